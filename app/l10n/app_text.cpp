@@ -1,0 +1,197 @@
+#include "l10n/app_text.h"
+
+#include "l10n/app_text_fallback.h"
+#include "net/http_client.h"
+#include "net/json_read.h"
+#include "net/query_encoding.h"
+#include "net/server_config.h"
+
+#include <QSet>
+
+QString AppText::currentLanguage = QStringLiteral("zh-TW");
+QHash<QString, QString> AppText::_translations;
+int AppText::_generation = 0;
+
+namespace {
+
+const QString kLanguagePath = QStringLiteral("/api/language_api.php");
+
+QString normalizedLanguage(const QString& language)
+{
+    if (language == QLatin1String("zh-TW") || language == QLatin1String("id") || language == QLatin1String("vi")) {
+        return language;
+    }
+    return QStringLiteral("zh-TW");
+}
+
+bool isUsableText(const QString& key, const QString& text)
+{
+    return !text.isEmpty() && text != key;
+}
+
+} // namespace
+
+int AppText::generation()
+{
+    return _generation;
+}
+
+bool AppText::_hasCachedText(const QString& key)
+{
+    const auto it = _translations.constFind(key);
+    return it != _translations.constEnd() && isUsableText(key, *it);
+}
+
+bool AppText::_isCurrentGeneration(const QString& language, int generation)
+{
+    return _generation == generation && currentLanguage == language;
+}
+
+QCoro::Task<bool> AppText::load(QString language, QStringList keys)
+{
+    language = normalizedLanguage(language);
+    if (keys.isEmpty()) {
+        co_return false;
+    }
+    const int generation = ++_generation;
+    if (language != currentLanguage) {
+        _translations.clear();
+        currentLanguage = language;
+    }
+
+    QStringList missing;
+    QSet<QString> seen;
+    for (const QString& raw : keys) {
+        const QString key = raw.trimmed();
+        if (key.isEmpty() || seen.contains(key)) {
+            continue;
+        }
+        seen.insert(key);
+        if (!_hasCachedText(key)) {
+            missing.append(key);
+        }
+    }
+    if (missing.isEmpty()) {
+        co_return true;
+    }
+
+    try {
+        if (co_await _loadViaPost(language, missing, generation)) {
+            co_return true;
+        }
+        if (!_isCurrentGeneration(language, generation)) {
+            co_return false;
+        }
+        co_return co_await _loadViaGetChunks(language, missing, generation);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> AppText::_loadViaPost(QString language, QStringList keys, int generation)
+{
+    Json body = Json::object();
+    body["language"] = toStd(language);
+    Json list = Json::array();
+    for (const QString& key : keys) {
+        list.push_back(toStd(key));
+    }
+    body["keys"] = std::move(list);
+    HttpHeaders headers;
+    headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")});
+    headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
+    try {
+        const HttpReply reply = co_await Http::post(ServerConfig::endpoint(kLanguagePath), headers,
+                                                    QByteArray::fromStdString(body.dump()),
+                                                    TimeLimit::whole(std::chrono::milliseconds(kTimeLimitMs)));
+        co_return _applyLanguageResponse(reply.status, reply.body, language, generation);
+    } catch (const HttpException&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> AppText::_loadViaGetChunks(QString language, QStringList keys, int generation)
+{
+    bool storedAny = false;
+    for (qsizetype start = 0; start < keys.size(); start += kChunkSize) {
+        if (!_isCurrentGeneration(language, generation)) {
+            co_return false;
+        }
+        const QStringList chunk = keys.mid(start, kChunkSize);
+        try {
+            const QUrl url = withQuery(ServerConfig::endpoint(kLanguagePath),
+                                       {{QStringLiteral("lang"), language},
+                                        {QStringLiteral("keys"), chunk.join(QLatin1Char(','))}});
+            HttpHeaders headers;
+            headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
+            const HttpReply reply = co_await Http::get(url, headers,
+                                                       TimeLimit::whole(std::chrono::milliseconds(kTimeLimitMs)));
+            if (_applyLanguageResponse(reply.status, reply.body, language, generation)) {
+                storedAny = true;
+            }
+        } catch (const HttpException&) {
+            // A failed chunk is skipped; the next one is still asked for.
+        }
+    }
+    co_return storedAny;
+}
+
+bool AppText::_applyLanguageResponse(int status, const QByteArray& body, const QString& language, int generation)
+{
+    if (!_isCurrentGeneration(language, generation) || status != 200) {
+        return false;
+    }
+    const auto parsed = parseJsonObject(body);
+    if (!parsed) {
+        return false;
+    }
+    const Json& statusValue = jsonMember(*parsed, "status");
+    if (!statusValue.is_string() || statusValue.get_ref<const std::string&>() != "ok") {
+        return false;
+    }
+    const Json& translations = jsonMember(*parsed, "translations");
+    if (!translations.is_object()) {
+        return false;
+    }
+    QList<QPair<QString, QString>> entries;
+    for (auto it = translations.begin(); it != translations.end(); ++it) {
+        entries.append({toQString(it.key()), jsonText(it.value())});
+    }
+    return _applyTranslationMap(entries, language, generation);
+}
+
+bool AppText::_applyTranslationMap(const QList<QPair<QString, QString>>& entries, const QString& language,
+                                   int generation)
+{
+    if (!_isCurrentGeneration(language, generation)) {
+        return false;
+    }
+    bool stored = false;
+    for (const auto& [key, text] : entries) {
+        if (isUsableText(key, text)) {
+            _translations.insert(key, text);
+            stored = true;
+        } else {
+            _translations.remove(key);
+        }
+    }
+    return stored;
+}
+
+QString AppText::get(const QString& key)
+{
+    if (_hasCachedText(key)) {
+        return _translations.value(key);
+    }
+    if (const auto fallback = appTextFallback(currentLanguage, key)) {
+        return *fallback;
+    }
+    return key;
+}
+
+void AppText::clear()
+{
+    _translations.clear();
+    ++_generation;
+    currentLanguage = QStringLiteral("zh-TW");
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QCoroTask>
+
+// The process-wide translation cache: one language at a time, texts from the server's
+// language endpoint, falling back per key to the built-in table.
+class AppText {
+public:
+    AppText() = delete;
+
+    // Fetches the keys that have no cached text. True when a text was stored or all were cached.
+    static QCoro::Task<bool> load(QString language, QStringList keys);
+    static QString get(const QString& key);
+    static QString t(const QString& key) { return get(key); }
+    static void clear();
+
+    // The language the cache holds. Readable and settable by screens; setting it
+    // changes neither the cache nor the generation.
+    static QString currentLanguage;
+    static int generation();
+
+    static constexpr int kChunkSize = 40;
+    static constexpr int kTimeLimitMs = 12000;
+
+private:
+    static QCoro::Task<bool> _loadViaPost(QString language, QStringList keys, int generation);
+    static QCoro::Task<bool> _loadViaGetChunks(QString language, QStringList keys, int generation);
+    static bool _applyLanguageResponse(int status, const QByteArray& body, const QString& language, int generation);
+    static bool _applyTranslationMap(const QList<QPair<QString, QString>>& entries, const QString& language,
+                                     int generation);
+    static bool _isCurrentGeneration(const QString& language, int generation);
+    static bool _hasCachedText(const QString& key);
+
+    static QHash<QString, QString> _translations;
+    static int _generation;
+};

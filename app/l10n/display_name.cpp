@@ -1,0 +1,12 @@
+#include "l10n/display_name.h"
+
+#include "l10n/app_text.h"
+
+QString recordedPersonName(const std::optional<QString>& name)
+{
+    const QString trimmed = name.value_or(QString()).trimmed();
+    if (trimmed.isEmpty()) {
+        return AppText::get(QStringLiteral("stats_history_unrecorded"));
+    }
+    return trimmed;
+}

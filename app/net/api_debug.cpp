@@ -1,0 +1,36 @@
+#include "net/api_debug.h"
+
+#include "platform/clock.h"
+
+namespace {
+std::optional<ApiSuccessTime>& stored()
+{
+    static std::optional<ApiSuccessTime> value;
+    return value;
+}
+} // namespace
+
+QString ApiSuccessTime::toText() const
+{
+    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('.')
+        + QStringLiteral("%1").arg(microsecond, 6, 10, QLatin1Char('0'));
+}
+
+std::optional<ApiSuccessTime> lastApiSuccessAt()
+{
+    return stored();
+}
+
+void logApiTiming(const QString& label, int httpStatus)
+{
+    Q_UNUSED(label);
+    if (httpStatus < 200 || httpStatus > 299) {
+        return;
+    }
+    const auto now = Clock::instance().now();
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    ApiSuccessTime time;
+    time.local = QDateTime::fromMSecsSinceEpoch(micros / 1000, Qt::LocalTime);
+    time.microsecond = int(((micros % 1000000) + 1000000) % 1000000);
+    stored() = time;
+}

@@ -1,0 +1,194 @@
+#include "net/http_client.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QCoroNetworkReply>
+
+#include <memory>
+
+namespace {
+
+// Refuses to keep or hand out cookies: the session cookie travels only as a header we set.
+class NoCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+QNetworkAccessManager& manager()
+{
+    thread_local std::unique_ptr<QNetworkAccessManager> nam = [] {
+        auto m = std::make_unique<QNetworkAccessManager>();
+        m->setCookieJar(new NoCookieJar(m.get()));
+        m->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        m->setAutoDeleteReplies(false);
+        return m;
+    }();
+    return *nam;
+}
+
+QNetworkRequest makeRequest(const QUrl& url, const HttpHeaders& headers)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    for (const auto& [name, value] : headers) {
+        request.setRawHeader(name, value);
+    }
+    return request;
+}
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+QCoro::Task<HttpReply> await(QNetworkReply* raw, TimeLimit limit)
+{
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    auto timedOut = std::make_shared<bool>(false);
+    std::unique_ptr<QTimer> deadline;
+    if (limit.kind != TimeLimit::Kind::None) {
+        deadline = std::make_unique<QTimer>();
+        deadline->setSingleShot(true);
+        QPointer<QNetworkReply> guarded(raw);
+        QObject::connect(deadline.get(), &QTimer::timeout, raw, [guarded, timedOut] {
+            if (guarded && guarded->isRunning()) {
+                *timedOut = true;
+                guarded->abort();
+            }
+        });
+        if (limit.kind == TimeLimit::Kind::UntilHeaders) {
+            QTimer* timer = deadline.get();
+            QObject::connect(raw, &QNetworkReply::metaDataChanged, timer, [timer, guarded] {
+                if (guarded && guarded->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+                    timer->stop();
+                }
+            });
+        }
+        deadline->start(limit.duration);
+    }
+
+    if (reply->isRunning()) {
+        co_await reply.get();
+    }
+    if (deadline) {
+        deadline->stop();
+    }
+
+    if (*timedOut) {
+        throw HttpException(HttpException::Kind::Timeout, QStringLiteral("request timed out"));
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        throw HttpException(HttpException::Kind::Connection, reply->errorString());
+    }
+    const QNetworkReply::NetworkError error = reply->error();
+    // A reply cut off after its headers is a broken body, not a server answer.
+    if (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::OperationCanceledError
+        || error == QNetworkReply::NetworkSessionFailedError || error == QNetworkReply::UnknownNetworkError) {
+        throw HttpException(HttpException::Kind::BadBody, reply->errorString());
+    }
+
+    HttpReply result;
+    result.status = status.toInt();
+    for (const auto& pair : reply->rawHeaderPairs()) {
+        result.headers.append(pair);
+    }
+    result.body = reply->readAll();
+    co_return result;
+}
+
+} // namespace
+
+QByteArray HttpReply::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            return value;
+        }
+    }
+    return {};
+}
+
+QList<QByteArray> HttpReply::headerValues(const QByteArray& name) const
+{
+    QList<QByteArray> values;
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            // Qt folds repeated set-cookie headers into one value separated by line breaks.
+            for (const QByteArray& part : value.split('\n')) {
+                values.append(part);
+            }
+        }
+    }
+    return values;
+}
+
+HttpException::HttpException(Kind kind, const QString& detail)
+    : std::runtime_error(detail.toStdString())
+    , _kind(kind)
+    , _detail(detail)
+{
+}
+
+QCoro::Task<HttpReply> Http::get(QUrl url, HttpHeaders headers, TimeLimit limit)
+{
+    QNetworkReply* reply = manager().get(makeRequest(url, headers));
+    co_return co_await await(reply, limit);
+}
+
+QCoro::Task<HttpReply> Http::post(QUrl url, HttpHeaders headers, QByteArray body, TimeLimit limit)
+{
+    QNetworkReply* reply = manager().post(makeRequest(url, headers), body);
+    co_return co_await await(reply, limit);
+}
+
+QByteArray multipartQuotedFileName(const QString& fileName)
+{
+    QByteArray out = "\"";
+    for (const QChar c : fileName) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += '\\';
+            out += char(c.unicode());
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            out += '_';
+        } else {
+            out += QString(c).toUtf8();
+        }
+    }
+    out += '"';
+    return out;
+}
+
+QCoro::Task<HttpReply> Http::postMultipart(QUrl url, HttpHeaders headers,
+                                           QList<QPair<QByteArray, QString>> fields,
+                                           MultipartFile file, TimeLimit limit)
+{
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto& [name, value] : fields) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArray("form-data; name=") + multipartQuotedFileName(QString::fromUtf8(name)));
+        part.setBody(value.toUtf8());
+        multipart->append(part);
+    }
+    QHttpPart filePart;
+    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArray("form-data; name=") + multipartQuotedFileName(QString::fromUtf8(file.fieldName))
+                           + "; filename=" + multipartQuotedFileName(file.fileName));
+    filePart.setHeader(QNetworkRequest::ContentTypeHeader,
+                       file.contentType.isEmpty() ? QByteArray("application/octet-stream") : file.contentType);
+    filePart.setBody(file.data);
+    multipart->append(filePart);
+
+    QNetworkReply* reply = manager().post(makeRequest(url, headers), multipart);
+    multipart->setParent(reply);
+    co_return co_await await(reply, limit);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QCoroTask>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// How long a request may take. Qt's own transfer timeout only measures idleness,
+// so a trickling reply would never end; this is a deadline for the whole request.
+struct TimeLimit {
+    enum class Kind { WholeRequest, UntilHeaders, None };
+    Kind kind = Kind::None;
+    std::chrono::milliseconds duration{0};
+
+    static TimeLimit whole(std::chrono::milliseconds d) { return {Kind::WholeRequest, d}; }
+    // The limit stops once the status line and headers have arrived.
+    static TimeLimit untilHeaders(std::chrono::milliseconds d) { return {Kind::UntilHeaders, d}; }
+    static TimeLimit none() { return {Kind::None, std::chrono::milliseconds{0}}; }
+};
+
+// Every reply that carried an HTTP status, 4xx and 5xx included.
+struct HttpReply {
+    int status = 0;
+    HttpHeaders headers;
+    QByteArray body;
+
+    // First value of a header, compared without regard to case; empty when absent.
+    QByteArray header(const QByteArray& name) const;
+    QList<QByteArray> headerValues(const QByteArray& name) const;
+};
+
+class HttpException : public std::runtime_error {
+public:
+    enum class Kind { Timeout, Connection, BadBody };
+    HttpException(Kind kind, const QString& detail);
+    Kind kind() const { return _kind; }
+    QString detail() const { return _detail; }
+
+private:
+    Kind _kind;
+    QString _detail;
+};
+
+struct MultipartFile {
+    QByteArray fieldName;
+    QString fileName;
+    QByteArray contentType;
+    QByteArray data;
+};
+
+// The one HTTP layer of the client. Sends exactly the headers given: there is no cookie
+// jar, and set-cookie is only read from the reply. TLS errors are never ignored.
+class Http {
+public:
+    static QCoro::Task<HttpReply> get(QUrl url, HttpHeaders headers, TimeLimit limit);
+    static QCoro::Task<HttpReply> post(QUrl url, HttpHeaders headers, QByteArray body, TimeLimit limit);
+    // Multipart/form-data with text fields (in order) and one file part.
+    static QCoro::Task<HttpReply> postMultipart(QUrl url, HttpHeaders headers,
+                                                QList<QPair<QByteArray, QString>> fields,
+                                                MultipartFile file, TimeLimit limit);
+};
+
+// Quotes a file name for a Content-Disposition header; quotes, backslashes and line breaks
+// cannot break out of the header.
+QByteArray multipartQuotedFileName(const QString& fileName);

@@ -1,0 +1,154 @@
+#include "net/json_read.h"
+
+#include <charconv>
+
+std::optional<Json> parseJson(const QByteArray& body)
+{
+    try {
+        // nlohmann rejects malformed UTF-8 inside strings, so a broken reply never passes as text.
+        return Json::parse(body.constBegin(), body.constEnd());
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Json> parseJsonObject(const QByteArray& body)
+{
+    auto parsed = parseJson(body);
+    if (!parsed || !parsed->is_object()) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+const Json& jsonMember(const Json& object, const char* key)
+{
+    static const Json null;
+    if (!object.is_object()) {
+        return null;
+    }
+    const auto it = object.find(key);
+    return it == object.end() ? null : *it;
+}
+
+std::optional<long long> jsonIntOpt(const Json& value)
+{
+    if (value.is_number_integer()) {
+        return value.get<long long>();
+    }
+    if (value.is_string()) {
+        const std::string text = QString::fromStdString(value.get<std::string>()).trimmed().toStdString();
+        if (text.empty()) {
+            return std::nullopt;
+        }
+        long long out = 0;
+        const char* begin = text.data();
+        const char* end = text.data() + text.size();
+        if (*begin == '+') {
+            ++begin;
+        }
+        const auto [ptr, ec] = std::from_chars(begin, end, out);
+        if (ec == std::errc() && ptr == end) {
+            return out;
+        }
+    }
+    return std::nullopt;
+}
+
+long long jsonInt(const Json& value, long long fallback)
+{
+    return jsonIntOpt(value).value_or(fallback);
+}
+
+long long jsonInt(const Json& object, const char* key, long long fallback)
+{
+    return jsonInt(jsonMember(object, key), fallback);
+}
+
+std::optional<long long> jsonIntOpt(const Json& object, const char* key)
+{
+    return jsonIntOpt(jsonMember(object, key));
+}
+
+bool jsonFlagStrict(const Json& value)
+{
+    return value.is_boolean() && value.get<bool>();
+}
+
+bool jsonFlagLoose(const Json& value)
+{
+    if (value.is_boolean()) {
+        return value.get<bool>();
+    }
+    if (value.is_number_integer()) {
+        return value.get<long long>() == 1;
+    }
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        return text == "1" || text == "true";
+    }
+    return false;
+}
+
+bool jsonFlagPackaging(const Json& value)
+{
+    if (value.is_boolean()) {
+        return value.get<bool>();
+    }
+    return value.is_string() && value.get_ref<const std::string&>() == "1";
+}
+
+QString jsonText(const Json& value)
+{
+    if (value.is_string()) {
+        return toQString(value.get_ref<const std::string&>());
+    }
+    if (value.is_null()) {
+        return {};
+    }
+    return toQString(value.dump());
+}
+
+QString jsonText(const Json& object, const char* key)
+{
+    return jsonText(jsonMember(object, key));
+}
+
+std::optional<QString> jsonTextOpt(const Json& object, const char* key)
+{
+    const Json& value = jsonMember(object, key);
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    return jsonText(value);
+}
+
+std::vector<Json> jsonObjectList(const Json& value)
+{
+    std::vector<Json> out;
+    if (!value.is_array()) {
+        return out;
+    }
+    for (const Json& element : value) {
+        if (element.is_object()) {
+            out.push_back(element);
+        }
+    }
+    return out;
+}
+
+std::vector<Json> jsonObjectList(const Json& object, const char* key)
+{
+    return jsonObjectList(jsonMember(object, key));
+}
+
+QString toQString(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+std::string toStd(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), size_t(utf8.size()));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <vector>
+
+// Everything that crosses the wire: keeps key order and tells 7 from 7.0.
+using Json = nlohmann::ordered_json;
+
+// Lenient readers of server JSON, shared by every client.
+
+// Parses a reply body as strict UTF-8 JSON; none when it is not JSON.
+std::optional<Json> parseJson(const QByteArray& body);
+// Parses a reply body; none unless it is a JSON object.
+std::optional<Json> parseJsonObject(const QByteArray& body);
+
+// The member of an object, or null when the value is not an object or lacks the key.
+const Json& jsonMember(const Json& object, const char* key);
+
+// An integer from an integral number or a numeric string; a decimal such as 12.0 is no integer.
+std::optional<long long> jsonIntOpt(const Json& value);
+long long jsonInt(const Json& value, long long fallback = 0);
+long long jsonInt(const Json& object, const char* key, long long fallback = 0);
+std::optional<long long> jsonIntOpt(const Json& object, const char* key);
+
+// Flags: true only.
+bool jsonFlagStrict(const Json& value);
+// Production and setup flags: true, 1, "1" and "true".
+bool jsonFlagLoose(const Json& value);
+// Packaging flags: true and "1".
+bool jsonFlagPackaging(const Json& value);
+
+// The text form of a value: strings as they are, numbers as written (7 stays "7", 7.0 stays "7.0"),
+// true/false, null and missing as "". Objects and arrays as their JSON text.
+QString jsonText(const Json& value);
+QString jsonText(const Json& object, const char* key);
+// A text, or none when the key is missing or null.
+std::optional<QString> jsonTextOpt(const Json& object, const char* key);
+
+// The object elements of a list; anything else is skipped.
+std::vector<Json> jsonObjectList(const Json& value);
+std::vector<Json> jsonObjectList(const Json& object, const char* key);
+
+// The value as a JSON string in UTF-8 for Qt.
+QString toQString(const std::string& utf8);
+std::string toStd(const QString& text);

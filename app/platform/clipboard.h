@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The system clipboard.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // The image the clipboard offers, none when it holds no image.
+    virtual std::optional<QImage> image() const = 0;
+    virtual void setText(const QString& text) = 0;
+
+    static Clipboard& instance();
+    static void install(std::unique_ptr<Clipboard> clipboard);
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+// The wall clock, behind a seam so tests can fix the time.
+class Clock {
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+    virtual ~Clock() = default;
+    virtual TimePoint now() const = 0;
+
+    static Clock& instance();
+    static void install(std::unique_ptr<Clock> clock);
+};
+
+// A clock that stands still until moved; for tests.
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(TimePoint at) : _at(at) {}
+    TimePoint now() const override { return _at; }
+    void set(TimePoint at) { _at = at; }
+    void advance(std::chrono::microseconds by) { _at += by; }
+
+private:
+    TimePoint _at;
+};

@@ -1,0 +1,72 @@
+#include "platform/file_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+#include <QCoroSignal>
+
+namespace {
+
+QString filterText(const QString& label, const QStringList& extensions)
+{
+    QStringList patterns;
+    for (const QString& extension : extensions) {
+        patterns.append(QStringLiteral("*.") + extension);
+    }
+    return QStringLiteral("%1 (%2)").arg(label, patterns.join(QLatin1Char(' ')));
+}
+
+QCoro::Task<std::optional<QString>> runDialog(QFileDialog* dialog)
+{
+    QPointer<QFileDialog> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (!guard || result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return dialog->selectedFiles().constFirst();
+}
+
+class QtFileDialogs : public FileDialogs {
+public:
+    QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions) override
+    {
+        auto* dialog = new QFileDialog(QApplication::activeWindow(), title);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setNameFilter(filterText(filterLabel, extensions));
+        co_return co_await runDialog(dialog);
+    }
+
+    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel, QString extension) override
+    {
+        auto* dialog = new QFileDialog(QApplication::activeWindow());
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setNameFilter(filterText(filterLabel, {extension}));
+        dialog->selectFile(suggestedName);
+        co_return co_await runDialog(dialog);
+    }
+};
+
+std::unique_ptr<FileDialogs>& slot()
+{
+    static std::unique_ptr<FileDialogs> dialogs;
+    return dialogs;
+}
+
+} // namespace
+
+FileDialogs& FileDialogs::instance()
+{
+    if (!slot()) {
+        slot() = std::make_unique<QtFileDialogs>();
+    }
+    return *slot();
+}
+
+void FileDialogs::install(std::unique_ptr<FileDialogs> dialogs)
+{
+    slot() = std::move(dialogs);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+// The system file dialogs, opened without a nested event loop.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // One existing file whose extension is one of `extensions` (without dots); none when cancelled.
+    virtual QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions) = 0;
+    // A location to save under; none when cancelled.
+    virtual QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel,
+                                                         QString extension) = 0;
+
+    static FileDialogs& instance();
+    static void install(std::unique_ptr<FileDialogs> dialogs);
+};

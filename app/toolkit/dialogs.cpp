@@ -1,0 +1,46 @@
+#include "toolkit/dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QCoroSignal>
+
+QCoro::Task<int> awaitDialog(QDialog* dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    co_return result;
+}
+
+QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body, QString cancelText,
+                                    QString confirmText)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("confirmDialog"));
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog);
+    if (!title.isEmpty()) {
+        auto* heading = new QLabel(title, dialog);
+        heading->setTextFormat(Qt::PlainText);
+        heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+        layout->addWidget(heading);
+    }
+    auto* text = new QLabel(body, dialog);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(dialog);
+    auto* cancel = buttons->addButton(cancelText, QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* confirm = buttons->addButton(confirmText, QDialogButtonBox::AcceptRole);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    const int result = co_await awaitDialog(dialog);
+    co_return result == QDialog::Accepted;
+}

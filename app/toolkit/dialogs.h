@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QCoroTask>
+
+// Opens a dialog without a nested event loop and completes with its result code.
+// The dialog deletes itself when it closes.
+QCoro::Task<int> awaitDialog(QDialog* dialog);
+
+// An alert with a cancel and a confirm button: true on confirm; cancel, Escape or closing give false.
+// An empty title shows none.
+QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body, QString cancelText,
+                                    QString confirmText);

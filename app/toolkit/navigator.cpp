@@ -1,0 +1,283 @@
+#include "toolkit/navigator.h"
+
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QResizeEvent>
+#include <QCoroSignal>
+
+// Carries a route's result to whoever awaits its push.
+class RouteCompleter : public QObject {
+    Q_OBJECT
+public:
+    void complete(const QVariant& result)
+    {
+        if (_done) {
+            return;
+        }
+        _done = true;
+        _result = result;
+        emit completed(result);
+    }
+    bool done() const { return _done; }
+    QVariant result() const { return _result; }
+
+signals:
+    void completed(const QVariant& result);
+
+private:
+    bool _done = false;
+    QVariant _result;
+};
+
+namespace {
+bool gAnimations = true;
+QPointer<Navigator> gAppNavigator;
+} // namespace
+
+Navigator* appNavigator()
+{
+    return gAppNavigator.data();
+}
+
+void setAppNavigator(Navigator* navigator)
+{
+    gAppNavigator = navigator;
+}
+
+void Navigator::setAnimationsEnabled(bool enabled)
+{
+    gAnimations = enabled;
+}
+
+bool Navigator::animationsEnabled()
+{
+    return gAnimations;
+}
+
+Navigator::Navigator(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+Navigator::~Navigator()
+{
+    for (auto& route : _routes) {
+        if (route.completer) {
+            route.completer->complete(QVariant());
+            route.completer->deleteLater();
+        }
+    }
+}
+
+Navigator* Navigator::of(const QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* navigator = qobject_cast<Navigator*>(w)) {
+            return navigator;
+        }
+    }
+    return nullptr;
+}
+
+QCoro::Task<QVariant> Navigator::push(QWidget* page, QString name)
+{
+    auto* completer = new RouteCompleter();
+    QPointer<RouteCompleter> guard(completer);
+    _routes.push_back(Route{page, name, completer});
+    _show(page, true);
+    emit topChanged();
+    const QVariant result = co_await qCoro(completer, &RouteCompleter::completed);
+    if (guard) {
+        guard->deleteLater();
+    }
+    co_return result;
+}
+
+void Navigator::pushDetached(QWidget* page, const QString& name)
+{
+    _routes.push_back(Route{page, name, nullptr});
+    _show(page, true);
+    emit topChanged();
+}
+
+void Navigator::setRoot(QWidget* page, const QString& name)
+{
+    while (!_routes.empty()) {
+        _removeTop(QVariant(), false);
+    }
+    _routes.push_back(Route{page, name, nullptr});
+    _show(page, false);
+    emit topChanged();
+}
+
+bool Navigator::canPop() const
+{
+    return _routes.size() > 1;
+}
+
+QCoro::Task<bool> Navigator::maybePop(QVariant result)
+{
+    if (!canPop()) {
+        co_return false;
+    }
+    QPointer<Navigator> self(this);
+    QPointer<QWidget> page = _routes.back().page;
+    if (auto* guard = dynamic_cast<PopGuard*>(page.data())) {
+        const bool allowed = co_await guard->mayPop();
+        if (!allowed || !self || !page || topPage() != page) {
+            co_return false;
+        }
+    }
+    pop(result);
+    co_return true;
+}
+
+void Navigator::pop(QVariant result)
+{
+    if (!canPop()) {
+        return;
+    }
+    _removeTop(result, true);
+    // Shown beneath the leaving page, which fades out on top of it.
+    if (QWidget* top = topPage()) {
+        top->show();
+        top->setFocus();
+    }
+    emit topChanged();
+}
+
+void Navigator::popUntil(const std::function<bool(const RouteInfo&)>& predicate)
+{
+    bool popped = false;
+    while (canPop()) {
+        const Route& top = _routes.back();
+        if (predicate(RouteInfo{top.name, top.page, false})) {
+            break;
+        }
+        _removeTop(QVariant(), false);
+        popped = true;
+    }
+    if (popped) {
+        if (QWidget* top = topPage()) {
+            top->show();
+            top->raise();
+        }
+        emit topChanged();
+    }
+}
+
+QWidget* Navigator::topPage() const
+{
+    return _routes.empty() ? nullptr : _routes.back().page.data();
+}
+
+QString Navigator::topName() const
+{
+    return _routes.empty() ? QString() : _routes.back().name;
+}
+
+QList<Navigator::RouteInfo> Navigator::routes() const
+{
+    QList<RouteInfo> out;
+    for (size_t i = 0; i < _routes.size(); ++i) {
+        out.append(RouteInfo{_routes[i].name, _routes[i].page, i == 0});
+    }
+    return out;
+}
+
+void Navigator::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (auto& route : _routes) {
+        if (route.page) {
+            route.page->setGeometry(rect());
+        }
+    }
+}
+
+void Navigator::_show(QWidget* page, bool animated)
+{
+    page->setParent(this);
+    page->setGeometry(rect());
+    page->show();
+    page->raise();
+    page->setFocus();
+    if (animated && gAnimations && _routes.size() > 1) {
+        _animateIn(page);
+    }
+    // The pages below stay alive but out of sight; only the top one takes input.
+    for (size_t i = 0; i + 1 < _routes.size(); ++i) {
+        if (_routes[i].page && _routes[i].page != page) {
+            _routes[i].page->hide();
+        }
+    }
+}
+
+void Navigator::_removeTop(const QVariant& result, bool animated)
+{
+    Route route = _routes.back();
+    _routes.pop_back();
+    if (route.page) {
+        if (animated && gAnimations && !_routes.empty()) {
+            _animateOut(route.page);
+        } else {
+            route.page->hide();
+            route.page->deleteLater();
+        }
+    }
+    if (route.completer) {
+        route.completer->complete(result);
+    }
+}
+
+void Navigator::_animateIn(QWidget* page)
+{
+    auto* effect = new QGraphicsOpacityEffect(page);
+    effect->setOpacity(0.0);
+    page->setGraphicsEffect(effect);
+    auto* group = new QParallelAnimationGroup(page);
+    auto* fade = new QPropertyAnimation(effect, "opacity", group);
+    fade->setDuration(kForwardMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    auto* slide = new QPropertyAnimation(page, "pos", group);
+    slide->setDuration(kForwardMs);
+    slide->setStartValue(QPoint(int(width() * 0.06), 0));
+    slide->setEndValue(QPoint(0, 0));
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    group->addAnimation(fade);
+    group->addAnimation(slide);
+    QPointer<QWidget> guard(page);
+    connect(group, &QAbstractAnimation::finished, page, [guard] {
+        if (guard) {
+            guard->setGraphicsEffect(nullptr);
+        }
+    });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Navigator::_animateOut(QWidget* page)
+{
+    page->setEnabled(false);
+    auto* effect = new QGraphicsOpacityEffect(page);
+    page->setGraphicsEffect(effect);
+    auto* group = new QParallelAnimationGroup(page);
+    auto* fade = new QPropertyAnimation(effect, "opacity", group);
+    fade->setDuration(kReverseMs);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    auto* slide = new QPropertyAnimation(page, "pos", group);
+    slide->setDuration(kReverseMs);
+    slide->setStartValue(QPoint(0, 0));
+    slide->setEndValue(QPoint(int(width() * 0.06), 0));
+    // Played backwards: the ease-out curve read from its end.
+    slide->setEasingCurve(QEasingCurve::InCubic);
+    group->addAnimation(fade);
+    group->addAnimation(slide);
+    connect(group, &QAbstractAnimation::finished, page, &QObject::deleteLater);
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+#include "navigator.moc"

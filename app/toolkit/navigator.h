@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class RouteCompleter;
+
+// A page that may refuse to be popped (unsaved input, a request in flight).
+class PopGuard {
+public:
+    virtual ~PopGuard() = default;
+    virtual QCoro::Task<bool> mayPop() = 0;
+};
+
+// A stack of pages with named routes. Each push can be awaited for the result the page
+// is popped with. Pages find their navigator with Navigator::of(widget).
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    struct RouteInfo {
+        QString name;
+        QWidget* page = nullptr;
+        bool isFirst = false;
+    };
+
+    explicit Navigator(QWidget* parent = nullptr);
+    ~Navigator() override;
+
+    static Navigator* of(const QWidget* widget);
+
+    // Pushes a page (the navigator takes it) and completes with the value it was popped with.
+    QCoro::Task<QVariant> push(QWidget* page, QString name = {});
+    // Pushes without awaiting the result.
+    void pushDetached(QWidget* page, const QString& name = {});
+    // Replaces the whole stack with one page (the first route).
+    void setRoot(QWidget* page, const QString& name = {});
+
+    bool canPop() const;
+    // Pops the top page unless it refuses; true when it was popped.
+    QCoro::Task<bool> maybePop(QVariant result = {});
+    // Pops the top page without asking it.
+    void pop(QVariant result = {});
+    // Pops until the predicate holds for the top route; never pops the first route.
+    void popUntil(const std::function<bool(const RouteInfo&)>& predicate);
+
+    int depth() const { return int(_routes.size()); }
+    QWidget* topPage() const;
+    QString topName() const;
+    QList<RouteInfo> routes() const;
+
+    // Transitions: 150 ms in, 140 ms out. Tests may switch them off.
+    static void setAnimationsEnabled(bool enabled);
+    static bool animationsEnabled();
+    static constexpr int kForwardMs = 150;
+    static constexpr int kReverseMs = 140;
+
+signals:
+    void topChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Route {
+        QPointer<QWidget> page;
+        QString name;
+        QPointer<RouteCompleter> completer;
+    };
+
+    void _show(QWidget* page, bool animated);
+    void _removeTop(const QVariant& result, bool animated);
+    void _animateIn(QWidget* page);
+    void _animateOut(QWidget* page);
+
+    std::vector<Route> _routes;
+};
+
+// The one process-wide navigator of the application window.
+Navigator* appNavigator();
+void setAppNavigator(Navigator* navigator);

@@ -1,0 +1,62 @@
+#include "dev_server.h"
+
+#include "routes.h"
+#include "seed.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+namespace devserver {
+
+DevServer::DevServer()
+    : _server(std::make_unique<httplib::Server>())
+{
+    seedState(_state);
+    _registerRoutes();
+}
+
+DevServer::~DevServer()
+{
+    stop();
+}
+
+void DevServer::_registerRoutes()
+{
+    // One line a module.
+    registerHealthRoutes(*_server, _state);
+    registerLanguageRoutes(*_server, _state);
+}
+
+int DevServer::start(int port)
+{
+    const int bound = port == 0 ? _server->bind_to_any_port("127.0.0.1") : (_server->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0) {
+        return 0;
+    }
+    _thread = std::thread([this] { _server->listen_after_bind(); });
+    while (!_server->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return bound;
+}
+
+int DevServer::runBlocking(int port)
+{
+    if (!_server->bind_to_port("127.0.0.1", port)) {
+        return 1;
+    }
+    return _server->listen_after_bind() ? 0 : 1;
+}
+
+void DevServer::stop()
+{
+    if (_server) {
+        _server->stop();
+    }
+    if (_thread.joinable()) {
+        _thread.join();
+    }
+}
+
+} // namespace devserver

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace devserver {
+
+using Json = nlohmann::ordered_json;
+
+// The in-memory state of the stand-in; routes lock `mutex` while they touch it.
+struct DevState {
+    std::mutex mutex;
+    Json texts;  // language → key → text
+};
+
+// An in-memory, stateful stand-in for the company server, on loopback only.
+class DevServer {
+public:
+    DevServer();
+    ~DevServer();
+
+    // Binds 127.0.0.1 on the port (0: any free one) and serves on a thread of its own.
+    // Returns the bound port, or 0 when binding failed.
+    int start(int port);
+    void stop();
+    // Serves on the calling thread until stopped.
+    int runBlocking(int port);
+
+    DevState& state() { return _state; }
+
+private:
+    void _registerRoutes();
+
+    std::unique_ptr<httplib::Server> _server;
+    DevState _state;
+    std::thread _thread;
+};
+
+} // namespace devserver

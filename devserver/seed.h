@@ -1,0 +1,10 @@
+#pragma once
+
+#include "dev_server.h"
+
+namespace devserver {
+
+// Demo data: what a new user sees when the client runs against the stand-in.
+void seedState(DevState& state);
+
+} // namespace devserver

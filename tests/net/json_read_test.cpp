@@ -1,0 +1,125 @@
+#include "net/json_read.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+class JsonReadTest : public QObject {
+    Q_OBJECT
+private slots:
+    void integers_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<qlonglong>("expected");
+        QTest::newRow("integer") << R"({"v":100})" << 100LL;
+        QTest::newRow("negative") << R"({"v":-3})" << -3LL;
+        QTest::newRow("numeric string") << R"({"v":"100"})" << 100LL;
+        QTest::newRow("string with blanks") << R"({"v":" 42 "})" << 42LL;
+        QTest::newRow("decimal is no integer") << R"({"v":100.0})" << -1LL;
+        QTest::newRow("decimal string") << R"({"v":"12.0"})" << -1LL;
+        QTest::newRow("word") << R"({"v":"abc"})" << -1LL;
+        QTest::newRow("empty string") << R"({"v":""})" << -1LL;
+        QTest::newRow("true") << R"({"v":true})" << -1LL;
+        QTest::newRow("null") << R"({"v":null})" << -1LL;
+        QTest::newRow("missing") << R"({})" << -1LL;
+    }
+    void integers()
+    {
+        QFETCH(QString, json);
+        QFETCH(qlonglong, expected);
+        const auto object = parseJsonObject(json.toUtf8());
+        QVERIFY(object);
+        QCOMPARE(jsonInt(*object, "v", -1), expected);
+    }
+
+    void flags_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("strict");
+        QTest::addColumn<bool>("loose");
+        QTest::addColumn<bool>("packaging");
+        QTest::newRow("true") << "true" << true << true << true;
+        QTest::newRow("false") << "false" << false << false << false;
+        QTest::newRow("1") << "1" << false << true << false;
+        QTest::newRow("\"1\"") << "\"1\"" << false << true << true;
+        QTest::newRow("\"true\"") << "\"true\"" << false << true << false;
+        QTest::newRow("0") << "0" << false << false << false;
+        QTest::newRow("2") << "2" << false << false << false;
+        QTest::newRow("\"yes\"") << "\"yes\"" << false << false << false;
+        QTest::newRow("null") << "null" << false << false << false;
+    }
+    void flags()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, strict);
+        QFETCH(bool, loose);
+        QFETCH(bool, packaging);
+        const Json parsed = *parseJson(value.toUtf8());
+        QCOMPARE(jsonFlagStrict(parsed), strict);
+        QCOMPARE(jsonFlagLoose(parsed), loose);
+        QCOMPARE(jsonFlagPackaging(parsed), packaging);
+    }
+
+    void textForms_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("integer keeps its form") << "7" << "7";
+        QTest::newRow("decimal keeps its form") << "7.0" << "7.0";
+        QTest::newRow("string") << "\"中文\"" << QStringLiteral("中文");
+        QTest::newRow("null is empty") << "null" << "";
+        QTest::newRow("bool") << "true" << "true";
+    }
+    void textForms()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+        QCOMPARE(jsonText(*parseJson(value.toUtf8())), text);
+    }
+
+    void missingTextIsEmptyOrNone()
+    {
+        const Json object = *parseJsonObject(R"({"a":null,"b":""})");
+        QCOMPARE(jsonText(object, "missing"), QString());
+        QVERIFY(!jsonTextOpt(object, "missing"));
+        QVERIFY(!jsonTextOpt(object, "a"));
+        QCOMPARE(jsonTextOpt(object, "b"), std::optional<QString>(QString()));
+    }
+
+    void objectListsSkipOtherElements()
+    {
+        const Json object = *parseJsonObject(R"({"list":[{"id":1},2,"x",null,{"id":2},[]]})");
+        const auto list = jsonObjectList(object, "list");
+        QCOMPARE(list.size(), size_t(2));
+        QCOMPARE(jsonInt(list[1], "id"), 2LL);
+        QVERIFY(jsonObjectList(object, "missing").empty());
+    }
+
+    void keyOrderIsKept()
+    {
+        Json body = Json::object();
+        body["zeta"] = 1;
+        body["action"] = "x";
+        body["alpha"] = 7.0;
+        QCOMPARE(QByteArray::fromStdString(body.dump()), QByteArray(R"({"zeta":1,"action":"x","alpha":7.0})"));
+    }
+
+    void strictParsing_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("isObject");
+        QTest::newRow("object") << QByteArray(R"({"a":1})") << true;
+        QTest::newRow("array") << QByteArray("[]") << false;
+        QTest::newRow("html") << QByteArray("<html>") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("broken utf-8") << QByteArray("{\"a\":\"\xff\xfe\"}") << false;
+    }
+    void strictParsing()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, isObject);
+        QCOMPARE(parseJsonObject(body).has_value(), isObject);
+    }
+};
+
+TOVRA_TEST(JsonReadTest)
+#include "json_read_test.moc"

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+// A scripted HTTP/1.1 server on loopback for client tests. Routes answer as told; every
+// request is recorded so that tests can assert its exact shape.
+class FakeServer : public QObject {
+    Q_OBJECT
+public:
+    struct MultipartPart {
+        QByteArray name;
+        QByteArray fileName;  // empty for plain fields
+        QByteArray contentType;
+        QByteArray contentDisposition;
+        QByteArray body;
+    };
+
+    struct Request {
+        QByteArray method;
+        QString path;                               // decoded path without query
+        QByteArray rawQuery;                        // as sent, still percent-encoded
+        QList<QPair<QString, QString>> query;       // decoded, in order
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        QList<MultipartPart> parts;                 // for multipart/form-data
+
+        bool hasHeader(const QByteArray& name) const;
+        QByteArray header(const QByteArray& name) const;
+        QString queryValue(const QString& key) const;
+        bool hasQuery(const QString& key) const;
+    };
+
+    struct Response {
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        int delayMs = 0;         // wait before answering
+        int trickleMs = 0;       // send the body one byte every trickleMs
+        bool drop = false;       // close the connection without answering
+        bool dropAfterHeaders = false;  // send headers and half the body, then close
+
+        static Response json(const QByteArray& body, int status = 200);
+        static Response text(const QByteArray& body, int status = 200);
+    };
+
+    using Handler = std::function<Response(const Request&)>;
+
+    explicit FakeServer(QObject* parent = nullptr);
+    ~FakeServer() override;
+
+    // Base URL such as http://127.0.0.1:PORT
+    QUrl baseUrl() const;
+    quint16 port() const;
+
+    // Routes by method and path ("" method matches any). Later routes win over earlier ones.
+    void on(const QByteArray& method, const QString& path, Handler handler);
+    void on(const QByteArray& method, const QString& path, const Response& response);
+    // Answers in turn; the last one repeats.
+    void onSequence(const QByteArray& method, const QString& path, QList<Response> responses);
+
+    const QList<Request>& requests() const { return _requests; }
+    QList<Request> requestsTo(const QString& path) const;
+    void clearRequests() { _requests.clear(); }
+
+    // Stops listening; connections are refused from then on.
+    void close();
+
+private:
+    struct Connection;
+    struct Route {
+        QByteArray method;
+        QString path;
+        Handler handler;
+    };
+
+    void _onNewConnection();
+    void _onReadyRead(Connection* connection);
+    void _dispatch(Connection* connection, Request request);
+    void _send(Connection* connection, const Response& response);
+
+    QTcpServer _server;
+    quint16 _listeningPort = 0;
+    QList<Route> _routes;
+    QList<Request> _requests;
+    std::vector<std::unique_ptr<Connection>> _connections;
+};
+
+// Points the client at the server for the lifetime of this object.
+class ScopedServerUrl {
+public:
+    explicit ScopedServerUrl(const QUrl& url);
+    ~ScopedServerUrl();
+
+private:
+    QUrl _previous;
+};

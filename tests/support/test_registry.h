@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Several QTest classes share one executable per folder; each registers itself here.
+struct TestRegistry {
+    using Factory = std::function<std::unique_ptr<QObject>()>;
+    static std::vector<std::pair<const char*, Factory>>& entries();
+    static bool add(const char* name, Factory factory);
+};
+
+#define TOVRA_TEST(ClassName)                                                                   \
+    static const bool ClassName##_registered = TestRegistry::add(#ClassName, [] {              \
+        return std::unique_ptr<QObject>(new ClassName);                                          \
+    });
