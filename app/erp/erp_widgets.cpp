@@ -1,0 +1,62 @@
+#include "erp/erp_widgets.h"
+
+#include "erp/erp_content_width.h"
+#include "toolkit/progress_circle.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+QLabel* erpLabel(QWidget* parent, int pixelSize, bool bold, const QColor& color)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    if (color.isValid()) {
+        setErpTextColor(label, color);
+    }
+    return label;
+}
+
+void setErpTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+QPushButton* erpFullWidthButton(QWidget* parent, const QString& text, int height, const char* style)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setFixedHeight(height);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (style) {
+        button->setProperty(style, true);
+    }
+    return button;
+}
+
+QScrollArea* erpScrollingBody(QWidget* parent, QWidget* column, std::optional<QMargins> padding)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(new ErpContentWidth(column, padding));
+    return scroll;
+}
+
+QWidget* erpProgressView(QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    auto* layout = new QVBoxLayout(view);
+    layout->addWidget(new ProgressCircle(36, view), 0, Qt::AlignCenter);
+    return view;
+}

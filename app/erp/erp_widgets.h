@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QMargins>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+
+// Building blocks of the work-order screens.
+inline const QColor kErpMutedTextColor{0x75, 0x75, 0x75};
+
+// A wrapping plain-text label (server and user text never renders as markup).
+QLabel* erpLabel(QWidget* parent, int pixelSize, bool bold = false, const QColor& color = {});
+// Sets the text colour of a label or button through its palette.
+void setErpTextColor(QWidget* widget, const QColor& color);
+// A full-width push button of the given height; `style` is the theme's "filled" or "outlined"
+// (nullptr for the raised default).
+QPushButton* erpFullWidthButton(QWidget* parent, const QString& text, int height, const char* style = nullptr);
+
+// A page body that scrolls vertically, with `column` in an ErpContentWidth frame.
+QScrollArea* erpScrollingBody(QWidget* parent, QWidget* column, std::optional<QMargins> padding);
+// A centred progress indicator filling the body while a page loads.
+QWidget* erpProgressView(QWidget* parent);

@@ -1,0 +1,74 @@
+#include "erp/job_detail_batch_card.h"
+
+#include "erp/erp_widgets.h"
+#include "jobs/job_process_entry.h"
+#include "l10n/app_text.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kColon = QStringLiteral(u"：");
+
+QString text(const char* key)
+{
+    return AppText::get(QLatin1String(key));
+}
+
+// A time or operator as sent, "-" when missing.
+QString orDash(const Json& batch, const char* key)
+{
+    return jsonTextOpt(batch, key).value_or(QStringLiteral("-"));
+}
+
+QString pieces(const Json& batch, const char* key)
+{
+    return jsonTextOpt(batch, key).value_or(QStringLiteral("0")) + QStringLiteral(" PCS");
+}
+
+} // namespace
+
+JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("batchCard"));
+    setStyleSheet(QStringLiteral("QFrame#batchCard { background: white; border: 1px solid #D6D6D6; "
+                                 "border-radius: 8px; }"));
+    const bool inProgress = isInProgress(batch);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(4);
+    QLabel* title = erpLabel(this, 16, true);
+    title->setObjectName(QStringLiteral("batchTitle"));
+    title->setText(text("batch_no_prefix") + jsonText(batch, "batch_no") + text("batch_no_suffix") + QStringLiteral(u"｜")
+                   + jsonText(batch, "status"));
+    layout->addWidget(title);
+
+    QStringList lines{text("batch_quantity") + kColon + pieces(batch, "planned_qty")};
+    if (!inProgress) {
+        lines << text("ng_quantity_label") + kColon + pieces(batch, "ng_qty") + QStringLiteral("    ")
+                + text("good_quantity") + kColon + pieces(batch, "good_qty");
+    }
+    lines << text("start_time") + kColon + orDash(batch, "started_at") + QStringLiteral("    ") + text("operator_label")
+            + kColon + orDash(batch, "started_by");
+    if (!inProgress) {
+        lines << text("complete_time") + kColon + orDash(batch, "completed_at") + QStringLiteral("    ")
+                + text("operator_label") + kColon + orDash(batch, "completed_by");
+    }
+    for (const QString& line : lines) {
+        QLabel* label = erpLabel(this, 14);
+        label->setObjectName(QStringLiteral("batchLine"));
+        label->setText(line);
+        layout->addWidget(label);
+    }
+
+    if (!inProgress && canEditBatch) {
+        _editButton = erpFullWidthButton(this, QStringLiteral(u"✏ ") + text("edit_batch"), 48, "outlined");
+        _editButton->setObjectName(QStringLiteral("editBatchButton"));
+        layout->addSpacing(4);
+        layout->addWidget(_editButton);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "net/json_read.h"
+
+#include <QFrame>
+
+class QPushButton;
+
+// One batch of a process: title, quantities, start and completion, and the correction button
+// for a finished batch when the user may correct batches.
+class JobDetailBatchCard : public QFrame {
+    Q_OBJECT
+public:
+    JobDetailBatchCard(const Json& batch, bool canEditBatch, QWidget* parent = nullptr);
+
+    // The correction button; none for a batch in progress or without the right.
+    QPushButton* editButton() const { return _editButton; }
+
+private:
+    QPushButton* _editButton = nullptr;
+};

@@ -1,0 +1,50 @@
+#include "erp/job_detail_info_card.h"
+
+#include "erp/erp_widgets.h"
+#include "l10n/app_text.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QString labelled(const char* key, const QString& value)
+{
+    return AppText::get(QLatin1String(key)) + QStringLiteral(u"：") + value;
+}
+
+} // namespace
+
+JobDetailInfoCard::JobDetailInfoCard(const JobDetailData& data, QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("jobInfoCard"));
+    setStyleSheet(QStringLiteral("QFrame#jobInfoCard { background: white; border: 1px solid #E0E0E0; "
+                                 "border-radius: 10px; }"));
+    const Json job = data.job.value_or(Json::object());
+    const auto quantity = [&job](const char* key) {
+        return jsonTextOpt(job, key).value_or(QStringLiteral("0")) + QStringLiteral(" PCS");
+    };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(6);
+    QLabel* drawing = erpLabel(this, 22, true);
+    drawing->setObjectName(QStringLiteral("drawingNo"));
+    drawing->setText(jsonText(job, "drawing_no"));
+    layout->addWidget(drawing);
+
+    const QStringList lines{
+        labelled("control_no", jsonText(job, "control_no")),
+        labelled("quantity", quantity("quantity")),
+        labelled("setup_ng", quantity("setup_ng_qty")),
+        labelled("current_process_label", data.jobCurrentProcessText()),
+        labelled("status_label", data.jobStatusText()),
+    };
+    for (const QString& line : lines) {
+        QLabel* label = erpLabel(this, 15);
+        label->setObjectName(QStringLiteral("infoLine"));
+        label->setText(line);
+        layout->addWidget(label);
+    }
+}

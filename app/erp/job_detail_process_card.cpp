@@ -1,0 +1,253 @@
+#include "erp/job_detail_process_card.h"
+
+#include "erp/erp_widgets.h"
+#include "erp/job_detail_batch_card.h"
+#include "l10n/app_text.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kColon = QStringLiteral(u"：");
+
+QString text(const char* key)
+{
+    return AppText::get(QLatin1String(key));
+}
+
+QString piecesLine(const char* key, long long value)
+{
+    return text(key) + kColon + QString::number(value) + QStringLiteral(" PCS");
+}
+
+QFrame* box(QWidget* parent, const char* objectName, const QString& style)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(objectName));
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(QLatin1String(objectName), style));
+    return frame;
+}
+
+} // namespace
+
+JobDetailProcessCard::JobDetailProcessCard(JobDetailProcessCardValues values, bool open, bool canEditBatch,
+                                           const QString& materialText, bool materialBusy, Hooks hooks,
+                                           QWidget* parent)
+    : QFrame(parent)
+    , _values(std::move(values))
+    , _open(open)
+    , _hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("processCard"));
+    setStyleSheet(QStringLiteral("QFrame#processCard { background: white; border: 1px solid #E0E0E0; "
+                                 "border-radius: 10px; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _header = _buildHeader();
+    layout->addWidget(_header);
+    _body = _buildBody(canEditBatch, materialText, materialBusy);
+    layout->addWidget(_body);
+    _applyOpen();
+}
+
+QWidget* JobDetailProcessCard::_buildHeader()
+{
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("processCardHeader"));
+    header->setEnabled(_values.enabled);
+    header->installEventFilter(this);
+    if (_values.enabled) {
+        header->setCursor(Qt::PointingHandCursor);
+    }
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(14);
+
+    auto* circle = new QLabel(_values.orderText, header);
+    circle->setObjectName(QStringLiteral("processOrder"));
+    circle->setTextFormat(Qt::PlainText);
+    circle->setAlignment(Qt::AlignCenter);
+    circle->setFixedSize(40, 40);
+    circle->setStyleSheet(_values.enabled
+                              ? QStringLiteral("QLabel { background: #BBDEFB; color: #0D47A1; border-radius: 20px; "
+                                               "font-weight: bold; }")
+                              : QStringLiteral("QLabel { background: #E0E0E0; color: #9E9E9E; border-radius: 20px; "
+                                               "font-weight: bold; }"));
+    row->addWidget(circle, 0, Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    // A locked step reads grey, like its order circle.
+    QLabel* title = erpLabel(header, 17, true, _values.enabled ? QColor() : QColor(0x9E, 0x9E, 0x9E));
+    title->setObjectName(QStringLiteral("processTitle"));
+    title->setText(_values.title);
+    texts->addWidget(title);
+    QStringList subtitles{text("status_label") + kColon + _values.statusText};
+    if (!_values.vendor.isEmpty()) {
+        subtitles << text("default_vendor") + kColon + _values.vendor;
+    }
+    if (_values.overlay && _values.overlay->headline) {
+        subtitles << *_values.overlay->headline;
+    }
+    for (const QString& line : subtitles) {
+        QLabel* label = erpLabel(header, 14, false, kErpMutedTextColor);
+        label->setObjectName(QStringLiteral("processSubtitle"));
+        label->setText(line);
+        texts->addWidget(label);
+    }
+    row->addLayout(texts, 1);
+
+    _chevron = new QLabel(header);
+    _chevron->setObjectName(QStringLiteral("processChevron"));
+    row->addWidget(_chevron, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget* JobDetailProcessCard::_buildBody(bool canEditBatch, const QString& materialText, bool materialBusy)
+{
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("processCardBody"));
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 0, 16, 16);
+    layout->setSpacing(10);
+    _addTotalsView(body, layout, canEditBatch);
+    if (_values.showMaterialBlock) {
+        _addMaterialBlock(body, layout, materialText, materialBusy);
+    }
+    _addClosingControls(body, layout);
+    return body;
+}
+
+void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout, bool canEditBatch)
+{
+    QFrame* totals = box(body, "processTotals", QStringLiteral("background: #F5F5F5; border-radius: 8px;"));
+    auto* totalsLayout = new QVBoxLayout(totals);
+    totalsLayout->setContentsMargins(12, 10, 12, 10);
+    totalsLayout->setSpacing(4);
+    QStringList lines;
+    if (const auto& overlay = _values.overlay) {
+        if (overlay->headline) {
+            lines << *overlay->headline;
+        }
+        if (overlay->completedLabel) {
+            lines << *overlay->completedLabel;
+        }
+        lines << overlay->lines;
+    }
+    lines << piecesLine("total_processed", _values.processed) << piecesLine("total_ng", _values.ngTotal)
+          << piecesLine("total_good", _values.good) << piecesLine("available_to_start", _values.available);
+    for (const QString& line : lines) {
+        QLabel* label = erpLabel(totals, 15);
+        label->setObjectName(QStringLiteral("totalsLine"));
+        label->setText(line);
+        totalsLayout->addWidget(label);
+    }
+    layout->addWidget(totals);
+
+    QLabel* heading = erpLabel(body, 16, true);
+    heading->setObjectName(QStringLiteral("batchSectionHeading"));
+    heading->setText(text(_values.material ? "material_qty_confirm_title" : "batch_records"));
+    layout->addWidget(heading);
+
+    for (const Json& batch : _values.batches) {
+        layout->addWidget(new JobDetailBatchCard(batch, canEditBatch, body));
+    }
+    if (_values.batches.empty()) {
+        QFrame* empty = box(body, "noBatchRecords", QStringLiteral("border: 1px solid #D6D6D6; border-radius: 8px;"));
+        auto* emptyLayout = new QVBoxLayout(empty);
+        emptyLayout->setContentsMargins(12, 12, 12, 12);
+        QLabel* label = erpLabel(empty, 14, false, kErpMutedTextColor);
+        label->setText(text("no_batch_records"));
+        emptyLayout->addWidget(label);
+        layout->addWidget(empty);
+    }
+}
+
+void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout, const QString& materialText,
+                                             bool materialBusy)
+{
+    QLabel* heading = erpLabel(body, 15, true);
+    heading->setText(text("batch_material_quantity"));
+    layout->addWidget(heading);
+
+    _materialField = new QLineEdit(materialText, body);
+    _materialField->setObjectName(QStringLiteral("materialQtyField"));
+    _materialField->setInputMethodHints(Qt::ImhDigitsOnly);
+    _materialField->setPlaceholderText(text("max_available") + QLatin1Char(' ') + QString::number(_values.available)
+                                       + QStringLiteral(" PCS"));
+    _materialField->setMinimumHeight(44);
+    _materialField->setEnabled(!materialBusy);
+    connect(_materialField, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        if (_hooks.onMaterialTextChanged) {
+            _hooks.onMaterialTextChanged(typed);
+        }
+    });
+    layout->addWidget(_materialField);
+
+    _materialButton = erpFullWidthButton(
+        body, text(materialBusy ? "material_qty_processing" : "confirm_material_qty_and_complete"), 52, "filled");
+    _materialButton->setObjectName(QStringLiteral("materialConfirmButton"));
+    _materialButton->setEnabled(!materialBusy);
+    layout->addWidget(_materialButton);
+}
+
+void JobDetailProcessCard::_addClosingControls(QWidget* body, QVBoxLayout* layout)
+{
+    if (_values.showTempClose) {
+        _tempCloseButton = erpFullWidthButton(body, QStringLiteral(u"✓ ") + text("temp_close_process"), 52, "outlined");
+        _tempCloseButton->setObjectName(QStringLiteral("tempCloseButton"));
+        layout->addWidget(_tempCloseButton);
+    }
+    if (_values.banner) {
+        const bool temp = _values.banner->tempClosed;
+        QFrame* banner = box(body, "closedBanner",
+                             QStringLiteral("background: %1; border-radius: 8px;")
+                                 .arg(temp ? QStringLiteral("#FFF3E0") : QStringLiteral("#E8F5E9")));
+        auto* bannerLayout = new QVBoxLayout(banner);
+        bannerLayout->setContentsMargins(14, 12, 14, 12);
+        QLabel* label = erpLabel(banner, 15, true, temp ? QColor(0xEF, 0x6C, 0x00) : QColor(0x4C, 0xAF, 0x50));
+        label->setObjectName(QStringLiteral("closedBannerText"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setText(_values.banner->text);
+        bannerLayout->addWidget(label);
+        layout->addWidget(banner);
+    }
+}
+
+void JobDetailProcessCard::toggle()
+{
+    if (!_values.enabled) {
+        return;
+    }
+    _open = !_open;
+    _applyOpen();
+    if (_hooks.onToggled) {
+        _hooks.onToggled(_open);
+    }
+}
+
+void JobDetailProcessCard::_applyOpen()
+{
+    _body->setVisible(_open);
+    _chevron->setText(_open ? QStringLiteral(u"▲") : QStringLiteral(u"▼"));
+    setErpTextColor(_chevron, _values.enabled ? QColor(0x61, 0x61, 0x61) : QColor(0xBD, 0xBD, 0xBD));
+}
+
+bool JobDetailProcessCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _header && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && _header->rect().contains(mouse->position().toPoint())) {
+            toggle();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}

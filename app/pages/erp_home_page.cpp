@@ -1,0 +1,151 @@
+#include "pages/erp_home_page.h"
+
+#include "erp/back_to_system_home_button.h"
+#include "erp/erp_home_menu_layout.h"
+#include "erp/erp_menu_button.h"
+#include "erp/erp_menu_icons.h"
+#include "erp/erp_nav_footer.h"
+#include "erp/erp_permission.h"
+#include "erp/erp_widgets.h"
+#include "l10n/app_text.h"
+#include "navigation/app_navigation.h"
+#include "navigation/module_home_routes.h"
+#include "pages/scan_job_page.h"
+#include "toolkit/icons.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+const QStringList kErpHomeLanguageKeys{
+    QStringLiteral("module_erp"), QStringLiteral("module_erp_desc"), QStringLiteral("scan_job"),
+    QStringLiteral("search_job"), QStringLiteral("create_job"),      QStringLiteral("photo_job"),
+    QStringLiteral("view_records"),
+};
+
+} // namespace
+
+ErpHomePage::ErpHomePage(QString lang, QString cookie, QStringList permissions, QString role, QWidget* parent)
+    : QWidget(parent)
+    , _lang(std::move(lang))
+    , _cookie(std::move(cookie))
+    , _permissions(std::move(permissions))
+    , _role(std::move(role))
+{
+    setObjectName(QStringLiteral("erpHomePage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    _title = new QLabel(this);
+    _title->setTextFormat(Qt::PlainText);
+    outer->addWidget(appNavBar(this, _title, AppNavBarOptions{{}, true, {}}));
+
+    _body = new QStackedWidget(this);
+    outer->addWidget(_body, 1);
+
+    _body->addWidget(erpProgressView(_body));
+
+    auto* columnWidget = new QWidget;
+    _column = new QVBoxLayout(columnWidget);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+
+    _description = erpLabel(columnWidget, 15, false, kErpMutedTextColor);
+    _description->setAlignment(Qt::AlignHCenter);
+    _column->addWidget(_description);
+    _column->addSpacing(20);
+
+    _menu = new QWidget(columnWidget);
+    _menu->setObjectName(QStringLiteral("erpHomeMenu"));
+    _menuLayout = new ErpHomeMenuLayout(_menu);
+    _column->addWidget(_menu);
+    _column->addSpacing(12);
+    _column->addWidget(new BackToSystemHomeButton({}, columnWidget));
+    _column->addStretch(1);
+
+    _body->addWidget(erpScrollingBody(_body, columnWidget, QMargins(24, 16, 24, 24)));
+
+    // The desktop's pull-to-refresh: reload the texts while the menu stays.
+    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
+    connect(refresh, &QShortcut::activated, this, [this] { _loadLanguage(); });
+
+    _render();
+    _loadLanguage();
+}
+
+QCoro::Task<void> ErpHomePage::_loadLanguage()
+{
+    QPointer<ErpHomePage> self(this);
+    co_await AppText::load(_lang, kErpHomeLanguageKeys + kErpFooterLanguageKeys);
+    if (!self) {
+        co_return;
+    }
+    _textsLoaded = true;
+    _render();
+}
+
+bool ErpHomePage::_hasPermission(const QString& key) const
+{
+    return erpHasPermission(_role, _permissions, key);
+}
+
+std::vector<QWidget*> ErpHomePage::_menuButtons(QWidget* parent)
+{
+    struct Row {
+        QString key;
+        QIcon icon;
+        std::function<void()> open;  // none while the screen is not built
+    };
+    const QColor iconColor = palette().color(QPalette::Highlight);
+    const std::vector<Row> rows{
+        {QStringLiteral("scan_job"), toolkitIcon(ToolkitIcon::QrScanner, iconColor),
+         [this] {
+             appPageRouteDetached(this, new ScanJobPage(_lang, _cookie, _permissions, _role, ScanJobDestination::erpView),
+                                  kErpScanJobRoute);
+         }},
+        {QStringLiteral("search_job"), erpMenuIcon(ErpMenuIcon::Search, iconColor), {}},
+        {QStringLiteral("create_job"), erpMenuIcon(ErpMenuIcon::AddBox, iconColor), {}},
+        {QStringLiteral("photo_job"), erpMenuIcon(ErpMenuIcon::PhotoCamera, iconColor), {}},
+        {QStringLiteral("view_records"), erpMenuIcon(ErpMenuIcon::Assignment, iconColor), {}},
+    };
+    std::vector<QWidget*> entries;
+    for (const Row& row : rows) {
+        if (!_hasPermission(row.key)) {
+            continue;
+        }
+        auto* button = new ErpMenuButton(row.icon, AppText::get(row.key), parent);
+        button->setObjectName(row.key + QStringLiteral("Button"));
+        if (row.open) {
+            connect(button, &QPushButton::clicked, this, row.open);
+        }
+        entries.push_back(button);
+    }
+    return entries;
+}
+
+void ErpHomePage::_render()
+{
+    _title->setText(_textsLoaded ? AppText::get(QStringLiteral("module_erp")) : QString());
+    _body->setCurrentIndex(_textsLoaded ? 1 : 0);
+    if (!_textsLoaded) {
+        return;
+    }
+    _description->setText(AppText::get(QStringLiteral("module_erp_desc")));
+    while (QLayoutItem* item = _menuLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (QWidget* button : _menuButtons(_menu)) {
+        _menuLayout->addWidget(button);
+    }
+    for (auto* footer : findChildren<ModuleNavigationFooter*>()) {
+        footer->refreshTexts();
+    }
+}

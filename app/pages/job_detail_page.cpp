@@ -1,0 +1,304 @@
+#include "pages/job_detail_page.h"
+
+#include "erp/erp_nav_footer.h"
+#include "erp/erp_permission.h"
+#include "erp/erp_widgets.h"
+#include "erp/job_detail_info_card.h"
+#include "erp/job_detail_process_card.h"
+#include "jobs/job_detail_endpoint.h"
+#include "l10n/app_text.h"
+#include "navigation/app_navigation.h"
+#include "net/http_client.h"
+#include "setup/machine_catalog.h"
+#include "toolkit/icons.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+QStringList jobDetailLanguageKeys()
+{
+    static const QStringList pageKeys = QStringLiteral(
+        "control_no quantity current_process_label status_label process_progress total_processed total_ng "
+        "total_good system_connection_failed job_not_found edit_batch edit_batch_quantity edit_batch_ng_quantity "
+        "processing_qty_must_positive ng_must_not_negative ng_exceeds_processed confirm_edit_batch "
+        "processing_quantity good_quantity_auto edit_failed edit_completed temp_close_process "
+        "temp_close_process_confirm temp_close_process_success temp_close_process_failed close_barcode_temp_title "
+        "close_barcode_force_title close_dialog process_all_completed process_temp_closed available_to_start "
+        "status_in_progress status_completed batch_records no_batch_records batch_no_prefix batch_no_suffix "
+        "batch_quantity good_quantity start_time complete_time operator_label ng_quantity_label batch_ng_quantity "
+        "complete_batch batch_processing_quantity max_available start_batch_processing start_batch_success "
+        "start_batch_failed complete_batch_success complete_batch_failed batch_material_quantity "
+        "confirm_material_qty_and_complete material_qty_confirm_title confirm_material_qty_message "
+        "material_qty_success material_qty_failed material_qty_invalid material_qty_processing dialog_cancel "
+        "setup_confirm job_qr_work_offline_only force_close_job confirm_force_close_job force_close_success "
+        "force_close_failed force_closed_status undo_force_close_job confirm_undo_force_close_job "
+        "undo_force_close_success undo_force_close_failed delete_job confirm_delete_job delete_success "
+        "delete_failed delete_no_permission edit_job_content save_job_content job_content_updated "
+        "job_content_update_failed job_process_has_activity default_vendor add_process setup_in_progress "
+        "setup_erp_complete setup_stage_progress setup_progress_completed setup_gate_no setup_stage_of "
+        "setup_pending setup_completed setup_machine_no status_machining status_not_started prod_in_progress "
+        "prod_completed prod_incomplete prod_not_started prod_good prod_ng prod_available prod_start_at "
+        "prod_operator prod_overdue prod_current_stage prod_producing erp_current_setup_stage setup_mode "
+        "setup_mode_production setup_mode_sample erp_setup_complete_status erp_setup_stage_records "
+        "erp_production_stage_records erp_setup_operator erp_production_operator erp_setup_start_at "
+        "erp_setup_end_at erp_production_start_at erp_production_end_at erp_setup_duration setup_minutes "
+        "duration_hours erp_processed_qty erp_view_production_details")
+                                            .split(QLatin1Char(' '));
+    static const QStringList recordKeys = QStringLiteral(
+        "erp_no_production prod_not_completed prod_completed_batches prod_edit_qty prod_qty_audit "
+        "prod_qty_modified prod_qty_last_modified prod_started_by prod_completed_by setup_minutes setup_ng "
+        "prod_processed")
+                                              .split(QLatin1Char(' '));
+    return pageKeys + kMachineNameLanguageKeys() + recordKeys + kErpFooterLanguageKeys;
+}
+
+} // namespace
+
+JobDetailPage::JobDetailPage(QString controlNo, QString lang, QString cookie, QStringList permissions, QString role,
+                             QWidget* parent)
+    : QWidget(parent)
+    , _controlNo(std::move(controlNo))
+    , _lang(std::move(lang))
+    , _cookie(std::move(cookie))
+    , _permissions(std::move(permissions))
+    , _role(std::move(role))
+{
+    setObjectName(QStringLiteral("jobDetailPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // The desktop's pull-to-refresh: F5 or the refresh button reload without the loading state.
+    auto* refreshButton = new QToolButton(this);
+    refreshButton->setObjectName(QStringLiteral("refreshButton"));
+    refreshButton->setIcon(toolkitIcon(ToolkitIcon::Refresh));
+    refreshButton->setToolTip(QStringLiteral("F5"));
+    refreshButton->setAutoRaise(true);
+    connect(refreshButton, &QToolButton::clicked, this, [this] { _loadJobDetail(false); });
+    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
+    connect(refresh, &QShortcut::activated, this, [this] { _loadJobDetail(false); });
+    outer->addWidget(appNavBar(this, _controlNo, AppNavBarOptions{{refreshButton}, false, [this] { _popJobDetail(); }}));
+
+    _body = new QStackedWidget(this);
+    outer->addWidget(_body, 1);
+    _body->addWidget(erpProgressView(_body));
+    _column = new QWidget;
+    _column->setObjectName(QStringLiteral("jobDetailColumn"));
+    new QVBoxLayout(_column);
+    _scroll = erpScrollingBody(_body, _column, QMargins(16, 16, 16, 16));
+    _scroll->setObjectName(QStringLiteral("jobDetailScroll"));
+    _body->addWidget(_scroll);
+
+    _render();
+    _preparePage();
+}
+
+QCoro::Task<bool> JobDetailPage::mayPop()
+{
+    // Every way back leaves through _popJobDetail, with the changed flag as the result.
+    QTimer::singleShot(0, this, [this] { _popJobDetail(); });
+    co_return false;
+}
+
+QCoro::Task<void> JobDetailPage::_preparePage()
+{
+    QPointer<JobDetailPage> self(this);
+    // The work order loads whatever the texts did: a server that lacks one text of this
+    // screen answers every load with false, and the built-in texts cover the gap.
+    co_await AppText::load(_lang, jobDetailLanguageKeys());
+    if (!self) {
+        co_return;
+    }
+    co_await _loadJobDetail(true);
+}
+
+QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
+{
+    if (_loadInFlight) {
+        co_return;
+    }
+    _loadInFlight = true;
+    if (showLoading) {
+        _loading = true;
+        _errorKey.clear();
+        _render();
+    }
+    QPointer<JobDetailPage> self(this);
+    std::optional<QString> errorKey;
+    try {
+        const HttpReply reply = co_await Http::get(jobDetailUrl(_controlNo, _lang), HttpHeaders(),
+                                                   TimeLimit::whole(std::chrono::milliseconds(kLoadTimeLimitMs)));
+        if (self) {
+            errorKey = _takeJobDetailReply(reply);
+        }
+    } catch (const std::exception&) {
+        // No connection, the time limit, or a reply that is not the expected shape.
+        errorKey = QStringLiteral("system_connection_failed");
+    }
+    if (!self) {
+        co_return;
+    }
+    if (errorKey) {
+        _errorKey = *errorKey;
+    }
+    _loading = false;
+    _loadInFlight = false;
+    _render();
+}
+
+std::optional<QString> JobDetailPage::_takeJobDetailReply(const HttpReply& reply)
+{
+    if (reply.status != 200) {
+        return QStringLiteral("HTTP ") + QString::number(reply.status);
+    }
+    const std::optional<Json> body = parseJsonObject(reply.body);
+    if (!body) {
+        throw std::invalid_argument("job detail: the reply is not a JSON object");
+    }
+    if (!jsonFlagStrict(jsonMember(*body, "success"))) {
+        return jsonTextOpt(*body, "message_key").value_or(QStringLiteral("job_not_found"));
+    }
+    _data.applyReply(*body);
+    return std::nullopt;
+}
+
+void JobDetailPage::_popJobDetail()
+{
+    if (!canSafePop(this)) {
+        return;
+    }
+    Navigator::of(this)->pop(_changed);
+}
+
+bool JobDetailPage::_hasJobPermission(const QString& key) const
+{
+    return erpHasPermission(_role, _permissions, key);
+}
+
+bool JobDetailPage::_canEditJobStructure() const
+{
+    return _hasJobPermission(QStringLiteral("edit_job_structure"));
+}
+
+bool JobDetailPage::_canForceCloseJob() const
+{
+    return !_data.isJobForceClosed() && _hasJobPermission(QStringLiteral("force_close_job"));
+}
+
+bool JobDetailPage::_canUndoForceCloseJob() const
+{
+    return _data.isJobForceClosed() && _hasJobPermission(QStringLiteral("force_close_job"));
+}
+
+void JobDetailPage::_render()
+{
+    const bool showProgress = _loading && !_data.job;
+    _body->setCurrentIndex(showProgress ? 0 : 1);
+    if (showProgress) {
+        return;
+    }
+    const int scrolled = _scroll->verticalScrollBar()->value();
+    auto* layout = static_cast<QVBoxLayout*>(_column->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    if (!_errorKey.isEmpty()) {
+        QLabel* error = erpLabel(_column, 15, true, QColor(0xC6, 0x28, 0x28));
+        error->setObjectName(QStringLiteral("errorLine"));
+        error->setText(AppText::get(_errorKey));
+        layout->addWidget(error);
+    }
+    layout->addWidget(new JobDetailInfoCard(_data, _column));
+
+    if (_canEditJobStructure()) {
+        // Opens the job-content dialog once the work-order corrections land.
+        QPushButton* edit = erpFullWidthButton(_column, QStringLiteral(u"✎ ") + AppText::get(QStringLiteral("edit_job_content")),
+                                               52, "outlined");
+        edit->setObjectName(QStringLiteral("editJobContentButton"));
+        layout->addWidget(edit);
+    }
+
+    QLabel* heading = erpLabel(_column, 20, true);
+    heading->setObjectName(QStringLiteral("processProgressHeading"));
+    heading->setText(AppText::get(QStringLiteral("process_progress")));
+    layout->addSpacing(4);
+    layout->addWidget(heading);
+
+    _addProcessCards(_column, layout);
+
+    if (_canForceCloseJob()) {
+        QPushButton* forceClose =
+            erpFullWidthButton(_column, QStringLiteral(u"✓ ") + AppText::get(QStringLiteral("force_close_job")), 52);
+        forceClose->setObjectName(QStringLiteral("forceCloseButton"));
+        forceClose->setStyleSheet(QStringLiteral("QPushButton { color: #CC0000; border: 1px solid #CC0000; "
+                                                 "border-radius: 6px; background: white; }"));
+        layout->addSpacing(8);
+        layout->addWidget(forceClose);
+    }
+    if (_canUndoForceCloseJob()) {
+        QPushButton* undo =
+            erpFullWidthButton(_column, AppText::get(QStringLiteral("undo_force_close_job")), 52, "outlined");
+        undo->setObjectName(QStringLiteral("undoForceCloseButton"));
+        layout->addSpacing(8);
+        layout->addWidget(undo);
+    }
+    layout->addWidget(new ErpNavFooter([this] { _popJobDetail(); }, _column));
+    layout->addStretch(1);
+
+    QPointer<QScrollArea> scroll(_scroll);
+    QTimer::singleShot(0, this, [scroll, scrolled] {
+        if (scroll) {
+            scroll->verticalScrollBar()->setValue(scrolled);
+        }
+    });
+}
+
+void JobDetailPage::_addProcessCards(QWidget* parent, QVBoxLayout* layout)
+{
+    JobDetailCardRights rights;
+    rights.tempCloseProcess = _hasJobPermission(QStringLiteral("temp_close_process"));
+    rights.editBatch = _hasJobPermission(QStringLiteral("edit_batch"));
+    rights.confirmMaterial =
+        _hasJobPermission(QStringLiteral("start_batch")) && _hasJobPermission(QStringLiteral("complete_batch"));
+
+    for (int i = 0; i < int(_data.processes.size()); ++i) {
+        JobDetailProcessCardValues values = jobDetailProcessCardValues(_data, i, rights, _expandedProcessId);
+        const long long id = values.processId;
+        const bool open = _cardOpen.value(id, values.startsOpen) || (_expandedProcessId == id);
+        _cardOpen.insert(id, open);
+        const bool materialBusy = _materialBusyProcessId == id;
+
+        JobDetailProcessCard::Hooks hooks;
+        hooks.onToggled = [this, id](bool isOpen) {
+            _cardOpen.insert(id, isOpen);
+            if (isOpen) {
+                _expandedProcessId = id;
+            } else if (_expandedProcessId == id) {
+                _expandedProcessId.reset();
+            }
+        };
+        hooks.onMaterialTextChanged = [this, id](const QString& typed) { _materialQtyInputs.insert(id, typed); };
+        layout->addWidget(new JobDetailProcessCard(std::move(values), open, rights.editBatch,
+                                                   _materialQtyInputs.value(id), materialBusy, std::move(hooks),
+                                                   parent));
+    }
+}

@@ -1,0 +1,176 @@
+#include "pages/scan_job_page.h"
+
+#include "erp/erp_nav_footer.h"
+#include "erp/erp_widgets.h"
+#include "l10n/app_text.h"
+#include "navigation/app_navigation.h"
+#include "pages/job_detail_page.h"
+#include "scan/qr_scan_content_kind.h"
+#include "scan/qr_scan_method_host.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kScanJobLanguageKeys{
+    QStringLiteral("scan_job"),           QStringLiteral("scan_job_title"),
+    QStringLiteral("job_qr_work"),        QStringLiteral("outsource_work"),
+    QStringLiteral("barcode_scanner"),    QStringLiteral("scan_control_no"),
+    QStringLiteral("scanner_auto_open_job"), QStringLiteral("scan_result"),
+    QStringLiteral("not_scanned_yet"),    QStringLiteral("rescan"),
+    QStringLiteral("camera_start_failed"), QStringLiteral("back_home"),
+    QStringLiteral("back_previous"),      QStringLiteral("control_no_missing"),
+    QStringLiteral("job_not_found"),      QStringLiteral("system_connection_failed"),
+    QStringLiteral("scan_no_barcode"),    QStringLiteral("scan_manual_input"),
+    QStringLiteral("invalid_machine_qr"), QStringLiteral("invalid_qr_login"),
+    QStringLiteral("scan_use_barcode_gun"), QStringLiteral("scan_use_camera"),
+    QStringLiteral("qr_waiting_scan"),    QStringLiteral("qr_scan_gun_hint"),
+    QStringLiteral("scan_refocus"),       QStringLiteral("scan_format_mismatch"),
+    QStringLiteral("camera_permission_denied"), QStringLiteral("scan_back_to_method"),
+    QStringLiteral("scan_verifying"),     QStringLiteral("qr_please_rescan"),
+    QStringLiteral("scan_again"),         QStringLiteral("align_barcode_red_line"),
+    QStringLiteral("align_qr_red_line"),  QStringLiteral("qr_scan_no_code_timeout"),
+    QStringLiteral("back_system_home"),   QStringLiteral("back_erp_home"),
+};
+
+} // namespace
+
+ScanJobPage::ScanJobPage(QString lang, QString cookie, QStringList permissions, QString role,
+                         ScanJobDestination destination, QWidget* parent)
+    : QWidget(parent)
+    , _lang(std::move(lang))
+    , _cookie(std::move(cookie))
+    , _permissions(std::move(permissions))
+    , _role(std::move(role))
+    , _destination(destination)
+{
+    setObjectName(QStringLiteral("scanJobPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    _title = new QLabel(this);
+    _title->setTextFormat(Qt::PlainText);
+    outer->addWidget(appNavBar(this, _title, AppNavBarOptions{{}, true, [this] { _leavePage(); }}));
+
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _heading = erpLabel(column, 18, true);
+    layout->addWidget(_heading);
+    layout->addSpacing(8);
+    _hint = erpLabel(column, 14, false, kErpMutedTextColor);
+    layout->addWidget(_hint);
+    layout->addSpacing(16);
+
+    _scanHost = new QrScanMethodHost(QrScanContentKind::jobControlNo, column);
+    _scanHost->setCameraHeight(280);
+    _scanHost->setOnCode([this](const QString& text) { _openJob(text); });
+    layout->addWidget(_scanHost);
+    layout->addSpacing(20);
+
+    _resultLabel = erpLabel(column, 17);
+    layout->addWidget(_resultLabel);
+    layout->addSpacing(8);
+    _result = erpLabel(column, 28, true);
+    _result->setObjectName(QStringLiteral("scanResult"));
+    layout->addWidget(_result);
+    layout->addWidget(new ErpNavFooter({}, column));
+    layout->addStretch(1);
+    outer->addWidget(erpScrollingBody(this, column, QMargins(16, 16, 16, 16)), 1);
+
+    _render();
+    _preparePage();
+}
+
+QString ScanJobPage::_titleKey() const
+{
+    switch (_destination) {
+    case ScanJobDestination::erpView:
+        return QStringLiteral("scan_job_title");
+    case ScanJobDestination::area2Offline:
+        return QStringLiteral("job_qr_work");
+    case ScanJobDestination::area1Other:
+        return QStringLiteral("outsource_work");
+    }
+    return {};
+}
+
+QCoro::Task<void> ScanJobPage::_preparePage()
+{
+    QPointer<ScanJobPage> self(this);
+    co_await AppText::load(_lang, kScanJobLanguageKeys);
+    if (!self) {
+        co_return;
+    }
+    _scanResult = AppText::get(QStringLiteral("not_scanned_yet"));
+    _render();
+}
+
+QCoro::Task<void> ScanJobPage::_leavePage()
+{
+    co_await safeBack(this);
+}
+
+QWidget* ScanJobPage::_destinationPage(const QString& controlNo) const
+{
+    switch (_destination) {
+    case ScanJobDestination::erpView:
+        return new JobDetailPage(controlNo, _lang, _cookie, _permissions, _role);
+    case ScanJobDestination::area2Offline:
+    case ScanJobDestination::area1Other:
+        // OfflineWorkPage (field-work module, scope by destination) is opened here once it lands.
+        return nullptr;
+    }
+    return nullptr;
+}
+
+QCoro::Task<void> ScanJobPage::_openJob(QString text)
+{
+    if (_busy) {
+        co_return;
+    }
+    if (const std::optional<QString> errorKey = qrScanFormatErrorKey(QrScanContentKind::jobControlNo, text)) {
+        _errorText = AppText::get(*errorKey);
+        ++_resetCounter;
+        _render();
+        co_return;
+    }
+    const QString controlNo = text.trimmed();
+    _busy = true;
+    _scanResult = controlNo;
+    _errorText.clear();
+    _render();
+
+    QPointer<ScanJobPage> self(this);
+    if (QWidget* page = _destinationPage(controlNo)) {
+        co_await appPageRoute(this, page);
+    }
+    if (!self) {
+        co_return;
+    }
+    _busy = false;
+    _scanResult = AppText::get(QStringLiteral("not_scanned_yet"));
+    _errorText.clear();
+    ++_resetCounter;
+    _render();
+}
+
+void ScanJobPage::_render()
+{
+    _title->setText(AppText::get(_titleKey()));
+    _heading->setText(AppText::get(QStringLiteral("barcode_scanner")));
+    _hint->setText(AppText::get(QStringLiteral("scanner_auto_open_job")));
+    _resultLabel->setText(AppText::get(QStringLiteral("scan_result")));
+    _result->setText(_scanResult);
+    _scanHost->setBusy(_busy);
+    _scanHost->setErrorText(_errorText);
+    _scanHost->setResetNonce(_resetCounter);
+    _scanHost->retranslate();
+    for (auto* footer : findChildren<ModuleNavigationFooter*>()) {
+        footer->refreshTexts();
+    }
+}

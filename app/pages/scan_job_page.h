@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QCoroTask>
+
+class QLabel;
+class QrScanMethodHost;
+
+// Where an accepted control number leads.
+enum class ScanJobDestination {
+    erpView,       // the work-order detail
+    area2Offline,  // the off-line process screen, area-2 off-line steps
+    area1Other,    // the off-line process screen, material, outsourced and other steps
+};
+
+// Takes one work-order control number from the scan control and opens its destination,
+// one at a time.
+class ScanJobPage : public QWidget {
+    Q_OBJECT
+public:
+    ScanJobPage(QString lang, QString cookie, QStringList permissions, QString role, ScanJobDestination destination,
+                QWidget* parent = nullptr);
+
+private:
+    friend class ScanJobPageProbe;
+
+    QCoro::Task<void> _preparePage();
+    QCoro::Task<void> _openJob(QString text);
+    QCoro::Task<void> _leavePage();
+    // The screen for an accepted control number; none while that screen is not built.
+    QWidget* _destinationPage(const QString& controlNo) const;
+    QString _titleKey() const;
+    void _render();
+
+    const QString _lang;
+    const QString _cookie;
+    const QStringList _permissions;
+    const QString _role;
+    const ScanJobDestination _destination;
+
+    bool _busy = false;
+    QString _scanResult;
+    QString _errorText;
+    int _resetCounter = 0;
+
+    QLabel* _title = nullptr;
+    QLabel* _heading = nullptr;
+    QLabel* _hint = nullptr;
+    QrScanMethodHost* _scanHost = nullptr;
+    QLabel* _resultLabel = nullptr;
+    QLabel* _result = nullptr;
+};

@@ -1,0 +1,36 @@
+#include "production/production_payload.h"
+
+#include <stdexcept>
+
+ProductionPayload ProductionPayload::fromJson(const Json& json)
+{
+    for (const char* key : {"job", "permissions"}) {
+        const Json& value = jsonMember(json, key);
+        if (!value.is_null() && !value.is_object()) {
+            throw std::invalid_argument(std::string("production payload: ") + key + " is not a map");
+        }
+    }
+
+    ProductionPayload payload;
+    const Json& job = jsonMember(json, "job");
+    payload.job.id = jsonInt(job, "id");
+    payload.job.controlNo = jsonText(job, "control_no");
+    payload.job.drawingNo = jsonText(job, "drawing_no");
+    payload.job.quantity = jsonInt(job, "quantity");
+    payload.job.currentProcess = jsonText(job, "current_process");
+
+    const Json& workflow = jsonMember(json, "workflow");
+    payload.totalStages = jsonIntOpt(workflow, "total_stages");
+    payload.mode = jsonTextOpt(workflow, "mode");
+    payload.stages = jsonObjectList(json, "stages");
+    if (const Json& active = jsonMember(json, "active_run"); active.is_object()) {
+        payload.activeRun = ProductionRunInfo::fromJson(active);
+    }
+    payload.ngRecords = jsonObjectList(json, "ng_records");
+
+    const Json& permissions = jsonMember(json, "permissions");
+    payload.canEditNg = jsonFlagStrict(jsonMember(permissions, "edit_production_ng"))
+        || jsonFlagStrict(jsonMember(permissions, "edit_ng_quantity"));
+    payload.canEditQuantity = jsonFlagStrict(jsonMember(permissions, "edit_production_quantity"));
+    return payload;
+}

@@ -1,0 +1,193 @@
+#include "seed.h"
+
+namespace devserver {
+
+namespace {
+
+Json batch(int id, int processId, const char* number, const char* status, int planned, Json ng, Json good,
+           const char* startedAt, const char* startedBy, Json completedAt, Json completedBy)
+{
+    return Json{{"id", id},
+                {"job_process_id", processId},
+                {"batch_no", number},
+                {"status_code", status},
+                {"status", status},
+                {"planned_qty", planned},
+                {"ng_qty", ng},
+                {"good_qty", good},
+                {"started_at", startedAt},
+                {"started_by", startedBy},
+                {"completed_at", completedAt},
+                {"completed_by", completedBy}};
+}
+
+Json process(int id, int order, const char* name, const char* code, const char* status, int processed, int ng,
+             int good, Json batches, const char* vendor = "")
+{
+    Json entry{{"id", id},
+               {"process_order", order},
+               {"process_name", name},
+               {"process_code", code},
+               {"status_code", status},
+               {"status", status},
+               {"processed_qty", processed},
+               {"ng_qty", ng},
+               {"setup_ng_qty", 0},
+               {"good_qty", good},
+               {"batches", std::move(batches)},
+               {"has_active_batch", false},
+               {"default_vendor", vendor}};
+    for (const Json& one : entry["batches"]) {
+        if (one["status_code"] == "進行中") {
+            entry["has_active_batch"] = true;
+        }
+    }
+    return entry;
+}
+
+Json job(int id, const char* controlNo, const char* drawingNo, int quantity, const char* currentProcess,
+         const char* currentCode, const char* status)
+{
+    return Json{{"id", id},
+                {"control_no", controlNo},
+                {"drawing_no", drawingNo},
+                {"quantity", quantity},
+                {"setup_ng_qty", 0},
+                {"current_process", currentProcess},
+                {"current_process_code", currentCode},
+                {"status", status},
+                {"created_at", "2026-10-20 08:30:00"}};
+}
+
+// Work orders that show every state of the detail screen: a material step, batches in every
+// status, a temporary close, a forced close and several processes.
+void seedJobOrders(DevState& state)
+{
+    const Json null;
+    Json& jobs = state.jobs;
+
+    // Material done, turning and tapping under way with batches in every status.
+    Json running = job(101, "JC20261020-001", "DWG-7731-A", 100, "攻牙", "B05", "生產中");
+    running["setup_ng_qty"] = 2;
+    jobs["JC20261020-001"] = Json{
+        {"job", running},
+        {"processes",
+         Json::array({
+             process(1001, 1, "材料", "材料", "已完成", 100, 0, 100,
+                     Json::array({batch(5001, 1001, "1", "已完成", 100, 0, 100, "2026-10-20 09:00", "林美玲",
+                                        "2026-10-20 09:20", "林美玲")})),
+             process(1002, 2, "去毛邊", "B02", "已完成", 100, 3, 95,
+                     Json::array({batch(5002, 1002, "1", "已完成", 60, 2, 58, "2026-10-20 10:00", "王大同",
+                                        "2026-10-20 12:10", "王大同"),
+                                  batch(5003, 1002, "2", "已完成", 40, 1, 37, "2026-10-20 13:00", "王大同",
+                                        "2026-10-20 14:30", "王大同")}),
+                     "精工表面處理"),
+             process(1003, 3, "攻牙", "B05", "進行中", 50, 3, 45,
+                     Json::array({batch(5004, 1003, "1", "已完成", 50, 3, 45, "2026-10-21 08:10", "Budi Santoso",
+                                        "2026-10-21 11:40", "Budi Santoso"),
+                                  batch(5005, 1003, "2", "進行中", 30, null, null, "2026-10-21 13:05", "Budi Santoso",
+                                        null, null),
+                                  batch(5006, 1003, "3", "暫時結案", 10, 0, 8, "2026-10-21 15:00", "Nguyễn Văn An",
+                                        "2026-10-21 15:30", "Nguyễn Văn An")})),
+             process(1004, 4, "鑽孔", "B07", "未開始", 0, 0, 0, Json::array(), "宏達鑽孔"),
+             process(1005, 5, "包裝", "C01", "未開始", 0, 0, 0, Json::array()),
+         })}};
+    jobs["JC20261020-001"]["processes"][2]["setup_ng_qty"] = 2;
+
+    // A new order whose material is still to be confirmed.
+    jobs["JC20261022-014"] = Json{
+        {"job", job(102, "JC20261022-014", "DWG-9050-C", 200, "材料", "材料", "待備料")},
+        {"processes", Json::array({
+                          process(1011, 1, "材料", "材料", "未開始", 0, 0, 0, Json::array()),
+                          process(1012, 2, "倒角", "B03", "未開始", 0, 0, 0, Json::array(), "協力倒角"),
+                          process(1013, 3, "包裝", "C01", "未開始", 0, 0, 0, Json::array()),
+                      })}};
+
+    // One process closed temporarily after part of the order.
+    Json tempClosed = process(1022, 2, "放電", "B09", "暫時結案", 70, 2, 68,
+                              Json::array({batch(5021, 1022, "1", "已完成", 70, 2, 68, "2026-10-18 09:00", "王大同",
+                                                 "2026-10-18 16:00", "王大同")}));
+    jobs["JC20261015-007"] = Json{
+        {"job", job(103, "JC20261015-007", "DWG-1204-B", 80, "研磨", "B11", "生產中")},
+        {"processes", Json::array({
+                          process(1021, 1, "材料", "材料", "已完成", 80, 0, 80, Json::array()),
+                          tempClosed,
+                          process(1023, 3, "研磨", "B11", "未開始", 0, 0, 0, Json::array()),
+                      })}};
+
+    // An order closed by force.
+    jobs["JC20261001-003"] = Json{
+        {"job", job(104, "JC20261001-003", "DWG-0333-F", 50, "FORCE_CLOSED", "FORCE_CLOSED", "強制結案")},
+        {"processes", Json::array({
+                          process(1031, 1, "材料", "材料", "已完成", 50, 0, 50, Json::array()),
+                          process(1032, 2, "攻牙", "B05", "進行中", 20, 1, 19,
+                                  Json::array({batch(5031, 1032, "1", "已完成", 20, 1, 19, "2026-10-02 09:00",
+                                                     "林美玲", "2026-10-02 11:00", "林美玲")})),
+                      })}};
+}
+
+// Texts of the work-order screens that the client has no built-in text for.
+void seedJobTexts(Json& texts)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"module_erp_desc", "掃描、查詢與建立製令"},
+        {"search_job", "製令查詢"},
+        {"create_job", "手動建立製令"},
+        {"photo_job", "拍照建立製令"},
+        {"view_records", "製令紀錄"},
+        {"scan_job_title", "掃描製令"},
+        {"barcode_scanner", "條碼掃描"},
+        {"scanner_auto_open_job", "掃描製令條碼後會自動開啟製令"},
+        {"scan_result", "掃描結果"},
+        {"not_scanned_yet", "尚未掃描"},
+        {"control_no", "管制編號"},
+        {"quantity", "數量"},
+        {"setup_ng", "架機不良"},
+        {"current_process_label", "目前製程"},
+        {"status_label", "狀態"},
+        {"process_progress", "製程進度"},
+        {"total_processed", "累計加工"},
+        {"total_ng", "累計不良"},
+        {"total_good", "累計良品"},
+        {"available_to_start", "可開始數量"},
+        {"batch_records", "批次紀錄"},
+        {"no_batch_records", "尚無批次紀錄"},
+        {"batch_no_prefix", "第 "},
+        {"batch_no_suffix", " 批"},
+        {"batch_quantity", "批次數量"},
+        {"ng_quantity_label", "不良數"},
+        {"good_quantity", "良品數"},
+        {"start_time", "開始時間"},
+        {"complete_time", "完成時間"},
+        {"operator_label", "人員"},
+        {"edit_batch", "修正批次"},
+        {"temp_close_process", "暫時結案此製程"},
+        {"process_all_completed", "此製程已全部完成"},
+        {"process_temp_closed", "{process} 已暫時結案"},
+        {"status_completed", "已完成"},
+        {"status_machining", "加工中"},
+        {"material_qty_confirm_title", "備料數量確認"},
+        {"batch_material_quantity", "本次備料數量"},
+        {"max_available", "最多可備"},
+        {"confirm_material_qty_and_complete", "確認備料數量並完成"},
+        {"material_qty_processing", "處理中…"},
+        {"force_close_job", "強制結案"},
+        {"undo_force_close_job", "取消強制結案"},
+        {"force_closed_status", "已強制結案"},
+        {"system_connection_failed", "系統連線失敗"},
+        {"language_load_failed", "語系載入失敗，請下拉重新整理"},
+    };
+    for (const auto& [key, text] : rows) {
+        texts["zh-TW"][key] = text;
+    }
+}
+
+} // namespace
+
+void seedJobs(DevState& state)
+{
+    seedJobOrders(state);
+    seedJobTexts(state.texts);
+}
+
+} // namespace devserver

@@ -1,0 +1,460 @@
+#include "erp/job_detail_process_card.h"
+#include "pages/job_detail_page.h"
+#include "pages/page_scene.h"
+#include "support/artifacts.h"
+#include "support/test_registry.h"
+#include "toolkit/theme.h"
+
+#include "dev_server.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QPushButton>
+#include <QTest>
+
+// Reaches the page's state the way its own steps do.
+class JobDetailPageProbe {
+public:
+    explicit JobDetailPageProbe(JobDetailPage* page)
+        : _page(page)
+    {
+    }
+    bool loading() const { return _page->_loading; }
+    bool loadInFlight() const { return _page->_loadInFlight; }
+    QString errorKey() const { return _page->_errorKey; }
+    const JobDetailData& data() const { return _page->_data; }
+    void refresh() { _page->_loadJobDetail(false); }
+    void setChanged() { _page->_changed = true; }
+
+private:
+    JobDetailPage* _page;
+};
+
+namespace {
+
+const QString kPath = QStringLiteral("/api/job_detail_api.php");
+
+QList<JobDetailProcessCard*> cards(QWidget* page)
+{
+    return page->findChildren<JobDetailProcessCard*>(QString(), Qt::FindChildrenRecursively);
+}
+
+// Cards still shown (a redraw deletes the old ones later).
+QList<JobDetailProcessCard*> shownCards(QWidget* page)
+{
+    QList<JobDetailProcessCard*> out;
+    for (JobDetailProcessCard* card : cards(page)) {
+        if (!card->isHidden()) {
+            out.append(card);
+        }
+    }
+    return out;
+}
+
+template<typename T>
+QList<T*> shown(QWidget* page, const QString& name)
+{
+    QList<T*> out;
+    for (T* widget : page->findChildren<T*>(name)) {
+        if (widget->isVisibleTo(page)) {
+            out.append(widget);
+        }
+    }
+    return out;
+}
+
+QString errorLine(QWidget* page)
+{
+    const auto lines = shown<QLabel>(page, QStringLiteral("errorLine"));
+    return lines.isEmpty() ? QString() : lines.first()->text();
+}
+
+QStringList texts(QWidget* page, const QString& name)
+{
+    QStringList out;
+    for (QLabel* label : shown<QLabel>(page, name)) {
+        out << label->text();
+    }
+    return out;
+}
+
+struct DetailScene : PageScene {
+    QPointer<JobDetailPage> page;
+
+    void open(const QString& controlNo, const QStringList& permissions = {}, const QString& role = QStringLiteral("office"))
+    {
+        page = new JobDetailPage(controlNo, QStringLiteral("zh-TW"), QStringLiteral("SID=secret"), permissions, role);
+        navigator.pushDetached(page);
+    }
+    bool waitLoaded()
+    {
+        const bool done = QTest::qWaitFor([this] { return page && !JobDetailPageProbe(page).loading()
+                                                          && !JobDetailPageProbe(page).loadInFlight(); }, 5000);
+        // New widgets of a shown page appear with the next turn of the event loop.
+        QCoreApplication::processEvents();
+        return done;
+    }
+};
+
+QByteArray orderOf(const char* processes)
+{
+    return QByteArray(R"({"success":true,"job":{"control_no":"C1","drawing_no":"D-1","quantity":100,
+        "current_process":"車削","current_process_code":"P1","status":"生產中"},"processes":)") + processes + "}";
+}
+
+const char* kThreePlainProcesses = R"([
+    {"id":1,"process_order":1,"process_name":"車削","process_code":"P1","status":"未開始","batches":[]},
+    {"id":2,"process_order":2,"process_name":"攻牙","process_code":"P2","status":"未開始","batches":[]},
+    {"id":3,"process_order":3,"process_name":"包裝","process_code":"P3","status":"未開始","batches":[]}])";
+
+} // namespace
+
+class JobDetailPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void requestIsAHeaderlessGetWithControlNoThenLang()
+    {
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf("[]")));
+        scene.open(QStringLiteral("A+B&C#1 中"));
+        QVERIFY(scene.waitLoaded());
+
+        const auto requests = scene.server.requestsTo(kPath);
+        QCOMPARE(requests.size(), 1);
+        const FakeServer::Request& request = requests.first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.rawQuery, QByteArray("control_no=A%2BB%26C%231%20%E4%B8%AD&lang=zh-TW"));
+        QCOMPARE(request.query.first().second, QStringLiteral("A+B&C#1 中"));
+        QVERIFY(!request.hasHeader("Cookie"));
+        QVERIFY(!request.hasHeader("Content-Type"));
+        QVERIFY(!request.hasHeader("Accept"));
+    }
+
+    void replies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("errorKey");
+        QTest::addColumn<QString>("errorLine");
+        QTest::newRow("404") << 404 << QByteArray(R"({"success":true,"job":{}})") << "HTTP 404" << "HTTP 404";
+        QTest::newRow("refusal without key") << 200 << QByteArray(R"({"success":false,"message":"nope"})")
+                                             << "job_not_found" << QStringLiteral("找不到製令");
+        QTest::newRow("refusal with empty key") << 200 << QByteArray(R"({"success":false,"message_key":""})") << ""
+                                                << "";
+        QTest::newRow("success 1 is a refusal") << 200 << QByteArray(R"({"success":1,"job":{}})") << "job_not_found"
+                                                << QStringLiteral("找不到製令");
+        QTest::newRow("no job map") << 200 << QByteArray(R"({"success":true,"job":[]})") << "system_connection_failed"
+                                    << "system_connection_failed";
+        QTest::newRow("processes not a list") << 200 << QByteArray(R"({"success":true,"job":{},"processes":"x"})")
+                                              << "system_connection_failed" << "system_connection_failed";
+        QTest::newRow("not json") << 200 << QByteArray("<html>") << "system_connection_failed"
+                                  << "system_connection_failed";
+    }
+    void replies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, errorKey);
+        QFETCH(QString, errorLine);
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(body, status));
+        scene.open(QStringLiteral("C1"));
+        QVERIFY(scene.waitLoaded());
+        QCOMPARE(JobDetailPageProbe(scene.page).errorKey(), errorKey);
+        QCOMPARE(::errorLine(scene.page), errorLine);
+    }
+
+    void replyWithoutProcessesShowsNoCards()
+    {
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(R"({"success":true,"job":{"quantity":100.0}})"));
+        scene.open(QStringLiteral("C1"));
+        QVERIFY(scene.waitLoaded());
+        QVERIFY(JobDetailPageProbe(scene.page).errorKey().isEmpty());
+        QVERIFY(shownCards(scene.page).isEmpty());
+        QVERIFY(texts(scene.page, QStringLiteral("infoLine")).contains(QStringLiteral("quantity：100.0 PCS")));
+        QCOMPARE(JobDetailPageProbe(scene.page).data().sourceQtyAt(0), 0LL);
+    }
+
+    void failedReloadKeepsTheLastGoodOrder()
+    {
+        DetailScene scene;
+        scene.server.onSequence("GET", kPath,
+                                {FakeServer::Response::json(orderOf("[]")), FakeServer::Response::text("down", 500)});
+        scene.open(QStringLiteral("C1"));
+        QVERIFY(scene.waitLoaded());
+        JobDetailPageProbe(scene.page).refresh();
+        QVERIFY(scene.waitLoaded());
+        QCOMPARE(::errorLine(scene.page), QStringLiteral("HTTP 500"));
+        QCOMPARE(texts(scene.page, QStringLiteral("drawingNo")), QStringList{QStringLiteral("D-1")});
+    }
+
+    void quickRefreshesSendOneRequest()
+    {
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf("[]")));
+        scene.open(QStringLiteral("C1"));
+        QVERIFY(scene.waitLoaded());
+        FakeServer::Response slow = FakeServer::Response::json(orderOf("[]"));
+        slow.delayMs = 300;
+        scene.server.on("GET", kPath, slow);
+        JobDetailPageProbe probe(scene.page);
+        probe.refresh();
+        probe.refresh();
+        QVERIFY(probe.loadInFlight());
+        QVERIFY(scene.waitLoaded());
+        QCOMPARE(scene.server.requestsTo(kPath).size(), 2);
+    }
+
+    void failedTextLoadStillLoadsTheOrder()
+    {
+        DetailScene scene;
+        scene.server.on("", QStringLiteral("/api/language_api.php"), FakeServer::Response::text("down", 503));
+        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf("[]")));
+        scene.open(QStringLiteral("C1"));
+        QVERIFY(scene.waitLoaded());
+        QCOMPARE(JobDetailPageProbe(scene.page).errorKey(), QString());
+        QCOMPARE(scene.server.requestsTo(kPath).size(), 1);
+        QCOMPARE(texts(scene.page, QStringLiteral("drawingNo")), QStringList{QStringLiteral("D-1")});
+    }
+
+    void laterCardsStayLockedUntilWorkReachesThem()
+    {
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf(kThreePlainProcesses)));
+        scene.open(QStringLiteral("C1"));
+        QVERIFY(scene.waitLoaded());
+        auto list = shownCards(scene.page);
+        QCOMPARE(list.size(), 3);
+        QVERIFY(list[0]->isHeaderEnabled());
+        QVERIFY(!list[1]->isHeaderEnabled());
+        QVERIFY(!list[2]->isHeaderEnabled());
+        list[1]->toggle();
+        QVERIFY(!list[1]->isOpen());
+
+        QByteArray firstDone(kThreePlainProcesses);
+        const QByteArray notStarted(R"("status":"未開始")");
+        firstDone.replace(firstDone.indexOf(notStarted), notStarted.size(), R"("status_code":"已完成","status":"已完成")");
+        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf(firstDone.constData())));
+        JobDetailPageProbe(scene.page).refresh();
+        QVERIFY(scene.waitLoaded());
+        list = shownCards(scene.page);
+        QVERIFY(list[0]->isHeaderEnabled());
+        QVERIFY(list[1]->isHeaderEnabled());
+        QVERIFY(!list[2]->isHeaderEnabled());
+    }
+
+    void openStateSurvivesASilentReload()
+    {
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf(R"([
+            {"id":7,"process_order":1,"process_name":"車削","process_code":"P1","status_code":"已完成","batches":[]},
+            {"id":8,"process_order":2,"process_name":"攻牙","process_code":"P2","has_active_batch":true,
+             "batches":[{"batch_no":"1","status_code":"進行中","status":"進行中","planned_qty":30,
+                         "started_at":"2026-10-21 13:05","started_by":"王"}]}])")));
+        scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
+        QVERIFY(scene.waitLoaded());
+        auto list = shownCards(scene.page);
+        QVERIFY(!list[0]->isOpen());
+        QVERIFY(list[1]->isOpen());  // a running batch opens its card
+        // An in-progress batch shows its planned pieces, start and operator only.
+        const QStringList lines = texts(list[1], QStringLiteral("batchLine"));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith(QStringLiteral("30 PCS")));
+        QVERIFY(lines[1].contains(QStringLiteral("2026-10-21 13:05")));
+        QVERIFY(shown<QPushButton>(list[1], QStringLiteral("editBatchButton")).isEmpty());
+        list[0]->toggle();
+        list[1]->toggle();
+
+        JobDetailPageProbe(scene.page).refresh();
+        QVERIFY(scene.waitLoaded());
+        list = shownCards(scene.page);
+        QVERIFY(list[0]->isOpen());
+        QVERIFY(!list[1]->isOpen());
+
+    }
+
+    void totalsAndBanners()
+    {
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf(R"([
+            {"id":1,"process_order":1,"process_name":"車削","process_code":"P1","status_code":"已完成","status":"已完成",
+             "processed_qty":10,"ng_qty":3,"setup_ng_qty":2,"good_qty":5,
+             "batches":[{"batch_no":"1","status_code":"已完成","status":"已完成","planned_qty":10}]},
+            {"id":2,"process_order":2,"process_name":"攻牙","process_code":"P2","status_code":"已完成","batches":[]},
+            {"id":3,"process_order":3,"process_name":"放電","process_code":"B09","status_code":"暫時結案","batches":[]},
+            {"id":4,"process_order":4,"process_name":"鑽孔","process_code":"B07","status_code":"已完成",
+             "has_field_records":1}])")));
+        scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
+        QVERIFY(scene.waitLoaded());
+        const auto list = shownCards(scene.page);
+        for (JobDetailProcessCard* card : list) {
+            card->toggle();
+        }
+        QVERIFY(texts(list[0], QStringLiteral("totalsLine")).contains(QStringLiteral("total_ng：5 PCS")));
+        QCOMPARE(texts(list[0], QStringLiteral("closedBannerText")), QStringList{QStringLiteral("process_all_completed")});
+        QCOMPARE(texts(list[1], QStringLiteral("closedBannerText")), QStringList{QStringLiteral("status_completed")});
+        QCOMPARE(texts(list[2], QStringLiteral("closedBannerText")), QStringList{QStringLiteral("process_temp_closed")});
+        QCOMPARE(texts(list[3], QStringLiteral("closedBannerText")), QStringList{QStringLiteral("process_all_completed")});
+        QCOMPARE(shown<QWidget>(list[1], QStringLiteral("noBatchRecords")).size(), 1);
+        // Closed processes offer no temporary close, but finished batches offer their correction.
+        QVERIFY(shown<QPushButton>(scene.page, QStringLiteral("tempCloseButton")).isEmpty());
+        QCOMPARE(shown<QPushButton>(list[0], QStringLiteral("editBatchButton")).size(), 1);
+    }
+
+    void buttonsFollowTheRights_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("forceClosed");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("admin") << "admin" << QStringList() << false
+                               << QStringList{"editJobContentButton", "tempCloseButton", "editBatchButton",
+                                              "forceCloseButton"};
+        // Every card of a force-closed order is locked (and stays closed here).
+        QTest::newRow("admin, force closed") << "admin" << QStringList() << true
+                                             << QStringList{"editJobContentButton", "undoForceCloseButton"};
+        QTest::newRow("no keys") << "office" << QStringList() << false << QStringList();
+        QTest::newRow("Admin is no admin") << "Admin" << QStringList() << false << QStringList();
+        QTest::newRow("temporary close only") << "office" << QStringList{"temp_close_process"} << false
+                                              << QStringList{"tempCloseButton"};
+    }
+    void buttonsFollowTheRights()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, forceClosed);
+        QFETCH(QStringList, buttons);
+        DetailScene scene;
+        QByteArray order = orderOf(R"([
+            {"id":1,"process_order":1,"process_name":"車削","process_code":"P1","status_code":"進行中",
+             "batches":[{"batch_no":"1","status_code":"已完成","status":"已完成","planned_qty":10}]}])");
+        if (forceClosed) {
+            order.replace(R"("current_process":"車削")", R"("current_process":"FORCE_CLOSED")");
+        }
+        scene.server.on("GET", kPath, FakeServer::Response::json(order));
+        scene.open(QStringLiteral("C1"), permissions, role);
+        QVERIFY(scene.waitLoaded());
+        JobDetailProcessCard* card = shownCards(scene.page).first();
+        QCOMPARE(card->isHeaderEnabled(), !forceClosed);
+        card->toggle();
+        QCOMPARE(card->isOpen(), !forceClosed);
+
+        QStringList found;
+        for (const char* name : {"editJobContentButton", "tempCloseButton", "editBatchButton", "forceCloseButton",
+                                 "undoForceCloseButton", "materialConfirmButton"}) {
+            if (!shown<QPushButton>(scene.page, QLatin1String(name)).isEmpty()) {
+                found << QLatin1String(name);
+            }
+        }
+        QCOMPARE(found, buttons);
+        if (forceClosed) {
+            const QStringList info = texts(scene.page, QStringLiteral("infoLine"));
+            QCOMPARE(info.at(3), QStringLiteral("current_process_label：force_closed_status"));
+            QCOMPARE(info.at(4), QStringLiteral("status_label：force_closed_status"));
+        }
+    }
+
+    void materialBlockNeedsBothBatchRights_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("both") << QStringList{"start_batch", "complete_batch"} << true;
+        QTest::newRow("start only") << QStringList{"start_batch"} << false;
+    }
+    void materialBlockNeedsBothBatchRights()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, shown);
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf(R"([
+            {"id":1,"process_order":1,"process_name":"材料","process_code":"材料",
+             "batches":[{"batch_no":"1","status_code":"進行中","planned_qty":50},
+                        {"batch_no":"2","status_code":"已完成","planned_qty":30}]}])")));
+        scene.open(QStringLiteral("C1"), permissions);
+        QVERIFY(scene.waitLoaded());
+        JobDetailProcessCard* card = shownCards(scene.page).first();
+        card->toggle();
+        QCOMPARE(card->materialField() != nullptr, shown);
+        QCOMPARE(texts(card, QStringLiteral("batchSectionHeading")), QStringList{QStringLiteral("material_qty_confirm_title")});
+        if (shown) {
+            QCOMPARE(card->materialField()->placeholderText(), QStringLiteral("max_available 20 PCS"));
+            QTest::keyClicks(card->materialField(), QStringLiteral("12"));
+            JobDetailPageProbe(scene.page).refresh();
+            QVERIFY(scene.waitLoaded());
+            QCOMPARE(shownCards(scene.page).first()->materialField()->text(), QStringLiteral("12"));
+        }
+    }
+
+    void leavingReturnsTheChangedFlag()
+    {
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf("[]")));
+        auto* page = new JobDetailPage(QStringLiteral("C1"), QStringLiteral("zh-TW"), QString(), {}, QString());
+        QPointer<JobDetailPage> guard(page);
+        auto result = scene.navigator.push(page);
+        QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(page).loading(); }, 5000));
+
+        // An ordinary pop is refused but leaves through the page's own step.
+        QVERIFY(!QCoro::waitFor(scene.navigator.maybePop(QStringLiteral("ignored"))));
+        QVERIFY(QTest::qWaitFor([&] { return scene.navigator.depth() == 1; }, 2000));
+        QCOMPARE(QCoro::waitFor(result), QVariant(false));
+
+        auto* second = new JobDetailPage(QStringLiteral("C1"), QStringLiteral("zh-TW"), QString(), {}, QString());
+        auto secondResult = scene.navigator.push(second);
+        QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(second).loading(); }, 5000));
+        JobDetailPageProbe(second).setChanged();
+        QPushButton* back = second->findChild<QPushButton*>(QStringLiteral("footerBackButton"));
+        QVERIFY(back);
+        back->click();
+        QCOMPARE(QCoro::waitFor(secondResult), QVariant(true));
+    }
+
+    void seededOrderScreenshot()
+    {
+        applyTovraTheme(*qApp);
+        devserver::DevServer stand_in;
+        const int port = stand_in.start(0);
+        QVERIFY(port > 0);
+        AppText::clear();
+        Navigator::setAnimationsEnabled(false);
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        Navigator navigator;
+        navigator.setRoot(new QWidget);
+        navigator.resize(1280, 720);
+        navigator.show();
+        auto* page = new JobDetailPage(QStringLiteral("JC20261020-001"), QStringLiteral("zh-TW"), QString(),
+                                       {QStringLiteral("edit_batch"), QStringLiteral("temp_close_process")},
+                                       QStringLiteral("office"));
+        navigator.pushDetached(page);
+        QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(page).loading(); }, 5000));
+        QCoreApplication::processEvents();
+        QVERIFY(JobDetailPageProbe(page).errorKey().isEmpty());
+        QCOMPARE(shownCards(page).size(), 5);
+        QVERIFY(shownCards(page)[2]->isOpen());
+        QTest::qWait(50);
+        saveScreenshot(navigator, QStringLiteral("job_detail_seeded_1280x720.png"));
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("jobDetailScroll"));
+        scroll->verticalScrollBar()->setValue(560);
+        QTest::qWait(20);
+        saveScreenshot(navigator, QStringLiteral("job_detail_seeded_1280x720_batches.png"));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QTest::qWait(20);
+        saveScreenshot(navigator, QStringLiteral("job_detail_seeded_1280x720_end.png"));
+
+        // A fresh text cache: the stand-in has no text for some of the page's keys, and a load that
+        // stores nothing new answers false.
+        AppText::clear();
+        auto* unknown = new JobDetailPage(QStringLiteral("NO-SUCH-ORDER"), QStringLiteral("zh-TW"), QString(), {}, QString());
+        navigator.pushDetached(unknown);
+        QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(unknown).loading(); }, 5000));
+        QCOMPARE(JobDetailPageProbe(unknown).errorKey(), QStringLiteral("job_not_found"));
+        stand_in.stop();
+    }
+};
+
+TOVRA_TEST(JobDetailPageTest)
+#include "job_detail_page_test.moc"

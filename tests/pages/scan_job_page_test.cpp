@@ -1,0 +1,122 @@
+#include "pages/job_detail_page.h"
+#include "pages/page_scene.h"
+#include "pages/scan_job_page.h"
+#include "scan/qr_scan_method_host.h"
+#include "support/test_registry.h"
+
+#include <QLabel>
+#include <QTest>
+
+// The scan screen's state and its scan step, as the scan control drives them.
+class ScanJobPageProbe {
+public:
+    explicit ScanJobPageProbe(ScanJobPage* page)
+        : _page(page)
+    {
+    }
+    void scan(const QString& text) { _page->_openJob(text); }
+    bool busy() const { return _page->_busy; }
+    QString scanResult() const { return _page->_scanResult; }
+    QString errorText() const { return _page->_errorText; }
+    int resetCounter() const { return _page->_resetCounter; }
+    QrScanMethodHost* host() const { return _page->_scanHost; }
+
+private:
+    ScanJobPage* _page;
+};
+
+namespace {
+
+struct ScanScene : PageScene {
+    ScanJobPage* page = nullptr;
+
+    explicit ScanScene(ScanJobDestination destination = ScanJobDestination::erpView)
+    {
+        server.on("GET", QStringLiteral("/api/job_detail_api.php"),
+                  FakeServer::Response::json(R"({"success":true,"job":{"control_no":"C123"}})"));
+        page = new ScanJobPage(QStringLiteral("vi"), QStringLiteral("SID=7"), {QStringLiteral("edit_batch")},
+                               QStringLiteral("office"), destination);
+        navigator.pushDetached(page, QStringLiteral("erp_scan_job"));
+    }
+};
+
+} // namespace
+
+class ScanJobPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void trimmedNumberOpensTheDetail()
+    {
+        ScanScene scene;
+        ScanJobPageProbe probe(scene.page);
+        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
+        probe.scan(QStringLiteral("  C123  "));
+        auto* detail = qobject_cast<JobDetailPage*>(scene.navigator.topPage());
+        QVERIFY(detail);
+        QCOMPARE(scene.navigator.depth(), 3);
+        QVERIFY(probe.busy());
+        QVERIFY(probe.host()->isBusy());
+        QCOMPARE(probe.scanResult(), QStringLiteral("C123"));
+        QCOMPARE(scene.page->findChild<QLabel*>(QStringLiteral("scanResult"))->text(), QStringLiteral("C123"));
+        QVERIFY(QTest::qWaitFor([&] { return !scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).isEmpty(); },
+                                5000));
+        const auto request = scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).first();
+        QCOMPARE(request.rawQuery, QByteArray("control_no=C123&lang=vi"));
+
+        // One destination at a time.
+        probe.scan(QStringLiteral("C999"));
+        QCOMPARE(scene.navigator.depth(), 3);
+        QCOMPARE(probe.scanResult(), QStringLiteral("C123"));
+
+        const int resets = probe.resetCounter();
+        scene.navigator.pop(false);
+        QVERIFY(QTest::qWaitFor([&] { return !probe.busy(); }, 2000));
+        QCOMPARE(probe.scanResult(), QStringLiteral("not_scanned_yet"));
+        QCOMPARE(probe.resetCounter(), resets + 1);
+        QCOMPARE(probe.host()->resetNonce(), resets + 1);
+    }
+
+    void refusedScans_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("blank") << QStringLiteral("   ");
+        QTest::newRow("login badge") << QStringLiteral("TOVRAQR1:abc");
+        QTest::newRow("machine payload") << QStringLiteral("TOVRAMACHINE1:LATHE_01");
+    }
+    void refusedScans()
+    {
+        QFETCH(QString, text);
+        ScanScene scene;
+        ScanJobPageProbe probe(scene.page);
+        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
+        const int resets = probe.resetCounter();
+        probe.scan(text);
+        QCOMPARE(scene.navigator.depth(), 2);
+        QVERIFY(!probe.busy());
+        const QString mismatch = AppText::get(QStringLiteral("scan_format_mismatch"));
+        QVERIFY(mismatch != QStringLiteral("scan_format_mismatch"));
+        QCOMPARE(probe.errorText(), mismatch);
+        QCOMPARE(probe.host()->errorText(), mismatch);
+        QCOMPARE(probe.resetCounter(), resets + 1);
+        QCOMPARE(probe.host()->resetNonce(), resets + 1);
+        QCOMPARE(probe.scanResult(), QStringLiteral("not_scanned_yet"));
+
+        // A good scan afterwards clears the error.
+        probe.scan(QStringLiteral("C123"));
+        QVERIFY(probe.errorText().isEmpty());
+    }
+
+    void offlineDestinationsOpenNothingYet()
+    {
+        ScanScene scene(ScanJobDestination::area1Other);
+        ScanJobPageProbe probe(scene.page);
+        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
+        QCOMPARE(scene.page->findChildren<QLabel*>().first()->text(), AppText::get(QStringLiteral("outsource_work")));
+        probe.scan(QStringLiteral("C123"));
+        QCOMPARE(scene.navigator.depth(), 2);
+        QVERIFY(!probe.busy());
+    }
+};
+
+TOVRA_TEST(ScanJobPageTest)
+#include "scan_job_page_test.moc"
