@@ -8,8 +8,7 @@
 
 namespace {
 
-// Paths on a 24 x 24 grid, stroked 2 units wide unless filled.
-void drawIcon(QPainter& p, ToolkitIcon icon)
+QPainterPath iconPath(ToolkitIcon icon)
 {
     QPainterPath path;
     switch (icon) {
@@ -95,12 +94,12 @@ void drawIcon(QPainter& p, ToolkitIcon icon)
         path.lineTo(16, 16);
         break;
     }
-    p.drawPath(path);
+    return path;
 }
 
-class ToolkitIconEngine : public QIconEngine {
+class StrokedPathIconEngine : public QIconEngine {
 public:
-    ToolkitIconEngine(ToolkitIcon icon, QColor color) : _icon(icon), _color(color) {}
+    StrokedPathIconEngine(QPainterPath path, QColor color) : _path(std::move(path)), _color(color) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
@@ -115,7 +114,7 @@ public:
         painter->scale(side / 24.0, side / 24.0);
         painter->setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->setBrush(Qt::NoBrush);
-        drawIcon(*painter, _icon);
+        painter->drawPath(_path);
         painter->restore();
     }
 
@@ -128,16 +127,21 @@ public:
         return pixmap;
     }
 
-    QIconEngine* clone() const override { return new ToolkitIconEngine(_icon, _color); }
+    QIconEngine* clone() const override { return new StrokedPathIconEngine(_path, _color); }
 
 private:
-    ToolkitIcon _icon;
+    QPainterPath _path;
     QColor _color;
 };
 
 } // namespace
 
+QIcon strokedPathIcon(const QPainterPath& path, const QColor& color)
+{
+    return QIcon(new StrokedPathIconEngine(path, color));
+}
+
 QIcon toolkitIcon(ToolkitIcon icon, const QColor& color)
 {
-    return QIcon(new ToolkitIconEngine(icon, color));
+    return strokedPathIcon(iconPath(icon), color);
 }

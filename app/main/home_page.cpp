@@ -1,0 +1,480 @@
+#include "main/home_page.h"
+
+#include "l10n/app_text.h"
+#include "main/company_hero_banner.h"
+#include "main/home_content_width.h"
+#include "main/home_language_keys.h"
+#include "main/server_health.h"
+#include "modules/home_module_sections.h"
+#include "modules/home_modules.h"
+#include "navigation/app_navigation.h"
+#include "toolkit/app_lifecycle.h"
+#include "toolkit/elided_button.h"
+#include "toolkit/icons.h"
+#include "toolkit/progress_circle.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kControlHeight = 48;
+
+QString text(const char* key)
+{
+    return AppText::get(QString::fromLatin1(key));
+}
+
+QLabel* plainLabel(QWidget* parent, const QString& objectName, int pixelSize, bool bold)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+ElidedButton* fullWidthButton(QWidget* parent, const QString& objectName, const char* style, const QIcon& icon)
+{
+    auto* button = new ElidedButton(QString(), parent);
+    button->setObjectName(objectName);
+    button->setProperty(style, true);
+    button->setIcon(icon);
+    button->setIconSize(QSize(22, 22));
+    button->setFixedHeight(kControlHeight);
+    return button;
+}
+
+QLineEdit* inputField(QWidget* parent, const QString& objectName, ToolkitIcon icon)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setMinimumHeight(kControlHeight);
+    field->addAction(toolkitIcon(icon, QColor(0x60, 0x7D, 0x8B)), QLineEdit::LeadingPosition);
+    return field;
+}
+
+} // namespace
+
+HomePage::HomePage(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("homePage"));
+    _buildUi();
+    _render();
+
+    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [this](AppLifecycleState state) {
+        if (state == AppLifecycleState::Resumed && _isSignedIn()) {
+            _ensureOverdueMonitor(QStringLiteral("home_lifecycle_resumed"));
+        }
+    });
+    QPointer<HomePage> self(this);
+    overdueMonitorEnsureHook = [self](const QString& event) {
+        if (self) {
+            self->_ensureOverdueMonitor(event);
+        }
+    };
+    // The first frame shows the banner and an empty status line; texts, then the check follow.
+    QTimer::singleShot(0, this, [this] { _startUp(); });
+}
+
+HomePage::~HomePage()
+{
+    overdueMonitorEnsureHook = nullptr;
+    if (_overdueMonitor) {
+        _overdueMonitor->stopKeepingSnooze();
+        _overdueMonitor = nullptr;
+    }
+    ProductionOverdueMonitor::clearGate();
+}
+
+void HomePage::_buildUi()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("homeScroll"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->installEventFilter(this);
+    outer->addWidget(_scroll);
+
+    auto* content = new QWidget(_scroll);
+    auto* centred = new QHBoxLayout(content);
+    centred->setContentsMargins(16, 16, 16, 16);
+    _column = new QWidget(content);
+    _column->setObjectName(QStringLiteral("homeColumn"));
+    centred->addStretch(1);
+    centred->addWidget(_column, 0, Qt::AlignTop);
+    centred->addStretch(1);
+    _scroll->setWidget(content);
+
+    auto* column = new QVBoxLayout(_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    _banner = new CompanyHeroBanner(_column);
+    column->addWidget(_banner, 0, Qt::AlignHCenter);
+
+    _messageLabel = plainLabel(_column, QStringLiteral("homeMessage"), 15, true);
+    column->addWidget(_messageLabel);
+
+    _statusLabel = plainLabel(_column, QStringLiteral("nasStatus"), 15, true);
+    column->addWidget(_statusLabel);
+
+    _retryButton = new QPushButton(_column);
+    _retryButton->setObjectName(QStringLiteral("retryConnectionButton"));
+    _retryButton->setProperty("outlined", true);
+    _retryButton->setIcon(toolkitIcon(ToolkitIcon::Refresh, palette().color(QPalette::Highlight)));
+    _retryButton->setToolTip(QStringLiteral("F5"));
+    connect(_retryButton, &QPushButton::clicked, this, [this] { _checkNas(); });
+    column->addWidget(_retryButton, 0, Qt::AlignHCenter);
+
+    // The desktop's pull-to-refresh.
+    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
+    connect(refresh, &QShortcut::activated, this, [this] { _checkNas(); });
+
+    _signedOutArea = _buildSignedOutArea();
+    column->addWidget(_signedOutArea);
+    _signedInArea = _buildSignedInArea();
+    column->addWidget(_signedInArea);
+}
+
+QWidget* HomePage::_buildSignedOutArea()
+{
+    auto* area = new QWidget(_column);
+    area->setObjectName(QStringLiteral("signedOutArea"));
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 12, 0, 0);
+    layout->setSpacing(12);
+
+    _appTitleLabel = plainLabel(area, QStringLiteral("appTitle"), 26, true);
+    layout->addWidget(_appTitleLabel);
+
+    _qrLoginButton = fullWidthButton(area, QStringLiteral("qrLoginButton"), "filled",
+                                     toolkitIcon(ToolkitIcon::QrScanner, Qt::white));
+    connect(_qrLoginButton, &QPushButton::clicked, this, [this] { _scanQrLogin(); });
+    layout->addWidget(_qrLoginButton);
+
+    _otherLoginButton = fullWidthButton(area, QStringLiteral("otherLoginMethodsButton"), "outlined", QIcon());
+    connect(_otherLoginButton, &QPushButton::clicked, this, [this] {
+        _showPasswordLogin = !_showPasswordLogin;
+        _render();
+    });
+    layout->addWidget(_otherLoginButton);
+
+    _passwordForm = new QWidget(area);
+    _passwordForm->setObjectName(QStringLiteral("passwordForm"));
+    auto* form = new QVBoxLayout(_passwordForm);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(12);
+    _accountField = inputField(_passwordForm, QStringLiteral("accountField"), ToolkitIcon::Person);
+    form->addWidget(_accountField);
+    _passwordField = inputField(_passwordForm, QStringLiteral("passwordField"), ToolkitIcon::Lock);
+    _passwordVisibility = _passwordField->addAction(QIcon(), QLineEdit::TrailingPosition);
+    _passwordVisibility->setObjectName(QStringLiteral("passwordVisibility"));
+    connect(_passwordVisibility, &QAction::triggered, this, [this] {
+        _obscurePassword = !_obscurePassword;
+        _render();
+    });
+    form->addWidget(_passwordField);
+    _rememberBox = new QCheckBox(_passwordForm);
+    _rememberBox->setObjectName(QStringLiteral("rememberLoginBox"));
+    connect(_rememberBox, &QCheckBox::toggled, this, [this](bool checked) { _rememberLogin = checked; });
+    form->addWidget(_rememberBox);
+    _loginButton = fullWidthButton(_passwordForm, QStringLiteral("loginButton"), "filled", QIcon());
+    connect(_loginButton, &QPushButton::clicked, this, [this] { _login(); });
+    auto* progressLayout = new QHBoxLayout(_loginButton);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    _loginProgress = new ProgressCircle(20, _loginButton);
+    _loginProgress->setColor(Qt::white);
+    progressLayout->addWidget(_loginProgress, 0, Qt::AlignCenter);
+    form->addWidget(_loginButton);
+    layout->addWidget(_passwordForm);
+
+    _restoringRow = new QWidget(area);
+    _restoringRow->setObjectName(QStringLiteral("restoringRow"));
+    auto* restoring = new QHBoxLayout(_restoringRow);
+    restoring->setContentsMargins(0, 4, 0, 0);
+    restoring->addStretch(1);
+    restoring->addWidget(new ProgressCircle(22, _restoringRow));
+    _restoringLabel = new QLabel(_restoringRow);
+    _restoringLabel->setTextFormat(Qt::PlainText);
+    restoring->addWidget(_restoringLabel);
+    restoring->addStretch(1);
+    layout->addWidget(_restoringRow);
+    return area;
+}
+
+QWidget* HomePage::_buildSignedInArea()
+{
+    auto* area = new QWidget(_column);
+    area->setObjectName(QStringLiteral("signedInArea"));
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(12);
+
+    auto* divider = new QFrame(area);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    setTextColor(divider, QColor(0xCF, 0xD8, 0xDC));
+    layout->addWidget(divider);
+
+    _systemTitleLabel = plainLabel(area, QStringLiteral("companySystemTitle"), 22, true);
+    layout->addWidget(_systemTitleLabel);
+
+    _moduleSectionsSlot = new QVBoxLayout();
+    _moduleSectionsSlot->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(_moduleSectionsSlot);
+
+    _logoutButton = fullWidthButton(area, QStringLiteral("logoutButton"), "outlined",
+                                    toolkitIcon(ToolkitIcon::Logout, palette().color(QPalette::Highlight)));
+    connect(_logoutButton, &QPushButton::clicked, this, [this] { _logout(); });
+    layout->addWidget(_logoutButton);
+    return area;
+}
+
+bool HomePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _scroll && event->type() == QEvent::Resize) {
+        _applyContentWidth();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomePage::_applyContentWidth()
+{
+    // Measured on the whole scrolling area, so a scroll bar that comes and goes cannot change it.
+    const int width = homeContentWidth(_scroll->width());
+    _column->setFixedWidth(width);
+    _banner->setContentWidth(width);
+    _banner->setVisible(width > 0);
+}
+
+void HomePage::_render()
+{
+    const bool signedIn = _isSignedIn();
+    const bool busy = _loggingIn || _restoringSession;
+
+    _messageLabel->setText(_message);
+    _messageLabel->setVisible(!_message.isEmpty());
+    setTextColor(_messageLabel, signedIn ? kStatusGreen : kStatusRed);
+    _statusLabel->setText(_nasStatusText);
+    setTextColor(_statusLabel, _nasStatusColor);
+    _retryButton->setText(text("retry_connection"));
+
+    _signedOutArea->setVisible(_nasOk && !signedIn);
+    _signedInArea->setVisible(_nasOk && signedIn);
+
+    _appTitleLabel->setText(text("app_title"));
+    _qrLoginButton->setFullText(text("scan_qr_login"));
+    _qrLoginButton->setEnabled(!busy);
+    _otherLoginButton->setFullText(text("other_login_methods"));
+    _otherLoginButton->setEnabled(!_restoringSession);
+    _passwordForm->setVisible(_showPasswordLogin);
+    _accountField->setPlaceholderText(text("employee_account"));
+    _passwordField->setPlaceholderText(text("password"));
+    _passwordField->setEchoMode(_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
+    // The eye shows what a press does: open while the text is hidden.
+    _passwordVisibility->setIcon(
+        toolkitIcon(_obscurePassword ? ToolkitIcon::Visibility : ToolkitIcon::VisibilityOff, QColor(0x60, 0x7D, 0x8B)));
+    _rememberBox->setText(text("remember_keep_login"));
+    _rememberBox->setChecked(_rememberLogin);
+    _rememberBox->setEnabled(!busy);
+    _loginButton->setFullText(_loggingIn ? QString() : text("login"));
+    _loginButton->setEnabled(!busy);
+    _loginProgress->setVisible(_loggingIn);
+    _restoringRow->setVisible(_restoringSession && !signedIn);
+    _restoringLabel->setText(text("session_restoring"));
+
+    _systemTitleLabel->setText(text("company_system_title"));
+    _logoutButton->setFullText(text("logout"));
+}
+
+QCoro::Task<void> HomePage::_startUp()
+{
+    QPointer<HomePage> self(this);
+    co_await _loadHomeLanguage();
+    if (!self) {
+        co_return;
+    }
+    co_await _checkNas();
+}
+
+QCoro::Task<void> HomePage::_loadHomeLanguage()
+{
+    QPointer<HomePage> self(this);
+    co_await AppText::load(QStringLiteral("zh-TW"), kHomeLanguageKeys);
+    if (!self) {
+        co_return;
+    }
+    _lang = QStringLiteral("zh-TW");
+    _render();
+}
+
+void HomePage::_setNasStatus(const QString& key, const QColor& color, bool ok)
+{
+    _nasStatusText = AppText::get(key);
+    _nasStatusColor = color;
+    _nasOk = ok;
+    _render();
+}
+
+QCoro::Task<void> HomePage::_checkNas()
+{
+    QPointer<HomePage> self(this);
+    _setNasStatus(QStringLiteral("nas_connecting"), kStatusOrange, false);
+    // Checks are not serialised: the last reply to arrive sets the line.
+    try {
+        const ServerHealth health = co_await checkServerHealth();
+        if (!self) {
+            co_return;
+        }
+        switch (health) {
+        case ServerHealth::Connected:
+            _setNasStatus(QStringLiteral("nas_connected"), kStatusGreen, true);
+            // One restore at a time, and none over a signed-in user.
+            if (!_isSignedIn() && !_restoringSession) {
+                co_await _tryRestorePersistedLogin();
+            }
+            break;
+        case ServerHealth::ApiError:
+            _setNasStatus(QStringLiteral("nas_api_error"), kStatusRed, false);
+            break;
+        case ServerHealth::ConnectionFailed:
+            _setNasStatus(QStringLiteral("nas_connection_failed"), kStatusRed, false);
+            break;
+        }
+    } catch (...) {
+        // The restore reads and clears the encrypted store; its failures end here too.
+        if (self) {
+            _setNasStatus(QStringLiteral("nas_connection_failed"), kStatusRed, false);
+        }
+    }
+}
+
+bool HomePage::_isLoggedIn() const
+{
+    return _userName && !_userName->trimmed().isEmpty();
+}
+
+bool HomePage::_hasReminderPermission() const
+{
+    return canReceiveProductionOverdueReminders(_permissions, _role.value_or(QString()));
+}
+
+bool HomePage::_sessionUsable() const
+{
+    return sessionUsableForOverdueMonitor(_isLoggedIn(), _cookie);
+}
+
+void HomePage::_ensureOverdueMonitor(const QString& event)
+{
+    const QString identity = _userName.value_or(QString()).trimmed();
+    const QString role = _role.value_or(QString()).trimmed();
+    const bool loggedIn = _isLoggedIn();
+    const bool hasPermission = _hasReminderPermission();
+    const bool cookiePresent = !_cookie.trimmed().isEmpty();
+    const bool usable = _sessionUsable();
+
+    QString reason;
+    if (!loggedIn) {
+        reason = QStringLiteral("not_logged_in");
+    } else if (!hasPermission) {
+        reason = QStringLiteral("no_reminder_permission");
+    } else if (!usable) {
+        reason = QStringLiteral("session_cookie_empty");
+    }
+    ProductionOverdueMonitor::updateGate(identity, event, hasPermission, loggedIn, reason, loggedIn, role,
+                                         cookiePresent, usable);
+
+    if (!reason.isEmpty()) {
+        if (_overdueMonitor) {
+            _overdueMonitor->stopKeepingSnooze();
+            _overdueMonitor->deleteLater();
+            _overdueMonitor = nullptr;
+        }
+        return;
+    }
+    if (_overdueMonitor && _overdueMonitor == ProductionOverdueMonitor::current()) {
+        // The live monitor is kept; its immediate check (_tick) arrives with the reminder check.
+        return;
+    }
+    if (_overdueMonitor) {
+        _overdueMonitor->stopKeepingSnooze();
+        _overdueMonitor->deleteLater();
+    }
+    const QString employeeCode = _employeeCode.value_or(QString()).trimmed();
+    const QString userKey = employeeCode.isEmpty() ? identity : employeeCode;
+    QPointer<HomePage> self(this);
+    _overdueMonitor = new ProductionOverdueMonitor(
+        _lang,
+        [self](std::optional<ProductionOverdueRun> run) {
+            if (self) {
+                self->_openProductionFromOverdue(std::move(run));
+            }
+        },
+        _cookie, userKey, this);
+    _overdueMonitor->start();
+}
+
+void HomePage::_openProductionFromOverdue(std::optional<ProductionOverdueRun> run)
+{
+    Navigator* navigator = appNavigator();
+    if (!navigator) {
+        return;
+    }
+    popToSystemHome(navigator);
+    // PRODUCTION HOME: push ProductionHomePage(_lang, _cookie, copy of _permissions, _role or "",
+    // run's control number) under kProductionHomeRoute here once the production module exists.
+    Q_UNUSED(run);
+}
+
+void HomePage::_applySignedInUser(const HomeSignedInUser& user)
+{
+    _userName = user.name;
+    _employeeCode = user.employeeCode;
+    _role = user.role;
+    _permissions = user.permissions;
+    _lang = user.lang;
+    _showPasswordLogin = false;
+    _restoringSession = false;
+
+    if (_moduleSections) {
+        _moduleSections->deleteLater();
+    }
+    _moduleSections = _buildModuleSections();
+    _moduleSectionsSlot->addWidget(_moduleSections);
+    _render();
+}
+
+QWidget* HomePage::_buildModuleSections()
+{
+    auto* sections = new HomeModuleSections(
+        SessionValues{_lang, _cookie, _permissions, _role.value_or(QString())}, _signedInArea);
+    sections->setObjectName(QStringLiteral("homeModuleSections"));
+    return sections;
+}

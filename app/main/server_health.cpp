@@ -1,0 +1,30 @@
+#include "main/server_health.h"
+
+#include "net/http_client.h"
+#include "net/json_read.h"
+#include "net/server_config.h"
+
+ServerHealth classifyHealthReply(const HttpReply& reply)
+{
+    if (reply.status != 200) {
+        return ServerHealth::ApiError;
+    }
+    const auto body = parseJsonObject(reply.body);
+    if (!body) {
+        return ServerHealth::ConnectionFailed;
+    }
+    const Json& status = jsonMember(*body, "status");
+    const bool ok = status.is_string() && status.get_ref<const std::string&>() == "ok";
+    return ok ? ServerHealth::Connected : ServerHealth::ApiError;
+}
+
+QCoro::Task<ServerHealth> checkServerHealth()
+{
+    try {
+        const HttpReply reply = co_await Http::get(ServerConfig::endpoint(QStringLiteral("/api/health.php")),
+                                                   HttpHeaders(), TimeLimit::whole(kServerHealthTimeLimit));
+        co_return classifyHealthReply(reply);
+    } catch (const HttpException&) {
+        co_return ServerHealth::ConnectionFailed;
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+// One production run past its expected end, as a reminder names it.
+struct ProductionOverdueRun {
+    long long runId = 0;
+    QString controlNo;
+};
+
+// Why the overdue monitor runs or not, as the home screen last decided; the reminder
+// diagnostics read it.
+struct ProductionOverdueGateInfo {
+    bool loggedIn = false;
+    QString role;
+    QString identity;
+    bool permissionsReady = false;
+    bool hasReminderPermission = false;
+    bool cookiePresent = false;
+    bool sessionUsable = false;
+    QString notStartedReason;
+    QString lastEnsureEvent;
+    std::optional<QDateTime> lastEnsureAt;
+};
+
+// The overdue-reminder monitor of the signed-in user. One monitor at a time is live
+// (current). This is its lifecycle and the gate record; the reminder check itself,
+// its timer and the snooze marks come with the production module.
+class ProductionOverdueMonitor : public QObject {
+    Q_OBJECT
+public:
+    using OpenProduction = std::function<void(std::optional<ProductionOverdueRun>)>;
+
+    // Created stopped.
+    ProductionOverdueMonitor(QString language, OpenProduction onOpenProduction, QString cookie, QString userKey,
+                             QObject* parent = nullptr);
+    ~ProductionOverdueMonitor() override;
+
+    // Stops first, then becomes started and the live monitor.
+    void start();
+    // Stops; the live monitor is none afterwards when it was this one. Snooze marks stay.
+    void stopKeepingSnooze();
+    // Stops and forgets this user's snooze marks (sign-out).
+    QCoro::Task<void> stopAndClearUserSnooze();
+
+    bool isStarted() const { return _started; }
+    QString language() const { return _language; }
+    QString userKey() const { return _userKey; }
+    QString cookie() const { return _cookie; }
+
+    // The live monitor, or none.
+    static ProductionOverdueMonitor* current();
+
+    // The gate record, shared by all monitors; stamped with the current local time.
+    static void updateGate(const QString& identity, const QString& event, bool hasReminderPermission,
+                           bool loggedIn, const QString& notStartedReason, bool permissionsReady,
+                           const QString& role, bool cookiePresent, bool sessionUsable);
+    static void clearGate();
+    static ProductionOverdueGateInfo gateInfo();
+
+private:
+    QString _language;
+    OpenProduction _onOpenProduction;
+    QString _cookie;
+    QString _userKey;
+    bool _started = false;
+};
+
+// Set by the home screen while it exists: wakes the overdue monitor for an event
+// ("admin_diag_open", "admin_diag_check") as the home screen's gate decides.
+extern std::function<void(const QString& event)> overdueMonitorEnsureHook;

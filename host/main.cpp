@@ -1,0 +1,19 @@
+#include "main/tovra_app.h"
+#include "main/window_placement.h"
+#include "toolkit/app_lifecycle.h"
+
+#include <QApplication>
+#include <QWindow>
+
+int main(int argc, char** argv)
+{
+    // Qt takes the arguments it knows; the client reads none.
+    QApplication application(argc, argv);
+    setTovraApplicationIdentity();
+
+    TovraApp root;
+    placeMainWindow(root);
+    AppLifecycle::instance().watchWindow(root.windowHandle());
+    showAfterFirstFrame(root);
+    return application.exec();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "main/home_page.h"
+
+// Reaches into the home screen for what the sign-in step will drive later: puts a signed-in
+// user or a running restore in place, and calls the reminder's production opener.
+class HomePageProbe {
+public:
+    static void signIn(HomePage& page, const HomeSignedInUser& user, const QString& cookie)
+    {
+        page._cookie = cookie;
+        page._applySignedInUser(user);
+    }
+
+    static void setRestoring(HomePage& page, const QString& message)
+    {
+        page._restoringSession = true;
+        page._message = message;
+        page._render();
+    }
+
+    static std::optional<QString> userName(const HomePage& page) { return page._userName; }
+    static QString lang(const HomePage& page) { return page._lang; }
+    static ProductionOverdueMonitor* monitor(const HomePage& page) { return page._overdueMonitor; }
+
+    static void openProductionFromOverdue(HomePage& page, std::optional<ProductionOverdueRun> run)
+    {
+        page._openProductionFromOverdue(std::move(run));
+    }
+};

@@ -1,0 +1,116 @@
+#include "platform/clock.h"
+#include "production/production_overdue_monitor.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+#include <QCoroTask>
+
+namespace {
+
+ProductionOverdueMonitor* monitor(QObject* parent, const QString& userKey = QStringLiteral("E001"))
+{
+    return new ProductionOverdueMonitor(QStringLiteral("vi"), {}, QStringLiteral("PHPSESSID=abc"), userKey, parent);
+}
+
+} // namespace
+
+class ProductionOverdueMonitorTest : public QObject {
+    Q_OBJECT
+
+private:
+    QObject* _owner = nullptr;
+
+private slots:
+    void init() { _owner = new QObject(); }
+
+    void cleanup()
+    {
+        delete _owner;
+        Clock::install(nullptr);
+    }
+
+    void aNewMonitorIsStopped()
+    {
+        ProductionOverdueMonitor* m = monitor(_owner);
+        QVERIFY(!m->isStarted());
+        QCOMPARE(ProductionOverdueMonitor::current(), nullptr);
+        QCOMPARE(m->language(), QStringLiteral("vi"));
+        QCOMPARE(m->userKey(), QStringLiteral("E001"));
+    }
+
+    void startMakesItTheLiveMonitorAndOpensTheGate()
+    {
+        ProductionOverdueMonitor::updateGate(QStringLiteral("王"), QStringLiteral("login_success"), true, true,
+                                             QStringLiteral("session_cookie_empty"), true, QStringLiteral("admin"),
+                                             false, false);
+        ProductionOverdueMonitor* m = monitor(_owner);
+        m->start();
+        QVERIFY(m->isStarted());
+        QCOMPARE(ProductionOverdueMonitor::current(), m);
+        QCOMPARE(ProductionOverdueMonitor::gateInfo().notStartedReason, QString());
+        QCOMPARE(ProductionOverdueMonitor::gateInfo().identity, QStringLiteral("王"));
+    }
+
+    void onlyTheLiveMonitorClearsCurrent()
+    {
+        ProductionOverdueMonitor* first = monitor(_owner);
+        ProductionOverdueMonitor* second = monitor(_owner);
+        first->start();
+        second->start();
+        QCOMPARE(ProductionOverdueMonitor::current(), second);
+        first->stopKeepingSnooze();
+        QVERIFY(!first->isStarted());
+        QCOMPARE(ProductionOverdueMonitor::current(), second);
+        second->stopKeepingSnooze();
+        QCOMPARE(ProductionOverdueMonitor::current(), nullptr);
+    }
+
+    void aStoppedMonitorCanStartAgain()
+    {
+        ProductionOverdueMonitor* m = monitor(_owner);
+        m->start();
+        QCoro::waitFor(m->stopAndClearUserSnooze());
+        QVERIFY(!m->isStarted());
+        QCOMPARE(ProductionOverdueMonitor::current(), nullptr);
+        m->start();
+        QCOMPARE(ProductionOverdueMonitor::current(), m);
+    }
+
+    void destroyingTheLiveMonitorLeavesNone()
+    {
+        ProductionOverdueMonitor* m = monitor(nullptr);
+        m->start();
+        delete m;
+        QCOMPARE(ProductionOverdueMonitor::current(), nullptr);
+    }
+
+    void gateRecordsTheValuesAndTheTime()
+    {
+        auto clock = std::make_unique<FixedClock>(std::chrono::system_clock::from_time_t(1'800'000'000));
+        Clock::install(std::move(clock));
+        ProductionOverdueMonitor::updateGate(QStringLiteral("陳小明"), QStringLiteral("admin_diag_open"), true,
+                                             true, QString(), true, QStringLiteral("office"), true, true);
+        ProductionOverdueGateInfo gate = ProductionOverdueMonitor::gateInfo();
+        QCOMPARE(gate.identity, QStringLiteral("陳小明"));
+        QCOMPARE(gate.lastEnsureEvent, QStringLiteral("admin_diag_open"));
+        QVERIFY(gate.hasReminderPermission && gate.loggedIn && gate.permissionsReady);
+        QVERIFY(gate.cookiePresent && gate.sessionUsable);
+        QCOMPARE(gate.role, QStringLiteral("office"));
+        QCOMPARE(gate.notStartedReason, QString());
+        QCOMPARE(gate.lastEnsureAt, QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::LocalTime));
+
+        ProductionOverdueMonitor::clearGate();
+        gate = ProductionOverdueMonitor::gateInfo();
+        QVERIFY(!gate.loggedIn && !gate.permissionsReady && !gate.hasReminderPermission);
+        QVERIFY(!gate.cookiePresent && !gate.sessionUsable);
+        QCOMPARE(gate.role, QString());
+        QCOMPARE(gate.identity, QString());
+        QCOMPARE(gate.notStartedReason, QStringLiteral("logged_out"));
+        QCOMPARE(gate.lastEnsureEvent, QStringLiteral("logout"));
+        QVERIFY(gate.lastEnsureAt.has_value());
+    }
+};
+
+TOVRA_TEST(ProductionOverdueMonitorTest)
+
+#include "production_overdue_monitor_test.moc"
