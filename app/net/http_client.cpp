@@ -102,6 +102,13 @@ QCoro::Task<HttpReply> await(QNetworkReply* raw, TimeLimit limit)
         result.headers.append(pair);
     }
     result.body = reply->readAll();
+    // Qt takes a connection closed early as the end of the body; a short body is a broken one.
+    bool hasLength = false;
+    const qlonglong declared = result.header("content-length").toLongLong(&hasLength);
+    const QByteArray encoding = result.header("content-encoding").trimmed().toLower();
+    if (hasLength && (encoding.isEmpty() || encoding == "identity") && result.body.size() < declared) {
+        throw HttpException(HttpException::Kind::BadBody, QStringLiteral("reply body cut off"));
+    }
     co_return result;
 }
 

@@ -1,0 +1,49 @@
+#include "dev_server.h"
+#include "l10n/app_text.h"
+#include "net/http_client.h"
+#include "net/json_read.h"
+#include "net/server_config.h"
+#include "support/await.h"
+#include "support/fake_server.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class HealthLanguageRoutesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { AppText::clear(); }
+
+    void healthIsOk()
+    {
+        devserver::DevServer server;
+        const int port = server.start(0);
+        QVERIFY(port > 0);
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        const HttpReply reply
+            = awaitTask(Http::get(ServerConfig::endpoint(QStringLiteral("/api/health.php")), {}, TimeLimit::whole(5s)));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(jsonText(*parseJsonObject(reply.body), "status"), QStringLiteral("ok"));
+    }
+
+    void seededTextsReachTheClientInBothForms()
+    {
+        devserver::DevServer server;
+        const int port = server.start(0);
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        QVERIFY(awaitTask(AppText::load(QStringLiteral("id"), {QStringLiteral("nas_connected")})));
+        QCOMPARE(AppText::get(QStringLiteral("nas_connected")), QStringLiteral("Terhubung ke server perusahaan (demo)"));
+
+        const QUrl chunk = QUrl(ServerConfig::endpoint(QStringLiteral("/api/language_api.php")).toString()
+                                + QStringLiteral("?lang=vi&keys=app_title%2Cnas_connected"));
+        const HttpReply reply = awaitTask(Http::get(chunk, {}, TimeLimit::whole(5s)));
+        const Json body = *parseJsonObject(reply.body);
+        QCOMPARE(jsonText(jsonMember(body, "translations"), "nas_connected"),
+                 QStringLiteral("Đã kết nối máy chủ công ty (demo)"));
+    }
+};
+
+TOVRA_TEST(HealthLanguageRoutesTest)
+#include "health_language_routes_test.moc"
