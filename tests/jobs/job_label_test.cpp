@@ -1,0 +1,345 @@
+#include "jobs/job_label_pdf.h"
+#include "jobs/job_label_printing.h"
+#include "jobs/label_page.h"
+#include "l10n/app_text.h"
+#include "platform/barcode.h"
+#include "platform/pdf_bytes_document.h"
+#include "platform/pdf_page_printing.h"
+#include "platform/pdf_preview_view.h"
+#include "support/artifacts.h"
+#include "support/await.h"
+#include "support/barcode_reading.h"
+#include "support/fake_font_source.h"
+#include "support/fake_pdf_printer.h"
+#include "support/fake_server.h"
+#include "support/image_ink.h"
+#include "support/stdout_capture.h"
+#include "support/test_registry.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QTest>
+
+namespace {
+
+constexpr double kDpi = 300;
+
+const QStringList kLabelKeys{QStringLiteral("print_job_header"), QStringLiteral("print_job_control_no_label"),
+                             QStringLiteral("drawing_no"), QStringLiteral("quantity")};
+
+JobLabelFontPair systemPair()
+{
+    const auto& [regular, bold] = labelSystemFonts().pairs.constFirst();
+    return {PdfFont::fromData(localFontData(regular.path), regular.family),
+            PdfFont::fromData(localFontData(bold.path), bold.family)};
+}
+
+// The system pair's files, as an offline machine has them.
+void offerSystemFiles(FakeFontSource& source, bool withBold)
+{
+    const auto& [regular, bold] = labelSystemFonts().pairs.constFirst();
+    source.files.insert(regular.path, localFontData(regular.path));
+    if (withBold) {
+        source.files.insert(bold.path, localFontData(bold.path));
+    }
+}
+
+QRectF inkMm(const QImage& page, const QRectF& regionMm)
+{
+    return inkBoundsMm(page, regionMm, kDpi);
+}
+
+// Where the label's bands land on the page once the content is turned: the job number box
+// (content x 32..72, y 5.5..13.5) and the drawing line (content y 28.3..34.3).
+const QRectF kJobNumberRegion(0, 34, 46, 7);
+const QRectF kDrawingLineRegion(0, 12, 80, 7.8);
+
+QString withoutBlanks(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+// QtPdf reads text that is turned by 180° from right to left; turned back, each line reads
+// as it was drawn.
+QString labelText(const PdfBytesDocument& document)
+{
+    QString text = withoutBlanks(document.pageText(0));
+    std::reverse(text.begin(), text.end());
+    return text;
+}
+
+} // namespace
+
+class JobLabelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!localFontData(labelSystemFonts().pairs.constFirst().second.path).isEmpty(),
+                 "the system CJK font (fonts-noto-cjk) is missing");
+        AppText::clear();
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        server.on("POST", QStringLiteral("/api/language_api.php"),
+                  FakeServer::Response::json(R"({"status":"ok","translations":{"print_job_header":"製令單",)"
+                                             R"("print_job_control_no_label":"管制編號","drawing_no":"圖號",)"
+                                             R"("quantity":"數量"}})"));
+        QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), kLabelKeys)));
+    }
+
+    void cleanupTestCase() { AppText::clear(); }
+
+    void payloadNeedsBothNumbers_data()
+    {
+        QTest::addColumn<QString>("controlNo");
+        QTest::addColumn<QString>("jobNo");
+        QTest::newRow("blank job number") << "C123" << "   ";
+        QTest::newRow("empty control number") << "" << "J1";
+        QTest::newRow("both blank") << "\t" << " ";
+    }
+    void payloadNeedsBothNumbers()
+    {
+        QFETCH(QString, controlNo);
+        QFETCH(QString, jobNo);
+        try {
+            jobLabelPdfPayload(controlNo, jobNo);
+            QFAIL("no payload error");
+        } catch (const std::invalid_argument& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("jobNo and controlNo must be non-empty after trim"));
+        }
+    }
+
+    void payloadIsTrimmed()
+    {
+        const JobLabelPdfPayload payload = jobLabelPdfPayload(QStringLiteral(" C123\t"), QStringLiteral("  J1 "));
+        QCOMPARE(payload.controlNo(), QStringLiteral("C123"));
+        QCOMPARE(payload.jobNo(), QStringLiteral("J1"));
+    }
+
+    void geometryIsComputedFromPoints()
+    {
+        const JobLabelPdfDebug debug = jobLabelPdfDebug();
+        QVERIFY(debug.widthMm == 80.0);
+        QVERIFY(debug.heightMm == 49.99999999999999);
+        QVERIFY(debug.barcodeWidthMm == 64.0);
+        QCOMPARE(qRound(debug.heightMm), 50);
+    }
+
+    void labelReadsBack()
+    {
+        const QByteArray pdf =
+            buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"), systemPair(), QStringLiteral("J2024-001"), 120);
+        const PdfBytesDocument document(pdf);
+        QCOMPARE(document.pageCount(), 1);
+        const QSizeF size = document.pageSizePt(0);
+        QVERIFY2(qAbs(size.width() - 80 * 72 / 25.4) <= 0.5, qPrintable(QString::number(size.width())));
+        QVERIFY2(qAbs(size.height() - 50 * 72 / 25.4) <= 0.5, qPrintable(QString::number(size.height())));
+
+        const QString text = labelText(document);
+        for (const QString& expected : {QStringLiteral("製令單"), QStringLiteral("管制編號"), QStringLiteral("J2024-001"),
+                                        QStringLiteral("圖號：DWG-778-01"), QStringLiteral("數量：120")}) {
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text));
+        }
+        // The control number is carried by the symbol only.
+        QVERIFY(!text.contains(QLatin1String("C123")));
+
+        const QImage page = document.renderPage(0, kDpi);
+        QVERIFY(page.save(artifactPath(QStringLiteral("job_label_300dpi.png"))));
+        const std::optional<DecodedBarcode> read = readBarcode(page);
+        QVERIFY(read);
+        QCOMPARE(read->format, QStringLiteral("Code128"));
+        QCOMPARE(read->text, QStringLiteral("C123"));
+
+        // The symbol is 64 × 12 mm, centred: content x 4..68 → page x 8..72, y 20..32 once turned.
+        const QRectF symbol = inkMm(page, QRectF(0, 20.5, 80, 11));
+        QVERIFY2(qAbs(symbol.left() - 8) < 0.15 && qAbs(symbol.right() - 72) < 0.15,
+                 qPrintable(QStringLiteral("%1..%2").arg(symbol.left()).arg(symbol.right())));
+    }
+
+    void jobNumberShrinksOnlyWhenLong_data()
+    {
+        QTest::addColumn<QString>("jobNo");
+        QTest::addColumn<bool>("isLong");
+        QTest::newRow("short") << "A12" << false;
+        QTest::newRow("long") << "JOB-2024-0001234567-REV-B" << true;
+    }
+    void jobNumberShrinksOnlyWhenLong()
+    {
+        QFETCH(QString, jobNo);
+        QFETCH(bool, isLong);
+        const PdfBytesDocument document(
+            buildJobLabelPdf(QStringLiteral("C1"), QStringLiteral("D1"), systemPair(), jobNo, 1));
+        const QImage page = document.renderPage(0, kDpi);
+        if (isLong) {
+            page.save(artifactPath(QStringLiteral("job_label_long_job_number_300dpi.png")));
+        }
+        const QRectF ink = inkMm(page, kJobNumberRegion);
+        // Right-aligned in the unturned box, so its end sits at the box's edge at page x 4.
+        QVERIFY2(ink.left() >= 3.9 && ink.left() < 4.6, qPrintable(QString::number(ink.left())));
+        QVERIFY(ink.right() <= 44.1);
+        // Capital letters and digits of 18 pt stand about 4.6 mm high; shrunk ones less.
+        QCOMPARE(ink.height() > 4.3, !isLong);
+        if (isLong) {
+            QVERIFY2(ink.width() > 39, qPrintable(QString::number(ink.width())));
+        }
+    }
+
+    void drawingNumberFillsTheRestOfItsLineWhenLong_data()
+    {
+        QTest::addColumn<QString>("drawingNo");
+        QTest::addColumn<bool>("isLong");
+        QTest::newRow("short") << "DWG-1" << false;
+        QTest::newRow("long") << "DWG-ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789" << true;
+    }
+    void drawingNumberFillsTheRestOfItsLineWhenLong()
+    {
+        QFETCH(QString, drawingNo);
+        QFETCH(bool, isLong);
+        const PdfBytesDocument document(
+            buildJobLabelPdf(QStringLiteral("C1"), drawingNo, systemPair(), QStringLiteral("J1"), 1));
+        const QImage page = document.renderPage(0, kDpi);
+        if (isLong) {
+            page.save(artifactPath(QStringLiteral("job_label_long_drawing_number_300dpi.png")));
+        }
+        const QRectF ink = inkMm(page, kDrawingLineRegion);
+        // The line starts at the content's left edge (page x 76 once turned) and never passes its right edge.
+        QVERIFY2(ink.right() <= 76.1 && ink.right() > 75, qPrintable(QString::number(ink.right())));
+        QVERIFY2(ink.left() >= 3.9, qPrintable(QString::number(ink.left())));
+        QCOMPARE(ink.left() < 4.8, isLong);
+        QVERIFY(labelText(document).contains(drawingNo));
+    }
+
+    void controlNumberCode128CannotCarryFailsBeforeAnything()
+    {
+        ScopedFakePdfPrinter printer;
+        ScopedFakeFontSource source;
+        StdoutCapture capture;
+        QVERIFY_THROWS_EXCEPTION(BarcodeError, awaitTask(printJobLabel(QStringLiteral("工單1"), QStringLiteral("D1"),
+                                                                       QStringLiteral("J1"), 1)));
+        QVERIFY(capture.lines().isEmpty());
+        QVERIFY(printer->jobs.isEmpty());
+        QVERIFY(source->requestedWeights.isEmpty());
+    }
+
+    void blankJobNumberFailsBeforeAnything()
+    {
+        ScopedFakePdfPrinter printer;
+        ScopedFakeFontSource source;
+        StdoutCapture capture;
+        try {
+            awaitTask(printJobLabel(QStringLiteral("C123"), QStringLiteral("D1"), QStringLiteral("  "), 1));
+            QFAIL("no payload error");
+        } catch (const std::invalid_argument& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("jobNo and controlNo must be non-empty after trim"));
+        }
+        QVERIFY(capture.lines().isEmpty());
+        QVERIFY(printer->jobs.isEmpty());
+        QVERIFY(source->requestedWeights.isEmpty());
+    }
+
+    // Offline: the web fonts fail in order and the label is set in the system fonts; the
+    // bold member carries every text.
+    void offlineLabelIsPrintedInTheSystemFonts_data()
+    {
+        QTest::addColumn<bool>("withBoldFile");
+        QTest::addColumn<QString>("embedded");
+        QTest::addColumn<QString>("absent");
+        QTest::newRow("regular and bold files") << true << "NotoSansCJKtc-Bold" << "NotoSansCJKtc-Regular";
+        QTest::newRow("regular file only") << false << "NotoSansCJKtc-Regular" << "NotoSansCJKtc-Bold";
+    }
+    void offlineLabelIsPrintedInTheSystemFonts()
+    {
+        QFETCH(bool, withBoldFile);
+        QFETCH(QString, embedded);
+        QFETCH(QString, absent);
+        ScopedFakePdfPrinter printer;
+        printer->printed = false;  // a cancelled dialog is not reported
+        ScopedFakeFontSource source;
+        offerSystemFiles(*source, withBoldFile);
+
+        StdoutCapture capture;
+        QTest::ignoreMessage(QtDebugMsg, "JobLabel PDF 80.0 × 49.99999999999999 mm jobNo=J1 controlNo=C123");
+        const JobLabelPdfDebug debug = awaitTask(
+            printJobLabel(QStringLiteral(" C123 "), QStringLiteral("DWG-9"), QStringLiteral(" J1 "), 7));
+        QCOMPARE(capture.lines(),
+                 QStringList({"JobLabel PDF widthMm=80.0 heightMm=49.99999999999999 barcodeWidthMm=64.0 jobNo=J1 controlNo=C123",
+                              "Job-order ExtraBold failed: FontDownloadError", "Job-order Bold failed: FontDownloadError"}));
+        QVERIFY(debug.heightMm == 49.99999999999999);
+
+        QCOMPARE(printer->jobs.size(), 1);
+        const FakePdfPrinter::Job& job = printer->jobs.constFirst();
+        QCOMPARE(job.jobName, QStringLiteral("TovraJobLabel_C123"));
+        QCOMPARE(job.format, (PdfPageFormat{50, 80, QMarginsF(0, 0, 0, 0)}));
+        QVERIFY(job.pdf.contains(("/BaseFont /" + embedded).toLatin1())
+                || job.pdf.contains(("+" + embedded + "\n").toLatin1()));
+        QVERIFY(!job.pdf.contains(absent.toLatin1()));
+        const PdfBytesDocument document(job.pdf);
+        QVERIFY(labelText(document).contains(QStringLiteral("數量：7")));
+    }
+
+    // The bytes handed to the dialog are what the preview shows and what reaches the paper.
+    void printedBytesAreWhatThePreviewShowsAndThePrinterGets()
+    {
+        ScopedFakePdfPrinter printer;
+        ScopedFakeFontSource source;
+        offerSystemFiles(*source, true);
+        StdoutCapture capture;
+        awaitTask(printJobLabel(QStringLiteral("C123"), QStringLiteral("DWG-9"), QStringLiteral("J1"), 7));
+        QCOMPARE(printer->jobs.size(), 1);
+        const FakePdfPrinter::Job job = printer->jobs.constFirst();
+
+        PdfPreviewView preview;
+        preview.showPdf(job.pdf);
+        QCOMPARE(preview.pdf(), job.pdf);
+        QCOMPARE(preview.pageCount(), 1);
+        const PdfBytesDocument built(
+            buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-9"), systemPair(), QStringLiteral("J1"), 7));
+        const PdfBytesDocument printed(job.pdf);
+        QCOMPARE(printed.renderPage(0, 150), built.renderPage(0, 150));
+
+        QBuffer paper;
+        paper.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&paper);
+            writer.setResolution(300);
+            writer.setPageLayout(job.format.pageLayout());
+            printPdfPages(job.pdf, writer);
+        }
+        const PdfBytesDocument onPaper(paper.data());
+        QVERIFY(qAbs(onPaper.pageSizePt(0).width() - job.format.widthPt()) <= 0.5);
+        const QImage sheet = onPaper.renderPage(0, kDpi);
+        sheet.save(artifactPath(QStringLiteral("job_label_on_50x80_paper_300dpi.png")));
+        const std::optional<DecodedBarcode> read = readBarcode(sheet);
+        QVERIFY(read);
+        QCOMPARE(read->text, QStringLiteral("C123"));
+    }
+
+    void withoutAnyFontTheLabelFails()
+    {
+        ScopedFakePdfPrinter printer;
+        ScopedFakeFontSource source;
+        StdoutCapture capture;
+        QVERIFY_THROWS_EXCEPTION(FontDownloadError, awaitTask(printJobLabel(QStringLiteral("C123"), QStringLiteral("D1"),
+                                                                            QStringLiteral("J1"), 1)));
+        QCOMPARE(capture.lines().mid(1),
+                 QStringList({"Job-order ExtraBold failed: FontDownloadError", "Job-order Bold failed: FontDownloadError",
+                              "Job label PDF fonts failed: FontDownloadError"}));
+        QVERIFY(printer->jobs.isEmpty());
+    }
+
+    void failingPrintDialogReachesTheCaller()
+    {
+        ScopedFakePdfPrinter printer;
+        printer->failure = QStringLiteral("no printer");
+        ScopedFakeFontSource source;
+        offerSystemFiles(*source, true);
+        StdoutCapture capture;
+        QVERIFY_THROWS_EXCEPTION(PrintError, awaitTask(printJobLabel(QStringLiteral("C123"), QStringLiteral("D1"),
+                                                                     QStringLiteral("J1"), 1)));
+        QCOMPARE(printer->jobs.size(), 1);
+    }
+};
+
+TOVRA_TEST(JobLabelTest)
+#include "job_label_test.moc"

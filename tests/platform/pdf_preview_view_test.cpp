@@ -1,0 +1,72 @@
+#include "platform/label_fonts.h"
+#include "platform/pdf_document_builder.h"
+#include "platform/pdf_preview_view.h"
+#include "support/artifacts.h"
+#include "support/fake_font_source.h"
+#include "support/await.h"
+#include "support/test_registry.h"
+
+#include <QCoroTask>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QTest>
+
+namespace {
+
+QByteArray twoPagePdf()
+{
+    const LabelFontFile& file = labelSystemFonts().pairs.constFirst().second;
+    PdfTextStyle style;
+    style.font = PdfFont::fromData(localFontData(file.path), file.family);
+    style.sizePt = 28;
+    style.alignment = Qt::AlignCenter;
+    PdfDocumentBuilder pdf(PdfPageFormat{210, 148, QMarginsF(3, 5.5, 4, 5.5)});
+    pdf.drawText(pdf.contentBox(), QStringLiteral("流程加工單憑證 1 / 2"), style);
+    pdf.newPage();
+    pdf.drawText(pdf.contentBox(), QStringLiteral("流程加工單憑證 2 / 2"), style);
+    return pdf.finish();
+}
+
+} // namespace
+
+class PdfPreviewViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showsTheDocumentBuiltOnDemand()
+    {
+        PdfPreviewView view;
+        view.resize(600, 800);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        int builds = 0;
+        const QByteArray pdf = twoPagePdf();
+        awaitTask(view.showBuilt([&]() -> QCoro::Task<QByteArray> {
+            ++builds;
+            co_return pdf;
+        }));
+        QCOMPARE(builds, 1);
+        QCOMPARE(view.pdf(), pdf);
+        QCOMPARE(view.pageCount(), 2);
+        auto* pages = view.findChild<QPdfView*>(QStringLiteral("pdfPreviewPages"));
+        QVERIFY(pages && pages->document());
+        QCOMPARE(pages->document()->pageCount(), 2);
+        QTest::qWait(100);
+        saveScreenshot(view, QStringLiteral("pdf_preview_view.png"));
+    }
+
+    void failedBuildReachesTheCallerAndShowsNothing()
+    {
+        PdfPreviewView view;
+        view.showPdf(twoPagePdf());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(view.showBuilt([]() -> QCoro::Task<QByteArray> {
+                                     throw std::runtime_error("font source failed");
+                                     co_return QByteArray();
+                                 })));
+        QCOMPARE(view.pageCount(), 0);
+        QVERIFY(view.pdf().isEmpty());
+    }
+};
+
+TOVRA_TEST(PdfPreviewViewTest)
+#include "pdf_preview_view_test.moc"
