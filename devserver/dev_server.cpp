@@ -12,6 +12,8 @@ namespace devserver {
 DevServer::DevServer()
     : _server(std::make_unique<httplib::Server>())
 {
+    // Stopping waits for idle kept-alive connections; keep that wait short.
+    _server->set_keep_alive_timeout(1);
     seedState(_state);
     _registerRoutes();
 }
@@ -26,6 +28,8 @@ void DevServer::_registerRoutes()
     // One line a module.
     registerHealthRoutes(*_server, _state);
     registerLanguageRoutes(*_server, _state);
+    registerAuthRoutes(*_server, _state);
+    registerJobRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

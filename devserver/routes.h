@@ -13,6 +13,13 @@ namespace devserver {
 // Each module of the stand-in registers its endpoints through one of these.
 void registerHealthRoutes(httplib::Server& server, DevState& state);
 void registerLanguageRoutes(httplib::Server& server, DevState& state);
+void registerAuthRoutes(httplib::Server& server, DevState& state);
+void registerJobRoutes(httplib::Server& server, DevState& state);
+
+// The employee whose session cookie the request carries; nullptr when none. Lock the state first.
+const DevEmployee* sessionEmployee(DevState& state, const httplib::Request& request);
+// A random text of A-Z, a-z, 0-9, "_" and "-".
+std::string randomToken(std::size_t length);
 
 // A JSON reply.
 void replyJson(httplib::Response& response, const Json& body, int status = 200);

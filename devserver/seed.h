@@ -6,5 +6,7 @@ namespace devserver {
 
 // Demo data: what a new user sees when the client runs against the stand-in.
 void seedState(DevState& state);
+// The demo work orders and the texts of the work-order screens.
+void seedJobs(DevState& state);
 
 } // namespace devserver

@@ -1,0 +1,20 @@
+#include "admin/employee_role_label.h"
+
+#include "l10n/app_text.h"
+
+QString employeeRoleLabel(const QString& roleCode)
+{
+    static const QStringList kRoles{QStringLiteral("admin"), QStringLiteral("office"), QStringLiteral("technician"),
+                                    QStringLiteral("worker")};
+    if (kRoles.contains(roleCode)) {
+        return AppText::get(QStringLiteral("role_") + roleCode);
+    }
+    return roleCode;
+}
+
+QString formatLoginSuccessMessage(const QString& displayName, const QString& roleCode, bool sessionUsable)
+{
+    return AppText::get(QStringLiteral("login_success")) + QStringLiteral("：") + displayName + QStringLiteral("（")
+        + employeeRoleLabel(roleCode) + QStringLiteral("）｜Session：")
+        + (sessionUsable ? QStringLiteral("OK") : QStringLiteral("NO"));
+}

@@ -1,0 +1,148 @@
+#include "modules/home_module_sections.h"
+
+#include "l10n/app_text.h"
+#include "modules/home_card.h"
+#include "modules/home_openers.h"
+#include "modules/module_grid_layout.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWideCardHeight = 118;
+constexpr int kCardGap = 10;
+constexpr int kSectionGap = 16;
+
+QLabel* heading(const QString& key, QWidget* parent)
+{
+    auto* label = new QLabel(AppText::get(key), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(QStringLiteral("heading_") + key);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() + 2);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+int homeModuleGridColumns(qreal contentWidth)
+{
+    if (contentWidth >= 1100) {
+        return 3;
+    }
+    return contentWidth >= 600 ? 2 : 1;
+}
+
+HomeModuleSections::HomeModuleSections(SessionValues session, QWidget* parent)
+    : QWidget(parent)
+    , _session(std::move(session))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _addShortcuts(column);
+    _addSection(column, AppModuleArea::area1, QStringLiteral("area1_title"));
+    _addSection(column, AppModuleArea::area2, QStringLiteral("area2_title"));
+    _addSection(column, AppModuleArea::sharedManagement, QStringLiteral("shared_management_title"));
+    column->addStretch(1);
+    _layoutGrids(homeModuleGridColumns(width()));
+}
+
+HomeCard* HomeModuleSections::_card(HomeCard::Kind kind, HomeModuleIcon icon, const QString& titleKey,
+                                    const QString& descKey, const QString& trigger)
+{
+    auto* card = new HomeCard(kind, icon, AppText::get(titleKey), AppText::get(descKey), this);
+    card->setObjectName(QStringLiteral("card_") + trigger);
+    connect(card, &HomeCard::clicked, this, [this, trigger] { openHomeFirstScreen(trigger, _session, this); });
+    return card;
+}
+
+void HomeModuleSections::_addShortcuts(QVBoxLayout* column)
+{
+    const QStringList& perms = _session.permissions;
+    const QString& role = _session.role;
+    struct Shortcut {
+        bool visible;
+        HomeCard::Kind kind;
+        HomeModuleIcon icon;
+        QString key;
+    };
+    const Shortcut shortcuts[] = {
+        {hasFieldWorkAccess(perms, role), HomeCard::Kind::tintedShortcut, HomeModuleIcon::qrScanner,
+         QStringLiteral("field_work")},
+        {hasJobQrWorkAccess(perms, role), HomeCard::Kind::shortcut, HomeModuleIcon::documentScanner,
+         QStringLiteral("job_qr_work")},
+        {hasArea1WorkAccess(perms, role), HomeCard::Kind::shortcut, HomeModuleIcon::shippingTruck,
+         QStringLiteral("outsource_work")},
+        {hasOutsourceOrderAccess(perms, role), HomeCard::Kind::shortcut, HomeModuleIcon::receipt,
+         QStringLiteral("outsource_order")},
+    };
+    // The outsourcing-orders card alone shows no heading.
+    if (shortcuts[0].visible || shortcuts[1].visible || shortcuts[2].visible) {
+        column->addWidget(heading(QStringLiteral("home_shortcuts"), this));
+        column->addSpacing(10);
+    }
+    bool any = false;
+    for (const Shortcut& shortcut : shortcuts) {
+        if (!shortcut.visible) {
+            continue;
+        }
+        column->addWidget(_card(shortcut.kind, shortcut.icon, shortcut.key, shortcut.key + QStringLiteral("_desc"),
+                                shortcut.key));
+        column->addSpacing(kCardGap);
+        any = true;
+    }
+    if (any) {
+        column->addSpacing(kSectionGap);
+    }
+}
+
+void HomeModuleSections::_addSection(QVBoxLayout* column, AppModuleArea area, const QString& titleKey)
+{
+    const std::vector<HomeModuleSpec> rows = visibleHomeModules(area, _session.permissions, _session.role);
+    if (rows.empty()) {
+        return;
+    }
+    column->addWidget(heading(titleKey, this));
+    column->addSpacing(10);
+    std::vector<HomeCard*> cards;
+    for (const HomeModuleSpec& row : rows) {
+        HomeCard* card = _card(HomeCard::Kind::module, row.icon, row.keyText(), row.descKey(), row.keyText());
+        if (row.wide) {
+            card->setFixedHeight(kWideCardHeight);
+            column->addWidget(card);
+            column->addSpacing(12);
+        } else {
+            cards.push_back(card);
+        }
+    }
+    auto* gridHost = new QWidget(this);
+    gridHost->setObjectName(QStringLiteral("grid_") + appModuleAreaName(area));
+    auto* grid = new ModuleGridLayout(gridHost);
+    for (HomeCard* card : cards) {
+        card->setParent(gridHost);
+        grid->addWidget(card);
+    }
+    column->addWidget(gridHost);
+    column->addSpacing(kSectionGap);
+    _grids.push_back(grid);
+}
+
+void HomeModuleSections::_layoutGrids(int columns)
+{
+    _columns = columns;
+    for (ModuleGridLayout* grid : _grids) {
+        grid->setColumns(columns);
+    }
+}
+
+void HomeModuleSections::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _layoutGrids(homeModuleGridColumns(event->size().width()));
+}

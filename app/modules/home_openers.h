@@ -1,0 +1,28 @@
+#pragma once
+
+#include "modules/session_values.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+// Builds a module's first screen from the session values.
+using FirstScreenFactory = std::function<QWidget*(const SessionValues&)>;
+
+struct HomeOpener {
+    QString trigger;             // a module key of kHomeModules or a shortcut key
+    QString routeName;           // empty: pushed as an unnamed route
+    FirstScreenFactory factory;  // empty while the module is not built
+};
+
+extern const QString kModuleNotAvailableText;
+
+// The one table of what the home screen's cards open.
+std::vector<HomeOpener>& homeOpeners();
+
+// Pushes the first screen of a card on the application's navigator without waiting for it.
+// An unknown trigger opens nothing; a module that is not built yet says so in a snack bar
+// over `anchor`.
+void openHomeFirstScreen(const QString& trigger, const SessionValues& session, QWidget* anchor);

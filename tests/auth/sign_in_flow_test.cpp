@@ -1,0 +1,275 @@
+#include "admin/employee_role_label.h"
+#include "auth/login_persist_store.h"
+#include "auth/sign_in_flow.h"
+#include "auth/sign_in_test_support.h"
+#include "l10n/app_text.h"
+#include "support/fake_secure_store.h"
+#include "support/fake_server.h"
+#include "support/test_registry.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QCoroTask>
+
+namespace {
+
+const QString kLogin = QStringLiteral("/api/login_api.php");
+const QString kSession = QStringLiteral("/api/session_api.php");
+
+
+} // namespace
+
+class SignInFlowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { AppText::clear(); }
+
+    void incompleteInputSendsNothing_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("blank account") << QStringLiteral("   ") << QStringLiteral("pw");
+        QTest::newRow("empty password") << QStringLiteral("E001") << QString();
+    }
+
+    void incompleteInputSendsNothing()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore::install();
+        QCOMPARE(passwordSignInInputErrorKey(account, password), std::optional<QString>(QStringLiteral("enter_account_password")));
+        const PasswordSignInOutcome outcome = awaitTask(signInWithPassword(account, password, true));
+        QVERIFY(!outcome.signIn);
+        QCOMPARE(outcome.message, AppText::get(QStringLiteral("enter_account_password")));
+        QVERIFY(server.requests().isEmpty());
+    }
+
+    void blankPasswordIsSentAsTyped()
+    {
+        QVERIFY(!passwordSignInInputErrorKey(QStringLiteral("E001"), QStringLiteral("   ")));
+    }
+
+    void rememberedPasswordSignIn()
+    {
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore& store = FakeSecureStore::install();
+        server.on("POST", kLogin,
+                  replyWithCookie(R"({"status":"ok","persist_token":"T","user":{"name":"王小明","code":"E001","role":"admin",)"
+                             R"("permissions":["module_setup",7],"language":"vi"}})",
+                             "SID=abc; Path=/; HttpOnly"));
+        const PasswordSignInOutcome outcome
+            = awaitTask(signInWithPassword(QStringLiteral(" E001 "), QStringLiteral(" pw "), true));
+        QVERIFY(outcome.signIn);
+        QCOMPARE(store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("T"));
+        QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("E001"));
+        const SignInResult& user = *outcome.signIn;
+        QCOMPARE(user.name, QStringLiteral("王小明"));
+        QCOMPARE(user.employeeCode, QStringLiteral("E001"));
+        QCOMPARE(user.role, QStringLiteral("admin"));
+        QCOMPARE(user.permissions, (QStringList{QStringLiteral("module_setup"), QStringLiteral("7")}));
+        QCOMPARE(user.language, QStringLiteral("vi"));
+        const QString cookie = sessionCookieAfterSignIn(QString(), user.cookieText);
+        QCOMPARE(cookie, QStringLiteral("SID=abc"));
+        QCOMPARE(formatLoginSuccessMessage(user.name, user.role, !cookie.isEmpty()),
+                 QStringLiteral("登入成功：王小明（管理者）｜Session：OK"));
+    }
+
+    void withoutCookieTheSessionReadsNo()
+    {
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore::install();
+        server.on("POST", kLogin, FakeServer::Response::json(R"({"status":"ok","user":{"name":"Ana","role":"worker"}})"));
+        const PasswordSignInOutcome outcome
+            = awaitTask(signInWithPassword(QStringLiteral("E002"), QStringLiteral("pw"), false));
+        QVERIFY(outcome.signIn);
+        const QString cookie = sessionCookieAfterSignIn(QString(), outcome.signIn->cookieText);
+        QCOMPARE(formatLoginSuccessMessage(outcome.signIn->name, outcome.signIn->role, !cookie.isEmpty()),
+                 QStringLiteral("登入成功：Ana（作業員）｜Session：NO"));
+    }
+
+    // Only a ticked box and a token keep a remembered login; every other sign-in forgets one.
+    void passwordSignInForgetsAnEarlierLogin_data()
+    {
+        QTest::addColumn<bool>("remember");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("ticked without token") << true << QByteArray(R"({"status":"ok","user":{}})");
+        QTest::newRow("ticked with empty token") << true << QByteArray(R"({"status":"ok","persist_token":" "})");
+        QTest::newRow("unticked with token") << false << QByteArray(R"({"status":"ok","persist_token":"T"})");
+    }
+
+    void passwordSignInForgetsAnEarlierLogin()
+    {
+        QFETCH(bool, remember);
+        QFETCH(QByteArray, reply);
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore& store = FakeSecureStore::install();
+        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("old"));
+        store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E009"));
+        server.on("POST", kLogin, FakeServer::Response::json(reply));
+        const PasswordSignInOutcome outcome
+            = awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), remember));
+        QVERIFY(outcome.signIn);
+        QVERIFY(store.entries.isEmpty());
+    }
+
+    // The server has signed the user in; a keyring that refuses the token must not undo that.
+    void refusingStoreStillSignsIn()
+    {
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore& store = FakeSecureStore::install();
+        store.failWrites = true;
+        server.on("POST", kLogin, FakeServer::Response::json(R"({"status":"ok","persist_token":"T","user":{"name":"A"}})"));
+        const PasswordSignInOutcome outcome
+            = awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), true));
+        QVERIFY(outcome.signIn);
+        QVERIFY(store.entries.isEmpty());
+    }
+
+    void refusedAndFailedPasswordSignIn_data()
+    {
+        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << false << QByteArray(R"({"status":"error","message":"密碼錯誤"})")
+                                 << QStringLiteral("密碼錯誤");
+        QTest::newRow("not JSON") << false << QByteArray("<html/>") << QStringLiteral("login_connection_failed");
+        QTest::newRow("server down") << true << QByteArray() << QStringLiteral("login_connection_failed");
+    }
+
+    void refusedAndFailedPasswordSignIn()
+    {
+        QFETCH(bool, serverDown);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, message);
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore& store = FakeSecureStore::install();
+        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("old"));
+        server.on("POST", kLogin, FakeServer::Response::json(reply, 401));
+        if (serverDown) {
+            server.close();
+        }
+        const PasswordSignInOutcome outcome
+            = awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), true));
+        QVERIFY(!outcome.signIn);
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("old"));
+    }
+
+    void restoreRenewsTheTokenUnderTheStoredAccount()
+    {
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore& store = FakeSecureStore::install();
+        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("typed"));
+        server.on("POST", kSession,
+                  replyWithCookie(R"({"status":"ok","persist_token":"T2","user":{"code":"E001","name":"A"}})", "SID=r; Path=/"));
+        const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
+        QCOMPARE(server.requests().first().body, QByteArray(R"({"action":"restore","persist_token":"T"})"));
+        QVERIFY(outcome.signIn);
+        QCOMPARE(sessionCookieAfterSignIn(QStringLiteral("old"), outcome.signIn->cookieText), QStringLiteral("SID=r"));
+        QCOMPARE(store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("T2"));
+        QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("typed"));
+    }
+
+    void renewedTokenWithoutStoredAccountTakesTheUserCode()
+    {
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore& store = FakeSecureStore::install();
+        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        server.on("POST", kSession,
+                  FakeServer::Response::json(R"({"status":"ok","persist_token":"T2","user":{"employee_code":"E7","code":"E001"}})"));
+        const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
+        QVERIFY(outcome.signIn);
+        QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("E001"));
+        // No cookie came back: the screen keeps what it holds.
+        QCOMPARE(sessionCookieAfterSignIn(QStringLiteral("held"), outcome.signIn->cookieText), QStringLiteral("held"));
+    }
+
+    void restoreWithoutRenewalLeavesTheStoreAlone()
+    {
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore& store = FakeSecureStore::install();
+        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
+        server.on("POST", kSession, FakeServer::Response::json(R"({"status":"ok","user":{"code":"E001"}})"));
+        QVERIFY(awaitTask(restoreRememberedLogin(QStringLiteral("T"))).signIn);
+        QCOMPARE(store.calls, QStringList());
+        QCOMPARE(store.entries.size(), 2);
+    }
+
+    void failedRestoreForgetsTheLogin_data()
+    {
+        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("refused") << false << QByteArray(R"({"status":"error","message_key":"session_expired_login"})")
+                                 << QStringLiteral("session_expired_login");
+        QTest::newRow("inactive") << false << QByteArray(R"({"status":"error","message_key":"account_inactive_login"})")
+                                  << QStringLiteral("account_inactive_login");
+        QTest::newRow("server down") << true << QByteArray() << QStringLiteral("session_expired_login");
+    }
+
+    void failedRestoreForgetsTheLogin()
+    {
+        QFETCH(bool, serverDown);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, key);
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore& store = FakeSecureStore::install();
+        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
+        server.on("POST", kSession, FakeServer::Response::json(reply, 401));
+        if (serverDown) {
+            server.close();
+        }
+        const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
+        QVERIFY(!outcome.signIn);
+        QCOMPARE(outcome.failureKey, key);
+        QVERIFY(store.entries.isEmpty());
+    }
+
+    void signOutSendsTheStoredTokenAndForgetsIt()
+    {
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore& store = FakeSecureStore::install();
+        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
+        server.on("POST", kSession, FakeServer::Response::json(R"({"status":"ok"})"));
+        awaitTask(endRememberedSession(QStringLiteral("SID=abc")));
+        QCOMPARE(server.requests().first().body, QByteArray(R"({"action":"logout","persist_token":"T"})"));
+        QCOMPARE(server.requests().first().header("Cookie"), QByteArray("SID=abc"));
+        QVERIFY(store.entries.isEmpty());
+    }
+
+    // Sign-out always finishes, even with a broken store and no server.
+    void signOutGoesThroughWithABrokenStoreAndNoServer()
+    {
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        server.close();
+        FakeSecureStore& store = FakeSecureStore::install();
+        store.failReads = true;
+        store.failRemoves = true;
+        QElapsedTimer clock;
+        clock.start();
+        awaitTask(endRememberedSession(QStringLiteral("SID=abc")));
+        QVERIFY(clock.elapsed() < 5500);
+        QVERIFY(store.calls.endsWith(QStringLiteral("remove:tovra_app_persist_account")));
+    }
+};
+
+TOVRA_TEST(SignInFlowTest)
+#include "sign_in_flow_test.moc"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/secure_store.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// An in-memory secure store for tests. It can be told to fail reads, writes or removals,
+// and it records every call as "read:key", "write:key" or "remove:key".
+class FakeSecureStore : public SecureStore {
+public:
+    QHash<QString, QString> entries;
+    bool failReads = false;
+    bool failWrites = false;
+    bool failRemoves = false;
+    QStringList calls;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        calls.append(QStringLiteral("read:") + key);
+        if (failReads) {
+            throw SecureStoreError("fake read failure");
+        }
+        co_return entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt;
+    }
+
+    QCoro::Task<void> write(QString key, QString value) override
+    {
+        calls.append(QStringLiteral("write:") + key);
+        if (failWrites) {
+            throw SecureStoreError("fake write failure");
+        }
+        entries.insert(key, value);
+        co_return;
+    }
+
+    QCoro::Task<void> remove(QString key) override
+    {
+        calls.append(QStringLiteral("remove:") + key);
+        if (failRemoves) {
+            throw SecureStoreError("fake remove failure");
+        }
+        entries.remove(key);
+        co_return;
+    }
+
+    // Installs a fresh fake as the process's store and returns it (owned by the seam).
+    static FakeSecureStore& install()
+    {
+        auto store = std::make_unique<FakeSecureStore>();
+        FakeSecureStore& ref = *store;
+        SecureStore::install(std::move(store));
+        return ref;
+    }
+};
