@@ -348,31 +348,25 @@ QCoro::Task<void> HomePage::_checkNas()
     QPointer<HomePage> self(this);
     _setNasStatus(QStringLiteral("nas_connecting"), kStatusOrange, false);
     // Checks are not serialised: the last reply to arrive sets the line.
-    try {
-        const ServerHealth health = co_await checkServerHealth();
-        if (!self) {
-            co_return;
+    const ServerHealth health = co_await checkServerHealth();
+    if (!self) {
+        co_return;
+    }
+    switch (health) {
+    case ServerHealth::Connected:
+        _setNasStatus(QStringLiteral("nas_connected"), kStatusGreen, true);
+        // The restore decides itself whether one may start; a failing store only means
+        // nothing is remembered, never that the server is unreachable.
+        if (!_isSignedIn()) {
+            co_await _tryRestorePersistedLogin();
         }
-        switch (health) {
-        case ServerHealth::Connected:
-            _setNasStatus(QStringLiteral("nas_connected"), kStatusGreen, true);
-            // One restore at a time, and none over a signed-in user.
-            if (!_isSignedIn() && !_restoringSession) {
-                co_await _tryRestorePersistedLogin();
-            }
-            break;
-        case ServerHealth::ApiError:
-            _setNasStatus(QStringLiteral("nas_api_error"), kStatusRed, false);
-            break;
-        case ServerHealth::ConnectionFailed:
-            _setNasStatus(QStringLiteral("nas_connection_failed"), kStatusRed, false);
-            break;
-        }
-    } catch (...) {
-        // The restore reads and clears the encrypted store; its failures end here too.
-        if (self) {
-            _setNasStatus(QStringLiteral("nas_connection_failed"), kStatusRed, false);
-        }
+        break;
+    case ServerHealth::ApiError:
+        _setNasStatus(QStringLiteral("nas_api_error"), kStatusRed, false);
+        break;
+    case ServerHealth::ConnectionFailed:
+        _setNasStatus(QStringLiteral("nas_connection_failed"), kStatusRed, false);
+        break;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "production/production_overdue_monitor.h"
 
+struct SignInResult;
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -79,6 +81,8 @@ private:
 
     // Sign-in, remembered login, QR sign-in and sign-out (home_page_sign_in.cpp).
     QCoro::Task<void> _login();
+    // Every way of signing in ends here: session values, texts in the user's language, gate.
+    QCoro::Task<void> _applyLoginSuccess(SignInResult signIn);
     QCoro::Task<void> _tryRestorePersistedLogin();
     QCoro::Task<void> _scanQrLogin();
     QCoro::Task<void> _logout();
@@ -91,6 +95,10 @@ private:
     bool _obscurePassword = true;
     bool _rememberLogin = false;
     bool _restoringSession = false;
+    // A restore runs, from reading the store on: server checks must not start another.
+    bool _restoreRunning = false;
+    // The QR sign-in page is open: a second press must not push another.
+    bool _scanningQr = false;
     QString _message;
     std::optional<QString> _userName;  // none: nobody is signed in
     std::optional<QString> _employeeCode;

@@ -2,8 +2,8 @@
 
 #include "main/home_page.h"
 
-// Reaches into the home screen for what the sign-in step will drive later: puts a signed-in
-// user or a running restore in place, and calls the reminder's production opener.
+// Reaches into the home screen: puts a signed-in user or a running restore in place, reads the
+// session values that are never shown, and calls the reminder's production opener.
 class HomePageProbe {
 public:
     static void signIn(HomePage& page, const HomeSignedInUser& user, const QString& cookie)
@@ -21,6 +21,9 @@ public:
 
     static std::optional<QString> userName(const HomePage& page) { return page._userName; }
     static QString lang(const HomePage& page) { return page._lang; }
+    static QString cookie(const HomePage& page) { return page._cookie; }
+    static std::optional<QString> employeeCode(const HomePage& page) { return page._employeeCode; }
+    static QStringList permissions(const HomePage& page) { return page._permissions; }
     static ProductionOverdueMonitor* monitor(const HomePage& page) { return page._overdueMonitor; }
 
     static void openProductionFromOverdue(HomePage& page, std::optional<ProductionOverdueRun> run)
