@@ -1,0 +1,73 @@
+#include "platform/file_dialogs.h"
+#include "support/await.h"
+#include "support/test_registry.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QFileDialog* openDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class FileDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { FileDialogs::install(nullptr); }
+
+    void openFiltersByTypeAndReturnsTheChosenFile()
+    {
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(QStringLiteral("fault.png"));
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        auto task = FileDialogs::instance().openFile(QStringLiteral("選擇照片"), QStringLiteral("Images"),
+                                                     {QStringLiteral("jpg"), QStringLiteral("png")});
+        QTRY_VERIFY(openDialog());
+        QFileDialog* dialog = openDialog();
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Images (*.jpg *.png)")});
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        dialog->selectFile(photo);
+        QMetaObject::invokeMethod(dialog, "accept");
+        QCOMPARE(awaitTask(std::move(task)), std::optional<QString>(photo));
+    }
+
+    void cancelledDialogGivesNothing()
+    {
+        auto task = FileDialogs::instance().openFile(QStringLiteral("x"), QStringLiteral("Images"), {QStringLiteral("png")});
+        QTRY_VERIFY(openDialog());
+        openDialog()->reject();
+        QCOMPARE(awaitTask(std::move(task)), std::nullopt);
+    }
+
+    void saveSuggestsTheNameAndReturnsTheLocation()
+    {
+        QTemporaryDir dir;
+        auto task = FileDialogs::instance().saveFile(QStringLiteral("故障維修紀錄_LATHE_01.xlsx"), QStringLiteral("Excel"),
+                                                     QStringLiteral("xlsx"));
+        QTRY_VERIFY(openDialog());
+        QFileDialog* dialog = openDialog();
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Excel (*.xlsx)")});
+        const QString target = dir.filePath(QStringLiteral("handbook.xlsx"));
+        dialog->selectFile(target);
+        QMetaObject::invokeMethod(dialog, "accept");
+        QCOMPARE(awaitTask(std::move(task)), std::optional<QString>(target));
+    }
+};
+
+TOVRA_TEST(FileDialogsTest)
+#include "file_dialogs_test.moc"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/file_dialogs.h"
+
+#include <QList>
+
+// Answers file dialogs as scripted and records what was asked.
+class FakeFileDialogs : public FileDialogs {
+public:
+    struct Call {
+        QString kind;  // "open" or "save"
+        QString titleOrSuggestedName;
+        QString filterLabel;
+        QStringList extensions;
+    };
+
+    std::optional<QString> openAnswer;
+    std::optional<QString> saveAnswer;
+    QList<Call> calls;
+
+    QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions) override
+    {
+        calls.append({QStringLiteral("open"), title, filterLabel, extensions});
+        co_return openAnswer;
+    }
+
+    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel, QString extension) override
+    {
+        calls.append({QStringLiteral("save"), suggestedName, filterLabel, {extension}});
+        co_return saveAnswer;
+    }
+};
