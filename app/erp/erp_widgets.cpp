@@ -3,25 +3,9 @@
 #include "erp/erp_content_width.h"
 #include "toolkit/progress_circle.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-QLabel* erpLabel(QWidget* parent, int pixelSize, bool bold, const QColor& color)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    if (color.isValid()) {
-        setErpTextColor(label, color);
-    }
-    return label;
-}
 
 void setErpTextColor(QWidget* widget, const QColor& color)
 {

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-class QLabel;
 class QPushButton;
 class QScrollArea;
 class QWidget;
@@ -14,8 +13,6 @@ class QWidget;
 // Building blocks of the work-order screens.
 inline const QColor kErpMutedTextColor{0x75, 0x75, 0x75};
 
-// A wrapping plain-text label (server and user text never renders as markup).
-QLabel* erpLabel(QWidget* parent, int pixelSize, bool bold = false, const QColor& color = {});
 // Sets the text colour of a label or button through its palette.
 void setErpTextColor(QWidget* widget, const QColor& color);
 // A full-width push button of the given height; `style` is the theme's "filled" or "outlined"

@@ -3,6 +3,7 @@
 #include "erp/erp_widgets.h"
 #include "jobs/job_process_entry.h"
 #include "l10n/app_text.h"
+#include "toolkit/plain_text_label.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -41,7 +42,7 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(4);
-    QLabel* title = erpLabel(this, 16, true);
+    QLabel* title = plainTextLabel(this, 16, QFont::Bold);
     title->setObjectName(QStringLiteral("batchTitle"));
     title->setText(text("batch_no_prefix") + jsonText(batch, "batch_no") + text("batch_no_suffix") + QStringLiteral(u"｜")
                    + jsonText(batch, "status"));
@@ -59,7 +60,7 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
                 + text("operator_label") + kColon + orDash(batch, "completed_by");
     }
     for (const QString& line : lines) {
-        QLabel* label = erpLabel(this, 14);
+        QLabel* label = plainTextLabel(this, 14);
         label->setObjectName(QStringLiteral("batchLine"));
         label->setText(line);
         layout->addWidget(label);

@@ -1,7 +1,7 @@
 #include "erp/job_detail_info_card.h"
 
-#include "erp/erp_widgets.h"
 #include "l10n/app_text.h"
+#include "toolkit/plain_text_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -29,7 +29,7 @@ JobDetailInfoCard::JobDetailInfoCard(const JobDetailData& data, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(6);
-    QLabel* drawing = erpLabel(this, 22, true);
+    QLabel* drawing = plainTextLabel(this, 22, QFont::Bold);
     drawing->setObjectName(QStringLiteral("drawingNo"));
     drawing->setText(jsonText(job, "drawing_no"));
     layout->addWidget(drawing);
@@ -42,7 +42,7 @@ JobDetailInfoCard::JobDetailInfoCard(const JobDetailData& data, QWidget* parent)
         labelled("status_label", data.jobStatusText()),
     };
     for (const QString& line : lines) {
-        QLabel* label = erpLabel(this, 15);
+        QLabel* label = plainTextLabel(this, 15);
         label->setObjectName(QStringLiteral("infoLine"));
         label->setText(line);
         layout->addWidget(label);

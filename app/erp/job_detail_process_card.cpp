@@ -3,6 +3,7 @@
 #include "erp/erp_widgets.h"
 #include "erp/job_detail_batch_card.h"
 #include "l10n/app_text.h"
+#include "toolkit/plain_text_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -85,7 +86,7 @@ QWidget* JobDetailProcessCard::_buildHeader()
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     // A locked step reads grey, like its order circle.
-    QLabel* title = erpLabel(header, 17, true, _values.enabled ? QColor() : QColor(0x9E, 0x9E, 0x9E));
+    QLabel* title = plainTextLabel(header, 17, QFont::Bold, _values.enabled ? QColor() : QColor(0x9E, 0x9E, 0x9E));
     title->setObjectName(QStringLiteral("processTitle"));
     title->setText(_values.title);
     texts->addWidget(title);
@@ -97,7 +98,7 @@ QWidget* JobDetailProcessCard::_buildHeader()
         subtitles << *_values.overlay->headline;
     }
     for (const QString& line : subtitles) {
-        QLabel* label = erpLabel(header, 14, false, kErpMutedTextColor);
+        QLabel* label = plainTextLabel(header, 14, QFont::Normal, kErpMutedTextColor);
         label->setObjectName(QStringLiteral("processSubtitle"));
         label->setText(line);
         texts->addWidget(label);
@@ -144,14 +145,14 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout, bo
     lines << piecesLine("total_processed", _values.processed) << piecesLine("total_ng", _values.ngTotal)
           << piecesLine("total_good", _values.good) << piecesLine("available_to_start", _values.available);
     for (const QString& line : lines) {
-        QLabel* label = erpLabel(totals, 15);
+        QLabel* label = plainTextLabel(totals, 15);
         label->setObjectName(QStringLiteral("totalsLine"));
         label->setText(line);
         totalsLayout->addWidget(label);
     }
     layout->addWidget(totals);
 
-    QLabel* heading = erpLabel(body, 16, true);
+    QLabel* heading = plainTextLabel(body, 16, QFont::Bold);
     heading->setObjectName(QStringLiteral("batchSectionHeading"));
     heading->setText(text(_values.material ? "material_qty_confirm_title" : "batch_records"));
     layout->addWidget(heading);
@@ -163,7 +164,7 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout, bo
         QFrame* empty = box(body, "noBatchRecords", QStringLiteral("border: 1px solid #D6D6D6; border-radius: 8px;"));
         auto* emptyLayout = new QVBoxLayout(empty);
         emptyLayout->setContentsMargins(12, 12, 12, 12);
-        QLabel* label = erpLabel(empty, 14, false, kErpMutedTextColor);
+        QLabel* label = plainTextLabel(empty, 14, QFont::Normal, kErpMutedTextColor);
         label->setText(text("no_batch_records"));
         emptyLayout->addWidget(label);
         layout->addWidget(empty);
@@ -173,7 +174,7 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout, bo
 void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout, const QString& materialText,
                                              bool materialBusy)
 {
-    QLabel* heading = erpLabel(body, 15, true);
+    QLabel* heading = plainTextLabel(body, 15, QFont::Bold);
     heading->setText(text("batch_material_quantity"));
     layout->addWidget(heading);
 
@@ -212,7 +213,7 @@ void JobDetailProcessCard::_addClosingControls(QWidget* body, QVBoxLayout* layou
                                  .arg(temp ? QStringLiteral("#FFF3E0") : QStringLiteral("#E8F5E9")));
         auto* bannerLayout = new QVBoxLayout(banner);
         bannerLayout->setContentsMargins(14, 12, 14, 12);
-        QLabel* label = erpLabel(banner, 15, true, temp ? QColor(0xEF, 0x6C, 0x00) : QColor(0x4C, 0xAF, 0x50));
+        QLabel* label = plainTextLabel(banner, 15, QFont::Bold, temp ? QColor(0xEF, 0x6C, 0x00) : QColor(0x4C, 0xAF, 0x50));
         label->setObjectName(QStringLiteral("closedBannerText"));
         label->setAlignment(Qt::AlignCenter);
         label->setText(_values.banner->text);

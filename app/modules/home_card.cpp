@@ -23,7 +23,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 
 } // namespace
 
-HomeCard::HomeCard(Kind kind, HomeModuleIcon icon, const QString& title, const QString& description,
+HomeCard::HomeCard(Kind kind, ToolkitIcon icon, const QString& title, const QString& description,
                    QWidget* parent)
     : QAbstractButton(parent)
     , _kind(kind)
@@ -42,7 +42,7 @@ HomeCard::HomeCard(Kind kind, HomeModuleIcon icon, const QString& title, const Q
     auto* iconLabel = plainLabel(QString(), this);
     iconLabel->setObjectName(QStringLiteral("cardIcon"));
     const int iconSize = isShortcut ? 40 : 30;
-    iconLabel->setPixmap(homeModuleIcon(icon, palette().color(QPalette::Highlight)).pixmap(iconSize, iconSize));
+    iconLabel->setPixmap(toolkitIcon(icon, palette().color(QPalette::Highlight)).pixmap(iconSize, iconSize));
     row->addWidget(iconLabel, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout();
@@ -76,7 +76,7 @@ HomeCard::HomeCard(Kind kind, HomeModuleIcon icon, const QString& title, const Q
     row->addLayout(texts, 1);
 
     auto* chevron = plainLabel(QString(), this);
-    chevron->setPixmap(homeModuleIcon(HomeModuleIcon::chevronRight, kDescriptionGrey).pixmap(20, 20));
+    chevron->setPixmap(toolkitIcon(ToolkitIcon::ChevronRight, kDescriptionGrey).pixmap(20, 20));
     row->addWidget(chevron, 0, Qt::AlignVCenter);
 }
 

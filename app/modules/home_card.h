@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-#include "modules/home_module_icons.h"
+#include "toolkit/icons.h"
 
 // A tappable card of the home screen: icon, bold title, grey description, forward chevron.
 class HomeCard : public QAbstractButton {
@@ -14,7 +14,7 @@ public:
         tintedShortcut,   // a shortcut on the primary container colour
     };
 
-    HomeCard(Kind kind, HomeModuleIcon icon, const QString& title, const QString& description,
+    HomeCard(Kind kind, ToolkitIcon icon, const QString& title, const QString& description,
              QWidget* parent = nullptr);
 
     QSize sizeHint() const override;

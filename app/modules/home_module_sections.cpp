@@ -3,17 +3,20 @@
 #include "l10n/app_text.h"
 #include "modules/home_card.h"
 #include "modules/home_openers.h"
-#include "modules/module_grid_layout.h"
+#include "toolkit/tile_grid_layout.h"
 
 #include <QLabel>
-#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
 constexpr int kWideCardHeight = 118;
 constexpr int kCardGap = 10;
 constexpr int kSectionGap = 16;
+// Grid tiles share one height; stacked in one column, cards keep their own.
+constexpr TileGridMetrics kGridMetrics{108, 12, 10, false};
 
 QLabel* heading(const QString& key, QWidget* parent)
 {
@@ -37,6 +40,11 @@ int homeModuleGridColumns(qreal contentWidth)
     return contentWidth >= 600 ? 2 : 1;
 }
 
+int HomeModuleSections::gridColumns() const
+{
+    return homeModuleGridColumns(width());
+}
+
 HomeModuleSections::HomeModuleSections(SessionValues session, QWidget* parent)
     : QWidget(parent)
     , _session(std::move(session))
@@ -50,10 +58,9 @@ HomeModuleSections::HomeModuleSections(SessionValues session, QWidget* parent)
     _addSection(column, AppModuleArea::area2, QStringLiteral("area2_title"));
     _addSection(column, AppModuleArea::sharedManagement, QStringLiteral("shared_management_title"));
     column->addStretch(1);
-    _layoutGrids(homeModuleGridColumns(width()));
 }
 
-HomeCard* HomeModuleSections::_card(HomeCard::Kind kind, HomeModuleIcon icon, const QString& titleKey,
+HomeCard* HomeModuleSections::_card(HomeCard::Kind kind, ToolkitIcon icon, const QString& titleKey,
                                     const QString& descKey, const QString& trigger)
 {
     auto* card = new HomeCard(kind, icon, AppText::get(titleKey), AppText::get(descKey), this);
@@ -69,17 +76,17 @@ void HomeModuleSections::_addShortcuts(QVBoxLayout* column)
     struct Shortcut {
         bool visible;
         HomeCard::Kind kind;
-        HomeModuleIcon icon;
+        ToolkitIcon icon;
         QString key;
     };
     const Shortcut shortcuts[] = {
-        {hasFieldWorkAccess(perms, role), HomeCard::Kind::tintedShortcut, HomeModuleIcon::qrScanner,
+        {hasFieldWorkAccess(perms, role), HomeCard::Kind::tintedShortcut, ToolkitIcon::QrScanner,
          QStringLiteral("field_work")},
-        {hasJobQrWorkAccess(perms, role), HomeCard::Kind::shortcut, HomeModuleIcon::documentScanner,
+        {hasJobQrWorkAccess(perms, role), HomeCard::Kind::shortcut, ToolkitIcon::DocumentScanner,
          QStringLiteral("job_qr_work")},
-        {hasArea1WorkAccess(perms, role), HomeCard::Kind::shortcut, HomeModuleIcon::shippingTruck,
+        {hasArea1WorkAccess(perms, role), HomeCard::Kind::shortcut, ToolkitIcon::ShippingTruck,
          QStringLiteral("outsource_work")},
-        {hasOutsourceOrderAccess(perms, role), HomeCard::Kind::shortcut, HomeModuleIcon::receipt,
+        {hasOutsourceOrderAccess(perms, role), HomeCard::Kind::shortcut, ToolkitIcon::Receipt,
          QStringLiteral("outsource_order")},
     };
     // The outsourcing-orders card alone shows no heading.
@@ -123,26 +130,12 @@ void HomeModuleSections::_addSection(QVBoxLayout* column, AppModuleArea area, co
     }
     auto* gridHost = new QWidget(this);
     gridHost->setObjectName(QStringLiteral("grid_") + appModuleAreaName(area));
-    auto* grid = new ModuleGridLayout(gridHost);
+    // The grid spans the whole column, so its own width picks the columns.
+    auto* grid = new TileGridLayout(kGridMetrics, [](int width) { return homeModuleGridColumns(width); }, gridHost);
     for (HomeCard* card : cards) {
         card->setParent(gridHost);
         grid->addWidget(card);
     }
     column->addWidget(gridHost);
     column->addSpacing(kSectionGap);
-    _grids.push_back(grid);
-}
-
-void HomeModuleSections::_layoutGrids(int columns)
-{
-    _columns = columns;
-    for (ModuleGridLayout* grid : _grids) {
-        grid->setColumns(columns);
-    }
-}
-
-void HomeModuleSections::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    _layoutGrids(homeModuleGridColumns(event->size().width()));
 }

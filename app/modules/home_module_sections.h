@@ -6,9 +6,6 @@
 
 #include <QWidget>
 
-#include <vector>
-
-class ModuleGridLayout;
 class QVBoxLayout;
 
 // Columns of a module grid for the width of the home column.
@@ -23,19 +20,13 @@ public:
     explicit HomeModuleSections(SessionValues session, QWidget* parent = nullptr);
 
     // Columns the grids use at the current width.
-    int gridColumns() const { return _columns; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    int gridColumns() const;
 
 private:
     void _addShortcuts(QVBoxLayout* column);
     void _addSection(QVBoxLayout* column, AppModuleArea area, const QString& titleKey);
-    HomeCard* _card(HomeCard::Kind kind, HomeModuleIcon icon, const QString& titleKey, const QString& descKey,
+    HomeCard* _card(HomeCard::Kind kind, ToolkitIcon icon, const QString& titleKey, const QString& descKey,
                     const QString& trigger);
-    void _layoutGrids(int columns);
 
     SessionValues _session;
-    std::vector<ModuleGridLayout*> _grids;
-    int _columns = 1;
 };

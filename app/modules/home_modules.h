@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "modules/home_module_icons.h"
+#include "toolkit/icons.h"
 
 #include <array>
 #include <vector>
@@ -16,7 +16,7 @@ QString appModuleAreaName(AppModuleArea area);
 
 struct HomeModuleSpec {
     const char* key;            // the module's identifier and the translation key of its title
-    HomeModuleIcon icon;
+    ToolkitIcon icon;
     AppModuleArea area;
     const char* permissionKey;  // tested instead of the key; nullptr when none
     bool wide;                  // a full-width card above the area's grid
@@ -28,16 +28,16 @@ struct HomeModuleSpec {
 
 // The module table; its order is the display order within each area.
 inline constexpr std::array<HomeModuleSpec, 10> kHomeModules{{
-    {"module_erp", HomeModuleIcon::assignment, AppModuleArea::area1, nullptr, false},
-    {"module_packaging", HomeModuleIcon::inventory, AppModuleArea::area1, nullptr, false},
-    {"module_setup", HomeModuleIcon::buildCircle, AppModuleArea::area2, nullptr, false},
-    {"module_production", HomeModuleIcon::precisionManufacturing, AppModuleArea::area2, nullptr, false},
-    {"module_machine_fault", HomeModuleIcon::warning, AppModuleArea::area2, nullptr, false},
-    {"module_war_room", HomeModuleIcon::dashboard, AppModuleArea::area2, nullptr, true},
-    {"module_exception", HomeModuleIcon::reportProblem, AppModuleArea::area2, nullptr, false},
-    {"production_abnormal_history", HomeModuleIcon::pauseCircle, AppModuleArea::area2, "production_abnormal_view", false},
-    {"module_stats", HomeModuleIcon::barChart, AppModuleArea::area2, nullptr, false},
-    {"module_admin", HomeModuleIcon::settings, AppModuleArea::sharedManagement, nullptr, false},
+    {"module_erp", ToolkitIcon::Assignment, AppModuleArea::area1, nullptr, false},
+    {"module_packaging", ToolkitIcon::Inventory, AppModuleArea::area1, nullptr, false},
+    {"module_setup", ToolkitIcon::BuildCircle, AppModuleArea::area2, nullptr, false},
+    {"module_production", ToolkitIcon::PrecisionManufacturing, AppModuleArea::area2, nullptr, false},
+    {"module_machine_fault", ToolkitIcon::Warning, AppModuleArea::area2, nullptr, false},
+    {"module_war_room", ToolkitIcon::Dashboard, AppModuleArea::area2, nullptr, true},
+    {"module_exception", ToolkitIcon::ReportProblem, AppModuleArea::area2, nullptr, false},
+    {"production_abnormal_history", ToolkitIcon::PauseCircle, AppModuleArea::area2, "production_abnormal_view", false},
+    {"module_stats", ToolkitIcon::BarChart, AppModuleArea::area2, nullptr, false},
+    {"module_admin", ToolkitIcon::Settings, AppModuleArea::sharedManagement, nullptr, false},
 }};
 
 // Access tests. The role "admin" passes each of them; the role is compared as it is, untrimmed.

@@ -1,6 +1,7 @@
 #include "net/json_read.h"
 
 #include <charconv>
+#include <stdexcept>
 
 std::optional<Json> parseJson(const QByteArray& body)
 {
@@ -140,6 +141,16 @@ std::vector<Json> jsonObjectList(const Json& value)
 std::vector<Json> jsonObjectList(const Json& object, const char* key)
 {
     return jsonObjectList(jsonMember(object, key));
+}
+
+void jsonRequireMapsOrAbsent(const Json& object, std::initializer_list<const char*> keys, const char* what)
+{
+    for (const char* key : keys) {
+        const Json& value = jsonMember(object, key);
+        if (!value.is_null() && !value.is_object()) {
+            throw std::invalid_argument(std::string(what) + ": " + key + " is not a map");
+        }
+    }
 }
 
 QString toQString(const std::string& utf8)

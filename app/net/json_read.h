@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,9 @@ std::optional<QString> jsonTextOpt(const Json& object, const char* key);
 // The object elements of a list; anything else is skipped.
 std::vector<Json> jsonObjectList(const Json& value);
 std::vector<Json> jsonObjectList(const Json& object, const char* key);
+// Null counts as absent; throws std::invalid_argument("<what>: <key> is not a map") when a
+// member holds any other value that is not an object.
+void jsonRequireMapsOrAbsent(const Json& object, std::initializer_list<const char*> keys, const char* what);
 
 // The value as a JSON string in UTF-8 for Qt.
 QString toQString(const std::string& utf8);

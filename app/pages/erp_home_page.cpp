@@ -3,7 +3,6 @@
 #include "erp/back_to_system_home_button.h"
 #include "erp/erp_home_menu_layout.h"
 #include "erp/erp_menu_button.h"
-#include "erp/erp_menu_icons.h"
 #include "erp/erp_nav_footer.h"
 #include "erp/erp_permission.h"
 #include "erp/erp_widgets.h"
@@ -12,6 +11,8 @@
 #include "navigation/module_home_routes.h"
 #include "pages/scan_job_page.h"
 #include "toolkit/icons.h"
+#include "toolkit/plain_text_label.h"
+#include "toolkit/tile_grid_layout.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -57,14 +58,14 @@ ErpHomePage::ErpHomePage(QString lang, QString cookie, QStringList permissions, 
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
 
-    _description = erpLabel(columnWidget, 15, false, kErpMutedTextColor);
+    _description = plainTextLabel(columnWidget, 15, QFont::Normal, kErpMutedTextColor);
     _description->setAlignment(Qt::AlignHCenter);
     _column->addWidget(_description);
     _column->addSpacing(20);
 
     _menu = new QWidget(columnWidget);
     _menu->setObjectName(QStringLiteral("erpHomeMenu"));
-    _menuLayout = new ErpHomeMenuLayout(_menu);
+    _menuLayout = newErpHomeMenuLayout(_menu);
     _column->addWidget(_menu);
     _column->addSpacing(12);
     _column->addWidget(new BackToSystemHomeButton({}, columnWidget));
@@ -110,10 +111,10 @@ std::vector<QWidget*> ErpHomePage::_menuButtons(QWidget* parent)
              appPageRouteDetached(this, new ScanJobPage(_lang, _cookie, _permissions, _role, ScanJobDestination::erpView),
                                   kErpScanJobRoute);
          }},
-        {QStringLiteral("search_job"), erpMenuIcon(ErpMenuIcon::Search, iconColor), {}},
-        {QStringLiteral("create_job"), erpMenuIcon(ErpMenuIcon::AddBox, iconColor), {}},
-        {QStringLiteral("photo_job"), erpMenuIcon(ErpMenuIcon::PhotoCamera, iconColor), {}},
-        {QStringLiteral("view_records"), erpMenuIcon(ErpMenuIcon::Assignment, iconColor), {}},
+        {QStringLiteral("search_job"), toolkitIcon(ToolkitIcon::Search, iconColor), {}},
+        {QStringLiteral("create_job"), toolkitIcon(ToolkitIcon::AddBox, iconColor), {}},
+        {QStringLiteral("photo_job"), toolkitIcon(ToolkitIcon::PhotoCamera, iconColor), {}},
+        {QStringLiteral("view_records"), toolkitIcon(ToolkitIcon::Assignment, iconColor), {}},
     };
     std::vector<QWidget*> entries;
     for (const Row& row : rows) {

@@ -7,11 +7,11 @@
 
 #include <vector>
 
-class ErpHomeMenuLayout;
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
+class TileGridLayout;
 
 // Home of the work-order module: a menu of five entries, each shown only to users who may use
 // it. Pushed by the module grid under the route name "erp_home".
@@ -39,6 +39,6 @@ private:
     QStackedWidget* _body = nullptr;
     QLabel* _description = nullptr;
     QWidget* _menu = nullptr;
-    ErpHomeMenuLayout* _menuLayout = nullptr;
+    TileGridLayout* _menuLayout = nullptr;
     QVBoxLayout* _column = nullptr;
 };

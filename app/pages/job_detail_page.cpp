@@ -11,6 +11,7 @@
 #include "net/http_client.h"
 #include "setup/machine_catalog.h"
 #include "toolkit/icons.h"
+#include "toolkit/plain_text_label.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -222,7 +223,7 @@ void JobDetailPage::_render()
     layout->setSpacing(12);
 
     if (!_errorKey.isEmpty()) {
-        QLabel* error = erpLabel(_column, 15, true, QColor(0xC6, 0x28, 0x28));
+        QLabel* error = plainTextLabel(_column, 15, QFont::Bold, QColor(0xC6, 0x28, 0x28));
         error->setObjectName(QStringLiteral("errorLine"));
         error->setText(AppText::get(_errorKey));
         layout->addWidget(error);
@@ -237,7 +238,7 @@ void JobDetailPage::_render()
         layout->addWidget(edit);
     }
 
-    QLabel* heading = erpLabel(_column, 20, true);
+    QLabel* heading = plainTextLabel(_column, 20, QFont::Bold);
     heading->setObjectName(QStringLiteral("processProgressHeading"));
     heading->setText(AppText::get(QStringLiteral("process_progress")));
     layout->addSpacing(4);

@@ -7,6 +7,7 @@
 #include "pages/job_detail_page.h"
 #include "scan/qr_scan_content_kind.h"
 #include "scan/qr_scan_method_host.h"
+#include "toolkit/plain_text_label.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -59,10 +60,10 @@ ScanJobPage::ScanJobPage(QString lang, QString cookie, QStringList permissions, 
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    _heading = erpLabel(column, 18, true);
+    _heading = plainTextLabel(column, 18, QFont::Bold);
     layout->addWidget(_heading);
     layout->addSpacing(8);
-    _hint = erpLabel(column, 14, false, kErpMutedTextColor);
+    _hint = plainTextLabel(column, 14, QFont::Normal, kErpMutedTextColor);
     layout->addWidget(_hint);
     layout->addSpacing(16);
 
@@ -72,10 +73,10 @@ ScanJobPage::ScanJobPage(QString lang, QString cookie, QStringList permissions, 
     layout->addWidget(_scanHost);
     layout->addSpacing(20);
 
-    _resultLabel = erpLabel(column, 17);
+    _resultLabel = plainTextLabel(column, 17);
     layout->addWidget(_resultLabel);
     layout->addSpacing(8);
-    _result = erpLabel(column, 28, true);
+    _result = plainTextLabel(column, 28, QFont::Bold);
     _result->setObjectName(QStringLiteral("scanResult"));
     layout->addWidget(_result);
     layout->addWidget(new ErpNavFooter({}, column));

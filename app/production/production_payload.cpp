@@ -1,15 +1,8 @@
 #include "production/production_payload.h"
 
-#include <stdexcept>
-
 ProductionPayload ProductionPayload::fromJson(const Json& json)
 {
-    for (const char* key : {"job", "permissions"}) {
-        const Json& value = jsonMember(json, key);
-        if (!value.is_null() && !value.is_object()) {
-            throw std::invalid_argument(std::string("production payload: ") + key + " is not a map");
-        }
-    }
+    jsonRequireMapsOrAbsent(json, {"job", "permissions"}, "production payload");
 
     ProductionPayload payload;
     const Json& job = jsonMember(json, "job");

@@ -1,9 +1,10 @@
 #include "scan/barcode_gun_scan_panel.h"
 
 #include "l10n/app_text.h"
-#include "scan/scan_icons.h"
 #include "scan/scan_widgets.h"
 #include "toolkit/app_lifecycle.h"
+#include "toolkit/icons.h"
+#include "toolkit/plain_text_label.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,7 +45,7 @@ BarcodeGunScanPanel::BarcodeGunScanPanel(QrScanContentKind kind, QWidget* parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _hintLabel = makeScanLabel(this, 18, QFont::DemiBold);
+    _hintLabel = plainTextLabel(this, 18, QFont::DemiBold, {}, Qt::AlignLeft);
     column->addWidget(_hintLabel);
     column->addSpacing(20);
 
@@ -55,17 +56,17 @@ BarcodeGunScanPanel::BarcodeGunScanPanel(QrScanContentKind kind, QWidget* parent
     auto* idleColumn = new QVBoxLayout(_idleBox);
     idleColumn->setContentsMargins(0, 0, 0, 0);
     idleColumn->setSpacing(0);
-    _waitingLabel = makeScanLabel(_idleBox, 22, QFont::Bold, Qt::AlignCenter);
+    _waitingLabel = plainTextLabel(_idleBox, 22, QFont::Bold, {}, Qt::AlignCenter);
     _waitingLabel->setObjectName(QStringLiteral("scanWaitingText"));
     idleColumn->addWidget(_waitingLabel);
     _errorBox = new QWidget(_idleBox);
     auto* errorColumn = new QVBoxLayout(_errorBox);
     errorColumn->setContentsMargins(0, 16, 0, 0);
     errorColumn->setSpacing(8);
-    _errorLabel = makeScanLabel(_errorBox, 18, QFont::Bold, Qt::AlignCenter, kScanErrorColor);
+    _errorLabel = plainTextLabel(_errorBox, 18, QFont::Bold, kScanErrorColor, Qt::AlignCenter);
     _errorLabel->setObjectName(QStringLiteral("scanErrorText"));
     errorColumn->addWidget(_errorLabel);
-    _rescanLabel = makeScanLabel(_errorBox, 16, QFont::Normal, Qt::AlignCenter);
+    _rescanLabel = plainTextLabel(_errorBox, 16, QFont::Normal, {}, Qt::AlignCenter);
     errorColumn->addWidget(_rescanLabel);
     idleColumn->addWidget(_errorBox);
     idleColumn->addSpacing(20);
@@ -73,7 +74,7 @@ BarcodeGunScanPanel::BarcodeGunScanPanel(QrScanContentKind kind, QWidget* parent
     _refocusButton->setObjectName(QStringLiteral("scanRefocusButton"));
     _refocusButton->setProperty("outlined", true);
     _refocusButton->setFocusPolicy(Qt::NoFocus);
-    _refocusButton->setIcon(scanFocusIcon(palette().color(QPalette::Highlight)));
+    _refocusButton->setIcon(toolkitIcon(ToolkitIcon::CenterFocus, palette().color(QPalette::Highlight)));
     connect(_refocusButton, &QPushButton::clicked, this, [this] {
         clearBuffer();
         ensureFocus();

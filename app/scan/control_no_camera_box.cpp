@@ -3,6 +3,7 @@
 #include "l10n/app_text.h"
 #include "scan/scan_decode_diag.h"
 #include "scan/scan_widgets.h"
+#include "toolkit/plain_text_label.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -37,11 +38,11 @@ ControlNoCameraBox::ControlNoCameraBox(qreal pictureHeight, QString hintKey, QLi
     _pictureArea = new QWidget(this);
     _pictureArea->setObjectName(QStringLiteral("cameraPicture"));
     auto* pictureLayout = new QVBoxLayout(_pictureArea);
-    _failureLabel = makeScanLabel(_pictureArea, 16, QFont::Normal, Qt::AlignCenter, Qt::white);
+    _failureLabel = plainTextLabel(_pictureArea, 16, QFont::Normal, Qt::white, Qt::AlignCenter);
     _failureLabel->setObjectName(QStringLiteral("cameraFailureText"));
     pictureLayout->addWidget(_failureLabel);
     column->addWidget(_pictureArea);
-    _hintLabel = makeScanLabel(this, 14, QFont::Normal, Qt::AlignLeft, kScanHintColor);
+    _hintLabel = plainTextLabel(this, 14, QFont::Normal, kScanHintColor, Qt::AlignLeft);
     _hintLabel->setObjectName(QStringLiteral("cameraHintText"));
     column->addWidget(_hintLabel);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);

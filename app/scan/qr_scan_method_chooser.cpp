@@ -1,7 +1,7 @@
 #include "scan/qr_scan_method_chooser.h"
 
 #include "l10n/app_text.h"
-#include "scan/scan_icons.h"
+#include "toolkit/icons.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -13,9 +13,10 @@ QrScanMethodChooser::QrScanMethodChooser(QWidget* parent) : QWidget(parent)
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(kGap);
     _gunButton = _makeButton("scanUseGunButton");
-    _gunButton->setIcon(scanKeyboardIcon(Qt::white));
+    // White on the filled buttons, also while they are disabled.
+    _gunButton->setIcon(toolkitIcon(ToolkitIcon::Keyboard, Qt::white, Qt::white));
     _cameraButton = _makeButton("scanUseCameraButton");
-    _cameraButton->setIcon(scanCameraIcon(Qt::white));
+    _cameraButton->setIcon(toolkitIcon(ToolkitIcon::Camera, Qt::white, Qt::white));
     connect(_gunButton, &QPushButton::clicked, this, [this] {
         if (auto action = _onGun) {
             action();

@@ -6,6 +6,7 @@
 #include "scan/control_no_camera_box.h"
 #include "scan/qr_scan_method_chooser.h"
 #include "scan/scan_widgets.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/snack_bar.h"
 
 #include <QLabel>
@@ -206,7 +207,7 @@ void QrScanMethodHost::_buildCameraColumn()
     _cameraErrorBox = new QWidget(column);
     auto* errorColumn = new QVBoxLayout(_cameraErrorBox);
     errorColumn->setContentsMargins(0, 8, 0, 0);
-    _cameraErrorLabel = makeScanLabel(_cameraErrorBox, 14, QFont::Normal, Qt::AlignCenter, kScanErrorColor);
+    _cameraErrorLabel = plainTextLabel(_cameraErrorBox, 14, QFont::Normal, kScanErrorColor, Qt::AlignCenter);
     _cameraErrorLabel->setObjectName(QStringLiteral("scanErrorText"));
     errorColumn->addWidget(_cameraErrorLabel);
     _cameraLayout->addWidget(_cameraErrorBox);

@@ -1,30 +1,12 @@
 #include "scan/scan_widgets.h"
 
 #include "l10n/app_text.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/progress_circle.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-QLabel* makeScanLabel(QWidget* parent, int pixelSize, QFont::Weight weight, Qt::Alignment alignment,
-                      const QColor& color)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(alignment);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    if (color.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
-    return label;
-}
 
 QPushButton* makeScanTextButton(QWidget* parent, const char* objectName)
 {
@@ -47,7 +29,7 @@ ScanBusyNote::ScanBusyNote(int gap, int textPixelSize, QWidget* parent) : QWidge
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(gap);
     column->addWidget(new ProgressCircle(kSpinnerDiameter, this), 0, Qt::AlignHCenter);
-    _text = makeScanLabel(this, textPixelSize, QFont::Normal, Qt::AlignCenter);
+    _text = plainTextLabel(this, textPixelSize, QFont::Normal, {}, Qt::AlignCenter);
     column->addWidget(_text);
     retranslate();
 }

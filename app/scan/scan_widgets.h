@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QWidget>
 
 class QLabel;
@@ -11,9 +10,6 @@ class QPushButton;
 inline const QColor kScanErrorColor{0xF4, 0x43, 0x36};
 inline const QColor kScanHintColor{0x75, 0x75, 0x75};
 
-// A plain-text label of the given pixel size and weight; wraps.
-QLabel* makeScanLabel(QWidget* parent, int pixelSize, QFont::Weight weight = QFont::Normal,
-                      Qt::Alignment alignment = Qt::AlignLeft, const QColor& color = {});
 // A flat text button in the primary colour that does not take the keyboard focus (the gun
 // panel keeps it).
 QPushButton* makeScanTextButton(QWidget* parent, const char* objectName);

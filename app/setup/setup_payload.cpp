@@ -1,16 +1,8 @@
 #include "setup/setup_payload.h"
 
-#include <stdexcept>
-
 SetupPayload SetupPayload::fromJson(const Json& json)
 {
-    // Null counts as absent; any other value that is not a map makes the payload unreadable.
-    for (const char* key : {"job", "permissions"}) {
-        const Json& value = jsonMember(json, key);
-        if (!value.is_null() && !value.is_object()) {
-            throw std::invalid_argument(std::string("setup payload: ") + key + " is not a map");
-        }
-    }
+    jsonRequireMapsOrAbsent(json, {"job", "permissions"}, "setup payload");
 
     SetupPayload payload;
     const Json& workflow = jsonMember(json, "workflow");

@@ -5,58 +5,67 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QtMath>
 
 namespace {
 
-QPainterPath iconPath(ToolkitIcon icon)
+// What one icon draws on the 24 x 24 grid, all in the icon's colour.
+struct IconDrawing {
+    QPainterPath stroked;  // drawn with round ends and joins
+    QPainterPath filled;   // solid details, drawn over the lines
+    qreal lineWidth = 2.0;
+};
+
+void line(QPainterPath& path, qreal x1, qreal y1, qreal x2, qreal y2)
 {
-    QPainterPath path;
+    path.moveTo(x1, y1);
+    path.lineTo(x2, y2);
+}
+
+void polyline(QPainterPath& path, std::initializer_list<QPointF> points)
+{
+    path.moveTo(*points.begin());
+    for (auto point = points.begin() + 1; point != points.end(); ++point) {
+        path.lineTo(*point);
+    }
+}
+
+// The four corner brackets of a scanner frame, `arm` units long, inset `inset` from the edge.
+void scannerCorners(QPainterPath& path, qreal inset, qreal arm)
+{
+    const qreal a = inset;
+    const qreal b = 24 - inset;
+    polyline(path, {{a, a + arm}, {a, a}, {a + arm, a}});
+    polyline(path, {{b - arm, a}, {b, a}, {b, a + arm}});
+    polyline(path, {{b, b - arm}, {b, b}, {b - arm, b}});
+    polyline(path, {{a + arm, b}, {a, b}, {a, b - arm}});
+}
+
+IconDrawing iconDrawing(ToolkitIcon icon)
+{
+    IconDrawing drawing;
+    QPainterPath& path = drawing.stroked;
     switch (icon) {
     case ToolkitIcon::Back:
-        path.moveTo(20, 12);
-        path.lineTo(5, 12);
-        path.moveTo(11, 5);
-        path.lineTo(4, 12);
-        path.lineTo(11, 19);
+        line(path, 20, 12, 5, 12);
+        polyline(path, {{11, 5}, {4, 12}, {11, 19}});
         break;
     case ToolkitIcon::Home:
-        path.moveTo(3, 11);
-        path.lineTo(12, 3.5);
-        path.lineTo(21, 11);
-        path.moveTo(6, 9.5);
-        path.lineTo(6, 20);
-        path.lineTo(18, 20);
-        path.lineTo(18, 9.5);
-        path.moveTo(10, 20);
-        path.lineTo(10, 14);
-        path.lineTo(14, 14);
-        path.lineTo(14, 20);
+        polyline(path, {{3, 11}, {12, 3.5}, {21, 11}});
+        polyline(path, {{6, 9.5}, {6, 20}, {18, 20}, {18, 9.5}});
+        polyline(path, {{10, 20}, {10, 14}, {14, 14}, {14, 20}});
         break;
     case ToolkitIcon::Refresh:
         path.arcMoveTo(QRectF(5, 5, 14, 14), 60);
         path.arcTo(QRectF(5, 5, 14, 14), 60, 290);
-        path.moveTo(13.5, 3);
-        path.lineTo(16.5, 6);
-        path.lineTo(13, 8.5);
+        polyline(path, {{13.5, 3}, {16.5, 6}, {13, 8.5}});
         break;
     case ToolkitIcon::QrScanner:
-        path.moveTo(3, 8);
-        path.lineTo(3, 3);
-        path.lineTo(8, 3);
-        path.moveTo(16, 3);
-        path.lineTo(21, 3);
-        path.lineTo(21, 8);
-        path.moveTo(21, 16);
-        path.lineTo(21, 21);
-        path.lineTo(16, 21);
-        path.moveTo(8, 21);
-        path.lineTo(3, 21);
-        path.lineTo(3, 16);
+        scannerCorners(path, 3, 5);
         path.addRect(7, 7, 4, 4);
         path.addRect(13, 7, 4, 4);
         path.addRect(7, 13, 4, 4);
-        path.moveTo(13, 13);
-        path.lineTo(17, 17);
+        line(path, 13, 13, 17, 17);
         break;
     case ToolkitIcon::Person:
         path.addEllipse(QPointF(12, 8), 4, 4);
@@ -78,43 +87,179 @@ QPainterPath iconPath(ToolkitIcon icon)
         path.quadTo(12, 23, 2, 12);
         path.addEllipse(QPointF(12, 12), 3.2, 3.2);
         if (icon == ToolkitIcon::VisibilityOff) {
-            path.moveTo(4, 3);
-            path.lineTo(20, 21);
+            line(path, 4, 3, 20, 21);
         }
         break;
     case ToolkitIcon::Logout:
-        path.moveTo(11, 4);
-        path.lineTo(4, 4);
-        path.lineTo(4, 20);
-        path.lineTo(11, 20);
-        path.moveTo(9, 12);
-        path.lineTo(20, 12);
-        path.moveTo(16, 8);
-        path.lineTo(20, 12);
-        path.lineTo(16, 16);
+        polyline(path, {{11, 4}, {4, 4}, {4, 20}, {11, 20}});
+        line(path, 9, 12, 20, 12);
+        polyline(path, {{16, 8}, {20, 12}, {16, 16}});
+        break;
+    case ToolkitIcon::ChevronRight:
+        polyline(path, {{9, 5.5}, {15.5, 12}, {9, 18.5}});
+        break;
+    case ToolkitIcon::Assignment:
+        path.addRoundedRect(QRectF(4.5, 4.5, 15, 17), 2, 2);
+        path.addRect(QRectF(9, 2.5, 6, 4));
+        line(path, 8, 11, 16, 11);
+        line(path, 8, 15, 16, 15);
+        break;
+    case ToolkitIcon::Inventory:
+        path.addRect(QRectF(3, 3.5, 18, 5));
+        path.addRect(QRectF(4.5, 8.5, 15, 12));
+        line(path, 10, 12.5, 14, 12.5);
+        break;
+    case ToolkitIcon::BuildCircle:
+        path.addEllipse(QPointF(12, 12), 9.5, 9.5);
+        line(path, 9, 15, 14, 10);
+        path.addEllipse(QPointF(15, 9), 2, 2);
+        break;
+    case ToolkitIcon::PrecisionManufacturing:
+        line(path, 3, 21, 12, 21);
+        line(path, 7.5, 21, 7.5, 15);
+        line(path, 7.5, 15, 13, 8);
+        line(path, 13, 8, 18.5, 11);
+        path.addEllipse(QPointF(7.5, 15), 1.8, 1.8);
+        path.addEllipse(QPointF(13, 8), 1.8, 1.8);
+        line(path, 18.5, 11, 18.5, 15);
+        line(path, 16.5, 15, 20.5, 15);
+        break;
+    case ToolkitIcon::Warning:
+        polyline(path, {{12, 3.5}, {21.5, 20}, {2.5, 20}});
+        path.closeSubpath();
+        line(path, 12, 9.5, 12, 14);
+        line(path, 12, 17, 12, 17.2);
+        break;
+    case ToolkitIcon::Dashboard:
+        path.addRect(QRectF(3.5, 3.5, 7, 9));
+        path.addRect(QRectF(13.5, 3.5, 7, 5));
+        path.addRect(QRectF(3.5, 15.5, 7, 5));
+        path.addRect(QRectF(13.5, 11.5, 7, 9));
+        break;
+    case ToolkitIcon::ReportProblem:
+        polyline(path, {{8.3, 3}, {15.7, 3}, {21, 8.3}, {21, 15.7}, {15.7, 21}, {8.3, 21}, {3, 15.7}, {3, 8.3}});
+        path.closeSubpath();
+        line(path, 12, 7.5, 12, 13);
+        line(path, 12, 16.3, 12, 16.5);
+        break;
+    case ToolkitIcon::PauseCircle:
+        path.addEllipse(QPointF(12, 12), 9.5, 9.5);
+        line(path, 10, 8.5, 10, 15.5);
+        line(path, 14, 8.5, 14, 15.5);
+        break;
+    case ToolkitIcon::BarChart:
+        line(path, 3.5, 20.5, 20.5, 20.5);
+        line(path, 6.5, 17, 6.5, 11);
+        line(path, 12, 17, 12, 5);
+        line(path, 17.5, 17, 17.5, 13);
+        break;
+    case ToolkitIcon::Settings:
+        path.addEllipse(QPointF(12, 12), 3, 3);
+        for (int i = 0; i < 8; ++i) {
+            const qreal angle = i * M_PI / 4;
+            line(path, 12 + 6 * qCos(angle), 12 + 6 * qSin(angle), 12 + 9 * qCos(angle), 12 + 9 * qSin(angle));
+        }
+        path.addEllipse(QPointF(12, 12), 6, 6);
+        break;
+    case ToolkitIcon::DocumentScanner:
+        scannerCorners(path, 3, 4);
+        path.addRect(QRectF(7, 6, 10, 12));
+        line(path, 9.5, 10, 14.5, 10);
+        line(path, 9.5, 14, 14.5, 14);
+        break;
+    case ToolkitIcon::ShippingTruck:
+        path.addRect(QRectF(2.5, 6, 12, 10));
+        polyline(path, {{14.5, 9}, {18.5, 9}, {21.5, 12.5}, {21.5, 16}, {14.5, 16}});
+        path.addEllipse(QPointF(7, 18), 2, 2);
+        path.addEllipse(QPointF(17.5, 18), 2, 2);
+        break;
+    case ToolkitIcon::Receipt:
+        polyline(path, {{5, 2.5}, {5, 21.5}, {7.3, 20}, {9.7, 21.5}, {12, 20}, {14.3, 21.5}, {16.7, 20}, {19, 21.5},
+                        {19, 2.5}});
+        path.closeSubpath();
+        line(path, 8.5, 8, 15.5, 8);
+        line(path, 8.5, 12, 15.5, 12);
+        line(path, 8.5, 16, 12.5, 16);
+        break;
+    case ToolkitIcon::Search:
+        path.addEllipse(QPointF(10, 10), 6, 6);
+        line(path, 14.5, 14.5, 20.5, 20.5);
+        break;
+    case ToolkitIcon::AddBox:
+        path.addRoundedRect(QRectF(3.5, 3.5, 17, 17), 2, 2);
+        line(path, 12, 8, 12, 16);
+        line(path, 8, 12, 16, 12);
+        break;
+    case ToolkitIcon::PhotoCamera:
+        path.addRoundedRect(QRectF(2.5, 6.5, 19, 14), 2, 2);
+        path.addEllipse(QPointF(12, 13.5), 4, 4);
+        polyline(path, {{8, 6.5}, {9.5, 3.5}, {14.5, 3.5}, {16, 6.5}});
+        break;
+    case ToolkitIcon::Keyboard:
+        drawing.lineWidth = 1.8;
+        path.addRoundedRect(QRectF(2, 5.5, 20, 13), 2, 2);
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                drawing.filled.addRect(QRectF(4.6 + column * 3.2, 8 + row * 3, 1.8, 1.8));
+            }
+        }
+        drawing.filled.addRoundedRect(QRectF(7, 14.2, 10, 1.9), 0.6, 0.6);
+        break;
+    case ToolkitIcon::Camera:
+        drawing.lineWidth = 1.8;
+        path.moveTo(2.5, 8.5);
+        path.quadTo(2.5, 6.5, 4.5, 6.5);
+        path.lineTo(7.5, 6.5);
+        path.lineTo(9, 4);
+        path.lineTo(15, 4);
+        path.lineTo(16.5, 6.5);
+        path.lineTo(19.5, 6.5);
+        path.quadTo(21.5, 6.5, 21.5, 8.5);
+        path.lineTo(21.5, 18);
+        path.quadTo(21.5, 20, 19.5, 20);
+        path.lineTo(4.5, 20);
+        path.quadTo(2.5, 20, 2.5, 18);
+        path.closeSubpath();
+        path.addEllipse(QPointF(12, 13), 4, 4);
+        break;
+    case ToolkitIcon::CenterFocus:
+        drawing.lineWidth = 1.8;
+        scannerCorners(path, 3, 5);
+        drawing.filled.addEllipse(QPointF(12, 12), 2.6, 2.6);
         break;
     }
-    return path;
+    return drawing;
 }
 
-class StrokedPathIconEngine : public QIconEngine {
+class LineIconEngine : public QIconEngine {
 public:
-    StrokedPathIconEngine(QPainterPath path, QColor color) : _path(std::move(path)), _color(color) {}
+    LineIconEngine(IconDrawing drawing, QColor color, QColor disabledColor)
+        : _drawing(std::move(drawing))
+        , _color(color)
+        , _disabledColor(disabledColor)
+    {
+    }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
         QColor color = _color.isValid() ? _color : QGuiApplication::palette().color(QPalette::ButtonText);
         if (mode == QIcon::Disabled) {
-            color = QGuiApplication::palette().color(QPalette::Disabled, QPalette::ButtonText);
+            color = _disabledColor.isValid() ? _disabledColor
+                                             : QGuiApplication::palette().color(QPalette::Disabled, QPalette::ButtonText);
         }
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const qreal side = qMin(rect.width(), rect.height());
         painter->translate(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
         painter->scale(side / 24.0, side / 24.0);
-        painter->setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setPen(QPen(color, _drawing.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->setBrush(Qt::NoBrush);
-        painter->drawPath(_path);
+        painter->drawPath(_drawing.stroked);
+        if (!_drawing.filled.isEmpty()) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(color);
+            painter->drawPath(_drawing.filled);
+        }
         painter->restore();
     }
 
@@ -127,21 +272,17 @@ public:
         return pixmap;
     }
 
-    QIconEngine* clone() const override { return new StrokedPathIconEngine(_path, _color); }
+    QIconEngine* clone() const override { return new LineIconEngine(_drawing, _color, _disabledColor); }
 
 private:
-    QPainterPath _path;
+    IconDrawing _drawing;
     QColor _color;
+    QColor _disabledColor;
 };
 
 } // namespace
 
-QIcon strokedPathIcon(const QPainterPath& path, const QColor& color)
+QIcon toolkitIcon(ToolkitIcon icon, const QColor& color, const QColor& disabledColor)
 {
-    return QIcon(new StrokedPathIconEngine(path, color));
-}
-
-QIcon toolkitIcon(ToolkitIcon icon, const QColor& color)
-{
-    return strokedPathIcon(iconPath(icon), color);
+    return QIcon(new LineIconEngine(iconDrawing(icon), color, disabledColor));
 }

@@ -3,11 +3,10 @@
 #include <QColor>
 #include <QIcon>
 
-class QPainterPath;
-
-// The few line icons the shell draws itself: Qt's standard set lacks most of them and
-// differs between platforms. Drawn as vectors, so they stay sharp at any scale.
+// The line icons the app draws itself: Qt's standard set lacks most of them and differs
+// between platforms. Drawn as vectors on a 24 x 24 grid, so they stay sharp at any scale.
 enum class ToolkitIcon {
+    // Shell and sign-in
     Back,
     Home,
     Refresh,
@@ -17,11 +16,31 @@ enum class ToolkitIcon {
     Visibility,
     VisibilityOff,
     Logout,
+    ChevronRight,
+    // Modules of the home screen
+    Assignment,
+    Inventory,
+    BuildCircle,
+    PrecisionManufacturing,
+    Warning,
+    Dashboard,
+    ReportProblem,
+    PauseCircle,
+    BarChart,
+    Settings,
+    DocumentScanner,
+    ShippingTruck,
+    Receipt,
+    // Work-order menu
+    Search,
+    AddBox,
+    PhotoCamera,
+    // Scan controls: thinner lines, with filled details
+    Keyboard,
+    Camera,
+    CenterFocus,
 };
 
-// An invalid colour takes the palette's button text colour when drawn.
-QIcon toolkitIcon(ToolkitIcon icon, const QColor& color = QColor());
-
-// A line icon of a module's own: a path on a 24 x 24 grid, stroked 2 units wide with round
-// ends, drawn sharp at any size; grey when disabled.
-QIcon strokedPathIcon(const QPainterPath& path, const QColor& color = QColor());
+// An invalid colour takes the palette's button text colour when drawn; an invalid disabled
+// colour takes the palette's disabled button text colour.
+QIcon toolkitIcon(ToolkitIcon icon, const QColor& color = QColor(), const QColor& disabledColor = QColor());

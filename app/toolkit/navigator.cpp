@@ -7,6 +7,8 @@
 #include <QResizeEvent>
 #include <QCoroSignal>
 
+#include <utility>
+
 // Carries a route's result to whoever awaits its push.
 class RouteCompleter : public QObject {
     Q_OBJECT
@@ -34,6 +36,29 @@ private:
 namespace {
 bool gAnimations = true;
 QPointer<Navigator> gAppNavigator;
+
+// A page's route transition: it fades between two opacities while it slides between two
+// positions. Not started; the caller connects to its end first.
+QAbstractAnimation* fadeAndSlide(QWidget* page, int durationMs, std::pair<qreal, qreal> opacity,
+                                 std::pair<QPoint, QPoint> position, QEasingCurve::Type slideCurve)
+{
+    auto* effect = new QGraphicsOpacityEffect(page);
+    effect->setOpacity(opacity.first);
+    page->setGraphicsEffect(effect);
+    auto* group = new QParallelAnimationGroup(page);
+    auto* fade = new QPropertyAnimation(effect, "opacity", group);
+    fade->setDuration(durationMs);
+    fade->setStartValue(opacity.first);
+    fade->setEndValue(opacity.second);
+    auto* slide = new QPropertyAnimation(page, "pos", group);
+    slide->setDuration(durationMs);
+    slide->setStartValue(position.first);
+    slide->setEndValue(position.second);
+    slide->setEasingCurve(slideCurve);
+    group->addAnimation(fade);
+    group->addAnimation(slide);
+    return group;
+}
 } // namespace
 
 Navigator* appNavigator()
@@ -234,50 +259,25 @@ void Navigator::_removeTop(const QVariant& result, bool animated)
 
 void Navigator::_animateIn(QWidget* page)
 {
-    auto* effect = new QGraphicsOpacityEffect(page);
-    effect->setOpacity(0.0);
-    page->setGraphicsEffect(effect);
-    auto* group = new QParallelAnimationGroup(page);
-    auto* fade = new QPropertyAnimation(effect, "opacity", group);
-    fade->setDuration(kForwardMs);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    auto* slide = new QPropertyAnimation(page, "pos", group);
-    slide->setDuration(kForwardMs);
-    slide->setStartValue(QPoint(int(width() * 0.06), 0));
-    slide->setEndValue(QPoint(0, 0));
-    slide->setEasingCurve(QEasingCurve::OutCubic);
-    group->addAnimation(fade);
-    group->addAnimation(slide);
+    QAbstractAnimation* transition = fadeAndSlide(page, kForwardMs, {0.0, 1.0},
+                                                  {QPoint(int(width() * 0.06), 0), QPoint(0, 0)}, QEasingCurve::OutCubic);
     QPointer<QWidget> guard(page);
-    connect(group, &QAbstractAnimation::finished, page, [guard] {
+    connect(transition, &QAbstractAnimation::finished, page, [guard] {
         if (guard) {
             guard->setGraphicsEffect(nullptr);
         }
     });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
+    transition->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void Navigator::_animateOut(QWidget* page)
 {
     page->setEnabled(false);
-    auto* effect = new QGraphicsOpacityEffect(page);
-    page->setGraphicsEffect(effect);
-    auto* group = new QParallelAnimationGroup(page);
-    auto* fade = new QPropertyAnimation(effect, "opacity", group);
-    fade->setDuration(kReverseMs);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    auto* slide = new QPropertyAnimation(page, "pos", group);
-    slide->setDuration(kReverseMs);
-    slide->setStartValue(QPoint(0, 0));
-    slide->setEndValue(QPoint(int(width() * 0.06), 0));
     // Played backwards: the ease-out curve read from its end.
-    slide->setEasingCurve(QEasingCurve::InCubic);
-    group->addAnimation(fade);
-    group->addAnimation(slide);
-    connect(group, &QAbstractAnimation::finished, page, &QObject::deleteLater);
-    group->start(QAbstractAnimation::DeleteWhenStopped);
+    QAbstractAnimation* transition = fadeAndSlide(page, kReverseMs, {1.0, 0.0},
+                                                  {QPoint(0, 0), QPoint(int(width() * 0.06), 0)}, QEasingCurve::InCubic);
+    connect(transition, &QAbstractAnimation::finished, page, &QObject::deleteLater);
+    transition->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 #include "navigator.moc"

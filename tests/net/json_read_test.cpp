@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <stdexcept>
+
 class JsonReadTest : public QObject {
     Q_OBJECT
 private slots:
@@ -118,6 +120,30 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, isObject);
         QCOMPARE(parseJsonObject(body).has_value(), isObject);
+    }
+
+    void requiredMaps_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");  // empty when accepted
+        QTest::newRow("maps") << QByteArray(R"({"a":{},"b":{"x":1}})") << QString();
+        QTest::newRow("missing and null") << QByteArray(R"({"b":null})") << QString();
+        QTest::newRow("list") << QByteArray(R"({"a":[]})") << QStringLiteral("record: a is not a map");
+        QTest::newRow("text in the second") << QByteArray(R"({"a":{},"b":"x"})")
+                                            << QStringLiteral("record: b is not a map");
+        QTest::newRow("other keys are not checked") << QByteArray(R"({"c":7})") << QString();
+    }
+    void requiredMaps()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        QString thrown;
+        try {
+            jsonRequireMapsOrAbsent(Json::parse(body.toStdString()), {"a", "b"}, "record");
+        } catch (const std::invalid_argument& e) {
+            thrown = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(thrown, error);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "pages/scan_job_page.h"
 #include "support/artifacts.h"
 #include "support/test_registry.h"
+#include "toolkit/tile_grid_layout.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -75,7 +76,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, twoColumns);
         QWidget menu;
-        auto* layout = new ErpHomeMenuLayout(&menu);
+        TileGridLayout* layout = newErpHomeMenuLayout(&menu);
         QList<QPushButton*> buttons;
         for (int i = 0; i < 5; ++i) {
             buttons << new ErpMenuButton(QIcon(), QString::number(i), &menu);

@@ -2,7 +2,6 @@
 #include "toolkit/icons.h"
 
 #include <QGuiApplication>
-#include <QPainterPath>
 #include <QPalette>
 #include <QTest>
 
@@ -45,19 +44,32 @@ private slots:
         QCOMPARE(colors, QSet<QRgb>{disabled.rgb()});
     }
 
-    void ownPathsScaleFromTheGrid()
+    void disabledIconsCanKeepAColourOfTheirOwn()
     {
-        QPainterPath bar;
-        bar.moveTo(12, 2);
-        bar.lineTo(12, 22);
-        const QImage image = strokedPathIcon(bar, Qt::black).pixmap(QSize(48, 48), 1.0).toImage();
-        // At twice the grid: from y 4 to 44 with round ends 2 pixels beyond, 4 pixels wide.
-        QCOMPARE(qAlpha(image.pixel(24, 24)), 255);
-        QCOMPARE(qAlpha(image.pixel(24, 44)), 255);
-        QCOMPARE(qAlpha(image.pixel(24, 0)), 0);
-        QCOMPARE(qAlpha(image.pixel(24, 47)), 0);
-        QCOMPARE(qAlpha(image.pixel(20, 24)), 0);
-        QCOMPARE(qAlpha(image.pixel(28, 24)), 0);
+        const QSet<QRgb> colors = opaqueColors(toolkitIcon(ToolkitIcon::Keyboard, Qt::red, Qt::white), 48, QIcon::Disabled);
+        QCOMPARE(colors, QSet<QRgb>{QColor(Qt::white).rgb()});
+    }
+
+    void pathsScaleFromTheGrid()
+    {
+        // The bar chart's middle bar runs from (12, 5) to (12, 17) on the grid, 2 units wide.
+        const QImage image = toolkitIcon(ToolkitIcon::BarChart, Qt::black).pixmap(QSize(48, 48), 1.0).toImage();
+        // At twice the grid: from y 10 to 34, 4 pixels wide, with round ends 2 pixels beyond.
+        QCOMPARE(qAlpha(image.pixel(24, 22)), 255);
+        QCOMPARE(qAlpha(image.pixel(24, 34)), 255);
+        QCOMPARE(qAlpha(image.pixel(24, 7)), 0);
+        QCOMPARE(qAlpha(image.pixel(24, 37)), 0);
+        QCOMPARE(qAlpha(image.pixel(20, 22)), 0);
+        QCOMPARE(qAlpha(image.pixel(28, 22)), 0);
+    }
+
+    void filledDetailsTakeTheIconsColour()
+    {
+        // The focus icon's centre dot is solid; the frame around it is open.
+        const QImage image = toolkitIcon(ToolkitIcon::CenterFocus, Qt::red).pixmap(QSize(48, 48), 1.0).toImage();
+        QCOMPARE(image.pixel(24, 24), QColor(Qt::red).rgb());
+        QCOMPARE(qAlpha(image.pixel(24, 30)), 0);
+        QCOMPARE(qAlpha(image.pixel(12, 12)), 0);
     }
 };
 
