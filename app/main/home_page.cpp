@@ -8,6 +8,7 @@
 #include "modules/home_module_sections.h"
 #include "modules/home_modules.h"
 #include "navigation/app_navigation.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/elided_button.h"
 #include "toolkit/icons.h"
@@ -35,17 +36,10 @@ QString text(const char* key)
     return AppText::get(QString::fromLatin1(key));
 }
 
-QLabel* plainLabel(QWidget* parent, const QString& objectName, int pixelSize, bool bold)
+QLabel* plainLabel(QWidget* parent, const QString& objectName, int pixelSize)
 {
-    auto* label = new QLabel(parent);
+    QLabel* label = plainTextLabel(parent, pixelSize, QFont::Bold, QColor(), Qt::AlignHCenter);
     label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
     return label;
 }
 
@@ -139,10 +133,10 @@ void HomePage::_buildUi()
     _banner = new CompanyHeroBanner(_column);
     column->addWidget(_banner, 0, Qt::AlignHCenter);
 
-    _messageLabel = plainLabel(_column, QStringLiteral("homeMessage"), 15, true);
+    _messageLabel = plainLabel(_column, QStringLiteral("homeMessage"), 15);
     column->addWidget(_messageLabel);
 
-    _statusLabel = plainLabel(_column, QStringLiteral("nasStatus"), 15, true);
+    _statusLabel = plainLabel(_column, QStringLiteral("nasStatus"), 15);
     column->addWidget(_statusLabel);
 
     _retryButton = new QPushButton(_column);
@@ -171,7 +165,7 @@ QWidget* HomePage::_buildSignedOutArea()
     layout->setContentsMargins(0, 12, 0, 0);
     layout->setSpacing(12);
 
-    _appTitleLabel = plainLabel(area, QStringLiteral("appTitle"), 26, true);
+    _appTitleLabel = plainLabel(area, QStringLiteral("appTitle"), 26);
     layout->addWidget(_appTitleLabel);
 
     _qrLoginButton = fullWidthButton(area, QStringLiteral("qrLoginButton"), "filled",
@@ -243,7 +237,7 @@ QWidget* HomePage::_buildSignedInArea()
     setTextColor(divider, QColor(0xCF, 0xD8, 0xDC));
     layout->addWidget(divider);
 
-    _systemTitleLabel = plainLabel(area, QStringLiteral("companySystemTitle"), 22, true);
+    _systemTitleLabel = plainLabel(area, QStringLiteral("companySystemTitle"), 22);
     layout->addWidget(_systemTitleLabel);
 
     _moduleSectionsSlot = new QVBoxLayout();
