@@ -70,6 +70,9 @@ private slots:
                                        << QStringLiteral("帳號停用");
         QTest::newRow("empty key falls to message") << 401 << QByteArray(R"({"message_key":"","message":"m"})")
                                                     << QStringLiteral("m");
+        // An empty message would leave the refusal unexplained.
+        QTest::newRow("empty message") << 401 << QByteArray(R"({"status":"error","message":""})")
+                                       << QStringLiteral("login_failed");
         QTest::newRow("nothing") << 401 << QByteArray(R"({"status":"error"})") << QStringLiteral("login_failed");
         QTest::newRow("200 without ok") << 200 << QByteArray(R"({"status":"fail"})") << QStringLiteral("login_failed");
         QTest::newRow("ok but not 200") << 500 << QByteArray(R"({"status":"ok"})") << QStringLiteral("login_failed");

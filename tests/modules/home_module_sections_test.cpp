@@ -2,7 +2,10 @@
 #include "modules/home_card.h"
 #include "modules/home_module_sections.h"
 #include "modules/home_openers.h"
+#include "pages/erp_home_page.h"
+#include "pages/scan_job_page.h"
 #include "support/artifacts.h"
+#include "support/fake_server.h"
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
 #include "toolkit/snack_bar.h"
@@ -11,6 +14,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -206,11 +210,21 @@ private slots:
     {
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("route");
+        QTest::newRow("erp") << "module_erp" << "erp_home";
+        QTest::newRow("packaging") << "module_packaging" << "module_packaging";
         QTest::newRow("setup") << "module_setup" << "setup_home";
+        QTest::newRow("production") << "module_production" << "production_home";
+        QTest::newRow("war room") << "module_war_room" << "war_room";
+        QTest::newRow("NG exceptions") << "module_exception" << "exception_home";
         QTest::newRow("machine fault unnamed") << "module_machine_fault" << "";
         QTest::newRow("abnormal history by its own key") << "production_abnormal_history"
                                                          << "production_abnormal_history";
+        QTest::newRow("statistics") << "module_stats" << "stats_home";
+        QTest::newRow("administration") << "module_admin" << "admin_home";
         QTest::newRow("field work shortcut") << "field_work" << "field_work";
+        QTest::newRow("job QR work shortcut") << "job_qr_work" << "job_qr_work";
+        QTest::newRow("outsourced process work shortcut") << "outsource_work" << "outsource_work";
+        QTest::newRow("outsourcing orders shortcut") << "outsource_order" << "outsource_order";
     }
 
     void openersPushTheirRouteWithTheSessionValues()
@@ -232,6 +246,44 @@ private slots:
         QCOMPARE(received.lang, QStringLiteral("vi"));
         QCOMPARE(received.cookie, QStringLiteral("SID=abc"));
         QCOMPARE(received.role, QStringLiteral("admin"));
+    }
+
+    void wiredOpenersBuildTheirFirstScreen_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("titleKey");  // empty: not a scan screen
+        QTest::newRow("ERP") << "module_erp" << "erp_home" << "";
+        QTest::newRow("job QR work scans for the off-line processes") << "job_qr_work" << "job_qr_work"
+                                                                       << "job_qr_work";
+        QTest::newRow("outsourced process work") << "outsource_work" << "outsource_work" << "outsource_work";
+    }
+
+    void wiredOpenersBuildTheirFirstScreen()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, route);
+        QFETCH(QString, titleKey);
+        FakeServer server;  // the first screens load their texts
+        ScopedServerUrl guard(server.baseUrl());
+        Scene scene({}, QStringLiteral("admin"));
+        QTest::mouseClick(scene.card(trigger), Qt::LeftButton);
+        QCOMPARE(scene.navigator.depth(), 2);
+        QCOMPARE(scene.navigator.topName(), route);
+        if (titleKey.isEmpty()) {
+            QVERIFY(qobject_cast<ErpHomePage*>(scene.navigator.topPage()));
+            return;
+        }
+        QVERIFY(qobject_cast<ScanJobPage*>(scene.navigator.topPage()));
+        // The title tells the two scan destinations apart; the screen shows it in the user's language.
+        QWidget* page = scene.navigator.topPage();
+        const auto titleShown = [page, titleKey] {
+            const QString title = AppText::get(titleKey);
+            const auto labels = page->findChildren<QLabel*>();
+            return std::any_of(labels.begin(), labels.end(), [&](const QLabel* l) { return l->text() == title; });
+        };
+        QTRY_VERIFY(titleShown());
+        QCOMPARE(AppText::currentLanguage, QStringLiteral("vi"));
     }
 
     void moduleNotBuiltYetSaysSo()
