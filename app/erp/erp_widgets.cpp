@@ -1,10 +1,13 @@
 #include "erp/erp_widgets.h"
 
 #include "erp/erp_content_width.h"
+#include "toolkit/icons.h"
 #include "toolkit/progress_circle.h"
 
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 void setErpTextColor(QWidget* widget, const QColor& color)
@@ -43,4 +46,17 @@ QWidget* erpProgressView(QWidget* parent)
     auto* layout = new QVBoxLayout(view);
     layout->addWidget(new ProgressCircle(36, view), 0, Qt::AlignCenter);
     return view;
+}
+
+QToolButton* erpRefreshControl(QWidget* page, std::function<void()> refresh)
+{
+    auto* button = new QToolButton(page);
+    button->setObjectName(QStringLiteral("refreshButton"));
+    button->setIcon(toolkitIcon(ToolkitIcon::Refresh));
+    button->setToolTip(QStringLiteral("F5"));
+    button->setAutoRaise(true);
+    QObject::connect(button, &QToolButton::clicked, page, refresh);
+    auto* key = new QShortcut(QKeySequence::Refresh, page);
+    QObject::connect(key, &QShortcut::activated, page, std::move(refresh));
+    return button;
 }

@@ -4,10 +4,12 @@
 #include <QMargins>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QPushButton;
 class QScrollArea;
+class QToolButton;
 class QWidget;
 
 // Building blocks of the work-order screens.
@@ -23,3 +25,6 @@ QPushButton* erpFullWidthButton(QWidget* parent, const QString& text, int height
 QScrollArea* erpScrollingBody(QWidget* parent, QWidget* column, std::optional<QMargins> padding);
 // A centred progress indicator filling the body while a page loads.
 QWidget* erpProgressView(QWidget* parent);
+// The desktop's pull-to-refresh: a refresh button for the app bar, and F5 on `page`, both
+// running `refresh`.
+QToolButton* erpRefreshControl(QWidget* page, std::function<void()> refresh);

@@ -184,6 +184,7 @@ void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout,
     _materialField->setPlaceholderText(text("max_available") + QLatin1Char(' ') + QString::number(_values.available)
                                        + QStringLiteral(" PCS"));
     _materialField->setMinimumHeight(44);
+    _materialField->setTextMargins(8, 0, 8, 0);
     _materialField->setEnabled(!materialBusy);
     connect(_materialField, &QLineEdit::textChanged, this, [this](const QString& typed) {
         if (_hooks.onMaterialTextChanged) {

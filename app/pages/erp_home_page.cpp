@@ -16,8 +16,8 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QShortcut>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -44,9 +44,11 @@ ErpHomePage::ErpHomePage(QString lang, QString cookie, QStringList permissions, 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    _title = new QLabel(this);
-    _title->setTextFormat(Qt::PlainText);
-    outer->addWidget(appNavBar(this, _title, AppNavBarOptions{{}, true, {}}));
+    // Refreshing loads the texts again while the menu stays.
+    QToolButton* refresh = erpRefreshControl(this, [this] { _loadLanguage(); });
+    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{refresh}, true, {}});
+    _title = bar->findChild<QLabel*>(QStringLiteral("navTitle"));
+    outer->addWidget(bar);
 
     _body = new QStackedWidget(this);
     outer->addWidget(_body, 1);
@@ -72,10 +74,6 @@ ErpHomePage::ErpHomePage(QString lang, QString cookie, QStringList permissions, 
     _column->addStretch(1);
 
     _body->addWidget(erpScrollingBody(_body, columnWidget, QMargins(24, 16, 24, 24)));
-
-    // The desktop's pull-to-refresh: reload the texts while the menu stays.
-    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, this, [this] { _loadLanguage(); });
 
     _render();
     _loadLanguage();

@@ -10,7 +10,6 @@
 #include "navigation/app_navigation.h"
 #include "net/http_client.h"
 #include "setup/machine_catalog.h"
-#include "toolkit/icons.h"
 #include "toolkit/plain_text_label.h"
 
 #include <QLabel>
@@ -18,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -81,16 +79,9 @@ JobDetailPage::JobDetailPage(QString controlNo, QString lang, QString cookie, QS
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    // The desktop's pull-to-refresh: F5 or the refresh button reload without the loading state.
-    auto* refreshButton = new QToolButton(this);
-    refreshButton->setObjectName(QStringLiteral("refreshButton"));
-    refreshButton->setIcon(toolkitIcon(ToolkitIcon::Refresh));
-    refreshButton->setToolTip(QStringLiteral("F5"));
-    refreshButton->setAutoRaise(true);
-    connect(refreshButton, &QToolButton::clicked, this, [this] { _loadJobDetail(false); });
-    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, this, [this] { _loadJobDetail(false); });
-    outer->addWidget(appNavBar(this, _controlNo, AppNavBarOptions{{refreshButton}, false, [this] { _popJobDetail(); }}));
+    // Refreshing reloads without the loading state.
+    QToolButton* refresh = erpRefreshControl(this, [this] { _loadJobDetail(false); });
+    outer->addWidget(appNavBar(this, _controlNo, AppNavBarOptions{{refresh}, false, [this] { _popJobDetail(); }}));
 
     _body = new QStackedWidget(this);
     outer->addWidget(_body, 1);

@@ -52,9 +52,9 @@ ScanJobPage::ScanJobPage(QString lang, QString cookie, QStringList permissions, 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    _title = new QLabel(this);
-    _title->setTextFormat(Qt::PlainText);
-    outer->addWidget(appNavBar(this, _title, AppNavBarOptions{{}, true, [this] { _leavePage(); }}));
+    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{}, true, [this] { _leavePage(); }});
+    _title = bar->findChild<QLabel*>(QStringLiteral("navTitle"));
+    outer->addWidget(bar);
 
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);

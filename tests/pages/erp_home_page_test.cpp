@@ -5,8 +5,13 @@
 #include "pages/scan_job_page.h"
 #include "support/artifacts.h"
 #include "support/test_registry.h"
+#include "toolkit/theme.h"
 #include "toolkit/tile_grid_layout.h"
 
+#include <QApplication>
+#include <QToolButton>
+
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -60,6 +65,7 @@ private slots:
         ErpHomePageProbe probe(page);
         QVERIFY(QTest::qWaitFor([&] { return probe.textsLoaded(); }, 5000));
         QCOMPARE(probe.entries(), entries);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("navTitle"))->text(), AppText::get(QStringLiteral("module_erp")));
         QVERIFY(page->findChild<QWidget*>(QStringLiteral("footerHomeButton")));
         QVERIFY(!page->findChild<QWidget*>(QStringLiteral("footerBackButton")));
     }
@@ -101,8 +107,25 @@ private slots:
         }
     }
 
+    void refreshLoadsTheTextsAgain()
+    {
+        PageScene scene;
+        auto* page = new ErpHomePage(QStringLiteral("zh-TW"), QString(), {}, QStringLiteral("admin"));
+        scene.navigator.pushDetached(page, QStringLiteral("erp_home"));
+        ErpHomePageProbe probe(page);
+        QVERIFY(QTest::qWaitFor([&] { return probe.textsLoaded(); }, 5000));
+        const auto loads = [&] { return scene.server.requestsTo(QStringLiteral("/api/language_api.php")).size(); };
+        const qsizetype before = loads();
+        QVERIFY(before > 0);
+        page->findChild<QToolButton*>(QStringLiteral("refreshButton"))->click();
+        QVERIFY(QTest::qWaitFor([&] { return loads() > before; }, 5000));
+        // The menu stays while the texts load again.
+        QCOMPARE(probe.entries().size(), 5);
+    }
+
     void pageMenuUsesTheFrameWidth()
     {
+        applyTovraTheme(*qApp);
         PageScene scene(QSize(1280, 720));
         auto* page = new ErpHomePage(QStringLiteral("zh-TW"), QString(), {}, QStringLiteral("admin"));
         scene.navigator.pushDetached(page, QStringLiteral("erp_home"));

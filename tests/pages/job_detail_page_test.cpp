@@ -2,6 +2,7 @@
 #include "pages/job_detail_page.h"
 #include "pages/page_scene.h"
 #include "support/artifacts.h"
+#include "support/await.h"
 #include "support/test_registry.h"
 #include "toolkit/theme.h"
 
@@ -144,6 +145,11 @@ private slots:
                                              << "job_not_found" << QStringLiteral("找不到製令");
         QTest::newRow("refusal with empty key") << 200 << QByteArray(R"({"success":false,"message_key":""})") << ""
                                                 << "";
+        QTest::newRow("refusal with null key") << 200 << QByteArray(R"({"success":false,"message_key":null})")
+                                               << "job_not_found" << QStringLiteral("找不到製令");
+        QTest::newRow("refusal with server key") << 200
+                                                 << QByteArray(R"({"success":false,"message_key":"job_locked"})")
+                                                 << "job_locked" << "job_locked";
         QTest::newRow("success 1 is a refusal") << 200 << QByteArray(R"({"success":1,"job":{}})") << "job_not_found"
                                                 << QStringLiteral("找不到製令");
         QTest::newRow("no job map") << 200 << QByteArray(R"({"success":true,"job":[]})") << "system_connection_failed"
@@ -207,6 +213,32 @@ private slots:
         QVERIFY(probe.loadInFlight());
         QVERIFY(scene.waitLoaded());
         QCOMPARE(scene.server.requestsTo(kPath).size(), 2);
+    }
+
+    void refreshKeyReloadsOnlyTheShownPage()
+    {
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf("[]")));
+        scene.open(QStringLiteral("C1"));
+        QVERIFY(scene.waitLoaded());
+        QPointer<JobDetailPage> lower = scene.page;
+        scene.open(QStringLiteral("C2"));
+        QVERIFY(scene.waitLoaded());
+        QCOMPARE(scene.server.requestsTo(kPath).size(), 2);
+
+        // Two detail pages in one window: F5 belongs to the one on top.
+        scene.navigator.activateWindow();
+        QTest::keyClick(scene.page, Qt::Key_F5);
+        QVERIFY(scene.waitLoaded());
+        const auto requests = scene.server.requestsTo(kPath);
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests.last().query.first().second, QStringLiteral("C2"));
+
+        scene.navigator.pop(false);
+        QCoreApplication::processEvents();
+        QTest::keyClick(lower, Qt::Key_F5);
+        QVERIFY(QTest::qWaitFor([&] { return scene.server.requestsTo(kPath).size() == 4; }, 5000));
+        QCOMPARE(scene.server.requestsTo(kPath).last().query.first().second, QStringLiteral("C1"));
     }
 
     void failedTextLoadStillLoadsTheOrder()
@@ -399,9 +431,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(page).loading(); }, 5000));
 
         // An ordinary pop is refused but leaves through the page's own step.
-        QVERIFY(!QCoro::waitFor(scene.navigator.maybePop(QStringLiteral("ignored"))));
+        QVERIFY(!awaitTask(scene.navigator.maybePop(QStringLiteral("ignored"))));
         QVERIFY(QTest::qWaitFor([&] { return scene.navigator.depth() == 1; }, 2000));
-        QCOMPARE(QCoro::waitFor(result), QVariant(false));
+        QCOMPARE(awaitTask(std::move(result)), QVariant(false));
 
         auto* second = new JobDetailPage(QStringLiteral("C1"), QStringLiteral("zh-TW"), QString(), {}, QString());
         auto secondResult = scene.navigator.push(second);
@@ -410,7 +442,7 @@ private slots:
         QPushButton* back = second->findChild<QPushButton*>(QStringLiteral("footerBackButton"));
         QVERIFY(back);
         back->click();
-        QCOMPARE(QCoro::waitFor(secondResult), QVariant(true));
+        QCOMPARE(awaitTask(std::move(secondResult)), QVariant(true));
     }
 
     void seededOrderScreenshot()
@@ -444,6 +476,33 @@ private slots:
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         QTest::qWait(20);
         saveScreenshot(navigator, QStringLiteral("job_detail_seeded_1280x720_end.png"));
+
+        // What an administrator sees: the material block, the closing controls and banners.
+        const struct {
+            const char* controlNo;
+            const char* file;
+        } adminViews[] = {{"JC20261022-014", "job_detail_seeded_material_admin.png"},
+                          {"JC20261015-007", "job_detail_seeded_temp_closed_admin.png"},
+                          {"JC20261001-003", "job_detail_seeded_force_closed_admin.png"}};
+        for (const auto& view : adminViews) {
+            auto* admin = new JobDetailPage(QLatin1String(view.controlNo), QStringLiteral("zh-TW"), QString(), {},
+                                            QStringLiteral("admin"));
+            navigator.pushDetached(admin);
+            QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(admin).loading(); }, 5000));
+            QCoreApplication::processEvents();
+            QVERIFY(JobDetailPageProbe(admin).errorKey().isEmpty());
+            for (JobDetailProcessCard* card : shownCards(admin)) {
+                if (!card->isOpen()) {
+                    card->toggle();
+                }
+            }
+            QTest::qWait(50);
+            auto* adminScroll = admin->findChild<QScrollArea*>(QStringLiteral("jobDetailScroll"));
+            adminScroll->verticalScrollBar()->setValue(adminScroll->verticalScrollBar()->maximum());
+            QTest::qWait(20);
+            saveScreenshot(navigator, QLatin1String(view.file));
+            navigator.pop(false);
+        }
 
         // A fresh text cache: the stand-in has no text for some of the page's keys, and a load that
         // stores nothing new answers false.

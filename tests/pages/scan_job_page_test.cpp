@@ -2,9 +2,11 @@
 #include "pages/page_scene.h"
 #include "pages/scan_job_page.h"
 #include "scan/qr_scan_method_host.h"
+#include "support/artifacts.h"
 #include "support/test_registry.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 // The scan screen's state and its scan step, as the scan control drives them.
@@ -33,7 +35,9 @@ struct ScanScene : PageScene {
     explicit ScanScene(ScanJobDestination destination = ScanJobDestination::erpView)
     {
         server.on("GET", QStringLiteral("/api/job_detail_api.php"),
-                  FakeServer::Response::json(R"({"success":true,"job":{"control_no":"C123"}})"));
+                  FakeServer::Response::json(R"({"success":true,"job":{"control_no":"C123"},"processes":[
+                      {"id":1,"process_order":1,"process_name":"車削","status_code":"進行中",
+                       "batches":[{"batch_no":"1","status_code":"已完成","planned_qty":5}]}]})"));
         page = new ScanJobPage(QStringLiteral("vi"), QStringLiteral("SID=7"), {QStringLiteral("edit_batch")},
                                QStringLiteral("office"), destination);
         navigator.pushDetached(page, QStringLiteral("erp_scan_job"));
@@ -50,6 +54,10 @@ private slots:
         ScanScene scene;
         ScanJobPageProbe probe(scene.page);
         QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
+        QCOMPARE(scene.page->findChild<QLabel*>(QStringLiteral("navTitle"))->text(),
+                 AppText::get(QStringLiteral("scan_job_title")));
+        QCoreApplication::processEvents();
+        saveScreenshot(scene.navigator, QStringLiteral("scan_job_erp_view_1280.png"));
         probe.scan(QStringLiteral("  C123  "));
         auto* detail = qobject_cast<JobDetailPage*>(scene.navigator.topPage());
         QVERIFY(detail);
@@ -62,6 +70,11 @@ private slots:
                                 5000));
         const auto request = scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).first();
         QCOMPARE(request.rawQuery, QByteArray("control_no=C123&lang=vi"));
+        // The detail got the scan screen's rights: "edit_batch" as role "office", not an administrator.
+        QVERIFY(QTest::qWaitFor([&] { return detail->findChild<QPushButton*>(QStringLiteral("editBatchButton")); },
+                                5000));
+        QVERIFY(!detail->findChild<QPushButton*>(QStringLiteral("forceCloseButton")));
+        QVERIFY(!detail->findChild<QPushButton*>(QStringLiteral("tempCloseButton")));
 
         // One destination at a time.
         probe.scan(QStringLiteral("C999"));
@@ -111,7 +124,8 @@ private slots:
         ScanScene scene(ScanJobDestination::area1Other);
         ScanJobPageProbe probe(scene.page);
         QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
-        QCOMPARE(scene.page->findChildren<QLabel*>().first()->text(), AppText::get(QStringLiteral("outsource_work")));
+        QCOMPARE(scene.page->findChild<QLabel*>(QStringLiteral("navTitle"))->text(),
+                 AppText::get(QStringLiteral("outsource_work")));
         probe.scan(QStringLiteral("C123"));
         QCOMPARE(scene.navigator.depth(), 2);
         QVERIFY(!probe.busy());
