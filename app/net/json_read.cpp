@@ -1,6 +1,8 @@
 #include "net/json_read.h"
 
+#include <cctype>
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 std::optional<Json> parseJson(const QByteArray& body)
@@ -34,6 +36,13 @@ const Json& jsonMember(const Json& object, const char* key)
 
 std::optional<long long> jsonIntOpt(const Json& value)
 {
+    if (value.is_number_unsigned()) {
+        const auto unsignedValue = value.get<unsigned long long>();
+        if (unsignedValue > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<long long>(unsignedValue);
+    }
     if (value.is_number_integer()) {
         return value.get<long long>();
     }
@@ -45,7 +54,8 @@ std::optional<long long> jsonIntOpt(const Json& value)
         long long out = 0;
         const char* begin = text.data();
         const char* end = text.data() + text.size();
-        if (*begin == '+') {
+        // A leading '+' is allowed, but not in front of another sign.
+        if (*begin == '+' && begin + 1 != end && std::isdigit(static_cast<unsigned char>(begin[1]))) {
             ++begin;
         }
         const auto [ptr, ec] = std::from_chars(begin, end, out);

@@ -23,6 +23,11 @@ private slots:
         QTest::newRow("true") << R"({"v":true})" << -1LL;
         QTest::newRow("null") << R"({"v":null})" << -1LL;
         QTest::newRow("missing") << R"({})" << -1LL;
+        QTest::newRow("plus sign") << R"({"v":"+5"})" << 5LL;
+        QTest::newRow("two signs") << R"({"v":"+-5"})" << -1LL;
+        QTest::newRow("beyond 64 bits") << R"({"v":18446744073709551615})" << -1LL;
+        QTest::newRow("largest") << R"({"v":9223372036854775807})" << 9223372036854775807LL;
+        QTest::newRow("string beyond 64 bits") << R"({"v":"99999999999999999999"})" << -1LL;
     }
     void integers()
     {
