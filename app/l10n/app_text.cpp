@@ -29,6 +29,19 @@ bool isUsableText(const QString& key, const QString& text)
     return !text.isEmpty() && text != key;
 }
 
+// The language endpoint reads its query form-encoded: a blank travels as "+".
+QByteArray formQueryComponent(const QString& value)
+{
+    return encodeQueryComponent(value).replace("%20", "+");
+}
+
+QUrl chunkUrl(const QString& language, const QStringList& chunk)
+{
+    QByteArray url = ServerConfig::endpoint(kLanguagePath).toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    url += "?lang=" + formQueryComponent(language) + "&keys=" + formQueryComponent(chunk.join(QLatin1Char(',')));
+    return QUrl::fromEncoded(url, QUrl::StrictMode);
+}
+
 } // namespace
 
 int AppText::generation()
@@ -119,12 +132,9 @@ QCoro::Task<bool> AppText::_loadViaGetChunks(QString language, QStringList keys,
         }
         const QStringList chunk = keys.mid(start, kChunkSize);
         try {
-            const QUrl url = withQuery(ServerConfig::endpoint(kLanguagePath),
-                                       {{QStringLiteral("lang"), language},
-                                        {QStringLiteral("keys"), chunk.join(QLatin1Char(','))}});
             HttpHeaders headers;
             headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
-            const HttpReply reply = co_await Http::get(url, headers,
+            const HttpReply reply = co_await Http::get(chunkUrl(language, chunk), headers,
                                                        TimeLimit::whole(std::chrono::milliseconds(kTimeLimitMs)));
             if (_applyLanguageResponse(reply.status, reply.body, language, generation)) {
                 storedAny = true;

@@ -158,6 +158,19 @@ private slots:
         QCOMPARE(gets[0].header("Accept"), QByteArray("application/json"));
     }
 
+    void chunkQueryIsFormEncoded()
+    {
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        server.on("POST", kPath, FakeServer::Response::text("down", 503));
+        server.on("GET", kPath, translations(R"({"a b":"AB"})"));
+        QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("a b"), QStringLiteral("c&d")})));
+        const auto& get = server.requests().at(1);
+        QCOMPARE(get.rawQuery, QByteArray("lang=zh-TW&keys=a+b%2Cc%26d"));
+        QCOMPARE(get.queryValue(QStringLiteral("keys")), QStringLiteral("a b,c&d"));
+        QCOMPARE(AppText::get(QStringLiteral("a b")), QStringLiteral("AB"));
+    }
+
     void failingChunkIsSkipped()
     {
         FakeServer server;

@@ -96,6 +96,22 @@ private slots:
         QVERIFY(!health.hasHeader("Content-Type"));
     }
 
+    void checkWaitsForTheHomeTexts()
+    {
+        FakeServer::Response slowTexts = FakeServer::Response::json(HomeScene::kTranslations);
+        slowTexts.delayMs = 600;
+        _scene->server.on("POST", HomeScene::kLanguagePath, slowTexts);
+        _scene->healthy();
+        _scene->start();
+        QTRY_COMPARE(_scene->server.requestsTo(HomeScene::kLanguagePath).size(), 1);
+        QTest::qWait(300);
+        QCOMPARE(_scene->server.requestsTo(HomeScene::kHealthPath).size(), 0);
+        QCOMPARE(_scene->status(), QString());
+        QCOMPARE(_scene->visibleParts(), (QStringList{"companyHeroBanner", "nasStatus", "retryConnectionButton"}));
+        _waitForCheck(HomeScene::kConnected);
+        QCOMPARE(_scene->server.requestsTo(HomeScene::kHealthPath).size(), 1);
+    }
+
     void checkShowsTheServerState_data()
     {
         QTest::addColumn<QString>("answer");

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "production/production_overdue_monitor.h"
+#include "support/await.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -69,7 +70,7 @@ private slots:
     {
         ProductionOverdueMonitor* m = monitor(_owner);
         m->start();
-        QCoro::waitFor(m->stopAndClearUserSnooze());
+        awaitTask(m->stopAndClearUserSnooze());
         QVERIFY(!m->isStarted());
         QCOMPARE(ProductionOverdueMonitor::current(), nullptr);
         m->start();

@@ -1,5 +1,6 @@
 #include "main/server_health.h"
 #include "net/http_client.h"
+#include "support/await.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
 
@@ -48,8 +49,8 @@ private slots:
         dropped.drop = true;
         server.onSequence("GET", QStringLiteral("/api/health.php"),
                           {FakeServer::Response::json(R"({"status":"ok"})"), dropped});
-        QCOMPARE(QCoro::waitFor(checkServerHealth()), ServerHealth::Connected);
-        QCOMPARE(QCoro::waitFor(checkServerHealth()), ServerHealth::ConnectionFailed);
+        QCOMPARE(awaitTask(checkServerHealth()), ServerHealth::Connected);
+        QCOMPARE(awaitTask(checkServerHealth()), ServerHealth::ConnectionFailed);
 
         // Qt sends a GET once more when the connection closes before any answer.
         const auto requests = server.requestsTo(QStringLiteral("/api/health.php"));
@@ -67,7 +68,7 @@ private slots:
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         server.close();
-        QCOMPARE(QCoro::waitFor(checkServerHealth()), ServerHealth::ConnectionFailed);
+        QCOMPARE(awaitTask(checkServerHealth()), ServerHealth::ConnectionFailed);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "navigation/app_navigation.h"
+#include "support/await.h"
 #include "support/test_registry.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/toolkit_locale.h"
@@ -153,20 +154,20 @@ private slots:
     {
         auto* guarded = new RefusingPage();
         _navigator->pushDetached(guarded);
-        QCoro::waitFor(safeBack(guarded));
+        awaitTask(safeBack(guarded));
         QCOMPARE(guarded->asked, 1);
         QCOMPARE(_navigator->depth(), 2);
 
         guarded->allow = true;
-        QCoro::waitFor(safeBack(guarded));
+        awaitTask(safeBack(guarded));
         QCOMPARE(_navigator->depth(), 1);
     }
 
     void safeBackOrModuleHomeOnTheFirstRouteStaysHome()
     {
         QWidget* home = _navigator->topPage();
-        QCoro::waitFor(safeBackOrModuleHome(home, QString()));
-        QCoro::waitFor(safeBackOrModuleHome(home, QStringLiteral("setup_home")));
+        awaitTask(safeBackOrModuleHome(home, QString()));
+        awaitTask(safeBackOrModuleHome(home, QStringLiteral("setup_home")));
         QCOMPARE(_navigator->depth(), 1);
         QCOMPARE(_navigator->topPage(), home);
     }
@@ -174,7 +175,7 @@ private slots:
     void safeBackOrModuleHomePopsOneWhenItCan()
     {
         _stack({QStringLiteral("setup_home"), QStringLiteral("a"), QStringLiteral("b")});
-        QCoro::waitFor(safeBackOrModuleHome(_navigator->topPage(), kSetupHomeRoute));
+        awaitTask(safeBackOrModuleHome(_navigator->topPage(), kSetupHomeRoute));
         QCOMPARE(routeNames(*_navigator), (QStringList{"home", "setup_home", "a"}));
     }
 
@@ -240,7 +241,7 @@ private slots:
         auto task = appPageRoute(_navigator->topPage(), page(QStringLiteral("detail")), kErpHomeRoute);
         QCOMPARE(_navigator->topName(), kErpHomeRoute);
         _navigator->pop(QStringLiteral("deleted"));
-        const QVariant result = QCoro::waitFor(std::move(task));
+        const QVariant result = awaitTask(std::move(task));
         QVERIFY(pageDataChanged(result));
     }
 
@@ -248,7 +249,7 @@ private slots:
     {
         QWidget loose;
         QPointer<QWidget> orphan = page(QStringLiteral("orphan"));
-        const QVariant result = QCoro::waitFor(appPageRoute(&loose, orphan));
+        const QVariant result = awaitTask(appPageRoute(&loose, orphan));
         QVERIFY(!result.isValid());
         QVERIFY(orphan.isNull());
 
