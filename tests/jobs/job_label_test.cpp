@@ -50,9 +50,21 @@ QRectF inkMm(const QImage& page, const QRectF& regionMm)
 }
 
 // Where the label's bands land on the page once the content is turned: the job number box
-// (content x 32..72, y 5.5..13.5) and the drawing line (content y 28.3..34.3).
+// (content x 32..72, y 5.5..13.5) and the drawing line (content y 30.3..36.3).
 const QRectF kJobNumberRegion(0, 34, 46, 7);
 const QRectF kDrawingLineRegion(0, 12, 80, 7.8);
+
+// The content box (72 × 44 mm at page x 4, y 3) is turned by 180°: a place in the unturned
+// content lands mirrored in both directions on the page.
+QRectF pageRegionOf(const QRectF& contentMm)
+{
+    return QRectF(76 - contentMm.right(), 47 - contentMm.bottom(), contentMm.width(), contentMm.height());
+}
+
+QRectF contentRectOf(const QRectF& pageMm)
+{
+    return QRectF(76 - pageMm.right(), 47 - pageMm.bottom(), pageMm.width(), pageMm.height());
+}
 
 QString withoutBlanks(QString text)
 {
@@ -155,6 +167,40 @@ private slots:
         const QRectF symbol = inkMm(page, QRectF(0, 20.5, 80, 11));
         QVERIFY2(qAbs(symbol.left() - 8) < 0.15 && qAbs(symbol.right() - 72) < 0.15,
                  qPrintable(QStringLiteral("%1..%2").arg(symbol.left()).arg(symbol.right())));
+    }
+
+    // Ink of each text in unturned content millimetres. The line boxes of the font are taller
+    // than their bands, so the glyphs tell the alignment: a 20 pt header on the bottom of its
+    // 14 mm cell ends near 12.6; a 16 pt quantity on the top of its band starting at 37.5
+    // begins near 39.3 (centred it would begin near 38.2, at the bottom near 37.1).
+    void textsSitWhereTheirBandsPutThem_data()
+    {
+        QTest::addColumn<QRectF>("searchedContent");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("right");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        const double any = -1;
+        QTest::newRow("header, cell bottom-left") << QRectF(0, 0, 31, 14.5) << 0.0 << any << any << 12.6;
+        QTest::newRow("control-number label, right") << QRectF(32, 0, 40, 5.5) << any << 72.0 << any << any;
+        QTest::newRow("quantity, band top-left") << QRectF(0, 36.9, 72, 8.5) << 0.0 << any << 39.3 << any;
+    }
+    void textsSitWhereTheirBandsPutThem()
+    {
+        QFETCH(QRectF, searchedContent);
+        QFETCH(double, left);
+        QFETCH(double, right);
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        const PdfBytesDocument document(buildJobLabelPdf(QStringLiteral("C1"), QStringLiteral("D1"), systemPair(),
+                                                         QStringLiteral("J1"), 120));
+        const QRectF ink = contentRectOf(inkMm(document.renderPage(0, kDpi), pageRegionOf(searchedContent)));
+        const QString where = QStringLiteral("%1..%2 × %3..%4").arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom());
+        QVERIFY2(!ink.isNull(), "no ink");
+        QVERIFY2(left < 0 || qAbs(ink.left() - left) < 0.5, qPrintable(where));
+        QVERIFY2(right < 0 || qAbs(ink.right() - right) < 0.5, qPrintable(where));
+        QVERIFY2(top < 0 || qAbs(ink.top() - top) < 0.4, qPrintable(where));
+        QVERIFY2(bottom < 0 || qAbs(ink.bottom() - bottom) < 0.4, qPrintable(where));
     }
 
     void jobNumberShrinksOnlyWhenLong_data()

@@ -126,6 +126,14 @@ private slots:
             << true << QStringList() << QStringList{"regular", "bold"} << QStringList()
             << QStringList{"QR Noto Black failed: FontDownloadError", "QR Noto ExtraBold failed: FontDownloadError"}
             << cjk + " 400" << cjk + " 700";
+        QTest::newRow("QR, offline, one system font")
+            << true << QStringList() << QStringList{"regular"} << QStringList()
+            << QStringList{"QR Noto Black failed: FontDownloadError", "QR Noto ExtraBold failed: FontDownloadError"}
+            << cjk + " 400" << cjk + " 400";
+        QTest::newRow("QR, nothing at all")
+            << true << QStringList() << QStringList() << QStringList()
+            << QStringList{"QR Noto Black failed: FontDownloadError", "QR Noto ExtraBold failed: FontDownloadError"}
+            << "FontDownloadError" << "FontDownloadError";
     }
     void fallbacksRunInOrder()
     {
@@ -163,6 +171,72 @@ private slots:
         QCOMPARE(capture.lines(), lines);
         QCOMPARE(gotRegular, regular);
         QCOMPARE(gotBold, bold);
+    }
+
+    // The single font: the first system file that exists and reads, any kind of file, each
+    // failure passed over without a word; then the web Regular, whose failure is the caller's.
+    void singleFontTakesTheFirstUsableFile_data()
+    {
+        QTest::addColumn<QStringList>("files");       // "first", "second": the singles table's entries
+        QTest::addColumn<QStringList>("unreadable");
+        QTest::addColumn<QStringList>("notFonts");    // present, but holding no font
+        QTest::addColumn<bool>("webRegular");
+        QTest::addColumn<QString>("expected");        // "family weight", or the failure's type name
+        QTest::addColumn<QList<NotoSansTcWeight>>("requested");
+
+        const LabelFontFile first = labelSystemFonts().singles.at(0);
+        const LabelFontFile second = labelSystemFonts().singles.at(1);
+        const QString firstFont = QStringLiteral("%1 %2").arg(first.family).arg(400);
+        const QString secondFont = QStringLiteral("%1 %2").arg(second.family).arg(700);
+        const QList<NotoSansTcWeight> none;
+        const QList<NotoSansTcWeight> regularOnly{NotoSansTcWeight::Regular};
+        QTest::newRow("both files") << QStringList{"first", "second"} << QStringList() << QStringList() << true
+                                    << firstFont << none;
+        QTest::newRow("first unreadable") << QStringList{"second"} << QStringList{"first"} << QStringList() << true
+                                          << secondFont << none;
+        QTest::newRow("first no font") << QStringList{"second"} << QStringList() << QStringList{"first"} << true
+                                       << secondFont << none;
+        QTest::newRow("no file, web") << QStringList() << QStringList{"second"} << QStringList{"first"} << true
+                                      << "Liberation Sans 400" << regularOnly;
+        QTest::newRow("nothing") << QStringList() << QStringList() << QStringList() << false << "FontDownloadError"
+                                 << regularOnly;
+    }
+    void singleFontTakesTheFirstUsableFile()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, unreadable);
+        QFETCH(QStringList, notFonts);
+        QFETCH(bool, webRegular);
+        QFETCH(QString, expected);
+        QFETCH(QList<NotoSansTcWeight>, requested);
+
+        const auto pathOf = [](const QString& name) {
+            return labelSystemFonts().singles.at(name == QLatin1String("first") ? 0 : 1).path;
+        };
+        ScopedFakeFontSource source;
+        for (const QString& name : files) {
+            source->files.insert(pathOf(name), localFontData(pathOf(name)));
+        }
+        for (const QString& name : unreadable) {
+            source->unreadableFiles.insert(pathOf(name));
+        }
+        for (const QString& name : notFonts) {
+            source->files.insert(pathOf(name), QByteArray("<html>not a font</html>"));
+        }
+        if (webRegular) {
+            source->webFonts.insert(NotoSansTcWeight::Regular, webFontData(QStringLiteral("Regular")));
+        }
+
+        StdoutCapture capture;
+        QString got;
+        try {
+            got = describe(awaitTask(loadJobLabelFont()));
+        } catch (const std::exception& error) {
+            got = failureTypeName(error);
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(source->requestedWeights, requested);
+        QVERIFY(capture.lines().isEmpty());
     }
 };
 
