@@ -7,12 +7,43 @@
 #include <QVBoxLayout>
 #include <QCoroSignal>
 
+namespace {
+
+// Hands on the dialog's result once; a dialog destroyed without finishing (its parent page
+// went away) counts as rejected, so the waiting code always goes on.
+class DialogOutcome : public QObject {
+    Q_OBJECT
+public:
+    explicit DialogOutcome(QDialog* dialog)
+    {
+        connect(dialog, &QDialog::finished, this, &DialogOutcome::_settle);
+        connect(dialog, &QObject::destroyed, this, [this] { _settle(QDialog::Rejected); });
+    }
+
+signals:
+    void settled(int result);
+
+private:
+    void _settle(int result)
+    {
+        if (!_done) {
+            _done = true;
+            emit settled(result);
+        }
+    }
+
+    bool _done = false;
+};
+
+} // namespace
+
 QCoro::Task<int> awaitDialog(QDialog* dialog)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    DialogOutcome outcome(dialog);
     dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
+    const int result = co_await qCoro(&outcome, &DialogOutcome::settled);
     co_return result;
 }
 
@@ -44,3 +75,5 @@ QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body
     const int result = co_await awaitDialog(dialog);
     co_return result == QDialog::Accepted;
 }
+
+#include "dialogs.moc"

@@ -1,0 +1,68 @@
+#include "support/await.h"
+#include "support/test_registry.h"
+#include "toolkit/dialogs.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+QDialog* shownDialog(const QString& objectName)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == objectName && widget->isVisible()) {
+            return qobject_cast<QDialog*>(widget);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void confirmAndCancelAnswer_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("confirm") << "confirmButton" << true;
+        QTest::newRow("cancel") << "cancelButton" << false;
+    }
+    void confirmAndCancelAnswer()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, answer);
+        QWidget page;
+        page.show();
+        auto task = showConfirmDialog(&page, QString(), QStringLiteral("刪除？"), QStringLiteral("取消"), QStringLiteral("確定"));
+        QTRY_VERIFY(shownDialog(QStringLiteral("confirmDialog")));
+        shownDialog(QStringLiteral("confirmDialog"))->findChild<QPushButton*>(button)->click();
+        QCOMPARE(awaitTask(std::move(task)), answer);
+    }
+
+    void escapeCountsAsCancel()
+    {
+        QWidget page;
+        page.show();
+        auto task = showConfirmDialog(&page, QString(), QStringLiteral("x"), QStringLiteral("取消"), QStringLiteral("確定"));
+        QTRY_VERIFY(shownDialog(QStringLiteral("confirmDialog")));
+        QTest::keyClick(shownDialog(QStringLiteral("confirmDialog")), Qt::Key_Escape);
+        QCOMPARE(awaitTask(std::move(task)), false);
+    }
+
+    void dialogDestroyedWithItsPageStillAnswers()
+    {
+        auto* page = new QWidget;
+        page->show();
+        auto task = showConfirmDialog(page, QString(), QStringLiteral("x"), QStringLiteral("取消"), QStringLiteral("確定"));
+        QTRY_VERIFY(shownDialog(QStringLiteral("confirmDialog")));
+        delete page;
+        QCOMPARE(awaitTask(std::move(task), 2000), false);
+    }
+};
+
+TOVRA_TEST(DialogsTest)
+#include "dialogs_test.moc"
