@@ -201,6 +201,12 @@ QWidget* HomePage::_buildSignedOutArea()
     form->addWidget(_rememberBox);
     _loginButton = fullWidthButton(_passwordForm, QStringLiteral("loginButton"), "filled", QIcon());
     connect(_loginButton, &QPushButton::clicked, this, [this] { _login(); });
+    // Enter in the password field signs in as the button does, unless the button is disabled.
+    connect(_passwordField, &QLineEdit::returnPressed, this, [this] {
+        if (_loginButton->isEnabled()) {
+            _login();
+        }
+    });
     auto* progressLayout = new QHBoxLayout(_loginButton);
     progressLayout->setContentsMargins(0, 0, 0, 0);
     _loginProgress = new ProgressCircle(20, _loginButton);

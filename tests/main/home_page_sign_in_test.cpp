@@ -150,6 +150,22 @@ private slots:
         }
     }
 
+    void enterInThePasswordFieldSignsInOnce()
+    {
+        FakeServer::Response slow = signedIn(kAdminUser, "SID=abc", "");
+        slow.delayMs = 300;
+        scene().server.on("POST", kLoginPath, slow);
+        _startReachable();
+        QTest::mouseClick(scene().find<QPushButton>("otherLoginMethodsButton"), Qt::LeftButton);
+        QTest::keyClicks(scene().find<QLineEdit>("accountField"), QStringLiteral("E001"));
+        QTest::keyClicks(scene().find<QLineEdit>("passwordField"), QStringLiteral("pw"));
+        QTest::keyClick(scene().find<QLineEdit>("passwordField"), Qt::Key_Return);
+        // A second Enter while the first sign-in runs sends nothing more.
+        QTest::keyClick(scene().find<QLineEdit>("passwordField"), Qt::Key_Return);
+        _waitSignedIn();
+        QCOMPARE(scene().server.requestsTo(kLoginPath).size(), 1);
+    }
+
     void sessionCookieDecidesTheSignInMessage_data()
     {
         QTest::addColumn<QByteArray>("setCookie");
