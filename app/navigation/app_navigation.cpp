@@ -171,6 +171,11 @@ void AppNavBar::_updateBackButton()
     _back->setVisible(canSafePop(this));
 }
 
+QLabel* AppNavBar::titleLabel() const
+{
+    return findChild<QLabel*>(QStringLiteral("navTitle"));
+}
+
 AppNavBar* appNavBar(QWidget* context, const QString& title, AppNavBarOptions options)
 {
     auto* label = new QLabel(title);

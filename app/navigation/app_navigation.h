@@ -48,12 +48,16 @@ struct AppNavBarOptions {
 };
 
 // The top bar of a screen: back button (only while its navigator can pop), title, actions.
+class QLabel;
+
 class AppNavBar : public QWidget {
     Q_OBJECT
 public:
     AppNavBar(QWidget* context, QWidget* title, AppNavBarOptions options = {});
 
     QToolButton* backButton() const { return _back; }
+    // The plain-text title of a bar made with a text title; null for a widget title.
+    QLabel* titleLabel() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

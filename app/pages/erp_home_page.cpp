@@ -47,7 +47,7 @@ ErpHomePage::ErpHomePage(QString lang, QString cookie, QStringList permissions, 
     // Refreshing loads the texts again while the menu stays.
     QToolButton* refresh = erpRefreshControl(this, [this] { _loadLanguage(); });
     AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{refresh}, true, {}});
-    _title = bar->findChild<QLabel*>(QStringLiteral("navTitle"));
+    _title = bar->titleLabel();
     outer->addWidget(bar);
 
     _body = new QStackedWidget(this);

@@ -27,9 +27,9 @@ QrLoginScannerPage::QrLoginScannerPage(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    _title = new QLabel(this);
-    _title->setTextFormat(Qt::PlainText);
-    outer->addWidget(appNavBar(this, _title));
+    AppNavBar* bar = appNavBar(this, QString());
+    _title = bar->titleLabel();
+    outer->addWidget(bar);
 
     _loading = new QWidget(this);
     auto* loadingLayout = new QVBoxLayout(_loading);

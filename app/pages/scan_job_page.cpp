@@ -53,7 +53,7 @@ ScanJobPage::ScanJobPage(QString lang, QString cookie, QStringList permissions, 
     outer->setSpacing(0);
 
     AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{}, true, [this] { _leavePage(); }});
-    _title = bar->findChild<QLabel*>(QStringLiteral("navTitle"));
+    _title = bar->titleLabel();
     outer->addWidget(bar);
 
     auto* column = new QWidget;

@@ -7,6 +7,7 @@
 #include "support/fake_server.h"
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
+#include "toolkit/theme.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -75,6 +76,8 @@ class QrLoginScannerPageTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { applyTovraTheme(*qApp); }
+
     void init() { AppText::clear(); }
 
     void loadsItsTextsThenShowsTheScanControl()
