@@ -13,7 +13,6 @@ void seedSignInTexts(Json& texts)
         {"retry_connection", {{"zh-TW", "重新連線"}, {"id", "Sambungkan ulang"}, {"vi", "Kết nối lại"}}},
         {"nas_connecting", {{"zh-TW", "正在連線公司伺服器…"}, {"id", "Menghubungkan ke server perusahaan…"}, {"vi", "Đang kết nối máy chủ công ty…"}}},
         {"nas_api_error", {{"zh-TW", "伺服器回應異常"}, {"id", "Respons server tidak normal"}, {"vi", "Máy chủ phản hồi bất thường"}}},
-        {"job_qr_work_desc", {{"zh-TW", "掃描製令條碼，記錄線下製程批次"}, {"id", "Pindai barcode perintah kerja untuk mencatat batch proses offline"}, {"vi", "Quét mã vạch lệnh sản xuất để ghi lô công đoạn ngoài máy"}}},
         {"enter_account_password", {{"zh-TW", "請輸入員工帳號與密碼"}, {"id", "Masukkan akun dan kata sandi"}, {"vi", "Vui lòng nhập tài khoản và mật khẩu"}}},
         {"login_failed", {{"zh-TW", "帳號或密碼錯誤"}, {"id", "Akun atau kata sandi salah"}, {"vi", "Sai tài khoản hoặc mật khẩu"}}},
         {"login_connection_failed", {{"zh-TW", "登入失敗，請檢查網路連線"}, {"id", "Login gagal, periksa koneksi"}, {"vi", "Đăng nhập thất bại, kiểm tra kết nối"}}},

@@ -22,15 +22,9 @@ QByteArray bodyBytes(const Json& body)
     return QByteArray::fromStdString(body.dump());
 }
 
-bool statusIsOk(const Json& object)
-{
-    const Json& status = jsonMember(object, "status");
-    return status.is_string() && status.get_ref<const std::string&>() == "ok";
-}
-
 bool isSuccess(const HttpReply& reply, const Json& object)
 {
-    return reply.status == 200 && statusIsOk(object);
+    return reply.status == 200 && jsonText(object, "status") == QLatin1String("ok");
 }
 
 std::optional<QString> nonEmptyText(const Json& object, const char* key)
@@ -41,7 +35,6 @@ std::optional<QString> nonEmptyText(const Json& object, const char* key)
     }
     return text;
 }
-
 
 struct AcceptedSignIn {
     Json object;

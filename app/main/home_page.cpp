@@ -414,7 +414,8 @@ void HomePage::_ensureOverdueMonitor(const QString& event)
         return;
     }
     if (_overdueMonitor && _overdueMonitor == ProductionOverdueMonitor::current()) {
-        // The live monitor is kept; its immediate check (_tick) arrives with the reminder check.
+        // The live monitor is kept. Asking it to check at once needs the reminder check, which
+        // this build's monitor does not have yet.
         return;
     }
     if (_overdueMonitor) {
@@ -455,7 +456,10 @@ void HomePage::_applySignedInUser(const HomeSignedInUser& user)
     _permissions = user.permissions;
     _lang = user.lang;
     _showPasswordLogin = false;
+    // The sign-in is over, whichever way it came.
+    _loggingIn = false;
     _restoringSession = false;
+    _scanningQr = false;
 
     if (_moduleSections) {
         _moduleSections->deleteLater();

@@ -95,7 +95,8 @@ private:
     bool _obscurePassword = true;
     bool _rememberLogin = false;
     bool _restoringSession = false;
-    // A restore runs, from reading the store on: server checks must not start another.
+    // A restore runs, from reading the store until the server's reply (then _restoringSession
+    // holds until the outcome is applied): server checks must not start another.
     bool _restoreRunning = false;
     // The QR sign-in page is open: a second press must not push another.
     bool _scanningQr = false;

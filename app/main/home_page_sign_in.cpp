@@ -39,13 +39,11 @@ QCoro::Task<void> HomePage::_login()
         co_return;
     }
     if (outcome.signIn) {
+        // Ends _loggingIn together with the sign-in.
         co_await _applyLoginSuccess(*outcome.signIn);
-        if (!self) {
-            co_return;
-        }
-    } else {
-        _message = outcome.message;
+        co_return;
     }
+    _message = outcome.message;
     _loggingIn = false;
     _render();
 }
@@ -70,7 +68,7 @@ QCoro::Task<void> HomePage::_applyLoginSuccess(SignInResult signIn)
 QCoro::Task<void> HomePage::_tryRestorePersistedLogin()
 {
     // One restore at a time, never over a user who is signed in or signing in.
-    if (!_nasOk || _restoreRunning || _isSignedIn() || _loggingIn || _scanningQr) {
+    if (!_nasOk || _restoreRunning || _restoringSession || _isSignedIn() || _loggingIn || _scanningQr) {
         co_return;
     }
     _restoreRunning = true;
@@ -101,27 +99,25 @@ QCoro::Task<void> HomePage::_tryRestorePersistedLogin()
     if (!self) {
         co_return;
     }
+    // From here _restoringSession holds off another restore until the outcome is applied.
+    _restoreRunning = false;
     if (outcome.signIn) {
         co_await _applyLoginSuccess(*outcome.signIn);
-        if (!self) {
-            co_return;
-        }
-    } else {
-        _restoringSession = false;
-        _userName.reset();
-        _employeeCode.reset();
-        _cookie.clear();
-        _message = AppText::get(outcome.failureKey);
-        _showPasswordLogin = true;
-        _rememberLogin = false;
-        _render();
+        co_return;
     }
-    _restoreRunning = false;
+    _restoringSession = false;
+    _userName.reset();
+    _employeeCode.reset();
+    _cookie.clear();
+    _message = AppText::get(outcome.failureKey);
+    _showPasswordLogin = true;
+    _rememberLogin = false;
+    _render();
 }
 
 QCoro::Task<void> HomePage::_scanQrLogin()
 {
-    if (_loggingIn || _restoringSession || _scanningQr || _isSignedIn()) {
+    if (_loggingIn || _restoreRunning || _restoringSession || _scanningQr || _isSignedIn()) {
         co_return;
     }
     _scanningQr = true;
@@ -130,10 +126,11 @@ QCoro::Task<void> HomePage::_scanQrLogin()
     if (!self) {
         co_return;
     }
-    _scanningQr = false;
     if (!popped.canConvert<QrLoginResult>()) {
+        _scanningQr = false;
         co_return;
     }
+    // _scanningQr stays set until the sign-in is applied: the QR button shows again meanwhile.
     const QrLoginResult result = popped.value<QrLoginResult>();
 
     // A QR sign-in never keeps a remembered login.

@@ -13,9 +13,7 @@ ServerHealth classifyHealthReply(const HttpReply& reply)
     if (!body) {
         return ServerHealth::ConnectionFailed;
     }
-    const Json& status = jsonMember(*body, "status");
-    const bool ok = status.is_string() && status.get_ref<const std::string&>() == "ok";
-    return ok ? ServerHealth::Connected : ServerHealth::ApiError;
+    return jsonText(*body, "status") == QLatin1String("ok") ? ServerHealth::Connected : ServerHealth::ApiError;
 }
 
 QCoro::Task<ServerHealth> checkServerHealth()

@@ -124,20 +124,6 @@ QByteArray HttpReply::header(const QByteArray& name) const
     return {};
 }
 
-QList<QByteArray> HttpReply::headerValues(const QByteArray& name) const
-{
-    QList<QByteArray> values;
-    for (const auto& [key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0) {
-            // Qt folds repeated set-cookie headers into one value separated by line breaks.
-            for (const QByteArray& part : value.split('\n')) {
-                values.append(part);
-            }
-        }
-    }
-    return values;
-}
-
 HttpException::HttpException(Kind kind, const QString& detail)
     : std::runtime_error(detail.toStdString())
     , _kind(kind)

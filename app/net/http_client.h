@@ -34,7 +34,6 @@ struct HttpReply {
 
     // First value of a header, compared without regard to case; empty when absent.
     QByteArray header(const QByteArray& name) const;
-    QList<QByteArray> headerValues(const QByteArray& name) const;
 };
 
 class HttpException : public std::runtime_error {

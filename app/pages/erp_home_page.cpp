@@ -34,10 +34,7 @@ const QStringList kErpHomeLanguageKeys{
 
 ErpHomePage::ErpHomePage(QString lang, QString cookie, QStringList permissions, QString role, QWidget* parent)
     : QWidget(parent)
-    , _lang(std::move(lang))
-    , _cookie(std::move(cookie))
-    , _permissions(std::move(permissions))
-    , _role(std::move(role))
+    , _session{std::move(lang), std::move(cookie), std::move(permissions), std::move(role)}
 {
     setObjectName(QStringLiteral("erpHomePage"));
     auto* outer = new QVBoxLayout(this);
@@ -82,7 +79,7 @@ ErpHomePage::ErpHomePage(QString lang, QString cookie, QStringList permissions, 
 QCoro::Task<void> ErpHomePage::_loadLanguage()
 {
     QPointer<ErpHomePage> self(this);
-    co_await AppText::load(_lang, kErpHomeLanguageKeys + kErpFooterLanguageKeys);
+    co_await AppText::load(_session.lang, kErpHomeLanguageKeys + kErpFooterLanguageKeys);
     if (!self) {
         co_return;
     }
@@ -92,7 +89,7 @@ QCoro::Task<void> ErpHomePage::_loadLanguage()
 
 bool ErpHomePage::_hasPermission(const QString& key) const
 {
-    return erpHasPermission(_role, _permissions, key);
+    return erpHasPermission(_session.role, _session.permissions, key);
 }
 
 std::vector<QWidget*> ErpHomePage::_menuButtons(QWidget* parent)
@@ -106,7 +103,8 @@ std::vector<QWidget*> ErpHomePage::_menuButtons(QWidget* parent)
     const std::vector<Row> rows{
         {QStringLiteral("scan_job"), toolkitIcon(ToolkitIcon::QrScanner, iconColor),
          [this] {
-             appPageRouteDetached(this, new ScanJobPage(_lang, _cookie, _permissions, _role, ScanJobDestination::erpView),
+             appPageRouteDetached(this, new ScanJobPage(_session.lang, _session.cookie, _session.permissions, _session.role,
+                                                         ScanJobDestination::erpView),
                                   kErpScanJobRoute);
          }},
         {QStringLiteral("search_job"), toolkitIcon(ToolkitIcon::Search, iconColor), {}},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modules/session_values.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -29,10 +31,7 @@ private:
     std::vector<QWidget*> _menuButtons(QWidget* parent);
     void _render();
 
-    const QString _lang;
-    const QString _cookie;
-    const QStringList _permissions;
-    const QString _role;
+    const SessionValues _session;
     bool _textsLoaded = false;
 
     QLabel* _title = nullptr;

@@ -69,10 +69,7 @@ JobDetailPage::JobDetailPage(QString controlNo, QString lang, QString cookie, QS
                              QWidget* parent)
     : QWidget(parent)
     , _controlNo(std::move(controlNo))
-    , _lang(std::move(lang))
-    , _cookie(std::move(cookie))
-    , _permissions(std::move(permissions))
-    , _role(std::move(role))
+    , _session{std::move(lang), std::move(cookie), std::move(permissions), std::move(role)}
 {
     setObjectName(QStringLiteral("jobDetailPage"));
     auto* outer = new QVBoxLayout(this);
@@ -109,7 +106,7 @@ QCoro::Task<void> JobDetailPage::_preparePage()
     QPointer<JobDetailPage> self(this);
     // The work order loads whatever the texts did: a server that lacks one text of this
     // screen answers every load with false, and the built-in texts cover the gap.
-    co_await AppText::load(_lang, jobDetailLanguageKeys());
+    co_await AppText::load(_session.lang, jobDetailLanguageKeys());
     if (!self) {
         co_return;
     }
@@ -130,7 +127,7 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
     QPointer<JobDetailPage> self(this);
     std::optional<QString> errorKey;
     try {
-        const HttpReply reply = co_await Http::get(jobDetailUrl(_controlNo, _lang), HttpHeaders(),
+        const HttpReply reply = co_await Http::get(jobDetailUrl(_controlNo, _session.lang), HttpHeaders(),
                                                    TimeLimit::whole(std::chrono::milliseconds(kLoadTimeLimitMs)));
         if (self) {
             errorKey = _takeJobDetailReply(reply);
@@ -176,7 +173,7 @@ void JobDetailPage::_popJobDetail()
 
 bool JobDetailPage::_hasJobPermission(const QString& key) const
 {
-    return erpHasPermission(_role, _permissions, key);
+    return erpHasPermission(_session.role, _session.permissions, key);
 }
 
 bool JobDetailPage::_canEditJobStructure() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/job_detail_data.h"
+#include "modules/session_values.h"
 #include "net/http_client.h"
 #include "toolkit/navigator.h"
 
@@ -49,10 +50,7 @@ private:
     void _addProcessCards(QWidget* parent, QVBoxLayout* layout);
 
     const QString _controlNo;
-    const QString _lang;
-    const QString _cookie;
-    const QStringList _permissions;
-    const QString _role;
+    const SessionValues _session;
 
     bool _loading = true;
     QString _errorKey;

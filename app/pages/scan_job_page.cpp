@@ -41,10 +41,7 @@ const QStringList kScanJobLanguageKeys{
 ScanJobPage::ScanJobPage(QString lang, QString cookie, QStringList permissions, QString role,
                          ScanJobDestination destination, QWidget* parent)
     : QWidget(parent)
-    , _lang(std::move(lang))
-    , _cookie(std::move(cookie))
-    , _permissions(std::move(permissions))
-    , _role(std::move(role))
+    , _session{std::move(lang), std::move(cookie), std::move(permissions), std::move(role)}
     , _destination(destination)
 {
     setObjectName(QStringLiteral("scanJobPage"));
@@ -103,7 +100,7 @@ QString ScanJobPage::_titleKey() const
 QCoro::Task<void> ScanJobPage::_preparePage()
 {
     QPointer<ScanJobPage> self(this);
-    co_await AppText::load(_lang, kScanJobLanguageKeys);
+    co_await AppText::load(_session.lang, kScanJobLanguageKeys);
     if (!self) {
         co_return;
     }
@@ -120,7 +117,7 @@ QWidget* ScanJobPage::_destinationPage(const QString& controlNo) const
 {
     switch (_destination) {
     case ScanJobDestination::erpView:
-        return new JobDetailPage(controlNo, _lang, _cookie, _permissions, _role);
+        return new JobDetailPage(controlNo, _session.lang, _session.cookie, _session.permissions, _session.role);
     case ScanJobDestination::area2Offline:
     case ScanJobDestination::area1Other:
         // OfflineWorkPage (field-work module, scope by destination) is opened here once it lands.

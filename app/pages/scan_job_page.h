@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modules/session_values.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -34,10 +36,7 @@ private:
     QString _titleKey() const;
     void _render();
 
-    const QString _lang;
-    const QString _cookie;
-    const QStringList _permissions;
-    const QString _role;
+    const SessionValues _session;
     const ScanJobDestination _destination;
 
     bool _busy = false;

@@ -14,13 +14,11 @@ public:
     static void install(std::unique_ptr<Clock> clock);
 };
 
-// A clock that stands still until moved; for tests.
+// A clock that stands still; for tests.
 class FixedClock : public Clock {
 public:
     explicit FixedClock(TimePoint at) : _at(at) {}
     TimePoint now() const override { return _at; }
-    void set(TimePoint at) { _at = at; }
-    void advance(std::chrono::microseconds by) { _at += by; }
 
 private:
     TimePoint _at;

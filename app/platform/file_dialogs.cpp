@@ -1,9 +1,10 @@
 #include "platform/file_dialogs.h"
 
+#include "toolkit/dialogs.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QPointer>
-#include <QCoroSignal>
 
 namespace {
 
@@ -16,12 +17,11 @@ QString filterText(const QString& label, const QStringList& extensions)
     return QStringLiteral("%1 (%2)").arg(label, patterns.join(QLatin1Char(' ')));
 }
 
+// A dialog destroyed without an answer (its window closed) counts as cancelled.
 QCoro::Task<std::optional<QString>> runDialog(QFileDialog* dialog)
 {
     QPointer<QFileDialog> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
+    const int result = co_await awaitDialog(dialog);
     if (!guard || result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         co_return std::nullopt;
     }

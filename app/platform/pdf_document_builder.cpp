@@ -106,12 +106,6 @@ double PdfDocumentBuilder::textWidth(const QString& text, const PdfFont& font, d
     return metrics.horizontalAdvance(text) * kMmPerInch / _writer->resolution();
 }
 
-double PdfDocumentBuilder::lineHeight(const PdfFont& font, double sizePt) const
-{
-    const QFontMetricsF metrics(_deviceFont(font, sizePt), _writer.get());
-    return (metrics.ascent() + metrics.descent()) * kMmPerInch / _writer->resolution();
-}
-
 void PdfDocumentBuilder::drawText(const QRectF& box, const QString& text, const PdfTextStyle& style)
 {
     if (text.isEmpty()) {

@@ -38,8 +38,6 @@ public:
     QByteArray finish();
 
     double textWidth(const QString& text, const PdfFont& font, double sizePt) const;
-    // Ascent plus descent: the height of one line box.
-    double lineHeight(const PdfFont& font, double sizePt) const;
 
     void drawText(const QRectF& box, const QString& text, const PdfTextStyle& style);
     void fillRect(const QRectF& box, const QColor& color = Qt::black);

@@ -8,6 +8,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <memory>
+
 namespace {
 
 class PrintDialogPrinter : public PdfPrinter {
@@ -18,14 +20,15 @@ public:
         const PdfBytesDocument checked(pdf);
         Q_UNUSED(checked);
 
-        // The dialog points at the printer until it is deleted, after it closed.
-        auto* printer = new QPrinter(QPrinter::HighResolution);
+        // Both the dialog (until it is deleted) and the printing below use the printer.
+        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
         printer->setDocName(jobName);
         printer->setPageLayout(format.pageLayout());
         // After the layout, which would bring its own margins back.
         printer->setFullPage(true);
-        auto* dialog = new QPrintDialog(printer, QApplication::activeWindow());
-        QObject::connect(dialog, &QObject::destroyed, [printer] { delete printer; });
+        auto* dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
+        // The connection holds a share of the printer for as long as the dialog exists.
+        QObject::connect(dialog, &QObject::destroyed, [printer] {});
 
         const int result = co_await awaitDialog(dialog);
         if (result != QDialog::Accepted) {

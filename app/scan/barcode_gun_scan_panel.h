@@ -26,9 +26,7 @@ public:
     ~BarcodeGunScanPanel() override;
 
     void setKind(QrScanContentKind kind) { _kind = kind; }
-    QrScanContentKind kind() const { return _kind; }
     void setBusy(bool busy);
-    bool isBusy() const { return _busy; }
     // Receives each code, trimmed and non-empty.
     void setOnCode(std::function<void(const QString&)> onCode) { _onCode = std::move(onCode); }
     // An already translated error of the owner, shown unless the panel has its own.

@@ -39,11 +39,16 @@ private:
 
 QCoro::Task<int> awaitDialog(QDialog* dialog)
 {
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QDialog> guard(dialog);
     dialog->setWindowModality(Qt::WindowModal);
     DialogOutcome outcome(dialog);
     dialog->open();
     const int result = co_await qCoro(&outcome, &DialogOutcome::settled);
+    // Not deleted on close: the signal resumes us through a queued call, after a delete-on-close
+    // would already have run, and the caller still reads the dialog's fields.
+    if (guard) {
+        guard->deleteLater();
+    }
     co_return result;
 }
 

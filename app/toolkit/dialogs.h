@@ -4,8 +4,9 @@
 #include <QString>
 #include <QCoroTask>
 
-// Opens a dialog without a nested event loop and completes with its result code.
-// The dialog deletes itself when it closes.
+// Opens a dialog without a nested event loop and completes with its result code. The dialog
+// stays readable until the caller's code after the co_await returns to the event loop; then
+// it is deleted.
 QCoro::Task<int> awaitDialog(QDialog* dialog);
 
 // An alert with a cancel and a confirm button: true on confirm; cancel, Escape or closing give false.

@@ -19,18 +19,14 @@ public:
             return;
         }
         _done = true;
-        _result = result;
         emit completed(result);
     }
-    bool done() const { return _done; }
-    QVariant result() const { return _result; }
 
 signals:
     void completed(const QVariant& result);
 
 private:
     bool _done = false;
-    QVariant _result;
 };
 
 namespace {
@@ -74,11 +70,6 @@ void setAppNavigator(Navigator* navigator)
 void Navigator::setAnimationsEnabled(bool enabled)
 {
     gAnimations = enabled;
-}
-
-bool Navigator::animationsEnabled()
-{
-    return gAnimations;
 }
 
 Navigator::Navigator(QWidget* parent)

@@ -57,7 +57,6 @@ public:
 
     // Transitions: 150 ms in, 140 ms out. Tests may switch them off.
     static void setAnimationsEnabled(bool enabled);
-    static bool animationsEnabled();
     static constexpr int kForwardMs = 150;
     static constexpr int kReverseMs = 140;
 

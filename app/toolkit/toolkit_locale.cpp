@@ -60,11 +60,6 @@ void installToolkitLocale(QApplication& application)
     }
 }
 
-QString toolkitLocale()
-{
-    return gLocale;
-}
-
 QString toolkitBackTooltip()
 {
     if (gLocale == QLatin1String("zh-TW")) {

@@ -19,8 +19,5 @@ QString resolveToolkitLocale(const QStringList& preferredLanguages);
 // texts when one is installed. Runs once per process.
 void installToolkitLocale(QApplication& application);
 
-// The locale picked by installToolkitLocale, zh-TW before that.
-QString toolkitLocale();
-
 // Tooltip of the back button in the toolkit's locale.
 QString toolkitBackTooltip();

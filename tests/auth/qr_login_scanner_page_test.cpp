@@ -84,7 +84,11 @@ private slots:
     {
         QCOMPARE(QrLoginScannerPage::kLanguageKeys.size(), 22);
         QCOMPARE(QrLoginScannerPage::kLanguageKeys.first(), QStringLiteral("scan_use_barcode_gun"));
-        QCOMPARE(QrLoginScannerPage::kLanguageKeys.last(), QStringLiteral("login_connection_failed"));
+        QCOMPARE(QrLoginScannerPage::kLanguageKeys.mid(14),
+                 (QStringList{QStringLiteral("qr_scan_no_code_timeout"), QStringLiteral("scan_qr_login"),
+                              QStringLiteral("invalid_qr_login"), QStringLiteral("expired_qr_login"),
+                              QStringLiteral("qr_login_failed"), QStringLiteral("account_inactive_login"),
+                              QStringLiteral("back_to_login"), QStringLiteral("login_connection_failed")}));
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
         Scene scene;

@@ -16,7 +16,6 @@ namespace {
 const QString kLogin = QStringLiteral("/api/login_api.php");
 const QString kSession = QStringLiteral("/api/session_api.php");
 
-
 } // namespace
 
 class SignInFlowTest : public QObject {
@@ -49,7 +48,14 @@ private slots:
 
     void blankPasswordIsSentAsTyped()
     {
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore::install();
+        server.on("POST", kLogin, FakeServer::Response::json(R"({"status":"error"})", 401));
         QVERIFY(!passwordSignInInputErrorKey(QStringLiteral("E001"), QStringLiteral("   ")));
+        awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("   "), false));
+        QCOMPARE(server.requestsTo(kLogin).size(), 1);
+        QCOMPARE(server.requestsTo(kLogin).first().body, QByteArray(R"({"employee_code":"E001","password":"   "})"));
     }
 
     void rememberedPasswordSignIn()

@@ -12,7 +12,6 @@ namespace {
 
 const QString kBadge = QStringLiteral("TOVRAQR1:") + QString(43, QLatin1Char('a'));
 
-
 } // namespace
 
 class SignInRequestsTest : public QObject {

@@ -162,6 +162,7 @@ private slots:
         devserver::DevServer& server = *_server;
         const PasswordLoginReply reply
             = awaitTask(postPasswordLogin(QStringLiteral("O001"), QStringLiteral("office123"), false));
+        QVERIFY(reply.setCookie);
         const QString cookie = extractSessionCookie(HttpReply{200, {{"set-cookie", reply.setCookie->toUtf8()}}, {}})
                                    .value_or(QString());
         httplib::Request request;

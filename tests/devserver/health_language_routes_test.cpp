@@ -2,6 +2,7 @@
 #include "l10n/app_text.h"
 #include "net/http_client.h"
 #include "net/json_read.h"
+#include "net/query_encoding.h"
 #include "net/server_config.h"
 #include "support/await.h"
 #include "support/fake_server.h"
@@ -36,8 +37,9 @@ private slots:
         QVERIFY(awaitTask(AppText::load(QStringLiteral("id"), {QStringLiteral("nas_connected")})));
         QCOMPARE(AppText::get(QStringLiteral("nas_connected")), QStringLiteral("Terhubung ke server perusahaan (demo)"));
 
-        const QUrl chunk = QUrl(ServerConfig::endpoint(QStringLiteral("/api/language_api.php")).toString()
-                                + QStringLiteral("?lang=vi&keys=app_title%2Cnas_connected"));
+        const QUrl chunk = withQuery(ServerConfig::endpoint(QStringLiteral("/api/language_api.php")),
+                                     {{QStringLiteral("lang"), QStringLiteral("vi")},
+                                      {QStringLiteral("keys"), QStringLiteral("app_title,nas_connected")}});
         const HttpReply reply = awaitTask(Http::get(chunk, {}, TimeLimit::whole(5s)));
         const Json body = *parseJsonObject(reply.body);
         QCOMPARE(jsonText(jsonMember(body, "translations"), "nas_connected"),

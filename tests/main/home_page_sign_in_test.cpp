@@ -1,6 +1,7 @@
 #include "home_scene.h"
 
 #include "auth/login_persist_store.h"
+#include "auth/sign_in_requests.h"
 #include "net/json_read.h"
 #include "support/test_registry.h"
 #include "toolkit/elided_button.h"
@@ -421,6 +422,35 @@ private slots:
         QCOMPARE(scene().message(), QStringLiteral("登入成功：陳志明（管理者）｜Session：OK"));
         QVERIFY(scene().store->entries.isEmpty());
         QVERIFY(!scene().find<QCheckBox>("rememberLoginBox")->isChecked());
+    }
+
+    // The page is gone while the user's texts still load: the QR button shows again meanwhile.
+    void qrButtonOpensNothingWhileABadgeSignInIsApplied()
+    {
+        _startReachable();
+        FakeServer::Response slowTexts = FakeServer::Response::json(HomeScene::kTranslations);
+        slowTexts.delayMs = 600;
+        scene().server.on("POST", HomeScene::kLanguagePath, slowTexts);
+        auto* qrButton = scene().find<QPushButton>("qrLoginButton");
+        QMetaObject::invokeMethod(qrButton, "click");
+        Navigator* navigator = scene().app->navigator();
+        QTRY_COMPARE(navigator->depth(), 2);
+
+        QrLoginResult badge;
+        badge.user = Json::parse(R"({"name":"Ana","code":"W002","role":"worker","language":"vi"})");
+        badge.sessionCookie = QStringLiteral("SID=qr");
+        navigator->pop(QVariant::fromValue(badge));
+        // The user's texts are on their way.
+        QTRY_COMPARE(bodyOf(scene().server.requestsTo(HomeScene::kLanguagePath).last())["language"], Json("vi"));
+        QCOMPARE(navigator->depth(), 1);
+        QVERIFY(scene().shown("qrLoginButton"));
+        QMetaObject::invokeMethod(qrButton, "click");
+        QTest::qWait(50);
+        QCOMPARE(navigator->depth(), 1);
+
+        _waitSignedIn();
+        QCOMPARE(navigator->depth(), 1);
+        QCOMPARE(HomePageProbe::lang(*scene().home()), QStringLiteral("vi"));
     }
 
     void signOutTellsTheServerAndForgetsEverything_data()

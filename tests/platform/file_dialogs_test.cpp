@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,7 +42,8 @@ private slots:
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Images (*.jpg *.png)")});
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
         dialog->selectFile(photo);
-        QMetaObject::invokeMethod(dialog, "accept");
+        // Queued, as a click arrives: the answer is read after the dialog has closed.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         QCOMPARE(awaitTask(std::move(task)), std::optional<QString>(photo));
     }
 
@@ -53,6 +55,15 @@ private slots:
         QCOMPARE(awaitTask(std::move(task)), std::nullopt);
     }
 
+    void dialogDestroyedWithoutAnswerGivesNothing()
+    {
+        auto task = FileDialogs::instance().openFile(QStringLiteral("x"), QStringLiteral("Images"), {QStringLiteral("png")});
+        QTRY_VERIFY(openDialog());
+        // Its window went away before the user chose anything.
+        delete openDialog();
+        QCOMPARE(awaitTask(std::move(task), 2000), std::nullopt);
+    }
+
     void saveSuggestsTheNameAndReturnsTheLocation()
     {
         QTemporaryDir dir;
@@ -62,9 +73,13 @@ private slots:
         QFileDialog* dialog = openDialog();
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Excel (*.xlsx)")});
+        QCOMPARE(dialog->selectedFiles().size(), 1);
+        QCOMPARE(QFileInfo(dialog->selectedFiles().constFirst()).fileName(),
+                 QStringLiteral("故障維修紀錄_LATHE_01.xlsx"));
         const QString target = dir.filePath(QStringLiteral("handbook.xlsx"));
         dialog->selectFile(target);
-        QMetaObject::invokeMethod(dialog, "accept");
+        // Queued, as a click arrives: the answer is read after the dialog has closed.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         QCOMPARE(awaitTask(std::move(task)), std::optional<QString>(target));
     }
 };

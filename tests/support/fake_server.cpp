@@ -116,44 +116,42 @@ QByteArray reasonPhrase(int status)
 
 } // namespace
 
-bool FakeServer::Request::hasHeader(const QByteArray& name) const
+namespace {
+
+// The first value under the name; header names compare without regard to case.
+template<typename Name, typename Value>
+const Value* findFirst(const QList<QPair<Name, Value>>& pairs, const Name& name, Qt::CaseSensitivity cs)
 {
-    for (const auto& [key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0) {
-            return true;
+    for (const auto& [key, value] : pairs) {
+        if (key.compare(name, cs) == 0) {
+            return &value;
         }
     }
-    return false;
+    return nullptr;
+}
+
+} // namespace
+
+bool FakeServer::Request::hasHeader(const QByteArray& name) const
+{
+    return findFirst(headers, name, Qt::CaseInsensitive) != nullptr;
 }
 
 QByteArray FakeServer::Request::header(const QByteArray& name) const
 {
-    for (const auto& [key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0) {
-            return value;
-        }
-    }
-    return {};
+    const QByteArray* value = findFirst(headers, name, Qt::CaseInsensitive);
+    return value ? *value : QByteArray();
 }
 
 QString FakeServer::Request::queryValue(const QString& key) const
 {
-    for (const auto& [name, value] : query) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return {};
+    const QString* value = findFirst(query, key, Qt::CaseSensitive);
+    return value ? *value : QString();
 }
 
 bool FakeServer::Request::hasQuery(const QString& key) const
 {
-    for (const auto& [name, value] : query) {
-        if (name == key) {
-            return true;
-        }
-    }
-    return false;
+    return findFirst(query, key, Qt::CaseSensitive) != nullptr;
 }
 
 FakeServer::Response FakeServer::Response::json(const QByteArray& body, int status)

@@ -3,6 +3,9 @@
 #include "toolkit/dialogs.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -17,6 +20,14 @@ QDialog* shownDialog(const QString& objectName)
         }
     }
     return nullptr;
+}
+
+// Awaits the dialog and reads its input afterwards, as callers do.
+QCoro::Task<QString> answerOf(QDialog* dialog)
+{
+    const int result = co_await awaitDialog(dialog);
+    auto* input = dialog->findChild<QLineEdit*>();
+    co_return result == QDialog::Accepted ? input->text() : QString();
 }
 
 } // namespace
@@ -51,6 +62,23 @@ private slots:
         QTRY_VERIFY(shownDialog(QStringLiteral("confirmDialog")));
         QTest::keyClick(shownDialog(QStringLiteral("confirmDialog")), Qt::Key_Escape);
         QCOMPARE(awaitTask(std::move(task)), false);
+    }
+
+    // Accepted from the event loop, as a click does: the dialog is read after the answer, and
+    // only then deleted.
+    void dialogStaysReadableAfterItsAnswer()
+    {
+        QWidget page;
+        page.show();
+        auto* dialog = new QDialog(&page);
+        auto* input = new QLineEdit(QStringLiteral("E001"), dialog);
+        Q_UNUSED(input);
+        QPointer<QDialog> guard(dialog);
+        auto task = answerOf(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QTimer::singleShot(0, dialog, &QDialog::accept);
+        QCOMPARE(awaitTask(std::move(task), 2000), QStringLiteral("E001"));
+        QTRY_VERIFY(guard.isNull());
     }
 
     void dialogDestroyedWithItsPageStillAnswers()
