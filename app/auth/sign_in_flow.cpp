@@ -36,7 +36,7 @@ QCoro::Task<PasswordSignInOutcome> signInWithPassword(QString accountText, QStri
     } else {
         co_await LoginPersistStore::clear();
     }
-    outcome.signIn = SignInResult::fromUser(reply->user, reply->setCookie);
+    outcome.session = Session::fromSignIn(reply->user, reply->setCookie);
     co_return outcome;
 }
 
@@ -62,13 +62,13 @@ QCoro::Task<RestoreOutcome> restoreRememberedLogin(QString token)
         }
         co_await LoginPersistStore::save(*account, *restored->persistToken);
     }
-    outcome.signIn = SignInResult::fromUser(restored->user, restored->sessionCookie);
+    outcome.session = Session::fromSignIn(restored->user, restored->sessionCookie);
     co_return outcome;
 }
 
 QCoro::Task<void> endRememberedSession(QString cookie)
 {
     const std::optional<QString> token = co_await LoginPersistStore::readToken();
-    co_await logoutPersistedSession(token, cookie);
     co_await LoginPersistStore::clear();
+    co_await logoutPersistedSession(token, cookie);
 }

@@ -1,13 +1,14 @@
 #include "main/home_page.h"
 
+#include "auth/session_controller.h"
 #include "l10n/app_text.h"
 #include "main/company_hero_banner.h"
 #include "main/home_content_width.h"
 #include "main/home_language_keys.h"
 #include "main/server_health.h"
 #include "modules/home_module_sections.h"
-#include "modules/home_modules.h"
 #include "navigation/app_navigation.h"
+#include "pages/qr_login_scanner_page.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/elided_button.h"
@@ -74,34 +75,25 @@ QLineEdit* inputField(QWidget* parent, const QString& objectName, ToolkitIcon ic
 
 HomePage::HomePage(QWidget* parent)
     : QWidget(parent)
+    , _sessionController(new SessionController(kHomeLanguageKeys, this))
 {
     setObjectName(QStringLiteral("homePage"));
     _buildUi();
     _render();
 
+    connect(_sessionController, &SessionController::changed, this, &HomePage::_render);
+    connect(_sessionController, &SessionController::signedIn, this, &HomePage::_onSignedIn);
+    connect(_sessionController, &SessionController::signedOut, this, &HomePage::_onSignedOut);
+    connect(_sessionController, &SessionController::rememberedAccountFound, _accountField, &QLineEdit::setText);
+    connect(_sessionController, &SessionController::overdueProductionRequested, this,
+            &HomePage::_openProductionFromOverdue);
     connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [this](AppLifecycleState state) {
-        if (state == AppLifecycleState::Resumed && _isSignedIn()) {
-            _ensureOverdueMonitor(QStringLiteral("home_lifecycle_resumed"));
+        if (state == AppLifecycleState::Resumed && _sessionController->isSignedIn()) {
+            _sessionController->ensureOverdueMonitor(QStringLiteral("home_lifecycle_resumed"));
         }
     });
-    QPointer<HomePage> self(this);
-    overdueMonitorEnsureHook = [self](const QString& event) {
-        if (self) {
-            self->_ensureOverdueMonitor(event);
-        }
-    };
     // The first frame shows the banner and an empty status line; texts, then the check follow.
     QTimer::singleShot(0, this, [this] { _startUp(); });
-}
-
-HomePage::~HomePage()
-{
-    overdueMonitorEnsureHook = nullptr;
-    if (_overdueMonitor) {
-        _overdueMonitor->stopKeepingSnooze();
-        _overdueMonitor = nullptr;
-    }
-    ProductionOverdueMonitor::clearGate();
 }
 
 void HomePage::_buildUi()
@@ -170,14 +162,13 @@ QWidget* HomePage::_buildSignedOutArea()
 
     _qrLoginButton = fullWidthButton(area, QStringLiteral("qrLoginButton"), "filled",
                                      toolkitIcon(ToolkitIcon::QrScanner, Qt::white));
-    connect(_qrLoginButton, &QPushButton::clicked, this, [this] { _scanQrLogin(); });
+    connect(_qrLoginButton, &QPushButton::clicked, this,
+            [this] { _sessionController->scanQrLogin([this] { return _openQrLoginPage(); }); });
     layout->addWidget(_qrLoginButton);
 
     _otherLoginButton = fullWidthButton(area, QStringLiteral("otherLoginMethodsButton"), "outlined", QIcon());
-    connect(_otherLoginButton, &QPushButton::clicked, this, [this] {
-        _showPasswordLogin = !_showPasswordLogin;
-        _render();
-    });
+    connect(_otherLoginButton, &QPushButton::clicked, this,
+            [this] { _sessionController->setShowPasswordLogin(!_sessionController->showPasswordLogin()); });
     layout->addWidget(_otherLoginButton);
 
     _passwordForm = new QWidget(area);
@@ -197,14 +188,15 @@ QWidget* HomePage::_buildSignedOutArea()
     form->addWidget(_passwordField);
     _rememberBox = new QCheckBox(_passwordForm);
     _rememberBox->setObjectName(QStringLiteral("rememberLoginBox"));
-    connect(_rememberBox, &QCheckBox::toggled, this, [this](bool checked) { _rememberLogin = checked; });
+    connect(_rememberBox, &QCheckBox::toggled, _sessionController, &SessionController::setRememberLogin);
     form->addWidget(_rememberBox);
     _loginButton = fullWidthButton(_passwordForm, QStringLiteral("loginButton"), "filled", QIcon());
-    connect(_loginButton, &QPushButton::clicked, this, [this] { _login(); });
+    const auto login = [this] { _sessionController->login(_accountField->text(), _passwordField->text()); };
+    connect(_loginButton, &QPushButton::clicked, this, login);
     // Enter in the password field signs in as the button does, unless the button is disabled.
-    connect(_passwordField, &QLineEdit::returnPressed, this, [this] {
+    connect(_passwordField, &QLineEdit::returnPressed, this, [this, login] {
         if (_loginButton->isEnabled()) {
-            _login();
+            login();
         }
     });
     auto* progressLayout = new QHBoxLayout(_loginButton);
@@ -276,11 +268,14 @@ void HomePage::_applyContentWidth()
 
 void HomePage::_render()
 {
-    const bool signedIn = _isSignedIn();
-    const bool busy = _loggingIn || _restoringSession;
+    const SessionController& session = *_sessionController;
+    const bool signedIn = session.isSignedIn();
+    const bool loggingIn = session.isLoggingIn();
+    const bool restoring = session.isRestoringSession();
+    const bool busy = loggingIn || restoring;
 
-    _messageLabel->setText(_message);
-    _messageLabel->setVisible(!_message.isEmpty());
+    _messageLabel->setText(session.message());
+    _messageLabel->setVisible(!session.message().isEmpty());
     setTextColor(_messageLabel, signedIn ? kStatusGreen : kStatusRed);
     _statusLabel->setText(_nasStatusText);
     setTextColor(_statusLabel, _nasStatusColor);
@@ -293,8 +288,8 @@ void HomePage::_render()
     _qrLoginButton->setFullText(text("scan_qr_login"));
     _qrLoginButton->setEnabled(!busy);
     _otherLoginButton->setFullText(text("other_login_methods"));
-    _otherLoginButton->setEnabled(!_restoringSession);
-    _passwordForm->setVisible(_showPasswordLogin);
+    _otherLoginButton->setEnabled(!restoring);
+    _passwordForm->setVisible(session.showPasswordLogin());
     _accountField->setPlaceholderText(text("employee_account"));
     _passwordField->setPlaceholderText(text("password"));
     _passwordField->setEchoMode(_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
@@ -302,12 +297,12 @@ void HomePage::_render()
     _passwordVisibility->setIcon(
         toolkitIcon(_obscurePassword ? ToolkitIcon::Visibility : ToolkitIcon::VisibilityOff, QColor(0x60, 0x7D, 0x8B)));
     _rememberBox->setText(text("remember_keep_login"));
-    _rememberBox->setChecked(_rememberLogin);
+    _rememberBox->setChecked(session.rememberLogin());
     _rememberBox->setEnabled(!busy);
-    _loginButton->setFullText(_loggingIn ? QString() : text("login"));
+    _loginButton->setFullText(loggingIn ? QString() : text("login"));
     _loginButton->setEnabled(!busy);
-    _loginProgress->setVisible(_loggingIn);
-    _restoringRow->setVisible(_restoringSession && !signedIn);
+    _loginProgress->setVisible(loggingIn);
+    _restoringRow->setVisible(restoring && !signedIn);
     _restoringLabel->setText(text("session_restoring"));
 
     _systemTitleLabel->setText(text("company_system_title"));
@@ -331,7 +326,6 @@ QCoro::Task<void> HomePage::_loadHomeLanguage()
     if (!self) {
         co_return;
     }
-    _lang = QStringLiteral("zh-TW");
     _render();
 }
 
@@ -357,8 +351,8 @@ QCoro::Task<void> HomePage::_checkNas()
         _setNasStatus(QStringLiteral("nas_connected"), kStatusGreen, true);
         // The restore decides itself whether one may start; a failing store only means
         // nothing is remembered, never that the server is unreachable.
-        if (!_isSignedIn()) {
-            co_await _tryRestorePersistedLogin();
+        if (!_sessionController->isSignedIn()) {
+            co_await _sessionController->tryRestorePersistedLogin();
         }
         break;
     case ServerHealth::ApiError:
@@ -370,70 +364,52 @@ QCoro::Task<void> HomePage::_checkNas()
     }
 }
 
-bool HomePage::_isLoggedIn() const
+void HomePage::_onSignedIn(bool homeTextsLoaded)
 {
-    return _userName && !_userName->trimmed().isEmpty();
+    if (homeTextsLoaded && _nasOk) {
+        _nasStatusText = AppText::get(QStringLiteral("nas_connected"));
+    }
+    if (_moduleSections) {
+        _moduleSections->deleteLater();
+    }
+    _moduleSections = _buildModuleSections();
+    _moduleSectionsSlot->addWidget(_moduleSections);
 }
 
-bool HomePage::_hasReminderPermission() const
+void HomePage::_onSignedOut()
 {
-    return canReceiveProductionOverdueReminders(_permissions, _role.value_or(QString()));
+    _accountField->clear();
+    _passwordField->clear();
+    // The module screens were built with the old session.
+    if (_moduleSections) {
+        _moduleSections->deleteLater();
+        _moduleSections = nullptr;
+    }
 }
 
-bool HomePage::_sessionUsable() const
+QCoro::Task<std::optional<QrLoginResult>> HomePage::_openQrLoginPage()
 {
-    return sessionUsableForOverdueMonitor(_isLoggedIn(), _cookie);
+    const QVariant popped = co_await appPageRoute(this, new QrLoginScannerPage);
+    if (!popped.canConvert<QrLoginResult>()) {
+        co_return std::nullopt;
+    }
+    co_return popped.value<QrLoginResult>();
 }
 
-void HomePage::_ensureOverdueMonitor(const QString& event)
+QCoro::Task<void> HomePage::_logout()
 {
-    const QString identity = _userName.value_or(QString()).trimmed();
-    const QString role = _role.value_or(QString()).trimmed();
-    const bool loggedIn = _isLoggedIn();
-    const bool hasPermission = _hasReminderPermission();
-    const bool cookiePresent = !_cookie.trimmed().isEmpty();
-    const bool usable = _sessionUsable();
-
-    QString reason;
-    if (!loggedIn) {
-        reason = QStringLiteral("not_logged_in");
-    } else if (!hasPermission) {
-        reason = QStringLiteral("no_reminder_permission");
-    } else if (!usable) {
-        reason = QStringLiteral("session_cookie_empty");
-    }
-    ProductionOverdueMonitor::updateGate(identity, event, hasPermission, loggedIn, reason, loggedIn, role,
-                                         cookiePresent, usable);
-
-    if (!reason.isEmpty()) {
-        if (_overdueMonitor) {
-            _overdueMonitor->stopKeepingSnooze();
-            _overdueMonitor->deleteLater();
-            _overdueMonitor = nullptr;
-        }
-        return;
-    }
-    if (_overdueMonitor && _overdueMonitor == ProductionOverdueMonitor::current()) {
-        // The live monitor is kept. Asking it to check at once needs the reminder check, which
-        // this build's monitor does not have yet.
-        return;
-    }
-    if (_overdueMonitor) {
-        _overdueMonitor->stopKeepingSnooze();
-        _overdueMonitor->deleteLater();
-    }
-    const QString employeeCode = _employeeCode.value_or(QString()).trimmed();
-    const QString userKey = employeeCode.isEmpty() ? identity : employeeCode;
     QPointer<HomePage> self(this);
-    _overdueMonitor = new ProductionOverdueMonitor(
-        _lang,
-        [self](std::optional<ProductionOverdueRun> run) {
-            if (self) {
-                self->_openProductionFromOverdue(std::move(run));
-            }
-        },
-        _cookie, userKey, this);
-    _overdueMonitor->start();
+    co_await _sessionController->logout();
+    if (!self) {
+        co_return;
+    }
+    co_await _loadHomeLanguage();
+    if (!self) {
+        co_return;
+    }
+    if (_nasOk) {
+        _setNasStatus(QStringLiteral("nas_connected"), kStatusGreen, true);
+    }
 }
 
 void HomePage::_openProductionFromOverdue(std::optional<ProductionOverdueRun> run)
@@ -443,36 +419,14 @@ void HomePage::_openProductionFromOverdue(std::optional<ProductionOverdueRun> ru
         return;
     }
     popToSystemHome(navigator);
-    // PRODUCTION HOME: push ProductionHomePage(_lang, _cookie, copy of _permissions, _role or "",
-    // run's control number) under kProductionHomeRoute here once the production module exists.
+    // PRODUCTION HOME: push ProductionHomePage(the session, run's control number) under
+    // kProductionHomeRoute here once the production module exists.
     Q_UNUSED(run);
-}
-
-void HomePage::_applySignedInUser(const HomeSignedInUser& user)
-{
-    _userName = user.name;
-    _employeeCode = user.employeeCode;
-    _role = user.role;
-    _permissions = user.permissions;
-    _lang = user.lang;
-    _showPasswordLogin = false;
-    // The sign-in is over, whichever way it came.
-    _loggingIn = false;
-    _restoringSession = false;
-    _scanningQr = false;
-
-    if (_moduleSections) {
-        _moduleSections->deleteLater();
-    }
-    _moduleSections = _buildModuleSections();
-    _moduleSectionsSlot->addWidget(_moduleSections);
-    _render();
 }
 
 QWidget* HomePage::_buildModuleSections()
 {
-    auto* sections = new HomeModuleSections(
-        SessionValues{_lang, _cookie, _permissions, _role.value_or(QString())}, _signedInArea);
+    auto* sections = new HomeModuleSections(*_sessionController->session(), _signedInArea);
     sections->setObjectName(QStringLiteral("homeModuleSections"));
     return sections;
 }

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "auth/sign_in_requests.h"
 #include "production/production_overdue_monitor.h"
 
-struct SignInResult;
-
 #include <QColor>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <QCoroTask>
 
@@ -23,26 +20,15 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
-class HomePageProbe;
-
-// The signed-in user's values as a sign-in sets them, in one step.
-struct HomeSignedInUser {
-    QString name;  // may be empty: the user still counts as signed in
-    QString employeeCode;
-    QString role;
-    QStringList permissions;
-    QString lang;
-};
+class SessionController;
 
 // The system home, first route of the application: checks the server, offers the sign-in
-// controls, and for a signed-in user shows the modules and the sign-out button. It is the one
-// holder of the session values and hands them to the modules' first screens. It also decides
-// whether the overdue-reminder monitor runs.
+// controls, and for a signed-in user shows the modules and the sign-out button. Its session
+// controller holds the one live session, which the modules' first screens are built with.
 class HomePage : public QWidget {
     Q_OBJECT
 public:
     explicit HomePage(QWidget* parent = nullptr);
-    ~HomePage() override;
 
     static inline const QColor kStatusOrange = QColor(0xFF, 0x98, 0x00);
     static inline const QColor kStatusGreen = QColor(0x4C, 0xAF, 0x50);
@@ -52,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Tests put a session in place directly.
+    // Tests put a session in place directly and read what is never shown.
     friend class HomePageProbe;
 
     void _buildUi();
@@ -67,48 +53,21 @@ private:
     QCoro::Task<void> _checkNas();
     void _setNasStatus(const QString& key, const QColor& color, bool ok);
 
-    bool _isSignedIn() const { return _userName.has_value(); }
-    bool _isLoggedIn() const;
-    bool _hasReminderPermission() const;
-    bool _sessionUsable() const;
-    void _ensureOverdueMonitor(const QString& event);
+    void _onSignedIn(bool homeTextsLoaded);
+    void _onSignedOut();
+    // The QR sign-in page's result: none when the user went back.
+    QCoro::Task<std::optional<QrLoginResult>> _openQrLoginPage();
+    QCoro::Task<void> _logout();
     void _openProductionFromOverdue(std::optional<ProductionOverdueRun> run);
-
-    // Takes over a signed-in user's values, leaves the sign-in controls and shows the modules.
-    void _applySignedInUser(const HomeSignedInUser& user);
     // The shortcuts and module sections of the signed-in user.
     QWidget* _buildModuleSections();
 
-    // Sign-in, remembered login, QR sign-in and sign-out (home_page_sign_in.cpp).
-    QCoro::Task<void> _login();
-    // Every way of signing in ends here: session values, texts in the user's language, gate.
-    QCoro::Task<void> _applyLoginSuccess(SignInResult signIn);
-    QCoro::Task<void> _tryRestorePersistedLogin();
-    QCoro::Task<void> _scanQrLogin();
-    QCoro::Task<void> _logout();
-
     // State.
+    SessionController* _sessionController = nullptr;
     QString _nasStatusText;
     QColor _nasStatusColor = kStatusOrange;
     bool _nasOk = false;
-    bool _loggingIn = false;
     bool _obscurePassword = true;
-    bool _rememberLogin = false;
-    bool _restoringSession = false;
-    // A restore runs, from reading the store until the server's reply (then _restoringSession
-    // holds until the outcome is applied): server checks must not start another.
-    bool _restoreRunning = false;
-    // The QR sign-in page is open: a second press must not push another.
-    bool _scanningQr = false;
-    QString _message;
-    std::optional<QString> _userName;  // none: nobody is signed in
-    std::optional<QString> _employeeCode;
-    std::optional<QString> _role;
-    QStringList _permissions;
-    QString _lang = QStringLiteral("zh-TW");
-    QString _cookie;  // name=value, sent as the Cookie header; never shown
-    bool _showPasswordLogin = false;
-    QPointer<ProductionOverdueMonitor> _overdueMonitor;
 
     // Controls.
     QScrollArea* _scroll = nullptr;

@@ -45,7 +45,7 @@ int HomeModuleSections::gridColumns() const
     return homeModuleGridColumns(width());
 }
 
-HomeModuleSections::HomeModuleSections(SessionValues session, QWidget* parent)
+HomeModuleSections::HomeModuleSections(Session session, QWidget* parent)
     : QWidget(parent)
     , _session(std::move(session))
 {
@@ -71,8 +71,6 @@ HomeCard* HomeModuleSections::_card(HomeCard::Kind kind, ToolkitIcon icon, const
 
 void HomeModuleSections::_addShortcuts(QVBoxLayout* column)
 {
-    const QStringList& perms = _session.permissions;
-    const QString& role = _session.role;
     struct Shortcut {
         bool visible;
         HomeCard::Kind kind;
@@ -80,13 +78,13 @@ void HomeModuleSections::_addShortcuts(QVBoxLayout* column)
         QString key;
     };
     const Shortcut shortcuts[] = {
-        {hasFieldWorkAccess(perms, role), HomeCard::Kind::tintedShortcut, ToolkitIcon::QrScanner,
+        {hasFieldWorkAccess(_session), HomeCard::Kind::tintedShortcut, ToolkitIcon::QrScanner,
          QStringLiteral("field_work")},
-        {hasJobQrWorkAccess(perms, role), HomeCard::Kind::shortcut, ToolkitIcon::DocumentScanner,
+        {hasJobQrWorkAccess(_session), HomeCard::Kind::shortcut, ToolkitIcon::DocumentScanner,
          QStringLiteral("job_qr_work")},
-        {hasArea1WorkAccess(perms, role), HomeCard::Kind::shortcut, ToolkitIcon::ShippingTruck,
+        {hasArea1WorkAccess(_session), HomeCard::Kind::shortcut, ToolkitIcon::ShippingTruck,
          QStringLiteral("outsource_work")},
-        {hasOutsourceOrderAccess(perms, role), HomeCard::Kind::shortcut, ToolkitIcon::Receipt,
+        {hasOutsourceOrderAccess(_session), HomeCard::Kind::shortcut, ToolkitIcon::Receipt,
          QStringLiteral("outsource_order")},
     };
     // The outsourcing-orders card alone shows no heading.
@@ -111,7 +109,7 @@ void HomeModuleSections::_addShortcuts(QVBoxLayout* column)
 
 void HomeModuleSections::_addSection(QVBoxLayout* column, AppModuleArea area, const QString& titleKey)
 {
-    const std::vector<HomeModuleSpec> rows = visibleHomeModules(area, _session.permissions, _session.role);
+    const std::vector<HomeModuleSpec> rows = visibleHomeModules(area, _session);
     if (rows.empty()) {
         return;
     }

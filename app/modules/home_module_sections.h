@@ -2,7 +2,6 @@
 
 #include "modules/home_card.h"
 #include "modules/home_modules.h"
-#include "modules/session_values.h"
 
 #include <QWidget>
 
@@ -17,7 +16,7 @@ int homeModuleGridColumns(qreal contentWidth);
 class HomeModuleSections : public QWidget {
     Q_OBJECT
 public:
-    explicit HomeModuleSections(SessionValues session, QWidget* parent = nullptr);
+    explicit HomeModuleSections(Session session, QWidget* parent = nullptr);
 
     // Columns the grids use at the current width.
     int gridColumns() const;
@@ -28,5 +27,5 @@ private:
     HomeCard* _card(HomeCard::Kind kind, ToolkitIcon icon, const QString& titleKey, const QString& descKey,
                     const QString& trigger);
 
-    SessionValues _session;
+    const Session _session;
 };

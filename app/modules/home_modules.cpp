@@ -1,16 +1,5 @@
 #include "modules/home_modules.h"
 
-namespace {
-
-const QString kAdminRole = QStringLiteral("admin");
-
-bool isAdmin(const QString& role)
-{
-    return role == kAdminRole;
-}
-
-} // namespace
-
 QString appModuleAreaName(AppModuleArea area)
 {
     switch (area) {
@@ -24,34 +13,29 @@ QString appModuleAreaName(AppModuleArea area)
     return {};
 }
 
-bool hasModuleAccess(const QString& key, const QStringList& permissions, const QString& role)
+bool hasFieldWorkAccess(const Session& session)
 {
-    return isAdmin(role) || permissions.contains(key);
+    return session.can(QStringLiteral("field_work"));
 }
 
-bool hasFieldWorkAccess(const QStringList& permissions, const QString& role)
+bool hasJobQrWorkAccess(const Session& session)
 {
-    return hasModuleAccess(QStringLiteral("field_work"), permissions, role);
+    return session.can(QStringLiteral("job_qr_work"));
 }
 
-bool hasJobQrWorkAccess(const QStringList& permissions, const QString& role)
+bool hasArea1WorkAccess(const Session& session)
 {
-    return hasModuleAccess(QStringLiteral("job_qr_work"), permissions, role);
+    return session.can(QStringLiteral("outsource_work"));
 }
 
-bool hasArea1WorkAccess(const QStringList& permissions, const QString& role)
+bool hasOutsourceOrderAccess(const Session& session)
 {
-    return hasModuleAccess(QStringLiteral("outsource_work"), permissions, role);
+    return session.can(QStringLiteral("outsource_order"));
 }
 
-bool hasOutsourceOrderAccess(const QStringList& permissions, const QString& role)
+bool hasAdminSection(const QString& sectionKey, const Session& session)
 {
-    return hasModuleAccess(QStringLiteral("outsource_order"), permissions, role);
-}
-
-bool hasAdminSection(const QString& sectionKey, const QStringList& permissions, const QString& role)
-{
-    if (isAdmin(role) || permissions.contains(QStringLiteral("module_admin")) || permissions.contains(sectionKey)) {
+    if (session.canAny({QStringLiteral("module_admin"), sectionKey})) {
         return true;
     }
     static const QList<QPair<QString, QString>> kManagePermissions{
@@ -60,31 +44,20 @@ bool hasAdminSection(const QString& sectionKey, const QStringList& permissions, 
         {QStringLiteral("admin_ng_reasons"), QStringLiteral("manage_ng_options")},
     };
     for (const auto& [section, permission] : kManagePermissions) {
-        if (sectionKey == section && permissions.contains(permission)) {
+        if (sectionKey == section && session.can(permission)) {
             return true;
         }
     }
     return false;
 }
 
-std::vector<HomeModuleSpec> visibleHomeModules(AppModuleArea area, const QStringList& permissions,
-                                               const QString& role)
+std::vector<HomeModuleSpec> visibleHomeModules(AppModuleArea area, const Session& session)
 {
     std::vector<HomeModuleSpec> rows;
     for (const HomeModuleSpec& spec : kHomeModules) {
-        if (spec.area == area && hasModuleAccess(spec.testedKey(), permissions, role)) {
+        if (spec.area == area && session.can(spec.testedKey())) {
             rows.push_back(spec);
         }
     }
     return rows;
-}
-
-bool canReceiveProductionOverdueReminders(const QStringList& permissions, const QString& role)
-{
-    return role.trimmed() == kAdminRole || permissions.contains(QStringLiteral("production_overdue_reminder"));
-}
-
-bool sessionUsableForOverdueMonitor(bool loggedIn, const QString& cookie)
-{
-    return loggedIn && !cookie.trimmed().isEmpty();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
+#include "auth/session.h"
 #include "toolkit/icons.h"
+
+#include <QString>
 
 #include <array>
 #include <vector>
@@ -40,20 +40,14 @@ inline constexpr std::array<HomeModuleSpec, 10> kHomeModules{{
     {"module_admin", ToolkitIcon::Settings, AppModuleArea::sharedManagement, nullptr, false},
 }};
 
-// Access tests. The role "admin" passes each of them; the role is compared as it is, untrimmed.
-bool hasModuleAccess(const QString& key, const QStringList& permissions, const QString& role);
-bool hasFieldWorkAccess(const QStringList& permissions, const QString& role);
-bool hasJobQrWorkAccess(const QStringList& permissions, const QString& role);
-bool hasArea1WorkAccess(const QStringList& permissions, const QString& role);
-bool hasOutsourceOrderAccess(const QStringList& permissions, const QString& role);
+// The shortcut cards' rights tests.
+bool hasFieldWorkAccess(const Session& session);
+bool hasJobQrWorkAccess(const Session& session);
+bool hasArea1WorkAccess(const Session& session);
+bool hasOutsourceOrderAccess(const Session& session);
 // An entry of the administration home: "module_admin" opens every entry; a few entries
 // also open with their own manage permission.
-bool hasAdminSection(const QString& sectionKey, const QStringList& permissions, const QString& role);
+bool hasAdminSection(const QString& sectionKey, const Session& session);
 
 // The rows of an area the user may see, in table order.
-std::vector<HomeModuleSpec> visibleHomeModules(AppModuleArea area, const QStringList& permissions,
-                                               const QString& role);
-
-// Overdue-reminder gate. Unlike the access tests this one trims the role.
-bool canReceiveProductionOverdueReminders(const QStringList& permissions, const QString& role);
-bool sessionUsableForOverdueMonitor(bool loggedIn, const QString& cookie);
+std::vector<HomeModuleSpec> visibleHomeModules(AppModuleArea area, const Session& session);

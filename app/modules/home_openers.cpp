@@ -13,34 +13,30 @@ const QString kModuleNotAvailableText = QStringLiteral("此功能尚未開放");
 std::vector<HomeOpener>& homeOpeners()
 {
     // One line a card. A module wires its first screen by giving its line a factory; the
-    // comments name the constructor values each first screen takes after lang and cookie.
+    // comments name what else than the session each first screen takes.
     static std::vector<HomeOpener> openers{
         {QStringLiteral("module_erp"), kErpHomeRoute,
-         [](const SessionValues& s) { return new ErpHomePage(s.lang, s.cookie, s.permissions, s.role); }},
+         [](const Session& s) { return new ErpHomePage(s); }},
         {QStringLiteral("module_packaging"), kPackagingHomeRoute, {}},
-        {QStringLiteral("module_setup"), kSetupHomeRoute, {}},        // perms, role
-        {QStringLiteral("module_production"), kProductionHomeRoute, {}},  // perms, role, no control no
+        {QStringLiteral("module_setup"), kSetupHomeRoute, {}},
+        {QStringLiteral("module_production"), kProductionHomeRoute, {}},  // no control no
         {QStringLiteral("module_war_room"), kWarRoomRoute, {}},
         {QStringLiteral("module_exception"), kExceptionHomeRoute, {}},
-        {QStringLiteral("module_machine_fault"), QString(), {}},  // role, perms; unnamed so module homes skip it
-        {QStringLiteral("production_abnormal_history"), kProductionAbnormalHistoryRoute, {}},  // perms, role
-        {QStringLiteral("module_stats"), kStatsHomeRoute, {}},        // perms, role
-        {QStringLiteral("module_admin"), kAdminHomeRoute, {}},        // perms, role
-        {QStringLiteral("field_work"), kFieldWorkRoute, {}},          // perms, role
+        {QStringLiteral("module_machine_fault"), QString(), {}},  // unnamed so module homes skip it
+        {QStringLiteral("production_abnormal_history"), kProductionAbnormalHistoryRoute, {}},
+        {QStringLiteral("module_stats"), kStatsHomeRoute, {}},
+        {QStringLiteral("module_admin"), kAdminHomeRoute, {}},
+        {QStringLiteral("field_work"), kFieldWorkRoute, {}},
         {QStringLiteral("job_qr_work"), kJobQrWorkRoute,
-         [](const SessionValues& s) {
-             return new ScanJobPage(s.lang, s.cookie, s.permissions, s.role, ScanJobDestination::area2Offline);
-         }},
+         [](const Session& s) { return new ScanJobPage(s, ScanJobDestination::area2Offline); }},
         {QStringLiteral("outsource_work"), kOutsourceWorkRoute,
-         [](const SessionValues& s) {
-             return new ScanJobPage(s.lang, s.cookie, s.permissions, s.role, ScanJobDestination::area1Other);
-         }},
+         [](const Session& s) { return new ScanJobPage(s, ScanJobDestination::area1Other); }},
         {QStringLiteral("outsource_order"), kOutsourceOrderRoute, {}},
     };
     return openers;
 }
 
-void openHomeFirstScreen(const QString& trigger, const SessionValues& session, QWidget* anchor)
+void openHomeFirstScreen(const QString& trigger, const Session& session, QWidget* anchor)
 {
     const auto& openers = homeOpeners();
     const auto opener = std::find_if(openers.begin(), openers.end(),

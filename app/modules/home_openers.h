@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/session_values.h"
+#include "auth/session.h"
 
 #include <QString>
 #include <QWidget>
@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-// Builds a module's first screen from the session values.
-using FirstScreenFactory = std::function<QWidget*(const SessionValues&)>;
+// Builds a module's first screen with the session.
+using FirstScreenFactory = std::function<QWidget*(const Session&)>;
 
 struct HomeOpener {
     QString trigger;             // a module key of kHomeModules or a shortcut key
@@ -25,4 +25,4 @@ std::vector<HomeOpener>& homeOpeners();
 // Pushes the first screen of a card on the application's navigator without waiting for it.
 // An unknown trigger opens nothing; a module that is not built yet says so in a snack bar
 // over `anchor`.
-void openHomeFirstScreen(const QString& trigger, const SessionValues& session, QWidget* anchor);
+void openHomeFirstScreen(const QString& trigger, const Session& session, QWidget* anchor);

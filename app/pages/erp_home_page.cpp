@@ -4,7 +4,6 @@
 #include "erp/erp_home_menu_layout.h"
 #include "erp/erp_menu_button.h"
 #include "erp/erp_nav_footer.h"
-#include "erp/erp_permission.h"
 #include "erp/erp_widgets.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
@@ -32,9 +31,9 @@ const QStringList kErpHomeLanguageKeys{
 
 } // namespace
 
-ErpHomePage::ErpHomePage(QString lang, QString cookie, QStringList permissions, QString role, QWidget* parent)
+ErpHomePage::ErpHomePage(const Session& session, QWidget* parent)
     : QWidget(parent)
-    , _session{std::move(lang), std::move(cookie), std::move(permissions), std::move(role)}
+    , _session(session)
 {
     setObjectName(QStringLiteral("erpHomePage"));
     auto* outer = new QVBoxLayout(this);
@@ -79,17 +78,12 @@ ErpHomePage::ErpHomePage(QString lang, QString cookie, QStringList permissions, 
 QCoro::Task<void> ErpHomePage::_loadLanguage()
 {
     QPointer<ErpHomePage> self(this);
-    co_await AppText::load(_session.lang, kErpHomeLanguageKeys + kErpFooterLanguageKeys);
+    co_await AppText::load(_session.language, kErpHomeLanguageKeys + kErpFooterLanguageKeys);
     if (!self) {
         co_return;
     }
     _textsLoaded = true;
     _render();
-}
-
-bool ErpHomePage::_hasPermission(const QString& key) const
-{
-    return erpHasPermission(_session.role, _session.permissions, key);
 }
 
 std::vector<QWidget*> ErpHomePage::_menuButtons(QWidget* parent)
@@ -103,9 +97,7 @@ std::vector<QWidget*> ErpHomePage::_menuButtons(QWidget* parent)
     const std::vector<Row> rows{
         {QStringLiteral("scan_job"), toolkitIcon(ToolkitIcon::QrScanner, iconColor),
          [this] {
-             appPageRouteDetached(this, new ScanJobPage(_session.lang, _session.cookie, _session.permissions, _session.role,
-                                                         ScanJobDestination::erpView),
-                                  kErpScanJobRoute);
+             appPageRouteDetached(this, new ScanJobPage(_session, ScanJobDestination::erpView), kErpScanJobRoute);
          }},
         {QStringLiteral("search_job"), toolkitIcon(ToolkitIcon::Search, iconColor), {}},
         {QStringLiteral("create_job"), toolkitIcon(ToolkitIcon::AddBox, iconColor), {}},
@@ -114,7 +106,7 @@ std::vector<QWidget*> ErpHomePage::_menuButtons(QWidget* parent)
     };
     std::vector<QWidget*> entries;
     for (const Row& row : rows) {
-        if (!_hasPermission(row.key)) {
+        if (!_session.can(row.key)) {
             continue;
         }
         auto* button = new ErpMenuButton(row.icon, AppText::get(row.key), parent);

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "modules/session_values.h"
+#include "auth/session.h"
 
-#include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <QCoroTask>
 
@@ -20,18 +18,17 @@ class TileGridLayout;
 class ErpHomePage : public QWidget {
     Q_OBJECT
 public:
-    ErpHomePage(QString lang, QString cookie, QStringList permissions, QString role, QWidget* parent = nullptr);
+    explicit ErpHomePage(const Session& session, QWidget* parent = nullptr);
 
 private:
     friend class ErpHomePageProbe;
 
     QCoro::Task<void> _loadLanguage();
-    bool _hasPermission(const QString& key) const;
     // The entries this user may use, in menu order; each labelled with its permission key's text.
     std::vector<QWidget*> _menuButtons(QWidget* parent);
     void _render();
 
-    const SessionValues _session;
+    const Session _session;
     bool _textsLoaded = false;
 
     QLabel* _title = nullptr;

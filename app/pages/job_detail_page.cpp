@@ -1,7 +1,6 @@
 #include "pages/job_detail_page.h"
 
 #include "erp/erp_nav_footer.h"
-#include "erp/erp_permission.h"
 #include "erp/erp_widgets.h"
 #include "erp/job_detail_info_card.h"
 #include "erp/job_detail_process_card.h"
@@ -65,11 +64,10 @@ QStringList jobDetailLanguageKeys()
 
 } // namespace
 
-JobDetailPage::JobDetailPage(QString controlNo, QString lang, QString cookie, QStringList permissions, QString role,
-                             QWidget* parent)
+JobDetailPage::JobDetailPage(QString controlNo, const Session& session, QWidget* parent)
     : QWidget(parent)
     , _controlNo(std::move(controlNo))
-    , _session{std::move(lang), std::move(cookie), std::move(permissions), std::move(role)}
+    , _session(session)
 {
     setObjectName(QStringLiteral("jobDetailPage"));
     auto* outer = new QVBoxLayout(this);
@@ -106,7 +104,7 @@ QCoro::Task<void> JobDetailPage::_preparePage()
     QPointer<JobDetailPage> self(this);
     // The work order loads whatever the texts did: a server that lacks one text of this
     // screen answers every load with false, and the built-in texts cover the gap.
-    co_await AppText::load(_session.lang, jobDetailLanguageKeys());
+    co_await AppText::load(_session.language, jobDetailLanguageKeys());
     if (!self) {
         co_return;
     }
@@ -127,7 +125,7 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
     QPointer<JobDetailPage> self(this);
     std::optional<QString> errorKey;
     try {
-        const HttpReply reply = co_await Http::get(jobDetailUrl(_controlNo, _session.lang), HttpHeaders(),
+        const HttpReply reply = co_await Http::get(jobDetailUrl(_controlNo, _session.language), HttpHeaders(),
                                                    TimeLimit::whole(std::chrono::milliseconds(kLoadTimeLimitMs)));
         if (self) {
             errorKey = _takeJobDetailReply(reply);
@@ -171,24 +169,19 @@ void JobDetailPage::_popJobDetail()
     Navigator::of(this)->pop(_changed);
 }
 
-bool JobDetailPage::_hasJobPermission(const QString& key) const
-{
-    return erpHasPermission(_session.role, _session.permissions, key);
-}
-
 bool JobDetailPage::_canEditJobStructure() const
 {
-    return _hasJobPermission(QStringLiteral("edit_job_structure"));
+    return _session.can(QStringLiteral("edit_job_structure"));
 }
 
 bool JobDetailPage::_canForceCloseJob() const
 {
-    return !_data.isJobForceClosed() && _hasJobPermission(QStringLiteral("force_close_job"));
+    return !_data.isJobForceClosed() && _session.can(QStringLiteral("force_close_job"));
 }
 
 bool JobDetailPage::_canUndoForceCloseJob() const
 {
-    return _data.isJobForceClosed() && _hasJobPermission(QStringLiteral("force_close_job"));
+    return _data.isJobForceClosed() && _session.can(QStringLiteral("force_close_job"));
 }
 
 void JobDetailPage::_render()
@@ -264,10 +257,10 @@ void JobDetailPage::_render()
 void JobDetailPage::_addProcessCards(QWidget* parent, QVBoxLayout* layout)
 {
     JobDetailCardRights rights;
-    rights.tempCloseProcess = _hasJobPermission(QStringLiteral("temp_close_process"));
-    rights.editBatch = _hasJobPermission(QStringLiteral("edit_batch"));
+    rights.tempCloseProcess = _session.can(QStringLiteral("temp_close_process"));
+    rights.editBatch = _session.can(QStringLiteral("edit_batch"));
     rights.confirmMaterial =
-        _hasJobPermission(QStringLiteral("start_batch")) && _hasJobPermission(QStringLiteral("complete_batch"));
+        _session.can(QStringLiteral("start_batch")) && _session.can(QStringLiteral("complete_batch"));
 
     for (int i = 0; i < int(_data.processes.size()); ++i) {
         JobDetailProcessCardValues values = jobDetailProcessCardValues(_data, i, rights, _expandedProcessId);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobs/job_detail_data.h"
-#include "modules/session_values.h"
+#include "auth/session.h"
 #include "net/http_client.h"
 #include "toolkit/navigator.h"
 
@@ -23,8 +23,7 @@ class QVBoxLayout;
 class JobDetailPage : public QWidget, public PopGuard {
     Q_OBJECT
 public:
-    JobDetailPage(QString controlNo, QString lang, QString cookie, QStringList permissions, QString role,
-                  QWidget* parent = nullptr);
+    JobDetailPage(QString controlNo, const Session& session, QWidget* parent = nullptr);
 
     QCoro::Task<bool> mayPop() override;
 
@@ -40,7 +39,6 @@ private:
     std::optional<QString> _takeJobDetailReply(const HttpReply& reply);
     void _popJobDetail();
 
-    bool _hasJobPermission(const QString& key) const;
     bool _canEditJobStructure() const;
     bool _canForceCloseJob() const;
     bool _canUndoForceCloseJob() const;
@@ -50,7 +48,7 @@ private:
     void _addProcessCards(QWidget* parent, QVBoxLayout* layout);
 
     const QString _controlNo;
-    const SessionValues _session;
+    const Session _session;
 
     bool _loading = true;
     QString _errorKey;

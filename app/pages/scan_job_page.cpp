@@ -38,10 +38,9 @@ const QStringList kScanJobLanguageKeys{
 
 } // namespace
 
-ScanJobPage::ScanJobPage(QString lang, QString cookie, QStringList permissions, QString role,
-                         ScanJobDestination destination, QWidget* parent)
+ScanJobPage::ScanJobPage(const Session& session, ScanJobDestination destination, QWidget* parent)
     : QWidget(parent)
-    , _session{std::move(lang), std::move(cookie), std::move(permissions), std::move(role)}
+    , _session(session)
     , _destination(destination)
 {
     setObjectName(QStringLiteral("scanJobPage"));
@@ -100,7 +99,7 @@ QString ScanJobPage::_titleKey() const
 QCoro::Task<void> ScanJobPage::_preparePage()
 {
     QPointer<ScanJobPage> self(this);
-    co_await AppText::load(_session.lang, kScanJobLanguageKeys);
+    co_await AppText::load(_session.language, kScanJobLanguageKeys);
     if (!self) {
         co_return;
     }
@@ -117,7 +116,7 @@ QWidget* ScanJobPage::_destinationPage(const QString& controlNo) const
 {
     switch (_destination) {
     case ScanJobDestination::erpView:
-        return new JobDetailPage(controlNo, _session.lang, _session.cookie, _session.permissions, _session.role);
+        return new JobDetailPage(controlNo, _session);
     case ScanJobDestination::area2Offline:
     case ScanJobDestination::area1Other:
         // OfflineWorkPage (field-work module, scope by destination) is opened here once it lands.

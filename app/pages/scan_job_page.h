@@ -1,9 +1,8 @@
 #pragma once
 
-#include "modules/session_values.h"
+#include "auth/session.h"
 
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <QCoroTask>
 
@@ -22,8 +21,7 @@ enum class ScanJobDestination {
 class ScanJobPage : public QWidget {
     Q_OBJECT
 public:
-    ScanJobPage(QString lang, QString cookie, QStringList permissions, QString role, ScanJobDestination destination,
-                QWidget* parent = nullptr);
+    ScanJobPage(const Session& session, ScanJobDestination destination, QWidget* parent = nullptr);
 
 private:
     friend class ScanJobPageProbe;
@@ -36,7 +34,7 @@ private:
     QString _titleKey() const;
     void _render();
 
-    const SessionValues _session;
+    const Session _session;
     const ScanJobDestination _destination;
 
     bool _busy = false;

@@ -61,20 +61,9 @@ ProductionOverdueMonitor* ProductionOverdueMonitor::current()
     return gCurrent.data();
 }
 
-void ProductionOverdueMonitor::updateGate(const QString& identity, const QString& event, bool hasReminderPermission,
-                                          bool loggedIn, const QString& notStartedReason, bool permissionsReady,
-                                          const QString& role, bool cookiePresent, bool sessionUsable)
+void ProductionOverdueMonitor::updateGate(const ProductionOverdueGate& gate)
 {
-    gGate.identity = identity;
-    gGate.lastEnsureEvent = event;
-    gGate.hasReminderPermission = hasReminderPermission;
-    gGate.loggedIn = loggedIn;
-    gGate.notStartedReason = notStartedReason;
-    gGate.permissionsReady = permissionsReady;
-    gGate.role = role;
-    gGate.cookiePresent = cookiePresent;
-    gGate.sessionUsable = sessionUsable;
-    gGate.lastEnsureAt = localNow();
+    gGate = ProductionOverdueGateInfo{gate, localNow()};
 }
 
 void ProductionOverdueMonitor::clearGate()

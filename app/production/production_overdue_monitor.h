@@ -15,9 +15,8 @@ struct ProductionOverdueRun {
     QString controlNo;
 };
 
-// Why the overdue monitor runs or not, as the home screen last decided; the reminder
-// diagnostics read it.
-struct ProductionOverdueGateInfo {
+// Why the overdue monitor runs or not, as the session decides it at an event.
+struct ProductionOverdueGate {
     bool loggedIn = false;
     QString role;
     QString identity;
@@ -25,8 +24,12 @@ struct ProductionOverdueGateInfo {
     bool hasReminderPermission = false;
     bool cookiePresent = false;
     bool sessionUsable = false;
-    QString notStartedReason;
+    QString notStartedReason;  // empty: the monitor may run
     QString lastEnsureEvent;
+};
+
+// The gate as last decided, with its time; the reminder diagnostics read it.
+struct ProductionOverdueGateInfo : ProductionOverdueGate {
     std::optional<QDateTime> lastEnsureAt;
 };
 
@@ -59,9 +62,7 @@ public:
     static ProductionOverdueMonitor* current();
 
     // The gate record, shared by all monitors; stamped with the current local time.
-    static void updateGate(const QString& identity, const QString& event, bool hasReminderPermission,
-                           bool loggedIn, const QString& notStartedReason, bool permissionsReady,
-                           const QString& role, bool cookiePresent, bool sessionUsable);
+    static void updateGate(const ProductionOverdueGate& gate);
     static void clearGate();
     static ProductionOverdueGateInfo gateInfo();
 
@@ -73,6 +74,6 @@ private:
     bool _started = false;
 };
 
-// Set by the home screen while it exists: wakes the overdue monitor for an event
-// ("admin_diag_open", "admin_diag_check") as the home screen's gate decides.
+// Set by the session controller while it exists: wakes the overdue monitor for an event
+// ("admin_diag_open", "admin_diag_check") as the session's gate decides.
 extern std::function<void(const QString& event)> overdueMonitorEnsureHook;

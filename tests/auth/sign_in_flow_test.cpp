@@ -21,6 +21,13 @@ const QString kSession = QStringLiteral("/api/session_api.php");
 class SignInFlowTest : public QObject {
     Q_OBJECT
 
+private:
+    static QCoro::Task<void> endRememberedSessionThenMark(QString cookie, bool& done)
+    {
+        co_await endRememberedSession(cookie);
+        done = true;
+    }
+
 private slots:
     void init() { AppText::clear(); }
 
@@ -41,7 +48,7 @@ private slots:
         FakeSecureStore::install();
         QCOMPARE(passwordSignInInputErrorKey(account, password), std::optional<QString>(QStringLiteral("enter_account_password")));
         const PasswordSignInOutcome outcome = awaitTask(signInWithPassword(account, password, true));
-        QVERIFY(!outcome.signIn);
+        QVERIFY(!outcome.session);
         QCOMPARE(outcome.message, AppText::get(QStringLiteral("enter_account_password")));
         QVERIFY(server.requests().isEmpty());
     }
@@ -69,16 +76,16 @@ private slots:
                              "SID=abc; Path=/; HttpOnly"));
         const PasswordSignInOutcome outcome
             = awaitTask(signInWithPassword(QStringLiteral(" E001 "), QStringLiteral(" pw "), true));
-        QVERIFY(outcome.signIn);
+        QVERIFY(outcome.session);
         QCOMPARE(store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("T"));
         QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("E001"));
-        const SignInResult& user = *outcome.signIn;
+        const Session& user = *outcome.session;
         QCOMPARE(user.name, QStringLiteral("王小明"));
         QCOMPARE(user.employeeCode, QStringLiteral("E001"));
         QCOMPARE(user.role, QStringLiteral("admin"));
         QCOMPARE(user.permissions, (QStringList{QStringLiteral("module_setup"), QStringLiteral("7")}));
         QCOMPARE(user.language, QStringLiteral("vi"));
-        const QString cookie = sessionCookieAfterSignIn(QString(), user.cookieText);
+        const QString cookie = user.cookie;
         QCOMPARE(cookie, QStringLiteral("SID=abc"));
         QCOMPARE(formatLoginSuccessMessage(user.name, user.role, !cookie.isEmpty()),
                  QStringLiteral("登入成功：王小明（管理者）｜Session：OK"));
@@ -92,9 +99,9 @@ private slots:
         server.on("POST", kLogin, FakeServer::Response::json(R"({"status":"ok","user":{"name":"Ana","role":"worker"}})"));
         const PasswordSignInOutcome outcome
             = awaitTask(signInWithPassword(QStringLiteral("E002"), QStringLiteral("pw"), false));
-        QVERIFY(outcome.signIn);
-        const QString cookie = sessionCookieAfterSignIn(QString(), outcome.signIn->cookieText);
-        QCOMPARE(formatLoginSuccessMessage(outcome.signIn->name, outcome.signIn->role, !cookie.isEmpty()),
+        QVERIFY(outcome.session);
+        const QString cookie = outcome.session->cookie;
+        QCOMPARE(formatLoginSuccessMessage(outcome.session->name, outcome.session->role, !cookie.isEmpty()),
                  QStringLiteral("登入成功：Ana（作業員）｜Session：NO"));
     }
 
@@ -120,7 +127,7 @@ private slots:
         server.on("POST", kLogin, FakeServer::Response::json(reply));
         const PasswordSignInOutcome outcome
             = awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), remember));
-        QVERIFY(outcome.signIn);
+        QVERIFY(outcome.session);
         QVERIFY(store.entries.isEmpty());
     }
 
@@ -134,7 +141,7 @@ private slots:
         server.on("POST", kLogin, FakeServer::Response::json(R"({"status":"ok","persist_token":"T","user":{"name":"A"}})"));
         const PasswordSignInOutcome outcome
             = awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), true));
-        QVERIFY(outcome.signIn);
+        QVERIFY(outcome.session);
         QVERIFY(store.entries.isEmpty());
     }
 
@@ -164,7 +171,7 @@ private slots:
         }
         const PasswordSignInOutcome outcome
             = awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), true));
-        QVERIFY(!outcome.signIn);
+        QVERIFY(!outcome.session);
         QCOMPARE(outcome.message, message);
         QCOMPARE(store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("old"));
     }
@@ -180,8 +187,8 @@ private slots:
                   replyWithCookie(R"({"status":"ok","persist_token":"T2","user":{"code":"E001","name":"A"}})", "SID=r; Path=/"));
         const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
         QCOMPARE(server.requests().first().body, QByteArray(R"({"action":"restore","persist_token":"T"})"));
-        QVERIFY(outcome.signIn);
-        QCOMPARE(sessionCookieAfterSignIn(QStringLiteral("old"), outcome.signIn->cookieText), QStringLiteral("SID=r"));
+        QVERIFY(outcome.session);
+        QCOMPARE(outcome.session->cookie, QStringLiteral("SID=r"));
         QCOMPARE(store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("T2"));
         QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("typed"));
     }
@@ -195,10 +202,10 @@ private slots:
         server.on("POST", kSession,
                   FakeServer::Response::json(R"({"status":"ok","persist_token":"T2","user":{"employee_code":"E7","code":"E001"}})"));
         const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
-        QVERIFY(outcome.signIn);
+        QVERIFY(outcome.session);
         QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("E001"));
-        // No cookie came back: the screen keeps what it holds.
-        QCOMPARE(sessionCookieAfterSignIn(QStringLiteral("held"), outcome.signIn->cookieText), QStringLiteral("held"));
+        // No cookie came back, and nobody signed in held one.
+        QCOMPARE(outcome.session->cookie, QString());
     }
 
     void restoreWithoutRenewalLeavesTheStoreAlone()
@@ -209,7 +216,7 @@ private slots:
         store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
         server.on("POST", kSession, FakeServer::Response::json(R"({"status":"ok","user":{"code":"E001"}})"));
-        QVERIFY(awaitTask(restoreRememberedLogin(QStringLiteral("T"))).signIn);
+        QVERIFY(awaitTask(restoreRememberedLogin(QStringLiteral("T"))).session);
         QCOMPARE(store.calls, QStringList());
         QCOMPARE(store.entries.size(), 2);
     }
@@ -241,7 +248,7 @@ private slots:
             server.close();
         }
         const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
-        QVERIFY(!outcome.signIn);
+        QVERIFY(!outcome.session);
         QCOMPARE(outcome.failureKey, key);
         QVERIFY(store.entries.isEmpty());
     }
@@ -258,6 +265,30 @@ private slots:
         QCOMPARE(server.requests().first().body, QByteArray(R"({"action":"logout","persist_token":"T"})"));
         QCOMPARE(server.requests().first().header("Cookie"), QByteArray("SID=abc"));
         QVERIFY(store.entries.isEmpty());
+    }
+
+    // The window may close while the server is slow: by the time the request goes out, the
+    // remembered login is already gone.
+    void signOutForgetsTheLoginBeforeTheServerAnswers()
+    {
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeSecureStore& store = FakeSecureStore::install();
+        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
+        FakeServer::Response slow = FakeServer::Response::json(R"({"status":"ok"})");
+        slow.delayMs = 3000;
+        server.on("POST", kSession, slow);
+        bool done = false;
+        QCoro::Task<void> signOut = endRememberedSessionThenMark(QStringLiteral("SID=abc"), done);
+        QTRY_COMPARE(server.requestsTo(kSession).size(), 1);
+        QVERIFY(!done);
+        QVERIFY(store.entries.isEmpty());
+        QCOMPARE(store.calls, (QStringList{QStringLiteral("read:") + LoginPersistStore::kTokenKey,
+                                           QStringLiteral("remove:") + LoginPersistStore::kTokenKey,
+                                           QStringLiteral("remove:") + LoginPersistStore::kAccountKey}));
+        QCOMPARE(server.requestsTo(kSession).first().body, QByteArray(R"({"action":"logout","persist_token":"T"})"));
+        QTRY_VERIFY_WITH_TIMEOUT(done, 6000);
     }
 
     // Sign-out always finishes, even with a broken store and no server.

@@ -78,11 +78,11 @@ private slots:
         QFETCH(QString, role);
         FakeSecureStore::install();
         const PasswordSignInOutcome outcome = awaitTask(signInWithPassword(code, password, false));
-        QVERIFY2(outcome.signIn, qPrintable(outcome.message));
-        QCOMPARE(outcome.signIn->employeeCode, code);
-        QCOMPARE(outcome.signIn->role, role);
-        QVERIFY(!outcome.signIn->name.isEmpty());
-        QVERIFY(sessionCookieAfterSignIn(QString(), outcome.signIn->cookieText).startsWith(QStringLiteral("PHPSESSID=")));
+        QVERIFY2(outcome.session, qPrintable(outcome.message));
+        QCOMPARE(outcome.session->employeeCode, code);
+        QCOMPARE(outcome.session->role, role);
+        QVERIFY(!outcome.session->name.isEmpty());
+        QVERIFY(outcome.session->cookie.startsWith(QStringLiteral("PHPSESSID=")));
     }
 
     void wrongPasswordAndInactiveAccountAreRefused_data()
@@ -112,24 +112,24 @@ private slots:
         FakeSecureStore& store = FakeSecureStore::install();
         const PasswordSignInOutcome first
             = awaitTask(signInWithPassword(QStringLiteral(" T001 "), QStringLiteral("tech123"), true));
-        QVERIFY(first.signIn);
+        QVERIFY(first.session);
         const QString token = store.entries.value(LoginPersistStore::kTokenKey);
         QCOMPARE(token.size(), 43);
         QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("T001"));
 
         const RestoreOutcome restored = awaitTask(restoreRememberedLogin(token));
-        QVERIFY(restored.signIn);
-        QCOMPARE(restored.signIn->language, QStringLiteral("id"));
+        QVERIFY(restored.session);
+        QCOMPARE(restored.session->language, QStringLiteral("id"));
         const QString renewed = store.entries.value(LoginPersistStore::kTokenKey);
         QVERIFY(!renewed.isEmpty() && renewed != token);
 
         // The used token is spent.
         const RestoreOutcome replayed = awaitTask(restoreRememberedLogin(token));
-        QVERIFY(!replayed.signIn);
+        QVERIFY(!replayed.session);
         QCOMPARE(replayed.failureKey, QStringLiteral("session_expired_login"));
 
         store.entries.insert(LoginPersistStore::kTokenKey, renewed);
-        const QString cookie = sessionCookieAfterSignIn(QString(), restored.signIn->cookieText);
+        const QString cookie = restored.session->cookie;
         {
             std::lock_guard lock(server.state().mutex);
             QCOMPARE(server.state().persistTokens.count(renewed.toStdString()), size_t(1));

@@ -1,4 +1,3 @@
-#include "erp/erp_permission.h"
 #include "erp/material_process.h"
 #include "jobs/job_detail_data.h"
 #include "jobs/job_process_entry.h"
@@ -200,14 +199,6 @@ private slots:
         QVERIFY(!processHasFieldRecords(json(R"({"has_field_records":"1"})")));
         QVERIFY(processHasActiveBatch(json(R"({"has_active_batch":true})")));
         QVERIFY(!processHasActiveBatch(json(R"({"has_active_batch":1})")));
-    }
-
-    void rights()
-    {
-        QVERIFY(erpHasPermission(QStringLiteral("admin"), {}, QStringLiteral("edit_batch")));
-        QVERIFY(!erpHasPermission(QStringLiteral("Admin"), {}, QStringLiteral("edit_batch")));
-        QVERIFY(erpHasPermission(QStringLiteral("office"), {QStringLiteral("edit_batch")}, QStringLiteral("edit_batch")));
-        QVERIFY(!erpHasPermission(QStringLiteral("office"), {QStringLiteral("edit_batch ")}, QStringLiteral("edit_batch")));
     }
 
     void noProduction_data()

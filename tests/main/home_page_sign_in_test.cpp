@@ -2,6 +2,7 @@
 
 #include "auth/login_persist_store.h"
 #include "auth/sign_in_requests.h"
+#include "main/home_language_keys.h"
 #include "net/json_read.h"
 #include "support/test_registry.h"
 #include "toolkit/elided_button.h"
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QCoroTimer>
 
 #include <optional>
 
@@ -34,16 +34,6 @@ FakeServer::Response signedIn(const QByteArray& user, const QByteArray& setCooki
     }
     return response;
 }
-
-// A store whose reads take a while, as a real keychain's do.
-class SlowReadingStore : public FakeSecureStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(150));
-        co_return co_await FakeSecureStore::read(key);
-    }
-};
 
 } // namespace
 
@@ -348,7 +338,8 @@ private slots:
 
     void quickRetriesRunOneRestore()
     {
-        scene().useStore<SlowReadingStore>().entries.insert(kTokenKey, QStringLiteral("T"));
+        scene().store->entries.insert(kTokenKey, QStringLiteral("T"));
+        scene().store->readDelayMs = 150;
         FakeServer::Response slow = signedIn(kAdminUser, "SID=r");
         slow.delayMs = 400;
         scene().server.on("POST", kSessionPath, slow);
@@ -503,6 +494,56 @@ private slots:
         QVERIFY(!scene().find("signedInArea")->findChild<QWidget*>(QStringLiteral("homeModuleSections")));
         QTRY_COMPARE(scene().status(), HomeScene::kConnected);
         scene().snap(QStringLiteral("home_signed_out_again.png"));
+    }
+
+    // The status line speaks the user's language once signed in, and zh-TW again after sign-out.
+    void statusLineFollowsTheSessionLanguage()
+    {
+        const QByteArray vietnamese
+            = R"({"status":"ok","translations":{"nas_connected":"Đã kết nối máy chủ","logout":"Đăng xuất"}})";
+        scene().server.on("POST", HomeScene::kLanguagePath, [vietnamese](const FakeServer::Request& request) {
+            const bool vi = Json::parse(request.body.toStdString()).value("language", "") == "vi";
+            return FakeServer::Response::json(vi ? vietnamese : HomeScene::kTranslations);
+        });
+        scene().server.on("POST", kLoginPath,
+                          signedIn(R"({"name":"An","code":"W001","role":"worker","language":"vi"})", "SID=w"));
+        scene().server.on("POST", kSessionPath, FakeServer::Response::json(R"({"status":"ok"})"));
+        _startReachable();
+        _typeAndSignIn(QStringLiteral("W001"), QStringLiteral("worker123"), false);
+        _waitSignedIn();
+        QCOMPARE(scene().status(), QStringLiteral("Đã kết nối máy chủ"));
+        QCOMPARE(scene().statusColor(), HomePage::kStatusGreen);
+        QCOMPARE(scene().find<ElidedButton>("logoutButton")->fullText(), QStringLiteral("Đăng xuất"));
+
+        QTest::mouseClick(scene().find<QPushButton>("logoutButton"), Qt::LeftButton);
+        _waitSignedOut();
+        QTRY_COMPARE(scene().status(), HomeScene::kConnected);
+        QCOMPARE(scene().statusColor(), HomePage::kStatusGreen);
+        QCOMPARE(AppText::currentLanguage, QStringLiteral("zh-TW"));
+    }
+
+    // Sign-out empties the text cache: the home texts come from the server again, even in the
+    // language the user had.
+    void signOutFetchesTheHomeTextsAgain()
+    {
+        auto texts = std::make_shared<QByteArray>(HomeScene::kTranslations);
+        scene().server.on("POST", HomeScene::kLanguagePath,
+                          [texts](const FakeServer::Request&) { return FakeServer::Response::json(*texts); });
+        scene().server.on("POST", kLoginPath, signedIn(kAdminUser, "SID=abc"));
+        scene().server.on("POST", kSessionPath, FakeServer::Response::json(R"({"status":"ok"})"));
+        _startReachable();
+        QCOMPARE(scene().find<ElidedButton>("otherLoginMethodsButton")->fullText(), QStringLiteral("其他登入方式"));
+        _typeAndSignIn(QStringLiteral("A001"), QStringLiteral("admin123"), false);
+        _waitSignedIn();
+
+        *texts = QByteArray(HomeScene::kTranslations).replace("其他登入方式", "改用其他方式登入");
+        QTest::mouseClick(scene().find<QPushButton>("logoutButton"), Qt::LeftButton);
+        _waitSignedOut();
+        QTRY_COMPARE(scene().find<ElidedButton>("otherLoginMethodsButton")->fullText(),
+                     QStringLiteral("改用其他方式登入"));
+        const Json reload = bodyOf(scene().server.requestsTo(HomeScene::kLanguagePath).last());
+        QCOMPARE(reload["language"], Json("zh-TW"));
+        QCOMPARE(reload["keys"].size(), size_t(kHomeLanguageKeys.size()));
     }
 
     void signOutEndsWithinSecondsWhenTheServerHangs()

@@ -22,9 +22,22 @@ namespace {
 
 const QString kCookie = QStringLiteral("PHPSESSID=s3cr3t");
 
-HomeSignedInUser admin()
+Session user(const QString& name, const QString& employeeCode, const QString& role, const QStringList& permissions,
+             const QString& language)
 {
-    return {QStringLiteral("王小明"), QStringLiteral("A001"), QStringLiteral("admin"), {}, QStringLiteral("zh-TW")};
+    Session session;
+    session.name = name;
+    session.employeeCode = employeeCode;
+    session.role = role;
+    session.permissions = permissions;
+    session.language = language;
+    return session;
+}
+
+Session admin()
+{
+    return user(QStringLiteral("王小明"), QStringLiteral("A001"), QStringLiteral("admin"), {},
+                QStringLiteral("zh-TW"));
 }
 
 } // namespace
@@ -40,9 +53,10 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(_scene->status(), expected, 10000);
     }
 
-    void _signIn(const HomeSignedInUser& user, const QString& cookie)
+    void _signIn(Session session, const QString& cookie)
     {
-        HomePageProbe::signIn(*_scene->home(), user, cookie);
+        session.cookie = cookie;
+        HomePageProbe::signIn(*_scene->home(), session);
     }
 
     // The home screen of a reachable server with nobody signed in.
@@ -332,7 +346,7 @@ private slots:
         QFETCH(QString, reason);
         QFETCH(QString, userKey);
         _startReachable();
-        _signIn({name, employeeCode, role, permissions, QStringLiteral("vi")}, cookie);
+        _signIn(user(name, employeeCode, role, permissions, QStringLiteral("vi")), cookie);
         QVERIFY(overdueMonitorEnsureHook);
         overdueMonitorEnsureHook(QStringLiteral("admin_diag_open"));
 
@@ -392,7 +406,7 @@ private slots:
     {
         _startWithLiveMonitor();
 
-        _signIn({QStringLiteral("Lan"), QStringLiteral("W7"), QStringLiteral("worker"), {}, QStringLiteral("id")},
+        _signIn(user(QStringLiteral("Lan"), QStringLiteral("W7"), QStringLiteral("worker"), {}, QStringLiteral("id")),
                 kCookie);
         overdueMonitorEnsureHook(QStringLiteral("admin_diag_check"));
         QCOMPARE(ProductionOverdueMonitor::current(), nullptr);

@@ -52,17 +52,6 @@ struct HomeScene {
         AppText::clear();
     }
 
-    // Replaces the secure store before the application starts.
-    template <typename Store>
-    Store& useStore()
-    {
-        auto owned = std::make_unique<Store>();
-        Store& ref = *owned;
-        SecureStore::install(std::move(owned));
-        store = &ref;
-        return ref;
-    }
-
     void healthy() { server.on("GET", kHealthPath, FakeServer::Response::json(R"({"status":"ok"})")); }
 
     void start(QSize size = QSize(1280, 720))

@@ -41,9 +41,13 @@ private slots:
 
     void startMakesItTheLiveMonitorAndOpensTheGate()
     {
-        ProductionOverdueMonitor::updateGate(QStringLiteral("王"), QStringLiteral("login_success"), true, true,
-                                             QStringLiteral("session_cookie_empty"), true, QStringLiteral("admin"),
-                                             false, false);
+        ProductionOverdueMonitor::updateGate({.loggedIn = true,
+                                              .role = QStringLiteral("admin"),
+                                              .identity = QStringLiteral("王"),
+                                              .permissionsReady = true,
+                                              .hasReminderPermission = true,
+                                              .notStartedReason = QStringLiteral("session_cookie_empty"),
+                                              .lastEnsureEvent = QStringLiteral("login_success")});
         ProductionOverdueMonitor* m = monitor(_owner);
         m->start();
         QVERIFY(m->isStarted());
@@ -89,8 +93,14 @@ private slots:
     {
         auto clock = std::make_unique<FixedClock>(std::chrono::system_clock::from_time_t(1'800'000'000));
         Clock::install(std::move(clock));
-        ProductionOverdueMonitor::updateGate(QStringLiteral("陳小明"), QStringLiteral("admin_diag_open"), true,
-                                             true, QString(), true, QStringLiteral("office"), true, true);
+        ProductionOverdueMonitor::updateGate({.loggedIn = true,
+                                              .role = QStringLiteral("office"),
+                                              .identity = QStringLiteral("陳小明"),
+                                              .permissionsReady = true,
+                                              .hasReminderPermission = true,
+                                              .cookiePresent = true,
+                                              .sessionUsable = true,
+                                              .lastEnsureEvent = QStringLiteral("admin_diag_open")});
         ProductionOverdueGateInfo gate = ProductionOverdueMonitor::gateInfo();
         QCOMPARE(gate.identity, QStringLiteral("陳小明"));
         QCOMPARE(gate.lastEnsureEvent, QStringLiteral("admin_diag_open"));

@@ -51,8 +51,11 @@ struct Scene {
         auto* page = new QWidget;
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(0, 0, 0, 0);
-        sections = new HomeModuleSections(
-            SessionValues{QStringLiteral("vi"), QStringLiteral("SID=abc"), permissions, role}, page);
+        const Session session{.role = role,
+                              .cookie = QStringLiteral("SID=abc"),
+                              .language = QStringLiteral("vi"),
+                              .permissions = permissions};
+        sections = new HomeModuleSections(session, page);
         column->addWidget(sections);
         column->addStretch(1);
         navigator.setRoot(page);
@@ -231,8 +234,8 @@ private slots:
     {
         QFETCH(QString, trigger);
         QFETCH(QString, route);
-        SessionValues received;
-        OpenerOverride opener(trigger, [&received](const SessionValues& session) {
+        Session received;
+        OpenerOverride opener(trigger, [&received](const Session& session) {
             received = session;
             auto* page = new QWidget;
             page->setObjectName(QStringLiteral("testFirstScreen"));
@@ -243,7 +246,7 @@ private slots:
         QCOMPARE(scene.navigator.depth(), 2);
         QCOMPARE(scene.navigator.topName(), route);
         QCOMPARE(scene.navigator.topPage()->objectName(), QStringLiteral("testFirstScreen"));
-        QCOMPARE(received.lang, QStringLiteral("vi"));
+        QCOMPARE(received.language, QStringLiteral("vi"));
         QCOMPARE(received.cookie, QStringLiteral("SID=abc"));
         QCOMPARE(received.role, QStringLiteral("admin"));
     }
@@ -298,7 +301,7 @@ private slots:
     void unknownTriggerOpensNothing()
     {
         Scene scene({}, QStringLiteral("admin"));
-        openHomeFirstScreen(QStringLiteral("module_unknown"), SessionValues{}, scene.sections);
+        openHomeFirstScreen(QStringLiteral("module_unknown"), Session{}, scene.sections);
         QCOMPARE(scene.navigator.depth(), 1);
         QVERIFY(SnackBar::visibleText(scene.sections).isEmpty());
     }

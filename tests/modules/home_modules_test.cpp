@@ -7,6 +7,14 @@ class HomeModulesTest : public QObject {
     Q_OBJECT
 
 private:
+    static Session sessionOf(const QStringList& permissions, const QString& role)
+    {
+        Session session;
+        session.permissions = permissions;
+        session.role = role;
+        return session;
+    }
+
     static QStringList keysOf(const std::vector<HomeModuleSpec>& rows)
     {
         QStringList keys;
@@ -19,14 +27,13 @@ private:
 private slots:
     void tableOrderAndAreas()
     {
-        const QStringList admin{};
-        const QString role = QStringLiteral("admin");
-        QCOMPARE(keysOf(visibleHomeModules(AppModuleArea::area1, admin, role)),
+        const Session admin = sessionOf({}, QStringLiteral("admin"));
+        QCOMPARE(keysOf(visibleHomeModules(AppModuleArea::area1, admin)),
                  (QStringList{"module_erp", "module_packaging"}));
-        QCOMPARE(keysOf(visibleHomeModules(AppModuleArea::area2, admin, role)),
+        QCOMPARE(keysOf(visibleHomeModules(AppModuleArea::area2, admin)),
                  (QStringList{"module_setup", "module_production", "module_machine_fault", "module_war_room",
                               "module_exception", "production_abnormal_history", "module_stats"}));
-        QCOMPARE(keysOf(visibleHomeModules(AppModuleArea::sharedManagement, admin, role)),
+        QCOMPARE(keysOf(visibleHomeModules(AppModuleArea::sharedManagement, admin)),
                  (QStringList{"module_admin"}));
         QCOMPARE(kHomeModules[5].descKey(), QStringLiteral("module_war_room_desc"));
         QVERIFY(kHomeModules[5].wide);
@@ -45,7 +52,8 @@ private slots:
     {
         QFETCH(QString, permission);
         QFETCH(bool, visible);
-        const QStringList keys = keysOf(visibleHomeModules(AppModuleArea::area2, {permission}, QStringLiteral("office")));
+        const QStringList keys
+            = keysOf(visibleHomeModules(AppModuleArea::area2, sessionOf({permission}, QStringLiteral("office"))));
         QCOMPARE(keys.contains(QStringLiteral("production_abnormal_history")), visible);
     }
 
@@ -70,8 +78,9 @@ private slots:
         QFETCH(QStringList, permissions);
         QFETCH(QString, role);
         QFETCH(QList<bool>, expected);
-        const QList<bool> actual{hasFieldWorkAccess(permissions, role), hasJobQrWorkAccess(permissions, role),
-                                 hasArea1WorkAccess(permissions, role), hasOutsourceOrderAccess(permissions, role)};
+        const Session session = sessionOf(permissions, role);
+        const QList<bool> actual{hasFieldWorkAccess(session), hasJobQrWorkAccess(session), hasArea1WorkAccess(session),
+                                 hasOutsourceOrderAccess(session)};
         QCOMPARE(actual, expected);
     }
 
@@ -99,32 +108,7 @@ private slots:
         QFETCH(QStringList, permissions);
         QFETCH(QString, role);
         QFETCH(bool, allowed);
-        QCOMPARE(hasAdminSection(section, permissions, role), allowed);
-    }
-
-    void overdueGate_data()
-    {
-        QTest::addColumn<QStringList>("permissions");
-        QTest::addColumn<QString>("role");
-        QTest::addColumn<bool>("receives");
-        QTest::newRow("padded admin passes") << QStringList() << " admin " << true;
-        QTest::newRow("permission") << QStringList{"production_overdue_reminder"} << "worker" << true;
-        QTest::newRow("neither") << QStringList{"module_production"} << "worker" << false;
-    }
-
-    void overdueGate()
-    {
-        QFETCH(QStringList, permissions);
-        QFETCH(QString, role);
-        QFETCH(bool, receives);
-        QCOMPARE(canReceiveProductionOverdueReminders(permissions, role), receives);
-    }
-
-    void sessionUsable()
-    {
-        QVERIFY(sessionUsableForOverdueMonitor(true, QStringLiteral("SID=1")));
-        QVERIFY(!sessionUsableForOverdueMonitor(true, QStringLiteral("  ")));
-        QVERIFY(!sessionUsableForOverdueMonitor(false, QStringLiteral("SID=1")));
+        QCOMPARE(hasAdminSection(section, sessionOf(permissions, role)), allowed);
     }
 };
 

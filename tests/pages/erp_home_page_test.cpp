@@ -60,7 +60,8 @@ private slots:
         QFETCH(QStringList, permissions);
         QFETCH(QStringList, entries);
         PageScene scene;
-        auto* page = new ErpHomePage(QStringLiteral("zh-TW"), QStringLiteral("SID=1"), permissions, role);
+        auto* page
+            = new ErpHomePage(Session{.role = role, .cookie = QStringLiteral("SID=1"), .permissions = permissions});
         scene.navigator.pushDetached(page, QStringLiteral("erp_home"));
         ErpHomePageProbe probe(page);
         QVERIFY(QTest::qWaitFor([&] { return probe.textsLoaded(); }, 5000));
@@ -110,7 +111,7 @@ private slots:
     void refreshLoadsTheTextsAgain()
     {
         PageScene scene;
-        auto* page = new ErpHomePage(QStringLiteral("zh-TW"), QString(), {}, QStringLiteral("admin"));
+        auto* page = new ErpHomePage(Session{.role = QStringLiteral("admin")});
         scene.navigator.pushDetached(page, QStringLiteral("erp_home"));
         ErpHomePageProbe probe(page);
         QVERIFY(QTest::qWaitFor([&] { return probe.textsLoaded(); }, 5000));
@@ -127,7 +128,7 @@ private slots:
     {
         applyTovraTheme(*qApp);
         PageScene scene(QSize(1280, 720));
-        auto* page = new ErpHomePage(QStringLiteral("zh-TW"), QString(), {}, QStringLiteral("admin"));
+        auto* page = new ErpHomePage(Session{.role = QStringLiteral("admin")});
         scene.navigator.pushDetached(page, QStringLiteral("erp_home"));
         ErpHomePageProbe probe(page);
         QVERIFY(QTest::qWaitFor([&] { return probe.textsLoaded(); }, 5000));

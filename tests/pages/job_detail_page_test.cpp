@@ -87,7 +87,8 @@ struct DetailScene : PageScene {
 
     void open(const QString& controlNo, const QStringList& permissions = {}, const QString& role = QStringLiteral("office"))
     {
-        page = new JobDetailPage(controlNo, QStringLiteral("zh-TW"), QStringLiteral("SID=secret"), permissions, role);
+        page = new JobDetailPage(
+            controlNo, Session{.role = role, .cookie = QStringLiteral("SID=secret"), .permissions = permissions});
         navigator.pushDetached(page);
     }
     bool waitLoaded()
@@ -425,7 +426,7 @@ private slots:
     {
         DetailScene scene;
         scene.server.on("GET", kPath, FakeServer::Response::json(orderOf("[]")));
-        auto* page = new JobDetailPage(QStringLiteral("C1"), QStringLiteral("zh-TW"), QString(), {}, QString());
+        auto* page = new JobDetailPage(QStringLiteral("C1"), Session{});
         QPointer<JobDetailPage> guard(page);
         auto result = scene.navigator.push(page);
         QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(page).loading(); }, 5000));
@@ -435,7 +436,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return scene.navigator.depth() == 1; }, 2000));
         QCOMPARE(awaitTask(std::move(result)), QVariant(false));
 
-        auto* second = new JobDetailPage(QStringLiteral("C1"), QStringLiteral("zh-TW"), QString(), {}, QString());
+        auto* second = new JobDetailPage(QStringLiteral("C1"), Session{});
         auto secondResult = scene.navigator.push(second);
         QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(second).loading(); }, 5000));
         JobDetailPageProbe(second).setChanged();
@@ -458,9 +459,10 @@ private slots:
         navigator.setRoot(new QWidget);
         navigator.resize(1280, 720);
         navigator.show();
-        auto* page = new JobDetailPage(QStringLiteral("JC20261020-001"), QStringLiteral("zh-TW"), QString(),
-                                       {QStringLiteral("edit_batch"), QStringLiteral("temp_close_process")},
-                                       QStringLiteral("office"));
+        auto* page = new JobDetailPage(
+            QStringLiteral("JC20261020-001"),
+            Session{.role = QStringLiteral("office"),
+                    .permissions = {QStringLiteral("edit_batch"), QStringLiteral("temp_close_process")}});
         navigator.pushDetached(page);
         QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(page).loading(); }, 5000));
         QCoreApplication::processEvents();
@@ -485,8 +487,7 @@ private slots:
                           {"JC20261015-007", "job_detail_seeded_temp_closed_admin.png"},
                           {"JC20261001-003", "job_detail_seeded_force_closed_admin.png"}};
         for (const auto& view : adminViews) {
-            auto* admin = new JobDetailPage(QLatin1String(view.controlNo), QStringLiteral("zh-TW"), QString(), {},
-                                            QStringLiteral("admin"));
+            auto* admin = new JobDetailPage(QLatin1String(view.controlNo), Session{.role = QStringLiteral("admin")});
             navigator.pushDetached(admin);
             QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(admin).loading(); }, 5000));
             QCoreApplication::processEvents();
@@ -507,7 +508,7 @@ private slots:
         // A fresh text cache: the stand-in has no text for some of the page's keys, and a load that
         // stores nothing new answers false.
         AppText::clear();
-        auto* unknown = new JobDetailPage(QStringLiteral("NO-SUCH-ORDER"), QStringLiteral("zh-TW"), QString(), {}, QString());
+        auto* unknown = new JobDetailPage(QStringLiteral("NO-SUCH-ORDER"), Session{});
         navigator.pushDetached(unknown);
         QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(unknown).loading(); }, 5000));
         QCOMPARE(JobDetailPageProbe(unknown).errorKey(), QStringLiteral("job_not_found"));

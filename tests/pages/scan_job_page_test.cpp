@@ -38,8 +38,11 @@ struct ScanScene : PageScene {
                   FakeServer::Response::json(R"({"success":true,"job":{"control_no":"C123"},"processes":[
                       {"id":1,"process_order":1,"process_name":"車削","status_code":"進行中",
                        "batches":[{"batch_no":"1","status_code":"已完成","planned_qty":5}]}]})"));
-        page = new ScanJobPage(QStringLiteral("vi"), QStringLiteral("SID=7"), {QStringLiteral("edit_batch")},
-                               QStringLiteral("office"), destination);
+        page = new ScanJobPage(Session{.role = QStringLiteral("office"),
+                                       .cookie = QStringLiteral("SID=7"),
+                                       .language = QStringLiteral("vi"),
+                                       .permissions = {QStringLiteral("edit_batch")}},
+                               destination);
         navigator.pushDetached(page, QStringLiteral("erp_scan_job"));
     }
 };

@@ -5,22 +5,29 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QCoroTimer>
 
+#include <chrono>
 #include <memory>
 
-// An in-memory secure store for tests. It can be told to fail reads, writes or removals,
-// and it records every call as "read:key", "write:key" or "remove:key".
+// An in-memory secure store for tests. It can be told to fail reads, writes or removals, or
+// to take a while to read as a real keychain does, and it records every call as "read:key",
+// "write:key" or "remove:key".
 class FakeSecureStore : public SecureStore {
 public:
     QHash<QString, QString> entries;
     bool failReads = false;
     bool failWrites = false;
     bool failRemoves = false;
+    int readDelayMs = 0;
     QStringList calls;
 
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
         calls.append(QStringLiteral("read:") + key);
+        if (readDelayMs > 0) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(readDelayMs));
+        }
         if (failReads) {
             throw SecureStoreError("fake read failure");
         }

@@ -1,11 +1,11 @@
 #include "admin/employee_role_label.h"
-#include "auth/sign_in_result.h"
+#include "auth/session.h"
 #include "l10n/app_text.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
-class SignInResultTest : public QObject {
+class SessionTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -35,7 +35,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, role);
         QFETCH(QString, language);
-        const SignInResult result = SignInResult::fromUser(*parseJsonObject(user), std::nullopt);
+        const Session result = Session::fromSignIn(*parseJsonObject(user), std::nullopt);
         QCOMPARE(result.name, name);
         QCOMPARE(result.employeeCode, code);
         QCOMPARE(result.role, role);
@@ -44,7 +44,7 @@ private slots:
 
     void permissionsOtherThanAListAreNone()
     {
-        QVERIFY(SignInResult::fromUser(*parseJsonObject(R"({"permissions":"module_setup"})"), std::nullopt)
+        QVERIFY(Session::fromSignIn(*parseJsonObject(R"({"permissions":"module_setup"})"), std::nullopt)
                     .permissions.isEmpty());
     }
 
@@ -64,7 +64,45 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         const std::optional<QString> cookieText = text.isNull() ? std::nullopt : std::optional<QString>(text);
-        QCOMPARE(sessionCookieAfterSignIn(QStringLiteral("held"), cookieText), expected);
+        // None keeps whatever cookie is held.
+        QCOMPARE(sessionCookieFromSignIn(cookieText).value_or(QStringLiteral("held")), expected);
+        QCOMPARE(Session::fromSignIn(Json::object(), cookieText).cookie, expected == "held" ? QString() : expected);
+    }
+
+    void rights_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("admin");
+        QTest::newRow("admin passes everything") << "admin" << QStringList() << "edit_batch" << true << true;
+        QTest::newRow("admin passes an empty key") << "admin" << QStringList() << "" << true << true;
+        QTest::newRow("role case differs") << "Admin" << QStringList() << "edit_batch" << false << false;
+        QTest::newRow("padded role") << " admin" << QStringList() << "edit_batch" << false << false;
+        QTest::newRow("exact key") << "office" << QStringList{"module_setup", "edit_batch"} << "edit_batch" << true
+                                   << false;
+        QTest::newRow("key case differs") << "office" << QStringList{"Edit_Batch"} << "edit_batch" << false << false;
+        QTest::newRow("padded key") << "office" << QStringList{"edit_batch "} << "edit_batch" << false << false;
+        QTest::newRow("other key") << "worker" << QStringList{"module_setup"} << "edit_batch" << false << false;
+        QTest::newRow("empty role, key held") << "" << QStringList{"edit_batch"} << "edit_batch" << true << false;
+        QTest::newRow("empty role, nothing held") << "" << QStringList() << "edit_batch" << false << false;
+    }
+
+    void rights()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, permissions);
+        QFETCH(QString, key);
+        QFETCH(bool, allowed);
+        QFETCH(bool, admin);
+        Session session;
+        session.role = role;
+        session.permissions = permissions;
+        QCOMPARE(session.can(key), allowed);
+        QCOMPARE(session.isAdmin(), admin);
+        QCOMPARE(session.canAny({QStringLiteral("unrelated"), key}), allowed);
+        QCOMPARE(session.canAny({}), admin);
     }
 
     void roleLabels_data()
@@ -88,5 +126,5 @@ private slots:
     }
 };
 
-TOVRA_TEST(SignInResultTest)
-#include "sign_in_result_test.moc"
+TOVRA_TEST(SessionTest)
+#include "session_test.moc"
