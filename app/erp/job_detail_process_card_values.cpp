@@ -1,5 +1,6 @@
 #include "erp/job_detail_process_card_values.h"
 
+#include "base/saturating_math.h"
 #include "erp/material_process.h"
 #include "jobs/job_process_entry.h"
 #include "l10n/app_text.h"
@@ -33,7 +34,7 @@ JobDetailProcessCardValues jobDetailProcessCardValues(const JobDetailData& data,
     card.vendor = jsonText(process, "default_vendor").trimmed();
 
     card.processed = jsonInt(process, "processed_qty");
-    card.ngTotal = jsonInt(process, "ng_qty") + jsonInt(process, "setup_ng_qty");
+    card.ngTotal = saturatingAdd(jsonInt(process, "ng_qty"), jsonInt(process, "setup_ng_qty"));
     card.good = jsonInt(process, "good_qty");
     card.available = data.availableQtyAt(index);
     card.closed = isProcessClosed(process);

@@ -1,5 +1,6 @@
 #include "jobs/job_detail_data.h"
 
+#include "base/saturating_math.h"
 #include "jobs/job_process_entry.h"
 #include "l10n/app_text.h"
 
@@ -91,11 +92,11 @@ long long JobDetailData::availableQtyAt(int index) const
     long long planned = 0;
     for (const Json& batch : jsonObjectList(process, "batches")) {
         if (isInProgress(batch) || isProcessCompleted(batch)) {
-            planned += jsonInt(batch, "planned_qty");
+            planned = saturatingAdd(planned, jsonInt(batch, "planned_qty"));
         }
     }
     // A negative source leaves no range; nothing is available then.
-    return std::max<long long>(0, std::min(source, source - planned));
+    return std::max<long long>(0, std::min(source, saturatingSub(source, planned)));
 }
 
 std::optional<SetupPayload> JobDetailData::setupForProcess(const Json& process) const

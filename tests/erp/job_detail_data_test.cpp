@@ -168,6 +168,44 @@ private slots:
         QCOMPARE(data.availableQtyAt(0), available);
     }
 
+    // Quantities near the 64-bit limits: sums stop at the limits instead of wrapping, then
+    // the available quantity stays within 0 and the source.
+    void availableQuantityNeverWraps_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<qlonglong>("available");
+        const auto reply = [](const char* quantity, const char* plannedA, const char* plannedB) {
+            return QStringLiteral(R"({"job":{"quantity":%1},"processes":[{"batches":[
+                {"planned_qty":%2,"status_code":"進行中"},{"planned_qty":%3,"status":"已完成"},
+                {"planned_qty":7,"status_code":"進行中"}]}]})")
+                .arg(QLatin1String(quantity), QLatin1String(plannedA), QLatin1String(plannedB));
+        };
+        const char* max = "9223372036854775807";
+        const char* min = "-9223372036854775808";
+        QTest::newRow("planned max twice") << reply("100", max, max) << 0 << 0LL;
+        QTest::newRow("planned max twice as texts") << reply("100", "\"9223372036854775807\"", "\"9223372036854775807\"")
+                                                    << 0 << 0LL;
+        QTest::newRow("planned min twice") << reply("100", min, min) << 0 << 100LL;
+        QTest::newRow("planned max and min") << reply("100", max, min) << 0 << 94LL;
+        QTest::newRow("source max, planned max") << reply(max, max, "0") << 0 << 0LL;
+        QTest::newRow("source max, planned negative") << reply(max, "-5", "-5") << 0 << 9223372036854775807LL;
+        QTest::newRow("source max, planned min twice") << reply(max, min, min) << 0 << 9223372036854775807LL;
+        QTest::newRow("source min, planned min") << reply(min, min, "0") << 0 << 0LL;
+        QTest::newRow("source from a huge good quantity")
+            << QStringLiteral(R"({"job":{"quantity":1},"processes":[{"good_qty":9223372036854775807},
+                  {"batches":[{"planned_qty":9223372036854775807,"status_code":"進行中"},
+                              {"planned_qty":9223372036854775807,"status_code":"進行中"}]}]})")
+            << 1 << 0LL;
+    }
+    void availableQuantityNeverWraps()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, index);
+        QFETCH(qlonglong, available);
+        QCOMPARE(dataFrom(reply.toUtf8().constData()).availableQtyAt(index), available);
+    }
+
     void negativeOrderLeavesNothing()
     {
         JobDetailData data;

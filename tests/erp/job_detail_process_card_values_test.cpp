@@ -104,6 +104,42 @@ private slots:
                  QStringLiteral("放電（B09） 已暫時結案，放電（B09） 停止"));
     }
 
+    void ngTotalNeverWraps_data()
+    {
+        QTest::addColumn<QString>("process");
+        QTest::addColumn<qlonglong>("ngTotal");
+        QTest::newRow("plain") << R"({"ng_qty":3,"setup_ng_qty":"2"})" << 5LL;
+        QTest::newRow("max twice")
+            << R"({"ng_qty":9223372036854775807,"setup_ng_qty":9223372036854775807})" << 9223372036854775807LL;
+        QTest::newRow("max and one as text")
+            << R"({"ng_qty":"9223372036854775807","setup_ng_qty":"1"})" << 9223372036854775807LL;
+        QTest::newRow("min twice")
+            << R"({"ng_qty":-9223372036854775808,"setup_ng_qty":-9223372036854775808})" << (-9223372036854775807LL - 1);
+        QTest::newRow("max and min") << R"({"ng_qty":9223372036854775807,"setup_ng_qty":-9223372036854775808})"
+                                     << -1LL;
+    }
+    void ngTotalNeverWraps()
+    {
+        QFETCH(QString, process);
+        QFETCH(qlonglong, ngTotal);
+        JobDetailData data;
+        data.job = Json::parse(R"({"quantity":100})");
+        data.processes = {Json::parse(process.toStdString())};
+        QCOMPARE(jobDetailProcessCardValues(data, 0, allRights(), std::nullopt).ngTotal, ngTotal);
+    }
+
+    void availableOfACardStaysWithinZeroAndSource()
+    {
+        JobDetailData data;
+        data.job = Json::parse(R"({"quantity":100})");
+        data.processes = {Json::parse(R"({"process_code":"材料","batches":[
+            {"planned_qty":9223372036854775807,"status_code":"進行中"},
+            {"planned_qty":9223372036854775807,"status_code":"進行中"},{"planned_qty":5,"status_code":"已完成"}]})")};
+        const JobDetailProcessCardValues card = jobDetailProcessCardValues(data, 0, allRights(), std::nullopt);
+        QCOMPARE(card.available, 0LL);
+        QVERIFY(!card.showMaterialBlock);
+    }
+
     void materialBlock_data()
     {
         QTest::addColumn<QString>("process");
