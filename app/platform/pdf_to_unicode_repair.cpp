@@ -1,6 +1,6 @@
 #include "platform/pdf_to_unicode_repair.h"
 
-#include <QString>
+#include "platform/cjk_radical_ideographs.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,15 +15,12 @@ std::optional<char16_t> drawnCharacter(char16_t mapped)
     if (mapped < 0x20) {
         return u' ';
     }
-    const bool radical = (mapped >= 0x2e80 && mapped <= 0x2eff) || (mapped >= 0x2f00 && mapped <= 0x2fdf);
-    if (!radical) {
+    // Targets are rewritten in place, four hex digits each: ideographs beyond the BMP stay.
+    const std::optional<char32_t> unified = unifiedIdeographOfRadical(mapped);
+    if (!unified || *unified > 0xFFFF) {
         return std::nullopt;
     }
-    const QString unified = QString(QChar(mapped)).normalized(QString::NormalizationForm_KC);
-    if (unified.size() != 1 || unified.at(0).unicode() == mapped) {
-        return std::nullopt;
-    }
-    return unified.at(0).unicode();
+    return char16_t(*unified);
 }
 
 bool isHexDigit(char c)

@@ -101,7 +101,7 @@ private slots:
         }
     }
 
-    // Chinese characters that share their glyph with a Kangxi radical, digits (which Noto CJK
+    // Chinese characters that share their glyph with a CJK radical, digits (which Noto CJK
     // would swap for variants when shaped) and full-width punctuation all read back as drawn.
     void textReadsBackAsDrawn_data()
     {
@@ -109,6 +109,8 @@ private slots:
         QTest::newRow("work order and control number") << QStringLiteral("工單 C123-4567");
         QTest::newRow("radical look-alikes") << QStringLiteral("人日月木水火土 一二");
         QTest::newRow("label and number") << QStringLiteral("圖號：AB-99 數量：120");
+        // 長, 幺 and 尢 share their glyphs with the CJK Radicals Supplement (⻑ ⺓ ⺐).
+        QTest::newRow("supplement look-alikes") << QStringLiteral("長度 幺 尢 母親 龜 見 食 小 工人 長期交貨");
     }
     void textReadsBackAsDrawn()
     {
