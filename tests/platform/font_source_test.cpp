@@ -80,9 +80,9 @@ private slots:
         FontSource& source = FontSource::instance();
         QCOMPARE(awaitTask(source.notoSansTc(NotoSansTcWeight::ExtraBold)), QByteArray("font bytes"));
         QCOMPARE(awaitTask(source.notoSansTc(NotoSansTcWeight::ExtraBold)), QByteArray("font bytes"));
-        QCOMPARE(server.requestsTo(kFontPath).size(), 1);
-        const FakeServer::Request& request = server.requestsTo(kFontPath).constFirst();
-        QVERIFY(!request.hasHeader("Cookie"));
+        const QList<FakeServer::Request> requests = server.requestsTo(kFontPath);
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(!requests.constFirst().hasHeader("Cookie"));
     }
 
     void failedDownloadIsTriedAgainNextTime()
