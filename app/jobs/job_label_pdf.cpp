@@ -24,14 +24,25 @@ PdfTextStyle textStyle(const PdfFont& font, double sizePt, Qt::Alignment alignme
     return style;
 }
 
+// Translated captions differ in length by language: shrunk into their cells, but not below a
+// size a label printer still prints legibly; what is left over is cut at the cell's edge.
+PdfTextStyle captionStyle(const PdfFont& font, double sizePt, Qt::Alignment alignment)
+{
+    constexpr double kSmallestLegiblePt = 7;
+    PdfTextStyle style = textStyle(font, sizePt, alignment, true);
+    style.minSizePt = kSmallestLegiblePt;
+    style.clipToBox = true;
+    return style;
+}
+
 void drawHeader(PdfDocumentBuilder& pdf, const QRectF& band, const PdfFont& font, const QString& jobNo)
 {
     const QList<QRectF> cells = splitColumns(band, {30, 2, 40});
     pdf.drawText(cells[0], AppText::get(QStringLiteral("print_job_header")),
-                 textStyle(font, 20, Qt::AlignLeft | Qt::AlignBottom));
+                 captionStyle(font, 20, Qt::AlignLeft | Qt::AlignBottom));
     const QList<QRectF> right = splitRows(cells[2], {5.5, 8, kPdfRemaining});
     pdf.drawText(right[0], AppText::get(QStringLiteral("print_job_control_no_label")),
-                 textStyle(font, 14, Qt::AlignRight | Qt::AlignVCenter));
+                 captionStyle(font, 14, Qt::AlignRight | Qt::AlignVCenter));
     pdf.drawText(right[1], jobNo, textStyle(font, 18, Qt::AlignRight | Qt::AlignVCenter, true));
 }
 

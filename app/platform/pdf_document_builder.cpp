@@ -131,7 +131,14 @@ void PdfDocumentBuilder::_drawOneLine(const QRectF& box, const QString& text, co
     const QRectF target = _toDevice(box);
     const double width = metrics.horizontalAdvance(text);
     const double height = metrics.ascent() + metrics.descent();
-    const double scale = style.scaleDownToFit && width > target.width() && width > 0 ? target.width() / width : 1.0;
+    double scale = 1.0;
+    if (style.scaleDownToFit && width > target.width() && width > 0) {
+        const double floor = style.sizePt > 0 ? std::min(1.0, style.minSizePt / style.sizePt) : 0.0;
+        scale = std::max(target.width() / width, floor);
+    }
+    // What does not fit even at the smallest size shows its beginning.
+    const Qt::Alignment horizontal =
+        style.scaleDownToFit && width * scale > target.width() ? Qt::Alignment(Qt::AlignLeft) : style.alignment;
 
     // Text aligned to the bottom keeps the baseline it has unscaled, so a shrunk text still
     // stands on one line with its neighbours.
@@ -139,7 +146,7 @@ void PdfDocumentBuilder::_drawOneLine(const QRectF& box, const QString& text, co
         ? target.bottom() - metrics.descent() - metrics.ascent() * scale
         : target.top() + verticalOffset(style.alignment, target.height(), height * scale);
     _painter.setFont(font);
-    _painter.translate(target.left() + horizontalOffset(style.alignment, target.width(), width * scale), top);
+    _painter.translate(target.left() + horizontalOffset(horizontal, target.width(), width * scale), top);
     _painter.scale(scale, scale);
     _painter.drawText(QPointF(0, metrics.ascent()), text);
 }

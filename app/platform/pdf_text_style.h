@@ -17,6 +17,9 @@ struct PdfTextStyle {
     // One line only: shrink (never grow) the text to the box's width. Text aligned to the
     // bottom keeps its unscaled baseline.
     bool scaleDownToFit = false;
+    // The smallest size scaleDownToFit goes to; 0: no limit. A text still too wide at this
+    // size starts at the box's left edge (set clipToBox to cut it at the right one).
+    double minSizePt = 0;
     // Cut the text at the box's edges.
     bool clipToBox = false;
     double extraLineSpacingPt = 0;

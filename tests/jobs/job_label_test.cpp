@@ -2,6 +2,7 @@
 #include "jobs/job_label_printing.h"
 #include "jobs/label_page.h"
 #include "l10n/app_text.h"
+#include "net/json_read.h"
 #include "platform/barcode.h"
 #include "platform/pdf_bytes_document.h"
 #include "platform/pdf_page_printing.h"
@@ -17,6 +18,7 @@
 #include "support/test_registry.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QPdfWriter>
 #include <QTest>
 
@@ -81,6 +83,30 @@ QString labelText(const PdfBytesDocument& document)
     return text;
 }
 
+// Loads the label's four texts in a language, as the server sends them.
+bool loadLabelTexts(const QString& lang, const QString& header, const QString& controlNoLabel, const QString& drawingNo,
+                    const QString& quantity)
+{
+    AppText::clear();
+    FakeServer server;
+    ScopedServerUrl url(server.baseUrl());
+    const Json reply{{"status", "ok"},
+                     {"translations",
+                      {{"print_job_header", toStd(header)},
+                       {"print_job_control_no_label", toStd(controlNoLabel)},
+                       {"drawing_no", toStd(drawingNo)},
+                       {"quantity", toStd(quantity)}}}};
+    server.on("POST", QStringLiteral("/api/language_api.php"),
+              FakeServer::Response::json(QByteArray::fromStdString(reply.dump())));
+    return awaitTask(AppText::load(lang, kLabelKeys));
+}
+
+bool loadChineseLabelTexts()
+{
+    return loadLabelTexts(QStringLiteral("zh-TW"), QStringLiteral("製令單"), QStringLiteral("管制編號"),
+                          QStringLiteral("圖號"), QStringLiteral("數量"));
+}
+
 } // namespace
 
 class JobLabelTest : public QObject {
@@ -90,14 +116,7 @@ private slots:
     {
         QVERIFY2(!localFontData(labelSystemFonts().pairs.constFirst().second.path).isEmpty(),
                  "the system CJK font (fonts-noto-cjk) is missing");
-        AppText::clear();
-        FakeServer server;
-        ScopedServerUrl url(server.baseUrl());
-        server.on("POST", QStringLiteral("/api/language_api.php"),
-                  FakeServer::Response::json(R"({"status":"ok","translations":{"print_job_header":"製令單",)"
-                                             R"("print_job_control_no_label":"管制編號","drawing_no":"圖號",)"
-                                             R"("quantity":"數量"}})"));
-        QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), kLabelKeys)));
+        QVERIFY(loadChineseLabelTexts());
     }
 
     void cleanupTestCase() { AppText::clear(); }
@@ -201,6 +220,65 @@ private slots:
         QVERIFY2(right < 0 || qAbs(ink.right() - right) < 0.5, qPrintable(where));
         QVERIFY2(top < 0 || qAbs(ink.top() - top) < 0.4, qPrintable(where));
         QVERIFY2(bottom < 0 || qAbs(ink.bottom() - bottom) < 0.4, qPrintable(where));
+    }
+
+    // The header and the control-number caption stay inside their cells in every language,
+    // shrunk when long but still legible, and the job number beside them stays clear.
+    void captionsStayInTheirCells_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("controlNoLabel");
+        QTest::addColumn<QString>("drawingNo");
+        QTest::addColumn<QString>("quantity");
+        QTest::newRow("zh-TW") << "zh-TW" << QStringLiteral("製令單") << QStringLiteral("管制編號") << QStringLiteral("圖號")
+                               << QStringLiteral("數量");
+        QTest::newRow("vi") << "vi" << QStringLiteral("Phiếu lệnh sản xuất") << QStringLiteral("Số kiểm soát sản xuất")
+                            << QStringLiteral("Số bản vẽ") << QStringLiteral("Số lượng");
+        QTest::newRow("id") << "id" << QStringLiteral("Surat Perintah Kerja Produksi")
+                            << QStringLiteral("Nomor Kontrol Produksi") << QStringLiteral("Nomor Gambar")
+                            << QStringLiteral("Jumlah");
+    }
+    void captionsStayInTheirCells()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, header);
+        QFETCH(QString, controlNoLabel);
+        QFETCH(QString, drawingNo);
+        QFETCH(QString, quantity);
+        QVERIFY(loadLabelTexts(lang, header, controlNoLabel, drawingNo, quantity));
+        const auto restore = qScopeGuard([] { loadChineseLabelTexts(); });
+
+        const PdfBytesDocument document(buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"),
+                                                         systemPair(), QStringLiteral("J2024-001"), 120));
+        const QImage page = document.renderPage(0, kDpi);
+        QVERIFY(page.save(artifactPath(QStringLiteral("job_label_%1_300dpi.png").arg(lang))));
+
+        // Searched well beyond each cell, up to the page's edge, but clear of the other texts.
+        const QRectF headerInk = contentRectOf(inkMm(page, pageRegionOf(QRectF(-4, -3, 36, 17.5))));
+        const QRectF captionInk = contentRectOf(inkMm(page, pageRegionOf(QRectF(30.5, -3, 45.5, 9.5))));
+        const QRectF jobNumberInk = contentRectOf(inkMm(page, pageRegionOf(QRectF(30.5, 6.5, 45.5, 8))));
+        const auto within = [](const QRectF& ink, const QRectF& cell) {
+            return !ink.isNull() && ink.left() >= cell.left() - 0.1 && ink.right() <= cell.right() + 0.1
+                && ink.top() >= cell.top() - 0.1 && ink.bottom() <= cell.bottom() + 0.1;
+        };
+        const auto where = [](const QRectF& ink) {
+            return QStringLiteral("%1..%2 × %3..%4").arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom());
+        };
+        QVERIFY2(within(headerInk, QRectF(0, 0, 30, 14)), qPrintable(where(headerInk)));
+        QVERIFY2(within(captionInk, QRectF(32, 0, 40, 5.5)), qPrintable(where(captionInk)));
+        QVERIFY2(within(jobNumberInk, QRectF(32, 5.5, 40, 8)), qPrintable(where(jobNumberInk)));
+        // Still legible: the shrunk letters stand at least 1.8 mm high, the job number unshrunk.
+        QVERIFY2(headerInk.height() > 1.8, qPrintable(where(headerInk)));
+        QVERIFY2(captionInk.height() > 1.8, qPrintable(where(captionInk)));
+        QVERIFY2(jobNumberInk.height() > 4.3, qPrintable(where(jobNumberInk)));
+
+        const QString text = labelText(document);
+        for (const QString& expected : {withoutBlanks(header), withoutBlanks(controlNoLabel), QStringLiteral("J2024-001"),
+                                        withoutBlanks(drawingNo) + QStringLiteral("：DWG-778-01"),
+                                        withoutBlanks(quantity) + QStringLiteral("：120")}) {
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text));
+        }
     }
 
     void jobNumberShrinksOnlyWhenLong_data()
