@@ -254,6 +254,39 @@ private slots:
         QCOMPARE(texts(scene.page, QStringLiteral("drawingNo")), QStringList{QStringLiteral("D-1")});
     }
 
+    // A page left while its request runs: the late reply finds it gone, and nothing follows
+    // from it (no order request after a late text load).
+    void pageLeftWhileItsRequestRuns_data()
+    {
+        QTest::addColumn<bool>("duringTextLoad");
+        QTest::newRow("during the text load") << true;
+        QTest::newRow("during the order load") << false;
+    }
+    void pageLeftWhileItsRequestRuns()
+    {
+        QFETCH(bool, duringTextLoad);
+        DetailScene scene;
+        const QString textPath = QStringLiteral("/api/language_api.php");
+        FakeServer::Response slowOrder = FakeServer::Response::json(orderOf(kThreePlainProcesses));
+        slowOrder.delayMs = 300;
+        scene.server.on("GET", kPath, slowOrder);
+        if (duringTextLoad) {
+            FakeServer::Response slowTexts = FakeServer::Response::json(R"({"status":"ok","translations":{}})");
+            slowTexts.delayMs = 300;
+            scene.server.on("", textPath, slowTexts);
+        }
+        scene.open(QStringLiteral("C1"));
+        const QString pending = duringTextLoad ? textPath : kPath;
+        QVERIFY(QTest::qWaitFor([&] { return !scene.server.requestsTo(pending).isEmpty(); }, 5000));
+        QVERIFY(JobDetailPageProbe(scene.page).loading());
+
+        scene.navigator.pop(false);
+        QTRY_VERIFY(!scene.page);
+        QTest::qWait(600);
+        QCOMPARE(scene.navigator.depth(), 1);
+        QCOMPARE(scene.server.requestsTo(kPath).size(), duringTextLoad ? 0 : 1);
+    }
+
     void laterCardsStayLockedUntilWorkReachesThem()
     {
         DetailScene scene;

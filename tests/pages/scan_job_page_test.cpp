@@ -122,6 +122,47 @@ private slots:
         QVERIFY(probe.errorText().isEmpty());
     }
 
+    // The scan screen left while its text load runs: the late reply finds it gone.
+    void pageLeftWhileItsTextsLoad()
+    {
+        FakeServer::Response slowTexts = FakeServer::Response::json(R"({"status":"ok","translations":{}})");
+        slowTexts.delayMs = 300;
+        ScanScene scene;
+        scene.server.on("", QStringLiteral("/api/language_api.php"), slowTexts);
+        QPointer<ScanJobPage> page = new ScanJobPage(QStringLiteral("zh-TW"), QString(), {}, QString(),
+                                                     ScanJobDestination::erpView);
+        scene.navigator.pushDetached(page);
+        QCOMPARE(scene.navigator.depth(), 3);
+        scene.navigator.pop(false);
+        QTRY_VERIFY(!page);
+        QTest::qWait(600);
+        QCOMPARE(scene.navigator.depth(), 2);
+    }
+
+    // Both screens left while the detail's request runs: neither the detail nor the scan
+    // screen that awaits it changes anything when the reply comes.
+    void screensLeftWhileTheDetailLoads()
+    {
+        ScanScene scene;
+        FakeServer::Response slowOrder = FakeServer::Response::json(R"({"success":true,"job":{"control_no":"C123"}})");
+        slowOrder.delayMs = 300;
+        scene.server.on("GET", QStringLiteral("/api/job_detail_api.php"), slowOrder);
+        ScanJobPageProbe probe(scene.page);
+        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
+        probe.scan(QStringLiteral("C123"));
+        QPointer<QWidget> detail = scene.navigator.topPage();
+        QPointer<ScanJobPage> scan = scene.page;
+        QVERIFY(qobject_cast<JobDetailPage*>(detail));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).isEmpty(); }, 5000));
+
+        scene.navigator.popUntil([](const Navigator::RouteInfo& route) { return route.isFirst; });
+        QTRY_VERIFY(!detail && !scan);
+        QTest::qWait(600);
+        QCOMPARE(scene.navigator.depth(), 1);
+        QCOMPARE(scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).size(), 1);
+    }
+
     void offlineDestinationsOpenNothingYet()
     {
         ScanScene scene(ScanJobDestination::area1Other);

@@ -7,6 +7,9 @@
 #include "toolkit/theme.h"
 
 #include <QElapsedTimer>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QTimer>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +22,25 @@
 Q_DECLARE_METATYPE(QrScanContentKind)
 
 namespace {
+
+// A timer of the panel's period, started just after the panel's own. It shares the event loop
+// with the panel, so a loaded machine delays both alike: the panel must act by the time it
+// fires, give or take kTimerSlackMs.
+struct ReferenceTimer {
+    QElapsedTimer& clock;
+    qint64 firedAtMs = -1;
+    QTimer timer;
+
+    ReferenceTimer(QElapsedTimer& sharedClock, int periodMs)
+        : clock(sharedClock)
+    {
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] { firedAtMs = clock.elapsed(); });
+        timer.start(periodMs);
+    }
+};
+constexpr qint64 kTimerSlackMs = 40;
 
 const QString kBadge = QStringLiteral("TOVRAQR1:") + QString(43, u'k');
 // Comfortably past the idle submit; timers fire late under load, never early.
@@ -152,6 +174,21 @@ private slots:
         QVERIFY(scene.codeAtMs.first() - lastKeyAt >= BarcodeGunScanPanel::kIdleSubmitMs);
     }
 
+    // Not later than its period either: a code taken at 470 ms would keep a slow gun's user
+    // waiting and let the next code's first characters join it.
+    void idleSubmitComesNoLaterThanItsPeriod()
+    {
+        GunScene scene(QrScanContentKind::jobControlNo);
+        QVERIFY(scene.start());
+        scene.window.type(QStringLiteral("ABC"));
+        ReferenceTimer reference(scene.clock, BarcodeGunScanPanel::kIdleSubmitMs);
+        QTRY_VERIFY(reference.firedAtMs >= 0 && !scene.codes.isEmpty());
+        QVERIFY2(scene.codeAtMs.first() <= reference.firedAtMs + kTimerSlackMs,
+                 qPrintable(QStringLiteral("code at %1 ms, period over at %2 ms")
+                                .arg(scene.codeAtMs.first())
+                                .arg(reference.firedAtMs)));
+    }
+
     void eachFurtherCharacterRestartsTheIdleSubmit()
     {
         GunScene scene(QrScanContentKind::machine);
@@ -228,6 +265,53 @@ private slots:
         QCOMPARE(scene.codes, QStringList{QStringLiteral("ZZ")});
         QVERIFY(scene.panel->hasFocus());  // Tab ended the code instead of moving the focus
         QVERIFY(scene.otherField->text().isEmpty());
+    }
+
+    void focusComesBackWithinItsPeriod()
+    {
+        GunScene scene(QrScanContentKind::jobControlNo);
+        QVERIFY(scene.start());
+        qint64 focusBackAtMs = -1;
+        QObject::connect(qApp, &QApplication::focusChanged, scene.panel, [&](QWidget*, QWidget* now) {
+            if (now == scene.panel && focusBackAtMs < 0) {
+                focusBackAtMs = scene.clock.elapsed();
+            }
+        });
+        const qint64 lostAtMs = scene.clock.elapsed();
+        scene.otherField->setFocus();
+        ReferenceTimer reference(scene.clock, BarcodeGunScanPanel::kRefocusMs);
+        QTRY_VERIFY(reference.firedAtMs >= 0 && focusBackAtMs >= 0);
+        const QString times = QStringLiteral("lost at %1 ms, back at %2 ms, period over at %3 ms")
+                                  .arg(lostAtMs)
+                                  .arg(focusBackAtMs)
+                                  .arg(reference.firedAtMs);
+        QVERIFY2(focusBackAtMs - lostAtMs >= BarcodeGunScanPanel::kRefocusMs, qPrintable(times));
+        QVERIFY2(focusBackAtMs <= reference.firedAtMs + kTimerSlackMs, qPrintable(times));
+    }
+
+    // The panel switches the input method off while it has the focus, and a text field that
+    // takes the focus gets it back: a gun's keys never reach an input method that would
+    // compose or convert them.
+    void inputMethodIsOffOnlyWhileThePanelHasTheFocus()
+    {
+        GunScene scene(QrScanContentKind::jobControlNo);
+        QVERIFY(scene.start());
+        const auto inputMethodOn = [] { return QInputMethod::queryFocusObject(Qt::ImEnabled, QVariant()).toBool(); };
+        QVERIFY(!inputMethodOn());
+        scene.panel->setBusy(true);
+        scene.otherField->setFocus();
+        QVERIFY(inputMethodOn());
+        scene.panel->setBusy(false);
+        QTRY_VERIFY(scene.panel->hasFocus());
+        QVERIFY(!inputMethodOn());
+
+        // Text that an input method commits anyway is no part of a code.
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("工單"));
+        QApplication::sendEvent(scene.panel, &commit);
+        scene.window.type(QStringLiteral("<Enter>"));
+        scene.window.type(QStringLiteral("C1<Enter>"));
+        QCOMPARE(scene.codes, QStringList{QStringLiteral("C1")});
     }
 
     void whileBusyTheFocusIsNotTakenBack()
