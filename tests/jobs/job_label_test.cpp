@@ -235,9 +235,12 @@ private slots:
                                << QStringLiteral("數量");
         QTest::newRow("vi") << "vi" << QStringLiteral("Phiếu lệnh sản xuất") << QStringLiteral("Số kiểm soát sản xuất")
                             << QStringLiteral("Số bản vẽ") << QStringLiteral("Số lượng");
-        QTest::newRow("id") << "id" << QStringLiteral("Surat Perintah Kerja Produksi")
-                            << QStringLiteral("Nomor Kontrol Produksi") << QStringLiteral("Nomor Gambar")
-                            << QStringLiteral("Jumlah");
+        QTest::newRow("id") << "id" << QStringLiteral("Surat Perintah Kerja") << QStringLiteral("Nomor Kontrol Produksi")
+                            << QStringLiteral("Nomor Gambar") << QStringLiteral("Jumlah");
+        // Too long even at the smallest size: cut at the cell's edge.
+        QTest::newRow("id, longer wording") << "id" << QStringLiteral("Surat Perintah Kerja Produksi Mesin")
+                                            << QStringLiteral("Nomor Kontrol Produksi Pesanan Kerja")
+                                            << QStringLiteral("Nomor Gambar") << QStringLiteral("Jumlah");
     }
     void captionsStayInTheirCells()
     {
@@ -252,7 +255,9 @@ private slots:
         const PdfBytesDocument document(buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"),
                                                          systemPair(), QStringLiteral("J2024-001"), 120));
         const QImage page = document.renderPage(0, kDpi);
-        QVERIFY(page.save(artifactPath(QStringLiteral("job_label_%1_300dpi.png").arg(lang))));
+        const QString tag =
+            QString::fromUtf8(QTest::currentDataTag()).remove(QLatin1Char(',')).replace(QLatin1Char(' '), u'_');
+        QVERIFY(page.save(artifactPath(QStringLiteral("job_label_%1_300dpi.png").arg(tag))));
 
         // Searched well beyond each cell, up to the page's edge, but clear of the other texts.
         const QRectF headerInk = contentRectOf(inkMm(page, pageRegionOf(QRectF(-4, -3, 36, 17.5))));
