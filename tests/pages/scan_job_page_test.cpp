@@ -129,8 +129,7 @@ private slots:
         slowTexts.delayMs = 300;
         ScanScene scene;
         scene.server.on("", QStringLiteral("/api/language_api.php"), slowTexts);
-        QPointer<ScanJobPage> page = new ScanJobPage(QStringLiteral("zh-TW"), QString(), {}, QString(),
-                                                     ScanJobDestination::erpView);
+        QPointer<ScanJobPage> page = new ScanJobPage(Session{}, ScanJobDestination::erpView);
         scene.navigator.pushDetached(page);
         QCOMPARE(scene.navigator.depth(), 3);
         scene.navigator.pop(false);
