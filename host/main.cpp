@@ -1,15 +1,19 @@
 #include "main/tovra_app.h"
 #include "main/window_placement.h"
+#include "platform_ui/print_dialog_printer.h"
 #include "toolkit/app_lifecycle.h"
 
 #include <QApplication>
 #include <QWindow>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
     // Qt takes the arguments it knows; the client reads none.
     QApplication application(argc, argv);
     setTovraApplicationIdentity();
+    PdfPrinter::install(std::make_unique<PrintDialogPrinter>());
 
     TovraApp root;
     placeMainWindow(root);

@@ -2,7 +2,7 @@
 
 #include "l10n/app_text.h"
 #include "net/server_config.h"
-#include "scan/qr_scan_content_kind.h"
+#include "scan_payload/qr_scan_content_kind.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "auth/session.h"
-#include "toolkit/icons.h"
 
 #include <QString>
 
@@ -16,7 +15,6 @@ QString appModuleAreaName(AppModuleArea area);
 
 struct HomeModuleSpec {
     const char* key;            // the module's identifier and the translation key of its title
-    ToolkitIcon icon;
     AppModuleArea area;
     const char* permissionKey;  // tested instead of the key; nullptr when none
     bool wide;                  // a full-width card above the area's grid
@@ -28,16 +26,16 @@ struct HomeModuleSpec {
 
 // The module table; its order is the display order within each area.
 inline constexpr std::array<HomeModuleSpec, 10> kHomeModules{{
-    {"module_erp", ToolkitIcon::Assignment, AppModuleArea::area1, nullptr, false},
-    {"module_packaging", ToolkitIcon::Inventory, AppModuleArea::area1, nullptr, false},
-    {"module_setup", ToolkitIcon::BuildCircle, AppModuleArea::area2, nullptr, false},
-    {"module_production", ToolkitIcon::PrecisionManufacturing, AppModuleArea::area2, nullptr, false},
-    {"module_machine_fault", ToolkitIcon::Warning, AppModuleArea::area2, nullptr, false},
-    {"module_war_room", ToolkitIcon::Dashboard, AppModuleArea::area2, nullptr, true},
-    {"module_exception", ToolkitIcon::ReportProblem, AppModuleArea::area2, nullptr, false},
-    {"production_abnormal_history", ToolkitIcon::PauseCircle, AppModuleArea::area2, "production_abnormal_view", false},
-    {"module_stats", ToolkitIcon::BarChart, AppModuleArea::area2, nullptr, false},
-    {"module_admin", ToolkitIcon::Settings, AppModuleArea::sharedManagement, nullptr, false},
+    {"module_erp", AppModuleArea::area1, nullptr, false},
+    {"module_packaging", AppModuleArea::area1, nullptr, false},
+    {"module_setup", AppModuleArea::area2, nullptr, false},
+    {"module_production", AppModuleArea::area2, nullptr, false},
+    {"module_machine_fault", AppModuleArea::area2, nullptr, false},
+    {"module_war_room", AppModuleArea::area2, nullptr, true},
+    {"module_exception", AppModuleArea::area2, nullptr, false},
+    {"production_abnormal_history", AppModuleArea::area2, "production_abnormal_view", false},
+    {"module_stats", AppModuleArea::area2, nullptr, false},
+    {"module_admin", AppModuleArea::sharedManagement, nullptr, false},
 }};
 
 // The shortcut cards' rights tests.

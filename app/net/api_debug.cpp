@@ -1,6 +1,6 @@
 #include "net/api_debug.h"
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 namespace {
 std::optional<ApiSuccessTime>& stored()

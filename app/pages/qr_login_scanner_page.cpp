@@ -3,7 +3,7 @@
 #include "auth/sign_in_requests.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
-#include "scan/qr_scan_content_kind.h"
+#include "scan_payload/qr_scan_content_kind.h"
 #include "scan/qr_scan_method_host.h"
 #include "scan/scan_widgets.h"
 #include "toolkit/progress_circle.h"

@@ -5,7 +5,7 @@
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "pages/job_detail_page.h"
-#include "scan/qr_scan_content_kind.h"
+#include "scan_payload/qr_scan_content_kind.h"
 #include "scan/qr_scan_method_host.h"
 #include "toolkit/plain_text_label.h"
 

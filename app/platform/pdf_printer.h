@@ -15,7 +15,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Prints finished PDF bytes through the system print dialog.
+// Prints finished PDF bytes. The client installs the system print dialog at start-up, tests a
+// fake; without one, instance() throws PrintError.
 class PdfPrinter {
 public:
     virtual ~PdfPrinter() = default;

@@ -1,6 +1,6 @@
 #include "production/production_overdue_monitor.h"
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/qr_scan_content_kind.h"
+#include "scan_payload/qr_scan_content_kind.h"
 
 #include <QString>
 #include <QTimer>

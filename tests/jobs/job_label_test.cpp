@@ -6,7 +6,6 @@
 #include "platform/barcode.h"
 #include "platform/pdf_bytes_document.h"
 #include "platform/pdf_page_printing.h"
-#include "platform/pdf_preview_view.h"
 #include "support/artifacts.h"
 #include "support/await.h"
 #include "support/barcode_reading.h"
@@ -407,8 +406,8 @@ private slots:
         QVERIFY(labelText(document).contains(QStringLiteral("數量：7")));
     }
 
-    // The bytes handed to the dialog are what the preview shows and what reaches the paper.
-    void printedBytesAreWhatThePreviewShowsAndThePrinterGets()
+    // The bytes handed to the dialog are the label as built and what reaches the paper.
+    void printedBytesAreTheBuiltLabelAndWhatThePrinterGets()
     {
         ScopedFakePdfPrinter printer;
         ScopedFakeFontSource source;
@@ -418,10 +417,6 @@ private slots:
         QCOMPARE(printer->jobs.size(), 1);
         const FakePdfPrinter::Job job = printer->jobs.constFirst();
 
-        PdfPreviewView preview;
-        preview.showPdf(job.pdf);
-        QCOMPARE(preview.pdf(), job.pdf);
-        QCOMPARE(preview.pageCount(), 1);
         const PdfBytesDocument built(
             buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-9"), systemPair(), QStringLiteral("J1"), 7));
         const PdfBytesDocument printed(job.pdf);

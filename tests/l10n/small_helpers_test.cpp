@@ -2,7 +2,7 @@
 #include "l10n/display_name.h"
 #include "l10n/duration_format.h"
 #include "net/api_debug.h"
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "support/test_registry.h"
 
 #include <QTest>

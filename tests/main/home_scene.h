@@ -4,7 +4,7 @@
 
 #include "l10n/app_text.h"
 #include "main/tovra_app.h"
-#include "support/artifacts.h"
+#include "support_ui/screenshot.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_server.h"
 #include "toolkit/app_lifecycle.h"

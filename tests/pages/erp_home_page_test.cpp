@@ -3,7 +3,7 @@
 #include "pages/erp_home_page.h"
 #include "pages/page_scene.h"
 #include "pages/scan_job_page.h"
-#include "support/artifacts.h"
+#include "support_ui/screenshot.h"
 #include "support/test_registry.h"
 #include "toolkit/theme.h"
 #include "toolkit/tile_grid_layout.h"

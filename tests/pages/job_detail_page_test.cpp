@@ -1,7 +1,7 @@
 #include "erp/job_detail_process_card.h"
 #include "pages/job_detail_page.h"
 #include "pages/page_scene.h"
-#include "support/artifacts.h"
+#include "support_ui/screenshot.h"
 #include "support/await.h"
 #include "support/test_registry.h"
 #include "toolkit/theme.h"

@@ -2,7 +2,7 @@
 #include "pages/page_scene.h"
 #include "pages/scan_job_page.h"
 #include "scan/qr_scan_method_host.h"
-#include "support/artifacts.h"
+#include "support_ui/screenshot.h"
 #include "support/test_registry.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "scan/barcode_gun_scan_panel.h"
 #include "scan/scan_test_environment.h"
 #include "scan/scan_test_window.h"
-#include "support/artifacts.h"
+#include "support_ui/screenshot.h"
 #include "support/test_registry.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/theme.h"

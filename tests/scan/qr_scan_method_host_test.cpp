@@ -4,7 +4,7 @@
 #include "scan/qr_scan_method_host.h"
 #include "scan/scan_test_environment.h"
 #include "scan/scan_test_window.h"
-#include "support/artifacts.h"
+#include "support_ui/screenshot.h"
 #include "support/test_registry.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/progress_circle.h"

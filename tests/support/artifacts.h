@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
-#include <QWidget>
 
 // Where tests leave screenshots and rendered pages for review; not assertions.
 inline QString artifactPath(const QString& fileName)
@@ -14,9 +13,4 @@ inline QString artifactPath(const QString& fileName)
     }
     QDir().mkpath(dir);
     return QDir(dir).filePath(fileName);
-}
-
-inline void saveScreenshot(QWidget& widget, const QString& fileName)
-{
-    widget.grab().save(artifactPath(fileName));
 }

@@ -1,30 +1,11 @@
 #include "support/test_registry.h"
 
-#include <QApplication>
-#include <QTest>
+#include <QGuiApplication>
 
-std::vector<std::pair<const char*, TestRegistry::Factory>>& TestRegistry::entries()
-{
-    static std::vector<std::pair<const char*, Factory>> list;
-    return list;
-}
-
-bool TestRegistry::add(const char* name, Factory factory)
-{
-    entries().emplace_back(name, std::move(factory));
-    return true;
-}
-
+// The entry point of the tests of core folders: no widgets.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app.setOrganizationName(QStringLiteral("Tovra企業社-test"));
-    app.setApplicationName(QStringLiteral("Tovra ERP tests"));
-    int failures = 0;
-    for (auto& [name, factory] : TestRegistry::entries()) {
-        std::unique_ptr<QObject> test = factory();
-        failures += QTest::qExec(test.get(), QStringList{QString::fromLatin1(argv[0])});
-    }
-    return failures == 0 ? 0 : 1;
+    prepareTestPlatform();
+    QGuiApplication app(argc, argv);
+    return runRegisteredTests(argc, argv);
 }

@@ -17,3 +17,8 @@ struct TestRegistry {
     static const bool ClassName##_registered = TestRegistry::add(#ClassName, [] {              \
         return std::unique_ptr<QObject>(new ClassName);                                          \
     });
+
+// Before the application object exists: the offscreen platform unless one is chosen.
+void prepareTestPlatform();
+// Runs every registered class under the running application; the exit code of main.
+int runRegisteredTests(int argc, char** argv);

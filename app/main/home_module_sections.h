@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/home_card.h"
+#include "main/home_card.h"
 #include "modules/home_modules.h"
 
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "production/production_overdue_monitor.h"
 #include "support/await.h"
 #include "support/test_registry.h"

@@ -1,7 +1,7 @@
 #include "platform/barcode.h"
 #include "platform/pdf_bytes_document.h"
 #include "platform/pdf_document_builder.h"
-#include "platform/pdf_printer.h"
+#include "platform_ui/print_dialog_printer.h"
 #include "support/await.h"
 #include "support/barcode_reading.h"
 #include "support/test_registry.h"
@@ -35,10 +35,10 @@ QPrintDialog* openPrintDialog()
 } // namespace
 
 // The system print dialog, driven as a user would.
-class PdfPrinterTest : public QObject {
+class PrintDialogPrinterTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { PdfPrinter::install(nullptr); }
+    void init() { PdfPrinter::install(std::make_unique<PrintDialogPrinter>()); }
     void cleanup() { PdfPrinter::install(nullptr); }
 
     void dialogOpensWithoutBlockingForTheFormatAndJob()
@@ -90,5 +90,5 @@ private slots:
     }
 };
 
-TOVRA_TEST(PdfPrinterTest)
-#include "pdf_printer_test.moc"
+TOVRA_TEST(PrintDialogPrinterTest)
+#include "print_dialog_printer_test.moc"

@@ -1,4 +1,4 @@
-#include "modules/home_openers.h"
+#include "main/home_openers.h"
 
 #include "navigation/app_navigation.h"
 #include "pages/erp_home_page.h"

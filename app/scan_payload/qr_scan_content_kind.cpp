@@ -1,7 +1,7 @@
-#include "scan/qr_scan_content_kind.h"
+#include "scan_payload/qr_scan_content_kind.h"
 
-#include "scan/machine_qr_parser.h"
-#include "scan/qr_payload_charset.h"
+#include "scan_payload/machine_qr_parser.h"
+#include "scan_payload/qr_payload_charset.h"
 
 namespace {
 constexpr int kShortestControlNo = 3;

@@ -1,4 +1,4 @@
-#include "modules/elided_text_label.h"
+#include "toolkit/elided_text_label.h"
 
 #include <QPainter>
 #include <QTextLayout>

@@ -1,8 +1,9 @@
-#include "modules/home_module_sections.h"
+#include "main/home_module_sections.h"
 
 #include "l10n/app_text.h"
-#include "modules/home_card.h"
-#include "modules/home_openers.h"
+#include "main/home_card.h"
+#include "main/home_module_icon.h"
+#include "main/home_openers.h"
 #include "toolkit/tile_grid_layout.h"
 
 #include <QLabel>
@@ -117,7 +118,7 @@ void HomeModuleSections::_addSection(QVBoxLayout* column, AppModuleArea area, co
     column->addSpacing(10);
     std::vector<HomeCard*> cards;
     for (const HomeModuleSpec& row : rows) {
-        HomeCard* card = _card(HomeCard::Kind::module, row.icon, row.keyText(), row.descKey(), row.keyText());
+        HomeCard* card = _card(HomeCard::Kind::module, homeModuleIcon(row), row.keyText(), row.descKey(), row.keyText());
         if (row.wide) {
             card->setFixedHeight(kWideCardHeight);
             column->addWidget(card);

@@ -1,10 +1,7 @@
-#include "l10n/app_text.h"
-#include "scan/machine_qr_parser.h"
-#include "scan/qr_scan_content_kind.h"
-#include "scan/qr_scan_method_host.h"
+#include "scan_payload/machine_qr_parser.h"
+#include "scan_payload/qr_scan_content_kind.h"
 #include "support/test_registry.h"
 
-#include <QSet>
 #include <QTest>
 
 #include <optional>
@@ -145,16 +142,6 @@ private slots:
         QVERIFY(looksLikeEmployeeLoginQrPrefix(QStringLiteral("  TOVRAQR1:")));
         QVERIFY(!looksLikeEmployeeLoginQrPrefix(QStringLiteral("TOVRAQR1")));
         QVERIFY(isEmployeeLoginQrPayload(QStringLiteral(" ") + kBadge));
-    }
-
-    void languageKeysAreFifteenWithBuiltInTexts()
-    {
-        QCOMPARE(kQrScanLanguageKeys.size(), 15);
-        QCOMPARE(QSet<QString>(kQrScanLanguageKeys.begin(), kQrScanLanguageKeys.end()).size(), 15);
-        AppText::clear();
-        for (const QString& textKey : kQrScanLanguageKeys) {
-            QVERIFY2(AppText::get(textKey) != textKey, qPrintable(textKey));  // a built-in text exists
-        }
     }
 };
 

@@ -1,4 +1,4 @@
-#include "platform/file_dialogs.h"
+#include "platform_ui/file_dialogs.h"
 #include "support/await.h"
 #include "support/test_registry.h"
 

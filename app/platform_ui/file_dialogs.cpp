@@ -1,4 +1,4 @@
-#include "platform/file_dialogs.h"
+#include "platform_ui/file_dialogs.h"
 
 #include "toolkit/dialogs.h"
 

@@ -1,6 +1,6 @@
-#include "scan/machine_qr_parser.h"
+#include "scan_payload/machine_qr_parser.h"
 
-#include "scan/qr_payload_charset.h"
+#include "scan_payload/qr_payload_charset.h"
 
 std::optional<QString> MachineQrParser::parse(const QString& text)
 {

@@ -1,6 +1,6 @@
-#include "modules/home_card.h"
+#include "main/home_card.h"
 
-#include "modules/elided_text_label.h"
+#include "toolkit/elided_text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,16 +1,18 @@
 #include "l10n/app_text.h"
-#include "modules/home_card.h"
-#include "modules/home_module_sections.h"
-#include "modules/home_openers.h"
+#include "main/home_card.h"
+#include "main/home_module_icon.h"
+#include "main/home_module_sections.h"
+#include "main/home_openers.h"
 #include "pages/erp_home_page.h"
 #include "pages/scan_job_page.h"
-#include "support/artifacts.h"
+#include "support_ui/screenshot.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
 #include "toolkit/snack_bar.h"
 
 #include <QLabel>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -154,6 +156,15 @@ private slots:
         Scene scene({QStringLiteral("module_setup")}, QStringLiteral("technician"));
         QCOMPARE(scene.cardNames(), QStringList{QStringLiteral("module_setup")});
         QVERIFY(scene.hasHeading(QStringLiteral("area2_title")));
+    }
+
+    void everyModuleHasAPictureOfItsOwn()
+    {
+        QSet<ToolkitIcon> icons;
+        for (const HomeModuleSpec& module : kHomeModules) {
+            icons.insert(homeModuleIcon(module));
+        }
+        QCOMPARE(icons.size(), int(kHomeModules.size()));
     }
 
     void gridColumnsFollowTheWidth_data()

@@ -1,7 +1,8 @@
+#include "jobs/job_label_pdf.h"
 #include "platform/label_fonts.h"
 #include "platform/pdf_document_builder.h"
-#include "platform/pdf_preview_view.h"
-#include "support/artifacts.h"
+#include "platform_ui/pdf_preview_view.h"
+#include "support_ui/screenshot.h"
 #include "support/fake_font_source.h"
 #include "support/await.h"
 #include "support/test_registry.h"
@@ -26,6 +27,14 @@ QByteArray twoPagePdf()
     pdf.newPage();
     pdf.drawText(pdf.contentBox(), QStringLiteral("流程加工單憑證 2 / 2"), style);
     return pdf.finish();
+}
+
+QByteArray jobLabelPdf()
+{
+    const auto& [regular, bold] = labelSystemFonts().pairs.constFirst();
+    const JobLabelFontPair fonts{PdfFont::fromData(localFontData(regular.path), regular.family),
+                                 PdfFont::fromData(localFontData(bold.path), bold.family)};
+    return buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-9"), fonts, QStringLiteral("J1"), 7);
 }
 
 } // namespace
@@ -53,6 +62,16 @@ private slots:
         QCOMPARE(pages->document()->pageCount(), 2);
         QTest::qWait(100);
         saveScreenshot(view, QStringLiteral("pdf_preview_view.png"));
+    }
+
+    // What is handed to the print dialog is what the preview shows.
+    void showsALabelAsItIs()
+    {
+        const QByteArray pdf = jobLabelPdf();
+        PdfPreviewView preview;
+        preview.showPdf(pdf);
+        QCOMPARE(preview.pdf(), pdf);
+        QCOMPARE(preview.pageCount(), 1);
     }
 
     void failedBuildReachesTheCallerAndShowsNothing()

@@ -1,4 +1,4 @@
-#include "platform/pdf_preview_view.h"
+#include "platform_ui/pdf_preview_view.h"
 
 #include "platform/pdf_bytes_document.h"
 

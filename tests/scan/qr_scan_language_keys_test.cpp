@@ -1,0 +1,24 @@
+#include "l10n/app_text.h"
+#include "scan/qr_scan_method_host.h"
+#include "support/test_registry.h"
+
+#include <QSet>
+#include <QTest>
+
+class QrScanLanguageKeysTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void languageKeysAreFifteenWithBuiltInTexts()
+    {
+        QCOMPARE(kQrScanLanguageKeys.size(), 15);
+        QCOMPARE(QSet<QString>(kQrScanLanguageKeys.begin(), kQrScanLanguageKeys.end()).size(), 15);
+        AppText::clear();
+        for (const QString& textKey : kQrScanLanguageKeys) {
+            QVERIFY2(AppText::get(textKey) != textKey, qPrintable(textKey));  // a built-in text exists
+        }
+    }
+};
+
+TOVRA_TEST(QrScanLanguageKeysTest)
+#include "qr_scan_language_keys_test.moc"
