@@ -1,7 +1,10 @@
 #include "support/test_registry.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTest>
+
+#include <cstdio>
 
 std::vector<std::pair<const char*, TestRegistry::Factory>>& TestRegistry::entries()
 {
@@ -22,13 +25,33 @@ void prepareTestPlatform()
 
 int runRegisteredTests(int argc, char** argv)
 {
-    Q_UNUSED(argc);
     QCoreApplication::setOrganizationName(QStringLiteral("Tovra企業社-test"));
     QCoreApplication::setApplicationName(QStringLiteral("Tovra ERP tests"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    // A first argument that is no option names the one class to run; the rest goes to QTest.
+    QString onlyClass;
+    if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {
+        onlyClass = arguments.takeAt(1);
+    }
     int failures = 0;
+    bool found = false;
     for (auto& [name, factory] : TestRegistry::entries()) {
+        if (!onlyClass.isEmpty() && onlyClass != QLatin1String(name)) {
+            continue;
+        }
+        found = true;
         std::unique_ptr<QObject> test = factory();
-        failures += QTest::qExec(test.get(), QStringList{QString::fromLatin1(argv[0])});
+        failures += QTest::qExec(test.get(), arguments);
+    }
+    if (!onlyClass.isEmpty() && !found) {
+        std::fprintf(stderr, "No test class %s here; the classes are:\n", qPrintable(onlyClass));
+        for (const auto& entry : TestRegistry::entries()) {
+            std::fprintf(stderr, "  %s\n", entry.first);
+        }
+        return 1;
     }
     return failures == 0 ? 0 : 1;
 }

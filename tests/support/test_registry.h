@@ -20,5 +20,7 @@ struct TestRegistry {
 
 // Before the application object exists: the offscreen platform unless one is chosen.
 void prepareTestPlatform();
-// Runs every registered class under the running application; the exit code of main.
+// Runs the registered classes under the running application and returns the exit code of
+// main. `test_x SomeClassTest [QTest arguments]` runs that class alone; without a class name
+// every class runs with the arguments given.
 int runRegisteredTests(int argc, char** argv);

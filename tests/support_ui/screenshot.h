@@ -1,10 +1,7 @@
 #pragma once
 
-#include "support/artifacts.h"
+class QString;
+class QWidget;
 
-#include <QWidget>
-
-inline void saveScreenshot(QWidget& widget, const QString& fileName)
-{
-    widget.grab().save(artifactPath(fileName));
-}
+// Draws the widget offscreen into the artifacts folder, for a person to look at.
+void saveScreenshot(QWidget& widget, const QString& fileName);
