@@ -432,7 +432,7 @@ private slots:
         badge.sessionCookie = QStringLiteral("SID=qr");
         navigator->pop(QVariant::fromValue(badge));
         // The user's texts are on their way.
-        QTRY_COMPARE(bodyOf(scene().server.requestsTo(HomeScene::kLanguagePath).last())["language"], Json("vi"));
+        QTRY_VERIFY(bodyOf(scene().server.requestsTo(HomeScene::kLanguagePath).last())["language"] == Json("vi"));
         QCOMPARE(navigator->depth(), 1);
         QVERIFY(scene().shown("qrLoginButton"));
         QMetaObject::invokeMethod(qrButton, "click");
@@ -542,7 +542,7 @@ private slots:
         QTRY_COMPARE(scene().find<ElidedButton>("otherLoginMethodsButton")->fullText(),
                      QStringLiteral("改用其他方式登入"));
         const Json reload = bodyOf(scene().server.requestsTo(HomeScene::kLanguagePath).last());
-        QCOMPARE(reload["language"], Json("zh-TW"));
+        QVERIFY(reload["language"] == Json("zh-TW"));
         QCOMPARE(reload["keys"].size(), size_t(kHomeLanguageKeys.size()));
     }
 

@@ -3,6 +3,7 @@
 #include "support/fake_font_source.h"
 #include "support/test_registry.h"
 
+#include <QFontInfo>
 #include <QTest>
 
 class PdfFontTest : public QObject {
