@@ -1,11 +1,13 @@
 #include "platform/font_source.h"
 
+#include "base/worker.h"
 #include "net/http_client.h"
 #include "net/server_config.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 
 #include <chrono>
 
@@ -59,15 +61,37 @@ public:
 
     QByteArray readFontFile(const QString& path) override
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw FontFileError("font file cannot be opened: " + file.errorString().toStdString());
+        // Mapped, not copied: the font database keeps using the data for as long as the
+        // process runs, and only the pages a font engine touches become resident.
+        static QMutex mutex;
+        static QHash<QString, QByteArray> mapped;
+        const QMutexLocker lock(&mutex);
+        if (const auto found = mapped.constFind(path); found != mapped.constEnd()) {
+            return *found;
         }
-        const QByteArray data = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            throw FontFileError("font file cannot be read: " + file.errorString().toStdString());
+        auto* file = new QFile(path);
+        if (!file->open(QIODevice::ReadOnly)) {
+            const std::string reason = file->errorString().toStdString();
+            delete file;
+            throw FontFileError("font file cannot be opened: " + reason);
         }
-        return data;
+        const qint64 size = file->size();
+        uchar* data = size > 0 ? file->map(0, size) : nullptr;
+        if (!data) {
+            // An empty file, or one that cannot be mapped: read it whole instead.
+            const QByteArray whole = file->readAll();
+            const bool failed = file->error() != QFileDevice::NoError;
+            const std::string reason = file->errorString().toStdString();
+            delete file;
+            if (failed) {
+                throw FontFileError("font file cannot be read: " + reason);
+            }
+            return whole;
+        }
+        // The file stays open (and so mapped) for the process.
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), size);
+        mapped.insert(path, bytes);
+        return bytes;
     }
 
 private:
@@ -81,6 +105,38 @@ std::unique_ptr<FontSource>& slot()
 }
 
 } // namespace
+
+QCoro::Task<PdfFont> FontSource::webFont(NotoSansTcWeight weight)
+{
+    if (const auto found = _webFonts.constFind(weight); found != _webFonts.constEnd()) {
+        co_return *found;
+    }
+    const QByteArray data = co_await notoSansTc(weight);
+    const PdfFont font = co_await onWorker(PdfFont::fromData, data, QString());
+    _webFonts.insert(weight, font);
+    co_return font;
+}
+
+QCoro::Task<std::optional<PdfFont>> FontSource::fileFont(QString path, QString family)
+{
+    const QPair<QString, QString> key(path, family);
+    if (const auto found = _fileFonts.constFind(key); found != _fileFonts.constEnd()) {
+        co_return *found;
+    }
+    // The source outlives every load: it is only replaced by tests, between loads.
+    const std::optional<PdfFont> font = co_await onWorker(
+        [](FontSource* source, const QString& file, const QString& face) -> std::optional<PdfFont> {
+            if (!source->fontFileExists(file)) {
+                return std::nullopt;
+            }
+            return PdfFont::fromData(source->readFontFile(file), face);
+        },
+        this, path, family);
+    if (font) {
+        _fileFonts.insert(key, *font);
+    }
+    co_return font;
+}
 
 FontSource& FontSource::instance()
 {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/pdf_font.h"
+
 #include <QByteArray>
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 #include <QCoroTask>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // A web font that could not be fetched: no answer within the time limit, no connection, or
@@ -23,19 +28,32 @@ public:
 
 enum class NotoSansTcWeight { Regular, Bold, ExtraBold, Black };
 
-// Where the font data of PDFs comes from: Noto Sans TC from the web-font service, and font
-// files of the system.
+// Where the fonts of PDFs come from: Noto Sans TC from the web-font service, and font files
+// of the system. Each weight and each file becomes a font once per source, that is once per
+// process: reading and parsing run on a worker, later requests get the kept font at once.
 class FontSource {
 public:
     virtual ~FontSource() = default;
-    // Throws FontDownloadError.
+
+    // Throws FontDownloadError, PdfFontError.
+    QCoro::Task<PdfFont> webFont(NotoSansTcWeight weight);
+    // The font of a system file (`family` picks a face of a collection); nothing when there
+    // is no such file. Throws FontFileError, PdfFontError.
+    QCoro::Task<std::optional<PdfFont>> fileFont(QString path, QString family);
+
+    // The font data of one weight. Throws FontDownloadError.
     virtual QCoro::Task<QByteArray> notoSansTc(NotoSansTcWeight weight) = 0;
+    // These two run on a worker thread.
     virtual bool fontFileExists(const QString& path) = 0;
     // The file whole. Throws FontFileError.
     virtual QByteArray readFontFile(const QString& path) = 0;
 
     static FontSource& instance();
     static void install(std::unique_ptr<FontSource> source);
+
+private:
+    QHash<NotoSansTcWeight, PdfFont> _webFonts;
+    QHash<QPair<QString, QString>, PdfFont> _fileFonts;  // by path and family
 };
 
 // The web-font service's base address: the environment variable TOVRA_FONT_BASE_URL, else

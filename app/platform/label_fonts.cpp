@@ -10,40 +10,38 @@ namespace {
 QCoro::Task<JobLabelFontPair> _webPair(NotoSansTcWeight boldWeight)
 {
     FontSource& source = FontSource::instance();
-    const QByteArray regular = co_await source.notoSansTc(NotoSansTcWeight::Regular);
-    const QByteArray bold = co_await source.notoSansTc(boldWeight);
-    co_return JobLabelFontPair{PdfFont::fromData(regular), PdfFont::fromData(bold)};
+    const PdfFont regular = co_await source.webFont(NotoSansTcWeight::Regular);
+    const PdfFont bold = co_await source.webFont(boldWeight);
+    co_return JobLabelFontPair{regular, bold};
 }
 
 // Only TrueType files and collections are taken; a missing file is passed over quietly.
-std::optional<PdfFont> _fontFromTtfPath(const LabelFontFile& file)
+QCoro::Task<std::optional<PdfFont>> _fontFromTtfPath(LabelFontFile file)
 {
     const QString lower = file.path.toLower();
     if (!lower.endsWith(QLatin1String(".ttf")) && !lower.endsWith(QLatin1String(".ttc"))) {
-        return std::nullopt;
+        co_return std::nullopt;
     }
+    QString failure;
     try {
-        FontSource& source = FontSource::instance();
-        if (!source.fontFileExists(file.path)) {
-            return std::nullopt;
-        }
-        return PdfFont::fromData(source.readFontFile(file.path), file.family);
-    } catch (const std::exception& failure) {
-        writeDiagnosticLine(QStringLiteral("QR font load skip: ") + failureTypeName(failure));
-        return std::nullopt;
+        co_return co_await FontSource::instance().fileFont(file.path, file.family);
+    } catch (const std::exception& error) {
+        failure = failureTypeName(error);
     }
+    writeDiagnosticLine(QStringLiteral("QR font load skip: ") + failure);
+    co_return std::nullopt;
 }
 
-std::optional<JobLabelFontPair> _systemPair()
+QCoro::Task<std::optional<JobLabelFontPair>> _systemPair()
 {
     for (const auto& [regularFile, boldFile] : labelSystemFonts().pairs) {
-        const std::optional<PdfFont> regular = _fontFromTtfPath(regularFile);
-        const std::optional<PdfFont> bold = _fontFromTtfPath(boldFile);
+        const std::optional<PdfFont> regular = co_await _fontFromTtfPath(regularFile);
+        const std::optional<PdfFont> bold = co_await _fontFromTtfPath(boldFile);
         if (regular && bold) {
-            return JobLabelFontPair{*regular, *bold};
+            co_return JobLabelFontPair{*regular, *bold};
         }
     }
-    return std::nullopt;
+    co_return std::nullopt;
 }
 
 // Web pairs in order, each failure announced with its prefix, then the system pairs, then
@@ -59,7 +57,7 @@ QCoro::Task<JobLabelFontPair> _loadPair(QList<QPair<NotoSansTcWeight, QString>> 
         }
         writeDiagnosticLine(failurePrefix + failure);
     }
-    if (const std::optional<JobLabelFontPair> pair = _systemPair()) {
+    if (const std::optional<JobLabelFontPair> pair = co_await _systemPair()) {
         co_return *pair;
     }
     const PdfFont single = co_await loadJobLabelFont();
@@ -110,14 +108,15 @@ QCoro::Task<PdfFont> loadJobLabelFont()
 {
     FontSource& source = FontSource::instance();
     for (const LabelFontFile& file : labelSystemFonts().singles) {
+        std::optional<PdfFont> font;
         try {
-            if (source.fontFileExists(file.path)) {
-                co_return PdfFont::fromData(source.readFontFile(file.path), file.family);
-            }
+            font = co_await source.fileFont(file.path, file.family);
         } catch (const std::exception&) {
             // The next file is tried without a message.
         }
+        if (font) {
+            co_return *font;
+        }
     }
-    const QByteArray regular = co_await source.notoSansTc(NotoSansTcWeight::Regular);
-    co_return PdfFont::fromData(regular);
+    co_return co_await source.webFont(NotoSansTcWeight::Regular);
 }

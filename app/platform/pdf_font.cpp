@@ -1,43 +1,19 @@
 #include "platform/pdf_font.h"
 
-#include <QCryptographicHash>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QHash>
 #include <QRawFont>
-
-namespace {
-
-// Application fonts stay registered for the process; the same data is registered once.
-QHash<QByteArray, int>& registeredFonts()
-{
-    static QHash<QByteArray, int> ids;
-    return ids;
-}
-
-int registerFont(const QByteArray& data)
-{
-    const QByteArray digest = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
-    const auto found = registeredFonts().constFind(digest);
-    if (found != registeredFonts().constEnd()) {
-        return *found;
-    }
-    const int id = QFontDatabase::addApplicationFontFromData(data);
-    if (id < 0) {
-        throw PdfFontError("the font data is not a font that can be used");
-    }
-    registeredFonts().insert(digest, id);
-    return id;
-}
-
-} // namespace
 
 PdfFont PdfFont::fromData(const QByteArray& data, const QString& preferredFamily)
 {
     if (data.isEmpty()) {
         throw PdfFontError("the font data is empty");
     }
-    const int id = registerFont(data);
+    // Application fonts stay registered for the process.
+    const int id = QFontDatabase::addApplicationFontFromData(data);
+    if (id < 0) {
+        throw PdfFontError("the font data is not a font that can be used");
+    }
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
         throw PdfFontError("the font data holds no font family");

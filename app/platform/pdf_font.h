@@ -18,9 +18,10 @@ public:
 class PdfFont {
 public:
     PdfFont() = default;
-    // Registers the data with the application's font database (once per distinct data).
-    // `preferredFamily` picks a face of a collection; otherwise the first face is taken.
-    // Throws PdfFontError.
+    // Registers the data with the application's font database; the database keeps sharing
+    // the data. Every call registers again, so keep the font rather than the data (FontSource
+    // loads each font once). `preferredFamily` picks a face of a collection; otherwise the
+    // first face is taken. Safe on a worker thread. Throws PdfFontError.
     static PdfFont fromData(const QByteArray& data, const QString& preferredFamily = QString());
 
     bool isNull() const { return _family.isEmpty(); }

@@ -13,6 +13,7 @@
 #include "support/fake_pdf_printer.h"
 #include "support/fake_server.h"
 #include "support/image_ink.h"
+#include "support/pdf_content.h"
 #include "support/stdout_capture.h"
 #include "support/test_registry.h"
 
@@ -31,8 +32,7 @@ const QStringList kLabelKeys{QStringLiteral("print_job_header"), QStringLiteral(
 JobLabelFontPair systemPair()
 {
     const auto& [regular, bold] = labelSystemFonts().pairs.constFirst();
-    return {PdfFont::fromData(localFontData(regular.path), regular.family),
-            PdfFont::fromData(localFontData(bold.path), bold.family)};
+    return {localPdfFont(regular), localPdfFont(bold)};
 }
 
 // The system pair's files, as an offline machine has them.
@@ -437,6 +437,40 @@ private slots:
         const std::optional<DecodedBarcode> read = readBarcode(sheet);
         QVERIFY(read);
         QCOMPARE(read->text, QStringLiteral("C123"));
+    }
+
+    // Every label of a row is the same document but for its creation time.
+    void tenLabelsInARowAreTheSame()
+    {
+        ScopedFakePdfPrinter printer;
+        ScopedFakeFontSource source;
+        offerSystemFiles(*source, true);
+        StdoutCapture capture;
+        for (int label = 1; label <= 10; ++label) {
+            QTest::ignoreMessage(QtDebugMsg, "JobLabel PDF 80.0 × 49.99999999999999 mm jobNo=J1 controlNo=C123");
+            awaitTask(printJobLabel(QStringLiteral("C123"), QStringLiteral("DWG-9"), QStringLiteral("J1"), 7));
+        }
+        QCOMPARE(printer->jobs.size(), 10);
+        const QByteArray first = pdfWithoutCreationDate(printer->jobs.constFirst().pdf);
+        for (const FakePdfPrinter::Job& job : printer->jobs) {
+            QCOMPARE(pdfWithoutCreationDate(job.pdf), first);
+        }
+        QCOMPARE(source->fileReads().size(), 2);
+    }
+
+    // The system's own source maps its files instead of reading them: the label is the one
+    // that fonts from the whole files give.
+    void labelInMappedSystemFontsIsTheLabelInWholeFiles()
+    {
+        FontSource::install(nullptr);
+        StdoutCapture capture;
+        const JobLabelFontPair mapped = awaitTask(loadJobOrderLabelFontPair());
+        const QByteArray label =
+            buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"), mapped, QStringLiteral("J2024-001"), 120);
+        const QByteArray fromWholeFiles = buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"),
+                                                           systemPair(), QStringLiteral("J2024-001"), 120);
+        QCOMPARE(pdfWithoutCreationDate(label), pdfWithoutCreationDate(fromWholeFiles));
+        FontSource::install(nullptr);
     }
 
     void withoutAnyFontTheLabelFails()

@@ -1,9 +1,12 @@
 #include "platform/font_source.h"
+#include "platform/label_fonts.h"
+#include "support/fake_font_source.h"
 #include "support/fake_server.h"
 #include "support/await.h"
 #include "support/test_registry.h"
 
 #include <QCoroTask>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +108,20 @@ private slots:
         ScopedFontBaseUrl base(url);
         QVERIFY_THROWS_EXCEPTION(FontDownloadError,
                                  awaitTask(FontSource::instance().notoSansTc(NotoSansTcWeight::Regular)));
+    }
+
+    // Font files are mapped once for the process, not copied for every reader.
+    void systemFileIsMappedOnce()
+    {
+        const QString path = labelSystemFonts().pairs.constFirst().second.path;
+        ScopedFontBaseUrl base{QString()};
+        FontSource& source = FontSource::instance();
+        const QByteArray first = source.readFontFile(path);
+        FontSource::install(nullptr);
+        const QByteArray again = FontSource::instance().readFontFile(path);
+        QCOMPARE(first.size(), QFileInfo(path).size());
+        QCOMPARE(again.constData(), first.constData());
+        QCOMPARE(again, localFontData(path));
     }
 
     void systemFilesAreReadWhole()

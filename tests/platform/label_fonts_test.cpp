@@ -173,6 +173,62 @@ private slots:
         QCOMPARE(gotBold, bold);
     }
 
+    // Fonts are kept per source: ten labels read each system file once, on a worker, and the
+    // QR labels and the single font reuse them.
+    void systemFilesAreReadOnceAndOffTheCallersThread()
+    {
+        ScopedFakeFontSource source;
+        for (const QString& name : {QStringLiteral("regular"), QStringLiteral("bold")}) {
+            source->files.insert(systemPath(name), systemFontData(name));
+        }
+        StdoutCapture capture;
+        const JobLabelFontPair first = awaitTask(loadJobOrderLabelFontPair());
+        for (int label = 2; label <= 10; ++label) {
+            const JobLabelFontPair again = awaitTask(loadJobOrderLabelFontPair());
+            QCOMPARE(again.regular, first.regular);
+            QCOMPARE(again.bold, first.bold);
+        }
+        QCOMPARE(awaitTask(loadJobLabelFontPair()).bold, first.bold);
+        QCOMPARE(awaitTask(loadJobLabelFont()), first.regular);
+
+        QStringList readPaths;
+        for (const FakeFontSource::FileRead& read : source->fileReads()) {
+            QVERIFY2(!read.onCallerThread, qPrintable(read.path));
+            readPaths << read.path;
+        }
+        QCOMPARE(readPaths, (QStringList{systemPath(QStringLiteral("regular")), systemPath(QStringLiteral("bold"))}));
+    }
+
+    void webWeightsAreFetchedOnce()
+    {
+        ScopedFakeFontSource source;
+        for (const char* weight : {"Regular", "Bold", "ExtraBold", "Black"}) {
+            source->webFonts.insert(weightNamed(weight), webFontData(weight));
+        }
+        awaitTask(loadJobOrderLabelFontPair());
+        awaitTask(loadJobOrderLabelFontPair());
+        awaitTask(loadJobLabelFontPair());
+        QCOMPARE(source->requestedWeights,
+                 (QList<NotoSansTcWeight>{NotoSansTcWeight::Regular, NotoSansTcWeight::ExtraBold, NotoSansTcWeight::Black}));
+    }
+
+    // A file that failed is looked at again by the next label: it may have been repaired.
+    void failedFileIsTriedAgain()
+    {
+        ScopedFakeFontSource source;
+        source->files.insert(systemPath(QStringLiteral("regular")), systemFontData(QStringLiteral("regular")));
+        source->unreadableFiles.insert(systemPath(QStringLiteral("bold")));
+        StdoutCapture capture;
+        const JobLabelFontPair fallback = awaitTask(loadJobOrderLabelFontPair());
+        QCOMPARE(fallback.bold, fallback.regular);
+
+        source->unreadableFiles.clear();
+        source->files.insert(systemPath(QStringLiteral("bold")), systemFontData(QStringLiteral("bold")));
+        const JobLabelFontPair repaired = awaitTask(loadJobOrderLabelFontPair());
+        QCOMPARE(repaired.regular, fallback.regular);
+        QCOMPARE(repaired.bold.weight(), 700);
+    }
+
     // The single font: the first system file that exists and reads, any kind of file, each
     // failure passed over without a word; then the web Regular, whose failure is the caller's.
     void singleFontTakesTheFirstUsableFile_data()

@@ -15,8 +15,7 @@ constexpr double kDpi = 300;
 
 PdfFont systemCjkFont()
 {
-    const LabelFontFile& file = labelSystemFonts().pairs.constFirst().second;
-    return PdfFont::fromData(localFontData(file.path), file.family);
+    return localPdfFont(labelSystemFonts().pairs.constFirst().second);
 }
 
 PdfTextStyle style(double sizePt, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)

@@ -17,9 +17,8 @@ namespace {
 
 QByteArray twoPagePdf()
 {
-    const LabelFontFile& file = labelSystemFonts().pairs.constFirst().second;
     PdfTextStyle style;
-    style.font = PdfFont::fromData(localFontData(file.path), file.family);
+    style.font = localPdfFont(labelSystemFonts().pairs.constFirst().second);
     style.sizePt = 28;
     style.alignment = Qt::AlignCenter;
     PdfDocumentBuilder pdf(PdfPageFormat{210, 148, QMarginsF(3, 5.5, 4, 5.5)});

@@ -1,6 +1,8 @@
 #include "support/fake_font_source.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 
 QCoro::Task<QByteArray> FakeFontSource::notoSansTc(NotoSansTcWeight weight)
 {
@@ -19,10 +21,20 @@ bool FakeFontSource::fontFileExists(const QString& path)
 
 QByteArray FakeFontSource::readFontFile(const QString& path)
 {
+    {
+        const QMutexLocker lock(&_readsMutex);
+        _fileReads.append({path, QThread::currentThread() == QCoreApplication::instance()->thread()});
+    }
     if (unreadableFiles.contains(path) || !files.contains(path)) {
         throw FontFileError("unreadable in this test");
     }
     return files.value(path);
+}
+
+QList<FakeFontSource::FileRead> FakeFontSource::fileReads() const
+{
+    const QMutexLocker lock(&_readsMutex);
+    return _fileReads;
 }
 
 ScopedFakeFontSource::ScopedFakeFontSource()
@@ -39,6 +51,21 @@ ScopedFakeFontSource::~ScopedFakeFontSource()
 
 QByteArray localFontData(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // The same data for every caller: registering it again then costs no memory.
+    static QHash<QString, QByteArray> read;
+    if (!read.contains(path)) {
+        QFile file(path);
+        read.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return read.value(path);
+}
+
+PdfFont localPdfFont(const LabelFontFile& file)
+{
+    static QHash<QString, PdfFont> registered;
+    const QString key = file.path + QLatin1Char('\n') + file.family;
+    if (!registered.contains(key)) {
+        registered.insert(key, PdfFont::fromData(localFontData(file.path), file.family));
+    }
+    return registered.value(key);
 }

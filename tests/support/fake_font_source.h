@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/font_source.h"
+#include "platform/label_fonts.h"
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QSet>
 
-// A font source without network or system fonts unless the test gives them.
+// A font source without network or system fonts unless the test gives them. Set it up
+// before the first load: files are looked at on a worker thread.
 class FakeFontSource : public FontSource {
 public:
     QCoro::Task<QByteArray> notoSansTc(NotoSansTcWeight weight) override;
@@ -17,6 +20,17 @@ public:
     QHash<QString, QByteArray> files;              // path -> data
     QSet<QString> unreadableFiles;                 // exist, but reading fails
     QList<NotoSansTcWeight> requestedWeights;
+
+    // Each read of a file: its path and whether it ran on the thread of the caller.
+    struct FileRead {
+        QString path;
+        bool onCallerThread = false;
+    };
+    QList<FileRead> fileReads() const;
+
+private:
+    mutable QMutex _readsMutex;
+    QList<FileRead> _fileReads;
 };
 
 // Installs a FakeFontSource for the lifetime of this object.
@@ -31,5 +45,7 @@ private:
     FakeFontSource* _source;
 };
 
-// A font file of this machine, read whole; empty when missing.
+// A font file of this machine, read whole once per test process; empty when missing.
 QByteArray localFontData(const QString& path);
+// A font file of this machine as a PDF font, registered once per test process.
+PdfFont localPdfFont(const LabelFontFile& file);
