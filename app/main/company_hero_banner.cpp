@@ -1,16 +1,16 @@
 #include "main/company_hero_banner.h"
 
+#include "base/worker.h"
+
+#include <QImageReader>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
 const QString kBannerAsset = QStringLiteral(":/assets/branding/homepage_hero_banner.png");
-
-const QPixmap& bannerImage()
-{
-    static const QPixmap image(kBannerAsset);
-    return image;
-}
+// The banner's darkest blue, shown until the image is decoded.
+const QColor kPlaceholder(0x0A, 0x23, 0x4F);
 
 double imageHeight(int contentWidth)
 {
@@ -42,24 +42,68 @@ void CompanyHeroBanner::setContentWidth(int contentWidth)
         return;
     }
     _contentWidth = contentWidth;
-    _scaled = QPixmap();
     setFixedSize(contentWidth, visibleHeight(contentWidth));
+    _decodeIfNeeded();
     update();
+}
+
+QSize CompanyHeroBanner::_pixelSize() const
+{
+    const QSize box(_contentWidth, qRound(imageHeight(_contentWidth)));
+    return (QSizeF(box) * devicePixelRatioF()).toSize();
+}
+
+void CompanyHeroBanner::_decodeIfNeeded()
+{
+    if (_decoding || _contentWidth <= 0 || _image.size() == _pixelSize()) {
+        return;
+    }
+    _decode(_pixelSize());
+}
+
+QCoro::Task<void> CompanyHeroBanner::_decode(QSize pixels)
+{
+    _decoding = true;
+    QPointer<CompanyHeroBanner> self(this);
+    // Decoding the 1916-pixel PNG takes longer than a frame: a worker does it, scaling as it
+    // reads, so no full-size copy is kept.
+    const QImage decoded = co_await onWorker(
+        [](QSize size) {
+            QImageReader reader(kBannerAsset);
+            reader.setScaledSize(size);
+            return reader.read();
+        },
+        pixels);
+    if (!self) {
+        co_return;
+    }
+    _decoding = false;
+    if (!decoded.isNull()) {
+        _image = QPixmap::fromImage(decoded);
+        _image.setDevicePixelRatio(devicePixelRatioF());
+        update();
+        emit imageReady();
+    }
+    // The width may have changed while the worker ran.
+    if (!decoded.isNull() || pixels != _pixelSize()) {
+        _decodeIfNeeded();
+    }
 }
 
 void CompanyHeroBanner::paintEvent(QPaintEvent*)
 {
-    if (_contentWidth <= 0 || bannerImage().isNull()) {
+    if (_contentWidth <= 0) {
         return;
     }
-    const qreal ratio = devicePixelRatioF();
-    const QSize box(_contentWidth, qRound(imageHeight(_contentWidth)));
-    if (_scaled.isNull() || _scaled.devicePixelRatio() != ratio) {
-        // Scaled once per width; smooth scaling of the 1916-pixel image on every paint is slow.
-        _scaled = bannerImage().scaled(box * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        _scaled.setDevicePixelRatio(ratio);
-    }
     QPainter painter(this);
-    // Top-centred; the part below the widget's height is clipped away.
-    painter.drawPixmap(0, 0, _scaled);
+    if (_image.isNull()) {
+        painter.fillRect(rect(), kPlaceholder);
+        return;
+    }
+    // Top-centred; the part below the widget's height is clipped away. Until the decode at a
+    // new width is done, the last one is stretched over the box.
+    painter.drawPixmap(QRectF(0, 0, _contentWidth, imageHeight(_contentWidth)), _image, _image.rect());
+    if (_image.size() != _pixelSize()) {
+        _decodeIfNeeded();
+    }
 }

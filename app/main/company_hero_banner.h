@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <QCoroTask>
 
 // The company banner at the top of the home screen: the banner image laid out as wide as the
 // home column, of which only the top part shows.
@@ -19,10 +20,25 @@ public:
     // Height of the visible part: 0.75 of the image box below 600, 0.72 below 900, else 0.68.
     static int visibleHeight(int contentWidth);
 
+    // The image as it is kept: decoded at the size it is shown at, in device pixels; null
+    // until the first decode is done.
+    QPixmap image() const { return _image; }
+
+signals:
+    // A decode at the shown size has been taken in.
+    void imageReady();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSize _pixelSize() const;
+    // Decodes the image at the shown size on a worker; one decode at a time, again when the
+    // size changed meanwhile.
+    void _decodeIfNeeded();
+    QCoro::Task<void> _decode(QSize pixels);
+
     int _contentWidth = 0;
-    QPixmap _scaled;
+    QPixmap _image;
+    bool _decoding = false;
 };
