@@ -1,0 +1,265 @@
+// tovra_bench [--runs N]
+// Runs the client and the bare-Qt baselines side by side, N paired runs (7 by default), and
+// prints for each measured row the medians of both, the median of the paired ratios and the
+// goal. Started by scripts/bench on a Release build.
+#include "bench_probe.h"
+#include "platform/label_fonts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+namespace {
+
+constexpr int kLabels = 10;
+
+using Sample = QHash<QString, double>;
+
+QString sibling(const QString& relative)
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(relative);
+}
+
+// Runs one child to its end and reads its "name value" lines; the spawn time becomes
+// "spawn_ns". Empty when the child failed.
+Sample runChild(const QString& program, const QStringList& arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Sample sample;
+    sample.insert(QStringLiteral("spawn_ns"), double(bench::monotonicNs()));
+    child.start(program, arguments);
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s %s failed: %s\n", qPrintable(program), qPrintable(arguments.join(' ')),
+                     qPrintable(child.errorString()));
+        return {};
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        bool number = false;
+        const double value = parts.size() == 2 ? parts[1].toDouble(&number) : 0;
+        if (number) {
+            sample.insert(QString::fromLatin1(parts[0]), value);
+        }
+    }
+    return sample;
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One row of the table: a figure of the client, optionally against a bare-Qt figure of the
+// same pair of runs, and its goal (a ratio, or an absolute limit).
+struct Row {
+    QString what;
+    QString unit;
+    std::function<std::optional<double>(const Sample& client)> client;
+    std::function<std::optional<double>(const Sample& bare)> bare;  // none: an absolute figure
+    double goal = 0;
+    bool goalIsRatio = true;
+    QString note;
+};
+
+std::function<std::optional<double>(const Sample&)> field(const QString& name, double scale = 1)
+{
+    return [name, scale](const Sample& sample) -> std::optional<double> {
+        if (!sample.contains(name)) {
+            return std::nullopt;
+        }
+        return sample.value(name) * scale;
+    };
+}
+
+std::function<std::optional<double>(const Sample&)> sinceSpawn(const QString& name)
+{
+    return [name](const Sample& sample) -> std::optional<double> {
+        if (!sample.contains(name)) {
+            return std::nullopt;
+        }
+        return (sample.value(name) - sample.value(QStringLiteral("spawn_ns"))) / 1e6;
+    };
+}
+
+// Columns padded by characters, not bytes: the texts hold "→", "×" and "—".
+void printLine(const QStringList& cells)
+{
+    const int widths[] = {-52, 14, 14, 9, 12, -1};
+    QString line;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const int width = widths[std::min<qsizetype>(i, 5)];
+        line += (width < 0 ? cells[i].leftJustified(-width) : cells[i].rightJustified(width)) + QLatin1Char(' ');
+    }
+    std::printf("%s\n", line.trimmed().toUtf8().constData());
+}
+
+void printRow(const Row& row, const QList<std::pair<Sample, Sample>>& pairs)
+{
+    QList<double> clients;
+    QList<double> bares;
+    QList<double> ratios;
+    for (const auto& [client, bare] : pairs) {
+        const std::optional<double> c = row.client(client);
+        const std::optional<double> b = row.bare ? row.bare(bare) : std::nullopt;
+        if (c) {
+            clients << *c;
+        }
+        if (b) {
+            bares << *b;
+        }
+        if (c && b && *b > 0) {
+            ratios << *c / *b;
+        }
+    }
+    const double client = median(clients);
+    const QString bareText = row.bare ? QStringLiteral("%1 %2").arg(median(bares), 0, 'f', 1).arg(row.unit) : QStringLiteral("—");
+    const QString ratioText = row.bare ? QStringLiteral("%1×").arg(median(ratios), 0, 'f', 2) : QStringLiteral("—");
+    const double measured = row.goalIsRatio ? median(ratios) : client;
+    const QString goalText = row.goalIsRatio ? QStringLiteral("≤ %1×").arg(row.goal)
+                                             : QStringLiteral("≤ %1 %2").arg(row.goal, 0, 'f', 1).arg(row.unit);
+    const bool met = !clients.isEmpty() && measured <= row.goal;
+    printLine({row.what, bareText, QStringLiteral("%1 %2").arg(client, 0, 'f', 1).arg(row.unit), ratioText, goalText,
+               (met ? QStringLiteral("met") : QStringLiteral("MISSED")) + row.note});
+}
+
+// The stand-in server with the large order, on a free loopback port, for the client sessions.
+class StandIn {
+public:
+    StandIn()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        _port = probe.serverPort();
+        probe.close();
+        _process.start(sibling(QStringLiteral("../devserver/tovra_devserver")),
+                       {QStringLiteral("--port"), QString::number(_port), QStringLiteral("--large-order")});
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, _port);
+            if (socket.waitForConnected(100)) {
+                return;
+            }
+            QThread::msleep(50);
+        }
+    }
+    ~StandIn()
+    {
+        _process.kill();
+        _process.waitForFinished();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(_port); }
+
+private:
+    quint16 _port = 0;
+    QProcess _process;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int runs = 7;
+    const QStringList arguments = app.arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--runs")); at > 0 && at + 1 < arguments.size()) {
+        runs = std::max(1, arguments[at + 1].toInt());
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const QString client = sibling(QStringLiteral("tovra_bench_client"));
+    const QString bare = sibling(QStringLiteral("tovra_bench_bare"));
+    const LabelFontFile boldFile = labelSystemFonts().pairs.constFirst().second;
+    const double fontFileMb = QFileInfo(boldFile.path).size() / 1048576.0;
+    StandIn standIn;
+
+    QList<std::pair<Sample, Sample>> labels;
+    QList<std::pair<Sample, Sample>> sessions;
+    QList<std::pair<Sample, Sample>> details;
+    for (int run = 0; run < runs; ++run) {
+        std::fprintf(stderr, "run %d of %d\n", run + 1, runs);
+        // Which side goes first alternates, so neither always meets a warmer machine.
+        const auto paired = [run](const std::function<Sample()>& clientRun, const std::function<Sample()>& bareRun) {
+            if (run % 2 == 0) {
+                const Sample b = bareRun();
+                return std::pair<Sample, Sample>(clientRun(), b);
+            }
+            const Sample c = clientRun();
+            return std::pair<Sample, Sample>(c, bareRun());
+        };
+        labels << paired([&] { return runChild(client, {QStringLiteral("label"), QString::number(kLabels)}); },
+                         [&] {
+                             return runChild(bare, {QStringLiteral("label"), QString::number(kLabels), boldFile.path,
+                                                    boldFile.family});
+                         });
+        sessions << paired([&] { return runChild(client, {QStringLiteral("session"), standIn.url()}); },
+                           [&] { return runChild(bare, {QStringLiteral("window")}); });
+        // The job detail's baseline, parsing the same reply, is measured in the client's process.
+        const Sample detail = runChild(client, {QStringLiteral("detail")});
+        details << std::pair<Sample, Sample>(detail, detail);
+    }
+
+    const QString tenth = QStringLiteral("label_%1_ms").arg(kLabels);
+    std::printf("\nTovra ERP client against bare Qt: %s build, %d paired runs, medians (%d cores, %s)\n\n",
+                TOVRA_BENCH_BUILD_TYPE, runs, QThread::idealThreadCount(), qPrintable(QSysInfo::prettyProductName()));
+    printLine({QStringLiteral("what"), QStringLiteral("bare Qt"), QStringLiteral("client"), QStringLiteral("ratio"),
+               QStringLiteral("goal"), QString()});
+    const QList<Row> labelRows{
+        {QStringLiteral("work-order label PDF, 1st in process"), QStringLiteral("ms"), field(QStringLiteral("label_1_ms")),
+         field(QStringLiteral("label_1_ms")), 3},
+        {QStringLiteral("work-order label PDF, %1th in process").arg(kLabels), QStringLiteral("ms"), field(tenth),
+         field(tenth), 2},
+        {QStringLiteral("%1 labels: peak memory growth").arg(kLabels), QStringLiteral("MB"),
+         [](const Sample& s) -> std::optional<double> {
+             if (!s.contains(QStringLiteral("hwm_kb"))) {
+                 return std::nullopt;
+             }
+             return (s.value(QStringLiteral("hwm_kb")) - s.value(QStringLiteral("rss_before_kb"))) / 1024;
+         },
+         {}, fontFileMb, false, QStringLiteral(" (goal: one font file)")},
+        {QStringLiteral("%1 labels: the same content (1 = yes)").arg(kLabels), QString(),
+         field(QStringLiteral("labels_identical")), {}, 1, false},
+    };
+    for (const Row& row : labelRows) {
+        printRow(row, labels);
+    }
+    const QList<Row> detailRows{
+        {QStringLiteral("job detail 30×200: reply → laid out (bare: parse)"), QStringLiteral("ms"),
+         field(QStringLiteral("detail_open_ms")), field(QStringLiteral("detail_parse_ms")), 50, false},
+        {QStringLiteral("job detail 30×200: refresh that changes nothing"), QStringLiteral("ms"),
+         field(QStringLiteral("detail_refresh_ms")), field(QStringLiteral("detail_parse_ms")), 16, false},
+    };
+    for (const Row& row : detailRows) {
+        printRow(row, details);
+    }
+    const QList<Row> sessionRows{
+        {QStringLiteral("cold start → first frame painted"), QStringLiteral("ms"), sinceSpawn(QStringLiteral("first_frame_ns")),
+         sinceSpawn(QStringLiteral("first_frame_ns")), 1.2},
+        {QStringLiteral("resident memory after sign-in"), QStringLiteral("MB"), field(QStringLiteral("rss_signed_in_kb"), 1.0 / 1024),
+         field(QStringLiteral("rss_kb"), 1.0 / 1024), 1.4},
+        {QStringLiteral("resident memory after opening the 30×200 order"), QStringLiteral("MB"),
+         field(QStringLiteral("rss_order_kb"), 1.0 / 1024), field(QStringLiteral("rss_kb"), 1.0 / 1024), 2},
+        {QStringLiteral("longest UI-thread stall (start … back)"), QStringLiteral("ms"), field(QStringLiteral("stall_max_ms")),
+         {}, 50, false},
+    };
+    for (const Row& row : sessionRows) {
+        printRow(row, sessions);
+    }
+    return 0;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the benchmark's child processes report, one "name value" line each on the standard
+// output, read by the driver.
+
+#include <QByteArray>
+#include <QEvent>
+#include <QFile>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <utility>
+
+namespace bench {
+
+// CLOCK_MONOTONIC in nanoseconds: the same clock in the driver and in its children.
+inline long long monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+inline double msSince(long long startNs)
+{
+    return double(monotonicNs() - startNs) / 1e6;
+}
+
+// A field of /proc/self/status in kilobytes (VmRSS, VmHWM); 0 where there is none.
+inline long long statusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix)) {
+            return line.mid(prefix.size()).trimmed().split(' ').constFirst().toLongLong();
+        }
+    }
+    return 0;
+}
+
+inline void report(const char* name, double value)
+{
+    std::printf("%s %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+// Watches a window: once its first frame has been painted, reports "first_frame_ns" and runs
+// `then`.
+class FirstFrameReport : public QObject {
+public:
+    explicit FirstFrameReport(std::function<void()> then = {}) : _then(std::move(then)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !_seen) {
+            _seen = true;
+            // The frame is done once the paint event has been handled.
+            QTimer::singleShot(0, this, [this] {
+                report("first_frame_ns", double(monotonicNs()));
+                if (_then) {
+                    _then();
+                }
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> _then;
+    bool _seen = false;
+};
+
+} // namespace bench

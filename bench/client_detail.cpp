@@ -1,0 +1,128 @@
+#include "bench_client.h"
+
+#include "auth/session.h"
+#include "bench_probe.h"
+#include "dev_server.h"
+#include "large_order.h"
+#include "navigation/app_navigation.h"
+#include "net/http_client.h"
+#include "net/json_read.h"
+#include "pages/job_detail_page.h"
+#include "support/await.h"
+#include "toolkit/navigator.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+
+// Whether the page still waits for its texts or its order (the tests' probe of the page).
+class JobDetailPageProbe {
+public:
+    explicit JobDetailPageProbe(JobDetailPage* page) : _page(page) {}
+    bool busy() const { return _page->_loading || _page->_loadInFlight; }
+    void refresh() { _page->_loadJobDetail(false); }
+
+private:
+    JobDetailPage* _page;
+};
+
+namespace {
+
+constexpr int kRepeats = 5;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Everything posted so far (layout, paint, deletions) handled.
+void drain()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Until the page is idle and has drawn what it built.
+bool settle(JobDetailPage* page)
+{
+    const bool idle = QTest::qWaitFor([page] { return !JobDetailPageProbe(page).busy(); }, 20000);
+    drain();
+    return idle;
+}
+
+JobDetailPage* openLargeOrder(Navigator& navigator)
+{
+    Session session;
+    session.role = QStringLiteral("admin");
+    session.cookie = QStringLiteral("PHPSESSID=bench");
+    auto* page = new JobDetailPage(QString::fromLatin1(devserver::kLargeOrderControlNo), session);
+    navigator.pushDetached(page, QStringLiteral("job_detail"));
+    return page;
+}
+
+} // namespace
+
+// The 30×200 order from an in-process stand-in: open (request, parse, build, lay out, paint),
+// a refresh with the same reply, and parsing the same reply bytes alone.
+int benchClientDetail(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    devserver::DevServer server;
+    devserver::seedLargeOrder(server.state());
+    const int port = server.start(0);
+    qputenv("TOVRA_SERVER_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
+    Navigator::setAnimationsEnabled(false);
+    Navigator navigator;
+    setAppNavigator(&navigator);
+    navigator.setRoot(new QWidget);
+    navigator.resize(1280, 720);
+    navigator.show();
+
+    // A first open loads the texts and warms what every later open finds ready.
+    if (!settle(openLargeOrder(navigator))) {
+        return 1;
+    }
+    navigator.pop();
+    drain();
+
+    std::vector<double> opens;
+    std::vector<double> refreshes;
+    for (int i = 0; i < kRepeats; ++i) {
+        const long long start = bench::monotonicNs();
+        JobDetailPage* page = openLargeOrder(navigator);
+        if (!settle(page)) {
+            return 1;
+        }
+        opens.push_back(bench::msSince(start));
+        const long long refreshStart = bench::monotonicNs();
+        JobDetailPageProbe(page).refresh();
+        settle(page);
+        refreshes.push_back(bench::msSince(refreshStart));
+        navigator.pop();
+        QTest::qWait(50);
+    }
+
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/api/job_detail_api.php?control_no=%2&lang=zh-TW")
+                       .arg(port)
+                       .arg(QString::fromLatin1(devserver::kLargeOrderControlNo)));
+    const QByteArray reply = awaitTask(Http::get(url, {}, TimeLimit::whole(std::chrono::seconds(10)))).body;
+    std::vector<double> parses;
+    for (int i = 0; i < 21; ++i) {
+        const long long start = bench::monotonicNs();
+        const std::optional<Json> parsed = parseJsonObject(reply);
+        parses.push_back(bench::msSince(start));
+        if (!parsed) {
+            return 1;
+        }
+    }
+    bench::report("detail_open_ms", median(opens));
+    bench::report("detail_refresh_ms", median(refreshes));
+    bench::report("detail_parse_ms", median(parses));
+    bench::report("detail_reply_kb", reply.size() / 1024.0);
+    setAppNavigator(nullptr);
+    return 0;
+}

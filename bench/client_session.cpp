@@ -1,0 +1,113 @@
+#include "bench_client.h"
+
+#include "bench_probe.h"
+#include "large_order.h"
+#include "main/tovra_app.h"
+#include "main/window_placement.h"
+#include "stall_probe.h"
+#include "toolkit/app_lifecycle.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr int kSettleMs = 1000;
+
+template<typename T = QWidget>
+T* shown(QWidget* root, const char* name)
+{
+    for (T* widget : root->findChildren<T*>(QString::fromLatin1(name))) {
+        if (widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+bool waitShown(QWidget* root, const char* name)
+{
+    return QTest::qWaitFor([&] { return shown(root, name) != nullptr; }, kWaitMs);
+}
+
+int processCards(QWidget* root)
+{
+    return int(root->findChildren<QWidget*>(QStringLiteral("processCard")).size());
+}
+
+// Signs in as the administrator, opens the 30×200 order by its control number from the ERP
+// scan screen, refreshes it and goes back, as a user would.
+bool runSession(TovraApp& root)
+{
+    if (!waitShown(&root, "otherLoginMethodsButton")) {
+        return false;
+    }
+    shown<QPushButton>(&root, "otherLoginMethodsButton")->click();
+    shown<QLineEdit>(&root, "accountField")->setText(QStringLiteral("A001"));
+    shown<QLineEdit>(&root, "passwordField")->setText(QStringLiteral("admin123"));
+    shown<QPushButton>(&root, "loginButton")->click();
+    if (!waitShown(&root, "homeModuleSections")) {
+        return false;
+    }
+    QTest::qWait(kSettleMs);
+    bench::report("rss_signed_in_kb", double(bench::statusKb("VmRSS")));
+
+    QTest::mouseClick(shown(&root, "card_module_erp"), Qt::LeftButton);
+    if (!waitShown(&root, "scan_jobButton")) {
+        return false;
+    }
+    shown<QPushButton>(&root, "scan_jobButton")->click();
+    if (!waitShown(&root, "scanUseGunButton")) {
+        return false;
+    }
+    shown<QPushButton>(&root, "scanUseGunButton")->click();
+    QTest::qWait(200);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(devserver::kLargeOrderControlNo));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return processCards(&root) == 30; }, kWaitMs)) {
+        return false;
+    }
+    QTest::qWait(kSettleMs);
+    bench::report("rss_order_kb", double(bench::statusKb("VmRSS")));
+
+    shown<QToolButton>(&root, "refreshButton")->click();
+    QTest::qWait(kSettleMs);
+    shown<QToolButton>(&root, "navBackButton")->click();
+    QTest::qWait(kSettleMs);
+    return true;
+}
+
+} // namespace
+
+int benchClientSession(int argc, char** argv, const QString& serverUrl)
+{
+    qputenv("TOVRA_SERVER_URL", serverUrl.toUtf8());
+    // As host/main.cpp starts the client.
+    QApplication application(argc, argv);
+    setTovraApplicationIdentity();
+    TovraApp root;
+    bench::FirstFrameReport firstFrame;
+    root.installEventFilter(&firstFrame);
+    placeMainWindow(root);
+    AppLifecycle::instance().watchWindow(root.windowHandle());
+    showAfterFirstFrame(root);
+
+    int result = 1;
+    QTimer::singleShot(0, [&] {
+        StallProbe stalls;
+        if (runSession(root)) {
+            bench::report("stall_max_ms", stalls.longestMs());
+            result = 0;
+        }
+        QApplication::quit();
+    });
+    application.exec();
+    return result;
+}
