@@ -1,11 +1,13 @@
 #include "platform_ui/print_dialog_printer.h"
 
+#include "base/worker.h"
 #include "platform/pdf_bytes_document.h"
 #include "platform/pdf_page_printing.h"
 #include "toolkit/dialogs.h"
 
 #include <QApplication>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 
 #include <memory>
@@ -25,11 +27,16 @@ QCoro::Task<bool> PrintDialogPrinter::print(QByteArray pdf, PdfPageFormat format
     auto* dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
     // The connection holds a share of the printer for as long as the dialog exists.
     QObject::connect(dialog, &QObject::destroyed, [printer] {});
+    QPointer<QPrintDialog> open(dialog);
 
     const int result = co_await awaitDialog(dialog);
     if (result != QDialog::Accepted) {
         co_return false;
     }
-    printPdfPages(pdf, *printer);
+    // The dialog lets go of the printer before a worker paints on it.
+    delete open.data();
+    // Rendering the pages at the printer's resolution takes far longer than a frame.
+    co_await onWorker([](const QByteArray& bytes, const std::shared_ptr<QPrinter>& device) { printPdfPages(bytes, *device); },
+                      pdf, printer);
     co_return true;
 }
