@@ -2,9 +2,7 @@
 
 bool isMaterialProcess(const Json& process)
 {
-    const Json& flag = jsonMember(process, "is_material");
-    if ((flag.is_boolean() && flag.get<bool>()) || (flag.is_number_integer() && flag.get<long long>() == 1)
-        || (flag.is_string() && flag.get_ref<const std::string&>() == "1")) {
+    if (jsonFlag(process, "is_material", FlagRule::TrueOneOrTextOne)) {
         return true;
     }
     const QString code = jsonText(process, "process_code").trimmed();

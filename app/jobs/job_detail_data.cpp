@@ -127,9 +127,7 @@ std::optional<Json> JobDetailData::productionForProcess(const Json& process) con
 
 bool JobDetailData::processHasNoProduction(const Json& process) const
 {
-    const Json& requiresProduction = jsonMember(process, "requires_production");
-    if ((requiresProduction.is_boolean() && !requiresProduction.get<bool>())
-        || (requiresProduction.is_number_integer() && requiresProduction.get<long long>() == 0)) {
+    if (jsonFlagOff(process, "requires_production", FlagRule::TrueOrOne)) {
         return true;
     }
     const Json& current = jsonMember(process, "current_production");

@@ -42,13 +42,12 @@ bool isProcessClosed(const Json& entry)
 
 bool processHasFieldRecords(const Json& process)
 {
-    const Json& flag = jsonMember(process, "has_field_records");
-    return (flag.is_boolean() && flag.get<bool>()) || (flag.is_number_integer() && flag.get<long long>() == 1);
+    return jsonFlag(process, "has_field_records", FlagRule::TrueOrOne);
 }
 
 bool processHasActiveBatch(const Json& process)
 {
-    return jsonFlagStrict(jsonMember(process, "has_active_batch"));
+    return jsonFlag(process, "has_active_batch", FlagRule::TrueOnly);
 }
 
 long long entryId(const Json& entry)

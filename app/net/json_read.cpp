@@ -1,5 +1,7 @@
 #include "net/json_read.h"
 
+#include "net/json_number_text.h"
+
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -9,6 +11,9 @@ std::optional<Json> parseJson(const QByteArray& body)
 {
     try {
         // nlohmann rejects malformed UTF-8 inside strings, so a broken reply never passes as text.
+        if (const std::optional<QByteArray> quoted = quoteNumbersBeyondRange(body)) {
+            return Json::parse(quoted->constBegin(), quoted->constEnd());
+        }
         return Json::parse(body.constBegin(), body.constEnd());
     } catch (const Json::exception&) {
         return std::nullopt;
@@ -81,32 +86,64 @@ std::optional<long long> jsonIntOpt(const Json& object, const char* key)
     return jsonIntOpt(jsonMember(object, key));
 }
 
-bool jsonFlagStrict(const Json& value)
+namespace {
+
+bool isNumber(const Json& value, long long number)
 {
-    return value.is_boolean() && value.get<bool>();
+    return value.is_number_integer() && jsonIntOpt(value) == number;
 }
 
-bool jsonFlagLoose(const Json& value)
+bool isText(const Json& value, const char* text)
 {
-    if (value.is_boolean()) {
-        return value.get<bool>();
-    }
-    if (value.is_number_integer()) {
-        return value.get<long long>() == 1;
-    }
-    if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        return text == "1" || text == "true";
-    }
-    return false;
+    return value.is_string() && value.get_ref<const std::string&>() == text;
 }
 
-bool jsonFlagPackaging(const Json& value)
+bool acceptsNumber(FlagRule rule)
+{
+    return rule == FlagRule::TrueOrOne || rule == FlagRule::TrueOneOrTextOne || rule == FlagRule::ProductionSetup;
+}
+
+bool acceptsDigitText(FlagRule rule)
+{
+    return rule == FlagRule::TrueOneOrTextOne || rule == FlagRule::ProductionSetup || rule == FlagRule::Packaging;
+}
+
+bool acceptsWordText(FlagRule rule)
+{
+    return rule == FlagRule::ProductionSetup;
+}
+
+// Whether the value is the form of `state` that the rule reads.
+bool isFlagState(const Json& value, FlagRule rule, bool state)
 {
     if (value.is_boolean()) {
-        return value.get<bool>();
+        return value.get<bool>() == state;
     }
-    return value.is_string() && value.get_ref<const std::string&>() == "1";
+    return (acceptsNumber(rule) && isNumber(value, state ? 1 : 0))
+        || (acceptsDigitText(rule) && isText(value, state ? "1" : "0"))
+        || (acceptsWordText(rule) && isText(value, state ? "true" : "false"));
+}
+
+} // namespace
+
+bool jsonFlag(const Json& value, FlagRule rule)
+{
+    return isFlagState(value, rule, true);
+}
+
+bool jsonFlag(const Json& object, const char* key, FlagRule rule)
+{
+    return jsonFlag(jsonMember(object, key), rule);
+}
+
+bool jsonFlagOff(const Json& value, FlagRule rule)
+{
+    return isFlagState(value, rule, false);
+}
+
+bool jsonFlagOff(const Json& object, const char* key, FlagRule rule)
+{
+    return jsonFlagOff(jsonMember(object, key), rule);
 }
 
 QString jsonText(const Json& value)

@@ -14,7 +14,9 @@ using Json = nlohmann::ordered_json;
 
 // Lenient readers of server JSON, shared by every client.
 
-// Parses a reply body as strict UTF-8 JSON; none when it is not JSON.
+// Parses a reply body as strict UTF-8 JSON; none when it is not JSON. A number beyond the 64-bit
+// integers or beyond double range is kept as the text it was written as (a JSON string), so that
+// its text form survives and one such number does not make the whole reply unreadable.
 std::optional<Json> parseJson(const QByteArray& body);
 // Parses a reply body; none unless it is a JSON object.
 std::optional<Json> parseJsonObject(const QByteArray& body);
@@ -28,12 +30,20 @@ long long jsonInt(const Json& value, long long fallback = 0);
 long long jsonInt(const Json& object, const char* key, long long fallback = 0);
 std::optional<long long> jsonIntOpt(const Json& object, const char* key);
 
-// Flags: true only.
-bool jsonFlagStrict(const Json& value);
-// Production and setup flags: true, 1, "1" and "true".
-bool jsonFlagLoose(const Json& value);
-// Packaging flags: true and "1".
-bool jsonFlagPackaging(const Json& value);
+// Which values count as a set flag; every reader names the rule its endpoint follows.
+enum class FlagRule {
+    TrueOnly,          // true: the rule of most replies
+    TrueOrOne,         // true or the number 1
+    TrueOneOrTextOne,  // true, 1 or "1"
+    ProductionSetup,   // true, 1, "1" or "true"
+    Packaging,         // true or "1"
+};
+bool jsonFlag(const Json& value, FlagRule rule);
+bool jsonFlag(const Json& object, const char* key, FlagRule rule);
+// The flag stated off under the rule: false, or the counterpart of each other form the rule
+// accepts (0, "0", "false"). A missing flag is not stated off.
+bool jsonFlagOff(const Json& value, FlagRule rule);
+bool jsonFlagOff(const Json& object, const char* key, FlagRule rule);
 
 // The text form of a value: strings as they are, numbers as written (7 stays "7", 7.0 stays "7.0"),
 // true/false, null and missing as "". Objects and arrays as their JSON text.

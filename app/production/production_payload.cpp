@@ -22,8 +22,8 @@ ProductionPayload ProductionPayload::fromJson(const Json& json)
     payload.ngRecords = jsonObjectList(json, "ng_records");
 
     const Json& permissions = jsonMember(json, "permissions");
-    payload.canEditNg = jsonFlagStrict(jsonMember(permissions, "edit_production_ng"))
-        || jsonFlagStrict(jsonMember(permissions, "edit_ng_quantity"));
-    payload.canEditQuantity = jsonFlagStrict(jsonMember(permissions, "edit_production_quantity"));
+    payload.canEditNg = jsonFlag(permissions, "edit_production_ng", FlagRule::TrueOnly)
+        || jsonFlag(permissions, "edit_ng_quantity", FlagRule::TrueOnly);
+    payload.canEditQuantity = jsonFlag(permissions, "edit_production_quantity", FlagRule::TrueOnly);
     return payload;
 }

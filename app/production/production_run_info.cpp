@@ -32,7 +32,7 @@ ProductionRunInfo ProductionRunInfo::fromJson(const Json& json)
     run.startedByName = firstText(json, "started_by_name", "operator_name").value_or(QString());
     run.operatorName = firstText(json, "operator_name", "started_by_name").value_or(QString());
     run.completedByName = jsonText(json, "completed_by_name");
-    run.qtyModified = jsonFlagStrict(jsonMember(json, "qty_modified"));
+    run.qtyModified = jsonFlag(json, "qty_modified", FlagRule::TrueOnly);
     run.lastModifiedAt = jsonTextOpt(json, "last_modified_at");
     run.lastModifiedByName = jsonText(json, "last_modified_by_name");
     run.qtyAudits = jsonObjectList(json, "qty_audits");

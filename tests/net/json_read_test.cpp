@@ -38,32 +38,89 @@ private slots:
         QCOMPARE(jsonInt(*object, "v", -1), expected);
     }
 
+    // Columns in the order of FlagRule: TrueOnly, TrueOrOne, TrueOneOrTextOne, ProductionSetup, Packaging.
     void flags_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("strict");
-        QTest::addColumn<bool>("loose");
-        QTest::addColumn<bool>("packaging");
-        QTest::newRow("true") << "true" << true << true << true;
-        QTest::newRow("false") << "false" << false << false << false;
-        QTest::newRow("1") << "1" << false << true << false;
-        QTest::newRow("\"1\"") << "\"1\"" << false << true << true;
-        QTest::newRow("\"true\"") << "\"true\"" << false << true << false;
-        QTest::newRow("0") << "0" << false << false << false;
-        QTest::newRow("2") << "2" << false << false << false;
-        QTest::newRow("\"yes\"") << "\"yes\"" << false << false << false;
-        QTest::newRow("null") << "null" << false << false << false;
+        QTest::addColumn<QString>("set");  // one letter per rule: y set, n stated off, - neither
+        QTest::newRow("true") << "true" << "yyyyy";
+        QTest::newRow("false") << "false" << "nnnnn";
+        QTest::newRow("1") << "1" << "-yyy-";
+        QTest::newRow("0") << "0" << "-nnn-";
+        QTest::newRow("\"1\"") << "\"1\"" << "--yyy";
+        QTest::newRow("\"0\"") << "\"0\"" << "--nnn";
+        QTest::newRow("\"true\"") << "\"true\"" << "---y-";
+        QTest::newRow("\"false\"") << "\"false\"" << "---n-";
+        QTest::newRow("1.0") << "1.0" << "-----";
+        QTest::newRow("2") << "2" << "-----";
+        QTest::newRow("\"yes\"") << "\"yes\"" << "-----";
+        QTest::newRow("\" 1\"") << "\" 1\"" << "-----";
+        QTest::newRow("null") << "null" << "-----";
+        QTest::newRow("beyond 64 bits") << "18446744073709551617" << "-----";
     }
     void flags()
     {
         QFETCH(QString, value);
-        QFETCH(bool, strict);
-        QFETCH(bool, loose);
-        QFETCH(bool, packaging);
+        QFETCH(QString, set);
         const Json parsed = *parseJson(value.toUtf8());
-        QCOMPARE(jsonFlagStrict(parsed), strict);
-        QCOMPARE(jsonFlagLoose(parsed), loose);
-        QCOMPARE(jsonFlagPackaging(parsed), packaging);
+        const FlagRule rules[] = {FlagRule::TrueOnly, FlagRule::TrueOrOne, FlagRule::TrueOneOrTextOne,
+                                  FlagRule::ProductionSetup, FlagRule::Packaging};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(jsonFlag(parsed, rules[i]), set[i] == QLatin1Char('y'));
+            QCOMPARE(jsonFlagOff(parsed, rules[i]), set[i] == QLatin1Char('n'));
+        }
+        const Json object = {{"flag", parsed}};
+        QCOMPARE(jsonFlag(object, "flag", FlagRule::ProductionSetup), set[3] == QLatin1Char('y'));
+        QVERIFY(!jsonFlag(object, "missing", FlagRule::TrueOnly) && !jsonFlagOff(object, "missing", FlagRule::TrueOnly));
+    }
+
+    // Where a value is read in its text form, a number the 64 bits cannot hold keeps its digits,
+    // and a number beyond double range leaves the rest of the reply readable.
+    void numbersBeyondRangeKeepTheirText_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qlonglong>("integer");  // -1: none
+        QTest::newRow("2^64") << QByteArray(R"({"v":18446744073709551616})") << "18446744073709551616" << -1LL;
+        QTest::newRow("below -2^63") << QByteArray(R"({"v":-9223372036854775809})") << "-9223372036854775809"
+                                     << -1LL;
+        QTest::newRow("beyond double") << QByteArray(R"({"v":1e400})") << "1e400" << -1LL;
+        QTest::newRow("negative beyond double") << QByteArray(R"({"v":-2.5E+999})") << "-2.5E+999" << -1LL;
+        QTest::newRow("in a list") << QByteArray(R"({"v":[1,99999999999999999999999,3]})")
+                                   << R"([1,"99999999999999999999999",3])" << -1LL;
+        QTest::newRow("largest unsigned stays a number") << QByteArray(R"({"v":18446744073709551615})")
+                                                         << "18446744073709551615" << -1LL;
+        QTest::newRow("smallest signed stays a number") << QByteArray(R"({"v":-9223372036854775808})")
+                                                        << "-9223372036854775808" << (-9223372036854775807LL - 1);
+        QTest::newRow("tiny stays a number") << QByteArray(R"({"v":1e-400})") << "0.0" << -1LL;
+        QTest::newRow("inside a text") << QByteArray(R"({"v":"a\"1e400"})") << "a\"1e400" << -1LL;
+    }
+    void numbersBeyondRangeKeepTheirText()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        QFETCH(qlonglong, integer);
+        const std::optional<Json> object = parseJsonObject(body);
+        QVERIFY(object);
+        QCOMPARE(jsonText(*object, "v"), text);
+        QCOMPARE(jsonInt(*object, "v", -1), integer);
+    }
+
+    // Only what would be a well-formed value is kept as text; anything else stays no JSON.
+    void textThatIsNoJsonStaysNoJson_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("number as key") << QByteArray("{1e400:1}");
+        QTest::newRow("two values") << QByteArray("[1 1e400]");
+        QTest::newRow("after a value") << QByteArray(R"({"a":true 1e400})");
+        QTest::newRow("leading zero") << QByteArray(R"({"a":01e400})");
+        QTest::newRow("trailing letters") << QByteArray(R"({"a":1e400x})");
+        QTest::newRow("colon only inside the key") << QByteArray(R"({"a:" 1e400})");
+    }
+    void textThatIsNoJsonStaysNoJson()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY(!parseJson(body));
     }
 
     void textForms_data()
