@@ -9,9 +9,16 @@
 #include <QTimer>
 #include <QCoroNetworkReply>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+int& timeLimitDivisor()
+{
+    static int divisor = 1;
+    return divisor;
+}
 
 // Refuses to keep or hand out cookies: the session cookie travels only as a header we set.
 class NoCookieJar : public QNetworkCookieJar {
@@ -21,10 +28,57 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
 
+// A request body that can be read once and never rewound. Qt's HTTP channel re-sends a request
+// whose connection closed before the first reply byte, and rewinds its body to do so; when the
+// body cannot be rewound the request ends with ContentReSendError instead.
+class SendOnceBody : public QIODevice {
+public:
+    SendOnceBody(QIODevice* body, QObject* parent)
+        : QIODevice(parent)
+        , _body(body)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + _body->bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 read = _body->read(data, maxSize);
+        return read == 0 && _body->atEnd() ? -1 : read;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice* _body;
+};
+
+// Sends every request body once: a write that reached a server which then dropped the
+// connection may have been acted on, so it is reported as a connection failure, never repeated.
+class SendOnceAccessManager : public QNetworkAccessManager {
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* body) override
+    {
+        if (!body) {
+            return QNetworkAccessManager::createRequest(op, request, body);
+        }
+        QNetworkRequest once(request);
+        // Without a length Qt would buffer the body, and a buffered body can be rewound.
+        once.setHeader(QNetworkRequest::ContentLengthHeader, body->size() - body->pos());
+        once.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto* sendOnce = new SendOnceBody(body, nullptr);
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(op, once, sendOnce);
+        sendOnce->setParent(reply);
+        return reply;
+    }
+};
+
 QNetworkAccessManager& manager()
 {
     thread_local std::unique_ptr<QNetworkAccessManager> nam = [] {
-        auto m = std::make_unique<QNetworkAccessManager>();
+        std::unique_ptr<QNetworkAccessManager> m = std::make_unique<SendOnceAccessManager>();
         m->setCookieJar(new NoCookieJar(m.get()));
         m->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
         m->setAutoDeleteReplies(false);
@@ -57,6 +111,8 @@ QCoro::Task<HttpReply> await(QNetworkReply* raw, TimeLimit limit)
     if (limit.kind != TimeLimit::Kind::None) {
         deadline = std::make_unique<QTimer>();
         deadline->setSingleShot(true);
+        // A coarse timer may fire 5 % early.
+        deadline->setTimerType(Qt::PreciseTimer);
         QPointer<QNetworkReply> guarded(raw);
         QObject::connect(deadline.get(), &QTimer::timeout, raw, [guarded, timedOut] {
             if (guarded && guarded->isRunning()) {
@@ -72,7 +128,7 @@ QCoro::Task<HttpReply> await(QNetworkReply* raw, TimeLimit limit)
                 }
             });
         }
-        deadline->start(limit.duration);
+        deadline->start(limit.duration / timeLimitDivisor());
     }
 
     if (reply->isRunning()) {
@@ -129,6 +185,11 @@ HttpException::HttpException(Kind kind, const QString& detail)
     , _kind(kind)
     , _detail(detail)
 {
+}
+
+void Http::setTimeLimitDivisorForTests(int divisor)
+{
+    timeLimitDivisor() = std::max(divisor, 1);
 }
 
 QCoro::Task<HttpReply> Http::get(QUrl url, HttpHeaders headers, TimeLimit limit)

@@ -56,9 +56,15 @@ struct MultipartFile {
 };
 
 // The one HTTP layer of the client. Sends exactly the headers given: there is no cookie
-// jar, and set-cookie is only read from the reply. TLS errors are never ignored.
+// jar, and set-cookie is only read from the reply. TLS errors are never ignored. A request with
+// a body is sent once: a connection lost before the reply is a Connection failure, not a
+// reason to send it again (Qt repeats bodiless requests such as GET).
 class Http {
 public:
+    // Tests divide every time limit by this, so that each client's own limit can be pinned in a
+    // short run (8 s runs out after 80 ms with 100). 1 unless a test sets it.
+    static void setTimeLimitDivisorForTests(int divisor);
+
     static QCoro::Task<HttpReply> get(QUrl url, HttpHeaders headers, TimeLimit limit);
     static QCoro::Task<HttpReply> post(QUrl url, HttpHeaders headers, QByteArray body, TimeLimit limit);
     // Multipart/form-data with text fields (in order) and one file part.

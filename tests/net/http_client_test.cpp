@@ -148,6 +148,76 @@ private slots:
         }
     }
 
+    // A server may have acted on a write before its connection broke: the write is never sent again.
+    void postsAreSentOnce_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<bool>("multipart");
+        QTest::newRow("reset after the body") << true << false;
+        QTest::newRow("closed after the body") << false << false;
+        QTest::newRow("multipart reset after the body") << true << true;
+        QTest::newRow("multipart closed after the body") << false << true;
+    }
+    void postsAreSentOnce()
+    {
+        QFETCH(bool, reset);
+        QFETCH(bool, multipart);
+        FakeServer server;
+        FakeServer::Response silent;
+        silent.drop = reset;
+        silent.hangUp = !reset;
+        server.on("POST", "/w", silent);
+        const QUrl url = server.baseUrl().resolved(QUrl("/w"));
+        try {
+            if (multipart) {
+                awaitTask(Http::postMultipart(url, {}, {{"action", QStringLiteral("upload")}},
+                                              MultipartFile{"image", QStringLiteral("a.png"), "image/png", "PNG"},
+                                              TimeLimit::whole(5s)));
+            } else {
+                awaitTask(Http::post(url, headers({{"Content-Type", "application/json"}}), R"({"action":"x"})",
+                                     TimeLimit::whole(5s)));
+            }
+            QFAIL("expected a failure");
+        } catch (const HttpException& error) {
+            QCOMPARE(int(error.kind()), int(HttpException::Kind::Connection));
+        }
+        QTest::qWait(200);
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    // Following a 307 would post the body a second time: the answer comes back as it is.
+    void postsDoNotFollowARedirectThatRepostsTheBody()
+    {
+        FakeServer server;
+        FakeServer::Response moved = FakeServer::Response::text("", 307);
+        moved.headers.append({"Location", server.baseUrl().resolved(QUrl("/b")).toEncoded()});
+        server.on("POST", "/a", moved);
+        server.on("POST", "/b", FakeServer::Response::json("{}"));
+        const HttpReply reply = awaitTask(Http::post(server.baseUrl().resolved(QUrl("/a")),
+                                                     headers({{"Content-Type", "application/json"}}), "{}",
+                                                     TimeLimit::whole(5s)));
+        QCOMPARE(reply.status, 307);
+        QTest::qWait(100);
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    // The deadline never runs out early (a coarse timer may fire 5 % before it).
+    void deadlineIsNeverEarly()
+    {
+        FakeServer server;
+        FakeServer::Response silent = FakeServer::Response::json("{}");
+        silent.delayMs = 10000;
+        server.on("GET", "/silent", silent);
+        for (const auto limit : {230ms, 310ms, 470ms, 170ms, 390ms, 270ms, 430ms, 190ms}) {
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY_THROWS_EXCEPTION(HttpException, awaitTask(Http::get(server.baseUrl().resolved(QUrl("/silent")),
+                                                                           {}, TimeLimit::whole(limit))));
+            QVERIFY2(clock.elapsed() >= limit.count(),
+                     qPrintable(QStringLiteral("%1 ms for %2 ms").arg(clock.elapsed()).arg(limit.count())));
+        }
+    }
+
     void queryValuesArriveUnchanged()
     {
         FakeServer server;

@@ -331,6 +331,10 @@ void FakeServer::_send(Connection* connection, const Response& response)
         socket->abort();
         return;
     }
+    if (response.hangUp) {
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) {
         head += name + ": " + value + "\r\n";

@@ -46,7 +46,8 @@ public:
         QByteArray body;
         int delayMs = 0;         // wait before answering
         int trickleMs = 0;       // send the body one byte every trickleMs
-        bool drop = false;       // close the connection without answering
+        bool drop = false;       // reset the connection without answering (after reading the request)
+        bool hangUp = false;     // close the connection in order without answering (after reading the request)
         bool dropAfterHeaders = false;  // send headers and half the body, then close
 
         static Response json(const QByteArray& body, int status = 200);
