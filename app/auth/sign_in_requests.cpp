@@ -1,7 +1,7 @@
 #include "auth/sign_in_requests.h"
 
 #include "l10n/app_text.h"
-#include "net/server_config.h"
+#include "net/api_client.h"
 #include "scan_payload/qr_scan_content_kind.h"
 
 namespace {
@@ -10,30 +10,10 @@ const QString kLoginPath = QStringLiteral("/api/login_api.php");
 const QString kSessionPath = QStringLiteral("/api/session_api.php");
 const QString kQrLoginPath = QStringLiteral("/api/qr_login_api.php");
 
-HttpHeaders jsonHeaders()
+// The sign-in requests carry no cookie; the sign-out carries one when it has one.
+ApiClient signInClient(const QString& path)
 {
-    HttpHeaders headers;
-    headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
-    return headers;
-}
-
-QByteArray bodyBytes(const Json& body)
-{
-    return QByteArray::fromStdString(body.dump());
-}
-
-bool isSuccess(const HttpReply& reply, const Json& object)
-{
-    return reply.status == 200 && jsonText(object, "status") == QLatin1String("ok");
-}
-
-std::optional<QString> nonEmptyText(const Json& object, const char* key)
-{
-    const std::optional<QString> text = jsonTextOpt(object, key);
-    if (!text || text->isEmpty()) {
-        return std::nullopt;
-    }
-    return text;
+    return ApiClient(path, ApiHabits{.cookie = HeaderHabit::Never});
 }
 
 struct AcceptedSignIn {
@@ -48,18 +28,13 @@ struct AcceptedSignIn {
 template<typename RefusalException>
 AcceptedSignIn acceptedSignIn(const HttpReply& reply, const QString& fallbackKey)
 {
-    const std::optional<Json> object = parseJsonObject(reply.body);
-    if (!object) {
-        throw RefusalException(fallbackKey);
-    }
-    if (!isSuccess(reply, *object)) {
-        throw RefusalException(nonEmptyText(*object, "message_key").value_or(fallbackKey));
-    }
-    const Json& user = jsonMember(*object, "user");
+    Json object = acceptApiReply<RefusalException>(reply, ApiSuccess::StatusOk, fallbackKey);
+    const Json& user = jsonMember(object, "user");
     if (!user.is_null() && !user.is_object()) {
         throw RefusalException(fallbackKey);
     }
-    return {*object, user.is_object() ? user : Json::object(), extractSessionCookie(reply).value_or(QString())};
+    Json userObject = user.is_object() ? user : Json::object();
+    return {std::move(object), std::move(userObject), extractSessionCookie(reply).value_or(QString())};
 }
 
 } // namespace
@@ -82,14 +57,14 @@ QCoro::Task<PasswordLoginReply> postPasswordLogin(QString account, QString passw
     if (remember) {
         body["remember"] = true;
     }
-    const HttpReply reply = co_await Http::post(ServerConfig::endpoint(kLoginPath), jsonHeaders(), bodyBytes(body),
-                                                TimeLimit::whole(kSignInTimeLimit));
+    const HttpReply reply
+        = co_await signInClient(kLoginPath).postJson(std::move(body), TimeLimit::whole(kSignInTimeLimit));
     const std::optional<Json> object = parseJsonObject(reply.body);
     if (!object) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("sign-in reply is not a JSON object"));
     }
     PasswordLoginReply result;
-    result.accepted = isSuccess(reply, *object);
+    result.accepted = isApiSuccess(reply, *object, ApiSuccess::StatusOk);
     if (result.accepted) {
         const Json& user = jsonMember(*object, "user");
         result.user = user.is_object() ? user : Json::object();
@@ -98,19 +73,16 @@ QCoro::Task<PasswordLoginReply> postPasswordLogin(QString account, QString passw
         if (!setCookie.isEmpty()) {
             result.setCookie = QString::fromUtf8(setCookie);
         }
-    } else if (const auto key = nonEmptyText(*object, "message_key")) {
-        result.refusalText = AppText::get(*key);
-    } else if (const auto message = nonEmptyText(*object, "message")) {
-        result.refusalText = *message;
     } else {
-        result.refusalText = AppText::get(QStringLiteral("login_failed"));
+        const ApiErrorText refusal
+            = readApiError(*object, QStringLiteral("login_failed"), ApiErrorKeyRule{.plainMessage = true});
+        result.refusalText = refusal.isTranslationKey() ? AppText::get(refusal.text) : refusal.text;
     }
     co_return result;
 }
 
 SessionClientException::SessionClientException(QString key)
-    : std::runtime_error("session request refused")
-    , messageKey(std::move(key))
+    : ApiError(std::move(key), "session request refused")
 {
 }
 
@@ -119,8 +91,8 @@ QCoro::Task<SessionRestoreResult> restorePersistedLogin(QString token)
     Json body = Json::object();
     body["action"] = "restore";
     body["persist_token"] = toStd(token);
-    const HttpReply reply = co_await Http::post(ServerConfig::endpoint(kSessionPath), jsonHeaders(), bodyBytes(body),
-                                                TimeLimit::whole(kSignInTimeLimit));
+    const HttpReply reply
+        = co_await signInClient(kSessionPath).postJson(std::move(body), TimeLimit::whole(kSignInTimeLimit));
     const AcceptedSignIn accepted
         = acceptedSignIn<SessionClientException>(reply, QStringLiteral("session_expired_login"));
     SessionRestoreResult result;
@@ -140,21 +112,16 @@ QCoro::Task<void> logoutPersistedSession(std::optional<QString> token, QString c
     if (token && !token->trimmed().isEmpty()) {
         body["persist_token"] = toStd(token->trimmed());
     }
-    HttpHeaders headers = jsonHeaders();
-    if (!cookie.trimmed().isEmpty()) {
-        headers.append({QByteArrayLiteral("Cookie"), cookie.trimmed().toUtf8()});
-    }
+    const ApiClient session(kSessionPath, ApiHabits{.cookie = HeaderHabit::WhenNotEmpty}, cookie.trimmed());
     try {
-        co_await Http::post(ServerConfig::endpoint(kSessionPath), headers, bodyBytes(body),
-                            TimeLimit::whole(kSignOutTimeLimit));
+        co_await session.postJson(std::move(body), TimeLimit::whole(kSignOutTimeLimit));
     } catch (...) {
         // Signing out goes on whatever the server says or whether it answers at all.
     }
 }
 
 QrLoginClientException::QrLoginClientException(QString key)
-    : std::runtime_error("QR sign-in refused")
-    , messageKey(std::move(key))
+    : ApiError(std::move(key), "QR sign-in refused")
 {
 }
 
@@ -166,8 +133,8 @@ QCoro::Task<QrLoginResult> postQrLogin(QString scannedText)
     }
     Json body = Json::object();
     body["qr_token"] = toStd(payload);
-    const HttpReply reply = co_await Http::post(ServerConfig::endpoint(kQrLoginPath), jsonHeaders(), bodyBytes(body),
-                                                TimeLimit::whole(kSignInTimeLimit));
+    const HttpReply reply
+        = co_await signInClient(kQrLoginPath).postJson(std::move(body), TimeLimit::whole(kSignInTimeLimit));
     const AcceptedSignIn accepted = acceptedSignIn<QrLoginClientException>(reply, QStringLiteral("qr_login_failed"));
     co_return QrLoginResult{accepted.user, accepted.sessionCookie};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/api_client.h"
 #include "net/http_client.h"
 #include "net/json_read.h"
 
@@ -9,7 +10,6 @@
 
 #include <chrono>
 #include <optional>
-#include <stdexcept>
 
 // The requests that sign a user in and out. They carry no language; only the sign-out
 // carries the session cookie.
@@ -40,10 +40,9 @@ struct SessionRestoreResult {
 };
 
 // A refused restore; the key is the text to show.
-class SessionClientException : public std::runtime_error {
+class SessionClientException : public ApiError {
 public:
     explicit SessionClientException(QString messageKey);
-    QString messageKey;
 };
 
 // Signs in with a remembered token. Throws SessionClientException, or HttpException on a
@@ -59,10 +58,9 @@ struct QrLoginResult {
 };
 
 // A refused QR sign-in; the key is the text to show.
-class QrLoginClientException : public std::runtime_error {
+class QrLoginClientException : public ApiError {
 public:
     explicit QrLoginClientException(QString messageKey);
-    QString messageKey;
 };
 
 // Signs in with a scanned badge. A text that is no employee login payload is refused with

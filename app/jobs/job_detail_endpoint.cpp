@@ -1,10 +1,29 @@
 #include "jobs/job_detail_endpoint.h"
 
-#include "net/query_encoding.h"
-#include "net/server_config.h"
+#include "jobs/job_detail_data.h"
+#include "net/api_client.h"
 
-QUrl jobDetailUrl(const QString& controlNo, const QString& lang)
+#include <stdexcept>
+
+QCoro::Task<HttpReply> fetchJobDetail(QString controlNo, QString lang)
 {
-    return withQuery(ServerConfig::endpoint(QStringLiteral("/api/job_detail_api.php")),
-                     {{QStringLiteral("control_no"), controlNo}, {QStringLiteral("lang"), lang}});
+    const ApiClient detail(QStringLiteral("/api/job_detail_api.php"), ApiHabits{.cookie = HeaderHabit::Never});
+    return detail.getJson({{QStringLiteral("control_no"), controlNo}, {QStringLiteral("lang"), lang}},
+                          TimeLimit::whole(kJobDetailTimeLimit));
+}
+
+std::optional<QString> takeJobDetailReply(const HttpReply& reply, JobDetailData& data)
+{
+    if (reply.status != 200) {
+        return QStringLiteral("HTTP ") + QString::number(reply.status);
+    }
+    const std::optional<Json> body = parseJsonObject(reply.body);
+    if (!body) {
+        throw std::invalid_argument("job detail: the reply is not a JSON object");
+    }
+    if (!isApiSuccess(reply, *body, ApiSuccess::SuccessTrue)) {
+        return readApiError(*body, QStringLiteral("job_not_found"), ApiErrorKeyRule{.emptyKeyCounts = true}).text;
+    }
+    data.applyReply(*body);
+    return std::nullopt;
 }

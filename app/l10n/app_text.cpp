@@ -1,14 +1,14 @@
 #include "l10n/app_text.h"
 
 #include "l10n/app_text_fallback.h"
+#include "net/api_client.h"
 #include "net/http_client.h"
 #include "net/json_read.h"
 #include "net/query_encoding.h"
-#include "net/server_config.h"
 
 #include <QSet>
 
-QString AppText::currentLanguage = QStringLiteral("zh-TW");
+QString AppText::_currentLanguage = QStringLiteral("zh-TW");
 QHash<QString, QString> AppText::_translations;
 int AppText::_generation = 0;
 
@@ -35,14 +35,26 @@ QByteArray formQueryComponent(const QString& value)
     return encodeQueryComponent(value).replace("%20", "+");
 }
 
-QUrl chunkUrl(const QString& language, const QStringList& chunk)
+QByteArray chunkQuery(const QString& language, const QStringList& chunk)
 {
-    QByteArray url = ServerConfig::endpoint(kLanguagePath).toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment);
-    url += "?lang=" + formQueryComponent(language) + "&keys=" + formQueryComponent(chunk.join(QLatin1Char(',')));
-    return QUrl::fromEncoded(url, QUrl::StrictMode);
+    return "lang=" + formQueryComponent(language) + "&keys=" + formQueryComponent(chunk.join(QLatin1Char(',')));
+}
+
+// The translations are read before anyone signs in: no cookie.
+ApiClient languageClient()
+{
+    return ApiClient(kLanguagePath, ApiHabits{.cookie = HeaderHabit::Never,
+                                              .contentType = HeaderHabit::Always,
+                                              .contentTypeValue = QByteArrayLiteral("application/json; charset=utf-8"),
+                                              .accept = QByteArrayLiteral("application/json")});
 }
 
 } // namespace
+
+QString AppText::currentLanguage()
+{
+    return _currentLanguage;
+}
 
 int AppText::generation()
 {
@@ -57,7 +69,7 @@ bool AppText::_hasCachedText(const QString& key)
 
 bool AppText::_isCurrentGeneration(const QString& language, int generation)
 {
-    return _generation == generation && currentLanguage == language;
+    return _generation == generation && _currentLanguage == language;
 }
 
 QCoro::Task<bool> AppText::load(QString language, QStringList keys)
@@ -67,9 +79,9 @@ QCoro::Task<bool> AppText::load(QString language, QStringList keys)
         co_return false;
     }
     const int generation = ++_generation;
-    if (language != currentLanguage) {
+    if (language != _currentLanguage) {
         _translations.clear();
-        currentLanguage = language;
+        _currentLanguage = language;
     }
 
     QStringList missing;
@@ -110,14 +122,9 @@ QCoro::Task<bool> AppText::_loadViaPost(QString language, QStringList keys, int 
         list.push_back(toStd(key));
     }
     body["keys"] = std::move(list);
-    HttpHeaders headers;
-    headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")});
-    headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
     try {
-        const HttpReply reply = co_await Http::post(ServerConfig::endpoint(kLanguagePath), headers,
-                                                    QByteArray::fromStdString(body.dump()),
-                                                    TimeLimit::whole(std::chrono::milliseconds(kTimeLimitMs)));
-        co_return _applyLanguageResponse(reply.status, reply.body, language, generation);
+        const HttpReply reply = co_await languageClient().postJson(std::move(body), TimeLimit::whole(kTimeLimit));
+        co_return _applyLanguageResponse(reply, language, generation);
     } catch (const HttpException&) {
         co_return false;
     }
@@ -132,11 +139,9 @@ QCoro::Task<bool> AppText::_loadViaGetChunks(QString language, QStringList keys,
         }
         const QStringList chunk = keys.mid(start, kChunkSize);
         try {
-            HttpHeaders headers;
-            headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
-            const HttpReply reply = co_await Http::get(chunkUrl(language, chunk), headers,
-                                                       TimeLimit::whole(std::chrono::milliseconds(kTimeLimitMs)));
-            if (_applyLanguageResponse(reply.status, reply.body, language, generation)) {
+            const HttpReply reply = co_await languageClient().getJsonEncoded(chunkQuery(language, chunk),
+                                                                               TimeLimit::whole(kTimeLimit));
+            if (_applyLanguageResponse(reply, language, generation)) {
                 storedAny = true;
             }
         } catch (const HttpException&) {
@@ -146,17 +151,13 @@ QCoro::Task<bool> AppText::_loadViaGetChunks(QString language, QStringList keys,
     co_return storedAny;
 }
 
-bool AppText::_applyLanguageResponse(int status, const QByteArray& body, const QString& language, int generation)
+bool AppText::_applyLanguageResponse(const HttpReply& reply, const QString& language, int generation)
 {
-    if (!_isCurrentGeneration(language, generation) || status != 200) {
+    if (!_isCurrentGeneration(language, generation)) {
         return false;
     }
-    const auto parsed = parseJsonObject(body);
-    if (!parsed) {
-        return false;
-    }
-    const Json& statusValue = jsonMember(*parsed, "status");
-    if (!statusValue.is_string() || statusValue.get_ref<const std::string&>() != "ok") {
+    const auto parsed = parseJsonObject(reply.body);
+    if (!parsed || !isApiSuccess(reply, *parsed, ApiSuccess::StatusOk)) {
         return false;
     }
     const Json& translations = jsonMember(*parsed, "translations");
@@ -193,7 +194,7 @@ QString AppText::get(const QString& key)
     if (_hasCachedText(key)) {
         return _translations.value(key);
     }
-    if (const auto fallback = appTextFallback(currentLanguage, key)) {
+    if (const auto fallback = appTextFallback(_currentLanguage, key)) {
         return *fallback;
     }
     return key;
@@ -203,5 +204,5 @@ void AppText::clear()
 {
     _translations.clear();
     ++_generation;
-    currentLanguage = QStringLiteral("zh-TW");
+    _currentLanguage = QStringLiteral("zh-TW");
 }

@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QCoroTask>
 
+#include <chrono>
+
+struct HttpReply;
+
 // The process-wide translation cache: one language at a time, texts from the server's
 // language endpoint, falling back per key to the built-in table.
 class AppText {
@@ -17,23 +21,24 @@ public:
     static QString t(const QString& key) { return get(key); }
     static void clear();
 
-    // The language the cache holds. Readable and settable by screens; setting it
-    // changes neither the cache nor the generation.
-    static QString currentLanguage;
+    // The language the cache holds; only load and clear change it.
+    static QString currentLanguage();
     static int generation();
 
     static constexpr int kChunkSize = 40;
-    static constexpr int kTimeLimitMs = 12000;
+    // Each request (the POST and every GET chunk) waits this long for its whole reply.
+    static constexpr std::chrono::milliseconds kTimeLimit{12000};
 
 private:
     static QCoro::Task<bool> _loadViaPost(QString language, QStringList keys, int generation);
     static QCoro::Task<bool> _loadViaGetChunks(QString language, QStringList keys, int generation);
-    static bool _applyLanguageResponse(int status, const QByteArray& body, const QString& language, int generation);
+    static bool _applyLanguageResponse(const HttpReply& reply, const QString& language, int generation);
     static bool _applyTranslationMap(const QList<QPair<QString, QString>>& entries, const QString& language,
                                      int generation);
     static bool _isCurrentGeneration(const QString& language, int generation);
     static bool _hasCachedText(const QString& key);
 
+    static QString _currentLanguage;
     static QHash<QString, QString> _translations;
     static int _generation;
 };

@@ -1,8 +1,6 @@
 #include "main/server_health.h"
 
-#include "net/http_client.h"
-#include "net/json_read.h"
-#include "net/server_config.h"
+#include "net/api_client.h"
 
 ServerHealth classifyHealthReply(const HttpReply& reply)
 {
@@ -13,14 +11,15 @@ ServerHealth classifyHealthReply(const HttpReply& reply)
     if (!body) {
         return ServerHealth::ConnectionFailed;
     }
-    return jsonText(*body, "status") == QLatin1String("ok") ? ServerHealth::Connected : ServerHealth::ApiError;
+    return isApiSuccess(reply, *body, ApiSuccess::StatusOk) ? ServerHealth::Connected : ServerHealth::ApiError;
 }
 
 QCoro::Task<ServerHealth> checkServerHealth()
 {
+    // No header at all: no cookie, no language.
+    const ApiClient health(QStringLiteral("/api/health.php"), ApiHabits{.cookie = HeaderHabit::Never});
     try {
-        const HttpReply reply = co_await Http::get(ServerConfig::endpoint(QStringLiteral("/api/health.php")),
-                                                   HttpHeaders(), TimeLimit::whole(kServerHealthTimeLimit));
+        const HttpReply reply = co_await health.getJson({}, TimeLimit::whole(kServerHealthTimeLimit));
         co_return classifyHealthReply(reply);
     } catch (const HttpException&) {
         co_return ServerHealth::ConnectionFailed;

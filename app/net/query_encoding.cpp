@@ -22,9 +22,14 @@ QByteArray encodeQuery(const QueryItems& items)
 
 QUrl withQuery(const QUrl& url, const QueryItems& items)
 {
+    return withEncodedQuery(url, encodeQuery(items));
+}
+
+QUrl withEncodedQuery(const QUrl& url, const QByteArray& encodedQuery)
+{
     QByteArray encoded = url.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment);
-    if (!items.isEmpty()) {
-        encoded += '?' + encodeQuery(items);
+    if (!encodedQuery.isEmpty()) {
+        encoded += '?' + encodedQuery;
     }
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }

@@ -14,3 +14,5 @@ QByteArray encodeQueryComponent(const QString& value);
 QByteArray encodeQuery(const QueryItems& items);
 // The URL with the encoded query set exactly as encoded.
 QUrl withQuery(const QUrl& url, const QueryItems& items);
+// The URL with a query encoded beforehand; no query when it is empty.
+QUrl withEncodedQuery(const QUrl& url, const QByteArray& encodedQuery);

@@ -7,7 +7,6 @@
 #include "jobs/job_detail_endpoint.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
-#include "net/http_client.h"
 #include "setup/machine_catalog.h"
 #include "toolkit/plain_text_label.h"
 
@@ -20,8 +19,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 namespace {
 
@@ -125,10 +122,9 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
     QPointer<JobDetailPage> self(this);
     std::optional<QString> errorKey;
     try {
-        const HttpReply reply = co_await Http::get(jobDetailUrl(_controlNo, _session.language), HttpHeaders(),
-                                                   TimeLimit::whole(std::chrono::milliseconds(kLoadTimeLimitMs)));
+        const HttpReply reply = co_await fetchJobDetail(_controlNo, _session.language);
         if (self) {
-            errorKey = _takeJobDetailReply(reply);
+            errorKey = takeJobDetailReply(reply, _data);
         }
     } catch (const std::exception&) {
         // No connection, the time limit, or a reply that is not the expected shape.
@@ -137,28 +133,11 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
     if (!self) {
         co_return;
     }
-    if (errorKey) {
-        _errorKey = *errorKey;
-    }
+    // A later success clears the error line of an earlier failure.
+    _errorKey = errorKey.value_or(QString());
     _loading = false;
     _loadInFlight = false;
     _render();
-}
-
-std::optional<QString> JobDetailPage::_takeJobDetailReply(const HttpReply& reply)
-{
-    if (reply.status != 200) {
-        return QStringLiteral("HTTP ") + QString::number(reply.status);
-    }
-    const std::optional<Json> body = parseJsonObject(reply.body);
-    if (!body) {
-        throw std::invalid_argument("job detail: the reply is not a JSON object");
-    }
-    if (!jsonFlagStrict(jsonMember(*body, "success"))) {
-        return jsonTextOpt(*body, "message_key").value_or(QStringLiteral("job_not_found"));
-    }
-    _data.applyReply(*body);
-    return std::nullopt;
 }
 
 void JobDetailPage::_popJobDetail()

@@ -2,7 +2,6 @@
 
 #include "jobs/job_detail_data.h"
 #include "auth/session.h"
-#include "net/http_client.h"
 #include "toolkit/navigator.h"
 
 #include <QHash>
@@ -27,16 +26,11 @@ public:
 
     QCoro::Task<bool> mayPop() override;
 
-    static constexpr int kLoadTimeLimitMs = 10000;
-
 private:
     friend class JobDetailPageProbe;
 
     QCoro::Task<void> _preparePage();
     QCoro::Task<void> _loadJobDetail(bool showLoading = true);
-    // Takes a successful reply into the state; the error key of any other reply. Throws on a
-    // reply that is not the expected shape.
-    std::optional<QString> _takeJobDetailReply(const HttpReply& reply);
     void _popJobDetail();
 
     bool _canEditJobStructure() const;

@@ -64,7 +64,7 @@ QrLoginScannerPage::QrLoginScannerPage(QWidget* parent)
 QCoro::Task<void> QrLoginScannerPage::_loadTexts()
 {
     QPointer<QrLoginScannerPage> self(this);
-    co_await AppText::load(AppText::currentLanguage, kLanguageKeys);
+    co_await AppText::load(AppText::currentLanguage(), kLanguageKeys);
     if (!self) {
         co_return;
     }

@@ -231,7 +231,7 @@ private slots:
         QVERIFY(_store->entries.isEmpty());
         QCOMPARE(controller().overdueMonitor(), nullptr);
         QCOMPARE(ProductionOverdueMonitor::gateInfo().notStartedReason, QStringLiteral("logged_out"));
-        QCOMPARE(AppText::currentLanguage, QStringLiteral("zh-TW"));
+        QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
         // The way is free again.
         if (way == QLatin1String("badge")) {
             awaitTask(controller().scanQrLogin([&opened] { return badgeAfter(0, opened); }));
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(AppText::get(kAccountKey), language == QLatin1String("vi") ? QStringLiteral("Tài khoản")
                                                                              : QStringLiteral("伺服器帳號"));
         awaitTask(controller().logout());
-        QCOMPARE(AppText::currentLanguage, QStringLiteral("zh-TW"));
+        QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
         // Only the built-in text is left.
         QCOMPARE(AppText::get(kAccountKey), QStringLiteral("員工帳號"));
     }

@@ -3,6 +3,7 @@
 #include "l10n/app_text.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
+#include "support/time_limits.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -227,6 +228,69 @@ private slots:
         clock.start();
         awaitTask(logoutPersistedSession(std::nullopt, QStringLiteral("SID=abc")));
         QVERIFY2(clock.elapsed() >= 4500 && clock.elapsed() < 7000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Each request's own limit, against a server that never answers in time.
+    void timeLimits_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("limitMs");
+        QTest::addColumn<int>("request");
+        QTest::newRow("password sign-in") << "/api/login_api.php" << 8000 << 0;
+        QTest::newRow("restore") << "/api/session_api.php" << 8000 << 1;
+        QTest::newRow("QR sign-in") << "/api/qr_login_api.php" << 8000 << 2;
+        QTest::newRow("sign-out") << "/api/session_api.php" << 5000 << 3;
+    }
+    void timeLimits()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, limitMs);
+        QFETCH(int, request);
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        FakeServer::Response silent = FakeServer::Response::json(R"({"status":"ok"})");
+        silent.delayMs = 60000;
+        server.on("POST", path, silent);
+        ScopedTimeLimitDivisor divisor;
+        bool timedOut = false;
+        const QString wrongTime
+            = ScopedTimeLimitDivisor::checkRunsOutAt(std::chrono::milliseconds(limitMs), [&] {
+                  try {
+                      switch (request) {
+                      case 0: awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), true)); break;
+                      case 1: awaitTask(restorePersistedLogin(QStringLiteral("T"))); break;
+                      case 2: awaitTask(postQrLogin(kBadge)); break;
+                      default:
+                          awaitTask(logoutPersistedSession(QStringLiteral("T"), QStringLiteral("SID=1")));
+                          timedOut = true;  // the sign-out swallows its time-out
+                      }
+                  } catch (const HttpException& error) {
+                      timedOut = error.kind() == HttpException::Kind::Timeout;
+                  }
+              });
+        QVERIFY(timedOut);
+        QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    // Where the text form of a value is read, a number the 64 bits cannot hold keeps its digits,
+    // and a number beyond double range elsewhere in the reply leaves it readable.
+    void numbersBeyondRangeInTheReply()
+    {
+        FakeServer server;
+        ScopedServerUrl guard(server.baseUrl());
+        server.on("POST", "/api/login_api.php",
+                  FakeServer::Response::json(
+                      R"({"status":"ok","persist_token":18446744073709551616,"user":{"name":"Ana","score":1e400}})"));
+        server.on("POST", "/api/session_api.php",
+                  FakeServer::Response::json(R"({"status":"ok","persist_token":-99999999999999999999,"x":[1e999]})"));
+        const PasswordLoginReply login
+            = awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), true));
+        QVERIFY(login.accepted);
+        QCOMPARE(login.persistToken, QStringLiteral("18446744073709551616"));
+        QCOMPARE(jsonText(login.user, "name"), QStringLiteral("Ana"));
+        const SessionRestoreResult restored = awaitTask(restorePersistedLogin(QStringLiteral("T")));
+        QCOMPARE(restored.persistToken.value_or(QString()), QStringLiteral("-99999999999999999999"));
     }
 
     void qrSignInRefusesOtherCodesWithoutARequest_data()

@@ -87,7 +87,7 @@ private slots:
         QTest::mouseClick(_find<QPushButton>("logoutButton"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(_shown("otherLoginMethodsButton"), 10000);
         QVERIFY(!_shown("signedInArea"));
-        QCOMPARE(AppText::currentLanguage, QStringLiteral("zh-TW"));
+        QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
     }
 };
 

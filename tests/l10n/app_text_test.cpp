@@ -3,6 +3,7 @@
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
+#include "support/time_limits.h"
 
 #include <QTest>
 
@@ -58,7 +59,7 @@ private slots:
         const int generation = AppText::generation();
         QVERIFY(!awaitTask(AppText::load(QStringLiteral("vi"), {})));
         QCOMPARE(AppText::generation(), generation);
-        QCOMPARE(AppText::currentLanguage, QStringLiteral("zh-TW"));
+        QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
         QCOMPARE(AppText::get(QStringLiteral("a")), QStringLiteral("A"));
     }
 
@@ -69,7 +70,7 @@ private slots:
         server.on("POST", kPath, translations(R"({"a":"A"})"));
         QVERIFY(awaitTask(AppText::load(QStringLiteral("en"), {QStringLiteral("a")})));
         QVERIFY(server.requests().first().body.startsWith(R"({"language":"zh-TW")"));
-        QCOMPARE(AppText::currentLanguage, QStringLiteral("zh-TW"));
+        QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
         QCOMPARE(AppText::get(QStringLiteral("back_previous")), QStringLiteral("返回上一頁"));
     }
 
@@ -240,9 +241,42 @@ private slots:
         QCOMPARE(server.requests().size(), 2);
     }
 
+    // The POST and each GET chunk wait twelve seconds each.
+    void eachRequestGivesUpAfterTwelveSeconds_data()
+    {
+        QTest::addColumn<QByteArray>("silentMethod");
+        QTest::newRow("POST") << QByteArray("POST");
+        QTest::newRow("GET chunk") << QByteArray("GET");
+    }
+    void eachRequestGivesUpAfterTwelveSeconds()
+    {
+        QFETCH(QByteArray, silentMethod);
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        FakeServer::Response silent = translations(R"({"a":"A"})");
+        silent.delayMs = 60000;
+        server.on("", kPath, FakeServer::Response::text("down", 500));
+        server.on(silentMethod, kPath, silent);
+        ScopedTimeLimitDivisor divisor;
+        // The other request fails at once, so the load takes one limit.
+        bool loaded = true;
+        const QString wrongTime = ScopedTimeLimitDivisor::checkRunsOutAt(std::chrono::milliseconds(12000), [&] {
+            loaded = awaitTask(AppText::load(QStringLiteral("vi"), {QStringLiteral("a")}));
+        });
+        QVERIFY(!loaded);
+        QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(server.requests().at(0).method, QByteArray("POST"));
+        QCOMPARE(server.requests().at(1).method, QByteArray("GET"));
+    }
+
     void builtInTextsFallBackPerKey()
     {
-        AppText::currentLanguage = QStringLiteral("id");
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        server.on("", kPath, translations("{}"));
+        QVERIFY(!awaitTask(AppText::load(QStringLiteral("id"), {QStringLiteral("not_on_the_server")})));
+        QCOMPARE(AppText::currentLanguage(), QStringLiteral("id"));
         QCOMPARE(AppText::get(QStringLiteral("setup_minutes")), QStringLiteral("分鐘"));
         QCOMPARE(AppText::get(QStringLiteral("dialog_cancel")), QStringLiteral("Batal"));
         QCOMPARE(AppText::t(QStringLiteral("stats_history_unrecorded")), QStringLiteral("stats_history_unrecorded"));

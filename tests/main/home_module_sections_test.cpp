@@ -297,7 +297,7 @@ private slots:
             return std::any_of(labels.begin(), labels.end(), [&](const QLabel* l) { return l->text() == title; });
         };
         QTRY_VERIFY(titleShown());
-        QCOMPARE(AppText::currentLanguage, QStringLiteral("vi"));
+        QCOMPARE(AppText::currentLanguage(), QStringLiteral("vi"));
     }
 
     void moduleNotBuiltYetSaysSo()

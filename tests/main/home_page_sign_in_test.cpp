@@ -519,7 +519,7 @@ private slots:
         _waitSignedOut();
         QTRY_COMPARE(scene().status(), HomeScene::kConnected);
         QCOMPARE(scene().statusColor(), HomePage::kStatusGreen);
-        QCOMPARE(AppText::currentLanguage, QStringLiteral("zh-TW"));
+        QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
     }
 
     // Sign-out empties the text cache: the home texts come from the server again, even in the
@@ -573,14 +573,14 @@ private slots:
         _startReachable();
         _typeAndSignIn(QStringLiteral("T001"), QStringLiteral("tech123"), true);
         _waitSignedIn();
-        QCOMPARE(AppText::currentLanguage, QStringLiteral("id"));
+        QCOMPARE(AppText::currentLanguage(), QStringLiteral("id"));
 
         scene().store->failReads = true;
         scene().store->failWrites = true;
         scene().store->failRemoves = true;
         QTest::mouseClick(scene().find<QPushButton>("logoutButton"), Qt::LeftButton);
         _waitSignedOut();
-        QCOMPARE(AppText::currentLanguage, QStringLiteral("zh-TW"));
+        QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
         QCOMPARE(HomePageProbe::lang(*scene().home()), QStringLiteral("zh-TW"));
         QCOMPARE(HomePageProbe::cookie(*scene().home()), QString());
         // Without a readable token the request still goes, with the cookie.

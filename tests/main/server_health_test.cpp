@@ -3,6 +3,7 @@
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
+#include "support/time_limits.h"
 
 #include <QTest>
 #include <QCoroTask>
@@ -61,6 +62,22 @@ private slots:
             QVERIFY(!request.hasHeader("Cookie"));
             QVERIFY(!request.hasHeader("Content-Type"));
         }
+    }
+
+    void givesUpAfterEightSeconds()
+    {
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        FakeServer::Response silent = FakeServer::Response::json(R"({"status":"ok"})");
+        silent.delayMs = 60000;
+        server.on("GET", QStringLiteral("/api/health.php"), silent);
+        ScopedTimeLimitDivisor divisor;
+        ServerHealth health = ServerHealth::Connected;
+        const QString wrongTime = ScopedTimeLimitDivisor::checkRunsOutAt(std::chrono::milliseconds(8000), [&] {
+            health = awaitTask(checkServerHealth());
+        });
+        QCOMPARE(health, ServerHealth::ConnectionFailed);
+        QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
     }
 
     void noListenerIsAConnectionFailure()

@@ -199,6 +199,34 @@ private slots:
         QCOMPARE(texts(scene.page, QStringLiteral("drawingNo")), QStringList{QStringLiteral("D-1")});
     }
 
+    void errorLineClearsWhenARefreshSucceeds_data()
+    {
+        QTest::addColumn<int>("failure");  // 0: HTTP 500, 1: refusal, 2: not JSON
+        QTest::newRow("HTTP 500") << 0;
+        QTest::newRow("refusal") << 1;
+        QTest::newRow("not JSON") << 2;
+    }
+    void errorLineClearsWhenARefreshSucceeds()
+    {
+        QFETCH(int, failure);
+        FakeServer::Response failed = FakeServer::Response::text("down", 500);
+        if (failure == 1) {
+            failed = FakeServer::Response::json(R"({"success":false,"message_key":"job_locked"})");
+        } else if (failure == 2) {
+            failed = FakeServer::Response::text("<html>");
+        }
+        DetailScene scene;
+        scene.server.onSequence("GET", kPath, {failed, FakeServer::Response::json(orderOf("[]"))});
+        scene.open(QStringLiteral("C1"));
+        QVERIFY(scene.waitLoaded());
+        QVERIFY(!::errorLine(scene.page).isEmpty());
+        JobDetailPageProbe(scene.page).refresh();
+        QVERIFY(scene.waitLoaded());
+        QCOMPARE(::errorLine(scene.page), QString());
+        QVERIFY(JobDetailPageProbe(scene.page).errorKey().isEmpty());
+        QCOMPARE(texts(scene.page, QStringLiteral("drawingNo")), QStringList{QStringLiteral("D-1")});
+    }
+
     void quickRefreshesSendOneRequest()
     {
         DetailScene scene;
