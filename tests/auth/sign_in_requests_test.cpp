@@ -248,27 +248,19 @@ private slots:
         QFETCH(int, request);
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
-        FakeServer::Response silent = FakeServer::Response::json(R"({"status":"ok"})");
-        silent.delayMs = 60000;
-        server.on("POST", path, silent);
+        ScopedTimeLimitDivisor::silence(server, "POST", path);
         ScopedTimeLimitDivisor divisor;
-        bool timedOut = false;
+        const auto send = [&] {
+            switch (request) {
+            case 0: awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), true)); break;
+            case 1: awaitTask(restorePersistedLogin(QStringLiteral("T"))); break;
+            case 2: awaitTask(postQrLogin(kBadge)); break;
+            default: awaitTask(logoutPersistedSession(QStringLiteral("T"), QStringLiteral("SID=1")));
+            }
+        };
+        const bool signOut = request == 3;
         const QString wrongTime
-            = ScopedTimeLimitDivisor::checkRunsOutAt(std::chrono::milliseconds(limitMs), [&] {
-                  try {
-                      switch (request) {
-                      case 0: awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), true)); break;
-                      case 1: awaitTask(restorePersistedLogin(QStringLiteral("T"))); break;
-                      case 2: awaitTask(postQrLogin(kBadge)); break;
-                      default:
-                          awaitTask(logoutPersistedSession(QStringLiteral("T"), QStringLiteral("SID=1")));
-                          timedOut = true;  // the sign-out swallows its time-out
-                      }
-                  } catch (const HttpException& error) {
-                      timedOut = error.kind() == HttpException::Kind::Timeout;
-                  }
-              });
-        QVERIFY(timedOut);
+            = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(limitMs), send, signOut);
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
         QCOMPARE(server.requests().size(), 1);
     }

@@ -37,19 +37,11 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        FakeServer::Response silent = FakeServer::Response::json(R"({"success":true,"job":{}})");
-        silent.delayMs = 60000;
-        server.on("GET", kPath, silent);
+        ScopedTimeLimitDivisor::silence(server, "GET", kPath);
         ScopedTimeLimitDivisor divisor;
-        bool timedOut = false;
-        const QString wrongTime = ScopedTimeLimitDivisor::checkRunsOutAt(std::chrono::milliseconds(10000), [&] {
-            try {
-                awaitTask(fetchJobDetail(QStringLiteral("C1"), QStringLiteral("zh-TW")));
-            } catch (const HttpException& error) {
-                timedOut = error.kind() == HttpException::Kind::Timeout;
-            }
+        const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(10000), [] {
+            awaitTask(fetchJobDetail(QStringLiteral("C1"), QStringLiteral("zh-TW")));
         });
-        QVERIFY(timedOut);
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
     }
 

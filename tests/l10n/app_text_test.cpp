@@ -253,16 +253,14 @@ private slots:
         QFETCH(QByteArray, silentMethod);
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        FakeServer::Response silent = translations(R"({"a":"A"})");
-        silent.delayMs = 60000;
         server.on("", kPath, FakeServer::Response::text("down", 500));
-        server.on(silentMethod, kPath, silent);
+        ScopedTimeLimitDivisor::silence(server, silentMethod, kPath);
         ScopedTimeLimitDivisor divisor;
         // The other request fails at once, so the load takes one limit.
         bool loaded = true;
-        const QString wrongTime = ScopedTimeLimitDivisor::checkRunsOutAt(std::chrono::milliseconds(12000), [&] {
-            loaded = awaitTask(AppText::load(QStringLiteral("vi"), {QStringLiteral("a")}));
-        });
+        const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(
+            std::chrono::milliseconds(12000),
+            [&] { loaded = awaitTask(AppText::load(QStringLiteral("vi"), {QStringLiteral("a")})); }, true);
         QVERIFY(!loaded);
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
         QCOMPARE(server.requests().size(), 2);

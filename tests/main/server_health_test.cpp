@@ -68,14 +68,11 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        FakeServer::Response silent = FakeServer::Response::json(R"({"status":"ok"})");
-        silent.delayMs = 60000;
-        server.on("GET", QStringLiteral("/api/health.php"), silent);
+        ScopedTimeLimitDivisor::silence(server, "GET", QStringLiteral("/api/health.php"));
         ScopedTimeLimitDivisor divisor;
         ServerHealth health = ServerHealth::Connected;
-        const QString wrongTime = ScopedTimeLimitDivisor::checkRunsOutAt(std::chrono::milliseconds(8000), [&] {
-            health = awaitTask(checkServerHealth());
-        });
+        const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(
+            std::chrono::milliseconds(8000), [&] { health = awaitTask(checkServerHealth()); }, true);
         QCOMPARE(health, ServerHealth::ConnectionFailed);
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
     }

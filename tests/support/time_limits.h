@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/http_client.h"
+#include "support/fake_server.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -20,12 +21,33 @@ public:
     ScopedTimeLimitDivisor(const ScopedTimeLimitDivisor&) = delete;
     ScopedTimeLimitDivisor& operator=(const ScopedTimeLimitDivisor&) = delete;
 
-    // Runs the request and tells what is wrong with the time it took; empty when it was the limit.
-    static QString checkRunsOutAt(std::chrono::milliseconds limit, const std::function<void()>& request)
+    // The route answers long after any limit.
+    static void silence(FakeServer& server, const QByteArray& method, const QString& path)
+    {
+        FakeServer::Response late = FakeServer::Response::json("{}");
+        late.delayMs = 60000;
+        server.on(method, path, late);
+    }
+
+    // Runs the request, which must fail with a time-out (or end, where it swallows its failures)
+    // when the divided limit runs out. Tells what went wrong; empty when nothing did.
+    static QString checkTimesOutAt(std::chrono::milliseconds limit, const std::function<void()>& request,
+                                   bool swallowsTimeOut = false)
     {
         QElapsedTimer clock;
         clock.start();
-        request();
+        bool timedOut = false;
+        try {
+            request();
+        } catch (const HttpException& error) {
+            timedOut = error.kind() == HttpException::Kind::Timeout;
+            if (!timedOut) {
+                return QStringLiteral("failed with something other than a time-out: ") + error.detail();
+            }
+        }
+        if (timedOut == swallowsTimeOut) {
+            return swallowsTimeOut ? QStringLiteral("let its time-out through") : QStringLiteral("did not time out");
+        }
         const qint64 elapsed = clock.elapsed();
         const qint64 expected = limit.count() / kDivisor;
         // Slack for a busy machine, yet a limit raised tenfold never passes.
