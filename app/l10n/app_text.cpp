@@ -44,7 +44,6 @@ QByteArray chunkQuery(const QString& language, const QStringList& chunk)
 ApiClient languageClient()
 {
     return ApiClient(kLanguagePath, ApiHabits{.cookie = HeaderHabit::Never,
-                                              .contentType = HeaderHabit::Always,
                                               .contentTypeValue = QByteArrayLiteral("application/json; charset=utf-8"),
                                               .accept = QByteArrayLiteral("application/json")});
 }

@@ -33,9 +33,8 @@ public:
 // body cannot be rewound the request ends with ContentReSendError instead.
 class SendOnceBody : public QIODevice {
 public:
-    SendOnceBody(QIODevice* body, QObject* parent)
-        : QIODevice(parent)
-        , _body(body)
+    explicit SendOnceBody(QIODevice* body)
+        : _body(body)
     {
         open(QIODevice::ReadOnly);
     }
@@ -57,6 +56,7 @@ private:
 
 // Sends every request body once: a write that reached a server which then dropped the
 // connection may have been acted on, so it is reported as a connection failure, never repeated.
+// A 307 or 308 answer, which asks for the body again, comes back as the reply.
 class SendOnceAccessManager : public QNetworkAccessManager {
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* body) override
@@ -68,7 +68,7 @@ protected:
         // Without a length Qt would buffer the body, and a buffered body can be rewound.
         once.setHeader(QNetworkRequest::ContentLengthHeader, body->size() - body->pos());
         once.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        auto* sendOnce = new SendOnceBody(body, nullptr);
+        auto* sendOnce = new SendOnceBody(body);
         QNetworkReply* reply = QNetworkAccessManager::createRequest(op, once, sendOnce);
         sendOnce->setParent(reply);
         return reply;

@@ -156,6 +156,7 @@ private slots:
         QCOMPARE(gets[2].queryValue(QStringLiteral("keys")), keys.mid(80).join(','));
         QVERIFY(gets[0].rawQuery.startsWith("lang=id&keys=k000%2Ck001%2C"));
         QVERIFY(!gets[0].hasHeader("Cookie"));
+        QVERIFY(!gets[0].hasHeader("Content-Type"));
         QCOMPARE(gets[0].header("Accept"), QByteArray("application/json"));
     }
 
