@@ -6,6 +6,7 @@
 #include "toolkit/plain_text_label.h"
 
 #include <QLabel>
+#include <QList>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,21 +49,30 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
                    + jsonText(batch, "status"));
     layout->addWidget(title);
 
-    QStringList lines{text("batch_quantity") + kColon + pieces(batch, "planned_qty")};
+    // Quantity lines are labels and numbers and never wrap; time lines carry an operator's name.
+    struct Line {
+        QString text;
+        bool wraps;
+    };
+    QList<Line> lines{{text("batch_quantity") + kColon + pieces(batch, "planned_qty"), false}};
     if (!inProgress) {
-        lines << text("ng_quantity_label") + kColon + pieces(batch, "ng_qty") + QStringLiteral("    ")
-                + text("good_quantity") + kColon + pieces(batch, "good_qty");
+        lines.append({text("ng_quantity_label") + kColon + pieces(batch, "ng_qty") + QStringLiteral("    ")
+                          + text("good_quantity") + kColon + pieces(batch, "good_qty"),
+                      false});
     }
-    lines << text("start_time") + kColon + orDash(batch, "started_at") + QStringLiteral("    ") + text("operator_label")
-            + kColon + orDash(batch, "started_by");
+    lines.append({text("start_time") + kColon + orDash(batch, "started_at") + QStringLiteral("    ")
+                      + text("operator_label") + kColon + orDash(batch, "started_by"),
+                  true});
     if (!inProgress) {
-        lines << text("complete_time") + kColon + orDash(batch, "completed_at") + QStringLiteral("    ")
-                + text("operator_label") + kColon + orDash(batch, "completed_by");
+        lines.append({text("complete_time") + kColon + orDash(batch, "completed_at") + QStringLiteral("    ")
+                          + text("operator_label") + kColon + orDash(batch, "completed_by"),
+                      true});
     }
-    for (const QString& line : lines) {
+    for (const Line& line : lines) {
         QLabel* label = plainTextLabel(this, 14);
         label->setObjectName(QStringLiteral("batchLine"));
-        label->setText(line);
+        label->setWordWrap(line.wraps);
+        label->setText(line.text);
         layout->addWidget(label);
     }
 

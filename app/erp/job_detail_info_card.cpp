@@ -21,30 +21,39 @@ JobDetailInfoCard::JobDetailInfoCard(const JobDetailData& data, QWidget* parent)
     setObjectName(QStringLiteral("jobInfoCard"));
     setStyleSheet(QStringLiteral("QFrame#jobInfoCard { background: white; border: 1px solid #E0E0E0; "
                                  "border-radius: 10px; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(6);
+    _drawing = plainTextLabel(this, 22, QFont::Bold);
+    _drawing->setObjectName(QStringLiteral("drawingNo"));
+    layout->addWidget(_drawing);
+    for (int i = 0; i < 5; ++i) {
+        QLabel* label = plainTextLabel(this, 15);
+        label->setObjectName(QStringLiteral("infoLine"));
+        layout->addWidget(label);
+        _lines << label;
+    }
+    setData(data);
+}
+
+void JobDetailInfoCard::setData(const JobDetailData& data)
+{
     const Json job = data.job.value_or(Json::object());
     const auto quantity = [&job](const char* key) {
         return jsonTextOpt(job, key).value_or(QStringLiteral("0")) + QStringLiteral(" PCS");
     };
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(6);
-    QLabel* drawing = plainTextLabel(this, 22, QFont::Bold);
-    drawing->setObjectName(QStringLiteral("drawingNo"));
-    drawing->setText(jsonText(job, "drawing_no"));
-    layout->addWidget(drawing);
-
-    const QStringList lines{
+    const QStringList texts{
+        jsonText(job, "drawing_no"),
         labelled("control_no", jsonText(job, "control_no")),
         labelled("quantity", quantity("quantity")),
         labelled("setup_ng", quantity("setup_ng_qty")),
         labelled("current_process_label", data.jobCurrentProcessText()),
         labelled("status_label", data.jobStatusText()),
     };
-    for (const QString& line : lines) {
-        QLabel* label = plainTextLabel(this, 15);
-        label->setObjectName(QStringLiteral("infoLine"));
-        label->setText(line);
-        layout->addWidget(label);
+    const QList<QLabel*> labels = QList<QLabel*>{_drawing} + _lines;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        if (labels[i]->text() != texts[i]) {
+            labels[i]->setText(texts[i]);
+        }
     }
 }

@@ -3,6 +3,9 @@
 #include "jobs/job_detail_data.h"
 
 #include <QFrame>
+#include <QList>
+
+class QLabel;
 
 // The work order's info card: drawing number, control number, quantity, setup NG, current
 // process and status, values as sent.
@@ -10,4 +13,11 @@ class JobDetailInfoCard : public QFrame {
     Q_OBJECT
 public:
     explicit JobDetailInfoCard(const JobDetailData& data, QWidget* parent = nullptr);
+
+    // Shows the values of a later reply in the same labels; a text that stays is not set again.
+    void setData(const JobDetailData& data);
+
+private:
+    QLabel* _drawing = nullptr;
+    QList<QLabel*> _lines;
 };

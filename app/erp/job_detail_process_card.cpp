@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 const QString kColon = QStringLiteral(u"：");
@@ -43,6 +45,9 @@ JobDetailProcessCard::JobDetailProcessCard(JobDetailProcessCardValues values, bo
     : QFrame(parent)
     , _values(std::move(values))
     , _open(open)
+    , _canEditBatch(canEditBatch)
+    , _materialText(materialText)
+    , _materialBusy(materialBusy)
     , _hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("processCard"));
@@ -53,9 +58,46 @@ JobDetailProcessCard::JobDetailProcessCard(JobDetailProcessCardValues values, bo
     layout->setSpacing(0);
     _header = _buildHeader();
     layout->addWidget(_header);
-    _body = _buildBody(canEditBatch, materialText, materialBusy);
-    layout->addWidget(_body);
     _applyOpen();
+}
+
+void JobDetailProcessCard::update(JobDetailProcessCardValues values, bool materialBusy)
+{
+    // How a card starts matters only before it is built.
+    values.startsOpen = _values.startsOpen;
+    if (values == _values && materialBusy == _materialBusy) {
+        return;
+    }
+    const auto headerOf = [](const JobDetailProcessCardValues& card) {
+        return std::tie(card.orderText, card.title, card.statusText, card.vendor, card.enabled);
+    };
+    const auto headlineOf = [](const JobDetailProcessCardValues& card) {
+        return card.overlay ? card.overlay->headline : std::nullopt;
+    };
+    const bool headerChanged = headerOf(values) != headerOf(_values) || headlineOf(values) != headlineOf(_values);
+    _values = std::move(values);
+    _materialBusy = materialBusy;
+    if (headerChanged) {
+        QWidget* old = _header;
+        _header = _buildHeader();
+        _swap(old, _header);
+    }
+    if (_body) {
+        QWidget* old = _body;
+        _tempCloseButton = nullptr;
+        _materialField = nullptr;
+        _materialButton = nullptr;
+        _body = _buildBody();
+        _swap(old, _body);
+    }
+    _applyOpen();
+}
+
+void JobDetailProcessCard::_swap(QWidget* old, QWidget* replacement)
+{
+    delete layout()->replaceWidget(old, replacement);
+    old->hide();
+    old->deleteLater();
 }
 
 QWidget* JobDetailProcessCard::_buildHeader()
@@ -111,45 +153,52 @@ QWidget* JobDetailProcessCard::_buildHeader()
     return header;
 }
 
-QWidget* JobDetailProcessCard::_buildBody(bool canEditBatch, const QString& materialText, bool materialBusy)
+QWidget* JobDetailProcessCard::_buildBody()
 {
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("processCardBody"));
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 0, 16, 16);
     layout->setSpacing(10);
-    _addTotalsView(body, layout, canEditBatch);
+    _addTotalsView(body, layout);
     if (_values.showMaterialBlock) {
-        _addMaterialBlock(body, layout, materialText, materialBusy);
+        _addMaterialBlock(body, layout);
     }
     _addClosingControls(body, layout);
     return body;
 }
 
-void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout, bool canEditBatch)
+void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
 {
     QFrame* totals = box(body, "processTotals", QStringLiteral("background: #F5F5F5; border-radius: 8px;"));
     auto* totalsLayout = new QVBoxLayout(totals);
     totalsLayout->setContentsMargins(12, 10, 12, 10);
     totalsLayout->setSpacing(4);
-    QStringList lines;
+    QStringList overlayLines;
     if (const auto& overlay = _values.overlay) {
         if (overlay->headline) {
-            lines << *overlay->headline;
+            overlayLines << *overlay->headline;
         }
         if (overlay->completedLabel) {
-            lines << *overlay->completedLabel;
+            overlayLines << *overlay->completedLabel;
         }
-        lines << overlay->lines;
+        overlayLines << overlay->lines;
     }
-    lines << piecesLine("total_processed", _values.processed) << piecesLine("total_ng", _values.ngTotal)
-          << piecesLine("total_good", _values.good) << piecesLine("available_to_start", _values.available);
-    for (const QString& line : lines) {
-        QLabel* label = plainTextLabel(totals, 15);
-        label->setObjectName(QStringLiteral("totalsLine"));
-        label->setText(line);
-        totalsLayout->addWidget(label);
-    }
+    const QStringList pieceLines{piecesLine("total_processed", _values.processed),
+                                 piecesLine("total_ng", _values.ngTotal), piecesLine("total_good", _values.good),
+                                 piecesLine("available_to_start", _values.available)};
+    const auto addLines = [totals, totalsLayout](const QStringList& lines, bool wrap) {
+        for (const QString& line : lines) {
+            QLabel* label = plainTextLabel(totals, 15);
+            label->setObjectName(QStringLiteral("totalsLine"));
+            label->setWordWrap(wrap);
+            label->setText(line);
+            totalsLayout->addWidget(label);
+        }
+    };
+    addLines(overlayLines, true);
+    // A label and a number cannot wrap, and a wrapping label costs the layout more.
+    addLines(pieceLines, false);
     layout->addWidget(totals);
 
     QLabel* heading = plainTextLabel(body, 16, QFont::Bold);
@@ -158,7 +207,7 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout, bo
     layout->addWidget(heading);
 
     for (const Json& batch : _values.batches) {
-        layout->addWidget(new JobDetailBatchCard(batch, canEditBatch, body));
+        layout->addWidget(new JobDetailBatchCard(batch, _canEditBatch, body));
     }
     if (_values.batches.empty()) {
         QFrame* empty = box(body, "noBatchRecords", QStringLiteral("border: 1px solid #D6D6D6; border-radius: 8px;"));
@@ -171,22 +220,22 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout, bo
     }
 }
 
-void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout, const QString& materialText,
-                                             bool materialBusy)
+void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout)
 {
     QLabel* heading = plainTextLabel(body, 15, QFont::Bold);
     heading->setText(text("batch_material_quantity"));
     layout->addWidget(heading);
 
-    _materialField = new QLineEdit(materialText, body);
+    _materialField = new QLineEdit(_materialText, body);
     _materialField->setObjectName(QStringLiteral("materialQtyField"));
     _materialField->setInputMethodHints(Qt::ImhDigitsOnly);
     _materialField->setPlaceholderText(text("max_available") + QLatin1Char(' ') + QString::number(_values.available)
                                        + QStringLiteral(" PCS"));
     _materialField->setMinimumHeight(44);
     _materialField->setTextMargins(8, 0, 8, 0);
-    _materialField->setEnabled(!materialBusy);
+    _materialField->setEnabled(!_materialBusy);
     connect(_materialField, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        _materialText = typed;
         if (_hooks.onMaterialTextChanged) {
             _hooks.onMaterialTextChanged(typed);
         }
@@ -194,9 +243,9 @@ void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout,
     layout->addWidget(_materialField);
 
     _materialButton = erpFullWidthButton(
-        body, text(materialBusy ? "material_qty_processing" : "confirm_material_qty_and_complete"), 52, "filled");
+        body, text(_materialBusy ? "material_qty_processing" : "confirm_material_qty_and_complete"), 52, "filled");
     _materialButton->setObjectName(QStringLiteral("materialConfirmButton"));
-    _materialButton->setEnabled(!materialBusy);
+    _materialButton->setEnabled(!_materialBusy);
     layout->addWidget(_materialButton);
 }
 
@@ -237,7 +286,13 @@ void JobDetailProcessCard::toggle()
 
 void JobDetailProcessCard::_applyOpen()
 {
-    _body->setVisible(_open);
+    if (_open && !_body) {
+        _body = _buildBody();
+        layout()->addWidget(_body);
+    }
+    if (_body) {
+        _body->setVisible(_open);
+    }
     _chevron->setText(_open ? QStringLiteral(u"▲") : QStringLiteral(u"▼"));
     setErpTextColor(_chevron, _values.enabled ? QColor(0x61, 0x61, 0x61) : QColor(0xBD, 0xBD, 0xBD));
 }

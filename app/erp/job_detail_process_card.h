@@ -25,9 +25,13 @@ public:
     };
 
     // `open` is the state the card starts in; `materialText` and `materialBusy` fill the
-    // material block.
+    // material block. The body (totals, batches, controls) is built when the card first opens.
     JobDetailProcessCard(JobDetailProcessCardValues values, bool open, bool canEditBatch, const QString& materialText,
                          bool materialBusy, Hooks hooks, QWidget* parent = nullptr);
+
+    // Takes the values of a later reply: equal values change nothing; otherwise the header is
+    // redrawn when what it shows changed, and a built body is built again. The open state stays.
+    void update(JobDetailProcessCardValues values, bool materialBusy);
 
     const JobDetailProcessCardValues& values() const { return _values; }
     bool isOpen() const { return _open; }
@@ -44,19 +48,24 @@ protected:
 
 private:
     QWidget* _buildHeader();
-    QWidget* _buildBody(bool canEditBatch, const QString& materialText, bool materialBusy);
-    void _addTotalsView(QWidget* body, QVBoxLayout* layout, bool canEditBatch);
-    void _addMaterialBlock(QWidget* body, QVBoxLayout* layout, const QString& materialText, bool materialBusy);
+    QWidget* _buildBody();
+    void _addTotalsView(QWidget* body, QVBoxLayout* layout);
+    void _addMaterialBlock(QWidget* body, QVBoxLayout* layout);
     void _addClosingControls(QWidget* body, QVBoxLayout* layout);
+    // Puts `replacement` where `old` was and deletes `old` once its events are done.
+    void _swap(QWidget* old, QWidget* replacement);
     void _applyOpen();
 
     JobDetailProcessCardValues _values;
     bool _open;
+    const bool _canEditBatch;
+    QString _materialText;  // as typed, kept for a body built again
+    bool _materialBusy;
     Hooks _hooks;
 
     QWidget* _header = nullptr;
     QLabel* _chevron = nullptr;
-    QWidget* _body = nullptr;
+    QWidget* _body = nullptr;  // none until the card first opens
     QPushButton* _tempCloseButton = nullptr;
     QLineEdit* _materialField = nullptr;
     QPushButton* _materialButton = nullptr;

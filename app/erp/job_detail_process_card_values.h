@@ -20,6 +20,8 @@ struct JobDetailCardRights {
 struct ProcessClosedBanner {
     QString text;
     bool tempClosed = false;
+
+    bool operator==(const ProcessClosedBanner&) const = default;
 };
 
 // What one process card shows, worked out from the process entry each time the card is built.
@@ -46,6 +48,9 @@ struct JobDetailProcessCardValues {
     bool showMaterialBlock = false;
     bool showTempClose = false;
     std::optional<ProcessClosedBanner> banner;
+
+    // A card whose values are equal shows the same; a refresh leaves it alone.
+    bool operator==(const JobDetailProcessCardValues&) const = default;
 };
 
 // The text of a closed process's banner.

@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -85,6 +84,7 @@ JobDetailPage::JobDetailPage(QString controlNo, const Session& session, QWidget*
     _scroll->setObjectName(QStringLiteral("jobDetailScroll"));
     _body->addWidget(_scroll);
 
+    _buildColumn();
     _render();
     _preparePage();
 }
@@ -121,10 +121,19 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
     }
     QPointer<JobDetailPage> self(this);
     std::optional<QString> errorKey;
+    bool unchanged = false;
     try {
         const HttpReply reply = co_await fetchJobDetail(_controlNo, _session.language);
         if (self) {
-            errorKey = takeJobDetailReply(reply, _data);
+            unchanged = reply.status == 200 && !_lastTakenReply.isEmpty() && reply.body == _lastTakenReply;
+            if (!unchanged) {
+                // A reply that fails half-way leaves the state as no reply gave it.
+                _lastTakenReply.clear();
+                errorKey = takeJobDetailReply(reply, _data);
+                if (!errorKey) {
+                    _lastTakenReply = reply.body;
+                }
+            }
         }
     } catch (const std::exception&) {
         // No connection, the time limit, or a reply that is not the expected shape.
@@ -133,11 +142,15 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
     if (!self) {
         co_return;
     }
+    const bool errorLineStays = _errorKey == errorKey.value_or(QString());
     // A later success clears the error line of an earlier failure.
     _errorKey = errorKey.value_or(QString());
     _loading = false;
     _loadInFlight = false;
-    _render();
+    // The same reply again changes nothing on the screen.
+    if (!unchanged || !errorLineStays) {
+        _render();
+    }
 }
 
 void JobDetailPage::_popJobDetail()
@@ -163,32 +176,18 @@ bool JobDetailPage::_canUndoForceCloseJob() const
     return _data.isJobForceClosed() && _session.can(QStringLiteral("force_close_job"));
 }
 
-void JobDetailPage::_render()
+void JobDetailPage::_buildColumn()
 {
-    const bool showProgress = _loading && !_data.job;
-    _body->setCurrentIndex(showProgress ? 0 : 1);
-    if (showProgress) {
-        return;
-    }
-    const int scrolled = _scroll->verticalScrollBar()->value();
     auto* layout = static_cast<QVBoxLayout*>(_column->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    if (!_errorKey.isEmpty()) {
-        QLabel* error = plainTextLabel(_column, 15, QFont::Bold, QColor(0xC6, 0x28, 0x28));
-        error->setObjectName(QStringLiteral("errorLine"));
-        error->setText(AppText::get(_errorKey));
-        layout->addWidget(error);
-    }
-    layout->addWidget(new JobDetailInfoCard(_data, _column));
+    _errorLine = plainTextLabel(_column, 15, QFont::Bold, QColor(0xC6, 0x28, 0x28));
+    _errorLine->setObjectName(QStringLiteral("errorLine"));
+    _errorLine->hide();
+    layout->addWidget(_errorLine);
+    _infoCard = new JobDetailInfoCard(_data, _column);
+    layout->addWidget(_infoCard);
 
     if (_canEditJobStructure()) {
         // Opens the job-content dialog once the work-order corrections land.
@@ -204,36 +203,49 @@ void JobDetailPage::_render()
     layout->addSpacing(4);
     layout->addWidget(heading);
 
-    _addProcessCards(_column, layout);
+    auto* cards = new QWidget(_column);
+    cards->setObjectName(QStringLiteral("processCards"));
+    _cardsLayout = new QVBoxLayout(cards);
+    _cardsLayout->setContentsMargins(0, 0, 0, 0);
+    _cardsLayout->setSpacing(12);
+    layout->addWidget(cards);
 
-    if (_canForceCloseJob()) {
-        QPushButton* forceClose =
+    if (_session.can(QStringLiteral("force_close_job"))) {
+        layout->addSpacing(8);
+        _forceCloseButton =
             erpFullWidthButton(_column, QStringLiteral(u"✓ ") + AppText::get(QStringLiteral("force_close_job")), 52);
-        forceClose->setObjectName(QStringLiteral("forceCloseButton"));
-        forceClose->setStyleSheet(QStringLiteral("QPushButton { color: #CC0000; border: 1px solid #CC0000; "
-                                                 "border-radius: 6px; background: white; }"));
-        layout->addSpacing(8);
-        layout->addWidget(forceClose);
-    }
-    if (_canUndoForceCloseJob()) {
-        QPushButton* undo =
+        _forceCloseButton->setObjectName(QStringLiteral("forceCloseButton"));
+        _forceCloseButton->setStyleSheet(QStringLiteral("QPushButton { color: #CC0000; border: 1px solid #CC0000; "
+                                                        "border-radius: 6px; background: white; }"));
+        layout->addWidget(_forceCloseButton);
+        _undoForceCloseButton =
             erpFullWidthButton(_column, AppText::get(QStringLiteral("undo_force_close_job")), 52, "outlined");
-        undo->setObjectName(QStringLiteral("undoForceCloseButton"));
-        layout->addSpacing(8);
-        layout->addWidget(undo);
+        _undoForceCloseButton->setObjectName(QStringLiteral("undoForceCloseButton"));
+        layout->addWidget(_undoForceCloseButton);
     }
     layout->addWidget(new ErpNavFooter([this] { _popJobDetail(); }, _column));
     layout->addStretch(1);
-
-    QPointer<QScrollArea> scroll(_scroll);
-    QTimer::singleShot(0, this, [scroll, scrolled] {
-        if (scroll) {
-            scroll->verticalScrollBar()->setValue(scrolled);
-        }
-    });
 }
 
-void JobDetailPage::_addProcessCards(QWidget* parent, QVBoxLayout* layout)
+void JobDetailPage::_render()
+{
+    const bool showProgress = _loading && !_data.job;
+    _body->setCurrentIndex(showProgress ? 0 : 1);
+    if (showProgress) {
+        return;
+    }
+    // Everything is updated where it stands, so the scroll position and open cards stay.
+    _errorLine->setText(AppText::get(_errorKey));
+    _errorLine->setVisible(!_errorKey.isEmpty());
+    _infoCard->setData(_data);
+    _updateProcessCards();
+    if (_forceCloseButton) {
+        _forceCloseButton->setVisible(_canForceCloseJob());
+        _undoForceCloseButton->setVisible(_canUndoForceCloseJob());
+    }
+}
+
+void JobDetailPage::_updateProcessCards()
 {
     JobDetailCardRights rights;
     rights.tempCloseProcess = _session.can(QStringLiteral("temp_close_process"));
@@ -241,12 +253,18 @@ void JobDetailPage::_addProcessCards(QWidget* parent, QVBoxLayout* layout)
     rights.confirmMaterial =
         _session.can(QStringLiteral("start_batch")) && _session.can(QStringLiteral("complete_batch"));
 
-    for (int i = 0; i < int(_data.processes.size()); ++i) {
+    const int count = int(_data.processes.size());
+    for (int i = 0; i < count; ++i) {
         JobDetailProcessCardValues values = jobDetailProcessCardValues(_data, i, rights, _expandedProcessId);
         const long long id = values.processId;
+        const bool materialBusy = _materialBusyProcessId == id;
+        // The card of the same process at the same place is kept, with its open state.
+        if (i < int(_cards.size()) && _cards[size_t(i)]->values().processId == id) {
+            _cards[size_t(i)]->update(std::move(values), materialBusy);
+            continue;
+        }
         const bool open = _cardOpen.value(id, values.startsOpen) || (_expandedProcessId == id);
         _cardOpen.insert(id, open);
-        const bool materialBusy = _materialBusyProcessId == id;
 
         JobDetailProcessCard::Hooks hooks;
         hooks.onToggled = [this, id](bool isOpen) {
@@ -258,8 +276,27 @@ void JobDetailPage::_addProcessCards(QWidget* parent, QVBoxLayout* layout)
             }
         };
         hooks.onMaterialTextChanged = [this, id](const QString& typed) { _materialQtyInputs.insert(id, typed); };
-        layout->addWidget(new JobDetailProcessCard(std::move(values), open, rights.editBatch,
-                                                   _materialQtyInputs.value(id), materialBusy, std::move(hooks),
-                                                   parent));
+        auto* card = new JobDetailProcessCard(std::move(values), open, rights.editBatch, _materialQtyInputs.value(id),
+                                              materialBusy, std::move(hooks), _cardsLayout->parentWidget());
+        if (i < int(_cards.size())) {
+            _dropCard(_cards[size_t(i)]);
+            _cards[size_t(i)] = card;
+            _cardsLayout->insertWidget(i, card);
+        } else {
+            _cards.push_back(card);
+            _cardsLayout->addWidget(card);
+        }
     }
+    while (int(_cards.size()) > count) {
+        _dropCard(_cards.back());
+        _cards.pop_back();
+    }
+}
+
+void JobDetailPage::_dropCard(JobDetailProcessCard* card)
+{
+    _cardsLayout->removeWidget(card);
+    card->hide();
+    // Later: the card may be the one whose control started this update.
+    card->deleteLater();
 }

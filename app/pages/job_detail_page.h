@@ -4,6 +4,7 @@
 #include "auth/session.h"
 #include "toolkit/navigator.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -11,8 +12,12 @@
 #include <QCoroTask>
 
 #include <optional>
+#include <vector>
 
+class JobDetailInfoCard;
+class JobDetailProcessCard;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -37,9 +42,14 @@ private:
     bool _canForceCloseJob() const;
     bool _canUndoForceCloseJob() const;
 
-    // Redraws the body from the state. Cards keep their open state per process.
+    // The column's lasting parts, filled by _render.
+    void _buildColumn();
+    // Shows the state: updates the column's parts and the process cards where they stand.
     void _render();
-    void _addProcessCards(QWidget* parent, QVBoxLayout* layout);
+    // One card per process, kept while the process stays at its place; a card builds its
+    // batches only once it is open.
+    void _updateProcessCards();
+    void _dropCard(JobDetailProcessCard* card);
 
     const QString _controlNo;
     const Session _session;
@@ -55,7 +65,16 @@ private:
     // The open state of each process card (by process id) once it has been built.
     QHash<long long, bool> _cardOpen;
 
+    // The body of the last reply taken whole; the same bytes again need no redraw.
+    QByteArray _lastTakenReply;
+
     QStackedWidget* _body = nullptr;
     QScrollArea* _scroll = nullptr;
     QWidget* _column = nullptr;
+    QLabel* _errorLine = nullptr;
+    JobDetailInfoCard* _infoCard = nullptr;
+    QVBoxLayout* _cardsLayout = nullptr;
+    std::vector<JobDetailProcessCard*> _cards;  // in the order of the processes
+    QPushButton* _forceCloseButton = nullptr;  // with its undo, only for those who may force a close
+    QPushButton* _undoForceCloseButton = nullptr;
 };

@@ -16,6 +16,8 @@ struct SetupErpOverlay {
     std::optional<QString> completedLabel;
     QStringList lines;
     bool expandable = false;
+
+    bool operator==(const SetupErpOverlay&) const = default;
 };
 
 // Whether a work-order process (an entry of the job-detail reply) runs on a lathe or a mill.

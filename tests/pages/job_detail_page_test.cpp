@@ -1,3 +1,4 @@
+#include "erp/job_detail_batch_card.h"
 #include "erp/job_detail_process_card.h"
 #include "pages/job_detail_page.h"
 #include "pages/page_scene.h"
@@ -7,6 +8,7 @@
 #include "toolkit/theme.h"
 
 #include "dev_server.h"
+#include "large_order.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -105,6 +107,14 @@ QByteArray orderOf(const char* processes)
 {
     return QByteArray(R"({"success":true,"job":{"control_no":"C1","drawing_no":"D-1","quantity":100,
         "current_process":"車削","current_process_code":"P1","status":"生產中"},"processes":)") + processes + "}";
+}
+
+// The generated 30 x 200 order as a successful reply.
+QByteArray largeOrderReply()
+{
+    devserver::Json order = devserver::largeJobOrder("C1", 30, 200);
+    order["success"] = true;
+    return QByteArray::fromStdString(order.dump());
 }
 
 const char* kThreePlainProcesses = R"([
@@ -369,6 +379,91 @@ private slots:
         QVERIFY(list[0]->isOpen());
         QVERIFY(!list[1]->isOpen());
 
+    }
+
+    // The 30 x 200 order: only the open card (the running process) builds its body and
+    // batches; a closed card builds them when it opens.
+    void largeOrderBuildsOnlyOpenCards()
+    {
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(largeOrderReply()));
+        scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
+        QVERIFY(scene.waitLoaded());
+        const auto list = shownCards(scene.page);
+        QCOMPARE(list.size(), 30);
+        int built = 0;
+        for (JobDetailProcessCard* card : list) {
+            const qsizetype batchCards = card->findChildren<JobDetailBatchCard*>().size();
+            if (card->isOpen()) {
+                QCOMPARE(batchCards, qsizetype(card->values().batches.size()));
+                built += int(batchCards);
+            } else {
+                QCOMPARE(batchCards, 0);
+                QVERIFY(!card->findChild<QWidget*>(QStringLiteral("processCardBody")));
+            }
+        }
+        QCOMPARE(built, 10);  // the running process's share of the 200
+
+        JobDetailProcessCard* first = list.first();
+        QVERIFY(!first->isOpen());
+        first->toggle();
+        QCOMPARE(shown<JobDetailBatchCard>(first, QString()).size(), qsizetype(first->values().batches.size()));
+        QVERIFY(first->values().batches.size() > 0);
+    }
+
+    // A refresh with the same reply keeps every control and draws the same picture.
+    void unchangedRefreshChangesNothing()
+    {
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(largeOrderReply()));
+        scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
+        QVERIFY(scene.waitLoaded());
+        auto* column = scene.page->findChild<QWidget*>(QStringLiteral("jobDetailColumn"));
+        // The scroll bar comes with the layout's second pass.
+        QTest::qWait(20);
+        const QList<QWidget*> before = scene.page->findChildren<QWidget*>();
+        const QImage picture = column->grab().toImage();
+
+        JobDetailPageProbe(scene.page).refresh();
+        QVERIFY(scene.waitLoaded());
+        QCOMPARE(scene.server.requestsTo(kPath).size(), 2);
+        QCOMPARE(scene.page->findChildren<QWidget*>(), before);
+        QCOMPARE(column->grab().toImage(), picture);
+    }
+
+    // A refresh that changes one process redraws that card only; the others, the open states
+    // and the scroll position stay without waiting for anything.
+    void changedRefreshUpdatesTheCardInPlace()
+    {
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(largeOrderReply()));
+        scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
+        QVERIFY(scene.waitLoaded());
+        auto list = shownCards(scene.page);
+        list[0]->toggle();
+        QCoreApplication::processEvents();
+        auto* scroll = scene.page->findChild<QScrollArea*>(QStringLiteral("jobDetailScroll"));
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 900);
+        scroll->verticalScrollBar()->setValue(900);
+
+        // The running process (the 20th) gets one more batch.
+        devserver::Json order = devserver::largeJobOrder("C1", 30, 200);
+        order["success"] = true;
+        devserver::Json& running = order["processes"][19];
+        devserver::Json extra = running["batches"].back();
+        extra["batch_no"] = "99";
+        running["batches"].push_back(extra);
+        scene.server.on("GET", kPath, FakeServer::Response::json(QByteArray::fromStdString(order.dump())));
+        JobDetailPageProbe(scene.page).refresh();
+        QVERIFY(scene.waitLoaded());
+
+        QCOMPARE(scroll->verticalScrollBar()->value(), 900);
+        const auto after = shownCards(scene.page);
+        QCOMPARE(after, list);
+        QVERIFY(after[0]->isOpen());
+        QVERIFY(after[19]->isOpen());
+        QCOMPARE(shown<JobDetailBatchCard>(after[19], QString()).size(), 11);
+        QVERIFY(texts(after[19], QStringLiteral("batchTitle")).last().contains(QStringLiteral("99")));
     }
 
     void totalsAndBanners()

@@ -1,3 +1,4 @@
+#include "erp/job_detail_process_card.h"
 #include "pages/job_detail_page.h"
 #include "pages/page_scene.h"
 #include "pages/scan_job_page.h"
@@ -74,8 +75,12 @@ private slots:
         const auto request = scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).first();
         QCOMPARE(request.rawQuery, QByteArray("control_no=C123&lang=vi"));
         // The detail got the scan screen's rights: "edit_batch" as role "office", not an administrator.
-        QVERIFY(QTest::qWaitFor([&] { return detail->findChild<QPushButton*>(QStringLiteral("editBatchButton")); },
-                                5000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->findChild<JobDetailProcessCard*>(); }, 5000));
+        auto* card = detail->findChild<JobDetailProcessCard*>();
+        if (!card->isOpen()) {
+            card->toggle();
+        }
+        QVERIFY(detail->findChild<QPushButton*>(QStringLiteral("editBatchButton")));
         QVERIFY(!detail->findChild<QPushButton*>(QStringLiteral("forceCloseButton")));
         QVERIFY(!detail->findChild<QPushButton*>(QStringLiteral("tempCloseButton")));
 
