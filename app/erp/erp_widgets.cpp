@@ -4,6 +4,7 @@
 #include "toolkit/icons.h"
 #include "toolkit/progress_circle.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -17,6 +18,12 @@ void setErpTextColor(QWidget* widget, const QColor& color)
     palette.setColor(QPalette::ButtonText, color);
     palette.setColor(QPalette::Text, color);
     widget->setPalette(palette);
+}
+
+void keepOnOneLine(QLabel* label)
+{
+    label->setWordWrap(false);
+    label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
 }
 
 QPushButton* erpFullWidthButton(QWidget* parent, const QString& text, int height, const char* style)

@@ -45,11 +45,12 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
     layout->setSpacing(4);
     QLabel* title = plainTextLabel(this, 16, QFont::Bold);
     title->setObjectName(QStringLiteral("batchTitle"));
+    keepOnOneLine(title);
     title->setText(text("batch_no_prefix") + jsonText(batch, "batch_no") + text("batch_no_suffix") + QStringLiteral(u"｜")
                    + jsonText(batch, "status"));
     layout->addWidget(title);
 
-    // Quantity lines are labels and numbers and never wrap; time lines carry an operator's name.
+    // Quantity lines are labels and numbers; time lines carry an operator's name.
     struct Line {
         QString text;
         bool wraps;
@@ -71,7 +72,9 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
     for (const Line& line : lines) {
         QLabel* label = plainTextLabel(this, 14);
         label->setObjectName(QStringLiteral("batchLine"));
-        label->setWordWrap(line.wraps);
+        if (!line.wraps) {
+            keepOnOneLine(label);
+        }
         label->setText(line.text);
         layout->addWidget(label);
     }

@@ -9,11 +9,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -130,18 +132,23 @@ QWidget* JobDetailProcessCard::_buildHeader()
     // A locked step reads grey, like its order circle.
     QLabel* title = plainTextLabel(header, 17, QFont::Bold, _values.enabled ? QColor() : QColor(0x9E, 0x9E, 0x9E));
     title->setObjectName(QStringLiteral("processTitle"));
+    keepOnOneLine(title);
     title->setText(_values.title);
     texts->addWidget(title);
-    QStringList subtitles{text("status_label") + kColon + _values.statusText};
+    // The status is a word; a vendor's name and a headline may need more lines.
+    QList<std::pair<QString, bool>> subtitles{{text("status_label") + kColon + _values.statusText, false}};
     if (!_values.vendor.isEmpty()) {
-        subtitles << text("default_vendor") + kColon + _values.vendor;
+        subtitles.append({text("default_vendor") + kColon + _values.vendor, true});
     }
     if (_values.overlay && _values.overlay->headline) {
-        subtitles << *_values.overlay->headline;
+        subtitles.append({*_values.overlay->headline, true});
     }
-    for (const QString& line : subtitles) {
+    for (const auto& [line, wraps] : subtitles) {
         QLabel* label = plainTextLabel(header, 14, QFont::Normal, kErpMutedTextColor);
         label->setObjectName(QStringLiteral("processSubtitle"));
+        if (!wraps) {
+            keepOnOneLine(label);
+        }
         label->setText(line);
         texts->addWidget(label);
     }
@@ -191,13 +198,14 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
         for (const QString& line : lines) {
             QLabel* label = plainTextLabel(totals, 15);
             label->setObjectName(QStringLiteral("totalsLine"));
-            label->setWordWrap(wrap);
+            if (!wrap) {
+                keepOnOneLine(label);
+            }
             label->setText(line);
             totalsLayout->addWidget(label);
         }
     };
     addLines(overlayLines, true);
-    // A label and a number cannot wrap, and a wrapping label costs the layout more.
     addLines(pieceLines, false);
     layout->addWidget(totals);
 
