@@ -10,6 +10,8 @@
 #include <QMutex>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,31 +67,28 @@ public:
         // process runs, and only the pages a font engine touches become resident.
         static QMutex mutex;
         static QHash<QString, QByteArray> mapped;
+        // The files stay open (and so mapped) for the process.
+        static std::vector<std::unique_ptr<QFile>> openFiles;
         const QMutexLocker lock(&mutex);
         if (const auto found = mapped.constFind(path); found != mapped.constEnd()) {
             return *found;
         }
-        auto* file = new QFile(path);
+        auto file = std::make_unique<QFile>(path);
         if (!file->open(QIODevice::ReadOnly)) {
-            const std::string reason = file->errorString().toStdString();
-            delete file;
-            throw FontFileError("font file cannot be opened: " + reason);
+            throw FontFileError("font file cannot be opened: " + file->errorString().toStdString());
         }
         const qint64 size = file->size();
         uchar* data = size > 0 ? file->map(0, size) : nullptr;
         if (!data) {
             // An empty file, or one that cannot be mapped: read it whole instead.
             const QByteArray whole = file->readAll();
-            const bool failed = file->error() != QFileDevice::NoError;
-            const std::string reason = file->errorString().toStdString();
-            delete file;
-            if (failed) {
-                throw FontFileError("font file cannot be read: " + reason);
+            if (file->error() != QFileDevice::NoError) {
+                throw FontFileError("font file cannot be read: " + file->errorString().toStdString());
             }
             return whole;
         }
-        // The file stays open (and so mapped) for the process.
         const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), size);
+        openFiles.push_back(std::move(file));
         mapped.insert(path, bytes);
         return bytes;
     }
