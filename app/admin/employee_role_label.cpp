@@ -7,14 +7,14 @@ QString employeeRoleLabel(const QString& roleCode)
     static const QStringList kRoles{QStringLiteral("admin"), QStringLiteral("office"), QStringLiteral("technician"),
                                     QStringLiteral("worker")};
     if (kRoles.contains(roleCode)) {
-        return AppText::get(QStringLiteral("role_") + roleCode);
+        return appText(QStringLiteral("role_") + roleCode);
     }
     return roleCode;
 }
 
 QString formatLoginSuccessMessage(const QString& displayName, const QString& roleCode, bool sessionUsable)
 {
-    return AppText::get(QStringLiteral("login_success")) + QStringLiteral("：") + displayName + QStringLiteral("（")
+    return appText("login_success") + QStringLiteral("：") + displayName + QStringLiteral("（")
         + employeeRoleLabel(roleCode) + QStringLiteral("）｜Session：")
         + (sessionUsable ? QStringLiteral("OK") : QStringLiteral("NO"));
 }

@@ -45,7 +45,7 @@ QCoro::Task<void> SessionController::login(QString accountText, QString password
     }
     const QString account = accountText.trimmed();
     if (const std::optional<QString> inputError = passwordSignInInputErrorKey(account, password)) {
-        _message = AppText::get(*inputError);
+        _message = appText(*inputError);
         emit changed();
         co_return;
     }
@@ -105,7 +105,7 @@ QCoro::Task<void> SessionController::tryRestorePersistedLogin()
     }
 
     _restoringSession = true;
-    _message = AppText::get(QStringLiteral("session_restoring"));
+    _message = appText("session_restoring");
     emit changed();
 
     // Stores a renewed token; forgets the remembered login when the restore fails.
@@ -125,7 +125,7 @@ QCoro::Task<void> SessionController::tryRestorePersistedLogin()
     }
     _restoringSession = false;
     _session.reset();
-    _message = AppText::get(outcome.failureKey);
+    _message = appText(outcome.failureKey);
     _showPasswordLogin = true;
     _rememberLogin = false;
     emit changed();

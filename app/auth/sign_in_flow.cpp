@@ -17,14 +17,14 @@ QCoro::Task<PasswordSignInOutcome> signInWithPassword(QString accountText, QStri
     const QString account = accountText.trimmed();
     PasswordSignInOutcome outcome;
     if (const auto inputError = passwordSignInInputErrorKey(account, password)) {
-        outcome.message = AppText::get(*inputError);
+        outcome.message = appText(*inputError);
         co_return outcome;
     }
     std::optional<PasswordLoginReply> reply;
     try {
         reply = co_await postPasswordLogin(account, password, remember);
     } catch (...) {
-        outcome.message = AppText::get(QStringLiteral("login_connection_failed"));
+        outcome.message = appText(QStringLiteral("login_connection_failed"));
         co_return outcome;
     }
     if (!reply->accepted) {

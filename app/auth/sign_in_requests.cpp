@@ -76,7 +76,7 @@ QCoro::Task<PasswordLoginReply> postPasswordLogin(QString account, QString passw
     } else {
         const ApiErrorText refusal
             = readApiError(*object, QStringLiteral("login_failed"), ApiErrorKeyRule{.plainMessage = true});
-        result.refusalText = refusal.isTranslationKey() ? AppText::get(refusal.text) : refusal.text;
+        result.refusalText = refusal.isTranslationKey() ? appText(refusal.text) : refusal.text;
     }
     co_return result;
 }

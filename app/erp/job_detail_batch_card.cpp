@@ -14,11 +14,6 @@ namespace {
 
 const QString kColon = QStringLiteral(u"：");
 
-QString text(const char* key)
-{
-    return AppText::get(QLatin1String(key));
-}
-
 // A time or operator as sent, "-" when missing.
 QString orDash(const Json& batch, const char* key)
 {
@@ -46,7 +41,7 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
     QLabel* title = plainTextLabel(this, 16, QFont::Bold);
     title->setObjectName(QStringLiteral("batchTitle"));
     keepOnOneLine(title);
-    title->setText(text("batch_no_prefix") + jsonText(batch, "batch_no") + text("batch_no_suffix") + QStringLiteral(u"｜")
+    title->setText(appText("batch_no_prefix") + jsonText(batch, "batch_no") + appText("batch_no_suffix") + QStringLiteral(u"｜")
                    + jsonText(batch, "status"));
     layout->addWidget(title);
 
@@ -55,18 +50,18 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
         QString text;
         bool wraps;
     };
-    QList<Line> lines{{text("batch_quantity") + kColon + pieces(batch, "planned_qty"), false}};
+    QList<Line> lines{{appText("batch_quantity") + kColon + pieces(batch, "planned_qty"), false}};
     if (!inProgress) {
-        lines.append({text("ng_quantity_label") + kColon + pieces(batch, "ng_qty") + QStringLiteral("    ")
-                          + text("good_quantity") + kColon + pieces(batch, "good_qty"),
+        lines.append({appText("ng_quantity_label") + kColon + pieces(batch, "ng_qty") + QStringLiteral("    ")
+                          + appText("good_quantity") + kColon + pieces(batch, "good_qty"),
                       false});
     }
-    lines.append({text("start_time") + kColon + orDash(batch, "started_at") + QStringLiteral("    ")
-                      + text("operator_label") + kColon + orDash(batch, "started_by"),
+    lines.append({appText("start_time") + kColon + orDash(batch, "started_at") + QStringLiteral("    ")
+                      + appText("operator_label") + kColon + orDash(batch, "started_by"),
                   true});
     if (!inProgress) {
-        lines.append({text("complete_time") + kColon + orDash(batch, "completed_at") + QStringLiteral("    ")
-                          + text("operator_label") + kColon + orDash(batch, "completed_by"),
+        lines.append({appText("complete_time") + kColon + orDash(batch, "completed_at") + QStringLiteral("    ")
+                          + appText("operator_label") + kColon + orDash(batch, "completed_by"),
                       true});
     }
     for (const Line& line : lines) {
@@ -80,7 +75,7 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
     }
 
     if (!inProgress && canEditBatch) {
-        _editButton = erpFullWidthButton(this, QStringLiteral(u"✏ ") + text("edit_batch"), 48, "outlined");
+        _editButton = erpFullWidthButton(this, QStringLiteral(u"✏ ") + appText("edit_batch"), 48, "outlined");
         _editButton->setObjectName(QStringLiteral("editBatchButton"));
         layout->addSpacing(4);
         layout->addWidget(_editButton);

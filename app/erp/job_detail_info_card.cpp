@@ -10,7 +10,7 @@ namespace {
 
 QString labelled(const char* key, const QString& value)
 {
-    return AppText::get(QLatin1String(key)) + QStringLiteral(u"：") + value;
+    return appText(key) + QStringLiteral(u"：") + value;
 }
 
 } // namespace

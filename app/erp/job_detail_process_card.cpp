@@ -21,14 +21,9 @@ namespace {
 
 const QString kColon = QStringLiteral(u"：");
 
-QString text(const char* key)
-{
-    return AppText::get(QLatin1String(key));
-}
-
 QString piecesLine(const char* key, long long value)
 {
-    return text(key) + kColon + QString::number(value) + QStringLiteral(" PCS");
+    return appText(key) + kColon + QString::number(value) + QStringLiteral(" PCS");
 }
 
 QFrame* box(QWidget* parent, const char* objectName, const QString& style)
@@ -136,9 +131,9 @@ QWidget* JobDetailProcessCard::_buildHeader()
     title->setText(_values.title);
     texts->addWidget(title);
     // The status is a word; a vendor's name and a headline may need more lines.
-    QList<std::pair<QString, bool>> subtitles{{text("status_label") + kColon + _values.statusText, false}};
+    QList<std::pair<QString, bool>> subtitles{{appText("status_label") + kColon + _values.statusText, false}};
     if (!_values.vendor.isEmpty()) {
-        subtitles.append({text("default_vendor") + kColon + _values.vendor, true});
+        subtitles.append({appText("default_vendor") + kColon + _values.vendor, true});
     }
     if (_values.overlay && _values.overlay->headline) {
         subtitles.append({*_values.overlay->headline, true});
@@ -211,7 +206,7 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
 
     QLabel* heading = plainTextLabel(body, 16, QFont::Bold);
     heading->setObjectName(QStringLiteral("batchSectionHeading"));
-    heading->setText(text(_values.material ? "material_qty_confirm_title" : "batch_records"));
+    heading->setText(appText(_values.material ? "material_qty_confirm_title" : "batch_records"));
     layout->addWidget(heading);
 
     for (const Json& batch : _values.batches) {
@@ -222,7 +217,7 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
         auto* emptyLayout = new QVBoxLayout(empty);
         emptyLayout->setContentsMargins(12, 12, 12, 12);
         QLabel* label = plainTextLabel(empty, 14, QFont::Normal, kErpMutedTextColor);
-        label->setText(text("no_batch_records"));
+        label->setText(appText("no_batch_records"));
         emptyLayout->addWidget(label);
         layout->addWidget(empty);
     }
@@ -231,13 +226,13 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
 void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout)
 {
     QLabel* heading = plainTextLabel(body, 15, QFont::Bold);
-    heading->setText(text("batch_material_quantity"));
+    heading->setText(appText("batch_material_quantity"));
     layout->addWidget(heading);
 
     _materialField = new QLineEdit(_materialText, body);
     _materialField->setObjectName(QStringLiteral("materialQtyField"));
     _materialField->setInputMethodHints(Qt::ImhDigitsOnly);
-    _materialField->setPlaceholderText(text("max_available") + QLatin1Char(' ') + QString::number(_values.available)
+    _materialField->setPlaceholderText(appText("max_available") + QLatin1Char(' ') + QString::number(_values.available)
                                        + QStringLiteral(" PCS"));
     _materialField->setMinimumHeight(44);
     _materialField->setTextMargins(8, 0, 8, 0);
@@ -251,7 +246,7 @@ void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout)
     layout->addWidget(_materialField);
 
     _materialButton = erpFullWidthButton(
-        body, text(_materialBusy ? "material_qty_processing" : "confirm_material_qty_and_complete"), 52, "filled");
+        body, appText(_materialBusy ? "material_qty_processing" : "confirm_material_qty_and_complete"), 52, "filled");
     _materialButton->setObjectName(QStringLiteral("materialConfirmButton"));
     _materialButton->setEnabled(!_materialBusy);
     layout->addWidget(_materialButton);
@@ -260,7 +255,7 @@ void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout)
 void JobDetailProcessCard::_addClosingControls(QWidget* body, QVBoxLayout* layout)
 {
     if (_values.showTempClose) {
-        _tempCloseButton = erpFullWidthButton(body, QStringLiteral(u"✓ ") + text("temp_close_process"), 52, "outlined");
+        _tempCloseButton = erpFullWidthButton(body, QStringLiteral(u"✓ ") + appText("temp_close_process"), 52, "outlined");
         _tempCloseButton->setObjectName(QStringLiteral("tempCloseButton"));
         layout->addWidget(_tempCloseButton);
     }

@@ -8,14 +8,14 @@
 QString completedProcessBanner(const Json& process)
 {
     if (isProcessTempClosed(process)) {
-        QString text = AppText::get(QStringLiteral("process_temp_closed"));
+        QString text = appText("process_temp_closed");
         return text.replace(QStringLiteral("{process}"), erpProcessDisplayName(process));
     }
     const Json& batches = jsonMember(process, "batches");
     if ((batches.is_array() && !batches.empty()) || processHasFieldRecords(process)) {
-        return AppText::get(QStringLiteral("process_all_completed"));
+        return appText("process_all_completed");
     }
-    return AppText::get(QStringLiteral("status_completed"));
+    return appText("status_completed");
 }
 
 JobDetailProcessCardValues jobDetailProcessCardValues(const JobDetailData& data, int index,
@@ -54,7 +54,7 @@ JobDetailProcessCardValues jobDetailProcessCardValues(const JobDetailData& data,
         card.enabled = card.overlay && card.overlay->expandable;
     }
     card.startsOpen = (expandedProcessId && *expandedProcessId == card.processId) || card.active
-        || (card.overlay && card.overlay->status == AppText::get(QStringLiteral("status_machining")));
+        || (card.overlay && card.overlay->status == appText("status_machining"));
 
     card.showMaterialBlock = card.available > 0 && !card.active && !card.closed && card.material
         && rights.confirmMaterial;

@@ -156,7 +156,7 @@ bool JobDetailData::showsGateView(const Json&) const
 QString JobDetailData::jobCurrentProcessText() const
 {
     if (isJobForceClosed()) {
-        return AppText::get(QStringLiteral("force_closed_status"));
+        return appText("force_closed_status");
     }
     const Json& map = job ? *job : emptyMap();
     if (auto label = jsonTextOpt(map, "current_process_label")) {
@@ -168,7 +168,7 @@ QString JobDetailData::jobCurrentProcessText() const
 QString JobDetailData::jobStatusText() const
 {
     if (isJobForceClosed()) {
-        return AppText::get(QStringLiteral("force_closed_status"));
+        return appText("force_closed_status");
     }
     const Json& map = job ? *job : emptyMap();
     const QString jobCode = jsonText(map, "current_process_code");

@@ -38,10 +38,10 @@ PdfTextStyle captionStyle(const PdfFont& font, double sizePt, Qt::Alignment alig
 void drawHeader(PdfDocumentBuilder& pdf, const QRectF& band, const PdfFont& font, const QString& jobNo)
 {
     const QList<QRectF> cells = splitColumns(band, {30, 2, 40});
-    pdf.drawText(cells[0], AppText::get(QStringLiteral("print_job_header")),
+    pdf.drawText(cells[0], appText("print_job_header"),
                  captionStyle(font, 20, Qt::AlignLeft | Qt::AlignBottom));
     const QList<QRectF> right = splitRows(cells[2], {5.5, 8, kPdfRemaining});
-    pdf.drawText(right[0], AppText::get(QStringLiteral("print_job_control_no_label")),
+    pdf.drawText(right[0], appText("print_job_control_no_label"),
                  captionStyle(font, 14, Qt::AlignRight | Qt::AlignVCenter));
     pdf.drawText(right[1], jobNo, textStyle(font, 18, Qt::AlignRight | Qt::AlignVCenter, true));
 }
@@ -51,7 +51,7 @@ void drawHeader(PdfDocumentBuilder& pdf, const QRectF& band, const PdfFont& font
 void drawDrawingLine(PdfDocumentBuilder& pdf, const QRectF& band, const PdfFont& font, const QString& drawingNo)
 {
     constexpr double sizePt = 16;
-    const QString label = AppText::get(QStringLiteral("drawing_no")) + kFullWidthColon;
+    const QString label = appText("drawing_no") + kFullWidthColon;
     const double labelWidth = pdf.textWidth(label, font, sizePt);
     const double numberWidth = pdf.textWidth(drawingNo, font, sizePt);
     const double rest = band.width() - labelWidth;
@@ -96,7 +96,7 @@ QByteArray buildJobLabelPdf(const QString& controlNo, const QString& drawingNo, 
         pdf.drawBarcode(symbolBox, symbol);
 
         drawDrawingLine(pdf, bands[4], font, drawingNo);
-        pdf.drawText(bands[6], AppText::get(QStringLiteral("quantity")) + kFullWidthColon + QString::number(quantity),
+        pdf.drawText(bands[6], appText("quantity") + kFullWidthColon + QString::number(quantity),
                      textStyle(font, 16, Qt::AlignLeft | Qt::AlignTop));
     });
 }

@@ -188,12 +188,13 @@ bool AppText::_applyTranslationMap(const QList<QPair<QString, QString>>& entries
     return stored;
 }
 
-QString AppText::get(const QString& key)
+QString appText(QAnyStringView keyView)
 {
-    if (_hasCachedText(key)) {
-        return _translations.value(key);
+    const QString key = keyView.toString();
+    if (AppText::_hasCachedText(key)) {
+        return AppText::_translations.value(key);
     }
-    if (const auto fallback = appTextFallback(_currentLanguage, key)) {
+    if (const auto fallback = appTextFallback(AppText::currentLanguage(), key)) {
         return *fallback;
     }
     return key;

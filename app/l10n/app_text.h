@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,6 @@ public:
 
     // Fetches the keys that have no cached text. True when a text was stored or all were cached.
     static QCoro::Task<bool> load(QString language, QStringList keys);
-    static QString get(const QString& key);
-    static QString t(const QString& key) { return get(key); }
     static void clear();
 
     // The language the cache holds; only load and clear change it.
@@ -30,6 +29,8 @@ public:
     static constexpr std::chrono::milliseconds kTimeLimit{12000};
 
 private:
+    friend QString appText(QAnyStringView key);
+
     static QCoro::Task<bool> _loadViaPost(QString language, QStringList keys, int generation);
     static QCoro::Task<bool> _loadViaGetChunks(QString language, QStringList keys, int generation);
     static bool _applyLanguageResponse(const HttpReply& reply, const QString& language, int generation);
@@ -42,3 +43,6 @@ private:
     static QHash<QString, QString> _translations;
     static int _generation;
 };
+
+// The text for a key in the current language: the loaded text, else the built-in one, else the key.
+QString appText(QAnyStringView key);

@@ -6,7 +6,7 @@ QString recordedPersonName(const std::optional<QString>& name)
 {
     const QString trimmed = name.value_or(QString()).trimmed();
     if (trimmed.isEmpty()) {
-        return AppText::get(QStringLiteral("stats_history_unrecorded"));
+        return appText("stats_history_unrecorded");
     }
     return trimmed;
 }

@@ -5,13 +5,13 @@
 QString formatWorkDuration(std::optional<long long> seconds, std::optional<long long> minutes)
 {
     const long long total = seconds ? *seconds : minutes.value_or(0) * 60;
-    const QString minuteUnit = AppText::get(QStringLiteral("setup_minutes"));
+    const QString minuteUnit = appText("setup_minutes");
     if (total < 1) {
         return QStringLiteral("0") + minuteUnit;
     }
     const long long hours = total / 3600;
     const long long mins = (total / 60) % 60;
-    const QString hourUnit = AppText::get(QStringLiteral("duration_hours"));
+    const QString hourUnit = appText("duration_hours");
     if (hours == 0) {
         return QString::number(mins) + minuteUnit;
     }

@@ -21,7 +21,7 @@ constexpr TileGridMetrics kGridMetrics{108, 12, 10, false};
 
 QLabel* heading(const QString& key, QWidget* parent)
 {
-    auto* label = new QLabel(AppText::get(key), parent);
+    auto* label = new QLabel(appText(key), parent);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("heading_") + key);
     QFont font = label->font();
@@ -64,7 +64,7 @@ HomeModuleSections::HomeModuleSections(Session session, QWidget* parent)
 HomeCard* HomeModuleSections::_card(HomeCard::Kind kind, ToolkitIcon icon, const QString& titleKey,
                                     const QString& descKey, const QString& trigger)
 {
-    auto* card = new HomeCard(kind, icon, AppText::get(titleKey), AppText::get(descKey), this);
+    auto* card = new HomeCard(kind, icon, appText(titleKey), appText(descKey), this);
     card->setObjectName(QStringLiteral("card_") + trigger);
     connect(card, &HomeCard::clicked, this, [this, trigger] { openHomeFirstScreen(trigger, _session, this); });
     return card;

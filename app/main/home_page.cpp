@@ -32,11 +32,6 @@ namespace {
 
 constexpr int kControlHeight = 48;
 
-QString text(const char* key)
-{
-    return AppText::get(QString::fromLatin1(key));
-}
-
 QLabel* plainLabel(QWidget* parent, const QString& objectName, int pixelSize)
 {
     QLabel* label = plainTextLabel(parent, pixelSize, QFont::Bold, QColor(), Qt::AlignHCenter);
@@ -279,34 +274,34 @@ void HomePage::_render()
     setTextColor(_messageLabel, signedIn ? kStatusGreen : kStatusRed);
     _statusLabel->setText(_nasStatusText);
     setTextColor(_statusLabel, _nasStatusColor);
-    _retryButton->setText(text("retry_connection"));
+    _retryButton->setText(appText("retry_connection"));
 
     _signedOutArea->setVisible(_nasOk && !signedIn);
     _signedInArea->setVisible(_nasOk && signedIn);
 
-    _appTitleLabel->setText(text("app_title"));
-    _qrLoginButton->setFullText(text("scan_qr_login"));
+    _appTitleLabel->setText(appText("app_title"));
+    _qrLoginButton->setFullText(appText("scan_qr_login"));
     _qrLoginButton->setEnabled(!busy);
-    _otherLoginButton->setFullText(text("other_login_methods"));
+    _otherLoginButton->setFullText(appText("other_login_methods"));
     _otherLoginButton->setEnabled(!restoring);
     _passwordForm->setVisible(session.showPasswordLogin());
-    _accountField->setPlaceholderText(text("employee_account"));
-    _passwordField->setPlaceholderText(text("password"));
+    _accountField->setPlaceholderText(appText("employee_account"));
+    _passwordField->setPlaceholderText(appText("password"));
     _passwordField->setEchoMode(_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
     // The eye shows what a press does: open while the text is hidden.
     _passwordVisibility->setIcon(
         toolkitIcon(_obscurePassword ? ToolkitIcon::Visibility : ToolkitIcon::VisibilityOff, QColor(0x60, 0x7D, 0x8B)));
-    _rememberBox->setText(text("remember_keep_login"));
+    _rememberBox->setText(appText("remember_keep_login"));
     _rememberBox->setChecked(session.rememberLogin());
     _rememberBox->setEnabled(!busy);
-    _loginButton->setFullText(loggingIn ? QString() : text("login"));
+    _loginButton->setFullText(loggingIn ? QString() : appText("login"));
     _loginButton->setEnabled(!busy);
     _loginProgress->setVisible(loggingIn);
     _restoringRow->setVisible(restoring && !signedIn);
-    _restoringLabel->setText(text("session_restoring"));
+    _restoringLabel->setText(appText("session_restoring"));
 
-    _systemTitleLabel->setText(text("company_system_title"));
-    _logoutButton->setFullText(text("logout"));
+    _systemTitleLabel->setText(appText("company_system_title"));
+    _logoutButton->setFullText(appText("logout"));
 }
 
 QCoro::Task<void> HomePage::_startUp()
@@ -331,7 +326,7 @@ QCoro::Task<void> HomePage::_loadHomeLanguage()
 
 void HomePage::_setNasStatus(const QString& key, const QColor& color, bool ok)
 {
-    _nasStatusText = AppText::get(key);
+    _nasStatusText = appText(key);
     _nasStatusColor = color;
     _nasOk = ok;
     _render();
@@ -367,7 +362,7 @@ QCoro::Task<void> HomePage::_checkNas()
 void HomePage::_onSignedIn(bool homeTextsLoaded)
 {
     if (homeTextsLoaded && _nasOk) {
-        _nasStatusText = AppText::get(QStringLiteral("nas_connected"));
+        _nasStatusText = appText("nas_connected");
     }
     if (_moduleSections) {
         _moduleSections->deleteLater();

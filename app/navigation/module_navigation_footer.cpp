@@ -51,9 +51,9 @@ ModuleNavigationFooter::ModuleNavigationFooter(Fields fields, QWidget* parent)
 void ModuleNavigationFooter::refreshTexts()
 {
     if (_back) {
-        _back->setFullText(AppText::get(QStringLiteral("back_previous")));
+        _back->setFullText(appText("back_previous"));
     }
-    _home->setFullText(AppText::get(QStringLiteral("back_system_home")));
+    _home->setFullText(appText("back_system_home"));
 }
 
 bool ModuleNavigationFooter::_isColumn(int width) const

@@ -110,7 +110,7 @@ std::vector<QWidget*> ErpHomePage::_menuButtons(QWidget* parent)
         if (!_session.can(row.key)) {
             continue;
         }
-        auto* button = new ErpMenuButton(row.icon, AppText::get(row.key), parent);
+        auto* button = new ErpMenuButton(row.icon, appText(row.key), parent);
         button->setObjectName(row.key + QStringLiteral("Button"));
         if (row.open) {
             connect(button, &QPushButton::clicked, this, row.open);
@@ -122,12 +122,12 @@ std::vector<QWidget*> ErpHomePage::_menuButtons(QWidget* parent)
 
 void ErpHomePage::_render()
 {
-    _title->setText(_textsLoaded ? AppText::get(QStringLiteral("module_erp")) : QString());
+    _title->setText(_textsLoaded ? appText("module_erp") : QString());
     _body->setCurrentIndex(_textsLoaded ? 1 : 0);
     if (!_textsLoaded) {
         return;
     }
-    _description->setText(AppText::get(QStringLiteral("module_erp_desc")));
+    _description->setText(appText("module_erp_desc"));
     while (QLayoutItem* item = _menuLayout->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -191,7 +191,7 @@ void JobDetailPage::_buildColumn()
 
     if (_canEditJobStructure()) {
         // Opens the job-content dialog once the work-order corrections land.
-        QPushButton* edit = erpFullWidthButton(_column, QStringLiteral(u"✎ ") + AppText::get(QStringLiteral("edit_job_content")),
+        QPushButton* edit = erpFullWidthButton(_column, QStringLiteral(u"✎ ") + appText("edit_job_content"),
                                                52, "outlined");
         edit->setObjectName(QStringLiteral("editJobContentButton"));
         layout->addWidget(edit);
@@ -199,7 +199,7 @@ void JobDetailPage::_buildColumn()
 
     QLabel* heading = plainTextLabel(_column, 20, QFont::Bold);
     heading->setObjectName(QStringLiteral("processProgressHeading"));
-    heading->setText(AppText::get(QStringLiteral("process_progress")));
+    heading->setText(appText("process_progress"));
     layout->addSpacing(4);
     layout->addWidget(heading);
 
@@ -213,13 +213,13 @@ void JobDetailPage::_buildColumn()
     if (_session.can(QStringLiteral("force_close_job"))) {
         layout->addSpacing(8);
         _forceCloseButton =
-            erpFullWidthButton(_column, QStringLiteral(u"✓ ") + AppText::get(QStringLiteral("force_close_job")), 52);
+            erpFullWidthButton(_column, QStringLiteral(u"✓ ") + appText("force_close_job"), 52);
         _forceCloseButton->setObjectName(QStringLiteral("forceCloseButton"));
         _forceCloseButton->setStyleSheet(QStringLiteral("QPushButton { color: #CC0000; border: 1px solid #CC0000; "
                                                         "border-radius: 6px; background: white; }"));
         layout->addWidget(_forceCloseButton);
         _undoForceCloseButton =
-            erpFullWidthButton(_column, AppText::get(QStringLiteral("undo_force_close_job")), 52, "outlined");
+            erpFullWidthButton(_column, appText("undo_force_close_job"), 52, "outlined");
         _undoForceCloseButton->setObjectName(QStringLiteral("undoForceCloseButton"));
         layout->addWidget(_undoForceCloseButton);
     }
@@ -235,7 +235,7 @@ void JobDetailPage::_render()
         return;
     }
     // Everything is updated where it stands, so the scroll position and open cards stay.
-    _errorLine->setText(AppText::get(_errorKey));
+    _errorLine->setText(appText(_errorKey));
     _errorLine->setVisible(!_errorKey.isEmpty());
     _infoCard->setData(_data);
     _updateProcessCards();

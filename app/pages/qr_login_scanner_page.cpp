@@ -78,7 +78,7 @@ QCoro::Task<void> QrLoginScannerPage::_onCode(QString text)
         co_return;
     }
     if (const std::optional<QString> errorKey = qrScanFormatErrorKey(QrScanContentKind::employeeLogin, text)) {
-        _fail(AppText::get(*errorKey));
+        _fail(appText(*errorKey));
         co_return;
     }
     _busy = true;
@@ -91,9 +91,9 @@ QCoro::Task<void> QrLoginScannerPage::_onCode(QString text)
     try {
         result = co_await postQrLogin(text);
     } catch (const QrLoginClientException& refused) {
-        errorText = AppText::get(refused.messageKey);
+        errorText = appText(refused.messageKey);
     } catch (...) {
-        errorText = AppText::get(QStringLiteral("qr_login_failed"));
+        errorText = appText("qr_login_failed");
     }
     if (!self) {
         co_return;
@@ -119,8 +119,8 @@ void QrLoginScannerPage::_fail(const QString& errorText)
 
 void QrLoginScannerPage::_render()
 {
-    _title->setText(AppText::get(QStringLiteral("scan_qr_login")));
-    _backButton->setText(AppText::get(QStringLiteral("back_to_login")));
+    _title->setText(appText("scan_qr_login"));
+    _backButton->setText(appText("back_to_login"));
     _backButton->setEnabled(!_busy);
     _loading->setVisible(!_ready);
     _scroll->setVisible(_ready);

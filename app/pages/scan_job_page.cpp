@@ -104,7 +104,7 @@ QCoro::Task<void> ScanJobPage::_preparePage()
     if (!self) {
         co_return;
     }
-    _scanResult = AppText::get(QStringLiteral("not_scanned_yet"));
+    _scanResult = appText("not_scanned_yet");
     _render();
 }
 
@@ -132,7 +132,7 @@ QCoro::Task<void> ScanJobPage::_openJob(QString text)
         co_return;
     }
     if (const std::optional<QString> errorKey = qrScanFormatErrorKey(QrScanContentKind::jobControlNo, text)) {
-        _errorText = AppText::get(*errorKey);
+        _errorText = appText(*errorKey);
         ++_resetCounter;
         _render();
         co_return;
@@ -151,7 +151,7 @@ QCoro::Task<void> ScanJobPage::_openJob(QString text)
         co_return;
     }
     _busy = false;
-    _scanResult = AppText::get(QStringLiteral("not_scanned_yet"));
+    _scanResult = appText("not_scanned_yet");
     _errorText.clear();
     ++_resetCounter;
     _render();
@@ -159,10 +159,10 @@ QCoro::Task<void> ScanJobPage::_openJob(QString text)
 
 void ScanJobPage::_render()
 {
-    _title->setText(AppText::get(_titleKey()));
-    _heading->setText(AppText::get(QStringLiteral("barcode_scanner")));
-    _hint->setText(AppText::get(QStringLiteral("scanner_auto_open_job")));
-    _resultLabel->setText(AppText::get(QStringLiteral("scan_result")));
+    _title->setText(appText(_titleKey()));
+    _heading->setText(appText("barcode_scanner"));
+    _hint->setText(appText("scanner_auto_open_job"));
+    _resultLabel->setText(appText("scan_result"));
     _result->setText(_scanResult);
     _scanHost->setBusy(_busy);
     _scanHost->setErrorText(_errorText);

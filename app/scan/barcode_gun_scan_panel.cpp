@@ -306,7 +306,7 @@ void BarcodeGunScanPanel::_rejectIncompleteEmployeePayload()
     _idleTimer.stop();
     _buffer.clear();
     _emitting = false;
-    _localError = AppText::get(QStringLiteral("invalid_qr_login"));
+    _localError = appText("invalid_qr_login");
     _refresh();
     ensureFocus();
 }
@@ -337,12 +337,12 @@ void BarcodeGunScanPanel::showEvent(QShowEvent* event)
 
 void BarcodeGunScanPanel::_refresh()
 {
-    _hintLabel->setText(AppText::get(QStringLiteral("qr_scan_gun_hint")));
+    _hintLabel->setText(appText("qr_scan_gun_hint"));
     _busyNote->retranslate();
-    _waitingLabel->setText(AppText::get(QStringLiteral("qr_waiting_scan")));
-    _rescanLabel->setText(AppText::get(QStringLiteral("qr_please_rescan")));
-    _refocusButton->setText(AppText::get(QStringLiteral("scan_refocus")));
-    _backButton->setText(AppText::get(QStringLiteral("scan_back_to_method")));
+    _waitingLabel->setText(appText("qr_waiting_scan"));
+    _rescanLabel->setText(appText("qr_please_rescan"));
+    _refocusButton->setText(appText("scan_refocus"));
+    _backButton->setText(appText("scan_back_to_method"));
 
     const QString shownError = !_localError.isEmpty() ? _localError : _errorText;
     _errorLabel->setText(shownError);

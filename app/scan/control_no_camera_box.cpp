@@ -78,8 +78,8 @@ void ControlNoCameraBox::setPictureHeight(qreal height)
 
 void ControlNoCameraBox::retranslate()
 {
-    _failureLabel->setText(AppText::get(QStringLiteral("camera_start_failed")));
-    _hintLabel->setText(AppText::get(_hintKey));
+    _failureLabel->setText(appText("camera_start_failed"));
+    _hintLabel->setText(appText(_hintKey));
 }
 
 QCoro::Task<void> ControlNoCameraBox::_start()

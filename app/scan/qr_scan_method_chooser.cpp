@@ -56,8 +56,8 @@ bool QrScanMethodChooser::isSideBySide() const
 
 void QrScanMethodChooser::retranslate()
 {
-    _gunButton->setText(AppText::get(QStringLiteral("scan_use_barcode_gun")));
-    _cameraButton->setText(AppText::get(QStringLiteral("scan_use_camera")));
+    _gunButton->setText(appText("scan_use_barcode_gun"));
+    _cameraButton->setText(appText("scan_use_camera"));
 }
 
 bool QrScanMethodChooser::event(QEvent* event)

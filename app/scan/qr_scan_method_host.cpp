@@ -243,7 +243,7 @@ void QrScanMethodHost::_endCameraScan(const QString& snackKey)
 {
     _setMode(QrScanUiMode::choose);
     if (!snackKey.isEmpty()) {
-        SnackBar::show(this, AppText::get(snackKey));
+        SnackBar::show(this, appText(snackKey));
     }
 }
 
@@ -261,7 +261,7 @@ void QrScanMethodHost::_refresh()
     case QrScanUiMode::camera:
         _syncCameraBox();
         _cameraBusyNote->retranslate();
-        _cameraBackButton->setText(AppText::get(QStringLiteral("scan_back_to_method")));
+        _cameraBackButton->setText(appText("scan_back_to_method"));
         _cameraBackButton->setEnabled(!_busy);
         _cameraErrorLabel->setText(_errorText);
         _cameraErrorBox->setVisible(!_errorText.isEmpty());

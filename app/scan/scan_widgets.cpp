@@ -36,5 +36,5 @@ ScanBusyNote::ScanBusyNote(int gap, int textPixelSize, QWidget* parent) : QWidge
 
 void ScanBusyNote::retranslate()
 {
-    _text->setText(AppText::get(QStringLiteral("scan_verifying")));
+    _text->setText(appText("scan_verifying"));
 }

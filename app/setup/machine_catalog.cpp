@@ -51,7 +51,7 @@ QString machineDisplayName(const std::optional<QString>& code, const std::option
         return {};
     }
     const QString key = QStringLiteral("machine_") + current;
-    const QString translated = AppText::get(key);
+    const QString translated = appText(key);
     if (translated.isEmpty()) {
         return current;
     }

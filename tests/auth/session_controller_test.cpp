@@ -275,12 +275,12 @@ private slots:
         _server->on("POST", kLogin, replyWithCookie(acceptedBody(officeUserIn(language)), "SID=abc"));
         awaitTask(controller().login(QStringLiteral("A1"), QStringLiteral("pw")));
         QVERIFY(controller().isSignedIn());
-        QCOMPARE(AppText::get(kAccountKey), language == QLatin1String("vi") ? QStringLiteral("Tài khoản")
+        QCOMPARE(appText(kAccountKey), language == QLatin1String("vi") ? QStringLiteral("Tài khoản")
                                                                              : QStringLiteral("伺服器帳號"));
         awaitTask(controller().logout());
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
         // Only the built-in text is left.
-        QCOMPARE(AppText::get(kAccountKey), QStringLiteral("員工帳號"));
+        QCOMPARE(appText(kAccountKey), QStringLiteral("員工帳號"));
     }
 };
 

@@ -49,7 +49,7 @@ private slots:
         QCOMPARE(passwordSignInInputErrorKey(account, password), std::optional<QString>(QStringLiteral("enter_account_password")));
         const PasswordSignInOutcome outcome = awaitTask(signInWithPassword(account, password, true));
         QVERIFY(!outcome.session);
-        QCOMPARE(outcome.message, AppText::get(QStringLiteral("enter_account_password")));
+        QCOMPARE(outcome.message, appText(QStringLiteral("enter_account_password")));
         QVERIFY(server.requests().isEmpty());
     }
 

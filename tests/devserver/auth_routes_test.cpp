@@ -103,7 +103,7 @@ private slots:
         QFETCH(QString, key);
         const PasswordLoginReply reply = awaitTask(postPasswordLogin(code, password, false));
         QVERIFY(!reply.accepted);
-        QCOMPARE(reply.refusalText, AppText::get(key));
+        QCOMPARE(reply.refusalText, appText(key));
     }
 
     void rememberedLoginRestoresOnceAndSignOutEndsIt()

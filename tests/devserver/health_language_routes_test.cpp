@@ -35,7 +35,7 @@ private slots:
         const int port = server.start(0);
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
         QVERIFY(awaitTask(AppText::load(QStringLiteral("id"), {QStringLiteral("nas_connected")})));
-        QCOMPARE(AppText::get(QStringLiteral("nas_connected")), QStringLiteral("Terhubung ke server perusahaan (demo)"));
+        QCOMPARE(appText(QStringLiteral("nas_connected")), QStringLiteral("Terhubung ke server perusahaan (demo)"));
 
         const QUrl chunk = withQuery(ServerConfig::endpoint(QStringLiteral("/api/language_api.php")),
                                      {{QStringLiteral("lang"), QStringLiteral("vi")},

@@ -82,8 +82,8 @@ private slots:
         data.job = Json::parse(job.toStdString());
         QCOMPARE(data.isJobForceClosed(), forceClosed);
         if (forceClosed) {
-            QCOMPARE(data.jobCurrentProcessText(), AppText::get(QStringLiteral("force_closed_status")));
-            QCOMPARE(data.jobStatusText(), AppText::get(QStringLiteral("force_closed_status")));
+            QCOMPARE(data.jobCurrentProcessText(), appText(QStringLiteral("force_closed_status")));
+            QCOMPARE(data.jobStatusText(), appText(QStringLiteral("force_closed_status")));
         }
         QVERIFY(!JobDetailData().isJobForceClosed());
     }

@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(request.header("Accept"), QByteArray("application/json"));
         QVERIFY(!request.hasHeader("Cookie"));
         QVERIFY(!request.hasQuery(QStringLiteral("lang")));
-        QCOMPARE(AppText::get(QStringLiteral("back_previous")), QStringLiteral("Kembali"));
+        QCOMPARE(appText(QStringLiteral("back_previous")), QStringLiteral("Kembali"));
     }
 
     void emptyKeyListChangesNothing()
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(!awaitTask(AppText::load(QStringLiteral("vi"), {})));
         QCOMPARE(AppText::generation(), generation);
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
-        QCOMPARE(AppText::get(QStringLiteral("a")), QStringLiteral("A"));
+        QCOMPARE(appText(QStringLiteral("a")), QStringLiteral("A"));
     }
 
     void unknownLanguageCountsAsTraditionalChinese()
@@ -71,7 +71,7 @@ private slots:
         QVERIFY(awaitTask(AppText::load(QStringLiteral("en"), {QStringLiteral("a")})));
         QVERIFY(server.requests().first().body.startsWith(R"({"language":"zh-TW")"));
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
-        QCOMPARE(AppText::get(QStringLiteral("back_previous")), QStringLiteral("返回上一頁"));
+        QCOMPARE(appText(QStringLiteral("back_previous")), QStringLiteral("返回上一頁"));
     }
 
     void switchingLanguageEmptiesTheCacheBeforeTheRequest()
@@ -83,15 +83,15 @@ private slots:
         QString seenDuringRequest;
         QString zhOnlyDuringRequest;
         server.on("POST", kPath, [&](const FakeServer::Request&) {
-            seenDuringRequest = AppText::get(QStringLiteral("back_previous"));
-            zhOnlyDuringRequest = AppText::get(QStringLiteral("setup_minutes"));
+            seenDuringRequest = appText(QStringLiteral("back_previous"));
+            zhOnlyDuringRequest = appText(QStringLiteral("setup_minutes"));
             return translations("{}");
         });
         server.on("GET", kPath, translations("{}"));
         QVERIFY(!awaitTask(AppText::load(QStringLiteral("vi"), {QStringLiteral("back_previous")})));
         QCOMPARE(seenDuringRequest, QStringLiteral("Quay lại trang trước"));
         QCOMPARE(zhOnlyDuringRequest, QStringLiteral("分鐘"));
-        QCOMPARE(AppText::get(QStringLiteral("no_such_key_anywhere")), QStringLiteral("no_such_key_anywhere"));
+        QCOMPARE(appText(QStringLiteral("no_such_key_anywhere")), QStringLiteral("no_such_key_anywhere"));
     }
 
     void cachedKeysAreNotAskedAgain()
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("a"), QStringLiteral("b")})));
         QCOMPARE(server.requestsTo(kPath).size(), 2);
         QCOMPARE(server.requests().at(1).method, QByteArray("GET"));
-        QCOMPARE(AppText::get(QStringLiteral("a")), QStringLiteral("從 GET 來"));
+        QCOMPARE(appText(QStringLiteral("a")), QStringLiteral("從 GET 來"));
     }
 
     void ninetyFiveKeysGoAsChunksOfForty()
@@ -170,7 +170,7 @@ private slots:
         const auto& get = server.requests().at(1);
         QCOMPARE(get.rawQuery, QByteArray("lang=zh-TW&keys=a+b%2Cc%26d"));
         QCOMPARE(get.queryValue(QStringLiteral("keys")), QStringLiteral("a b,c&d"));
-        QCOMPARE(AppText::get(QStringLiteral("a b")), QStringLiteral("AB"));
+        QCOMPARE(appText(QStringLiteral("a b")), QStringLiteral("AB"));
     }
 
     void failingChunkIsSkipped()
@@ -181,7 +181,7 @@ private slots:
         server.onSequence("GET", kPath, {FakeServer::Response::text("oops", 500), translations(R"({"k050":"fifty"})")});
         QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), numberedKeys(60))));
         QCOMPARE(server.requests().size(), 3);
-        QCOMPARE(AppText::get(QStringLiteral("k050")), QStringLiteral("fifty"));
+        QCOMPARE(appText(QStringLiteral("k050")), QStringLiteral("fifty"));
     }
 
     void nullOrEmptyValueRemovesTheCachedText()
@@ -193,9 +193,9 @@ private slots:
         // Both keys come back although cached: the server sent them unasked along with a new one.
         server.on("POST", kPath, translations(R"({"back_previous":null,"dialog_cancel":"","y":"Y"})"));
         QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("y")})));
-        QCOMPARE(AppText::get(QStringLiteral("back_previous")), QStringLiteral("返回上一頁"));
-        QCOMPARE(AppText::get(QStringLiteral("dialog_cancel")), QStringLiteral("取消"));
-        QCOMPARE(AppText::get(QStringLiteral("y")), QStringLiteral("Y"));
+        QCOMPARE(appText(QStringLiteral("back_previous")), QStringLiteral("返回上一頁"));
+        QCOMPARE(appText(QStringLiteral("dialog_cancel")), QStringLiteral("取消"));
+        QCOMPARE(appText(QStringLiteral("y")), QStringLiteral("Y"));
     }
 
     void nonTextValuesAreTakenInTheirTextForm()
@@ -204,8 +204,8 @@ private slots:
         ScopedServerUrl url(server.baseUrl());
         server.on("POST", kPath, translations(R"({"n":7,"d":7.0})"));
         QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("n"), QStringLiteral("d")})));
-        QCOMPARE(AppText::get(QStringLiteral("n")), QStringLiteral("7"));
-        QCOMPARE(AppText::get(QStringLiteral("d")), QStringLiteral("7.0"));
+        QCOMPARE(appText(QStringLiteral("n")), QStringLiteral("7"));
+        QCOMPARE(appText(QStringLiteral("d")), QStringLiteral("7.0"));
     }
 
     void clearDuringChunksDropsTheLateReply()
@@ -221,7 +221,7 @@ private slots:
         AppText::clear();
         QVERIFY(!awaitTask(std::move(task)));
         QCOMPARE(server.requests().size(), 2);
-        QCOMPARE(AppText::get(QStringLiteral("k000")), QStringLiteral("k000"));
+        QCOMPARE(appText(QStringLiteral("k000")), QStringLiteral("k000"));
     }
 
     void newerLoadSupersedesAnEarlierOne()
@@ -237,8 +237,8 @@ private slots:
         QTRY_COMPARE(server.requests().size(), 1);
         QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("b")})));
         QVERIFY(!awaitTask(std::move(first)));
-        QCOMPARE(AppText::get(QStringLiteral("a")), QStringLiteral("a"));
-        QCOMPARE(AppText::get(QStringLiteral("b")), QStringLiteral("late"));
+        QCOMPARE(appText(QStringLiteral("a")), QStringLiteral("a"));
+        QCOMPARE(appText(QStringLiteral("b")), QStringLiteral("late"));
         QCOMPARE(server.requests().size(), 2);
     }
 
@@ -276,9 +276,9 @@ private slots:
         server.on("", kPath, translations("{}"));
         QVERIFY(!awaitTask(AppText::load(QStringLiteral("id"), {QStringLiteral("not_on_the_server")})));
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("id"));
-        QCOMPARE(AppText::get(QStringLiteral("setup_minutes")), QStringLiteral("分鐘"));
-        QCOMPARE(AppText::get(QStringLiteral("dialog_cancel")), QStringLiteral("Batal"));
-        QCOMPARE(AppText::t(QStringLiteral("stats_history_unrecorded")), QStringLiteral("stats_history_unrecorded"));
+        QCOMPARE(appText(QStringLiteral("setup_minutes")), QStringLiteral("分鐘"));
+        QCOMPARE(appText(QStringLiteral("dialog_cancel")), QStringLiteral("Batal"));
+        QCOMPARE(appText(QStringLiteral("stats_history_unrecorded")), QStringLiteral("stats_history_unrecorded"));
     }
 };
 

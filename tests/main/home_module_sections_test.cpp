@@ -292,7 +292,7 @@ private slots:
         // The title tells the two scan destinations apart; the screen shows it in the user's language.
         QWidget* page = scene.navigator.topPage();
         const auto titleShown = [page, titleKey] {
-            const QString title = AppText::get(titleKey);
+            const QString title = appText(titleKey);
             const auto labels = page->findChildren<QLabel*>();
             return std::any_of(labels.begin(), labels.end(), [&](const QLabel* l) { return l->text() == title; });
         };

@@ -101,7 +101,7 @@ private slots:
         QFETCH(QString, password);
         _startReachable();
         _typeAndSignIn(account, password, false);
-        QCOMPARE(scene().message(), AppText::get(QStringLiteral("enter_account_password")));
+        QCOMPARE(scene().message(), appText(QStringLiteral("enter_account_password")));
         QCOMPARE(scene().find<QLabel>("homeMessage")->palette().color(QPalette::WindowText), HomePage::kStatusRed);
         QTest::qWait(100);
         QVERIFY(scene().server.requestsTo(kLoginPath).isEmpty());
@@ -222,13 +222,13 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
         QTest::newRow("message key") << 200 << QByteArray(R"({"status":"error","message_key":"account_inactive_login"})")
-                                     << AppText::get(QStringLiteral("account_inactive_login"));
+                                     << appText(QStringLiteral("account_inactive_login"));
         QTest::newRow("plain message") << 401 << QByteArray(R"({"status":"error","message":"密碼錯誤 <b>"})")
                                        << "密碼錯誤 <b>";
         QTest::newRow("nothing said") << 200 << QByteArray(R"({"status":"error"})")
-                                      << AppText::get(QStringLiteral("login_failed"));
+                                      << appText(QStringLiteral("login_failed"));
         QTest::newRow("not json") << 500 << QByteArray("<html>")
-                                  << AppText::get(QStringLiteral("login_connection_failed"));
+                                  << appText(QStringLiteral("login_connection_failed"));
     }
 
     void refusedSignInExplainsWhy()
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(!scene().find("qrLoginButton")->isEnabled());
         QVERIFY(!scene().find("otherLoginMethodsButton")->isEnabled());
 
-        QTRY_COMPARE_WITH_TIMEOUT(scene().message(), AppText::get(key), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(scene().message(), appText(key), 10000);
         QVERIFY(!HomePageProbe::userName(*scene().home()));
         QVERIFY(scene().shown("passwordForm"));
         QVERIFY(!scene().shown("restoringRow"));

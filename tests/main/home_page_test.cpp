@@ -302,7 +302,7 @@ private slots:
     {
         _startReachable();
         QTest::mouseClick(_scene->find<QPushButton>("otherLoginMethodsButton"), Qt::LeftButton);
-        HomePageProbe::setRestoring(*_scene->home(), AppText::get(QStringLiteral("session_restoring")));
+        HomePageProbe::setRestoring(*_scene->home(), appText(QStringLiteral("session_restoring")));
         QVERIFY(_scene->shown("restoringRow"));
         QVERIFY(!_scene->find("qrLoginButton")->isEnabled());
         QVERIFY(!_scene->find("otherLoginMethodsButton")->isEnabled());

@@ -66,7 +66,7 @@ private slots:
         ErpHomePageProbe probe(page);
         QVERIFY(QTest::qWaitFor([&] { return probe.textsLoaded(); }, 5000));
         QCOMPARE(probe.entries(), entries);
-        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("navTitle"))->text(), AppText::get(QStringLiteral("module_erp")));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("navTitle"))->text(), appText(QStringLiteral("module_erp")));
         QVERIFY(page->findChild<QWidget*>(QStringLiteral("footerHomeButton")));
         QVERIFY(!page->findChild<QWidget*>(QStringLiteral("footerBackButton")));
     }

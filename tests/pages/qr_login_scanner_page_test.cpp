@@ -106,7 +106,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&scene.navigator));
         QTRY_VERIFY(scene.host() && scene.host()->isVisible());
         scene.scan(QStringLiteral("TOVRAMACHINE1:LATHE-01"));
-        QTRY_COMPARE(scene.visibleError(), AppText::get(QStringLiteral("invalid_qr_login")));
+        QTRY_COMPARE(scene.visibleError(), appText(QStringLiteral("invalid_qr_login")));
         QVERIFY(server.requestsTo(QStringLiteral("/api/qr_login_api.php")).isEmpty());
         QVERIFY(!scene.closed);
     }
@@ -162,10 +162,10 @@ private slots:
         QTRY_VERIFY(!scene.host()->isBusy() && scene.host()->mode() == QrScanUiMode::choose);
         QVERIFY(!scene.closed);
         QVERIFY(scene.button("backToLoginButton")->isEnabled());
-        QCOMPARE(scene.host()->errorText(), AppText::get(key));
+        QCOMPARE(scene.host()->errorText(), appText(key));
         // The error waits in the gun panel for the next try.
         QTest::mouseClick(scene.button("scanUseGunButton"), Qt::LeftButton);
-        QTRY_COMPARE(scene.visibleError(), AppText::get(key));
+        QTRY_COMPARE(scene.visibleError(), appText(key));
     }
 
     void backToLoginClosesWithoutAResult()

@@ -59,7 +59,7 @@ private slots:
         ScanJobPageProbe probe(scene.page);
         QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
         QCOMPARE(scene.page->findChild<QLabel*>(QStringLiteral("navTitle"))->text(),
-                 AppText::get(QStringLiteral("scan_job_title")));
+                 appText(QStringLiteral("scan_job_title")));
         QCoreApplication::processEvents();
         saveScreenshot(scene.navigator, QStringLiteral("scan_job_erp_view_1280.png"));
         probe.scan(QStringLiteral("  C123  "));
@@ -114,7 +114,7 @@ private slots:
         probe.scan(text);
         QCOMPARE(scene.navigator.depth(), 2);
         QVERIFY(!probe.busy());
-        const QString mismatch = AppText::get(QStringLiteral("scan_format_mismatch"));
+        const QString mismatch = appText(QStringLiteral("scan_format_mismatch"));
         QVERIFY(mismatch != QStringLiteral("scan_format_mismatch"));
         QCOMPARE(probe.errorText(), mismatch);
         QCOMPARE(probe.host()->errorText(), mismatch);
@@ -173,7 +173,7 @@ private slots:
         ScanJobPageProbe probe(scene.page);
         QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
         QCOMPARE(scene.page->findChild<QLabel*>(QStringLiteral("navTitle"))->text(),
-                 AppText::get(QStringLiteral("outsource_work")));
+                 appText(QStringLiteral("outsource_work")));
         probe.scan(QStringLiteral("C123"));
         QCOMPARE(scene.navigator.depth(), 2);
         QVERIFY(!probe.busy());

@@ -15,7 +15,7 @@ private slots:
         QCOMPARE(QSet<QString>(kQrScanLanguageKeys.begin(), kQrScanLanguageKeys.end()).size(), 15);
         AppText::clear();
         for (const QString& textKey : kQrScanLanguageKeys) {
-            QVERIFY2(AppText::get(textKey) != textKey, qPrintable(textKey));  // a built-in text exists
+            QVERIFY2(appText(textKey) != textKey, qPrintable(textKey));  // a built-in text exists
         }
     }
 };
