@@ -1,18 +1,20 @@
 #pragma once
 
+#include "base/seam.h"
+
 #include <chrono>
 #include <memory>
 
 // The wall clock, behind a seam so tests can fix the time.
-class Clock {
+class Clock : public Seam<Clock> {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
     virtual ~Clock() = default;
     virtual TimePoint now() const = 0;
-
-    static Clock& instance();
-    static void install(std::unique_ptr<Clock> clock);
 };
+
+template <>
+std::unique_ptr<Clock> Seam<Clock>::createDefault();
 
 // A clock that stands still; for tests.
 class FixedClock : public Clock {

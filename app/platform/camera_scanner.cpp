@@ -23,23 +23,10 @@ public:
     }
 };
 
-std::unique_ptr<CameraScanner>& slot()
-{
-    static std::unique_ptr<CameraScanner> scanner;
-    return scanner;
-}
-
 } // namespace
 
-CameraScanner& CameraScanner::instance()
+template <>
+std::unique_ptr<CameraScanner> Seam<CameraScanner>::createDefault()
 {
-    if (!slot()) {
-        slot() = std::make_unique<UnavailableCameraScanner>();
-    }
-    return *slot();
-}
-
-void CameraScanner::install(std::unique_ptr<CameraScanner> scanner)
-{
-    slot() = std::move(scanner);
+    return std::make_unique<UnavailableCameraScanner>();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/seam.h"
+
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -41,12 +43,12 @@ signals:
 
 // The platform's camera barcode scanner. The default one knows no camera: its sessions fail
 // as soon as they start.
-class CameraScanner {
+class CameraScanner : public Seam<CameraScanner> {
 public:
     virtual ~CameraScanner() = default;
     // Throws CameraScannerError when no session can be set up.
     virtual std::unique_ptr<CameraScannerController> createController(const QList<BarcodeSymbology>& symbologies) = 0;
-
-    static CameraScanner& instance();
-    static void install(std::unique_ptr<CameraScanner> scanner);
 };
+
+template <>
+std::unique_ptr<CameraScanner> Seam<CameraScanner>::createDefault();

@@ -24,23 +24,10 @@ public:
     void setText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
 };
 
-std::unique_ptr<Clipboard>& slot()
-{
-    static std::unique_ptr<Clipboard> clipboard;
-    return clipboard;
-}
-
 } // namespace
 
-Clipboard& Clipboard::instance()
+template <>
+std::unique_ptr<Clipboard> Seam<Clipboard>::createDefault()
 {
-    if (!slot()) {
-        slot() = std::make_unique<SystemClipboard>();
-    }
-    return *slot();
-}
-
-void Clipboard::install(std::unique_ptr<Clipboard> clipboard)
-{
-    slot() = std::move(clipboard);
+    return std::make_unique<SystemClipboard>();
 }

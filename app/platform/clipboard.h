@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/seam.h"
+
 #include <QImage>
 #include <QString>
 
@@ -7,13 +9,13 @@
 #include <optional>
 
 // The system clipboard.
-class Clipboard {
+class Clipboard : public Seam<Clipboard> {
 public:
     virtual ~Clipboard() = default;
     // The image the clipboard offers, none when it holds no image.
     virtual std::optional<QImage> image() const = 0;
     virtual void setText(const QString& text) = 0;
-
-    static Clipboard& instance();
-    static void install(std::unique_ptr<Clipboard> clipboard);
 };
+
+template <>
+std::unique_ptr<Clipboard> Seam<Clipboard>::createDefault();

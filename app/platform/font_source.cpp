@@ -97,12 +97,6 @@ private:
     QHash<NotoSansTcWeight, QByteArray> _fetched;
 };
 
-std::unique_ptr<FontSource>& slot()
-{
-    static std::unique_ptr<FontSource> source;
-    return source;
-}
-
 } // namespace
 
 QCoro::Task<PdfFont> FontSource::webFont(NotoSansTcWeight weight)
@@ -137,17 +131,10 @@ QCoro::Task<std::optional<PdfFont>> FontSource::fileFont(QString path, QString f
     co_return font;
 }
 
-FontSource& FontSource::instance()
+template <>
+std::unique_ptr<FontSource> Seam<FontSource>::createDefault()
 {
-    if (!slot()) {
-        slot() = std::make_unique<WebAndSystemFontSource>();
-    }
-    return *slot();
-}
-
-void FontSource::install(std::unique_ptr<FontSource> source)
-{
-    slot() = std::move(source);
+    return std::make_unique<WebAndSystemFontSource>();
 }
 
 QUrl webFontBaseUrl()

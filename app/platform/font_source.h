@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/seam.h"
 #include "platform/pdf_font.h"
 
 #include <QByteArray>
@@ -31,7 +32,7 @@ enum class NotoSansTcWeight { Regular, Bold, ExtraBold, Black };
 // Where the fonts of PDFs come from: Noto Sans TC from the web-font service, and font files
 // of the system. Each weight and each file becomes a font once per source, that is once per
 // process: reading and parsing run on a worker, later requests get the kept font at once.
-class FontSource {
+class FontSource : public Seam<FontSource> {
 public:
     virtual ~FontSource() = default;
 
@@ -48,13 +49,13 @@ public:
     // The file whole. Throws FontFileError.
     virtual QByteArray readFontFile(const QString& path) = 0;
 
-    static FontSource& instance();
-    static void install(std::unique_ptr<FontSource> source);
-
 private:
     QHash<NotoSansTcWeight, PdfFont> _webFonts;
     QHash<QPair<QString, QString>, PdfFont> _fileFonts;  // by path and family
 };
+
+template <>
+std::unique_ptr<FontSource> Seam<FontSource>::createDefault();
 
 // The web-font service's base address: the environment variable TOVRA_FONT_BASE_URL, else
 // the one built in. Only https, or http to a loopback host.

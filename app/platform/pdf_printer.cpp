@@ -1,24 +1,7 @@
 #include "platform/pdf_printer.h"
 
-namespace {
-
-std::unique_ptr<PdfPrinter>& slot()
+template <>
+std::unique_ptr<PdfPrinter> Seam<PdfPrinter>::createDefault()
 {
-    static std::unique_ptr<PdfPrinter> printer;
-    return printer;
-}
-
-} // namespace
-
-PdfPrinter& PdfPrinter::instance()
-{
-    if (!slot()) {
-        throw PrintError("no printer is installed");
-    }
-    return *slot();
-}
-
-void PdfPrinter::install(std::unique_ptr<PdfPrinter> printer)
-{
-    slot() = std::move(printer);
+    throw PrintError("no printer is installed");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/seam.h"
+
 #include "platform/pdf_page_format.h"
 
 #include <QByteArray>
@@ -17,14 +19,14 @@ public:
 
 // Prints finished PDF bytes. The client installs the system print dialog at start-up, tests a
 // fake; without one, instance() throws PrintError.
-class PdfPrinter {
+class PdfPrinter : public Seam<PdfPrinter> {
 public:
     virtual ~PdfPrinter() = default;
     // Opens the print dialog for paper of `format` (size and margins) under `jobName`; every
     // page is printed from `pdf` as it is. True when it printed, false when the user cancelled.
     // Throws PdfReadError for bytes that are no PDF (before the dialog opens), PrintError.
     virtual QCoro::Task<bool> print(QByteArray pdf, PdfPageFormat format, QString jobName) = 0;
-
-    static PdfPrinter& instance();
-    static void install(std::unique_ptr<PdfPrinter> printer);
 };
+
+template <>
+std::unique_ptr<PdfPrinter> Seam<PdfPrinter>::createDefault();

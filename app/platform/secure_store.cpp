@@ -2,25 +2,8 @@
 
 #include "platform/secure_store_platform.h"
 
-namespace {
-
-std::unique_ptr<SecureStore>& slot()
+template <>
+std::unique_ptr<SecureStore> Seam<SecureStore>::createDefault()
 {
-    static std::unique_ptr<SecureStore> store;
-    return store;
-}
-
-} // namespace
-
-SecureStore& SecureStore::instance()
-{
-    if (!slot()) {
-        slot() = createPlatformSecureStore();
-    }
-    return *slot();
-}
-
-void SecureStore::install(std::unique_ptr<SecureStore> store)
-{
-    slot() = std::move(store);
+    return createPlatformSecureStore();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/seam.h"
+
 #include <QString>
 #include <QCoroTask>
 
@@ -13,14 +15,14 @@ public:
 };
 
 // An encrypted per-user key-value store for secrets. Every call may throw SecureStoreError.
-class SecureStore {
+class SecureStore : public Seam<SecureStore> {
 public:
     virtual ~SecureStore() = default;
     // None when the key holds nothing.
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
     virtual QCoro::Task<void> write(QString key, QString value) = 0;
     virtual QCoro::Task<void> remove(QString key) = 0;
-
-    static SecureStore& instance();
-    static void install(std::unique_ptr<SecureStore> store);
 };
+
+template <>
+std::unique_ptr<SecureStore> Seam<SecureStore>::createDefault();

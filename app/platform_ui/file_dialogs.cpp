@@ -50,23 +50,10 @@ public:
     }
 };
 
-std::unique_ptr<FileDialogs>& slot()
-{
-    static std::unique_ptr<FileDialogs> dialogs;
-    return dialogs;
-}
-
 } // namespace
 
-FileDialogs& FileDialogs::instance()
+template <>
+std::unique_ptr<FileDialogs> Seam<FileDialogs>::createDefault()
 {
-    if (!slot()) {
-        slot() = std::make_unique<QtFileDialogs>();
-    }
-    return *slot();
-}
-
-void FileDialogs::install(std::unique_ptr<FileDialogs> dialogs)
-{
-    slot() = std::move(dialogs);
+    return std::make_unique<QtFileDialogs>();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/seam.h"
+
 #include <QString>
 #include <QStringList>
 #include <QCoroTask>
@@ -8,7 +10,7 @@
 #include <optional>
 
 // The system file dialogs, opened without a nested event loop.
-class FileDialogs {
+class FileDialogs : public Seam<FileDialogs> {
 public:
     virtual ~FileDialogs() = default;
     // One existing file whose extension is one of `extensions` (without dots); none when cancelled.
@@ -16,7 +18,7 @@ public:
     // A location to save under; none when cancelled.
     virtual QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel,
                                                          QString extension) = 0;
-
-    static FileDialogs& instance();
-    static void install(std::unique_ptr<FileDialogs> dialogs);
 };
+
+template <>
+std::unique_ptr<FileDialogs> Seam<FileDialogs>::createDefault();
