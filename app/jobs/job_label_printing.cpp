@@ -1,8 +1,8 @@
 #include "jobs/job_label_printing.h"
 
+#include "base/diagnostic_line.h"
 #include "jobs/label_page.h"
 #include "platform/barcode.h"
-#include "platform/diagnostic_line.h"
 
 #include <QDebug>
 

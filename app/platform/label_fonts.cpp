@@ -1,6 +1,6 @@
 #include "platform/label_fonts.h"
 
-#include "platform/diagnostic_line.h"
+#include "base/diagnostic_line.h"
 #include "platform/font_source.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
-#include "platform/diagnostic_line.h"
+#include "base/diagnostic_line.h"
 #include "platform/label_fonts.h"
+#include "support/await.h"
 #include "support/fake_font_source.h"
 #include "support/stdout_capture.h"
-#include "support/await.h"
 #include "support/test_registry.h"
 
 #include <QCoroTask>

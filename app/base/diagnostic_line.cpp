@@ -1,4 +1,4 @@
-#include "platform/diagnostic_line.h"
+#include "base/diagnostic_line.h"
 
 #include <cstdio>
 #include <cstdlib>
