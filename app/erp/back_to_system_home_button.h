@@ -2,12 +2,10 @@
 
 #include "navigation/module_navigation_footer.h"
 
-#include <functional>
-
-// The footer of the module home screens: only the system-home button. `onSystemHome`
-// replaces its step (popping to the system home).
+// The footer of the module home screens: only the system-home button. With NavStep::screen
+// the screen takes its step instead of popping to the system home.
 class BackToSystemHomeButton : public ModuleNavigationFooter {
     Q_OBJECT
 public:
-    explicit BackToSystemHomeButton(std::function<void()> onSystemHome = {}, QWidget* parent = nullptr);
+    explicit BackToSystemHomeButton(NavStep systemHomeStep = NavStep::standard, QWidget* parent = nullptr);
 };

@@ -1,5 +1,7 @@
 #include "erp/erp_menu_button.h"
 
+#include "toolkit/plain_text_label.h"
+
 #include <QResizeEvent>
 
 namespace {
@@ -10,7 +12,7 @@ constexpr int kReservedWidth = 24 + 8 + 32;
 } // namespace
 
 ErpMenuButton::ErpMenuButton(const QIcon& icon, const QString& text, QWidget* parent)
-    : QPushButton(icon, text, parent)
+    : QPushButton(icon, shownText(text), parent)
     , _basePixelSize(kBasePixelSize)
 {
     setIconSize(QSize(24, 24));
@@ -22,7 +24,7 @@ ErpMenuButton::ErpMenuButton(const QIcon& icon, const QString& text, QWidget* pa
 
 void ErpMenuButton::setLabel(const QString& text)
 {
-    setText(text);
+    setText(shownText(text));
     _fitFont();
 }
 

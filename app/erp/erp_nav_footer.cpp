@@ -2,7 +2,14 @@
 
 #include "navigation/module_home_routes.h"
 
-ErpNavFooter::ErpNavFooter(std::function<void()> onPrevious, QWidget* parent)
-    : ModuleNavigationFooter(Fields{false, kErpHomeRoute, std::move(onPrevious), {}}, parent)
+ErpNavFooter::ErpNavFooter(NavStep previousStep, QWidget* parent)
+    : ModuleNavigationFooter(Fields{false, kErpHomeRoute, previousStep, NavStep::standard}, parent)
 {
+}
+
+const QStringList& ErpNavFooter::textKeys()
+{
+    static const QStringList keys{QStringLiteral("back_previous"), QStringLiteral("back_system_home"),
+                                  QStringLiteral("back_erp_home")};
+    return keys;
 }

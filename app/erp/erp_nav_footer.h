@@ -4,16 +4,14 @@
 
 #include <QStringList>
 
-#include <functional>
-
-// The footer keys that every screen with ErpNavFooter or BackToSystemHomeButton loads.
-inline const QStringList kErpFooterLanguageKeys{QStringLiteral("back_previous"), QStringLiteral("back_system_home"),
-                                                QStringLiteral("back_erp_home")};
-
 // The footer of the work-order screens: previous page (or the ERP home when nothing can be
-// popped) and the system home. `onPrevious` replaces the previous-page step.
+// popped) and the system home. With NavStep::screen the screen takes the previous-page step.
 class ErpNavFooter : public ModuleNavigationFooter {
     Q_OBJECT
 public:
-    explicit ErpNavFooter(std::function<void()> onPrevious = {}, QWidget* parent = nullptr);
+    explicit ErpNavFooter(NavStep previousStep = NavStep::standard, QWidget* parent = nullptr);
+
+    // The footer keys that every work-order screen with this footer or a
+    // BackToSystemHomeButton loads.
+    static const QStringList& textKeys();
 };

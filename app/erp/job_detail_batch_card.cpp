@@ -1,9 +1,10 @@
 #include "erp/job_detail_batch_card.h"
 
-#include "erp/erp_widgets.h"
 #include "jobs/job_process_entry.h"
 #include "l10n/app_text.h"
+#include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
 
 #include <QLabel>
 #include <QList>
@@ -31,14 +32,14 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("batchCard"));
-    setStyleSheet(QStringLiteral("QFrame#batchCard { background: white; border: 1px solid #D6D6D6; "
-                                 "border-radius: 8px; }"));
+    setStyleSheet(QStringLiteral("QFrame#batchCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                      .arg(ThemeColor::cardFill.name(), ThemeColor::boxOutline.name()));
     const bool inProgress = isInProgress(batch);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(4);
-    QLabel* title = plainTextLabel(this, 16, QFont::Bold);
+    PlainTextLabel* title = plainTextLabel(this, 16, QFont::Bold);
     title->setObjectName(QStringLiteral("batchTitle"));
     keepOnOneLine(title);
     title->setText(appText("batch_no_prefix") + jsonText(batch, "batch_no") + appText("batch_no_suffix") + QStringLiteral(u"｜")
@@ -65,7 +66,7 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
                       true});
     }
     for (const Line& line : lines) {
-        QLabel* label = plainTextLabel(this, 14);
+        PlainTextLabel* label = plainTextLabel(this, 14);
         label->setObjectName(QStringLiteral("batchLine"));
         if (!line.wraps) {
             keepOnOneLine(label);
@@ -75,7 +76,7 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
     }
 
     if (!inProgress && canEditBatch) {
-        _editButton = erpFullWidthButton(this, QStringLiteral(u"✏ ") + appText("edit_batch"), 48, "outlined");
+        _editButton = fullWidthButton(this, QStringLiteral(u"✏ ") + appText("edit_batch"), 48, "outlined");
         _editButton->setObjectName(QStringLiteral("editBatchButton"));
         layout->addSpacing(4);
         layout->addWidget(_editButton);

@@ -2,6 +2,7 @@
 
 #include "l10n/app_text.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -19,8 +20,8 @@ JobDetailInfoCard::JobDetailInfoCard(const JobDetailData& data, QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("jobInfoCard"));
-    setStyleSheet(QStringLiteral("QFrame#jobInfoCard { background: white; border: 1px solid #E0E0E0; "
-                                 "border-radius: 10px; }"));
+    setStyleSheet(QStringLiteral("QFrame#jobInfoCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                      .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(6);
@@ -28,7 +29,7 @@ JobDetailInfoCard::JobDetailInfoCard(const JobDetailData& data, QWidget* parent)
     _drawing->setObjectName(QStringLiteral("drawingNo"));
     layout->addWidget(_drawing);
     for (int i = 0; i < 5; ++i) {
-        QLabel* label = plainTextLabel(this, 15);
+        PlainTextLabel* label = plainTextLabel(this, 15);
         label->setObjectName(QStringLiteral("infoLine"));
         layout->addWidget(label);
         _lines << label;
@@ -50,9 +51,9 @@ void JobDetailInfoCard::setData(const JobDetailData& data)
         labelled("current_process_label", data.jobCurrentProcessText()),
         labelled("status_label", data.jobStatusText()),
     };
-    const QList<QLabel*> labels = QList<QLabel*>{_drawing} + _lines;
+    const QList<PlainTextLabel*> labels = QList<PlainTextLabel*>{_drawing} + _lines;
     for (qsizetype i = 0; i < labels.size(); ++i) {
-        if (labels[i]->text() != texts[i]) {
+        if (labels[i]->text() != shownText(texts[i])) {
             labels[i]->setText(texts[i]);
         }
     }

@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <QList>
 
-class QLabel;
+class PlainTextLabel;
 
 // The work order's info card: drawing number, control number, quantity, setup NG, current
 // process and status, values as sent.
@@ -18,6 +18,6 @@ public:
     void setData(const JobDetailData& data);
 
 private:
-    QLabel* _drawing = nullptr;
-    QList<QLabel*> _lines;
+    PlainTextLabel* _drawing = nullptr;
+    QList<PlainTextLabel*> _lines;
 };

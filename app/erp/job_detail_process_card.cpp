@@ -1,9 +1,10 @@
 #include "erp/job_detail_process_card.h"
 
-#include "erp/erp_widgets.h"
 #include "erp/job_detail_batch_card.h"
 #include "l10n/app_text.h"
+#include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -37,19 +38,17 @@ QFrame* box(QWidget* parent, const char* objectName, const QString& style)
 } // namespace
 
 JobDetailProcessCard::JobDetailProcessCard(JobDetailProcessCardValues values, bool open, bool canEditBatch,
-                                           const QString& materialText, bool materialBusy, Hooks hooks,
-                                           QWidget* parent)
+                                           const QString& materialText, bool materialBusy, QWidget* parent)
     : QFrame(parent)
     , _values(std::move(values))
     , _open(open)
     , _canEditBatch(canEditBatch)
     , _materialText(materialText)
     , _materialBusy(materialBusy)
-    , _hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("processCard"));
-    setStyleSheet(QStringLiteral("QFrame#processCard { background: white; border: 1px solid #E0E0E0; "
-                                 "border-radius: 10px; }"));
+    setStyleSheet(QStringLiteral("QFrame#processCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                      .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -115,17 +114,16 @@ QWidget* JobDetailProcessCard::_buildHeader()
     circle->setTextFormat(Qt::PlainText);
     circle->setAlignment(Qt::AlignCenter);
     circle->setFixedSize(40, 40);
-    circle->setStyleSheet(_values.enabled
-                              ? QStringLiteral("QLabel { background: #BBDEFB; color: #0D47A1; border-radius: 20px; "
-                                               "font-weight: bold; }")
-                              : QStringLiteral("QLabel { background: #E0E0E0; color: #9E9E9E; border-radius: 20px; "
-                                               "font-weight: bold; }"));
+    circle->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 20px; font-weight: bold; }")
+            .arg(_values.enabled ? ThemeColor::badgeFill.name() : ThemeColor::mutedBadgeFill.name(),
+                 _values.enabled ? ThemeColor::badgeText.name() : ThemeColor::disabledText.name()));
     row->addWidget(circle, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     // A locked step reads grey, like its order circle.
-    QLabel* title = plainTextLabel(header, 17, QFont::Bold, _values.enabled ? QColor() : QColor(0x9E, 0x9E, 0x9E));
+    PlainTextLabel* title = plainTextLabel(header, 17, QFont::Bold, _values.enabled ? QColor() : ThemeColor::disabledText);
     title->setObjectName(QStringLiteral("processTitle"));
     keepOnOneLine(title);
     title->setText(_values.title);
@@ -139,7 +137,7 @@ QWidget* JobDetailProcessCard::_buildHeader()
         subtitles.append({*_values.overlay->headline, true});
     }
     for (const auto& [line, wraps] : subtitles) {
-        QLabel* label = plainTextLabel(header, 14, QFont::Normal, kErpMutedTextColor);
+        PlainTextLabel* label = plainTextLabel(header, 14, QFont::Normal, ThemeColor::mutedText);
         label->setObjectName(QStringLiteral("processSubtitle"));
         if (!wraps) {
             keepOnOneLine(label);
@@ -172,7 +170,8 @@ QWidget* JobDetailProcessCard::_buildBody()
 
 void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
 {
-    QFrame* totals = box(body, "processTotals", QStringLiteral("background: #F5F5F5; border-radius: 8px;"));
+    QFrame* totals = box(body, "processTotals",
+                         QStringLiteral("background: %1; border-radius: 8px;").arg(ThemeColor::panelFill.name()));
     auto* totalsLayout = new QVBoxLayout(totals);
     totalsLayout->setContentsMargins(12, 10, 12, 10);
     totalsLayout->setSpacing(4);
@@ -191,7 +190,7 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
                                  piecesLine("available_to_start", _values.available)};
     const auto addLines = [totals, totalsLayout](const QStringList& lines, bool wrap) {
         for (const QString& line : lines) {
-            QLabel* label = plainTextLabel(totals, 15);
+            PlainTextLabel* label = plainTextLabel(totals, 15);
             label->setObjectName(QStringLiteral("totalsLine"));
             if (!wrap) {
                 keepOnOneLine(label);
@@ -204,7 +203,7 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
     addLines(pieceLines, false);
     layout->addWidget(totals);
 
-    QLabel* heading = plainTextLabel(body, 16, QFont::Bold);
+    PlainTextLabel* heading = plainTextLabel(body, 16, QFont::Bold);
     heading->setObjectName(QStringLiteral("batchSectionHeading"));
     heading->setText(appText(_values.material ? "material_qty_confirm_title" : "batch_records"));
     layout->addWidget(heading);
@@ -213,10 +212,11 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
         layout->addWidget(new JobDetailBatchCard(batch, _canEditBatch, body));
     }
     if (_values.batches.empty()) {
-        QFrame* empty = box(body, "noBatchRecords", QStringLiteral("border: 1px solid #D6D6D6; border-radius: 8px;"));
+        QFrame* empty = box(body, "noBatchRecords",
+                            QStringLiteral("border: 1px solid %1; border-radius: 8px;").arg(ThemeColor::boxOutline.name()));
         auto* emptyLayout = new QVBoxLayout(empty);
         emptyLayout->setContentsMargins(12, 12, 12, 12);
-        QLabel* label = plainTextLabel(empty, 14, QFont::Normal, kErpMutedTextColor);
+        PlainTextLabel* label = plainTextLabel(empty, 14, QFont::Normal, ThemeColor::mutedText);
         label->setText(appText("no_batch_records"));
         emptyLayout->addWidget(label);
         layout->addWidget(empty);
@@ -225,7 +225,7 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
 
 void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout)
 {
-    QLabel* heading = plainTextLabel(body, 15, QFont::Bold);
+    PlainTextLabel* heading = plainTextLabel(body, 15, QFont::Bold);
     heading->setText(appText("batch_material_quantity"));
     layout->addWidget(heading);
 
@@ -239,13 +239,11 @@ void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout)
     _materialField->setEnabled(!_materialBusy);
     connect(_materialField, &QLineEdit::textChanged, this, [this](const QString& typed) {
         _materialText = typed;
-        if (_hooks.onMaterialTextChanged) {
-            _hooks.onMaterialTextChanged(typed);
-        }
+        emit materialTextChanged(typed);
     });
     layout->addWidget(_materialField);
 
-    _materialButton = erpFullWidthButton(
+    _materialButton = fullWidthButton(
         body, appText(_materialBusy ? "material_qty_processing" : "confirm_material_qty_and_complete"), 52, "filled");
     _materialButton->setObjectName(QStringLiteral("materialConfirmButton"));
     _materialButton->setEnabled(!_materialBusy);
@@ -255,7 +253,7 @@ void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout)
 void JobDetailProcessCard::_addClosingControls(QWidget* body, QVBoxLayout* layout)
 {
     if (_values.showTempClose) {
-        _tempCloseButton = erpFullWidthButton(body, QStringLiteral(u"✓ ") + appText("temp_close_process"), 52, "outlined");
+        _tempCloseButton = fullWidthButton(body, QStringLiteral(u"✓ ") + appText("temp_close_process"), 52, "outlined");
         _tempCloseButton->setObjectName(QStringLiteral("tempCloseButton"));
         layout->addWidget(_tempCloseButton);
     }
@@ -263,10 +261,10 @@ void JobDetailProcessCard::_addClosingControls(QWidget* body, QVBoxLayout* layou
         const bool temp = _values.banner->tempClosed;
         QFrame* banner = box(body, "closedBanner",
                              QStringLiteral("background: %1; border-radius: 8px;")
-                                 .arg(temp ? QStringLiteral("#FFF3E0") : QStringLiteral("#E8F5E9")));
+                                 .arg(temp ? ThemeColor::warningFill.name() : ThemeColor::successFill.name()));
         auto* bannerLayout = new QVBoxLayout(banner);
         bannerLayout->setContentsMargins(14, 12, 14, 12);
-        QLabel* label = plainTextLabel(banner, 15, QFont::Bold, temp ? QColor(0xEF, 0x6C, 0x00) : QColor(0x4C, 0xAF, 0x50));
+        PlainTextLabel* label = plainTextLabel(banner, 15, QFont::Bold, temp ? ThemeColor::warningText : ThemeColor::success);
         label->setObjectName(QStringLiteral("closedBannerText"));
         label->setAlignment(Qt::AlignCenter);
         label->setText(_values.banner->text);
@@ -282,9 +280,7 @@ void JobDetailProcessCard::toggle()
     }
     _open = !_open;
     _applyOpen();
-    if (_hooks.onToggled) {
-        _hooks.onToggled(_open);
-    }
+    emit toggled(_open);
 }
 
 void JobDetailProcessCard::_applyOpen()
@@ -297,7 +293,7 @@ void JobDetailProcessCard::_applyOpen()
         _body->setVisible(_open);
     }
     _chevron->setText(_open ? QStringLiteral(u"▲") : QStringLiteral(u"▼"));
-    setErpTextColor(_chevron, _values.enabled ? QColor(0x61, 0x61, 0x61) : QColor(0xBD, 0xBD, 0xBD));
+    setTextColor(_chevron, _values.enabled ? ThemeColor::chevron : ThemeColor::disabledChevron);
 }
 
 bool JobDetailProcessCard::eventFilter(QObject* watched, QEvent* event)

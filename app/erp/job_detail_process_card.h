@@ -5,8 +5,6 @@
 #include <QFrame>
 #include <QString>
 
-#include <functional>
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,17 +15,10 @@ class QVBoxLayout;
 class JobDetailProcessCard : public QFrame {
     Q_OBJECT
 public:
-    struct Hooks {
-        // The user opened or closed the card.
-        std::function<void(bool open)> onToggled;
-        // The material quantity field changed.
-        std::function<void(const QString&)> onMaterialTextChanged;
-    };
-
     // `open` is the state the card starts in; `materialText` and `materialBusy` fill the
     // material block. The body (totals, batches, controls) is built when the card first opens.
     JobDetailProcessCard(JobDetailProcessCardValues values, bool open, bool canEditBatch, const QString& materialText,
-                         bool materialBusy, Hooks hooks, QWidget* parent = nullptr);
+                         bool materialBusy, QWidget* parent = nullptr);
 
     // Takes the values of a later reply: equal values change nothing; otherwise the header is
     // redrawn when what it shows changed, and a built body is built again. The open state stays.
@@ -42,6 +33,12 @@ public:
     QPushButton* tempCloseButton() const { return _tempCloseButton; }
     QLineEdit* materialField() const { return _materialField; }
     QPushButton* materialButton() const { return _materialButton; }
+
+signals:
+    // The user opened or closed the card.
+    void toggled(bool open);
+    // The material quantity field changed.
+    void materialTextChanged(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,7 +58,6 @@ private:
     const bool _canEditBatch;
     QString _materialText;  // as typed, kept for a body built again
     bool _materialBusy;
-    Hooks _hooks;
 
     QWidget* _header = nullptr;
     QLabel* _chevron = nullptr;

@@ -1,6 +1,8 @@
 #include "navigation/app_navigation.h"
 
+#include "base/fire_and_forget.h"
 #include "toolkit/icons.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/toolkit_locale.h"
 
@@ -106,7 +108,6 @@ bool pageDataChanged(const QVariant& popResult)
 
 AppNavBar::AppNavBar(QWidget* context, QWidget* title, AppNavBarOptions options)
     : QWidget(context)
-    , _onBack(std::move(options.onBack))
 {
     setObjectName(QStringLiteral("appNavBar"));
     setMinimumHeight(56);
@@ -122,13 +123,10 @@ AppNavBar::AppNavBar(QWidget* context, QWidget* title, AppNavBarOptions options)
     _back->setFixedSize(44, 44);
     _back->setToolTip(toolkitBackTooltip());
     _back->hide();
-    connect(_back, &QToolButton::clicked, this, [this] {
-        if (_onBack) {
-            _onBack();
-        } else {
-            safeBack(this);
-        }
-    });
+    connect(_back, &QToolButton::clicked, this, &AppNavBar::backPressed);
+    if (options.backStep == NavStep::standard) {
+        connect(this, &AppNavBar::backPressed, this, [this] { fireAndForget(safeBack(this)); });
+    }
     layout->addWidget(_back);
 
     title->setParent(this);
@@ -171,16 +169,17 @@ void AppNavBar::_updateBackButton()
     _back->setVisible(canSafePop(this));
 }
 
-QLabel* AppNavBar::titleLabel() const
+PlainTextLabel* AppNavBar::titleLabel() const
 {
-    return findChild<QLabel*>(QStringLiteral("navTitle"));
+    return findChild<PlainTextLabel*>(QStringLiteral("navTitle"));
 }
 
 AppNavBar* appNavBar(QWidget* context, const QString& title, AppNavBarOptions options)
 {
-    auto* label = new QLabel(title);
+    auto* label = new PlainTextLabel;
+    label->setWordWrap(false);
+    label->setText(title);
     label->setObjectName(QStringLiteral("navTitle"));
-    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 500;"));
     return appNavBar(context, label, std::move(options));
 }

@@ -10,8 +10,6 @@
 #include <QWidget>
 #include <QCoroTask>
 
-#include <functional>
-
 class QToolButton;
 
 // How every screen is pushed, left and closed. The application's one navigator (the global
@@ -40,15 +38,18 @@ void popToSystemHome(QWidget* context);
 // A pop result that tells the opener to reload its list: true, or the text "deleted".
 bool pageDataChanged(const QVariant& popResult);
 
+// Who takes the step of a back or home button: the widget itself (safeBack, popping to the
+// home), or the screen, which connects to the widget's signal for that button.
+enum class NavStep { standard, screen };
+
 struct AppNavBarOptions {
     QList<QWidget*> actions;
     bool centerTitle = false;
-    // Replaces safeBack as the back button's action.
-    std::function<void()> onBack;
+    NavStep backStep = NavStep::standard;
 };
 
 // The top bar of a screen: back button (only while its navigator can pop), title, actions.
-class QLabel;
+class PlainTextLabel;
 
 class AppNavBar : public QWidget {
     Q_OBJECT
@@ -57,7 +58,10 @@ public:
 
     QToolButton* backButton() const { return _back; }
     // The plain-text title of a bar made with a text title; null for a widget title.
-    QLabel* titleLabel() const;
+    PlainTextLabel* titleLabel() const;
+
+signals:
+    void backPressed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,7 +71,6 @@ private:
     void _updateBackButton();
 
     QToolButton* _back = nullptr;
-    std::function<void()> _onBack;
     QPointer<Navigator> _navigator;
 };
 

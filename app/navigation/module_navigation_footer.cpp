@@ -1,5 +1,6 @@
 #include "navigation/module_navigation_footer.h"
 
+#include "base/fire_and_forget.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "toolkit/elided_button.h"
@@ -23,13 +24,11 @@ ModuleNavigationFooter::ModuleNavigationFooter(Fields fields, QWidget* parent)
         _back->setProperty("outlined", true);
         _back->setIcon(toolkitIcon(ToolkitIcon::Back, palette().color(QPalette::Highlight)));
         _back->setFixedHeight(kButtonHeight);
-        connect(_back, &QPushButton::clicked, this, [this] {
-            if (_fields.onPrevious) {
-                _fields.onPrevious();
-            } else {
-                safeBackOrModuleHome(this, _fields.moduleHomeRoute);
-            }
-        });
+        connect(_back, &QPushButton::clicked, this, &ModuleNavigationFooter::previousPressed);
+        if (_fields.previousStep == NavStep::standard) {
+            connect(this, &ModuleNavigationFooter::previousPressed, this,
+                    [this] { fireAndForget(safeBackOrModuleHome(this, _fields.moduleHomeRoute)); });
+        }
         _buttons->addWidget(_back, 1);
     }
     _home = new ElidedButton(QString(), this);
@@ -37,13 +36,10 @@ ModuleNavigationFooter::ModuleNavigationFooter(Fields fields, QWidget* parent)
     _home->setProperty("filled", true);
     _home->setIcon(toolkitIcon(ToolkitIcon::Home, Qt::white));
     _home->setFixedHeight(kButtonHeight);
-    connect(_home, &QPushButton::clicked, this, [this] {
-        if (_fields.onSystemHome) {
-            _fields.onSystemHome();
-        } else {
-            popToSystemHome(this);
-        }
-    });
+    connect(_home, &QPushButton::clicked, this, &ModuleNavigationFooter::systemHomePressed);
+    if (_fields.systemHomeStep == NavStep::standard) {
+        connect(this, &ModuleNavigationFooter::systemHomePressed, this, [this] { popToSystemHome(this); });
+    }
     _buttons->addWidget(_home, 1);
     refreshTexts();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "navigation/app_navigation.h"
+
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 class ElidedButton;
 class QBoxLayout;
@@ -16,9 +16,8 @@ public:
         bool hideBack = false;
         // Where the back button goes when nothing can be popped; empty for none.
         QString moduleHomeRoute;
-        // Replace the default actions of the two buttons.
-        std::function<void()> onPrevious;
-        std::function<void()> onSystemHome;
+        NavStep previousStep = NavStep::standard;
+        NavStep systemHomeStep = NavStep::standard;
     };
 
     // Below this width the two buttons stack.
@@ -34,6 +33,10 @@ public:
 
     // Depends on the width it was last given: a column is taller than a row.
     QSize sizeHint() const override;
+
+signals:
+    void previousPressed();
+    void systemHomePressed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

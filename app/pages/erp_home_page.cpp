@@ -1,16 +1,18 @@
 #include "pages/erp_home_page.h"
 
+#include "base/fire_and_forget.h"
 #include "erp/back_to_system_home_button.h"
 #include "erp/erp_home_menu_layout.h"
 #include "erp/erp_menu_button.h"
 #include "erp/erp_nav_footer.h"
-#include "erp/erp_widgets.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "navigation/module_home_routes.h"
 #include "pages/scan_job_page.h"
 #include "toolkit/icons.h"
+#include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
 #include "toolkit/tile_grid_layout.h"
 
 #include <QLabel>
@@ -22,16 +24,6 @@
 
 #include <functional>
 
-namespace {
-
-const QStringList kErpHomeLanguageKeys{
-    QStringLiteral("module_erp"), QStringLiteral("module_erp_desc"), QStringLiteral("scan_job"),
-    QStringLiteral("search_job"), QStringLiteral("create_job"),      QStringLiteral("photo_job"),
-    QStringLiteral("view_records"),
-};
-
-} // namespace
-
 ErpHomePage::ErpHomePage(const Session& session, QWidget* parent)
     : QWidget(parent)
     , _session(session)
@@ -42,7 +34,8 @@ ErpHomePage::ErpHomePage(const Session& session, QWidget* parent)
     outer->setSpacing(0);
 
     // Refreshing loads the texts again while the menu stays.
-    QToolButton* refresh = erpRefreshControl(this, [this] { _loadLanguage(); });
+    QToolButton* refresh = pageRefreshButton(this);
+    connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_loadTexts()); });
     AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{refresh}, true, {}});
     _title = bar->titleLabel();
     outer->addWidget(bar);
@@ -50,14 +43,14 @@ ErpHomePage::ErpHomePage(const Session& session, QWidget* parent)
     _body = new QStackedWidget(this);
     outer->addWidget(_body, 1);
 
-    _body->addWidget(erpProgressView(_body));
+    _body->addWidget(pageProgressView(_body));
 
     auto* columnWidget = new QWidget;
     _column = new QVBoxLayout(columnWidget);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
 
-    _description = plainTextLabel(columnWidget, 15, QFont::Normal, kErpMutedTextColor);
+    _description = plainTextLabel(columnWidget, 15, QFont::Normal, ThemeColor::mutedText);
     _description->setAlignment(Qt::AlignHCenter);
     _column->addWidget(_description);
     _column->addSpacing(20);
@@ -67,19 +60,29 @@ ErpHomePage::ErpHomePage(const Session& session, QWidget* parent)
     _menuLayout = newErpHomeMenuLayout(_menu);
     _column->addWidget(_menu);
     _column->addSpacing(12);
-    _column->addWidget(new BackToSystemHomeButton({}, columnWidget));
+    _column->addWidget(new BackToSystemHomeButton(NavStep::standard, columnWidget));
     _column->addStretch(1);
 
-    _body->addWidget(erpScrollingBody(_body, columnWidget, QMargins(24, 16, 24, 24)));
+    _body->addWidget(scrollingPageBody(_body, columnWidget, QMargins(24, 16, 24, 24)));
 
     _render();
-    _loadLanguage();
+    fireAndForget(_loadTexts());
 }
 
-QCoro::Task<void> ErpHomePage::_loadLanguage()
+const QStringList& ErpHomePage::textKeys()
+{
+    static const QStringList keys = QStringList{
+        QStringLiteral("module_erp"), QStringLiteral("module_erp_desc"), QStringLiteral("scan_job"),
+        QStringLiteral("search_job"), QStringLiteral("create_job"),      QStringLiteral("photo_job"),
+        QStringLiteral("view_records"),
+    } + ErpNavFooter::textKeys();
+    return keys;
+}
+
+QCoro::Task<void> ErpHomePage::_loadTexts()
 {
     QPointer<ErpHomePage> self(this);
-    co_await AppText::load(_session.language, kErpHomeLanguageKeys + kErpFooterLanguageKeys);
+    co_await AppText::load(_session.language, textKeys());
     if (!self) {
         co_return;
     }

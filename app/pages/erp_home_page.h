@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class QLabel;
+class PlainTextLabel;
 class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
@@ -20,10 +20,12 @@ class ErpHomePage : public QWidget {
 public:
     explicit ErpHomePage(const Session& session, QWidget* parent = nullptr);
 
+    static const QStringList& textKeys();
+
 private:
     friend class ErpHomePageProbe;
 
-    QCoro::Task<void> _loadLanguage();
+    QCoro::Task<void> _loadTexts();
     // The entries this user may use, in menu order; each labelled with its permission key's text.
     std::vector<QWidget*> _menuButtons(QWidget* parent);
     void _render();
@@ -31,9 +33,9 @@ private:
     const Session _session;
     bool _textsLoaded = false;
 
-    QLabel* _title = nullptr;
+    PlainTextLabel* _title = nullptr;
     QStackedWidget* _body = nullptr;
-    QLabel* _description = nullptr;
+    PlainTextLabel* _description = nullptr;
     QWidget* _menu = nullptr;
     TileGridLayout* _menuLayout = nullptr;
     QVBoxLayout* _column = nullptr;

@@ -1,14 +1,17 @@
 #include "pages/job_detail_page.h"
 
+#include "base/busy_scope.h"
+#include "base/fire_and_forget.h"
 #include "erp/erp_nav_footer.h"
-#include "erp/erp_widgets.h"
 #include "erp/job_detail_info_card.h"
 #include "erp/job_detail_process_card.h"
 #include "jobs/job_detail_endpoint.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "setup/machine_catalog.h"
+#include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -19,9 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QStringList jobDetailLanguageKeys()
+const QStringList& JobDetailPage::textKeys()
 {
     static const QStringList pageKeys = QStringLiteral(
         "control_no quantity current_process_label status_label process_progress total_processed total_ng "
@@ -55,10 +56,9 @@ QStringList jobDetailLanguageKeys()
         "prod_qty_modified prod_qty_last_modified prod_started_by prod_completed_by setup_minutes setup_ng "
         "prod_processed")
                                               .split(QLatin1Char(' '));
-    return pageKeys + kMachineNameLanguageKeys() + recordKeys + kErpFooterLanguageKeys;
+    static const QStringList keys = pageKeys + machineNameTextKeys() + recordKeys + ErpNavFooter::textKeys();
+    return keys;
 }
-
-} // namespace
 
 JobDetailPage::JobDetailPage(QString controlNo, const Session& session, QWidget* parent)
     : QWidget(parent)
@@ -71,22 +71,25 @@ JobDetailPage::JobDetailPage(QString controlNo, const Session& session, QWidget*
     outer->setSpacing(0);
 
     // Refreshing reloads without the loading state.
-    QToolButton* refresh = erpRefreshControl(this, [this] { _loadJobDetail(false); });
-    outer->addWidget(appNavBar(this, _controlNo, AppNavBarOptions{{refresh}, false, [this] { _popJobDetail(); }}));
+    QToolButton* refresh = pageRefreshButton(this);
+    connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_loadJobDetail(false)); });
+    AppNavBar* bar = appNavBar(this, _controlNo, AppNavBarOptions{{refresh}, false, NavStep::screen});
+    connect(bar, &AppNavBar::backPressed, this, &JobDetailPage::_popJobDetail);
+    outer->addWidget(bar);
 
     _body = new QStackedWidget(this);
     outer->addWidget(_body, 1);
-    _body->addWidget(erpProgressView(_body));
+    _body->addWidget(pageProgressView(_body));
     _column = new QWidget;
     _column->setObjectName(QStringLiteral("jobDetailColumn"));
     new QVBoxLayout(_column);
-    _scroll = erpScrollingBody(_body, _column, QMargins(16, 16, 16, 16));
+    _scroll = scrollingPageBody(_body, _column, QMargins(16, 16, 16, 16));
     _scroll->setObjectName(QStringLiteral("jobDetailScroll"));
     _body->addWidget(_scroll);
 
     _buildColumn();
     _render();
-    _preparePage();
+    fireAndForget(_preparePage());
 }
 
 QCoro::Task<bool> JobDetailPage::mayPop()
@@ -101,11 +104,16 @@ QCoro::Task<void> JobDetailPage::_preparePage()
     QPointer<JobDetailPage> self(this);
     // The work order loads whatever the texts did: a server that lacks one text of this
     // screen answers every load with false, and the built-in texts cover the gap.
-    co_await AppText::load(_session.language, jobDetailLanguageKeys());
+    co_await _loadTexts();
     if (!self) {
         co_return;
     }
     co_await _loadJobDetail(true);
+}
+
+QCoro::Task<void> JobDetailPage::_loadTexts()
+{
+    co_await AppText::load(_session.language, textKeys());
 }
 
 QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
@@ -113,7 +121,7 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
     if (_loadInFlight) {
         co_return;
     }
-    _loadInFlight = true;
+    BusyScope inFlight(this, _loadInFlight);
     if (showLoading) {
         _loading = true;
         _errorKey.clear();
@@ -146,7 +154,7 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
     // A later success clears the error line of an earlier failure.
     _errorKey = errorKey.value_or(QString());
     _loading = false;
-    _loadInFlight = false;
+    inFlight.release();
     // The same reply again changes nothing on the screen.
     if (!unchanged || !errorLineStays) {
         _render();
@@ -182,7 +190,7 @@ void JobDetailPage::_buildColumn()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    _errorLine = plainTextLabel(_column, 15, QFont::Bold, QColor(0xC6, 0x28, 0x28));
+    _errorLine = plainTextLabel(_column, 15, QFont::Bold, ThemeColor::errorText);
     _errorLine->setObjectName(QStringLiteral("errorLine"));
     _errorLine->hide();
     layout->addWidget(_errorLine);
@@ -191,13 +199,13 @@ void JobDetailPage::_buildColumn()
 
     if (_canEditJobStructure()) {
         // Opens the job-content dialog once the work-order corrections land.
-        QPushButton* edit = erpFullWidthButton(_column, QStringLiteral(u"✎ ") + appText("edit_job_content"),
-                                               52, "outlined");
+        QPushButton* edit = fullWidthButton(_column, QStringLiteral(u"✎ ") + appText("edit_job_content"),
+                                            52, "outlined");
         edit->setObjectName(QStringLiteral("editJobContentButton"));
         layout->addWidget(edit);
     }
 
-    QLabel* heading = plainTextLabel(_column, 20, QFont::Bold);
+    PlainTextLabel* heading = plainTextLabel(_column, 20, QFont::Bold);
     heading->setObjectName(QStringLiteral("processProgressHeading"));
     heading->setText(appText("process_progress"));
     layout->addSpacing(4);
@@ -212,18 +220,19 @@ void JobDetailPage::_buildColumn()
 
     if (_session.can(QStringLiteral("force_close_job"))) {
         layout->addSpacing(8);
-        _forceCloseButton =
-            erpFullWidthButton(_column, QStringLiteral(u"✓ ") + appText("force_close_job"), 52);
+        _forceCloseButton = fullWidthButton(_column, QStringLiteral(u"✓ ") + appText("force_close_job"), 52);
         _forceCloseButton->setObjectName(QStringLiteral("forceCloseButton"));
-        _forceCloseButton->setStyleSheet(QStringLiteral("QPushButton { color: #CC0000; border: 1px solid #CC0000; "
-                                                        "border-radius: 6px; background: white; }"));
+        _forceCloseButton->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; background: %2; }")
+                .arg(ThemeColor::danger.name(), ThemeColor::cardFill.name()));
         layout->addWidget(_forceCloseButton);
-        _undoForceCloseButton =
-            erpFullWidthButton(_column, appText("undo_force_close_job"), 52, "outlined");
+        _undoForceCloseButton = fullWidthButton(_column, appText("undo_force_close_job"), 52, "outlined");
         _undoForceCloseButton->setObjectName(QStringLiteral("undoForceCloseButton"));
         layout->addWidget(_undoForceCloseButton);
     }
-    layout->addWidget(new ErpNavFooter([this] { _popJobDetail(); }, _column));
+    auto* footer = new ErpNavFooter(NavStep::screen, _column);
+    connect(footer, &ModuleNavigationFooter::previousPressed, this, &JobDetailPage::_popJobDetail);
+    layout->addWidget(footer);
     layout->addStretch(1);
 }
 
@@ -266,18 +275,18 @@ void JobDetailPage::_updateProcessCards()
         const bool open = _cardOpen.value(id, values.startsOpen) || (_expandedProcessId == id);
         _cardOpen.insert(id, open);
 
-        JobDetailProcessCard::Hooks hooks;
-        hooks.onToggled = [this, id](bool isOpen) {
+        auto* card = new JobDetailProcessCard(std::move(values), open, rights.editBatch, _materialQtyInputs.value(id),
+                                              materialBusy, _cardsLayout->parentWidget());
+        connect(card, &JobDetailProcessCard::toggled, this, [this, id](bool isOpen) {
             _cardOpen.insert(id, isOpen);
             if (isOpen) {
                 _expandedProcessId = id;
             } else if (_expandedProcessId == id) {
                 _expandedProcessId.reset();
             }
-        };
-        hooks.onMaterialTextChanged = [this, id](const QString& typed) { _materialQtyInputs.insert(id, typed); };
-        auto* card = new JobDetailProcessCard(std::move(values), open, rights.editBatch, _materialQtyInputs.value(id),
-                                              materialBusy, std::move(hooks), _cardsLayout->parentWidget());
+        });
+        connect(card, &JobDetailProcessCard::materialTextChanged, this,
+                [this, id](const QString& typed) { _materialQtyInputs.insert(id, typed); });
         if (i < int(_cards.size())) {
             _dropCard(_cards[size_t(i)]);
             _cards[size_t(i)] = card;

@@ -16,7 +16,7 @@
 
 class JobDetailInfoCard;
 class JobDetailProcessCard;
-class QLabel;
+class PlainTextLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -31,10 +31,13 @@ public:
 
     QCoro::Task<bool> mayPop() override;
 
+    static const QStringList& textKeys();
+
 private:
     friend class JobDetailPageProbe;
 
     QCoro::Task<void> _preparePage();
+    QCoro::Task<void> _loadTexts();
     QCoro::Task<void> _loadJobDetail(bool showLoading = true);
     void _popJobDetail();
 
@@ -71,7 +74,7 @@ private:
     QStackedWidget* _body = nullptr;
     QScrollArea* _scroll = nullptr;
     QWidget* _column = nullptr;
-    QLabel* _errorLine = nullptr;
+    PlainTextLabel* _errorLine = nullptr;
     JobDetailInfoCard* _infoCard = nullptr;
     QVBoxLayout* _cardsLayout = nullptr;
     std::vector<JobDetailProcessCard*> _cards;  // in the order of the processes

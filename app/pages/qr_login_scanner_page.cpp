@@ -1,11 +1,14 @@
 #include "pages/qr_login_scanner_page.h"
 
 #include "auth/sign_in_requests.h"
+#include "base/busy_scope.h"
+#include "base/fire_and_forget.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "scan_payload/qr_scan_content_kind.h"
 #include "scan/qr_scan_method_host.h"
 #include "scan/scan_widgets.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/progress_circle.h"
 
 #include <QLabel>
@@ -14,11 +17,15 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-const QStringList QrLoginScannerPage::kLanguageKeys = kQrScanLanguageKeys + QStringList{
-    QStringLiteral("scan_qr_login"),   QStringLiteral("invalid_qr_login"),       QStringLiteral("expired_qr_login"),
-    QStringLiteral("qr_login_failed"), QStringLiteral("account_inactive_login"), QStringLiteral("back_to_login"),
-    QStringLiteral("login_connection_failed"),
-};
+const QStringList& QrLoginScannerPage::textKeys()
+{
+    static const QStringList keys = QrScanMethodHost::textKeys() + QStringList{
+        QStringLiteral("scan_qr_login"),   QStringLiteral("invalid_qr_login"),       QStringLiteral("expired_qr_login"),
+        QStringLiteral("qr_login_failed"), QStringLiteral("account_inactive_login"), QStringLiteral("back_to_login"),
+        QStringLiteral("login_connection_failed"),
+    };
+    return keys;
+}
 
 QrLoginScannerPage::QrLoginScannerPage(QWidget* parent)
     : QWidget(parent)
@@ -48,23 +55,24 @@ QrLoginScannerPage::QrLoginScannerPage(QWidget* parent)
     layout->setSpacing(12);
     _scanHost = new QrScanMethodHost(QrScanContentKind::employeeLogin, column);
     _scanHost->setCameraHeight(330);
-    _scanHost->setOnCode([this](const QString& text) { _onCode(text); });
+    connect(_scanHost, &QrScanMethodHost::codeScanned, this,
+            [this](const QString& text) { fireAndForget(_onCode(text)); });
     layout->addWidget(_scanHost);
     // Not focusable: the barcode-gun panel keeps the keyboard, or Enter would press it.
     _backButton = makeScanTextButton(column, "backToLoginButton");
-    connect(_backButton, &QPushButton::clicked, this, [this] { safeBack(this); });
+    connect(_backButton, &QPushButton::clicked, this, [this] { fireAndForget(safeBack(this)); });
     layout->addWidget(_backButton, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     _scroll->setWidget(column);
 
     _render();
-    _loadTexts();
+    fireAndForget(_loadTexts());
 }
 
 QCoro::Task<void> QrLoginScannerPage::_loadTexts()
 {
     QPointer<QrLoginScannerPage> self(this);
-    co_await AppText::load(AppText::currentLanguage(), kLanguageKeys);
+    co_await AppText::load(AppText::currentLanguage(), textKeys());
     if (!self) {
         co_return;
     }
@@ -81,7 +89,7 @@ QCoro::Task<void> QrLoginScannerPage::_onCode(QString text)
         _fail(appText(*errorKey));
         co_return;
     }
-    _busy = true;
+    BusyScope busy(this, _busy);
     _error.reset();
     _render();
 
@@ -99,10 +107,12 @@ QCoro::Task<void> QrLoginScannerPage::_onCode(QString text)
         co_return;
     }
     if (!result) {
-        _busy = false;
+        busy.release();
         _fail(errorText);
         co_return;
     }
+    // Signed in: the page leaves and takes no second badge meanwhile.
+    busy.keep();
     Navigator* navigator = Navigator::of(this);
     if (navigator && navigator->topPage() == this) {
         navigator->pop(QVariant::fromValue(*result));

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class QLabel;
+class PlainTextLabel;
 class QPushButton;
 class QScrollArea;
 class QrScanMethodHost;
@@ -19,7 +19,7 @@ class QrLoginScannerPage : public QWidget {
 public:
     explicit QrLoginScannerPage(QWidget* parent = nullptr);
 
-    static const QStringList kLanguageKeys;
+    static const QStringList& textKeys();
 
 private:
     QCoro::Task<void> _loadTexts();
@@ -32,7 +32,7 @@ private:
     int _resetNonce = 0;
     bool _ready = false;
 
-    QLabel* _title = nullptr;
+    PlainTextLabel* _title = nullptr;
     QWidget* _loading = nullptr;
     QScrollArea* _scroll = nullptr;
     QrScanMethodHost* _scanHost = nullptr;

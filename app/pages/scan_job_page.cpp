@@ -1,43 +1,46 @@
 #include "pages/scan_job_page.h"
 
+#include "base/busy_scope.h"
+#include "base/fire_and_forget.h"
 #include "erp/erp_nav_footer.h"
-#include "erp/erp_widgets.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "pages/job_detail_page.h"
 #include "scan_payload/qr_scan_content_kind.h"
 #include "scan/qr_scan_method_host.h"
+#include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-
-const QStringList kScanJobLanguageKeys{
-    QStringLiteral("scan_job"),           QStringLiteral("scan_job_title"),
-    QStringLiteral("job_qr_work"),        QStringLiteral("outsource_work"),
-    QStringLiteral("barcode_scanner"),    QStringLiteral("scan_control_no"),
-    QStringLiteral("scanner_auto_open_job"), QStringLiteral("scan_result"),
-    QStringLiteral("not_scanned_yet"),    QStringLiteral("rescan"),
-    QStringLiteral("camera_start_failed"), QStringLiteral("back_home"),
-    QStringLiteral("back_previous"),      QStringLiteral("control_no_missing"),
-    QStringLiteral("job_not_found"),      QStringLiteral("system_connection_failed"),
-    QStringLiteral("scan_no_barcode"),    QStringLiteral("scan_manual_input"),
-    QStringLiteral("invalid_machine_qr"), QStringLiteral("invalid_qr_login"),
-    QStringLiteral("scan_use_barcode_gun"), QStringLiteral("scan_use_camera"),
-    QStringLiteral("qr_waiting_scan"),    QStringLiteral("qr_scan_gun_hint"),
-    QStringLiteral("scan_refocus"),       QStringLiteral("scan_format_mismatch"),
-    QStringLiteral("camera_permission_denied"), QStringLiteral("scan_back_to_method"),
-    QStringLiteral("scan_verifying"),     QStringLiteral("qr_please_rescan"),
-    QStringLiteral("scan_again"),         QStringLiteral("align_barcode_red_line"),
-    QStringLiteral("align_qr_red_line"),  QStringLiteral("qr_scan_no_code_timeout"),
-    QStringLiteral("back_system_home"),   QStringLiteral("back_erp_home"),
-};
-
-} // namespace
+const QStringList& ScanJobPage::textKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("scan_job"), QStringLiteral("scan_job_title"),
+        QStringLiteral("job_qr_work"), QStringLiteral("outsource_work"),
+        QStringLiteral("barcode_scanner"), QStringLiteral("scan_control_no"),
+        QStringLiteral("scanner_auto_open_job"), QStringLiteral("scan_result"),
+        QStringLiteral("not_scanned_yet"), QStringLiteral("rescan"),
+        QStringLiteral("camera_start_failed"), QStringLiteral("back_home"),
+        QStringLiteral("back_previous"), QStringLiteral("control_no_missing"),
+        QStringLiteral("job_not_found"), QStringLiteral("system_connection_failed"),
+        QStringLiteral("scan_no_barcode"), QStringLiteral("scan_manual_input"),
+        QStringLiteral("invalid_machine_qr"), QStringLiteral("invalid_qr_login"),
+        QStringLiteral("scan_use_barcode_gun"), QStringLiteral("scan_use_camera"),
+        QStringLiteral("qr_waiting_scan"), QStringLiteral("qr_scan_gun_hint"),
+        QStringLiteral("scan_refocus"), QStringLiteral("scan_format_mismatch"),
+        QStringLiteral("camera_permission_denied"), QStringLiteral("scan_back_to_method"),
+        QStringLiteral("scan_verifying"), QStringLiteral("qr_please_rescan"),
+        QStringLiteral("scan_again"), QStringLiteral("align_barcode_red_line"),
+        QStringLiteral("align_qr_red_line"), QStringLiteral("qr_scan_no_code_timeout"),
+        QStringLiteral("back_system_home"), QStringLiteral("back_erp_home"),
+    };
+    return keys;
+}
 
 ScanJobPage::ScanJobPage(const Session& session, ScanJobDestination destination, QWidget* parent)
     : QWidget(parent)
@@ -49,7 +52,8 @@ ScanJobPage::ScanJobPage(const Session& session, ScanJobDestination destination,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{}, true, [this] { _leavePage(); }});
+    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{}, true, NavStep::screen});
+    connect(bar, &AppNavBar::backPressed, this, [this] { fireAndForget(_leavePage()); });
     _title = bar->titleLabel();
     outer->addWidget(bar);
 
@@ -60,13 +64,14 @@ ScanJobPage::ScanJobPage(const Session& session, ScanJobDestination destination,
     _heading = plainTextLabel(column, 18, QFont::Bold);
     layout->addWidget(_heading);
     layout->addSpacing(8);
-    _hint = plainTextLabel(column, 14, QFont::Normal, kErpMutedTextColor);
+    _hint = plainTextLabel(column, 14, QFont::Normal, ThemeColor::mutedText);
     layout->addWidget(_hint);
     layout->addSpacing(16);
 
     _scanHost = new QrScanMethodHost(QrScanContentKind::jobControlNo, column);
     _scanHost->setCameraHeight(280);
-    _scanHost->setOnCode([this](const QString& text) { _openJob(text); });
+    connect(_scanHost, &QrScanMethodHost::codeScanned, this,
+            [this](const QString& text) { fireAndForget(_openJob(text)); });
     layout->addWidget(_scanHost);
     layout->addSpacing(20);
 
@@ -76,12 +81,12 @@ ScanJobPage::ScanJobPage(const Session& session, ScanJobDestination destination,
     _result = plainTextLabel(column, 28, QFont::Bold);
     _result->setObjectName(QStringLiteral("scanResult"));
     layout->addWidget(_result);
-    layout->addWidget(new ErpNavFooter({}, column));
+    layout->addWidget(new ErpNavFooter(NavStep::standard, column));
     layout->addStretch(1);
-    outer->addWidget(erpScrollingBody(this, column, QMargins(16, 16, 16, 16)), 1);
+    outer->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
 
     _render();
-    _preparePage();
+    fireAndForget(_loadTexts());
 }
 
 QString ScanJobPage::_titleKey() const
@@ -97,10 +102,10 @@ QString ScanJobPage::_titleKey() const
     return {};
 }
 
-QCoro::Task<void> ScanJobPage::_preparePage()
+QCoro::Task<void> ScanJobPage::_loadTexts()
 {
     QPointer<ScanJobPage> self(this);
-    co_await AppText::load(_session.language, kScanJobLanguageKeys);
+    co_await AppText::load(_session.language, textKeys());
     if (!self) {
         co_return;
     }
@@ -138,7 +143,7 @@ QCoro::Task<void> ScanJobPage::_openJob(QString text)
         co_return;
     }
     const QString controlNo = text.trimmed();
-    _busy = true;
+    BusyScope busy(this, _busy);
     _scanResult = controlNo;
     _errorText.clear();
     _render();
@@ -150,7 +155,7 @@ QCoro::Task<void> ScanJobPage::_openJob(QString text)
     if (!self) {
         co_return;
     }
-    _busy = false;
+    busy.release();
     _scanResult = appText("not_scanned_yet");
     _errorText.clear();
     ++_resetCounter;

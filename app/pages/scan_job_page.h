@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QCoroTask>
 
-class QLabel;
+class PlainTextLabel;
 class QrScanMethodHost;
 
 // Where an accepted control number leads.
@@ -23,10 +23,12 @@ class ScanJobPage : public QWidget {
 public:
     ScanJobPage(const Session& session, ScanJobDestination destination, QWidget* parent = nullptr);
 
+    static const QStringList& textKeys();
+
 private:
     friend class ScanJobPageProbe;
 
-    QCoro::Task<void> _preparePage();
+    QCoro::Task<void> _loadTexts();
     QCoro::Task<void> _openJob(QString text);
     QCoro::Task<void> _leavePage();
     // The screen for an accepted control number; none while that screen is not built.
@@ -42,10 +44,10 @@ private:
     QString _errorText;
     int _resetCounter = 0;
 
-    QLabel* _title = nullptr;
-    QLabel* _heading = nullptr;
-    QLabel* _hint = nullptr;
+    PlainTextLabel* _title = nullptr;
+    PlainTextLabel* _heading = nullptr;
+    PlainTextLabel* _hint = nullptr;
     QrScanMethodHost* _scanHost = nullptr;
-    QLabel* _resultLabel = nullptr;
-    QLabel* _result = nullptr;
+    PlainTextLabel* _resultLabel = nullptr;
+    PlainTextLabel* _result = nullptr;
 };

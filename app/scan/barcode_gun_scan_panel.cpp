@@ -5,6 +5,7 @@
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/icons.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,7 +64,7 @@ BarcodeGunScanPanel::BarcodeGunScanPanel(QrScanContentKind kind, QWidget* parent
     auto* errorColumn = new QVBoxLayout(_errorBox);
     errorColumn->setContentsMargins(0, 16, 0, 0);
     errorColumn->setSpacing(8);
-    _errorLabel = plainTextLabel(_errorBox, 18, QFont::Bold, kScanErrorColor, Qt::AlignCenter);
+    _errorLabel = plainTextLabel(_errorBox, 18, QFont::Bold, ThemeColor::error, Qt::AlignCenter);
     _errorLabel->setObjectName(QStringLiteral("scanErrorText"));
     errorColumn->addWidget(_errorLabel);
     _rescanLabel = plainTextLabel(_errorBox, 16, QFont::Normal, {}, Qt::AlignCenter);
@@ -86,9 +87,7 @@ BarcodeGunScanPanel::BarcodeGunScanPanel(QrScanContentKind kind, QWidget* parent
     _backButton = makeScanTextButton(this, "scanBackToMethodButton");
     connect(_backButton, &QPushButton::clicked, this, [this] {
         clearBuffer();
-        if (auto back = _onBackToChooser) {
-            back();
-        }
+        emit backToChooserRequested();
     });
     column->addWidget(_backButton, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -293,9 +292,7 @@ void BarcodeGunScanPanel::_emit(const QString& text)
     _emitting = true;
     // The owner may remove the panel from inside its handler; it is then deleted later.
     QPointer<BarcodeGunScanPanel> self(this);
-    if (auto onCode = _onCode) {
-        onCode(trimmed);
-    }
+    emit codeScanned(trimmed);
     if (self) {
         _emitting = false;
     }

@@ -6,10 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
-
+class PlainTextLabel;
 class QKeyEvent;
-class QLabel;
 class QPushButton;
 class ScanBusyNote;
 
@@ -27,11 +25,8 @@ public:
 
     void setKind(QrScanContentKind kind) { _kind = kind; }
     void setBusy(bool busy);
-    // Receives each code, trimmed and non-empty.
-    void setOnCode(std::function<void(const QString&)> onCode) { _onCode = std::move(onCode); }
     // An already translated error of the owner, shown unless the panel has its own.
     void setErrorText(const QString& errorText);
-    void setOnBackToChooser(std::function<void()> action) { _onBackToChooser = std::move(action); }
 
     // Empties the buffer and forgets the panel's own error.
     void clearBuffer();
@@ -40,6 +35,11 @@ public:
     // Stops the timers and lifecycle listening; the owner removes the panel with deleteLater.
     void retire();
     void retranslate();
+
+signals:
+    // Each code, trimmed and non-empty.
+    void codeScanned(const QString& code);
+    void backToChooserRequested();
 
 protected:
     bool event(QEvent* event) override;
@@ -62,9 +62,7 @@ private:
 
     QrScanContentKind _kind;
     bool _busy = false;
-    std::function<void(const QString&)> _onCode;
     QString _errorText;
-    std::function<void()> _onBackToChooser;
 
     QString _buffer;
     QTimer _idleTimer;
@@ -75,13 +73,13 @@ private:
     bool _shownOnce = false;
     QMetaObject::Connection _lifecycleConnection;
 
-    QLabel* _hintLabel = nullptr;
+    PlainTextLabel* _hintLabel = nullptr;
     ScanBusyNote* _busyNote = nullptr;
     QWidget* _idleBox = nullptr;
-    QLabel* _waitingLabel = nullptr;
+    PlainTextLabel* _waitingLabel = nullptr;
     QWidget* _errorBox = nullptr;
-    QLabel* _errorLabel = nullptr;
-    QLabel* _rescanLabel = nullptr;
+    PlainTextLabel* _errorLabel = nullptr;
+    PlainTextLabel* _rescanLabel = nullptr;
     QPushButton* _refocusButton = nullptr;
     QPushButton* _backButton = nullptr;
 };

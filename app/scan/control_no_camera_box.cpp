@@ -1,9 +1,11 @@
 #include "scan/control_no_camera_box.h"
 
+#include "base/fire_and_forget.h"
 #include "l10n/app_text.h"
 #include "scan/scan_decode_diag.h"
 #include "scan/scan_widgets.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -14,7 +16,6 @@
 namespace {
 // The label ScanDecodeDiag shows for the decoder of this build's scanner.
 const QString kDecoderName = QStringLiteral("windows");
-constexpr QRgb kGuideLineColor = 0xFFF44336;
 } // namespace
 
 int ControlNoCameraBox::firstCodeTimeoutMs()
@@ -42,7 +43,7 @@ ControlNoCameraBox::ControlNoCameraBox(qreal pictureHeight, QString hintKey, QLi
     _failureLabel->setObjectName(QStringLiteral("cameraFailureText"));
     pictureLayout->addWidget(_failureLabel);
     column->addWidget(_pictureArea);
-    _hintLabel = plainTextLabel(this, 14, QFont::Normal, kScanHintColor, Qt::AlignLeft);
+    _hintLabel = plainTextLabel(this, 14, QFont::Normal, ThemeColor::mutedText, Qt::AlignLeft);
     _hintLabel->setObjectName(QStringLiteral("cameraHintText"));
     column->addWidget(_hintLabel);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -50,7 +51,7 @@ ControlNoCameraBox::ControlNoCameraBox(qreal pictureHeight, QString hintKey, QLi
     retranslate();
     _updateLayout();
 
-    QTimer::singleShot(0, this, [this] { _start(); });
+    QTimer::singleShot(0, this, [this] { fireAndForget(_start()); });
 }
 
 ControlNoCameraBox::~ControlNoCameraBox()
@@ -67,7 +68,7 @@ void ControlNoCameraBox::retire()
     disconnect(_lifecycleConnection);
     _timeoutTimer.stop();
     if (_controller) {
-        _disposeDetached(std::move(_controller));
+        fireAndForget(_disposeDetached(std::move(_controller)));
     }
 }
 
@@ -98,7 +99,8 @@ QCoro::Task<void> ControlNoCameraBox::_start()
     }
     if (!_controller) {
         ScanDecodeDiag::raiseVersion();
-        _deliver(_onCameraError);
+        _finished = true;
+        emit cameraFailed();
         co_return;
     }
     connect(_controller.get(), &CameraScannerController::pictureChanged, this, [this](const QImage& picture) {
@@ -186,7 +188,7 @@ void ControlNoCameraBox::_onDetect(const QList<DetectedBarcode>& barcodes)
     ScanDecodeDiag::setDecoded(true);
     ScanDecodeDiag::raiseVersion();
     _done = true;
-    _finishWithCode(code);
+    fireAndForget(_finishWithCode(code));
 }
 
 QCoro::Task<void> ControlNoCameraBox::_finishWithCode(QString code)
@@ -197,9 +199,7 @@ QCoro::Task<void> ControlNoCameraBox::_finishWithCode(QString code)
         co_return;
     }
     _finished = true;
-    if (auto onCode = _onCode) {
-        onCode(code);
-    }
+    emit codeScanned(code);
 }
 
 void ControlNoCameraBox::_onScannerError()
@@ -215,8 +215,9 @@ void ControlNoCameraBox::_onScannerError()
             return;
         }
         ScanDecodeDiag::raiseVersion();
-        _release();
-        _deliver(_onCameraError);
+        fireAndForget(_release());
+        _finished = true;
+        emit cameraFailed();
     });
 }
 
@@ -226,8 +227,9 @@ void ControlNoCameraBox::_onFirstCodeTimeout()
         return;
     }
     ScanDecodeDiag::raiseVersion();
-    _release();
-    _deliver(_onTimeout);
+    fireAndForget(_release());
+    _finished = true;
+    emit timedOut();
 }
 
 void ControlNoCameraBox::_onLifecycle(AppLifecycleState state)
@@ -239,16 +241,9 @@ void ControlNoCameraBox::_onLifecycle(AppLifecycleState state)
     if (!_outcomePending()) {
         return;
     }
-    _release();
-    _deliver(_onInterrupted);
-}
-
-void ControlNoCameraBox::_deliver(const std::function<void()>& outcome)
-{
+    fireAndForget(_release());
     _finished = true;
-    if (auto action = outcome) {
-        action();
-    }
+    emit interrupted();
 }
 
 void ControlNoCameraBox::_updateLayout()
@@ -285,5 +280,5 @@ void ControlNoCameraBox::paintEvent(QPaintEvent*)
     }
     const QRectF guide(area.left() + kGuideLineInset, area.center().y() - kGuideLineHeight / 2.0,
                        area.width() - 2 * kGuideLineInset, kGuideLineHeight);
-    painter.fillRect(guide, QColor::fromRgba(kGuideLineColor));
+    painter.fillRect(guide, ThemeColor::error);
 }

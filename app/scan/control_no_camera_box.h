@@ -10,10 +10,9 @@
 #include <QWidget>
 #include <QCoroTask>
 
-#include <functional>
 #include <memory>
 
-class QLabel;
+class PlainTextLabel;
 
 // Reads one code through the platform's camera scanner. Exactly one of its four outcomes
 // ends a scan: a code, 12 s without a code, a camera error, or the application going to
@@ -34,16 +33,19 @@ public:
                        QWidget* parent = nullptr);
     ~ControlNoCameraBox() override;
 
-    void setOnCode(std::function<void(const QString&)> action) { _onCode = std::move(action); }
-    void setOnTimeout(std::function<void()> action) { _onTimeout = std::move(action); }
-    void setOnInterrupted(std::function<void()> action) { _onInterrupted = std::move(action); }
-    void setOnCameraError(std::function<void()> action) { _onCameraError = std::move(action); }
     void setPictureHeight(qreal height);
 
     // Stops listening, cancels the wait and lets the camera go without waiting; the owner
     // removes the box with deleteLater.
     void retire();
     void retranslate();
+
+signals:
+    // The four outcomes; exactly one is emitted per scan.
+    void codeScanned(const QString& code);
+    void timedOut();
+    void cameraFailed();
+    void interrupted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,17 +60,12 @@ private:
     void _onFirstCodeTimeout();
     void _onLifecycle(AppLifecycleState state);
     bool _outcomePending() const { return !_retired && !_done && !_finished; }
-    void _deliver(const std::function<void()>& outcome);
     void _updateLayout();
 
     static inline int s_firstCodeTimeoutOverrideMs = 0;
 
     QString _hintKey;
     QList<BarcodeSymbology> _formats;
-    std::function<void(const QString&)> _onCode;
-    std::function<void()> _onTimeout;
-    std::function<void()> _onInterrupted;
-    std::function<void()> _onCameraError;
 
     std::unique_ptr<CameraScannerController> _controller;
     QTimer _timeoutTimer;
@@ -81,6 +78,6 @@ private:
     QMetaObject::Connection _lifecycleConnection;
 
     QWidget* _pictureArea = nullptr;
-    QLabel* _failureLabel = nullptr;
-    QLabel* _hintLabel = nullptr;
+    PlainTextLabel* _failureLabel = nullptr;
+    PlainTextLabel* _hintLabel = nullptr;
 };

@@ -17,16 +17,8 @@ QrScanMethodChooser::QrScanMethodChooser(QWidget* parent) : QWidget(parent)
     _gunButton->setIcon(toolkitIcon(ToolkitIcon::Keyboard, Qt::white, Qt::white));
     _cameraButton = _makeButton("scanUseCameraButton");
     _cameraButton->setIcon(toolkitIcon(ToolkitIcon::Camera, Qt::white, Qt::white));
-    connect(_gunButton, &QPushButton::clicked, this, [this] {
-        if (auto action = _onGun) {
-            action();
-        }
-    });
-    connect(_cameraButton, &QPushButton::clicked, this, [this] {
-        if (auto action = _onCamera) {
-            action();
-        }
-    });
+    connect(_gunButton, &QPushButton::clicked, this, &QrScanMethodChooser::gunChosen);
+    connect(_cameraButton, &QPushButton::clicked, this, &QrScanMethodChooser::cameraChosen);
     _layout->addWidget(_gunButton, 1);
     _layout->addWidget(_cameraButton, 1);
     retranslate();

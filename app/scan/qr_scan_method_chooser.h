@@ -3,8 +3,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QBoxLayout;
 class QPushButton;
 
@@ -20,10 +18,12 @@ public:
 
     explicit QrScanMethodChooser(QWidget* parent = nullptr);
 
-    void setOnGun(std::function<void()> action) { _onGun = std::move(action); }
-    void setOnCamera(std::function<void()> action) { _onCamera = std::move(action); }
     bool isSideBySide() const;
     void retranslate();
+
+signals:
+    void gunChosen();
+    void cameraChosen();
 
 protected:
     bool event(QEvent* event) override;
@@ -34,8 +34,6 @@ private:
     void _watchWindow();
     void _applyArrangement();
 
-    std::function<void()> _onGun;
-    std::function<void()> _onCamera;
     QBoxLayout* _layout = nullptr;
     QPushButton* _gunButton = nullptr;
     QPushButton* _cameraButton = nullptr;

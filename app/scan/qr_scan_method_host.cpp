@@ -8,6 +8,7 @@
 #include "scan/scan_widgets.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/snack_bar.h"
+#include "toolkit/theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,6 +47,21 @@ void discardLater(QWidget* widget)
 }
 
 } // namespace
+
+const QStringList& QrScanMethodHost::textKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("scan_use_barcode_gun"),     QStringLiteral("scan_use_camera"),
+        QStringLiteral("qr_waiting_scan"),          QStringLiteral("qr_scan_gun_hint"),
+        QStringLiteral("scan_refocus"),             QStringLiteral("scan_format_mismatch"),
+        QStringLiteral("camera_permission_denied"), QStringLiteral("scan_back_to_method"),
+        QStringLiteral("scan_verifying"),           QStringLiteral("camera_start_failed"),
+        QStringLiteral("qr_please_rescan"),         QStringLiteral("scan_again"),
+        QStringLiteral("align_barcode_red_line"),   QStringLiteral("align_qr_red_line"),
+        QStringLiteral("qr_scan_no_code_timeout"),
+    };
+    return keys;
+}
 
 QrScanMethodHost::QrScanMethodHost(QrScanContentKind kind, QWidget* parent) : QWidget(parent), _kind(kind)
 {
@@ -155,12 +171,12 @@ void QrScanMethodHost::_buildContent()
     switch (_mode) {
     case QrScanUiMode::choose: {
         auto* chooser = new QrScanMethodChooser(this);
-        chooser->setOnGun([this] {
+        connect(chooser, &QrScanMethodChooser::gunChosen, this, [this] {
             if (!_busy) {
                 _setMode(QrScanUiMode::gun);
             }
         });
-        chooser->setOnCamera([this] {
+        connect(chooser, &QrScanMethodChooser::cameraChosen, this, [this] {
             if (!_busy) {
                 _setMode(QrScanUiMode::camera);
             }
@@ -171,8 +187,8 @@ void QrScanMethodHost::_buildContent()
     }
     case QrScanUiMode::gun: {
         auto* panel = new BarcodeGunScanPanel(_kind, this);
-        panel->setOnCode([this](const QString& code) { _handleCode(code); });
-        panel->setOnBackToChooser([this] { resetToChooser(); });
+        connect(panel, &BarcodeGunScanPanel::codeScanned, this, &QrScanMethodHost::_handleCode);
+        connect(panel, &BarcodeGunScanPanel::backToChooserRequested, this, &QrScanMethodHost::resetToChooser);
         _gunPanel = panel;
         _content = panel;
         break;
@@ -207,7 +223,7 @@ void QrScanMethodHost::_buildCameraColumn()
     _cameraErrorBox = new QWidget(column);
     auto* errorColumn = new QVBoxLayout(_cameraErrorBox);
     errorColumn->setContentsMargins(0, 8, 0, 0);
-    _cameraErrorLabel = plainTextLabel(_cameraErrorBox, 14, QFont::Normal, kScanErrorColor, Qt::AlignCenter);
+    _cameraErrorLabel = plainTextLabel(_cameraErrorBox, 14, QFont::Normal, ThemeColor::error, Qt::AlignCenter);
     _cameraErrorLabel->setObjectName(QStringLiteral("scanErrorText"));
     errorColumn->addWidget(_cameraErrorLabel);
     _cameraLayout->addWidget(_cameraErrorBox);
@@ -226,13 +242,15 @@ void QrScanMethodHost::_syncCameraBox()
         _cameraBox = nullptr;
     } else if (!_busy && !_cameraBox) {
         auto* box = new ControlNoCameraBox(_cameraHeight, cameraHintKey(_kind), cameraSymbologies(_kind), _content);
-        box->setOnCode([this](const QString& code) {
+        connect(box, &ControlNoCameraBox::codeScanned, this, [this](const QString& code) {
             _setMode(QrScanUiMode::choose);
             _handleCode(code);
         });
-        box->setOnTimeout([this] { _endCameraScan(QStringLiteral("qr_scan_no_code_timeout")); });
-        box->setOnCameraError([this] { _endCameraScan(QStringLiteral("camera_permission_denied")); });
-        box->setOnInterrupted([this] { _endCameraScan({}); });
+        connect(box, &ControlNoCameraBox::timedOut, this,
+                [this] { _endCameraScan(QStringLiteral("qr_scan_no_code_timeout")); });
+        connect(box, &ControlNoCameraBox::cameraFailed, this,
+                [this] { _endCameraScan(QStringLiteral("camera_permission_denied")); });
+        connect(box, &ControlNoCameraBox::interrupted, this, [this] { _endCameraScan({}); });
         _cameraLayout->insertWidget(0, box);
         _cameraBox = box;
     }
@@ -272,9 +290,7 @@ void QrScanMethodHost::_refresh()
 void QrScanMethodHost::_handleCode(const QString& code)
 {
     QPointer<QrScanMethodHost> self(this);
-    if (auto onCode = _onCode) {
-        onCode(code);
-    }
+    emit codeScanned(code);
     if (self && _mode == QrScanUiMode::gun && _gunPanel) {
         _gunPanel->clearBuffer();
     }

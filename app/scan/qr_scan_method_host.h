@@ -8,35 +8,24 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 class BarcodeGunScanPanel;
 class ControlNoCameraBox;
-class QLabel;
+class PlainTextLabel;
 class QPushButton;
 class QVBoxLayout;
 class QrScanMethodChooser;
 class ScanBusyNote;
 
-// The translation keys of the scan control; every screen that embeds it loads them.
-inline const QStringList kQrScanLanguageKeys = {
-    QStringLiteral("scan_use_barcode_gun"), QStringLiteral("scan_use_camera"),
-    QStringLiteral("qr_waiting_scan"),      QStringLiteral("qr_scan_gun_hint"),
-    QStringLiteral("scan_refocus"),         QStringLiteral("scan_format_mismatch"),
-    QStringLiteral("camera_permission_denied"), QStringLiteral("scan_back_to_method"),
-    QStringLiteral("scan_verifying"),       QStringLiteral("camera_start_failed"),
-    QStringLiteral("qr_please_rescan"),     QStringLiteral("scan_again"),
-    QStringLiteral("align_barcode_red_line"), QStringLiteral("align_qr_red_line"),
-    QStringLiteral("qr_scan_no_code_timeout"),
-};
-
 // The scan control every code-reading screen embeds: the user picks the barcode gun or the
-// camera, and each scanned text (trimmed, non-empty) goes to the owner's onCode, which checks it.
-// Owners remove the control with deleteLater, never synchronously from inside onCode.
+// camera, and each scanned text (trimmed, non-empty) goes to the owner through codeScanned.
+// Owners remove the control with deleteLater, never synchronously from inside that signal.
 class QrScanMethodHost : public QWidget {
     Q_OBJECT
 public:
     explicit QrScanMethodHost(QrScanContentKind kind, QWidget* parent = nullptr);
+
+    // The translation keys of the control; every screen that embeds it loads them.
+    static const QStringList& textKeys();
 
     // A different kind returns the control to the method chooser.
     void setKind(QrScanContentKind kind);
@@ -44,7 +33,6 @@ public:
     // The owner is checking a scanned text: input is blocked and a spinner shows.
     void setBusy(bool busy);
     bool isBusy() const { return _busy; }
-    void setOnCode(std::function<void(const QString&)> onCode) { _onCode = std::move(onCode); }
     // An already translated error, shown under the input in gun and camera mode.
     void setErrorText(const QString& errorText);
     QString errorText() const { return _errorText; }
@@ -58,6 +46,10 @@ public:
     void resetToChooser();
     void retranslate();
 
+signals:
+    // Each scanned text, trimmed and non-empty, for the owner to check.
+    void codeScanned(const QString& code);
+
 private:
     void _setMode(QrScanUiMode mode);
     void _buildContent();
@@ -70,7 +62,6 @@ private:
 
     QrScanContentKind _kind;
     bool _busy = false;
-    std::function<void(const QString&)> _onCode;
     QString _errorText;
     int _resetNonce = 0;
     qreal _cameraHeight = 240;
@@ -86,5 +77,5 @@ private:
     ScanBusyNote* _cameraBusyNote = nullptr;
     QPushButton* _cameraBackButton = nullptr;
     QWidget* _cameraErrorBox = nullptr;
-    QLabel* _cameraErrorLabel = nullptr;
+    PlainTextLabel* _cameraErrorLabel = nullptr;
 };

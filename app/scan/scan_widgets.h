@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QColor>
 #include <QWidget>
 
-class QLabel;
+class PlainTextLabel;
 class QPushButton;
 
 // Building blocks shared by the scan controls.
-inline const QColor kScanErrorColor{0xF4, 0x43, 0x36};
-inline const QColor kScanHintColor{0x75, 0x75, 0x75};
 
 // A flat text button in the primary colour that does not take the keyboard focus (the gun
 // panel keeps it).
@@ -24,5 +21,5 @@ public:
     void retranslate();
 
 private:
-    QLabel* _text = nullptr;
+    PlainTextLabel* _text = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-const QStringList& kMachineNameLanguageKeys()
+const QStringList& machineNameTextKeys()
 {
     static const QStringList keys = [] {
         QStringList out;

@@ -23,7 +23,7 @@ inline constexpr std::array<SetupMachineDef, 22> kSetupMachineCatalog{{
 }};
 
 // "machine_" + each catalog code, in catalog order; screens append them to their text keys.
-const QStringList& kMachineNameLanguageKeys();
+const QStringList& machineNameTextKeys();
 
 // Whether a name candidate is only a machine code and so no name.
 bool machineValueLooksLikeCode(const QString& value, const QString& code);

@@ -1,5 +1,7 @@
 #include "toolkit/dialogs.h"
 
+#include "toolkit/plain_text_label.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPointer>
@@ -60,14 +62,14 @@ QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body
     dialog->setWindowTitle(title);
     auto* layout = new QVBoxLayout(dialog);
     if (!title.isEmpty()) {
-        auto* heading = new QLabel(title, dialog);
-        heading->setTextFormat(Qt::PlainText);
+        auto* heading = new PlainTextLabel(dialog);
+        heading->setWordWrap(false);
+        heading->setText(title);
         heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
         layout->addWidget(heading);
     }
-    auto* text = new QLabel(body, dialog);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
+    auto* text = new PlainTextLabel(dialog);
+    text->setText(body);
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox(dialog);
     auto* cancel = buttons->addButton(cancelText, QDialogButtonBox::RejectRole);

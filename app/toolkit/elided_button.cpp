@@ -1,5 +1,7 @@
 #include "toolkit/elided_button.h"
 
+#include "toolkit/plain_text_label.h"
+
 #include <QEvent>
 #include <QStyleOptionButton>
 
@@ -12,7 +14,7 @@ ElidedButton::ElidedButton(const QString& text, QWidget* parent)
 
 void ElidedButton::setFullText(const QString& text)
 {
-    _fullText = text;
+    _fullText = shownText(text);
     setToolTip(text);
     _elide();
 }

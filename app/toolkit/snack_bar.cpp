@@ -1,5 +1,8 @@
 #include "toolkit/snack_bar.h"
 
+#include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,15 +51,15 @@ SnackBar::SnackBar(QWidget* host, const QString& message, const QString& actionT
 {
     setObjectName(QString::fromLatin1(kObjectName));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#tovraSnackBar { background: #323232; border-radius: 4px; }"
+    setStyleSheet(QStringLiteral("#tovraSnackBar { background: %1; border-radius: 4px; }"
                                  "#tovraSnackBar QLabel { color: white; font-size: 14px; }"
-                                 "#tovraSnackBar QPushButton { color: #90CAF9; background: transparent; border: none;"
-                                 " font-weight: bold; }"));
+                                 "#tovraSnackBar QPushButton { color: %2; background: transparent; border: none;"
+                                 " font-weight: bold; }")
+                      .arg(ThemeColor::snackBarFill.name(), ThemeColor::snackBarAction.name()));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 8, 12);
-    auto* label = new QLabel(message, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto* label = new PlainTextLabel(this);
+    label->setText(message);
     layout->addWidget(label, 1);
     if (!actionText.isEmpty()) {
         auto* button = new QPushButton(actionText, this);

@@ -21,15 +21,16 @@ void applyTovraTheme(QApplication& application)
     palette.setColor(QPalette::Highlight, primary);
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Link, primary);
-    palette.setColor(QPalette::WindowText, QColor(0x1A, 0x1C, 0x1E));
-    palette.setColor(QPalette::Text, QColor(0x1A, 0x1C, 0x1E));
-    palette.setColor(QPalette::ButtonText, QColor(0x1A, 0x1C, 0x1E));
+    palette.setColor(QPalette::WindowText, ThemeColor::text);
+    palette.setColor(QPalette::Text, ThemeColor::text);
+    palette.setColor(QPalette::ButtonText, ThemeColor::text);
     application.setPalette(palette);
     application.setStyleSheet(QStringLiteral(
         "QPushButton[filled=\"true\"] { background: %1; color: white; border: none; border-radius: 8px;"
         " padding: 8px 16px; }"
-        "QPushButton[filled=\"true\"]:disabled { background: #B0BEC5; }"
-        "QPushButton[outlined=\"true\"] { background: transparent; color: %1; border: 1px solid #78909C;"
+        "QPushButton[filled=\"true\"]:disabled { background: %2; }"
+        "QPushButton[outlined=\"true\"] { background: transparent; color: %1; border: 1px solid %3;"
         " border-radius: 8px; padding: 8px 16px; }")
-                                  .arg(primary.name()));
+                                  .arg(primary.name(), ThemeColor::disabledFill.name(),
+                                       ThemeColor::buttonOutline.name()));
 }

@@ -126,8 +126,9 @@ private slots:
     void navBarBackRunsOnBackInsteadOfPopping()
     {
         int pressed = 0;
-        _navigator->pushDetached(pageWithBar(QStringLiteral("detail"), {.onBack = [&pressed] { ++pressed; }}));
+        _navigator->pushDetached(pageWithBar(QStringLiteral("detail"), {.backStep = NavStep::screen}));
         auto* bar = _navigator->topPage()->findChild<AppNavBar*>();
+        connect(bar, &AppNavBar::backPressed, this, [&pressed] { ++pressed; });
         QTest::mouseClick(bar->backButton(), Qt::LeftButton);
         QCOMPARE(pressed, 1);
         QCOMPARE(_navigator->depth(), 2);

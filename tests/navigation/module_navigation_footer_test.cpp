@@ -159,8 +159,10 @@ private slots:
     {
         int previous = 0;
         int systemHome = 0;
-        ModuleNavigationFooter* footer = _pushScreenWithFooter(
-            {.onPrevious = [&previous] { ++previous; }, .onSystemHome = [&systemHome] { ++systemHome; }});
+        ModuleNavigationFooter* footer =
+            _pushScreenWithFooter({.previousStep = NavStep::screen, .systemHomeStep = NavStep::screen});
+        connect(footer, &ModuleNavigationFooter::previousPressed, this, [&previous] { ++previous; });
+        connect(footer, &ModuleNavigationFooter::systemHomePressed, this, [&systemHome] { ++systemHome; });
         QTest::mouseClick(backButton(footer), Qt::LeftButton);
         QTest::mouseClick(homeButton(footer), Qt::LeftButton);
         QCOMPARE(previous, 1);

@@ -5,6 +5,7 @@
 #include "support_ui/screenshot.h"
 #include "support/await.h"
 #include "support/test_registry.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/theme.h"
 
 #include "dev_server.h"
@@ -182,6 +183,35 @@ private slots:
         QVERIFY(scene.waitLoaded());
         QCOMPARE(JobDetailPageProbe(scene.page).errorKey(), errorKey);
         QCOMPARE(::errorLine(scene.page), errorLine);
+    }
+
+    // Megabytes of server text once froze the screen for seconds and widened it past the window.
+    void hugeServerTextsAreCutBeforeLayout_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("label");
+        const QByteArray huge(5 * 1024 * 1024, 'k');
+        QTest::newRow("refusal key") << QByteArray(R"({"success":false,"message_key":")" + huge + R"("})")
+                                     << QStringLiteral("errorLine");
+        QTest::newRow("process name")
+            << orderOf(QByteArray(R"([{"id":1,"process_order":1,"process_name":")" + huge
+                                  + R"(","process_code":"P1","status":"未開始","batches":[]}])")
+                           .constData())
+            << QStringLiteral("processTitle");
+    }
+    void hugeServerTextsAreCutBeforeLayout()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, label);
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(body));
+        scene.open(QStringLiteral("C1"));
+        QVERIFY(scene.waitLoaded());
+        const QList<QLabel*> labels = shown<QLabel>(scene.page, label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first()->text().size(), kShownTextLimit);
+        QCOMPARE(scene.navigator.size(), QSize(1280, 720));
+        QVERIFY(labels.first()->width() <= scene.navigator.width());
     }
 
     void replyWithoutProcessesShowsNoCards()

@@ -82,9 +82,9 @@ private slots:
 
     void loadsItsTextsThenShowsTheScanControl()
     {
-        QCOMPARE(QrLoginScannerPage::kLanguageKeys.size(), 22);
-        QCOMPARE(QrLoginScannerPage::kLanguageKeys.first(), QStringLiteral("scan_use_barcode_gun"));
-        QCOMPARE(QrLoginScannerPage::kLanguageKeys.mid(14),
+        QCOMPARE(QrLoginScannerPage::textKeys().size(), 22);
+        QCOMPARE(QrLoginScannerPage::textKeys().first(), QStringLiteral("scan_use_barcode_gun"));
+        QCOMPARE(QrLoginScannerPage::textKeys().mid(14),
                  (QStringList{QStringLiteral("qr_scan_no_code_timeout"), QStringLiteral("scan_qr_login"),
                               QStringLiteral("invalid_qr_login"), QStringLiteral("expired_qr_login"),
                               QStringLiteral("qr_login_failed"), QStringLiteral("account_inactive_login"),

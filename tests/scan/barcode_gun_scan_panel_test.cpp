@@ -61,7 +61,7 @@ struct GunScene {
         window.column()->addWidget(otherField);
         panel = new BarcodeGunScanPanel(kind, &window);
         window.column()->addWidget(panel);
-        panel->setOnCode([this](const QString& code) {
+        QObject::connect(panel, &BarcodeGunScanPanel::codeScanned, panel, [this](const QString& code) {
             codes << code;
             codeAtMs << clock.elapsed();
         });
@@ -367,7 +367,7 @@ private slots:
     {
         GunScene scene(QrScanContentKind::jobControlNo);
         int backs = 0;
-        scene.panel->setOnBackToChooser([&backs] { ++backs; });
+        QObject::connect(scene.panel, &BarcodeGunScanPanel::backToChooserRequested, scene.panel, [&backs] { ++backs; });
         QVERIFY(scene.start());
         scene.window.type(QStringLiteral("AB"));
         QTest::mouseClick(scene.panel->findChild<QPushButton*>(QStringLiteral("scanBackToMethodButton")),
@@ -380,7 +380,9 @@ private slots:
     void ownerMayDeleteThePanelFromItsCodeHandler()
     {
         GunScene scene(QrScanContentKind::jobControlNo);
-        scene.panel->setOnCode([&scene](const QString& code) {
+        // This handler replaces the scene's own.
+        QObject::disconnect(scene.panel, &BarcodeGunScanPanel::codeScanned, nullptr, nullptr);
+        QObject::connect(scene.panel, &BarcodeGunScanPanel::codeScanned, scene.panel, [&scene](const QString& code) {
             scene.codes << code;
             scene.panel->retire();
             scene.panel->deleteLater();

@@ -39,16 +39,16 @@ struct CameraScene {
         box = new ControlNoCameraBox(240, QStringLiteral("align_barcode_red_line"),
                                      {BarcodeSymbology::qrCode, BarcodeSymbology::code128}, &window);
         window.column()->addWidget(box);
-        box->setOnCode([this, fake](const QString& code) {
+        QObject::connect(box, &ControlNoCameraBox::codeScanned, box, [this, fake](const QString& code) {
             codes << code;
             if (fake) {
                 stoppedAtCode = fake->log().stopped;
                 disposedAtCode = fake->log().disposed;
             }
         });
-        box->setOnTimeout([this] { ++timeouts; });
-        box->setOnInterrupted([this] { ++interrupts; });
-        box->setOnCameraError([this] { ++errors; });
+        QObject::connect(box, &ControlNoCameraBox::timedOut, box, [this] { ++timeouts; });
+        QObject::connect(box, &ControlNoCameraBox::interrupted, box, [this] { ++interrupts; });
+        QObject::connect(box, &ControlNoCameraBox::cameraFailed, box, [this] { ++errors; });
         window.show();
     }
 

@@ -11,10 +11,11 @@ class QrScanLanguageKeysTest : public QObject {
 private slots:
     void languageKeysAreFifteenWithBuiltInTexts()
     {
-        QCOMPARE(kQrScanLanguageKeys.size(), 15);
-        QCOMPARE(QSet<QString>(kQrScanLanguageKeys.begin(), kQrScanLanguageKeys.end()).size(), 15);
+        const QStringList& keys = QrScanMethodHost::textKeys();
+        QCOMPARE(keys.size(), 15);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 15);
         AppText::clear();
-        for (const QString& textKey : kQrScanLanguageKeys) {
+        for (const QString& textKey : keys) {
             QVERIFY2(appText(textKey) != textKey, qPrintable(textKey));  // a built-in text exists
         }
     }

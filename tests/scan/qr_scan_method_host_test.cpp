@@ -8,8 +8,8 @@
 #include "support/test_registry.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/progress_circle.h"
-#include "toolkit/theme.h"
 #include "toolkit/snack_bar.h"
+#include "toolkit/theme.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,7 +39,7 @@ struct HostScene {
         host->setCameraHeight(240);
         window.column()->addWidget(host);
         window.column()->addStretch(1);
-        host->setOnCode([this](const QString& code) {
+        QObject::connect(host, &QrScanMethodHost::codeScanned, host, [this](const QString& code) {
             codes << code;
             if (reaction) {
                 reaction(code);

@@ -136,10 +136,10 @@ private slots:
     void machineCatalog()
     {
         QCOMPARE(kSetupMachineCatalog.size(), size_t(22));
-        QCOMPARE(kMachineNameLanguageKeys().size(), 22);
-        QCOMPARE(kMachineNameLanguageKeys().first(), QStringLiteral("machine_LATHE_01"));
-        QCOMPARE(kMachineNameLanguageKeys().at(8), QStringLiteral("machine_MILL_01"));
-        QCOMPARE(kMachineNameLanguageKeys().last(), QStringLiteral("machine_MILL_5_2_5"));
+        QCOMPARE(machineNameTextKeys().size(), 22);
+        QCOMPARE(machineNameTextKeys().first(), QStringLiteral("machine_LATHE_01"));
+        QCOMPARE(machineNameTextKeys().at(8), QStringLiteral("machine_MILL_01"));
+        QCOMPARE(machineNameTextKeys().last(), QStringLiteral("machine_MILL_5_2_5"));
     }
 
     void machineNames_data()

@@ -1,11 +1,11 @@
-#include "erp/erp_content_width.h"
+#include "toolkit/page_column.h"
 
 #include <QLayout>
 
 #include <algorithm>
 #include <cmath>
 
-double erpContentWidth(double offered)
+double pageColumnWidth(double offered)
 {
     if (!(offered > 0)) {
         return 0;
@@ -22,16 +22,16 @@ double erpContentWidth(double offered)
 namespace {
 
 // Lays out one item in a centred, width-limited box.
-class ErpContentWidthLayout : public QLayout {
+class PageColumnLayout : public QLayout {
 public:
-    ErpContentWidthLayout(QWidget* parent, QMargins padding)
+    PageColumnLayout(QWidget* parent, QMargins padding)
         : QLayout(parent)
         , _padding(padding)
     {
         setContentsMargins(0, 0, 0, 0);
     }
 
-    ~ErpContentWidthLayout() override { delete _item; }
+    ~PageColumnLayout() override { delete _item; }
 
     void addItem(QLayoutItem* item) override
     {
@@ -75,7 +75,7 @@ public:
 
     QRect box() const { return _box; }
 
-    static int boxWidth(int offered) { return int(std::floor(erpContentWidth(offered))); }
+    static int boxWidth(int offered) { return int(std::floor(pageColumnWidth(offered))); }
 
 private:
     QSize _withPadding(QSize inner) const
@@ -101,15 +101,15 @@ private:
 
 } // namespace
 
-ErpContentWidth::ErpContentWidth(QWidget* child, std::optional<QMargins> padding, QWidget* parent)
+PageColumn::PageColumn(QWidget* child, std::optional<QMargins> padding, QWidget* parent)
     : QWidget(parent)
     , _child(child)
 {
-    auto* layout = new ErpContentWidthLayout(this, padding.value_or(QMargins()));
+    auto* layout = new PageColumnLayout(this, padding.value_or(QMargins()));
     layout->addWidget(child);
 }
 
-QRect ErpContentWidth::boxGeometry() const
+QRect PageColumn::boxGeometry() const
 {
-    return static_cast<ErpContentWidthLayout*>(layout())->box();
+    return static_cast<PageColumnLayout*>(layout())->box();
 }

@@ -1,7 +1,8 @@
-#include "erp/erp_widgets.h"
+#include "toolkit/page_frame.h"
 
-#include "erp/erp_content_width.h"
 #include "toolkit/icons.h"
+#include "toolkit/page_column.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/progress_circle.h"
 
 #include <QLabel>
@@ -11,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-void setErpTextColor(QWidget* widget, const QColor& color)
+void setTextColor(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -26,9 +27,9 @@ void keepOnOneLine(QLabel* label)
     label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
 }
 
-QPushButton* erpFullWidthButton(QWidget* parent, const QString& text, int height, const char* style)
+QPushButton* fullWidthButton(QWidget* parent, const QString& text, int height, const char* style)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new QPushButton(shownText(text), parent);
     button->setFixedHeight(height);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (style) {
@@ -37,17 +38,17 @@ QPushButton* erpFullWidthButton(QWidget* parent, const QString& text, int height
     return button;
 }
 
-QScrollArea* erpScrollingBody(QWidget* parent, QWidget* column, std::optional<QMargins> padding)
+QScrollArea* scrollingPageBody(QWidget* parent, QWidget* column, std::optional<QMargins> padding)
 {
     auto* scroll = new QScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(new ErpContentWidth(column, padding));
+    scroll->setWidget(new PageColumn(column, padding));
     return scroll;
 }
 
-QWidget* erpProgressView(QWidget* parent)
+QWidget* pageProgressView(QWidget* parent)
 {
     auto* view = new QWidget(parent);
     auto* layout = new QVBoxLayout(view);
@@ -55,15 +56,14 @@ QWidget* erpProgressView(QWidget* parent)
     return view;
 }
 
-QToolButton* erpRefreshControl(QWidget* page, std::function<void()> refresh)
+QToolButton* pageRefreshButton(QWidget* page)
 {
     auto* button = new QToolButton(page);
     button->setObjectName(QStringLiteral("refreshButton"));
     button->setIcon(toolkitIcon(ToolkitIcon::Refresh));
     button->setToolTip(QStringLiteral("F5"));
     button->setAutoRaise(true);
-    QObject::connect(button, &QToolButton::clicked, page, refresh);
     auto* key = new QShortcut(QKeySequence::Refresh, page);
-    QObject::connect(key, &QShortcut::activated, page, std::move(refresh));
+    QObject::connect(key, &QShortcut::activated, button, &QToolButton::click);
     return button;
 }

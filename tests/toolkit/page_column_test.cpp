@@ -1,5 +1,5 @@
-#include "erp/erp_content_width.h"
 #include "support/test_registry.h"
+#include "toolkit/page_column.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -9,7 +9,7 @@
 
 #include <limits>
 
-class ErpContentWidthTest : public QObject {
+class PageColumnTest : public QObject {
     Q_OBJECT
 private slots:
     void widthRule_data()
@@ -32,13 +32,13 @@ private slots:
     {
         QFETCH(double, offered);
         QFETCH(double, box);
-        QCOMPARE(erpContentWidth(offered), box);
+        QCOMPARE(pageColumnWidth(offered), box);
     }
 
     void fixedAreaFillsTheHeightWithContentOnTop()
     {
         auto* content = new QLabel(QStringLiteral("content"));
-        ErpContentWidth frame(content, QMargins(16, 16, 16, 16));
+        PageColumn frame(content, QMargins(16, 16, 16, 16));
         frame.resize(1000, 500);
         frame.show();
         QCoreApplication::processEvents();
@@ -59,12 +59,12 @@ private slots:
         }
         QScrollArea scroll;
         scroll.setWidgetResizable(true);
-        auto* frame = new ErpContentWidth(column, QMargins(0, 10, 0, 10));
+        auto* frame = new PageColumn(column, QMargins(0, 10, 0, 10));
         scroll.setWidget(frame);
         scroll.resize(700, 2000);
         scroll.show();
         QCoreApplication::processEvents();
-        QCOMPARE(frame->boxGeometry().width(), int(erpContentWidth(scroll.viewport()->width())));
+        QCOMPARE(frame->boxGeometry().width(), int(pageColumnWidth(scroll.viewport()->width())));
 
         scroll.resize(700, 100);
         QCoreApplication::processEvents();
@@ -73,5 +73,5 @@ private slots:
     }
 };
 
-TOVRA_TEST(ErpContentWidthTest)
-#include "erp_content_width_test.moc"
+TOVRA_TEST(PageColumnTest)
+#include "page_column_test.moc"
