@@ -1,6 +1,8 @@
 #include "main/home_card.h"
 
 #include "toolkit/elided_text_label.h"
+#include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,13 +12,11 @@
 
 namespace {
 
-const QColor kDescriptionGrey(0x5F, 0x63, 0x68);
-const QColor kBorderGrey(0xDA, 0xDE, 0xE3);
-
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new PlainTextLabel(parent);
+    label->setWordWrap(false);
+    label->setText(text);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -67,7 +67,7 @@ HomeCard::HomeCard(Kind kind, ToolkitIcon icon, const QString& title, const QStr
     }
     descriptionLabel->setObjectName(QStringLiteral("cardDescription"));
     QPalette grey = descriptionLabel->palette();
-    grey.setColor(QPalette::WindowText, kDescriptionGrey);
+    grey.setColor(QPalette::WindowText, ThemeColor::secondaryText);
     descriptionLabel->setPalette(grey);
     QFont descriptionFont = descriptionLabel->font();
     descriptionFont.setPointSizeF(descriptionFont.pointSizeF() - (isShortcut ? 0.5 : 1));
@@ -76,7 +76,7 @@ HomeCard::HomeCard(Kind kind, ToolkitIcon icon, const QString& title, const QStr
     row->addLayout(texts, 1);
 
     auto* chevron = plainLabel(QString(), this);
-    chevron->setPixmap(toolkitIcon(ToolkitIcon::ChevronRight, kDescriptionGrey).pixmap(20, 20));
+    chevron->setPixmap(toolkitIcon(ToolkitIcon::ChevronRight, ThemeColor::secondaryText).pixmap(20, 20));
     row->addWidget(chevron, 0, Qt::AlignVCenter);
 }
 
@@ -109,6 +109,6 @@ void HomeCard::paintEvent(QPaintEvent*)
         fill = fill.darker(102);
     }
     painter.fillPath(path, fill);
-    painter.setPen(QPen(hasFocus() ? palette().color(QPalette::Highlight) : kBorderGrey, hasFocus() ? 2 : 1));
+    painter.setPen(QPen(hasFocus() ? palette().color(QPalette::Highlight) : ThemeColor::tileOutline, hasFocus() ? 2 : 1));
     painter.drawPath(path);
 }

@@ -4,6 +4,7 @@
 #include "main/home_card.h"
 #include "main/home_module_icon.h"
 #include "main/home_openers.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/tile_grid_layout.h"
 
 #include <QLabel>
@@ -21,8 +22,9 @@ constexpr TileGridMetrics kGridMetrics{108, 12, 10, false};
 
 QLabel* heading(const QString& key, QWidget* parent)
 {
-    auto* label = new QLabel(appText(key), parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new PlainTextLabel(parent);
+    label->setWordWrap(false);
+    label->setText(appText(key));
     label->setObjectName(QStringLiteral("heading_") + key);
     QFont font = label->font();
     font.setBold(true);

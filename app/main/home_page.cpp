@@ -1,18 +1,19 @@
 #include "main/home_page.h"
 
 #include "auth/session_controller.h"
+#include "base/fire_and_forget.h"
 #include "l10n/app_text.h"
 #include "main/company_hero_banner.h"
 #include "main/home_content_width.h"
-#include "main/home_language_keys.h"
 #include "main/home_module_sections.h"
 #include "main/server_health.h"
 #include "navigation/app_navigation.h"
 #include "pages/qr_login_scanner_page.h"
-#include "toolkit/plain_text_label.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/elided_button.h"
 #include "toolkit/icons.h"
+#include "toolkit/page_frame.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/progress_circle.h"
 
 #include <QAction>
@@ -20,7 +21,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -32,21 +32,14 @@ namespace {
 
 constexpr int kControlHeight = 48;
 
-QLabel* plainLabel(QWidget* parent, const QString& objectName, int pixelSize)
+PlainTextLabel* plainLabel(QWidget* parent, const QString& objectName, int pixelSize)
 {
-    QLabel* label = plainTextLabel(parent, pixelSize, QFont::Bold, QColor(), Qt::AlignHCenter);
+    PlainTextLabel* label = plainTextLabel(parent, pixelSize, QFont::Bold, QColor(), Qt::AlignHCenter);
     label->setObjectName(objectName);
     return label;
 }
 
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-ElidedButton* fullWidthButton(QWidget* parent, const QString& objectName, const char* style, const QIcon& icon)
+ElidedButton* homeButton(QWidget* parent, const QString& objectName, const char* style, const QIcon& icon)
 {
     auto* button = new ElidedButton(QString(), parent);
     button->setObjectName(objectName);
@@ -62,7 +55,7 @@ QLineEdit* inputField(QWidget* parent, const QString& objectName, ToolkitIcon ic
     auto* field = new QLineEdit(parent);
     field->setObjectName(objectName);
     field->setMinimumHeight(kControlHeight);
-    field->addAction(toolkitIcon(icon, QColor(0x60, 0x7D, 0x8B)), QLineEdit::LeadingPosition);
+    field->addAction(toolkitIcon(icon, ThemeColor::fieldIcon), QLineEdit::LeadingPosition);
     return field;
 }
 
@@ -70,7 +63,7 @@ QLineEdit* inputField(QWidget* parent, const QString& objectName, ToolkitIcon ic
 
 HomePage::HomePage(QWidget* parent)
     : QWidget(parent)
-    , _sessionController(new SessionController(kHomeLanguageKeys, this))
+    , _sessionController(new SessionController(textKeys(), this))
 {
     setObjectName(QStringLiteral("homePage"));
     _buildUi();
@@ -88,7 +81,7 @@ HomePage::HomePage(QWidget* parent)
         }
     });
     // The first frame shows the banner and an empty status line; texts, then the check follow.
-    QTimer::singleShot(0, this, [this] { _startUp(); });
+    QTimer::singleShot(0, this, [this] { fireAndForget(_startUp()); });
 }
 
 void HomePage::_buildUi()
@@ -121,9 +114,11 @@ void HomePage::_buildUi()
     column->addWidget(_banner, 0, Qt::AlignHCenter);
 
     _messageLabel = plainLabel(_column, QStringLiteral("homeMessage"), 15);
+    _messageLabel->setMaximumLines(kMessageLines);
     column->addWidget(_messageLabel);
 
     _statusLabel = plainLabel(_column, QStringLiteral("nasStatus"), 15);
+    _statusLabel->setMaximumLines(kMessageLines);
     column->addWidget(_statusLabel);
 
     _retryButton = new QPushButton(_column);
@@ -131,12 +126,12 @@ void HomePage::_buildUi()
     _retryButton->setProperty("outlined", true);
     _retryButton->setIcon(toolkitIcon(ToolkitIcon::Refresh, palette().color(QPalette::Highlight)));
     _retryButton->setToolTip(QStringLiteral("F5"));
-    connect(_retryButton, &QPushButton::clicked, this, [this] { _checkNas(); });
+    connect(_retryButton, &QPushButton::clicked, this, [this] { fireAndForget(_checkNas()); });
     column->addWidget(_retryButton, 0, Qt::AlignHCenter);
 
     // The desktop's pull-to-refresh.
     auto* refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, this, [this] { _checkNas(); });
+    connect(refresh, &QShortcut::activated, this, [this] { fireAndForget(_checkNas()); });
 
     _signedOutArea = _buildSignedOutArea();
     column->addWidget(_signedOutArea);
@@ -155,13 +150,13 @@ QWidget* HomePage::_buildSignedOutArea()
     _appTitleLabel = plainLabel(area, QStringLiteral("appTitle"), 26);
     layout->addWidget(_appTitleLabel);
 
-    _qrLoginButton = fullWidthButton(area, QStringLiteral("qrLoginButton"), "filled",
+    _qrLoginButton = homeButton(area, QStringLiteral("qrLoginButton"), "filled",
                                      toolkitIcon(ToolkitIcon::QrScanner, Qt::white));
     connect(_qrLoginButton, &QPushButton::clicked, this,
-            [this] { _sessionController->scanQrLogin([this] { return _openQrLoginPage(); }); });
+            [this] { fireAndForget(_sessionController->scanQrLogin([this] { return _openQrLoginPage(); })); });
     layout->addWidget(_qrLoginButton);
 
-    _otherLoginButton = fullWidthButton(area, QStringLiteral("otherLoginMethodsButton"), "outlined", QIcon());
+    _otherLoginButton = homeButton(area, QStringLiteral("otherLoginMethodsButton"), "outlined", QIcon());
     connect(_otherLoginButton, &QPushButton::clicked, this,
             [this] { _sessionController->setShowPasswordLogin(!_sessionController->showPasswordLogin()); });
     layout->addWidget(_otherLoginButton);
@@ -185,8 +180,10 @@ QWidget* HomePage::_buildSignedOutArea()
     _rememberBox->setObjectName(QStringLiteral("rememberLoginBox"));
     connect(_rememberBox, &QCheckBox::toggled, _sessionController, &SessionController::setRememberLogin);
     form->addWidget(_rememberBox);
-    _loginButton = fullWidthButton(_passwordForm, QStringLiteral("loginButton"), "filled", QIcon());
-    const auto login = [this] { _sessionController->login(_accountField->text(), _passwordField->text()); };
+    _loginButton = homeButton(_passwordForm, QStringLiteral("loginButton"), "filled", QIcon());
+    const auto login = [this] {
+        fireAndForget(_sessionController->login(_accountField->text(), _passwordField->text()));
+    };
     connect(_loginButton, &QPushButton::clicked, this, login);
     // Enter in the password field signs in as the button does, unless the button is disabled.
     connect(_passwordField, &QLineEdit::returnPressed, this, [this, login] {
@@ -208,8 +205,8 @@ QWidget* HomePage::_buildSignedOutArea()
     restoring->setContentsMargins(0, 4, 0, 0);
     restoring->addStretch(1);
     restoring->addWidget(new ProgressCircle(22, _restoringRow));
-    _restoringLabel = new QLabel(_restoringRow);
-    _restoringLabel->setTextFormat(Qt::PlainText);
+    _restoringLabel = new PlainTextLabel(_restoringRow);
+    _restoringLabel->setWordWrap(false);
     restoring->addWidget(_restoringLabel);
     restoring->addStretch(1);
     layout->addWidget(_restoringRow);
@@ -227,7 +224,7 @@ QWidget* HomePage::_buildSignedInArea()
     auto* divider = new QFrame(area);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    setTextColor(divider, QColor(0xCF, 0xD8, 0xDC));
+    setTextColor(divider, ThemeColor::divider);
     layout->addWidget(divider);
 
     _systemTitleLabel = plainLabel(area, QStringLiteral("companySystemTitle"), 22);
@@ -237,9 +234,9 @@ QWidget* HomePage::_buildSignedInArea()
     _moduleSectionsSlot->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(_moduleSectionsSlot);
 
-    _logoutButton = fullWidthButton(area, QStringLiteral("logoutButton"), "outlined",
+    _logoutButton = homeButton(area, QStringLiteral("logoutButton"), "outlined",
                                     toolkitIcon(ToolkitIcon::Logout, palette().color(QPalette::Highlight)));
-    connect(_logoutButton, &QPushButton::clicked, this, [this] { _logout(); });
+    connect(_logoutButton, &QPushButton::clicked, this, [this] { fireAndForget(_logout()); });
     layout->addWidget(_logoutButton);
     return area;
 }
@@ -271,7 +268,7 @@ void HomePage::_render()
 
     _messageLabel->setText(session.message());
     _messageLabel->setVisible(!session.message().isEmpty());
-    setTextColor(_messageLabel, signedIn ? kStatusGreen : kStatusRed);
+    setTextColor(_messageLabel, signedIn ? ThemeColor::success : ThemeColor::error);
     _statusLabel->setText(_nasStatusText);
     setTextColor(_statusLabel, _nasStatusColor);
     _retryButton->setText(appText("retry_connection"));
@@ -290,7 +287,7 @@ void HomePage::_render()
     _passwordField->setEchoMode(_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
     // The eye shows what a press does: open while the text is hidden.
     _passwordVisibility->setIcon(
-        toolkitIcon(_obscurePassword ? ToolkitIcon::Visibility : ToolkitIcon::VisibilityOff, QColor(0x60, 0x7D, 0x8B)));
+        toolkitIcon(_obscurePassword ? ToolkitIcon::Visibility : ToolkitIcon::VisibilityOff, ThemeColor::fieldIcon));
     _rememberBox->setText(appText("remember_keep_login"));
     _rememberBox->setChecked(session.rememberLogin());
     _rememberBox->setEnabled(!busy);
@@ -307,17 +304,17 @@ void HomePage::_render()
 QCoro::Task<void> HomePage::_startUp()
 {
     QPointer<HomePage> self(this);
-    co_await _loadHomeLanguage();
+    co_await _loadTexts();
     if (!self) {
         co_return;
     }
     co_await _checkNas();
 }
 
-QCoro::Task<void> HomePage::_loadHomeLanguage()
+QCoro::Task<void> HomePage::_loadTexts()
 {
     QPointer<HomePage> self(this);
-    co_await AppText::load(QStringLiteral("zh-TW"), kHomeLanguageKeys);
+    co_await AppText::load(QStringLiteral("zh-TW"), textKeys());
     if (!self) {
         co_return;
     }
@@ -335,7 +332,7 @@ void HomePage::_setNasStatus(const QString& key, const QColor& color, bool ok)
 QCoro::Task<void> HomePage::_checkNas()
 {
     QPointer<HomePage> self(this);
-    _setNasStatus(QStringLiteral("nas_connecting"), kStatusOrange, false);
+    _setNasStatus(QStringLiteral("nas_connecting"), ThemeColor::warning, false);
     // Checks are not serialised: the last reply to arrive sets the line.
     const ServerHealth health = co_await checkServerHealth();
     if (!self) {
@@ -343,7 +340,7 @@ QCoro::Task<void> HomePage::_checkNas()
     }
     switch (health) {
     case ServerHealth::Connected:
-        _setNasStatus(QStringLiteral("nas_connected"), kStatusGreen, true);
+        _setNasStatus(QStringLiteral("nas_connected"), ThemeColor::success, true);
         // The restore decides itself whether one may start; a failing store only means
         // nothing is remembered, never that the server is unreachable.
         if (!_sessionController->isSignedIn()) {
@@ -351,10 +348,10 @@ QCoro::Task<void> HomePage::_checkNas()
         }
         break;
     case ServerHealth::ApiError:
-        _setNasStatus(QStringLiteral("nas_api_error"), kStatusRed, false);
+        _setNasStatus(QStringLiteral("nas_api_error"), ThemeColor::error, false);
         break;
     case ServerHealth::ConnectionFailed:
-        _setNasStatus(QStringLiteral("nas_connection_failed"), kStatusRed, false);
+        _setNasStatus(QStringLiteral("nas_connection_failed"), ThemeColor::error, false);
         break;
     }
 }
@@ -398,12 +395,12 @@ QCoro::Task<void> HomePage::_logout()
     if (!self) {
         co_return;
     }
-    co_await _loadHomeLanguage();
+    co_await _loadTexts();
     if (!self) {
         co_return;
     }
     if (_nasOk) {
-        _setNasStatus(QStringLiteral("nas_connected"), kStatusGreen, true);
+        _setNasStatus(QStringLiteral("nas_connected"), ThemeColor::success, true);
     }
 }
 

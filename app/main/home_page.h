@@ -2,9 +2,11 @@
 
 #include "auth/sign_in_requests.h"
 #include "production/production_overdue_monitor.h"
+#include "toolkit/theme.h"
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <QCoroTask>
 
@@ -12,10 +14,10 @@
 
 class CompanyHeroBanner;
 class ElidedButton;
+class PlainTextLabel;
 class ProgressCircle;
 class QAction;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -30,9 +32,12 @@ class HomePage : public QWidget {
 public:
     explicit HomePage(QWidget* parent = nullptr);
 
-    static inline const QColor kStatusOrange = QColor(0xFF, 0x98, 0x00);
-    static inline const QColor kStatusGreen = QColor(0x4C, 0xAF, 0x50);
-    static inline const QColor kStatusRed = QColor(0xF4, 0x43, 0x36);
+    // The texts of the home screen, its sign-in controls, the role labels of the sign-in
+    // message and the scan controls of the QR sign-in page, in the order they are asked for.
+    static const QStringList& textKeys();
+    // The message and status lines above the sign-in controls grow to at most this many lines,
+    // so a long server text never pushes the controls further down.
+    static constexpr int kMessageLines = 4;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,7 +54,7 @@ private:
     void _applyContentWidth();
 
     QCoro::Task<void> _startUp();
-    QCoro::Task<void> _loadHomeLanguage();
+    QCoro::Task<void> _loadTexts();
     QCoro::Task<void> _checkNas();
     void _setNasStatus(const QString& key, const QColor& color, bool ok);
 
@@ -65,7 +70,7 @@ private:
     // State.
     SessionController* _sessionController = nullptr;
     QString _nasStatusText;
-    QColor _nasStatusColor = kStatusOrange;
+    QColor _nasStatusColor = ThemeColor::warning;
     bool _nasOk = false;
     bool _obscurePassword = true;
 
@@ -73,11 +78,11 @@ private:
     QScrollArea* _scroll = nullptr;
     QWidget* _column = nullptr;
     CompanyHeroBanner* _banner = nullptr;
-    QLabel* _messageLabel = nullptr;
-    QLabel* _statusLabel = nullptr;
+    PlainTextLabel* _messageLabel = nullptr;
+    PlainTextLabel* _statusLabel = nullptr;
     QPushButton* _retryButton = nullptr;
     QWidget* _signedOutArea = nullptr;
-    QLabel* _appTitleLabel = nullptr;
+    PlainTextLabel* _appTitleLabel = nullptr;
     ElidedButton* _qrLoginButton = nullptr;
     ElidedButton* _otherLoginButton = nullptr;
     QWidget* _passwordForm = nullptr;
@@ -88,9 +93,9 @@ private:
     ElidedButton* _loginButton = nullptr;
     ProgressCircle* _loginProgress = nullptr;
     QWidget* _restoringRow = nullptr;
-    QLabel* _restoringLabel = nullptr;
+    PlainTextLabel* _restoringLabel = nullptr;
     QWidget* _signedInArea = nullptr;
-    QLabel* _systemTitleLabel = nullptr;
+    PlainTextLabel* _systemTitleLabel = nullptr;
     QVBoxLayout* _moduleSectionsSlot = nullptr;
     QWidget* _moduleSections = nullptr;
     ElidedButton* _logoutButton = nullptr;

@@ -1,11 +1,13 @@
 #include "toolkit/elided_text_label.h"
 
+#include "toolkit/plain_text_label.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
 ElidedTextLabel::ElidedTextLabel(QString text, int maxLines, QWidget* parent)
     : QWidget(parent)
-    , _text(std::move(text))
+    , _text(shownText(text))
     , _maxLines(qMax(1, maxLines))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

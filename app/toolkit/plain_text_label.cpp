@@ -25,6 +25,12 @@ void PlainTextLabel::setText(const QString& text)
     QLabel::setText(shownText(text));
 }
 
+void PlainTextLabel::setMaximumLines(int lines)
+{
+    const QMargins margins = contentsMargins();
+    setMaximumHeight(fontMetrics().lineSpacing() * lines + margins.top() + margins.bottom() + 2 * margin());
+}
+
 QSize PlainTextLabel::minimumSizeHint() const
 {
     QSize hint = QLabel::minimumSizeHint();

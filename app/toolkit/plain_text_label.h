@@ -29,6 +29,9 @@ public:
 
     // Hides QLabel::setText: call it through a PlainTextLabel pointer.
     void setText(const QString& text);
+    // A line above other controls (a status or message line) grows to at most this many lines
+    // of its current font; what does not fit is clipped, so the controls stay in place.
+    void setMaximumLines(int lines);
 
     QSize minimumSizeHint() const override;
 };

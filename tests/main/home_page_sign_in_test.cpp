@@ -2,10 +2,11 @@
 
 #include "auth/login_persist_store.h"
 #include "auth/sign_in_requests.h"
-#include "main/home_language_keys.h"
 #include "net/json_read.h"
 #include "support/test_registry.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/elided_button.h"
+#include "toolkit/theme.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -102,7 +103,7 @@ private slots:
         _startReachable();
         _typeAndSignIn(account, password, false);
         QCOMPARE(scene().message(), appText(QStringLiteral("enter_account_password")));
-        QCOMPARE(scene().find<QLabel>("homeMessage")->palette().color(QPalette::WindowText), HomePage::kStatusRed);
+        QCOMPARE(scene().find<QLabel>("homeMessage")->palette().color(QPalette::WindowText), ThemeColor::error);
         QTest::qWait(100);
         QVERIFY(scene().server.requestsTo(kLoginPath).isEmpty());
         QVERIFY(scene().find("loginButton")->isEnabled());
@@ -185,7 +186,7 @@ private slots:
         QCOMPARE(HomePageProbe::employeeCode(home), std::optional<QString>(QStringLiteral("A001")));
         QCOMPARE(HomePageProbe::permissions(home), QStringList{QStringLiteral("module_erp")});
         QCOMPARE(scene().message(), message);
-        QCOMPARE(scene().find<QLabel>("homeMessage")->palette().color(QPalette::WindowText), HomePage::kStatusGreen);
+        QCOMPARE(scene().find<QLabel>("homeMessage")->palette().color(QPalette::WindowText), ThemeColor::success);
         QVERIFY(scene().find("signedInArea")->findChild<QWidget*>(QStringLiteral("homeModuleSections")));
         QVERIFY(!scene().shown("signedOutArea"));
 
@@ -247,6 +248,42 @@ private slots:
         QCOMPARE(scene().find<QLineEdit>("passwordField")->text(), QStringLiteral("pw"));
         QVERIFY(scene().find<QCheckBox>("rememberLoginBox")->isChecked());
         QCOMPARE(scene().server.requestsTo(kLoginPath).size(), 1);
+    }
+
+    // Megabytes of server text once froze the screen for seconds and pushed the sign-in
+    // controls off it: the text is cut, and its line above the controls keeps a bounded height.
+    void hugeServerTextsKeepTheControlsInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QByteArray>("refusal");
+        QTest::addColumn<QString>("control");
+        const QByteArray huge = QByteArray("word ").repeated(1024 * 1024);
+        QTest::newRow("refusal key") << QByteArray() << "{\"status\":\"error\",\"message_key\":\"" + huge + "\"}"
+                                     << QStringLiteral("loginButton");
+        QTest::newRow("user name") << "{\"name\":\"" + huge + "\",\"code\":\"A001\",\"role\":\"admin\"}"
+                                   << QByteArray() << QStringLiteral("companySystemTitle");
+    }
+
+    void hugeServerTextsKeepTheControlsInPlace()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QByteArray, refusal);
+        QFETCH(QString, control);
+        scene().server.on("POST", kLoginPath,
+                          user.isEmpty() ? FakeServer::Response::json(refusal) : signedIn(user, "SID=a"));
+        _startReachable();
+        _typeAndSignIn(QStringLiteral("A001"), QStringLiteral("pw"), false);
+        QTRY_COMPARE_WITH_TIMEOUT(scene().message().size(), kShownTextLimit, 10000);
+        QVERIFY(scene().message().endsWith(QChar(0x2026)));
+        QWidget* widget = scene().find(control.toLatin1().constData());
+        QTRY_VERIFY(widget->isVisible());
+        // The cut text still wants more lines than the message line gives it.
+        auto* message = scene().find<QLabel>("homeMessage");
+        const int lines = HomePage::kMessageLines * message->fontMetrics().lineSpacing();
+        QVERIFY(message->heightForWidth(message->width()) > lines);
+        QVERIFY2(message->height() <= lines, qPrintable(QString::number(message->height())));
+        const int messageBottom = message->mapTo(scene().home(), QPoint(0, message->height())).y();
+        QVERIFY(widget->mapTo(scene().home(), QPoint(0, 0)).y() > messageBottom);
     }
 
     void rememberedLoginSignsInAtStart()
@@ -325,7 +362,7 @@ private slots:
 
         QTest::qWait(100);
         QCOMPARE(scene().status(), HomeScene::kConnected);
-        QCOMPARE(scene().statusColor(), HomePage::kStatusGreen);
+        QCOMPARE(scene().statusColor(), ThemeColor::success);
         QVERIFY(scene().shown("signedOutArea"));
         QVERIFY(scene().find("qrLoginButton")->isEnabled());
         QVERIFY(!scene().shown("restoringRow"));
@@ -512,13 +549,13 @@ private slots:
         _typeAndSignIn(QStringLiteral("W001"), QStringLiteral("worker123"), false);
         _waitSignedIn();
         QCOMPARE(scene().status(), QStringLiteral("Đã kết nối máy chủ"));
-        QCOMPARE(scene().statusColor(), HomePage::kStatusGreen);
+        QCOMPARE(scene().statusColor(), ThemeColor::success);
         QCOMPARE(scene().find<ElidedButton>("logoutButton")->fullText(), QStringLiteral("Đăng xuất"));
 
         QTest::mouseClick(scene().find<QPushButton>("logoutButton"), Qt::LeftButton);
         _waitSignedOut();
         QTRY_COMPARE(scene().status(), HomeScene::kConnected);
-        QCOMPARE(scene().statusColor(), HomePage::kStatusGreen);
+        QCOMPARE(scene().statusColor(), ThemeColor::success);
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
     }
 
@@ -543,7 +580,7 @@ private slots:
                      QStringLiteral("改用其他方式登入"));
         const Json reload = bodyOf(scene().server.requestsTo(HomeScene::kLanguagePath).last());
         QVERIFY(reload["language"] == Json("zh-TW"));
-        QCOMPARE(reload["keys"].size(), size_t(kHomeLanguageKeys.size()));
+        QCOMPARE(reload["keys"].size(), size_t(HomePage::textKeys().size()));
     }
 
     void signOutEndsWithinSecondsWhenTheServerHangs()

@@ -2,12 +2,12 @@
 
 #include "l10n/app_text.h"
 #include "main/company_hero_banner.h"
-#include "main/home_language_keys.h"
 #include "net/json_read.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/elided_button.h"
+#include "toolkit/theme.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -97,7 +97,7 @@ private slots:
             keys.append(QString::fromStdString(key.get<std::string>()));
         }
         QCOMPARE(keys.size(), 78);
-        QCOMPARE(keys, kHomeLanguageKeys);
+        QCOMPARE(keys, HomePage::textKeys());
         QCOMPARE(keys.first(), QStringLiteral("system_title"));
         QCOMPARE(keys.last(), QStringLiteral("role_worker"));
 
@@ -134,15 +134,15 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QColor>("color");
         QTest::newRow("healthy") << "reply" << 200 << QByteArray(R"({"status":"ok"})") << HomeScene::kConnected
-                                 << HomePage::kStatusGreen;
+                                 << ThemeColor::success;
         QTest::newRow("down") << "reply" << 200 << QByteArray(R"({"status":"down"})") << HomeScene::kApiError
-                              << HomePage::kStatusRed;
+                              << ThemeColor::error;
         QTest::newRow("503 that says ok") << "reply" << 503 << QByteArray(R"({"status":"ok"})") << HomeScene::kApiError
-                                          << HomePage::kStatusRed;
+                                          << ThemeColor::error;
         QTest::newRow("200 page") << "reply" << 200 << QByteArray("<html></html>") << HomeScene::kConnectionFailed
-                                  << HomePage::kStatusRed;
-        QTest::newRow("dropped") << "drop" << 0 << QByteArray() << HomeScene::kConnectionFailed << HomePage::kStatusRed;
-        QTest::newRow("no listener") << "closed" << 0 << QByteArray() << HomeScene::kConnectionFailed << HomePage::kStatusRed;
+                                  << ThemeColor::error;
+        QTest::newRow("dropped") << "drop" << 0 << QByteArray() << HomeScene::kConnectionFailed << ThemeColor::error;
+        QTest::newRow("no listener") << "closed" << 0 << QByteArray() << HomeScene::kConnectionFailed << ThemeColor::error;
     }
 
     void checkShowsTheServerState()
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(_scene->statusColor(), color);
         QCOMPARE(_scene->find<QLabel>("nasStatus")->textFormat(), Qt::PlainText);
 
-        const bool healthy = color == HomePage::kStatusGreen;
+        const bool healthy = color == ThemeColor::success;
         QStringList parts{"companyHeroBanner", "nasStatus", "retryConnectionButton"};
         if (healthy) {
             parts.append(QStringLiteral("signedOutArea"));
@@ -185,7 +185,7 @@ private slots:
         _scene->server.on("GET", HomeScene::kHealthPath, slow);
         _scene->start();
         _waitForCheck(HomeScene::kConnecting);
-        QCOMPARE(_scene->statusColor(), HomePage::kStatusOrange);
+        QCOMPARE(_scene->statusColor(), ThemeColor::warning);
         QCOMPARE(_scene->visibleParts(), (QStringList{"companyHeroBanner", "nasStatus", "retryConnectionButton"}));
         _scene->snap(QStringLiteral("home_checking.png"));
         _waitForCheck(HomeScene::kConnected);
@@ -309,7 +309,7 @@ private slots:
         QVERIFY(!_scene->find("rememberLoginBox")->isEnabled());
         QVERIFY(!_scene->find("loginButton")->isEnabled());
         QVERIFY(_scene->find("retryConnectionButton")->isEnabled());
-        QCOMPARE(_scene->find<QLabel>("homeMessage")->palette().color(QPalette::WindowText), HomePage::kStatusRed);
+        QCOMPARE(_scene->find<QLabel>("homeMessage")->palette().color(QPalette::WindowText), ThemeColor::error);
         _scene->snap(QStringLiteral("home_restoring.png"));
     }
 

@@ -191,13 +191,11 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("label");
         const QByteArray huge(5 * 1024 * 1024, 'k');
-        QTest::newRow("refusal key") << QByteArray(R"({"success":false,"message_key":")" + huge + R"("})")
+        QTest::newRow("refusal key") << "{\"success\":false,\"message_key\":\"" + huge + "\"}"
                                      << QStringLiteral("errorLine");
-        QTest::newRow("process name")
-            << orderOf(QByteArray(R"([{"id":1,"process_order":1,"process_name":")" + huge
-                                  + R"(","process_code":"P1","status":"未開始","batches":[]}])")
-                           .constData())
-            << QStringLiteral("processTitle");
+        const QByteArray process = "[{\"id\":1,\"process_order\":1,\"process_name\":\"" + huge
+                                   + "\",\"process_code\":\"P1\",\"status\":\"S\",\"batches\":[]}]";
+        QTest::newRow("process name") << orderOf(process.constData()) << QStringLiteral("processTitle");
     }
     void hugeServerTextsAreCutBeforeLayout()
     {

@@ -6,6 +6,30 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace {
+
+// A label of the given pixel size above a button, in a shown window of the given size.
+struct LabelAboveButton {
+    QWidget window;
+    QVBoxLayout* layout = nullptr;
+    PlainTextLabel* label = nullptr;
+    QPushButton* button = nullptr;
+
+    LabelAboveButton(QSize size, int pixelSize)
+    {
+        window.resize(size);
+        layout = new QVBoxLayout(&window);
+        label = plainTextLabel(&window, pixelSize);
+        button = new QPushButton(QStringLiteral("OK"), &window);
+        layout->addWidget(label);
+        layout->addWidget(button);
+        layout->addStretch(1);
+        window.show();
+    }
+};
+
+} // namespace
+
 class PlainTextLabelTest : public QObject {
     Q_OBJECT
 private slots:
@@ -53,26 +77,32 @@ private slots:
     void hugeTextKeepsTheControlsInTheWindow()
     {
         QFETCH(QString, word);
-        QWidget window;
-        window.resize(800, 600);
-        auto* layout = new QVBoxLayout(&window);
-        PlainTextLabel* label = plainTextLabel(&window, 16);
-        auto* button = new QPushButton(QStringLiteral("OK"), &window);
-        layout->addWidget(label);
-        layout->addWidget(button);
-        layout->addStretch(1);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LabelAboveButton scene(QSize(800, 600), 16);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
 
         QElapsedTimer clock;
         clock.start();
-        label->setText(word.repeated(5 * 1024 * 1024 / word.size()));
-        layout->activate();
+        scene.label->setText(word.repeated(5 * 1024 * 1024 / word.size()));
+        scene.layout->activate();
         QCoreApplication::processEvents();
-        QCOMPARE(label->text().size(), kShownTextLimit);
-        QCOMPARE(window.size(), QSize(800, 600));
-        QVERIFY(window.rect().contains(button->geometry()));
+        QCOMPARE(scene.label->text().size(), kShownTextLimit);
+        QCOMPARE(scene.window.size(), QSize(800, 600));
+        QVERIFY(scene.window.rect().contains(scene.button->geometry()));
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void maximumLinesBoundTheHeight()
+    {
+        LabelAboveButton scene(QSize(400, 600), 15);
+        PlainTextLabel* label = scene.label;
+        label->setMaximumLines(3);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+        label->setText(QStringLiteral("many words ").repeated(80));
+        scene.layout->activate();
+        // The text wants more than three lines and gets three; the button stays right below.
+        QVERIFY(label->heightForWidth(label->width()) > label->height());
+        QCOMPARE(label->height(), label->fontMetrics().lineSpacing() * 3);
+        QVERIFY(scene.button->geometry().top() < label->fontMetrics().lineSpacing() * 3 + 40);
     }
 };
 
