@@ -49,8 +49,9 @@ private slots:
         {
             const Counted counted(21);
             QCOMPARE(awaitTask(doubledOnWorker(counted, &ranOn, &resumedOn)), 42);
-            // Every copy the work was given is gone again, none twice.
-            QCOMPARE(Counted::living.load(), 1);
+            // Every copy the work was given is gone again, none twice. The pool drops its copy
+            // after it has handed over the result, so the caller may resume first.
+            QTRY_COMPARE(Counted::living.load(), 1);
         }
         QCOMPARE(Counted::living.load(), 0);
         QVERIFY(ranOn != nullptr);
