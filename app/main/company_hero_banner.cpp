@@ -1,5 +1,6 @@
 #include "main/company_hero_banner.h"
 
+#include "base/fire_and_forget.h"
 #include "base/worker.h"
 
 #include <QImageReader>
@@ -58,7 +59,7 @@ void CompanyHeroBanner::_decodeIfNeeded()
     if (_decoding || _contentWidth <= 0 || _image.size() == _pixelSize()) {
         return;
     }
-    _decode(_pixelSize());
+    fireAndForget(_decode(_pixelSize()));
 }
 
 QCoro::Task<void> CompanyHeroBanner::_decode(QSize pixels)
