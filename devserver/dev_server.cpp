@@ -30,6 +30,7 @@ void DevServer::_registerRoutes()
     registerLanguageRoutes(*_server, _state);
     registerAuthRoutes(*_server, _state);
     registerJobRoutes(*_server, _state);
+    registerJobListRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

@@ -1,8 +1,19 @@
 #include "seed.h"
 
+#include <ctime>
+
 namespace devserver {
 
 namespace {
+
+// 08:30 local time, `days` days before the stand-in started, so that the lists show every tint.
+std::string createdDaysAgo(int days)
+{
+    std::time_t at = std::time(nullptr) - std::time_t(days) * 24 * 60 * 60;
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d 08:30:00", std::localtime(&at));
+    return text;
+}
 
 Json batch(int id, int processId, const char* number, const char* status, int planned, Json ng, Json good,
            const char* startedAt, const char* startedBy, Json completedAt, Json completedBy)
@@ -46,7 +57,7 @@ Json process(int id, int order, const char* name, const char* code, const char* 
 }
 
 Json job(int id, const char* controlNo, const char* drawingNo, int quantity, const char* currentProcess,
-         const char* currentCode, const char* status)
+         const char* currentCode, const char* status, int ageDays)
 {
     return Json{{"id", id},
                 {"control_no", controlNo},
@@ -56,18 +67,19 @@ Json job(int id, const char* controlNo, const char* drawingNo, int quantity, con
                 {"current_process", currentProcess},
                 {"current_process_code", currentCode},
                 {"status", status},
-                {"created_at", "2026-10-20 08:30:00"}};
+                {"created_at", createdDaysAgo(ageDays)}};
 }
 
-// Work orders that show every state of the detail screen: a material step, batches in every
-// status, a temporary close, a forced close and several processes.
+// Work orders that show every state of the detail screen (a material step, batches in every
+// status, a temporary close, a forced close, several processes) and every age tint of the
+// lists: created today, 3, 10 and 20 days ago, completed and closed by force.
 void seedJobOrders(DevState& state)
 {
     const Json null;
     Json& jobs = state.jobs;
 
     // Material done, turning and tapping under way with batches in every status.
-    Json running = job(101, "JC20261020-001", "DWG-7731-A", 100, "攻牙", "B05", "生產中");
+    Json running = job(101, "JC20261020-001", "DWG-7731-A", 100, "攻牙", "B05", "生產中", 3);
     running["setup_ng_qty"] = 2;
     jobs["JC20261020-001"] = Json{
         {"job", running},
@@ -96,7 +108,7 @@ void seedJobOrders(DevState& state)
 
     // A new order whose material is still to be confirmed.
     jobs["JC20261022-014"] = Json{
-        {"job", job(102, "JC20261022-014", "DWG-9050-C", 200, "材料", "材料", "待備料")},
+        {"job", job(102, "JC20261022-014", "DWG-9050-C", 200, "材料", "材料", "待備料", 0)},
         {"processes", Json::array({
                           process(1011, 1, "材料", "材料", "未開始", 0, 0, 0, Json::array()),
                           process(1012, 2, "倒角", "B03", "未開始", 0, 0, 0, Json::array(), "協力倒角"),
@@ -108,7 +120,7 @@ void seedJobOrders(DevState& state)
                               Json::array({batch(5021, 1022, "1", "已完成", 70, 2, 68, "2026-10-18 09:00", "王大同",
                                                  "2026-10-18 16:00", "王大同")}));
     jobs["JC20261015-007"] = Json{
-        {"job", job(103, "JC20261015-007", "DWG-1204-B", 80, "研磨", "B11", "生產中")},
+        {"job", job(103, "JC20261015-007", "DWG-1204-B", 80, "研磨", "B11", "生產中", 10)},
         {"processes", Json::array({
                           process(1021, 1, "材料", "材料", "已完成", 80, 0, 80, Json::array()),
                           tempClosed,
@@ -117,12 +129,36 @@ void seedJobOrders(DevState& state)
 
     // An order closed by force.
     jobs["JC20261001-003"] = Json{
-        {"job", job(104, "JC20261001-003", "DWG-0333-F", 50, "FORCE_CLOSED", "FORCE_CLOSED", "強制結案")},
+        {"job", job(104, "JC20261001-003", "DWG-0333-F", 50, "FORCE_CLOSED", "FORCE_CLOSED", "強制結案", 20)},
         {"processes", Json::array({
                           process(1031, 1, "材料", "材料", "已完成", 50, 0, 50, Json::array()),
                           process(1032, 2, "攻牙", "B05", "進行中", 20, 1, 19,
                                   Json::array({batch(5031, 1032, "1", "已完成", 20, 1, 19, "2026-10-02 09:00",
                                                      "林美玲", "2026-10-02 11:00", "林美玲")})),
+                      })}};
+
+    // Turning and milling under way on an order three weeks old.
+    jobs["JC20261005-021"] = Json{
+        {"job", job(105, "JC20261005-021", "DWG-5120-L", 120, "車床", "A01", "生產中", 20)},
+        {"processes", Json::array({
+                          process(1041, 1, "材料", "材料", "已完成", 120, 0, 120, Json::array()),
+                          process(1042, 2, "車床", "A01", "進行中", 60, 1, 59,
+                                  Json::array({batch(5041, 1042, "1", "進行中", 60, null, null, "2026-10-06 08:00",
+                                                     "Budi Santoso", null, null)})),
+                          process(1043, 3, "銑床", "A02", "未開始", 0, 0, 0, Json::array()),
+                      })}};
+
+    // A completed order.
+    jobs["JC20260930-009"] = Json{
+        {"job", job(106, "JC20260930-009", "DWG-2088-K", 40, "包裝", "C01", "已完成", 20)},
+        {"processes", Json::array({
+                          process(1051, 1, "材料", "材料", "已完成", 40, 0, 40, Json::array()),
+                          process(1052, 2, "車床", "A01", "已完成", 40, 0, 40,
+                                  Json::array({batch(5051, 1052, "1", "已完成", 40, 0, 40, "2026-10-01 08:00",
+                                                     "王大同", "2026-10-01 15:40", "王大同")})),
+                          process(1053, 3, "包裝", "C01", "已完成", 40, 0, 40,
+                                  Json::array({batch(5052, 1053, "1", "已完成", 40, 0, 40, "2026-10-02 09:00",
+                                                     "林美玲", "2026-10-02 09:30", "林美玲")})),
                       })}};
 }
 
@@ -176,6 +212,39 @@ void seedJobTexts(Json& texts)
         {"force_closed_status", "已強制結案"},
         {"system_connection_failed", "系統連線失敗"},
         {"language_load_failed", "語系載入失敗，請下拉重新整理"},
+        {"drawing_no", "圖號"},
+        {"search", "查詢"},
+        {"searching", "查詢中…"},
+        {"search_result_count", "共找到 {count} 筆製令"},
+        {"drawing_not_found", "查無符合的製令"},
+        {"search_failed", "查詢失敗"},
+        {"created_date", "建立日期"},
+        {"delete_job", "刪除製令"},
+        {"confirm_delete_job", "確定要刪除這張製令嗎？刪除後無法復原。"},
+        {"delete_success", "製令已刪除"},
+        {"delete_failed", "刪除失敗"},
+        {"delete_no_permission", "沒有刪除製令的權限"},
+        {"records_title", "製令紀錄"},
+        {"process_material", "備料"},
+        {"records_material_desc", "查看尚在備料的製令"},
+        {"process_lathe", "車床"},
+        {"records_lathe_desc", "查看含車床製程的製令"},
+        {"process_mill", "銑床"},
+        {"records_mill_desc", "查看含銑床製程的製令"},
+        {"process_offline", "線下製程"},
+        {"records_offline_desc", "查看含線下製程的製令"},
+        {"records_completed", "已完成製令"},
+        {"records_completed_desc", "查看已完成或已結案的製令"},
+        {"records_active", "進行中"},
+        {"records_count_prefix", "共"},
+        {"records_count_suffix", "筆"},
+        {"records_no_completed", "尚無已完成的製令"},
+        {"records_no_active", "目前沒有進行中的製令"},
+        {"process_completed", "已完成製程"},
+        {"all_process_done", "全部製程已完成"},
+        {"completed_time", "完成時間："},
+        {"current_process", "目前製程："},
+        {"not_started", "尚未開始"},
     };
     for (const auto& [key, text] : rows) {
         texts["zh-TW"][key] = text;

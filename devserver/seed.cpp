@@ -58,8 +58,8 @@ void seedEmployees(DevState& state)
     state.employees = {
         {"A001", "陳志明", "admin", {}, "zh-TW", "admin123", badge(), true},
         {"O001", "林美玲", "office",
-         {"module_erp", "module_packaging", "outsource_work", "outsource_order", "module_exception", "module_stats",
-          "module_war_room"},
+         {"module_erp", "scan_job", "search_job", "view_records", "module_packaging", "outsource_work", "outsource_order",
+          "module_exception", "module_stats", "module_war_room"},
          "zh-TW", "office123", badge(), true},
         {"T001", "Budi Santoso", "technician",
          {"module_setup", "module_machine_fault", "module_exception", "field_work", "job_qr_work",

@@ -1,0 +1,22 @@
+#include "jobs/job_request_error.h"
+
+#include "l10n/app_text.h"
+
+JobRequestError::JobRequestError(ApiErrorText text)
+    : ApiError(text.text, "work-order request refused")
+    , _isTranslationKey(text.isTranslationKey())
+{
+}
+
+QString JobRequestError::shownText() const
+{
+    return _isTranslationKey ? appText(messageKey) : messageKey;
+}
+
+ApiErrorText plainMessageOr(const Json& body, const QString& fallbackKey)
+{
+    if (const std::optional<QString> message = jsonTextOpt(body, "message"); message && !message->isEmpty()) {
+        return {*message, ApiErrorText::Source::Message};
+    }
+    return {fallbackKey, ApiErrorText::Source::Fallback};
+}

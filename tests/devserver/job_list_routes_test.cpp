@@ -1,0 +1,100 @@
+#include "auth/sign_in_requests.h"
+#include "dev_server.h"
+#include "jobs/delete_job_request.h"
+#include "jobs/job_request_error.h"
+#include "jobs/job_search_request.h"
+#include "jobs/records_requests.h"
+#include "support/await.h"
+#include "support/fake_server.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+namespace {
+
+QString cookieOf(const PasswordLoginReply& reply)
+{
+    return reply.setCookie.value_or(QString()).section(QLatin1Char(';'), 0, 0);
+}
+
+QStringList controlNumbers(const std::vector<Json>& jobs)
+{
+    QStringList out;
+    for (const Json& job : jobs) {
+        out << jsonText(job, "control_no");
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// The client's work-order search, records and deletion requests against the stand-in.
+class JobListRoutesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void searchFindsDrawingAndControlNumbers()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        QCOMPARE(controlNumbers(awaitTask(searchJobs(QStringLiteral("dwg-7731"), QStringLiteral("zh-TW")))),
+                 QStringList{"JC20261020-001"});
+        QCOMPARE(controlNumbers(awaitTask(searchJobs(QStringLiteral("20261001"), QStringLiteral("zh-TW")))),
+                 QStringList{"JC20261001-003"});
+        QVERIFY(awaitTask(searchJobs(QStringLiteral("nothing like it"), QStringLiteral("zh-TW"))).empty());
+    }
+
+    void countsAndListsAgree()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const RecordCounts counts = awaitTask(fetchRecordCounts());
+        QCOMPARE(counts.value(QStringLiteral("completed")), 2LL);
+        QCOMPARE(counts.value(QStringLiteral("lathe")), 1LL);
+        QCOMPARE(counts.value(QStringLiteral("material")), 1LL);
+
+        const std::vector<Json> completed
+            = awaitTask(fetchRecordsList(QStringLiteral("completed"), QString(), QStringLiteral("zh-TW")));
+        QCOMPARE(controlNumbers(completed), (QStringList{"JC20260930-009", "JC20261001-003"}));
+        const std::vector<Json> lathe
+            = awaitTask(fetchRecordsList(QStringLiteral("active"), QStringLiteral("lathe"), QStringLiteral("zh-TW")));
+        QCOMPARE(controlNumbers(lathe), QStringList{"JC20261005-021"});
+        QCOMPARE(jsonInt(lathe.front(), "total_processes"), 3LL);
+        QCOMPARE(jsonInt(lathe.front(), "completed_processes"), 1LL);
+        for (const Json& job : completed) {
+            if (jsonText(job, "control_no") == QLatin1String("JC20260930-009")) {
+                QCOMPARE(jsonText(job, "last_completed_at"), QStringLiteral("2026-10-02 09:30"));
+            }
+        }
+    }
+
+    void deletionNeedsTheRight()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const QString office
+            = cookieOf(awaitTask(postPasswordLogin(QStringLiteral("O001"), QStringLiteral("office123"), false)));
+        QVERIFY(!office.isEmpty());
+        for (const QString& cookie : {QString(), office}) {
+            try {
+                awaitTask(deleteJob(101, cookie));
+                QFAIL("deleted without the right");
+            } catch (const JobRequestError& error) {
+                QCOMPARE(error.messageKey, QStringLiteral("delete_no_permission"));
+            }
+        }
+        const QString admin
+            = cookieOf(awaitTask(postPasswordLogin(QStringLiteral("A001"), QStringLiteral("admin123"), false)));
+        awaitTask(deleteJob(101, admin));
+        QVERIFY(awaitTask(searchJobs(QStringLiteral("JC20261020-001"), QStringLiteral("zh-TW"))).empty());
+        try {
+            awaitTask(deleteJob(101, admin));
+            QFAIL("deleted twice");
+        } catch (const JobRequestError& error) {
+            QCOMPARE(error.messageKey, QStringLiteral("delete_failed"));
+        }
+    }
+};
+
+TOVRA_TEST(JobListRoutesTest)
+#include "job_list_routes_test.moc"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "base/clock.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <chrono>
+#include <memory>
+
+// Makes the given local date today, at noon, for the lifetime of this object.
+class ScopedToday {
+public:
+    explicit ScopedToday(QDate today)
+    {
+        const qint64 msecs = QDateTime(today, QTime(12, 0)).toMSecsSinceEpoch();
+        Clock::install(std::make_unique<FixedClock>(Clock::TimePoint(std::chrono::milliseconds(msecs))));
+    }
+    ~ScopedToday() { Clock::install(nullptr); }
+    ScopedToday(const ScopedToday&) = delete;
+    ScopedToday& operator=(const ScopedToday&) = delete;
+};
