@@ -10,6 +10,10 @@ constexpr int kGap = 12;
 
 TileGridLayout* newErpHomeMenuLayout(QWidget* parent)
 {
-    const TileGridMetrics metrics{ErpMenuButton::kHeight, kGap, kGap, true};
+    const TileGridMetrics metrics{.tileHeight = ErpMenuButton::kHeight,
+                                  .columnSpacing = kGap,
+                                  .rowSpacing = kGap,
+                                  .stackSpacing = kGap,
+                                  .stackSpacingAfterLast = true};
     return new TileGridLayout(metrics, [](int width) { return width >= kTwoColumnsFrom ? 2 : 1; }, parent);
 }

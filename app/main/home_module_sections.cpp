@@ -18,7 +18,7 @@ constexpr int kWideCardHeight = 118;
 constexpr int kCardGap = 10;
 constexpr int kSectionGap = 16;
 // Grid tiles share one height; stacked in one column, cards keep their own.
-constexpr TileGridMetrics kGridMetrics{108, 12, 10, false};
+constexpr TileGridMetrics kGridMetrics{.tileHeight = 108, .columnSpacing = 12, .rowSpacing = 12, .stackSpacing = 10};
 
 QLabel* heading(const QString& key, QWidget* parent)
 {

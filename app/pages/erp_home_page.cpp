@@ -8,7 +8,9 @@
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "navigation/module_home_routes.h"
+#include "pages/records_page.h"
 #include "pages/scan_job_page.h"
+#include "pages/search_job_page.h"
 #include "toolkit/icons.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
@@ -103,10 +105,12 @@ std::vector<QWidget*> ErpHomePage::_menuButtons(QWidget* parent)
          [this] {
              appPageRouteDetached(this, new ScanJobPage(_session, ScanJobDestination::erpView), kErpScanJobRoute);
          }},
-        {QStringLiteral("search_job"), toolkitIcon(ToolkitIcon::Search, iconColor), {}},
+        {QStringLiteral("search_job"), toolkitIcon(ToolkitIcon::Search, iconColor),
+         [this] { appPageRouteDetached(this, new SearchJobPage(_session)); }},
         {QStringLiteral("create_job"), toolkitIcon(ToolkitIcon::AddBox, iconColor), {}},
         {QStringLiteral("photo_job"), toolkitIcon(ToolkitIcon::PhotoCamera, iconColor), {}},
-        {QStringLiteral("view_records"), toolkitIcon(ToolkitIcon::Assignment, iconColor), {}},
+        {QStringLiteral("view_records"), toolkitIcon(ToolkitIcon::Assignment, iconColor),
+         [this] { appPageRouteDetached(this, new RecordsPage(_session)); }},
     };
     std::vector<QWidget*> entries;
     for (const Row& row : rows) {

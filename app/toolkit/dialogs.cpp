@@ -1,6 +1,7 @@
 #include "toolkit/dialogs.h"
 
 #include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -55,7 +56,7 @@ QCoro::Task<int> awaitDialog(QDialog* dialog)
 }
 
 QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body, QString cancelText,
-                                    QString confirmText)
+                                    QString confirmText, ConfirmStyle style)
 {
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
@@ -76,6 +77,11 @@ QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* confirm = buttons->addButton(confirmText, QDialogButtonBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));
+    if (style == ConfirmStyle::destructive) {
+        confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                              " border-radius: 8px; padding: 8px 16px; }")
+                                   .arg(ThemeColor::danger.name()));
+    }
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);

@@ -9,7 +9,13 @@
 // it is deleted.
 QCoro::Task<int> awaitDialog(QDialog* dialog);
 
+// How the confirm button of a confirmation looks.
+enum class ConfirmStyle {
+    plain,
+    destructive,  // filled red with white text: the answer destroys data
+};
+
 // An alert with a cancel and a confirm button: true on confirm; cancel, Escape or closing give false.
 // An empty title shows none.
 QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body, QString cancelText,
-                                    QString confirmText);
+                                    QString confirmText, ConfirmStyle style = ConfirmStyle::plain);

@@ -98,6 +98,10 @@ IconDrawing iconDrawing(ToolkitIcon icon)
     case ToolkitIcon::ChevronRight:
         polyline(path, {{9, 5.5}, {15.5, 12}, {9, 18.5}});
         break;
+    case ToolkitIcon::Clear:
+        line(path, 6, 6, 18, 18);
+        line(path, 18, 6, 6, 18);
+        break;
     case ToolkitIcon::Assignment:
         path.addRoundedRect(QRectF(4.5, 4.5, 15, 17), 2, 2);
         path.addRect(QRectF(9, 2.5, 6, 4));

@@ -17,6 +17,7 @@ enum class ToolkitIcon {
     VisibilityOff,
     Logout,
     ChevronRight,
+    Clear,
     // Modules of the home screen
     Assignment,
     Inventory,

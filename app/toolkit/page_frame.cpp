@@ -6,8 +6,11 @@
 #include "toolkit/progress_circle.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,6 +49,27 @@ QScrollArea* scrollingPageBody(QWidget* parent, QWidget* column, std::optional<Q
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(new PageColumn(column, padding));
     return scroll;
+}
+
+void clearRebuiltLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void restoreScrollLater(QScrollArea* scroll, int value)
+{
+    QPointer<QScrollArea> guard(scroll);
+    QTimer::singleShot(0, scroll, [guard, value] {
+        if (guard) {
+            guard->verticalScrollBar()->setValue(value);
+        }
+    });
 }
 
 QWidget* pageProgressView(QWidget* parent)

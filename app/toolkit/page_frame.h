@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -26,6 +27,11 @@ QPushButton* fullWidthButton(QWidget* parent, const QString& text, int height, c
 
 // A page body that scrolls vertically, with `column` in a PageColumn.
 QScrollArea* scrollingPageBody(QWidget* parent, QWidget* column, std::optional<QMargins> padding);
+// Empties a layout that a screen rebuilds from its state: the widgets hide at once and are
+// deleted later, as one of them may be sending the signal that asked for the rebuild.
+void clearRebuiltLayout(QLayout* layout);
+// Puts the scroll position back once the rebuilt content has been laid out.
+void restoreScrollLater(QScrollArea* scroll, int value);
 // A centred progress indicator filling the body while a page loads.
 QWidget* pageProgressView(QWidget* parent);
 // The desktop's pull-to-refresh: a refresh button for the app bar that F5 on `page` clicks too;

@@ -42,7 +42,7 @@ QSize TileGridLayout::sizeHint() const
     for (const QLayoutItem* item : _items) {
         width = qMax(width, item->sizeHint().width());
     }
-    const int columnsWidth = width * _columns + _metrics.spacing * (_columns - 1);
+    const int columnsWidth = width * _columns + _metrics.columnSpacing * (_columns - 1);
     return {columnsWidth, _arrange(QRect(0, 0, columnsWidth, 0), _columns, false)};
 }
 
@@ -88,7 +88,8 @@ int TileGridLayout::_arrange(const QRect& rect, int columns, bool apply) const
         }
         return y - rect.y() - (_metrics.stackSpacingAfterLast ? 0 : _metrics.stackSpacing);
     }
-    const int spacing = _metrics.spacing;
+    const int spacing = _metrics.columnSpacing;
+    const int rowSpacing = _metrics.rowSpacing;
     const qreal tileWidth = qMax(0.0, (rect.width() - spacing * (columns - 1)) / qreal(columns));
     const int rows = int((_items.size() + columns - 1) / columns);
     if (apply) {
@@ -98,8 +99,8 @@ int TileGridLayout::_arrange(const QRect& rect, int columns, bool apply) const
             const int left = rect.x() + qRound(column * (tileWidth + spacing));
             const int right = rect.x() + qRound(column * (tileWidth + spacing) + tileWidth);
             _items.at(i)->setGeometry(
-                QRect(left, rect.y() + row * (_metrics.tileHeight + spacing), right - left, _metrics.tileHeight));
+                QRect(left, rect.y() + row * (_metrics.tileHeight + rowSpacing), right - left, _metrics.tileHeight));
         }
     }
-    return rows * _metrics.tileHeight + (rows - 1) * spacing;
+    return rows * _metrics.tileHeight + (rows - 1) * rowSpacing;
 }

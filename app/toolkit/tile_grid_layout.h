@@ -8,7 +8,8 @@
 // Spacing and heights of a TileGridLayout.
 struct TileGridMetrics {
     int tileHeight = 0;    // every tile's height with two or more columns, also in a last row that is not full
-    int spacing = 0;       // between tiles, both ways
+    int columnSpacing = 0;  // between tiles side by side
+    int rowSpacing = 0;     // between rows of tiles
     int stackSpacing = 0;  // between items in one column, where each keeps its own height
     bool stackSpacingAfterLast = false;  // one column leaves the stack spacing after the last item too
 };

@@ -60,16 +60,33 @@ void installToolkitLocale(QApplication& application)
     }
 }
 
-QString toolkitBackTooltip()
+namespace {
+
+// One of the toolkit's own texts in its locale.
+QString inToolkitLocale(const QString& zhTw, const QString& id, const QString& vi, const QString& en)
 {
     if (gLocale == QLatin1String("zh-TW")) {
-        return QStringLiteral("返回");
+        return zhTw;
     }
     if (gLocale == QLatin1String("id")) {
-        return QStringLiteral("Kembali");
+        return id;
     }
     if (gLocale == QLatin1String("vi")) {
-        return QStringLiteral("Quay lại");
+        return vi;
     }
-    return QStringLiteral("Back");
+    return en;
+}
+
+} // namespace
+
+QString toolkitBackTooltip()
+{
+    return inToolkitLocale(QStringLiteral("返回"), QStringLiteral("Kembali"), QStringLiteral("Quay lại"),
+                           QStringLiteral("Back"));
+}
+
+QString toolkitCancelLabel()
+{
+    return inToolkitLocale(QStringLiteral("取消"), QStringLiteral("Batal"), QStringLiteral("Hủy"),
+                           QStringLiteral("Cancel"));
 }

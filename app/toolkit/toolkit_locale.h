@@ -21,3 +21,5 @@ void installToolkitLocale(QApplication& application);
 
 // Tooltip of the back button in the toolkit's locale.
 QString toolkitBackTooltip();
+// The cancel label of dialogs in the toolkit's locale.
+QString toolkitCancelLabel();

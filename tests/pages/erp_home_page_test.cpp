@@ -2,7 +2,9 @@
 #include "erp/erp_menu_button.h"
 #include "pages/erp_home_page.h"
 #include "pages/page_scene.h"
+#include "pages/records_page.h"
 #include "pages/scan_job_page.h"
+#include "pages/search_job_page.h"
 #include "support_ui/screenshot.h"
 #include "support/test_registry.h"
 #include "toolkit/theme.h"
@@ -145,6 +147,23 @@ private slots:
         scan->click();
         QCOMPARE(scene.navigator.topName(), QStringLiteral("erp_scan_job"));
         QVERIFY(qobject_cast<ScanJobPage*>(scene.navigator.topPage()));
+    }
+
+    void searchAndRecordsOpenTheirScreens()
+    {
+        PageScene scene;
+        auto* page = new ErpHomePage(Session{.role = QStringLiteral("office"),
+                                            .permissions = {QStringLiteral("search_job"), QStringLiteral("view_records")}});
+        scene.navigator.pushDetached(page, QStringLiteral("erp_home"));
+        ErpHomePageProbe probe(page);
+        QVERIFY(QTest::qWaitFor([&] { return probe.textsLoaded(); }, 5000));
+        probe.menu()->findChild<QPushButton*>(QStringLiteral("search_jobButton"))->click();
+        QVERIFY(qobject_cast<SearchJobPage*>(scene.navigator.topPage()));
+        QCOMPARE(scene.navigator.topName(), QString());
+        scene.navigator.pop();
+        probe.menu()->findChild<QPushButton*>(QStringLiteral("view_recordsButton"))->click();
+        QVERIFY(qobject_cast<RecordsPage*>(scene.navigator.topPage()));
+        QCOMPARE(scene.navigator.depth(), 3);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "toolkit/dialogs.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -89,6 +90,30 @@ private slots:
         QTRY_VERIFY(shownDialog(QStringLiteral("confirmDialog")));
         delete page;
         QCOMPARE(awaitTask(std::move(task), 2000), false);
+    }
+
+    // A destructive answer is a filled red button with white text; the plain one is not red.
+    void destructiveConfirmIsFilledRed_data()
+    {
+        QTest::addColumn<bool>("destructive");
+        QTest::newRow("destructive") << true;
+        QTest::newRow("plain") << false;
+    }
+    void destructiveConfirmIsFilledRed()
+    {
+        QFETCH(bool, destructive);
+        QWidget page;
+        page.show();
+        auto task = showConfirmDialog(&page, QStringLiteral("刪除製令"), QStringLiteral("x"), QStringLiteral("取消"),
+                                      QStringLiteral("刪除製令"),
+                                      destructive ? ConfirmStyle::destructive : ConfirmStyle::plain);
+        QTRY_VERIFY(shownDialog(QStringLiteral("confirmDialog")));
+        auto* confirm = shownDialog(QStringLiteral("confirmDialog"))->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+        const QImage image = confirm->grab().toImage();
+        const QColor corner = image.pixelColor(image.width() / 2, 4);
+        QCOMPARE(corner == QColor(0xCC, 0x00, 0x00), destructive);
+        confirm->click();
+        QCOMPARE(awaitTask(std::move(task)), true);
     }
 };
 

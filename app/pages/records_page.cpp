@@ -1,0 +1,151 @@
+#include "pages/records_page.h"
+
+#include "base/fire_and_forget.h"
+#include "erp/erp_nav_footer.h"
+#include "erp/record_category_tile.h"
+#include "erp/records_tile_layout.h"
+#include "jobs/job_request_error.h"
+#include "jobs/record_categories.h"
+#include "l10n/app_text.h"
+#include "navigation/app_navigation.h"
+#include "pages/records_list_page.h"
+#include "toolkit/page_frame.h"
+#include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
+#include "toolkit/tile_grid_layout.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+const QStringList& RecordsPage::textKeys()
+{
+    static const QStringList keys = [] {
+        QStringList list{QStringLiteral("view_records"), QStringLiteral("records_title")};
+        for (const RecordCategory& category : recordCategories()) {
+            list << category.titleKey << category.descriptionKey;
+        }
+        list << QStringLiteral("nas_connection_failed");
+        return list + ErpNavFooter::textKeys();
+    }();
+    return keys;
+}
+
+RecordsPage::RecordsPage(const Session& session, QWidget* parent)
+    : QWidget(parent)
+    , _session(session)
+{
+    setObjectName(QStringLiteral("recordsPage"));
+    for (const RecordCategory& category : recordCategories()) {
+        _counts.insert(category.key, 0);
+    }
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    QToolButton* refresh = pageRefreshButton(this);
+    connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_loadCounts(false)); });
+    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{refresh}, true, NavStep::standard});
+    _title = bar->titleLabel();
+    outer->addWidget(bar);
+
+    _body = new QStackedWidget(this);
+    outer->addWidget(_body, 1);
+    _body->addWidget(pageProgressView(_body));
+
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _messageLine = plainTextLabel(column, 15, QFont::Bold);
+    _messageLine->setObjectName(QStringLiteral("messageLine"));
+    _messageLine->setMaximumLines(3);
+    layout->addWidget(_messageLine);
+    layout->addSpacing(12);
+    _tiles = new QWidget(column);
+    _tiles->setObjectName(QStringLiteral("recordTiles"));
+    _tileLayout = newRecordsTileLayout(_tiles);
+    layout->addWidget(_tiles);
+    layout->addWidget(new ErpNavFooter(NavStep::standard, column));
+    layout->addStretch(1);
+    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+
+    _render();
+    fireAndForget(_preparePage());
+}
+
+QCoro::Task<void> RecordsPage::_preparePage()
+{
+    QPointer<RecordsPage> self(this);
+    co_await AppText::load(_session.language, textKeys());
+    if (!self) {
+        co_return;
+    }
+    _render();
+    co_await _loadCounts(true);
+}
+
+QCoro::Task<void> RecordsPage::_loadCounts(bool showSpinner)
+{
+    if (showSpinner) {
+        _loading = true;
+        _message.clear();
+        _render();
+    }
+    QPointer<RecordsPage> self(this);
+    std::optional<RecordCounts> counts;
+    QString failure;
+    try {
+        counts = co_await fetchRecordCounts();
+    } catch (const JobRequestError& refusal) {
+        failure = refusal.shownText();
+    } catch (const std::exception&) {
+        failure = appText("nas_connection_failed");
+    }
+    if (!self) {
+        co_return;
+    }
+    if (counts) {
+        _counts = std::move(*counts);
+        _message.clear();
+    } else {
+        _message = failure;
+    }
+    _loading = false;
+    _render();
+}
+
+QCoro::Task<void> RecordsPage::_openList(RecordCategory category)
+{
+    QPointer<RecordsPage> self(this);
+    const QVariant result
+        = co_await appPageRoute(this, new RecordsListPage(_session, category.type, category.process));
+    if (!self || !pageDataChanged(result)) {
+        co_return;
+    }
+    co_await _loadCounts(false);
+}
+
+void RecordsPage::_render()
+{
+    _title->setText(appText("records_title"));
+    const bool allZero = std::all_of(_counts.cbegin(), _counts.cend(), [](long long count) { return count == 0; });
+    const bool showProgress = _loading && allZero && _message.isEmpty();
+    _body->setCurrentIndex(showProgress ? 0 : 1);
+    _messageLine->setText(_message);
+    _messageLine->setVisible(!_message.isEmpty());
+    clearRebuiltLayout(_tileLayout);
+    for (const RecordCategory& category : recordCategories()) {
+        auto* tile = new RecordCategoryTile(appText(category.titleKey), _counts.value(category.key),
+                                            appText(category.descriptionKey), _tiles);
+        connect(tile, &RecordCategoryTile::tapped, this, [this, category] { fireAndForget(_openList(category)); });
+        _tileLayout->addWidget(tile);
+    }
+    for (auto* footer : findChildren<ModuleNavigationFooter*>()) {
+        footer->refreshTexts();
+    }
+}

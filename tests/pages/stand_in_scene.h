@@ -1,0 +1,32 @@
+#pragma once
+
+#include "l10n/app_text.h"
+#include "support/fake_server.h"
+#include "toolkit/navigator.h"
+#include "toolkit/theme.h"
+
+#include "dev_server.h"
+
+#include <QApplication>
+#include <QSize>
+#include <QUrl>
+
+// The stand-in server in this process with the client pointed at it, and a themed navigator
+// window with a plain first route: seeded screens drawn for a person to look at.
+struct StandInScene {
+    devserver::DevServer standIn;
+    const int port = standIn.start(0);
+    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port))};
+    Navigator navigator;
+
+    explicit StandInScene(QSize size)
+    {
+        applyTovraTheme(*qApp);
+        AppText::clear();
+        Navigator::setAnimationsEnabled(false);
+        navigator.setRoot(new QWidget);
+        navigator.resize(size);
+        navigator.show();
+    }
+    ~StandInScene() { standIn.stop(); }
+};
