@@ -5,7 +5,7 @@
 #include "erp/erp_nav_footer.h"
 #include "erp/listed_job_deletion.h"
 #include "erp/work_order_card.h"
-#include "jobs/job_request_error.h"
+#include "jobs/job_list_reply.h"
 #include "jobs/record_categories.h"
 #include "jobs/records_requests.h"
 #include "l10n/app_text.h"
@@ -22,7 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <optional>
 
 const QStringList& RecordsListPage::textKeys()
 {
@@ -126,28 +125,20 @@ QCoro::Task<void> RecordsListPage::_loadJobs(bool showSpinner)
         _render();
     }
     QPointer<RecordsListPage> self(this);
-    std::optional<std::vector<Json>> jobs;
-    QString failure;
-    try {
-        jobs = co_await fetchRecordsList(_type, _process, _session.language);
-    } catch (const JobRequestError& refusal) {
-        failure = refusal.shownText();
-    } catch (const std::exception&) {
-        // The time limit, no connection or a reply not of the list's shape.
-        failure = appText("nas_connection_failed");
-    }
+    JobListReply<std::vector<Json>> reply
+        = co_await awaitJobListReply(fetchRecordsList(_type, _process, _session.language));
     if (!self) {
         co_return;
     }
-    if (jobs) {
-        _jobs = std::move(*jobs);
+    if (reply.value) {
+        _jobs = std::move(*reply.value);
         if (_jobs.empty()) {
             _message = appText(_isCompletedList() ? "records_no_completed" : "records_no_active");
         } else {
             _message = appText("records_count_prefix") + QString::number(_jobs.size()) + appText("records_count_suffix");
         }
     } else {
-        _message = failure;
+        _message = reply.failure;
     }
     _loading = false;
     inFlight.release();

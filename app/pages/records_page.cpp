@@ -4,7 +4,7 @@
 #include "erp/erp_nav_footer.h"
 #include "erp/record_category_tile.h"
 #include "erp/records_tile_layout.h"
-#include "jobs/job_request_error.h"
+#include "jobs/job_list_reply.h"
 #include "jobs/record_categories.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <optional>
 
 const QStringList& RecordsPage::textKeys()
 {
@@ -97,23 +96,15 @@ QCoro::Task<void> RecordsPage::_loadCounts(bool showSpinner)
         _render();
     }
     QPointer<RecordsPage> self(this);
-    std::optional<RecordCounts> counts;
-    QString failure;
-    try {
-        counts = co_await fetchRecordCounts();
-    } catch (const JobRequestError& refusal) {
-        failure = refusal.shownText();
-    } catch (const std::exception&) {
-        failure = appText("nas_connection_failed");
-    }
+    JobListReply<RecordCounts> reply = co_await awaitJobListReply(fetchRecordCounts());
     if (!self) {
         co_return;
     }
-    if (counts) {
-        _counts = std::move(*counts);
+    if (reply.value) {
+        _counts = std::move(*reply.value);
         _message.clear();
     } else {
-        _message = failure;
+        _message = reply.failure;
     }
     _loading = false;
     _render();

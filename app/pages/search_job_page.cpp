@@ -5,7 +5,7 @@
 #include "erp/erp_nav_footer.h"
 #include "erp/listed_job_deletion.h"
 #include "erp/work_order_card.h"
-#include "jobs/job_request_error.h"
+#include "jobs/job_list_reply.h"
 #include "jobs/job_search_request.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
@@ -171,27 +171,18 @@ QCoro::Task<void> SearchJobPage::_searchJobs(bool showSpinner)
         _renderResults();
     }
     QPointer<SearchJobPage> self(this);
-    std::optional<std::vector<Json>> found;
-    QString failure;
-    try {
-        found = co_await searchJobs(query, _session.language);
-    } catch (const JobRequestError& refusal) {
-        failure = refusal.shownText();
-    } catch (const std::exception&) {
-        // The time limit, no connection or a reply not of the search's shape.
-        failure = appText("nas_connection_failed");
-    }
+    JobListReply<std::vector<Json>> reply = co_await awaitJobListReply(searchJobs(query, _session.language));
     if (!self) {
         co_return;
     }
-    if (found) {
-        _results = std::move(*found);
+    if (reply.value) {
+        _results = std::move(*reply.value);
         _message = _results.empty()
             ? appText("drawing_not_found")
             : appText("search_result_count").replace(QStringLiteral("{count}"), QString::number(_results.size()));
         _renderResults();
     } else {
-        _message = failure;
+        _message = reply.failure;
     }
     if (loading) {
         loading->release();
