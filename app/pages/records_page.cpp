@@ -15,6 +15,7 @@
 #include "toolkit/tile_grid_layout.h"
 
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
