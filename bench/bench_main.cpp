@@ -71,7 +71,7 @@ struct Row {
     QString what;
     QString unit;
     std::function<std::optional<double>(const Sample& client)> client;
-    std::function<std::optional<double>(const Sample& bare)> bare;  // none: an absolute figure
+    std::function<std::optional<double>(const Sample& bare)> bare; // none: an absolute figure
     double goal = 0;
     bool goalIsRatio = true;
     QString note;
@@ -128,7 +128,8 @@ void printRow(const Row& row, const QList<std::pair<Sample, Sample>>& pairs)
         }
     }
     const double client = median(clients);
-    const QString bareText = row.bare ? QStringLiteral("%1 %2").arg(median(bares), 0, 'f', 1).arg(row.unit) : QStringLiteral("—");
+    const QString bareText =
+        row.bare ? QStringLiteral("%1 %2").arg(median(bares), 0, 'f', 1).arg(row.unit) : QStringLiteral("—");
     const QString ratioText = row.bare ? QStringLiteral("%1×").arg(median(ratios), 0, 'f', 2) : QStringLiteral("—");
     const double measured = row.goalIsRatio ? median(ratios) : client;
     const QString goalText = row.goalIsRatio ? QStringLiteral("≤ %1×").arg(row.goal)
@@ -203,13 +204,19 @@ int main(int argc, char** argv)
             const Sample c = clientRun();
             return std::pair<Sample, Sample>(c, bareRun());
         };
-        labels << paired([&] { return runChild(client, {QStringLiteral("label"), QString::number(kLabels)}); },
-                         [&] {
-                             return runChild(bare, {QStringLiteral("label"), QString::number(kLabels), boldFile.path,
-                                                    boldFile.family});
-                         });
-        sessions << paired([&] { return runChild(client, {QStringLiteral("session"), standIn.url()}); },
-                           [&] { return runChild(bare, {QStringLiteral("window")}); });
+        labels << paired(
+            [&] {
+                return runChild(client, {QStringLiteral("label"), QString::number(kLabels)});
+            },
+            [&] {
+                return runChild(bare,
+                                {QStringLiteral("label"), QString::number(kLabels), boldFile.path, boldFile.family});
+            });
+        sessions << paired(
+            [&] {
+                return runChild(client, {QStringLiteral("session"), standIn.url()});
+            },
+            [&] { return runChild(bare, {QStringLiteral("window")}); });
         // The job detail's baseline, parsing the same reply, is measured in the client's process.
         const Sample detail = runChild(client, {QStringLiteral("detail")});
         details << std::pair<Sample, Sample>(detail, detail);
@@ -221,20 +228,28 @@ int main(int argc, char** argv)
     printLine({QStringLiteral("what"), QStringLiteral("bare Qt"), QStringLiteral("client"), QStringLiteral("ratio"),
                QStringLiteral("goal"), QString()});
     const QList<Row> labelRows{
-        {QStringLiteral("work-order label PDF, 1st in process"), QStringLiteral("ms"), field(QStringLiteral("label_1_ms")),
-         field(QStringLiteral("label_1_ms")), 3},
+        {QStringLiteral("work-order label PDF, 1st in process"), QStringLiteral("ms"),
+         field(QStringLiteral("label_1_ms")), field(QStringLiteral("label_1_ms")), 3},
         {QStringLiteral("work-order label PDF, %1th in process").arg(kLabels), QStringLiteral("ms"), field(tenth),
          field(tenth), 2},
-        {QStringLiteral("%1 labels: peak memory growth").arg(kLabels), QStringLiteral("MB"),
+        {QStringLiteral("%1 labels: peak memory growth").arg(kLabels),
+         QStringLiteral("MB"),
          [](const Sample& s) -> std::optional<double> {
              if (!s.contains(QStringLiteral("hwm_kb"))) {
                  return std::nullopt;
              }
              return (s.value(QStringLiteral("hwm_kb")) - s.value(QStringLiteral("rss_before_kb"))) / 1024;
          },
-         {}, fontFileMb, false, QStringLiteral(" (goal: one font file)")},
-        {QStringLiteral("%1 labels: the same content (1 = yes)").arg(kLabels), QString(),
-         field(QStringLiteral("labels_identical")), {}, 1, false},
+         {},
+         fontFileMb,
+         false,
+         QStringLiteral(" (goal: one font file)")},
+        {QStringLiteral("%1 labels: the same content (1 = yes)").arg(kLabels),
+         QString(),
+         field(QStringLiteral("labels_identical")),
+         {},
+         1,
+         false},
     };
     for (const Row& row : labelRows) {
         printRow(row, labels);
@@ -249,14 +264,18 @@ int main(int argc, char** argv)
         printRow(row, details);
     }
     const QList<Row> sessionRows{
-        {QStringLiteral("cold start → first frame painted"), QStringLiteral("ms"), sinceSpawn(QStringLiteral("first_frame_ns")),
-         sinceSpawn(QStringLiteral("first_frame_ns")), 1.2},
-        {QStringLiteral("resident memory after sign-in"), QStringLiteral("MB"), field(QStringLiteral("rss_signed_in_kb"), 1.0 / 1024),
-         field(QStringLiteral("rss_kb"), 1.0 / 1024), 1.4},
+        {QStringLiteral("cold start → first frame painted"), QStringLiteral("ms"),
+         sinceSpawn(QStringLiteral("first_frame_ns")), sinceSpawn(QStringLiteral("first_frame_ns")), 1.2},
+        {QStringLiteral("resident memory after sign-in"), QStringLiteral("MB"),
+         field(QStringLiteral("rss_signed_in_kb"), 1.0 / 1024), field(QStringLiteral("rss_kb"), 1.0 / 1024), 1.4},
         {QStringLiteral("resident memory after opening the 30×200 order"), QStringLiteral("MB"),
          field(QStringLiteral("rss_order_kb"), 1.0 / 1024), field(QStringLiteral("rss_kb"), 1.0 / 1024), 2},
-        {QStringLiteral("longest UI-thread stall (start … back)"), QStringLiteral("ms"), field(QStringLiteral("stall_max_ms")),
-         {}, 50, false},
+        {QStringLiteral("longest UI-thread stall (start … back)"),
+         QStringLiteral("ms"),
+         field(QStringLiteral("stall_max_ms")),
+         {},
+         50,
+         false},
     };
     for (const Row& row : sessionRows) {
         printRow(row, sessions);

@@ -54,7 +54,10 @@ inline void report(const char* name, double value)
 // `then`.
 class FirstFrameReport : public QObject {
 public:
-    explicit FirstFrameReport(std::function<void()> then = {}) : _then(std::move(then)) {}
+    explicit FirstFrameReport(std::function<void()> then = {})
+        : _then(std::move(then))
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

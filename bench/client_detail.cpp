@@ -22,7 +22,10 @@
 // Whether the page still waits for its texts or its order (the tests' probe of the page).
 class JobDetailPageProbe {
 public:
-    explicit JobDetailPageProbe(JobDetailPage* page) : _page(page) {}
+    explicit JobDetailPageProbe(JobDetailPage* page)
+        : _page(page)
+    {
+    }
     bool busy() const { return _page->_loading || _page->_loadInFlight; }
     bool requesting() const { return _page->_loadInFlight; }
     void refresh() { _page->_loadJobDetail(false); }

@@ -27,9 +27,9 @@ int benchClientLabels(int argc, char** argv, int count)
         texts["quantity"] = "數量";
     }
     qputenv("TOVRA_SERVER_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
-    if (!awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("print_job_header"),
-                                                           QStringLiteral("print_job_control_no_label"),
-                                                           QStringLiteral("drawing_no"), QStringLiteral("quantity")}))) {
+    if (!awaitTask(AppText::load(QStringLiteral("zh-TW"),
+                                 {QStringLiteral("print_job_header"), QStringLiteral("print_job_control_no_label"),
+                                  QStringLiteral("drawing_no"), QStringLiteral("quantity")}))) {
         return 1;
     }
     bench::report("rss_before_kb", double(bench::statusKb("VmRSS")));

@@ -15,13 +15,12 @@
 #include <QToolButton>
 #include <QWindow>
 
-
 namespace {
 
 constexpr int kWaitMs = 20000;
 constexpr int kSettleMs = 1000;
 
-template<typename T = QWidget>
+template <typename T = QWidget>
 T* shown(QWidget* root, const char* name)
 {
     for (T* widget : root->findChildren<T*>(QString::fromLatin1(name))) {

@@ -13,7 +13,11 @@ namespace {
 const QEvent::Type kStampType = QEvent::Type(QEvent::registerEventType());
 
 struct StampEvent : QEvent {
-    explicit StampEvent(long long postedNs) : QEvent(kStampType), postedNs(postedNs) {}
+    explicit StampEvent(long long postedNs)
+        : QEvent(kStampType)
+        , postedNs(postedNs)
+    {
+    }
     long long postedNs;
 };
 

@@ -34,9 +34,12 @@ DevEmployee* findEmployee(DevState& state, const std::string& code)
 
 Json userJson(const DevEmployee& employee)
 {
-    return Json{{"name", employee.name},         {"code", employee.code},
-                {"employee_code", employee.code}, {"role", employee.role},
-                {"permissions", employee.permissions}, {"language", employee.language}};
+    return Json{{"name", employee.name},
+                {"code", employee.code},
+                {"employee_code", employee.code},
+                {"role", employee.role},
+                {"permissions", employee.permissions},
+                {"language", employee.language}};
 }
 
 void refuse(httplib::Response& response, int status, const std::string& messageKey)

@@ -35,7 +35,8 @@ void DevServer::_registerRoutes()
 
 int DevServer::start(int port)
 {
-    const int bound = port == 0 ? _server->bind_to_any_port("127.0.0.1") : (_server->bind_to_port("127.0.0.1", port) ? port : -1);
+    const int bound =
+        port == 0 ? _server->bind_to_any_port("127.0.0.1") : (_server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) {
         return 0;
     }

@@ -21,22 +21,22 @@ using Json = nlohmann::ordered_json;
 struct DevEmployee {
     std::string code;
     std::string name;
-    std::string role;  // "admin", "office", "technician" or "worker"
+    std::string role; // "admin", "office", "technician" or "worker"
     std::vector<std::string> permissions;
     std::string language;
-    std::string password;  // demo credentials only
-    std::string qrToken;   // the login badge: "TOVRAQR1:" and 43 characters
+    std::string password; // demo credentials only
+    std::string qrToken;  // the login badge: "TOVRAQR1:" and 43 characters
     bool active = true;
 };
 
 // The in-memory state of the stand-in; routes lock `mutex` while they touch it.
 struct DevState {
     std::mutex mutex;
-    Json texts;  // language → key → text
+    Json texts; // language → key → text
     std::vector<DevEmployee> employees;
-    std::map<std::string, std::string> sessions;       // session id → employee code
-    std::map<std::string, std::string> persistTokens;  // remembered-login token → employee code
-    Json jobs = Json::object();  // control number → work order: job, processes (with batches), setup, production
+    std::map<std::string, std::string> sessions;      // session id → employee code
+    std::map<std::string, std::string> persistTokens; // remembered-login token → employee code
+    Json jobs = Json::object(); // control number → work order: job, processes (with batches), setup, production
 };
 
 // An in-memory, stateful stand-in for the company server, on loopback only.

@@ -12,7 +12,7 @@ namespace devserver {
 namespace {
 
 const std::array<const char*, 9> kCategories{"material",   "lathe",      "mill",  "offline",  "category_a",
-                                            "category_b", "category_c", "other", "completed"};
+                                             "category_b", "category_c", "other", "completed"};
 
 // The stand-in's own grouping of process codes: 材料 is material, A01 turning, A02 milling,
 // A03 off-line work, other A, B and C codes their series, anything else "other".
@@ -131,7 +131,8 @@ void registerJobListRoutes(httplib::Server& server, DevState& state)
         std::lock_guard lock(state.mutex);
         Json jobs = Json::array();
         for (const auto& [controlNo, order] : state.jobs.items()) {
-            if (!query.empty() && (contains(controlNo, query) || contains(order["job"].value("drawing_no", ""), query))) {
+            if (!query.empty()
+                && (contains(controlNo, query) || contains(order["job"].value("drawing_no", ""), query))) {
                 jobs.push_back(order["job"]);
             }
         }

@@ -13,7 +13,8 @@ void registerJobRoutes(httplib::Server& server, DevState& state)
         std::lock_guard lock(state.mutex);
         const auto found = state.jobs.find(controlNo);
         if (controlNo.empty() || found == state.jobs.end()) {
-            replyJson(response, Json{{"success", false}, {"message_key", "job_not_found"}, {"message", "job not found"}});
+            replyJson(response,
+                      Json{{"success", false}, {"message_key", "job_not_found"}, {"message", "job not found"}});
             return;
         }
         Json reply{{"success", true}};

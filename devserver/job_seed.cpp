@@ -32,8 +32,8 @@ Json batch(int id, int processId, const char* number, const char* status, int pl
                 {"completed_by", completedBy}};
 }
 
-Json process(int id, int order, const char* name, const char* code, const char* status, int processed, int ng,
-             int good, Json batches, const char* vendor = "")
+Json process(int id, int order, const char* name, const char* code, const char* status, int processed, int ng, int good,
+             Json batches, const char* vendor = "")
 {
     Json entry{{"id", id},
                {"process_order", order},
@@ -81,85 +81,87 @@ void seedJobOrders(DevState& state)
     // Material done, turning and tapping under way with batches in every status.
     Json running = job(101, "JC20261020-001", "DWG-7731-A", 100, "攻牙", "B05", "生產中", 3);
     running["setup_ng_qty"] = 2;
-    jobs["JC20261020-001"] = Json{
-        {"job", running},
-        {"processes",
-         Json::array({
-             process(1001, 1, "材料", "材料", "已完成", 100, 0, 100,
-                     Json::array({batch(5001, 1001, "1", "已完成", 100, 0, 100, "2026-10-20 09:00", "林美玲",
-                                        "2026-10-20 09:20", "林美玲")})),
-             process(1002, 2, "去毛邊", "B02", "已完成", 100, 3, 95,
-                     Json::array({batch(5002, 1002, "1", "已完成", 60, 2, 58, "2026-10-20 10:00", "王大同",
-                                        "2026-10-20 12:10", "王大同"),
-                                  batch(5003, 1002, "2", "已完成", 40, 1, 37, "2026-10-20 13:00", "王大同",
-                                        "2026-10-20 14:30", "王大同")}),
-                     "精工表面處理"),
-             process(1003, 3, "攻牙", "B05", "進行中", 50, 3, 45,
-                     Json::array({batch(5004, 1003, "1", "已完成", 50, 3, 45, "2026-10-21 08:10", "Budi Santoso",
-                                        "2026-10-21 11:40", "Budi Santoso"),
-                                  batch(5005, 1003, "2", "進行中", 30, null, null, "2026-10-21 13:05", "Budi Santoso",
-                                        null, null),
-                                  batch(5006, 1003, "3", "暫時結案", 10, 0, 8, "2026-10-21 15:00", "Nguyễn Văn An",
-                                        "2026-10-21 15:30", "Nguyễn Văn An")})),
-             process(1004, 4, "鑽孔", "B07", "未開始", 0, 0, 0, Json::array(), "宏達鑽孔"),
-             process(1005, 5, "包裝", "C01", "未開始", 0, 0, 0, Json::array()),
-         })}};
+    jobs["JC20261020-001"] =
+        Json{{"job", running},
+             {"processes",
+              Json::array({
+                  process(1001, 1, "材料", "材料", "已完成", 100, 0, 100,
+                          Json::array({batch(5001, 1001, "1", "已完成", 100, 0, 100, "2026-10-20 09:00", "林美玲",
+                                             "2026-10-20 09:20", "林美玲")})),
+                  process(1002, 2, "去毛邊", "B02", "已完成", 100, 3, 95,
+                          Json::array({batch(5002, 1002, "1", "已完成", 60, 2, 58, "2026-10-20 10:00", "王大同",
+                                             "2026-10-20 12:10", "王大同"),
+                                       batch(5003, 1002, "2", "已完成", 40, 1, 37, "2026-10-20 13:00", "王大同",
+                                             "2026-10-20 14:30", "王大同")}),
+                          "精工表面處理"),
+                  process(1003, 3, "攻牙", "B05", "進行中", 50, 3, 45,
+                          Json::array({batch(5004, 1003, "1", "已完成", 50, 3, 45, "2026-10-21 08:10", "Budi Santoso",
+                                             "2026-10-21 11:40", "Budi Santoso"),
+                                       batch(5005, 1003, "2", "進行中", 30, null, null, "2026-10-21 13:05",
+                                             "Budi Santoso", null, null),
+                                       batch(5006, 1003, "3", "暫時結案", 10, 0, 8, "2026-10-21 15:00", "Nguyễn Văn An",
+                                             "2026-10-21 15:30", "Nguyễn Văn An")})),
+                  process(1004, 4, "鑽孔", "B07", "未開始", 0, 0, 0, Json::array(), "宏達鑽孔"),
+                  process(1005, 5, "包裝", "C01", "未開始", 0, 0, 0, Json::array()),
+              })}};
     jobs["JC20261020-001"]["processes"][2]["setup_ng_qty"] = 2;
 
     // A new order whose material is still to be confirmed.
-    jobs["JC20261022-014"] = Json{
-        {"job", job(102, "JC20261022-014", "DWG-9050-C", 200, "材料", "材料", "待備料", 0)},
-        {"processes", Json::array({
-                          process(1011, 1, "材料", "材料", "未開始", 0, 0, 0, Json::array()),
-                          process(1012, 2, "倒角", "B03", "未開始", 0, 0, 0, Json::array(), "協力倒角"),
-                          process(1013, 3, "包裝", "C01", "未開始", 0, 0, 0, Json::array()),
-                      })}};
+    jobs["JC20261022-014"] = Json{{"job", job(102, "JC20261022-014", "DWG-9050-C", 200, "材料", "材料", "待備料", 0)},
+                                  {"processes",
+                                   Json::array({
+                                       process(1011, 1, "材料", "材料", "未開始", 0, 0, 0, Json::array()),
+                                       process(1012, 2, "倒角", "B03", "未開始", 0, 0, 0, Json::array(), "協力倒角"),
+                                       process(1013, 3, "包裝", "C01", "未開始", 0, 0, 0, Json::array()),
+                                   })}};
 
     // One process closed temporarily after part of the order.
     Json tempClosed = process(1022, 2, "放電", "B09", "暫時結案", 70, 2, 68,
                               Json::array({batch(5021, 1022, "1", "已完成", 70, 2, 68, "2026-10-18 09:00", "王大同",
                                                  "2026-10-18 16:00", "王大同")}));
-    jobs["JC20261015-007"] = Json{
-        {"job", job(103, "JC20261015-007", "DWG-1204-B", 80, "研磨", "B11", "生產中", 10)},
-        {"processes", Json::array({
-                          process(1021, 1, "材料", "材料", "已完成", 80, 0, 80, Json::array()),
-                          tempClosed,
-                          process(1023, 3, "研磨", "B11", "未開始", 0, 0, 0, Json::array()),
-                      })}};
+    jobs["JC20261015-007"] = Json{{"job", job(103, "JC20261015-007", "DWG-1204-B", 80, "研磨", "B11", "生產中", 10)},
+                                  {"processes",
+                                   Json::array({
+                                       process(1021, 1, "材料", "材料", "已完成", 80, 0, 80, Json::array()),
+                                       tempClosed,
+                                       process(1023, 3, "研磨", "B11", "未開始", 0, 0, 0, Json::array()),
+                                   })}};
 
     // An order closed by force.
-    jobs["JC20261001-003"] = Json{
-        {"job", job(104, "JC20261001-003", "DWG-0333-F", 50, "FORCE_CLOSED", "FORCE_CLOSED", "強制結案", 20)},
-        {"processes", Json::array({
-                          process(1031, 1, "材料", "材料", "已完成", 50, 0, 50, Json::array()),
-                          process(1032, 2, "攻牙", "B05", "進行中", 20, 1, 19,
-                                  Json::array({batch(5031, 1032, "1", "已完成", 20, 1, 19, "2026-10-02 09:00",
-                                                     "林美玲", "2026-10-02 11:00", "林美玲")})),
-                      })}};
+    jobs["JC20261001-003"] =
+        Json{{"job", job(104, "JC20261001-003", "DWG-0333-F", 50, "FORCE_CLOSED", "FORCE_CLOSED", "強制結案", 20)},
+             {"processes",
+              Json::array({
+                  process(1031, 1, "材料", "材料", "已完成", 50, 0, 50, Json::array()),
+                  process(1032, 2, "攻牙", "B05", "進行中", 20, 1, 19,
+                          Json::array({batch(5031, 1032, "1", "已完成", 20, 1, 19, "2026-10-02 09:00", "林美玲",
+                                             "2026-10-02 11:00", "林美玲")})),
+              })}};
 
     // Turning and milling under way on an order three weeks old.
-    jobs["JC20261005-021"] = Json{
-        {"job", job(105, "JC20261005-021", "DWG-5120-L", 120, "車床", "A01", "生產中", 20)},
-        {"processes", Json::array({
-                          process(1041, 1, "材料", "材料", "已完成", 120, 0, 120, Json::array()),
-                          process(1042, 2, "車床", "A01", "進行中", 60, 1, 59,
-                                  Json::array({batch(5041, 1042, "1", "進行中", 60, null, null, "2026-10-06 08:00",
-                                                     "Budi Santoso", null, null)})),
-                          process(1043, 3, "銑床", "A02", "未開始", 0, 0, 0, Json::array()),
-                      })}};
+    jobs["JC20261005-021"] = Json{{"job", job(105, "JC20261005-021", "DWG-5120-L", 120, "車床", "A01", "生產中", 20)},
+                                  {"processes",
+                                   Json::array({
+                                       process(1041, 1, "材料", "材料", "已完成", 120, 0, 120, Json::array()),
+                                       process(1042, 2, "車床", "A01", "進行中", 60, 1, 59,
+                                               Json::array({batch(5041, 1042, "1", "進行中", 60, null, null,
+                                                                  "2026-10-06 08:00", "Budi Santoso", null, null)})),
+                                       process(1043, 3, "銑床", "A02", "未開始", 0, 0, 0, Json::array()),
+                                   })}};
 
     // A completed order.
-    jobs["JC20260930-009"] = Json{
-        {"job", job(106, "JC20260930-009", "DWG-2088-K", 40, "包裝", "C01", "已完成", 20)},
-        {"processes", Json::array({
-                          process(1051, 1, "材料", "材料", "已完成", 40, 0, 40, Json::array()),
-                          process(1052, 2, "車床", "A01", "已完成", 40, 0, 40,
-                                  Json::array({batch(5051, 1052, "1", "已完成", 40, 0, 40, "2026-10-01 08:00",
-                                                     "王大同", "2026-10-01 15:40", "王大同")})),
-                          process(1053, 3, "包裝", "C01", "已完成", 40, 0, 40,
-                                  Json::array({batch(5052, 1053, "1", "已完成", 40, 0, 40, "2026-10-02 09:00",
-                                                     "林美玲", "2026-10-02 09:30", "林美玲")})),
-                      })}};
+    jobs["JC20260930-009"] =
+        Json{{"job", job(106, "JC20260930-009", "DWG-2088-K", 40, "包裝", "C01", "已完成", 20)},
+             {"processes",
+              Json::array({
+                  process(1051, 1, "材料", "材料", "已完成", 40, 0, 40, Json::array()),
+                  process(1052, 2, "車床", "A01", "已完成", 40, 0, 40,
+                          Json::array({batch(5051, 1052, "1", "已完成", 40, 0, 40, "2026-10-01 08:00", "王大同",
+                                             "2026-10-01 15:40", "王大同")})),
+                  process(1053, 3, "包裝", "C01", "已完成", 40, 0, 40,
+                          Json::array({batch(5052, 1053, "1", "已完成", 40, 0, 40, "2026-10-02 09:00", "林美玲",
+                                             "2026-10-02 09:30", "林美玲")})),
+              })}};
 }
 
 // Texts of the work-order screens that the client has no built-in text for.

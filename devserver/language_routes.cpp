@@ -45,8 +45,9 @@ void registerLanguageRoutes(httplib::Server& server, DevState& state)
         for (std::string key; std::getline(list, key, ',');) {
             keys.push_back(key);
         }
-        replyJson(response, Json{{"status", "ok"},
-                                 {"translations", translationsFor(state, request.get_param_value("lang"), keys)}});
+        replyJson(
+            response,
+            Json{{"status", "ok"}, {"translations", translationsFor(state, request.get_param_value("lang"), keys)}});
     });
 }
 

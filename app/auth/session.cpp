@@ -22,8 +22,7 @@ Session Session::fromSignIn(const Json& user, const std::optional<QString>& cook
 {
     Session session;
     session.name = jsonTextOpt(user, "name").value_or(QString());
-    session.employeeCode
-        = jsonTextOpt(user, "code").value_or(jsonTextOpt(user, "employee_code").value_or(QString()));
+    session.employeeCode = jsonTextOpt(user, "code").value_or(jsonTextOpt(user, "employee_code").value_or(QString()));
     session.role = jsonTextOpt(user, "role").value_or(QString());
     const Json& permissions = jsonMember(user, "permissions");
     if (permissions.is_array()) {

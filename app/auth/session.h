@@ -12,11 +12,11 @@
 // by const reference and passes it on. The cookie is sent as the Cookie header and never
 // logged or shown.
 struct Session {
-    QString employeeCode;  // code, else employee_code, else ""
-    QString name;          // may be empty: the user still counts as signed in
-    QString role;          // "" when none; compared as it is, untrimmed
-    QString cookie;        // name=value; may be empty
-    QString language = QStringLiteral("zh-TW");  // as the user has it, untrimmed
+    QString employeeCode;                       // code, else employee_code, else ""
+    QString name;                               // may be empty: the user still counts as signed in
+    QString role;                               // "" when none; compared as it is, untrimmed
+    QString cookie;                             // name=value; may be empty
+    QString language = QStringLiteral("zh-TW"); // as the user has it, untrimmed
     QStringList permissions;
 
     // The role "admin", exactly.

@@ -14,17 +14,17 @@
 std::optional<QString> passwordSignInInputErrorKey(const QString& accountText, const QString& password);
 
 struct PasswordSignInOutcome {
-    std::optional<Session> session;  // set when the server accepted the sign-in
-    QString message;                 // otherwise the text to show, already translated
+    std::optional<Session> session; // set when the server accepted the sign-in
+    QString message;                // otherwise the text to show, already translated
 };
 
-// Sends the password sign-in (nothing when the input is incomplete) and keeps or forgets the remembered login: it is kept only
-// when `remember` is set and the server sent a token. Never throws.
+// Sends the password sign-in (nothing when the input is incomplete) and keeps or forgets the remembered login: it is
+// kept only when `remember` is set and the server sent a token. Never throws.
 QCoro::Task<PasswordSignInOutcome> signInWithPassword(QString accountText, QString password, bool remember);
 
 struct RestoreOutcome {
-    std::optional<Session> session;  // set when the token signed the user in
-    QString failureKey;              // otherwise the key to show
+    std::optional<Session> session; // set when the token signed the user in
+    QString failureKey;             // otherwise the key to show
 };
 
 // Signs in with a remembered token and stores a renewed one; on any failure the remembered

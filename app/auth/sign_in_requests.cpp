@@ -25,7 +25,7 @@ struct AcceptedSignIn {
 // The checks of the restore and QR sign-in replies. A refusal throws the client's exception
 // with the server's message_key, else the fallback key; so does a body that is no JSON object
 // or a user that is no object. A missing user reads as empty.
-template<typename RefusalException>
+template <typename RefusalException>
 AcceptedSignIn acceptedSignIn(const HttpReply& reply, const QString& fallbackKey)
 {
     Json object = acceptApiReply<RefusalException>(reply, ApiSuccess::StatusOk, fallbackKey);
@@ -57,8 +57,8 @@ QCoro::Task<PasswordLoginReply> postPasswordLogin(QString account, QString passw
     if (remember) {
         body["remember"] = true;
     }
-    const HttpReply reply
-        = co_await signInClient(kLoginPath).postJson(std::move(body), TimeLimit::whole(kSignInTimeLimit));
+    const HttpReply reply =
+        co_await signInClient(kLoginPath).postJson(std::move(body), TimeLimit::whole(kSignInTimeLimit));
     const std::optional<Json> object = parseJsonObject(reply.body);
     if (!object) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("sign-in reply is not a JSON object"));
@@ -74,8 +74,8 @@ QCoro::Task<PasswordLoginReply> postPasswordLogin(QString account, QString passw
             result.setCookie = QString::fromUtf8(setCookie);
         }
     } else {
-        const ApiErrorText refusal
-            = readApiError(*object, QStringLiteral("login_failed"), ApiErrorKeyRule{.plainMessage = true});
+        const ApiErrorText refusal =
+            readApiError(*object, QStringLiteral("login_failed"), ApiErrorKeyRule{.plainMessage = true});
         result.refusalText = refusal.isTranslationKey() ? appText(refusal.text) : refusal.text;
     }
     co_return result;
@@ -91,10 +91,10 @@ QCoro::Task<SessionRestoreResult> restorePersistedLogin(QString token)
     Json body = Json::object();
     body["action"] = "restore";
     body["persist_token"] = toStd(token);
-    const HttpReply reply
-        = co_await signInClient(kSessionPath).postJson(std::move(body), TimeLimit::whole(kSignInTimeLimit));
-    const AcceptedSignIn accepted
-        = acceptedSignIn<SessionClientException>(reply, QStringLiteral("session_expired_login"));
+    const HttpReply reply =
+        co_await signInClient(kSessionPath).postJson(std::move(body), TimeLimit::whole(kSignInTimeLimit));
+    const AcceptedSignIn accepted =
+        acceptedSignIn<SessionClientException>(reply, QStringLiteral("session_expired_login"));
     SessionRestoreResult result;
     result.user = accepted.user;
     result.sessionCookie = accepted.sessionCookie;
@@ -133,8 +133,8 @@ QCoro::Task<QrLoginResult> postQrLogin(QString scannedText)
     }
     Json body = Json::object();
     body["qr_token"] = toStd(payload);
-    const HttpReply reply
-        = co_await signInClient(kQrLoginPath).postJson(std::move(body), TimeLimit::whole(kSignInTimeLimit));
+    const HttpReply reply =
+        co_await signInClient(kQrLoginPath).postJson(std::move(body), TimeLimit::whole(kSignInTimeLimit));
     const AcceptedSignIn accepted = acceptedSignIn<QrLoginClientException>(reply, QStringLiteral("qr_login_failed"));
     co_return QrLoginResult{accepted.user, accepted.sessionCookie};
 }

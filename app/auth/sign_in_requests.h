@@ -22,11 +22,11 @@ inline constexpr std::chrono::milliseconds kSignOutTimeLimit{5000};
 std::optional<QString> extractSessionCookie(const HttpReply& reply);
 
 struct PasswordLoginReply {
-    bool accepted = false;             // HTTP 200 and status "ok"
-    Json user = Json::object();        // the reply's user; empty when it is not an object
-    QString persistToken;              // trimmed; empty when none
-    std::optional<QString> setCookie;  // the raw set-cookie value; none when missing or empty
-    QString refusalText;               // what to show when not accepted, already translated
+    bool accepted = false;            // HTTP 200 and status "ok"
+    Json user = Json::object();       // the reply's user; empty when it is not an object
+    QString persistToken;             // trimmed; empty when none
+    std::optional<QString> setCookie; // the raw set-cookie value; none when missing or empty
+    QString refusalText;              // what to show when not accepted, already translated
 };
 
 // Password sign-in. Sends the account trimmed and the password exactly as typed.
@@ -35,8 +35,8 @@ QCoro::Task<PasswordLoginReply> postPasswordLogin(QString account, QString passw
 
 struct SessionRestoreResult {
     Json user = Json::object();
-    QString sessionCookie;                // may be empty
-    std::optional<QString> persistToken;  // a renewed token
+    QString sessionCookie;               // may be empty
+    std::optional<QString> persistToken; // a renewed token
 };
 
 // A refused restore; the key is the text to show.
@@ -54,7 +54,7 @@ QCoro::Task<void> logoutPersistedSession(std::optional<QString> token, QString c
 
 struct QrLoginResult {
     Json user = Json::object();
-    QString sessionCookie;  // may be empty
+    QString sessionCookie; // may be empty
 };
 
 // A refused QR sign-in; the key is the text to show.

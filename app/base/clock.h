@@ -19,7 +19,10 @@ std::unique_ptr<Clock> Seam<Clock>::createDefault();
 // A clock that stands still; for tests.
 class FixedClock : public Clock {
 public:
-    explicit FixedClock(TimePoint at) : _at(at) {}
+    explicit FixedClock(TimePoint at)
+        : _at(at)
+    {
+    }
     TimePoint now() const override { return _at; }
 
 private:

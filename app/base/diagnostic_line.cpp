@@ -23,7 +23,7 @@ QString failureTypeName(const std::exception& failure)
 #if defined(__GNUG__)
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status),
-                                                              &std::free);
+                                                                &std::free);
     QString name = status == 0 && demangled ? QString::fromLatin1(demangled.get()) : QString::fromLatin1(raw);
 #else
     // MSVC names read "class FontDownloadError".

@@ -12,13 +12,13 @@
 namespace worker_detail {
 
 // What the worker hands back: the value, or the exception that left the work.
-template<typename T>
+template <typename T>
 struct Outcome {
     std::optional<T> value;
     std::exception_ptr failure;
 };
 
-template<>
+template <>
 struct Outcome<void> {
     std::exception_ptr failure;
 };
@@ -34,7 +34,7 @@ struct Outcome<void> {
 // as `args`. GCC 12 destroys a lambda or a brace-initialised aggregate that is created inside
 // a co_await expression twice, so `co_await onWorker([text] {...})` would release `text` once
 // too often.
-template<typename Fn, typename... Args>
+template <typename Fn, typename... Args>
 QCoro::Task<std::invoke_result_t<Fn, Args...>> onWorker(Fn fn, Args... args)
 {
     using T = std::invoke_result_t<Fn, Args...>;

@@ -15,5 +15,6 @@ TileGridLayout* newErpHomeMenuLayout(QWidget* parent)
                                   .rowSpacing = kGap,
                                   .stackSpacing = kGap,
                                   .stackSpacingAfterLast = true};
-    return new TileGridLayout(metrics, [](int width) { return width >= kTwoColumnsFrom ? 2 : 1; }, parent);
+    return new TileGridLayout(
+        metrics, [](int width) { return width >= kTwoColumnsFrom ? 2 : 1; }, parent);
 }

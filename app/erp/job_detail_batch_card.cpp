@@ -42,8 +42,8 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
     PlainTextLabel* title = plainTextLabel(this, 16, QFont::Bold);
     title->setObjectName(QStringLiteral("batchTitle"));
     keepOnOneLine(title);
-    title->setText(appText("batch_no_prefix") + jsonText(batch, "batch_no") + appText("batch_no_suffix") + QStringLiteral(u"｜")
-                   + jsonText(batch, "status"));
+    title->setText(appText("batch_no_prefix") + jsonText(batch, "batch_no") + appText("batch_no_suffix")
+                   + QStringLiteral(u"｜") + jsonText(batch, "status"));
     layout->addWidget(title);
 
     // Quantity lines are labels and numbers; time lines carry an operator's name.

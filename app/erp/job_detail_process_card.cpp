@@ -123,7 +123,8 @@ QWidget* JobDetailProcessCard::_buildHeader()
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     // A locked step reads grey, like its order circle.
-    PlainTextLabel* title = plainTextLabel(header, 17, QFont::Bold, _values.enabled ? QColor() : ThemeColor::disabledText);
+    PlainTextLabel* title =
+        plainTextLabel(header, 17, QFont::Bold, _values.enabled ? QColor() : ThemeColor::disabledText);
     title->setObjectName(QStringLiteral("processTitle"));
     keepOnOneLine(title);
     title->setText(_values.title);
@@ -212,8 +213,9 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
         layout->addWidget(new JobDetailBatchCard(batch, _canEditBatch, body));
     }
     if (_values.batches.empty()) {
-        QFrame* empty = box(body, "noBatchRecords",
-                            QStringLiteral("border: 1px solid %1; border-radius: 8px;").arg(ThemeColor::boxOutline.name()));
+        QFrame* empty =
+            box(body, "noBatchRecords",
+                QStringLiteral("border: 1px solid %1; border-radius: 8px;").arg(ThemeColor::boxOutline.name()));
         auto* emptyLayout = new QVBoxLayout(empty);
         emptyLayout->setContentsMargins(12, 12, 12, 12);
         PlainTextLabel* label = plainTextLabel(empty, 14, QFont::Normal, ThemeColor::mutedText);
@@ -264,7 +266,8 @@ void JobDetailProcessCard::_addClosingControls(QWidget* body, QVBoxLayout* layou
                                  .arg(temp ? ThemeColor::warningFill.name() : ThemeColor::successFill.name()));
         auto* bannerLayout = new QVBoxLayout(banner);
         bannerLayout->setContentsMargins(14, 12, 14, 12);
-        PlainTextLabel* label = plainTextLabel(banner, 15, QFont::Bold, temp ? ThemeColor::warningText : ThemeColor::success);
+        PlainTextLabel* label =
+            plainTextLabel(banner, 15, QFont::Bold, temp ? ThemeColor::warningText : ThemeColor::success);
         label->setObjectName(QStringLiteral("closedBannerText"));
         label->setAlignment(Qt::AlignCenter);
         label->setText(_values.banner->text);

@@ -56,12 +56,12 @@ private:
     JobDetailProcessCardValues _values;
     bool _open;
     const bool _canEditBatch;
-    QString _materialText;  // as typed, kept for a body built again
+    QString _materialText; // as typed, kept for a body built again
     bool _materialBusy;
 
     QWidget* _header = nullptr;
     QLabel* _chevron = nullptr;
-    QWidget* _body = nullptr;  // none until the card first opens
+    QWidget* _body = nullptr; // none until the card first opens
     QPushButton* _tempCloseButton = nullptr;
     QLineEdit* _materialField = nullptr;
     QPushButton* _materialButton = nullptr;

@@ -56,8 +56,8 @@ JobDetailProcessCardValues jobDetailProcessCardValues(const JobDetailData& data,
     card.startsOpen = (expandedProcessId && *expandedProcessId == card.processId) || card.active
         || (card.overlay && card.overlay->status == appText("status_machining"));
 
-    card.showMaterialBlock = card.available > 0 && !card.active && !card.closed && card.material
-        && rights.confirmMaterial;
+    card.showMaterialBlock =
+        card.available > 0 && !card.active && !card.closed && card.material && rights.confirmMaterial;
     card.showTempClose = rights.tempCloseProcess && !card.closed && !forceClosed && !card.active;
     if (card.closed && !card.active) {
         card.banner = ProcessClosedBanner{completedProcessBanner(process), isProcessTempClosed(process)};

@@ -13,7 +13,7 @@
 struct JobDetailCardRights {
     bool tempCloseProcess = false;
     bool editBatch = false;
-    bool confirmMaterial = false;  // holds both "start_batch" and "complete_batch"
+    bool confirmMaterial = false; // holds both "start_batch" and "complete_batch"
 };
 
 // The banner of a closed process: orange for a temporary close, green for a completed one.
@@ -27,18 +27,18 @@ struct ProcessClosedBanner {
 // What one process card shows, worked out from the process entry each time the card is built.
 struct JobDetailProcessCardValues {
     long long processId = 0;
-    QString orderText;  // in the leading circle
+    QString orderText; // in the leading circle
     QString title;
-    QString statusText;  // the overlay's status, else the entry's `status` as sent
-    QString vendor;      // trimmed `default_vendor`; no line when empty
+    QString statusText; // the overlay's status, else the entry's `status` as sent
+    QString vendor;     // trimmed `default_vendor`; no line when empty
     std::optional<SetupErpOverlay> overlay;
 
     long long processed = 0;
-    long long ngTotal = 0;  // production NG plus setup NG
+    long long ngTotal = 0; // production NG plus setup NG
     long long good = 0;
     long long available = 0;
     bool closed = false;
-    bool active = false;  // a batch of the process is running
+    bool active = false; // a batch of the process is running
     bool enabled = false;
     bool startsOpen = false;
     bool gateView = false;

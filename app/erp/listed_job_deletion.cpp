@@ -18,9 +18,9 @@ QCoro::Task<bool> deleteListedJob(QWidget* screen, Json entry, QString cookie)
         SnackBar::show(screen, appText("delete_failed"));
         co_return false;
     }
-    const bool confirmed = co_await showConfirmDialog(screen, appText("delete_job"), appText("confirm_delete_job"),
-                                                      toolkitCancelLabel(), appText("delete_job"),
-                                                      ConfirmStyle::destructive);
+    const bool confirmed =
+        co_await showConfirmDialog(screen, appText("delete_job"), appText("confirm_delete_job"), toolkitCancelLabel(),
+                                   appText("delete_job"), ConfirmStyle::destructive);
     if (!confirmed || !shown) {
         co_return false;
     }

@@ -11,6 +11,7 @@ TileGridLayout* newRecordsTileLayout(QWidget* parent)
 {
     const TileGridMetrics metrics{.tileHeight = 128, .columnSpacing = 12, .rowSpacing = 8, .stackSpacing = 12};
     return new TileGridLayout(
-        metrics,
-        [](int width) { return width >= kThreeColumnsFrom ? 3 : width >= kTwoColumnsFrom ? 2 : 1; }, parent);
+        metrics, [](int width) { return width >= kThreeColumnsFrom ? 3
+                                     : width >= kTwoColumnsFrom    ? 2
+                                                                   : 1; }, parent);
 }

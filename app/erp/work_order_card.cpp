@@ -14,7 +14,6 @@
 WorkOrderCard::WorkOrderCard(const WorkOrderCardValues& values, bool deletable, QWidget* parent)
     : TappableCard(values.background, ThemeColor::cardOutline, parent)
 {
-
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 12, 14);
     row->setSpacing(8);
@@ -27,8 +26,8 @@ WorkOrderCard::WorkOrderCard(const WorkOrderCardValues& values, bool deletable, 
     title->setText(values.title);
     column->addWidget(title);
     for (const WorkOrderCardLine& line : values.lines) {
-        PlainTextLabel* label = line.allDone ? plainTextLabel(this, 15, QFont::Bold, ThemeColor::success)
-                                             : plainTextLabel(this, 15);
+        PlainTextLabel* label =
+            line.allDone ? plainTextLabel(this, 15, QFont::Bold, ThemeColor::success) : plainTextLabel(this, 15);
         label->setObjectName(QStringLiteral("cardLine"));
         label->setText(line.text);
         column->addWidget(label);

@@ -10,15 +10,15 @@
 // One line below a work-order card's title.
 struct WorkOrderCardLine {
     QString text;
-    bool allDone = false;  // the green, bold line of an order whose steps are all done
+    bool allDone = false; // the green, bold line of an order whose steps are all done
 };
 
 // What a work-order card of the search results or of a records list shows.
 struct WorkOrderCardValues {
-    QString controlNo;  // handed to the detail
-    QString title;      // the drawing number
+    QString controlNo; // handed to the detail
+    QString title;     // the drawing number
     std::vector<WorkOrderCardLine> lines;
-    QColor background;  // the age tint
+    QColor background; // the age tint
     bool chevron = false;
 };
 

@@ -52,7 +52,7 @@ QColor jobAgeCardColor(const Json& createdAt, bool completed)
     if (days <= 0) {
         return white;
     }
-    const double greenBlue = days <= 5 ? lerp(1.0, kPale, double(days) / 5.0)
-                                       : lerp(kPale, kDeep, std::min(1.0, double(days - 5) / 10.0));
+    const double greenBlue =
+        days <= 5 ? lerp(1.0, kPale, double(days) / 5.0) : lerp(kPale, kDeep, std::min(1.0, double(days - 5) / 10.0));
     return QColor::fromRgbF(1, float(greenBlue), float(greenBlue));
 }

@@ -13,7 +13,7 @@
 // that the detail screen and its actions read from it.
 struct JobDetailData {
     std::optional<Json> job;
-    std::vector<Json> processes;  // in the order sent; elements need not be maps
+    std::vector<Json> processes; // in the order sent; elements need not be maps
     std::optional<SetupPayload> setup;
     std::optional<Json> production;
 

@@ -38,8 +38,7 @@ PdfTextStyle captionStyle(const PdfFont& font, double sizePt, Qt::Alignment alig
 void drawHeader(PdfDocumentBuilder& pdf, const QRectF& band, const PdfFont& font, const QString& jobNo)
 {
     const QList<QRectF> cells = splitColumns(band, {30, 2, 40});
-    pdf.drawText(cells[0], appText("print_job_header"),
-                 captionStyle(font, 20, Qt::AlignLeft | Qt::AlignBottom));
+    pdf.drawText(cells[0], appText("print_job_header"), captionStyle(font, 20, Qt::AlignLeft | Qt::AlignBottom));
     const QList<QRectF> right = splitRows(cells[2], {5.5, 8, kPdfRemaining});
     pdf.drawText(right[0], appText("print_job_control_no_label"),
                  captionStyle(font, 14, Qt::AlignRight | Qt::AlignVCenter));

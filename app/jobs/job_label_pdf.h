@@ -12,7 +12,11 @@ public:
     QString controlNo() const { return _controlNo; }
 
 private:
-    JobLabelPdfPayload(QString jobNo, QString controlNo) : _jobNo(std::move(jobNo)), _controlNo(std::move(controlNo)) {}
+    JobLabelPdfPayload(QString jobNo, QString controlNo)
+        : _jobNo(std::move(jobNo))
+        , _controlNo(std::move(controlNo))
+    {
+    }
     friend JobLabelPdfPayload jobLabelPdfPayload(const QString& controlNo, const QString& jobNo);
 
     QString _jobNo;

@@ -10,14 +10,14 @@
 #include <optional>
 
 // How a search or records request ended for its screen: the value, or the text to show.
-template<typename T>
+template <typename T>
 struct JobListReply {
     std::optional<T> value;
-    QString failure;  // a refusal's text, else "nas_connection_failed" for anything else
+    QString failure; // a refusal's text, else "nas_connection_failed" for anything else
 };
 
 // Awaits the request and catches its failures the way the search and records screens show them.
-template<typename T>
+template <typename T>
 QCoro::Task<JobListReply<T>> awaitJobListReply(QCoro::Task<T> request)
 {
     JobListReply<T> reply;

@@ -8,9 +8,9 @@
 // keep as the maps the server sent.
 
 // Raw statuses as the server writes them in `status_code` and `status`.
-QString rawStatusInProgress();     // 進行中
-QString rawStatusCompleted();      // 已完成
-QString rawStatusTempClosed();     // 暫時結案
+QString rawStatusInProgress(); // 進行中
+QString rawStatusCompleted();  // 已完成
+QString rawStatusTempClosed(); // 暫時結案
 
 // True when the text of `status_code` or of `status` equals the wanted raw status.
 bool isRawStatus(const Json& entry, const QString& status);

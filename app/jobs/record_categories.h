@@ -10,8 +10,8 @@ struct RecordCategory {
     QString key;
     QString titleKey;
     QString descriptionKey;
-    QString type;     // "active" or "completed"
-    QString process;  // the key, empty for the completed list
+    QString type;    // "active" or "completed"
+    QString process; // the key, empty for the completed list
 };
 
 // The nine categories in the order the overview shows them: eight process categories, then

@@ -11,7 +11,8 @@ Json acceptedRecordsReply(const HttpReply& reply, const char* what)
 {
     std::optional<Json> body = parseJsonObject(reply.body);
     if (!body) {
-        throw HttpException(HttpException::Kind::BadBody, QString::fromLatin1(what) + QStringLiteral(" is not a JSON object"));
+        throw HttpException(HttpException::Kind::BadBody,
+                            QString::fromLatin1(what) + QStringLiteral(" is not a JSON object"));
     }
     if (!isApiSuccess(reply, *body, ApiSuccess::StatusOkAndSuccess)) {
         throw JobRequestError(plainMessageOr(*body, QStringLiteral("nas_connection_failed")));
@@ -59,7 +60,8 @@ QCoro::Task<std::vector<Json>> fetchRecordsList(QString type, QString process, Q
 {
     const ApiClient list(QStringLiteral("/api/records_list_api.php"), ApiHabits{.cookie = HeaderHabit::Never});
     // Built apart from the co_await: GCC 12 cannot keep an initializer list across one.
-    QueryItems items{{QStringLiteral("type"), type}, {QStringLiteral("process"), process}, {QStringLiteral("lang"), lang}};
+    QueryItems items{
+        {QStringLiteral("type"), type}, {QStringLiteral("process"), process}, {QStringLiteral("lang"), lang}};
     const HttpReply reply = co_await list.getJson(std::move(items), TimeLimit::whole(kRecordsTimeLimit));
     co_return jobsOfReply(reply);
 }

@@ -43,9 +43,10 @@ QByteArray chunkQuery(const QString& language, const QStringList& chunk)
 // The translations are read before anyone signs in: no cookie.
 ApiClient languageClient()
 {
-    return ApiClient(kLanguagePath, ApiHabits{.cookie = HeaderHabit::Never,
-                                              .contentTypeValue = QByteArrayLiteral("application/json; charset=utf-8"),
-                                              .accept = QByteArrayLiteral("application/json")});
+    return ApiClient(kLanguagePath,
+                     ApiHabits{.cookie = HeaderHabit::Never,
+                               .contentTypeValue = QByteArrayLiteral("application/json; charset=utf-8"),
+                               .accept = QByteArrayLiteral("application/json")});
 }
 
 } // namespace
@@ -138,8 +139,8 @@ QCoro::Task<bool> AppText::_loadViaGetChunks(QString language, QStringList keys,
         }
         const QStringList chunk = keys.mid(start, kChunkSize);
         try {
-            const HttpReply reply = co_await languageClient().getJsonEncoded(chunkQuery(language, chunk),
-                                                                               TimeLimit::whole(kTimeLimit));
+            const HttpReply reply =
+                co_await languageClient().getJsonEncoded(chunkQuery(language, chunk), TimeLimit::whole(kTimeLimit));
             if (_applyLanguageResponse(reply, language, generation)) {
                 storedAny = true;
             }

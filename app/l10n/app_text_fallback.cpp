@@ -36,7 +36,7 @@ AppTextFallbackLanguage loadLanguage(const QString& language)
                 throw std::runtime_error("built-in text is not a string: " + key.toStdString());
             }
             result.entries.emplace_back(key, QString::fromStdString(parsed.get_ref<const std::string&>()));
-            return false;  // kept in the table only
+            return false; // kept in the table only
         }
         return true;
     };

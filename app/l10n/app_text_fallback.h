@@ -8,8 +8,8 @@
 
 // The built-in texts compiled into the client, used where the server has none.
 struct AppTextFallbackLanguage {
-    QString language;                                  // "zh-TW", "id", "vi"
-    std::vector<std::pair<QString, QString>> entries;  // key → text, in table order
+    QString language;                                 // "zh-TW", "id", "vi"
+    std::vector<std::pair<QString, QString>> entries; // key → text, in table order
 };
 
 // The whole table: "zh-TW", "id" and "vi", in this order.

@@ -9,7 +9,7 @@
 class CompanyHeroBanner : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double kImageAspect = 2.3337393422655297;  // 1916 / 821
+    static constexpr double kImageAspect = 2.3337393422655297; // 1916 / 821
 
     explicit CompanyHeroBanner(QWidget* parent = nullptr);
 

@@ -23,8 +23,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 
 } // namespace
 
-HomeCard::HomeCard(Kind kind, ToolkitIcon icon, const QString& title, const QString& description,
-                   QWidget* parent)
+HomeCard::HomeCard(Kind kind, ToolkitIcon icon, const QString& title, const QString& description, QWidget* parent)
     : QAbstractButton(parent)
     , _kind(kind)
 {
@@ -109,6 +108,7 @@ void HomeCard::paintEvent(QPaintEvent*)
         fill = fill.darker(102);
     }
     painter.fillPath(path, fill);
-    painter.setPen(QPen(hasFocus() ? palette().color(QPalette::Highlight) : ThemeColor::tileOutline, hasFocus() ? 2 : 1));
+    painter.setPen(
+        QPen(hasFocus() ? palette().color(QPalette::Highlight) : ThemeColor::tileOutline, hasFocus() ? 2 : 1));
     painter.drawPath(path);
 }

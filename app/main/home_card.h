@@ -9,13 +9,12 @@ class HomeCard : public QAbstractButton {
     Q_OBJECT
 public:
     enum class Kind {
-        module,           // grid card: description cut after two lines
-        shortcut,         // larger icon and title
-        tintedShortcut,   // a shortcut on the primary container colour
+        module,         // grid card: description cut after two lines
+        shortcut,       // larger icon and title
+        tintedShortcut, // a shortcut on the primary container colour
     };
 
-    HomeCard(Kind kind, ToolkitIcon icon, const QString& title, const QString& description,
-             QWidget* parent = nullptr);
+    HomeCard(Kind kind, ToolkitIcon icon, const QString& title, const QString& description, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override;

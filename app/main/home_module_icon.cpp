@@ -10,16 +10,11 @@ struct ModuleIcon {
 };
 
 constexpr ModuleIcon kModuleIcons[] = {
-    {"module_erp", ToolkitIcon::Assignment},
-    {"module_packaging", ToolkitIcon::Inventory},
-    {"module_setup", ToolkitIcon::BuildCircle},
-    {"module_production", ToolkitIcon::PrecisionManufacturing},
-    {"module_machine_fault", ToolkitIcon::Warning},
-    {"module_war_room", ToolkitIcon::Dashboard},
-    {"module_exception", ToolkitIcon::ReportProblem},
-    {"production_abnormal_history", ToolkitIcon::PauseCircle},
-    {"module_stats", ToolkitIcon::BarChart},
-    {"module_admin", ToolkitIcon::Settings},
+    {"module_erp", ToolkitIcon::Assignment},          {"module_packaging", ToolkitIcon::Inventory},
+    {"module_setup", ToolkitIcon::BuildCircle},       {"module_production", ToolkitIcon::PrecisionManufacturing},
+    {"module_machine_fault", ToolkitIcon::Warning},   {"module_war_room", ToolkitIcon::Dashboard},
+    {"module_exception", ToolkitIcon::ReportProblem}, {"production_abnormal_history", ToolkitIcon::PauseCircle},
+    {"module_stats", ToolkitIcon::BarChart},          {"module_admin", ToolkitIcon::Settings},
 };
 
 } // namespace

@@ -100,8 +100,8 @@ void HomeModuleSections::_addShortcuts(QVBoxLayout* column)
         if (!shortcut.visible) {
             continue;
         }
-        column->addWidget(_card(shortcut.kind, shortcut.icon, shortcut.key, shortcut.key + QStringLiteral("_desc"),
-                                shortcut.key));
+        column->addWidget(
+            _card(shortcut.kind, shortcut.icon, shortcut.key, shortcut.key + QStringLiteral("_desc"), shortcut.key));
         column->addSpacing(kCardGap);
         any = true;
     }
@@ -120,7 +120,8 @@ void HomeModuleSections::_addSection(QVBoxLayout* column, AppModuleArea area, co
     column->addSpacing(10);
     std::vector<HomeCard*> cards;
     for (const HomeModuleSpec& row : rows) {
-        HomeCard* card = _card(HomeCard::Kind::module, homeModuleIcon(row), row.keyText(), row.descKey(), row.keyText());
+        HomeCard* card =
+            _card(HomeCard::Kind::module, homeModuleIcon(row), row.keyText(), row.descKey(), row.keyText());
         if (row.wide) {
             card->setFixedHeight(kWideCardHeight);
             column->addWidget(card);
@@ -132,7 +133,8 @@ void HomeModuleSections::_addSection(QVBoxLayout* column, AppModuleArea area, co
     auto* gridHost = new QWidget(this);
     gridHost->setObjectName(QStringLiteral("grid_") + appModuleAreaName(area));
     // The grid spans the whole column, so its own width picks the columns.
-    auto* grid = new TileGridLayout(kGridMetrics, [](int width) { return homeModuleGridColumns(width); }, gridHost);
+    auto* grid = new TileGridLayout(
+        kGridMetrics, [](int width) { return homeModuleGridColumns(width); }, gridHost);
     for (HomeCard* card : cards) {
         card->setParent(gridHost);
         grid->addWidget(card);

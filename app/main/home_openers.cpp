@@ -15,14 +15,13 @@ std::vector<HomeOpener>& homeOpeners()
     // One line a card. A module wires its first screen by giving its line a factory; the
     // comments name what else than the session each first screen takes.
     static std::vector<HomeOpener> openers{
-        {QStringLiteral("module_erp"), kErpHomeRoute,
-         [](const Session& s) { return new ErpHomePage(s); }},
+        {QStringLiteral("module_erp"), kErpHomeRoute, [](const Session& s) { return new ErpHomePage(s); }},
         {QStringLiteral("module_packaging"), kPackagingHomeRoute, {}},
         {QStringLiteral("module_setup"), kSetupHomeRoute, {}},
-        {QStringLiteral("module_production"), kProductionHomeRoute, {}},  // no control no
+        {QStringLiteral("module_production"), kProductionHomeRoute, {}}, // no control no
         {QStringLiteral("module_war_room"), kWarRoomRoute, {}},
         {QStringLiteral("module_exception"), kExceptionHomeRoute, {}},
-        {QStringLiteral("module_machine_fault"), QString(), {}},  // unnamed so module homes skip it
+        {QStringLiteral("module_machine_fault"), QString(), {}}, // unnamed so module homes skip it
         {QStringLiteral("production_abnormal_history"), kProductionAbnormalHistoryRoute, {}},
         {QStringLiteral("module_stats"), kStatsHomeRoute, {}},
         {QStringLiteral("module_admin"), kAdminHomeRoute, {}},

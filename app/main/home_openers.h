@@ -12,9 +12,9 @@
 using FirstScreenFactory = std::function<QWidget*(const Session&)>;
 
 struct HomeOpener {
-    QString trigger;             // a module key of kHomeModules or a shortcut key
-    QString routeName;           // empty: pushed as an unnamed route
-    FirstScreenFactory factory;  // empty while the module is not built
+    QString trigger;            // a module key of kHomeModules or a shortcut key
+    QString routeName;          // empty: pushed as an unnamed route
+    FirstScreenFactory factory; // empty while the module is not built
 };
 
 extern const QString kModuleNotAvailableText;

@@ -150,8 +150,8 @@ QWidget* HomePage::_buildSignedOutArea()
     _appTitleLabel = plainLabel(area, QStringLiteral("appTitle"), 26);
     layout->addWidget(_appTitleLabel);
 
-    _qrLoginButton = homeButton(area, QStringLiteral("qrLoginButton"), "filled",
-                                     toolkitIcon(ToolkitIcon::QrScanner, Qt::white));
+    _qrLoginButton =
+        homeButton(area, QStringLiteral("qrLoginButton"), "filled", toolkitIcon(ToolkitIcon::QrScanner, Qt::white));
     connect(_qrLoginButton, &QPushButton::clicked, this,
             [this] { fireAndForget(_sessionController->scanQrLogin([this] { return _openQrLoginPage(); })); });
     layout->addWidget(_qrLoginButton);
@@ -235,7 +235,7 @@ QWidget* HomePage::_buildSignedInArea()
     layout->addLayout(_moduleSectionsSlot);
 
     _logoutButton = homeButton(area, QStringLiteral("logoutButton"), "outlined",
-                                    toolkitIcon(ToolkitIcon::Logout, palette().color(QPalette::Highlight)));
+                               toolkitIcon(ToolkitIcon::Logout, palette().color(QPalette::Highlight)));
     connect(_logoutButton, &QPushButton::clicked, this, [this] { fireAndForget(_logout()); });
     layout->addWidget(_logoutButton);
     return area;

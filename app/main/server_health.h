@@ -7,9 +7,9 @@
 struct HttpReply;
 
 enum class ServerHealth {
-    Connected,         // 200 with a JSON object whose status is "ok"
-    ApiError,          // the server answered, but not healthy
-    ConnectionFailed,  // no answer, or a 200 whose body is not a JSON object
+    Connected,        // 200 with a JSON object whose status is "ok"
+    ApiError,         // the server answered, but not healthy
+    ConnectionFailed, // no answer, or a 200 whose body is not a JSON object
 };
 
 // The health check waits this long for the whole reply.

@@ -17,16 +17,22 @@ constexpr QSize kWindowSize(1280, 720);
 qint64 squaredDistance(const QRect& rect, QPoint point)
 {
     const qint64 dx = point.x() < rect.left() ? rect.left() - point.x()
-                      : point.x() > rect.right() ? point.x() - rect.right() : 0;
+        : point.x() > rect.right()            ? point.x() - rect.right()
+                                              : 0;
     const qint64 dy = point.y() < rect.top() ? rect.top() - point.y()
-                      : point.y() > rect.bottom() ? point.y() - rect.bottom() : 0;
+        : point.y() > rect.bottom()          ? point.y() - rect.bottom()
+                                             : 0;
     return dx * dx + dy * dy;
 }
 
 // Reveals the window after the paint event that drew its first frame has been handled.
 class FirstFrameReveal : public QObject {
 public:
-    explicit FirstFrameReveal(QWidget* window) : QObject(window), _window(window) {}
+    explicit FirstFrameReveal(QWidget* window)
+        : QObject(window)
+        , _window(window)
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

@@ -14,10 +14,10 @@ enum class AppModuleArea { area1, area2, sharedManagement };
 QString appModuleAreaName(AppModuleArea area);
 
 struct HomeModuleSpec {
-    const char* key;            // the module's identifier and the translation key of its title
+    const char* key; // the module's identifier and the translation key of its title
     AppModuleArea area;
-    const char* permissionKey;  // tested instead of the key; nullptr when none
-    bool wide;                  // a full-width card above the area's grid
+    const char* permissionKey; // tested instead of the key; nullptr when none
+    bool wide;                 // a full-width card above the area's grid
 
     QString keyText() const { return QString::fromLatin1(key); }
     QString descKey() const { return keyText() + QStringLiteral("_desc"); }

@@ -13,8 +13,8 @@
 
 // When a request carries a header.
 enum class HeaderHabit {
-    Always,        // on every request, even with an empty value
-    WhenNotEmpty,  // Cookie: when the cookie is not empty; Content-Type: when there is a body
+    Always,       // on every request, even with an empty value
+    WhenNotEmpty, // Cookie: when the cookie is not empty; Content-Type: when there is a body
     Never,
 };
 
@@ -24,7 +24,7 @@ struct ApiHabits {
     HeaderHabit cookie = HeaderHabit::Always;
     HeaderHabit contentType = HeaderHabit::WhenNotEmpty;
     QByteArray contentTypeValue = "application/json";
-    QByteArray accept;  // sent when not empty
+    QByteArray accept; // sent when not empty
 };
 
 // One endpoint of the company server: its path, the session cookie and language it was made
@@ -56,13 +56,13 @@ private:
 // When a reply counts as success; each endpoint names its rule. HTTP 200 is required unless
 // the rule says otherwise, and flags count only as the JSON value true.
 enum class ApiSuccess {
-    SuccessTrue,           // 200 and `success` true: most endpoints
-    StatusOk,              // 200 and `status` "ok": health, sign-in, translations
-    StatusOkAndSuccess,    // 200, `status` "ok" and `success` true: work-order and employee lists
-    OkOrSuccessTrue,       // 200 and `ok` or `success` true: machine faults, field work
-    OkTrue,                // 200 and `ok` true: packaging
-    Any2xx,                // any 2xx status: outsourcing
-    SuccessTrueAnyStatus,  // `success` true whatever the status: batch and closing requests
+    SuccessTrue,          // 200 and `success` true: most endpoints
+    StatusOk,             // 200 and `status` "ok": health, sign-in, translations
+    StatusOkAndSuccess,   // 200, `status` "ok" and `success` true: work-order and employee lists
+    OkOrSuccessTrue,      // 200 and `ok` or `success` true: machine faults, field work
+    OkTrue,               // 200 and `ok` true: packaging
+    Any2xx,               // any 2xx status: outsourcing
+    SuccessTrueAnyStatus, // `success` true whatever the status: batch and closing requests
 };
 // The body is the reply's decoded JSON object.
 bool isApiSuccess(const HttpReply& reply, const Json& body, ApiSuccess rule);
@@ -96,9 +96,8 @@ public:
 
 // The reply's JSON object when it counts as success under the rule. Throws `Exception` with the
 // fallback key when the body is no JSON object, and with the key readApiError finds otherwise.
-template<typename Exception>
-Json acceptApiReply(const HttpReply& reply, ApiSuccess rule, const QString& fallbackKey,
-                    ApiErrorKeyRule errorRule = {})
+template <typename Exception>
+Json acceptApiReply(const HttpReply& reply, ApiSuccess rule, const QString& fallbackKey, ApiErrorKeyRule errorRule = {})
 {
     static_assert(std::is_base_of_v<ApiError, Exception>);
     std::optional<Json> body = parseJsonObject(reply.body);

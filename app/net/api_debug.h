@@ -8,8 +8,8 @@
 
 // Local time, to the microsecond, of the last server reply with a 2xx status.
 struct ApiSuccessTime {
-    QDateTime local;          // to the millisecond
-    int microsecond = 0;      // 0..999999 within the second
+    QDateTime local;     // to the millisecond
+    int microsecond = 0; // 0..999999 within the second
 
     // "2026-12-14 08:20:03.123456"
     QString toText() const;

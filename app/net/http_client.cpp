@@ -222,8 +222,7 @@ QByteArray multipartQuotedFileName(const QString& fileName)
     return out;
 }
 
-QCoro::Task<HttpReply> Http::postMultipart(QUrl url, HttpHeaders headers,
-                                           QList<QPair<QByteArray, QString>> fields,
+QCoro::Task<HttpReply> Http::postMultipart(QUrl url, HttpHeaders headers, QList<QPair<QByteArray, QString>> fields,
                                            MultipartFile file, TimeLimit limit)
 {
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);

@@ -68,8 +68,7 @@ public:
     static QCoro::Task<HttpReply> get(QUrl url, HttpHeaders headers, TimeLimit limit);
     static QCoro::Task<HttpReply> post(QUrl url, HttpHeaders headers, QByteArray body, TimeLimit limit);
     // Multipart/form-data with text fields (in order) and one file part.
-    static QCoro::Task<HttpReply> postMultipart(QUrl url, HttpHeaders headers,
-                                                QList<QPair<QByteArray, QString>> fields,
+    static QCoro::Task<HttpReply> postMultipart(QUrl url, HttpHeaders headers, QList<QPair<QByteArray, QString>> fields,
                                                 MultipartFile file, TimeLimit limit);
 };
 

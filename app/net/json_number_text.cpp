@@ -120,8 +120,8 @@ std::optional<QByteArray> quoteNumbersBeyondRange(const QByteArray& json)
 {
     const char* const data = json.constData();
     const qsizetype size = json.size();
-    std::vector<char> open;         // the enclosing '{' and '['
-    char previous = 0;              // the last structural character; 'v' after a value
+    std::vector<char> open; // the enclosing '{' and '['
+    char previous = 0;      // the last structural character; 'v' after a value
     QByteArray out;
     qsizetype copiedUpTo = 0;
     bool quotedAny = false;
@@ -150,8 +150,8 @@ std::optional<QByteArray> quoteNumbersBeyondRange(const QByteArray& json)
                 ++end;
             }
             const bool inArray = !open.empty() && open.back() == '[';
-            const bool valuePlace = previous == ':' || previous == '[' || (previous == ',' && inArray)
-                || (previous == 0 && open.empty());
+            const bool valuePlace =
+                previous == ':' || previous == '[' || (previous == ',' && inArray) || (previous == 0 && open.empty());
             if (valuePlace && isJsonNumber(data + i, data + end) && !keepsAsWritten(data + i, data + end)) {
                 out.append(data + copiedUpTo, i - copiedUpTo);
                 out.append('"').append(data + i, end - i).append('"');
@@ -161,7 +161,7 @@ std::optional<QByteArray> quoteNumbersBeyondRange(const QByteArray& json)
             i = end - 1;
             previous = 'v';
         } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-            previous = 'v';  // true, false, null, or something that is no JSON
+            previous = 'v'; // true, false, null, or something that is no JSON
         }
     }
     if (!quotedAny) {

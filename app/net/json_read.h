@@ -32,11 +32,11 @@ std::optional<long long> jsonIntOpt(const Json& object, const char* key);
 
 // Which values count as a set flag; every reader names the rule its endpoint follows.
 enum class FlagRule {
-    TrueOnly,          // true: the rule of most replies
-    TrueOrOne,         // true or the number 1
-    TrueOneOrTextOne,  // true, 1 or "1"
-    ProductionSetup,   // true, 1, "1" or "true"
-    Packaging,         // true or "1"
+    TrueOnly,         // true: the rule of most replies
+    TrueOrOne,        // true or the number 1
+    TrueOneOrTextOne, // true, 1 or "1"
+    ProductionSetup,  // true, 1, "1" or "true"
+    Packaging,        // true or "1"
 };
 bool jsonFlag(const Json& value, FlagRule rule);
 bool jsonFlag(const Json& object, const char* key, FlagRule rule);

@@ -73,11 +73,13 @@ ErpHomePage::ErpHomePage(const Session& session, QWidget* parent)
 
 const QStringList& ErpHomePage::textKeys()
 {
-    static const QStringList keys = QStringList{
-        QStringLiteral("module_erp"), QStringLiteral("module_erp_desc"), QStringLiteral("scan_job"),
-        QStringLiteral("search_job"), QStringLiteral("create_job"),      QStringLiteral("photo_job"),
-        QStringLiteral("view_records"),
-    } + ErpNavFooter::textKeys();
+    static const QStringList keys =
+        QStringList{
+            QStringLiteral("module_erp"),   QStringLiteral("module_erp_desc"), QStringLiteral("scan_job"),
+            QStringLiteral("search_job"),   QStringLiteral("create_job"),      QStringLiteral("photo_job"),
+            QStringLiteral("view_records"),
+        }
+        + ErpNavFooter::textKeys();
     return keys;
 }
 
@@ -97,7 +99,7 @@ std::vector<QWidget*> ErpHomePage::_menuButtons(QWidget* parent)
     struct Row {
         QString key;
         QIcon icon;
-        std::function<void()> open;  // none while the screen is not built
+        std::function<void()> open; // none while the screen is not built
     };
     const QColor iconColor = palette().color(QPalette::Highlight);
     const std::vector<Row> rows{

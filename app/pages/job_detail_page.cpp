@@ -24,38 +24,40 @@
 
 const QStringList& JobDetailPage::textKeys()
 {
-    static const QStringList pageKeys = QStringLiteral(
-        "control_no quantity current_process_label status_label process_progress total_processed total_ng "
-        "total_good system_connection_failed job_not_found edit_batch edit_batch_quantity edit_batch_ng_quantity "
-        "processing_qty_must_positive ng_must_not_negative ng_exceeds_processed confirm_edit_batch "
-        "processing_quantity good_quantity_auto edit_failed edit_completed temp_close_process "
-        "temp_close_process_confirm temp_close_process_success temp_close_process_failed close_barcode_temp_title "
-        "close_barcode_force_title close_dialog process_all_completed process_temp_closed available_to_start "
-        "status_in_progress status_completed batch_records no_batch_records batch_no_prefix batch_no_suffix "
-        "batch_quantity good_quantity start_time complete_time operator_label ng_quantity_label batch_ng_quantity "
-        "complete_batch batch_processing_quantity max_available start_batch_processing start_batch_success "
-        "start_batch_failed complete_batch_success complete_batch_failed batch_material_quantity "
-        "confirm_material_qty_and_complete material_qty_confirm_title confirm_material_qty_message "
-        "material_qty_success material_qty_failed material_qty_invalid material_qty_processing dialog_cancel "
-        "setup_confirm job_qr_work_offline_only force_close_job confirm_force_close_job force_close_success "
-        "force_close_failed force_closed_status undo_force_close_job confirm_undo_force_close_job "
-        "undo_force_close_success undo_force_close_failed delete_job confirm_delete_job delete_success "
-        "delete_failed delete_no_permission edit_job_content save_job_content job_content_updated "
-        "job_content_update_failed job_process_has_activity default_vendor add_process setup_in_progress "
-        "setup_erp_complete setup_stage_progress setup_progress_completed setup_gate_no setup_stage_of "
-        "setup_pending setup_completed setup_machine_no status_machining status_not_started prod_in_progress "
-        "prod_completed prod_incomplete prod_not_started prod_good prod_ng prod_available prod_start_at "
-        "prod_operator prod_overdue prod_current_stage prod_producing erp_current_setup_stage setup_mode "
-        "setup_mode_production setup_mode_sample erp_setup_complete_status erp_setup_stage_records "
-        "erp_production_stage_records erp_setup_operator erp_production_operator erp_setup_start_at "
-        "erp_setup_end_at erp_production_start_at erp_production_end_at erp_setup_duration setup_minutes "
-        "duration_hours erp_processed_qty erp_view_production_details")
-                                            .split(QLatin1Char(' '));
-    static const QStringList recordKeys = QStringLiteral(
-        "erp_no_production prod_not_completed prod_completed_batches prod_edit_qty prod_qty_audit "
-        "prod_qty_modified prod_qty_last_modified prod_started_by prod_completed_by setup_minutes setup_ng "
-        "prod_processed")
-                                              .split(QLatin1Char(' '));
+    static const QStringList pageKeys =
+        QStringLiteral(
+            "control_no quantity current_process_label status_label process_progress total_processed total_ng "
+            "total_good system_connection_failed job_not_found edit_batch edit_batch_quantity edit_batch_ng_quantity "
+            "processing_qty_must_positive ng_must_not_negative ng_exceeds_processed confirm_edit_batch "
+            "processing_quantity good_quantity_auto edit_failed edit_completed temp_close_process "
+            "temp_close_process_confirm temp_close_process_success temp_close_process_failed close_barcode_temp_title "
+            "close_barcode_force_title close_dialog process_all_completed process_temp_closed available_to_start "
+            "status_in_progress status_completed batch_records no_batch_records batch_no_prefix batch_no_suffix "
+            "batch_quantity good_quantity start_time complete_time operator_label ng_quantity_label batch_ng_quantity "
+            "complete_batch batch_processing_quantity max_available start_batch_processing start_batch_success "
+            "start_batch_failed complete_batch_success complete_batch_failed batch_material_quantity "
+            "confirm_material_qty_and_complete material_qty_confirm_title confirm_material_qty_message "
+            "material_qty_success material_qty_failed material_qty_invalid material_qty_processing dialog_cancel "
+            "setup_confirm job_qr_work_offline_only force_close_job confirm_force_close_job force_close_success "
+            "force_close_failed force_closed_status undo_force_close_job confirm_undo_force_close_job "
+            "undo_force_close_success undo_force_close_failed delete_job confirm_delete_job delete_success "
+            "delete_failed delete_no_permission edit_job_content save_job_content job_content_updated "
+            "job_content_update_failed job_process_has_activity default_vendor add_process setup_in_progress "
+            "setup_erp_complete setup_stage_progress setup_progress_completed setup_gate_no setup_stage_of "
+            "setup_pending setup_completed setup_machine_no status_machining status_not_started prod_in_progress "
+            "prod_completed prod_incomplete prod_not_started prod_good prod_ng prod_available prod_start_at "
+            "prod_operator prod_overdue prod_current_stage prod_producing erp_current_setup_stage setup_mode "
+            "setup_mode_production setup_mode_sample erp_setup_complete_status erp_setup_stage_records "
+            "erp_production_stage_records erp_setup_operator erp_production_operator erp_setup_start_at "
+            "erp_setup_end_at erp_production_start_at erp_production_end_at erp_setup_duration setup_minutes "
+            "duration_hours erp_processed_qty erp_view_production_details")
+            .split(QLatin1Char(' '));
+    static const QStringList recordKeys =
+        QStringLiteral(
+            "erp_no_production prod_not_completed prod_completed_batches prod_edit_qty prod_qty_audit "
+            "prod_qty_modified prod_qty_last_modified prod_started_by prod_completed_by setup_minutes setup_ng "
+            "prod_processed")
+            .split(QLatin1Char(' '));
     static const QStringList keys = pageKeys + machineNameTextKeys() + recordKeys + ErpNavFooter::textKeys();
     return keys;
 }
@@ -199,8 +201,8 @@ void JobDetailPage::_buildColumn()
 
     if (_canEditJobStructure()) {
         // Opens the job-content dialog once the work-order corrections land.
-        QPushButton* edit = fullWidthButton(_column, QStringLiteral(u"✎ ") + appText("edit_job_content"),
-                                            52, "outlined");
+        QPushButton* edit =
+            fullWidthButton(_column, QStringLiteral(u"✎ ") + appText("edit_job_content"), 52, "outlined");
         edit->setObjectName(QStringLiteral("editJobContentButton"));
         layout->addWidget(edit);
     }

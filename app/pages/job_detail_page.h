@@ -1,7 +1,7 @@
 #pragma once
 
-#include "jobs/job_detail_data.h"
 #include "auth/session.h"
+#include "jobs/job_detail_data.h"
 #include "toolkit/navigator.h"
 
 #include <QByteArray>
@@ -77,7 +77,7 @@ private:
     PlainTextLabel* _errorLine = nullptr;
     JobDetailInfoCard* _infoCard = nullptr;
     QVBoxLayout* _cardsLayout = nullptr;
-    std::vector<JobDetailProcessCard*> _cards;  // in the order of the processes
+    std::vector<JobDetailProcessCard*> _cards; // in the order of the processes
     QPushButton* _forceCloseButton = nullptr;  // with its undo, only for those who may force a close
     QPushButton* _undoForceCloseButton = nullptr;
 };

@@ -5,9 +5,9 @@
 #include "base/fire_and_forget.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
-#include "scan_payload/qr_scan_content_kind.h"
 #include "scan/qr_scan_method_host.h"
 #include "scan/scan_widgets.h"
+#include "scan_payload/qr_scan_content_kind.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/progress_circle.h"
 
@@ -19,11 +19,13 @@
 
 const QStringList& QrLoginScannerPage::textKeys()
 {
-    static const QStringList keys = QrScanMethodHost::textKeys() + QStringList{
-        QStringLiteral("scan_qr_login"),   QStringLiteral("invalid_qr_login"),       QStringLiteral("expired_qr_login"),
-        QStringLiteral("qr_login_failed"), QStringLiteral("account_inactive_login"), QStringLiteral("back_to_login"),
-        QStringLiteral("login_connection_failed"),
-    };
+    static const QStringList keys = QrScanMethodHost::textKeys()
+        + QStringList{
+            QStringLiteral("scan_qr_login"),           QStringLiteral("invalid_qr_login"),
+            QStringLiteral("expired_qr_login"),        QStringLiteral("qr_login_failed"),
+            QStringLiteral("account_inactive_login"),  QStringLiteral("back_to_login"),
+            QStringLiteral("login_connection_failed"),
+        };
     return keys;
 }
 

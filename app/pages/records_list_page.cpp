@@ -22,17 +22,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
 const QStringList& RecordsListPage::textKeys()
 {
-    static const QStringList keys = QStringLiteral(
-        "records_active records_completed process_material process_lathe process_mill process_offline "
-        "process_category_a process_category_b process_category_c process_other records_count_prefix "
-        "records_count_suffix records_no_completed records_no_active control_no quantity process_completed "
-        "all_process_done completed_time current_process not_started force_closed_status nas_connection_failed "
-        "delete_job confirm_delete_job delete_success delete_failed delete_no_permission system_connection_failed")
-                                        .split(QLatin1Char(' '))
-                                    + ErpNavFooter::textKeys();
+    static const QStringList keys =
+        QStringLiteral(
+            "records_active records_completed process_material process_lathe process_mill process_offline "
+            "process_category_a process_category_b process_category_c process_other records_count_prefix "
+            "records_count_suffix records_no_completed records_no_active control_no quantity process_completed "
+            "all_process_done completed_time current_process not_started force_closed_status nas_connection_failed "
+            "delete_job confirm_delete_job delete_success delete_failed delete_no_permission system_connection_failed")
+            .split(QLatin1Char(' '))
+        + ErpNavFooter::textKeys();
     return keys;
 }
 
@@ -125,8 +125,8 @@ QCoro::Task<void> RecordsListPage::_loadJobs(bool showSpinner)
         _render();
     }
     QPointer<RecordsListPage> self(this);
-    JobListReply<std::vector<Json>> reply
-        = co_await awaitJobListReply(fetchRecordsList(_type, _process, _session.language));
+    JobListReply<std::vector<Json>> reply =
+        co_await awaitJobListReply(fetchRecordsList(_type, _process, _session.language));
     if (!self) {
         co_return;
     }
@@ -135,7 +135,8 @@ QCoro::Task<void> RecordsListPage::_loadJobs(bool showSpinner)
         if (_jobs.empty()) {
             _message = appText(_isCompletedList() ? "records_no_completed" : "records_no_active");
         } else {
-            _message = appText("records_count_prefix") + QString::number(_jobs.size()) + appText("records_count_suffix");
+            _message =
+                appText("records_count_prefix") + QString::number(_jobs.size()) + appText("records_count_suffix");
         }
     } else {
         _message = reply.failure;

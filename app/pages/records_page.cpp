@@ -114,8 +114,7 @@ QCoro::Task<void> RecordsPage::_loadCounts(bool showSpinner)
 QCoro::Task<void> RecordsPage::_openList(RecordCategory category)
 {
     QPointer<RecordsPage> self(this);
-    const QVariant result
-        = co_await appPageRoute(this, new RecordsListPage(_session, category.type, category.process));
+    const QVariant result = co_await appPageRoute(this, new RecordsListPage(_session, category.type, category.process));
     if (!self || !pageDataChanged(result)) {
         co_return;
     }

@@ -6,8 +6,8 @@
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "pages/job_detail_page.h"
-#include "scan_payload/qr_scan_content_kind.h"
 #include "scan/qr_scan_method_host.h"
+#include "scan_payload/qr_scan_content_kind.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/theme.h"
@@ -20,24 +20,42 @@
 const QStringList& ScanJobPage::textKeys()
 {
     static const QStringList keys{
-        QStringLiteral("scan_job"), QStringLiteral("scan_job_title"),
-        QStringLiteral("job_qr_work"), QStringLiteral("outsource_work"),
-        QStringLiteral("barcode_scanner"), QStringLiteral("scan_control_no"),
-        QStringLiteral("scanner_auto_open_job"), QStringLiteral("scan_result"),
-        QStringLiteral("not_scanned_yet"), QStringLiteral("rescan"),
-        QStringLiteral("camera_start_failed"), QStringLiteral("back_home"),
-        QStringLiteral("back_previous"), QStringLiteral("control_no_missing"),
-        QStringLiteral("job_not_found"), QStringLiteral("system_connection_failed"),
-        QStringLiteral("scan_no_barcode"), QStringLiteral("scan_manual_input"),
-        QStringLiteral("invalid_machine_qr"), QStringLiteral("invalid_qr_login"),
-        QStringLiteral("scan_use_barcode_gun"), QStringLiteral("scan_use_camera"),
-        QStringLiteral("qr_waiting_scan"), QStringLiteral("qr_scan_gun_hint"),
-        QStringLiteral("scan_refocus"), QStringLiteral("scan_format_mismatch"),
-        QStringLiteral("camera_permission_denied"), QStringLiteral("scan_back_to_method"),
-        QStringLiteral("scan_verifying"), QStringLiteral("qr_please_rescan"),
-        QStringLiteral("scan_again"), QStringLiteral("align_barcode_red_line"),
-        QStringLiteral("align_qr_red_line"), QStringLiteral("qr_scan_no_code_timeout"),
-        QStringLiteral("back_system_home"), QStringLiteral("back_erp_home"),
+        QStringLiteral("scan_job"),
+        QStringLiteral("scan_job_title"),
+        QStringLiteral("job_qr_work"),
+        QStringLiteral("outsource_work"),
+        QStringLiteral("barcode_scanner"),
+        QStringLiteral("scan_control_no"),
+        QStringLiteral("scanner_auto_open_job"),
+        QStringLiteral("scan_result"),
+        QStringLiteral("not_scanned_yet"),
+        QStringLiteral("rescan"),
+        QStringLiteral("camera_start_failed"),
+        QStringLiteral("back_home"),
+        QStringLiteral("back_previous"),
+        QStringLiteral("control_no_missing"),
+        QStringLiteral("job_not_found"),
+        QStringLiteral("system_connection_failed"),
+        QStringLiteral("scan_no_barcode"),
+        QStringLiteral("scan_manual_input"),
+        QStringLiteral("invalid_machine_qr"),
+        QStringLiteral("invalid_qr_login"),
+        QStringLiteral("scan_use_barcode_gun"),
+        QStringLiteral("scan_use_camera"),
+        QStringLiteral("qr_waiting_scan"),
+        QStringLiteral("qr_scan_gun_hint"),
+        QStringLiteral("scan_refocus"),
+        QStringLiteral("scan_format_mismatch"),
+        QStringLiteral("camera_permission_denied"),
+        QStringLiteral("scan_back_to_method"),
+        QStringLiteral("scan_verifying"),
+        QStringLiteral("qr_please_rescan"),
+        QStringLiteral("scan_again"),
+        QStringLiteral("align_barcode_red_line"),
+        QStringLiteral("align_qr_red_line"),
+        QStringLiteral("qr_scan_no_code_timeout"),
+        QStringLiteral("back_system_home"),
+        QStringLiteral("back_erp_home"),
     };
     return keys;
 }

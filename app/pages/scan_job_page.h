@@ -11,9 +11,9 @@ class QrScanMethodHost;
 
 // Where an accepted control number leads.
 enum class ScanJobDestination {
-    erpView,       // the work-order detail
-    area2Offline,  // the off-line process screen, area-2 off-line steps
-    area1Other,    // the off-line process screen, material, outsourced and other steps
+    erpView,      // the work-order detail
+    area2Offline, // the off-line process screen, area-2 off-line steps
+    area1Other,   // the off-line process screen, material, outsourced and other steps
 };
 
 // Takes one work-order control number from the scan control and opens its destination,

@@ -31,13 +31,15 @@
 
 const QStringList& SearchJobPage::textKeys()
 {
-    static const QStringList keys = QStringLiteral(
-        "search_job drawing_no drawing_no_placeholder drawing_or_control_no drawing_or_control_no_placeholder search "
-        "searching search_result_count drawing_not_found search_failed nas_connection_failed control_no quantity "
-        "current_process_label status_label status_completed force_closed_status created_date delete_job "
-        "confirm_delete_job delete_success delete_failed delete_no_permission system_connection_failed")
-                                        .split(QLatin1Char(' '))
-                                    + ErpNavFooter::textKeys();
+    static const QStringList keys =
+        QStringLiteral(
+            "search_job drawing_no drawing_no_placeholder drawing_or_control_no drawing_or_control_no_placeholder "
+            "search "
+            "searching search_result_count drawing_not_found search_failed nas_connection_failed control_no quantity "
+            "current_process_label status_label status_completed force_closed_status created_date delete_job "
+            "confirm_delete_job delete_success delete_failed delete_no_permission system_connection_failed")
+            .split(QLatin1Char(' '))
+        + ErpNavFooter::textKeys();
     return keys;
 }
 
@@ -68,7 +70,8 @@ SearchJobPage::SearchJobPage(const Session& session, QWidget* parent)
     _input->setObjectName(QStringLiteral("searchInput"));
     _input->setMinimumHeight(44);
     _input->addAction(toolkitIcon(ToolkitIcon::Search, ThemeColor::fieldIcon), QLineEdit::LeadingPosition);
-    QAction* clear = _input->addAction(toolkitIcon(ToolkitIcon::Clear, ThemeColor::fieldIcon), QLineEdit::TrailingPosition);
+    QAction* clear =
+        _input->addAction(toolkitIcon(ToolkitIcon::Clear, ThemeColor::fieldIcon), QLineEdit::TrailingPosition);
     clear->setObjectName(QStringLiteral("clearSearchAction"));
     connect(clear, &QAction::triggered, this, &SearchJobPage::_clearSearch);
     connect(_input, &QLineEdit::returnPressed, this, [this] { fireAndForget(_searchJobs(true)); });

@@ -16,10 +16,14 @@ constexpr int kCode128MaxLength = 80;
 int zxingLevel(BarcodeSymbol::QrErrorCorrection level)
 {
     switch (level) {
-    case BarcodeSymbol::QrErrorCorrection::Low: return 1;
-    case BarcodeSymbol::QrErrorCorrection::Medium: return 3;
-    case BarcodeSymbol::QrErrorCorrection::Quartile: return 5;
-    case BarcodeSymbol::QrErrorCorrection::High: return 7;
+    case BarcodeSymbol::QrErrorCorrection::Low:
+        return 1;
+    case BarcodeSymbol::QrErrorCorrection::Medium:
+        return 3;
+    case BarcodeSymbol::QrErrorCorrection::Quartile:
+        return 5;
+    case BarcodeSymbol::QrErrorCorrection::High:
+        return 7;
     }
     return 1;
 }
@@ -38,7 +42,9 @@ std::vector<bool> modulesOf(const ZXing::BitMatrix& matrix, int rows)
 } // namespace
 
 BarcodeSymbol::BarcodeSymbol(int columns, int rows, std::vector<bool> dark)
-    : _columns(columns), _rows(rows), _dark(std::move(dark))
+    : _columns(columns)
+    , _rows(rows)
+    , _dark(std::move(dark))
 {
 }
 

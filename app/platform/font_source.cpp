@@ -21,10 +21,14 @@ constexpr std::chrono::seconds kDownloadTimeLimit{10};
 QString fileName(NotoSansTcWeight weight)
 {
     switch (weight) {
-    case NotoSansTcWeight::Regular: return QStringLiteral("NotoSansTC-Regular.ttf");
-    case NotoSansTcWeight::Bold: return QStringLiteral("NotoSansTC-Bold.ttf");
-    case NotoSansTcWeight::ExtraBold: return QStringLiteral("NotoSansTC-ExtraBold.ttf");
-    case NotoSansTcWeight::Black: return QStringLiteral("NotoSansTC-Black.ttf");
+    case NotoSansTcWeight::Regular:
+        return QStringLiteral("NotoSansTC-Regular.ttf");
+    case NotoSansTcWeight::Bold:
+        return QStringLiteral("NotoSansTC-Bold.ttf");
+    case NotoSansTcWeight::ExtraBold:
+        return QStringLiteral("NotoSansTC-ExtraBold.ttf");
+    case NotoSansTcWeight::Black:
+        return QStringLiteral("NotoSansTC-Black.ttf");
     }
     return QString();
 }

@@ -51,7 +51,7 @@ public:
 
 private:
     QHash<NotoSansTcWeight, PdfFont> _webFonts;
-    QHash<QPair<QString, QString>, PdfFont> _fileFonts;  // by path and family
+    QHash<QPair<QString, QString>, PdfFont> _fileFonts; // by path and family
 };
 
 template <>

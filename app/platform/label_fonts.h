@@ -21,7 +21,7 @@ struct LabelFontFile {
 
 // The system fonts the labels fall back to, per platform, in the order they are tried.
 struct LabelSystemFonts {
-    QList<QPair<LabelFontFile, LabelFontFile>> pairs;  // regular, bold
+    QList<QPair<LabelFontFile, LabelFontFile>> pairs; // regular, bold
     QList<LabelFontFile> singles;
 };
 const LabelSystemFonts& labelSystemFonts();

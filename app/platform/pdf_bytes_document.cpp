@@ -6,7 +6,9 @@
 #include <cmath>
 
 PdfBytesDocument::PdfBytesDocument(const QByteArray& pdf)
-    : _bytes(pdf), _buffer(std::make_unique<QBuffer>(&_bytes)), _document(std::make_unique<QPdfDocument>())
+    : _bytes(pdf)
+    , _buffer(std::make_unique<QBuffer>(&_bytes))
+    , _document(std::make_unique<QPdfDocument>())
 {
     _buffer->open(QIODevice::ReadOnly);
     // A QBuffer is read at once: the document is ready or failed when load() returns.

@@ -10,8 +10,7 @@ QRectF PdfPageFormat::contentBoxMm() const
 QPageLayout PdfPageFormat::pageLayout() const
 {
     const QPageSize size(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    const QPageLayout::Orientation orientation =
-        widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const QPageLayout::Orientation orientation = widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait;
     // QPageLayout describes a landscape page by its portrait size and the orientation.
     const QPageSize portraitSize = widthMm > heightMm
         ? QPageSize(QSizeF(heightMm, widthMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch)

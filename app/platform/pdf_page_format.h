@@ -13,7 +13,7 @@ inline constexpr double kPdfPointsPerMm = 72.0 / 25.4;
 struct PdfPageFormat {
     double widthMm = 0;
     double heightMm = 0;
-    QMarginsF marginsMm;  // left, top, right, bottom
+    QMarginsF marginsMm; // left, top, right, bottom
 
     double widthPt() const { return widthMm * kPdfPointsPerMm; }
     double heightPt() const { return heightMm * kPdfPointsPerMm; }

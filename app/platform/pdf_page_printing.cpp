@@ -34,7 +34,8 @@ void printPdfPages(const QByteArray& pdf, QPagedPaintDevice& device)
         if (turn) {
             painter.rotate(90);
         }
-        painter.drawImage(QRectF(-pixels.width() / 2.0, -pixels.height() / 2.0, pixels.width(), pixels.height()), image);
+        painter.drawImage(QRectF(-pixels.width() / 2.0, -pixels.height() / 2.0, pixels.width(), pixels.height()),
+                          image);
         painter.restore();
     }
     if (!painter.end()) {

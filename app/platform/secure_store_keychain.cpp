@@ -6,8 +6,8 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QCoroSignal>
 #include <qt6keychain/keychain.h>
+#include <QCoroSignal>
 
 namespace {
 

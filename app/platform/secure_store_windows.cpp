@@ -11,9 +11,11 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// windows.h must come first; the crypto headers depend on it.
 #include <windows.h>
-#include <wincrypt.h>
+
 #include <dpapi.h>
+#include <wincrypt.h>
 
 // MSVC links Crypt32 from here; other toolchains need it on the link line.
 #ifdef _MSC_VER

@@ -14,7 +14,8 @@ class FileDialogs : public Seam<FileDialogs> {
 public:
     virtual ~FileDialogs() = default;
     // One existing file whose extension is one of `extensions` (without dots); none when cancelled.
-    virtual QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions) = 0;
+    virtual QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel,
+                                                         QStringList extensions) = 0;
     // A location to save under; none when cancelled.
     virtual QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel,
                                                          QString extension) = 0;

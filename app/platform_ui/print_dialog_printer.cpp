@@ -6,8 +6,8 @@
 #include "toolkit/dialogs.h"
 
 #include <QApplication>
-#include <QPrintDialog>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 
 #include <memory>
@@ -36,7 +36,8 @@ QCoro::Task<bool> PrintDialogPrinter::print(QByteArray pdf, PdfPageFormat format
     // The dialog lets go of the printer before a worker paints on it.
     delete open.data();
     // Rendering the pages at the printer's resolution takes far longer than a frame.
-    co_await onWorker([](const QByteArray& bytes, const std::shared_ptr<QPrinter>& device) { printPdfPages(bytes, *device); },
-                      pdf, printer);
+    co_await onWorker(
+        [](const QByteArray& bytes, const std::shared_ptr<QPrinter>& device) { printPdfPages(bytes, *device); }, pdf,
+        printer);
     co_return true;
 }

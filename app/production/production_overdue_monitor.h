@@ -24,7 +24,7 @@ struct ProductionOverdueGate {
     bool hasReminderPermission = false;
     bool cookiePresent = false;
     bool sessionUsable = false;
-    QString notStartedReason;  // empty: the monitor may run
+    QString notStartedReason; // empty: the monitor may run
     QString lastEnsureEvent;
 };
 

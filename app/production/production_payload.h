@@ -13,7 +13,7 @@
 struct ProductionPayload {
     struct Job {
         long long id = 0;
-        QString controlNo;  // what the quantity correction sends
+        QString controlNo; // what the quantity correction sends
         QString drawingNo;
         long long quantity = 0;
         QString currentProcess;
@@ -22,11 +22,11 @@ struct ProductionPayload {
     Job job;
     std::optional<long long> totalStages;
     std::optional<QString> mode;
-    std::vector<Json> stages;  // stage maps as sent
+    std::vector<Json> stages; // stage maps as sent
     std::optional<ProductionRunInfo> activeRun;
     std::vector<Json> ngRecords;
     bool canEditNg = false;
-    bool canEditQuantity = false;  // the completed-quantity edit right
+    bool canEditQuantity = false; // the completed-quantity edit right
 
     // Throws std::invalid_argument when `job` or `permissions` is present but not a map.
     static ProductionPayload fromJson(const Json& json);

@@ -19,16 +19,16 @@ struct ProductionRunInfo {
     long long ngQty = 0;
     std::optional<QString> startAt;
     std::optional<QString> endAt;
-    std::optional<QString> completedAt;  // `completed_at`, else `end_at`
+    std::optional<QString> completedAt; // `completed_at`, else `end_at`
     std::optional<long long> durationSeconds;
     std::optional<long long> durationMinutes;
-    QString startedByName;  // `started_by_name`, else `operator_name`
-    QString operatorName;   // `operator_name`, else `started_by_name`
+    QString startedByName; // `started_by_name`, else `operator_name`
+    QString operatorName;  // `operator_name`, else `started_by_name`
     QString completedByName;
     bool qtyModified = false;
     std::optional<QString> lastModifiedAt;
     QString lastModifiedByName;
-    std::vector<Json> qtyAudits;  // one map per correction
+    std::vector<Json> qtyAudits; // one map per correction
 
     static ProductionRunInfo fromJson(const Json& json);
 };

@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-BarcodeGunScanPanel::BarcodeGunScanPanel(QrScanContentKind kind, QWidget* parent) : QWidget(parent), _kind(kind)
+BarcodeGunScanPanel::BarcodeGunScanPanel(QrScanContentKind kind, QWidget* parent)
+    : QWidget(parent)
+    , _kind(kind)
 {
     // The panel itself is the focus sink. Clicks give it the focus, Tab never does; a gun
     // types ASCII, so no input method may compose or convert what it sends.
@@ -35,13 +37,13 @@ BarcodeGunScanPanel::BarcodeGunScanPanel(QrScanContentKind kind, QWidget* parent
             ensureFocus();
         }
     });
-    _lifecycleConnection = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
-                                   [this](AppLifecycleState state) {
-                                       if (state == AppLifecycleState::Resumed) {
-                                           clearBuffer();
-                                           ensureFocus();
-                                       }
-                                   });
+    _lifecycleConnection =
+        connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [this](AppLifecycleState state) {
+            if (state == AppLifecycleState::Resumed) {
+                clearBuffer();
+                ensureFocus();
+            }
+        });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

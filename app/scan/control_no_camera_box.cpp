@@ -25,7 +25,9 @@ int ControlNoCameraBox::firstCodeTimeoutMs()
 
 ControlNoCameraBox::ControlNoCameraBox(qreal pictureHeight, QString hintKey, QList<BarcodeSymbology> formats,
                                        QWidget* parent)
-    : QWidget(parent), _hintKey(std::move(hintKey)), _formats(std::move(formats))
+    : QWidget(parent)
+    , _hintKey(std::move(hintKey))
+    , _formats(std::move(formats))
 {
     _timeoutTimer.setSingleShot(true);
     _timeoutTimer.setTimerType(Qt::PreciseTimer);
@@ -176,7 +178,8 @@ void ControlNoCameraBox::_onDetect(const QList<DetectedBarcode>& barcodes)
     }
     QString code;
     for (const DetectedBarcode& barcode : barcodes) {
-        const QString text = (barcode.rawValue ? *barcode.rawValue : barcode.displayValue.value_or(QString())).trimmed();
+        const QString text =
+            (barcode.rawValue ? *barcode.rawValue : barcode.displayValue.value_or(QString())).trimmed();
         if (!text.isEmpty()) {
             code = text;
             break;

@@ -69,10 +69,10 @@ private:
 
     std::unique_ptr<CameraScannerController> _controller;
     QTimer _timeoutTimer;
-    bool _done = false;       // a code was taken
+    bool _done = false; // a code was taken
     bool _releasing = false;
-    bool _finished = false;   // an outcome was delivered
-    bool _failed = false;     // the scanner reported an error instead of a picture
+    bool _finished = false; // an outcome was delivered
+    bool _failed = false;   // the scanner reported an error instead of a picture
     bool _retired = false;
     QImage _picture;
     QMetaObject::Connection _lifecycleConnection;

@@ -7,7 +7,8 @@
 #include <QEvent>
 #include <QPushButton>
 
-QrScanMethodChooser::QrScanMethodChooser(QWidget* parent) : QWidget(parent)
+QrScanMethodChooser::QrScanMethodChooser(QWidget* parent)
+    : QWidget(parent)
 {
     _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     _layout->setContentsMargins(0, 0, 0, 0);

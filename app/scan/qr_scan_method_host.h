@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scan_payload/qr_scan_content_kind.h"
 #include "scan/qr_scan_ui_mode.h"
+#include "scan_payload/qr_scan_content_kind.h"
 
 #include <QPointer>
 #include <QString>

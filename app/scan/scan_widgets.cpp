@@ -23,7 +23,8 @@ QPushButton* makeScanTextButton(QWidget* parent, const char* objectName)
     return button;
 }
 
-ScanBusyNote::ScanBusyNote(int gap, int textPixelSize, QWidget* parent) : QWidget(parent)
+ScanBusyNote::ScanBusyNote(int gap, int textPixelSize, QWidget* parent)
+    : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -46,7 +46,7 @@ bool qrScanPayloadLooksComplete(QrScanContentKind kind, const QString& text)
         return isMachineQrPayload(trimmed);
     case QrScanContentKind::jobControlNo:
         return !looksLikeEmployeeLoginQrPrefix(trimmed) && !isMachineQrPayload(trimmed)
-               && trimmed.size() >= kShortestControlNo;
+            && trimmed.size() >= kShortestControlNo;
     }
     return false;
 }
@@ -55,8 +55,8 @@ bool isEmployeeLoginQrPayload(const QString& text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.size() == kEmployeeLoginQrPrefix.size() + kEmployeeLoginQrTokenLength
-           && trimmed.startsWith(kEmployeeLoginQrPrefix)
-           && isQrPayloadToken(QStringView(trimmed).mid(kEmployeeLoginQrPrefix.size()));
+        && trimmed.startsWith(kEmployeeLoginQrPrefix)
+        && isQrPayloadToken(QStringView(trimmed).mid(kEmployeeLoginQrPrefix.size()));
 }
 
 bool looksLikeEmployeeLoginQrPrefix(const QString& text)

@@ -6,9 +6,9 @@
 
 // What a scan must contain.
 enum class QrScanContentKind {
-    employeeLogin,  // an employee's login badge
-    machine,        // a machine's QR label
-    jobControlNo,   // a work order's control number (Code 128 label)
+    employeeLogin, // an employee's login badge
+    machine,       // a machine's QR label
+    jobControlNo,  // a work order's control number (Code 128 label)
 };
 
 inline const QString kEmployeeLoginQrPrefix = QStringLiteral("TOVRAQR1:");

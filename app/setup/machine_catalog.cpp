@@ -89,8 +89,9 @@ QString setupMachineKindFromProcess(const QString& kind, const QString& processC
         return mill;
     }
     const QString lower = processName.toLower();
-    if (processName.contains(QStringLiteral(u"車床")) || lower.contains(lathe) || lower.contains(QStringLiteral("bubut"))
-        || processName.contains(QStringLiteral(u"tiện")) || processName.contains(QStringLiteral(u"Tiện"))) {
+    if (processName.contains(QStringLiteral(u"車床")) || lower.contains(lathe)
+        || lower.contains(QStringLiteral("bubut")) || processName.contains(QStringLiteral(u"tiện"))
+        || processName.contains(QStringLiteral(u"Tiện"))) {
         return lathe;
     }
     if (processName.contains(QStringLiteral(u"銑床")) || lower.contains(mill) || lower.contains(QStringLiteral("frais"))

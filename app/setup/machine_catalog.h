@@ -9,17 +9,17 @@
 // One row of the built-in machine catalog.
 struct SetupMachineDef {
     const char* machineCode;
-    const char* kind;  // "lathe" or "mill"
+    const char* kind; // "lathe" or "mill"
 };
 
 // The factory's lathes and mills; names come only from the translation keys "machine_" + code.
 inline constexpr std::array<SetupMachineDef, 22> kSetupMachineCatalog{{
-    {"LATHE_01", "lathe"},   {"LATHE_02", "lathe"},   {"LATHE_03", "lathe"}, {"LATHE_05", "lathe"},
-    {"LATHE_06", "lathe"},   {"LATHE_07", "lathe"},   {"LATHE_5_2_1", "lathe"}, {"LATHE_5_2_2", "lathe"},
-    {"MILL_01", "mill"},     {"MILL_02", "mill"},     {"MILL_03", "mill"},   {"MILL_05", "mill"},
-    {"MILL_06", "mill"},     {"MILL_07", "mill"},     {"MILL_08", "mill"},   {"MILL_09", "mill"},
-    {"MILL_10", "mill"},     {"MILL_11", "mill"},     {"MILL_12", "mill"},   {"MILL_13", "mill"},
-    {"MILL_5_2_3", "mill"},  {"MILL_5_2_5", "mill"},
+    {"LATHE_01", "lathe"},  {"LATHE_02", "lathe"},  {"LATHE_03", "lathe"},    {"LATHE_05", "lathe"},
+    {"LATHE_06", "lathe"},  {"LATHE_07", "lathe"},  {"LATHE_5_2_1", "lathe"}, {"LATHE_5_2_2", "lathe"},
+    {"MILL_01", "mill"},    {"MILL_02", "mill"},    {"MILL_03", "mill"},      {"MILL_05", "mill"},
+    {"MILL_06", "mill"},    {"MILL_07", "mill"},    {"MILL_08", "mill"},      {"MILL_09", "mill"},
+    {"MILL_10", "mill"},    {"MILL_11", "mill"},    {"MILL_12", "mill"},      {"MILL_13", "mill"},
+    {"MILL_5_2_3", "mill"}, {"MILL_5_2_5", "mill"},
 }};
 
 // "machine_" + each catalog code, in catalog order; screens append them to their text keys.

@@ -12,7 +12,7 @@
 // The setup state of one work order, in the shape of the setup service's lookup reply
 // (also the `setup` maps of the job-detail reply).
 struct SetupPayload {
-    std::optional<QString> mode;  // "sample" for a sample-only setup, else setup then production
+    std::optional<QString> mode; // "sample" for a sample-only setup, else setup then production
     QString erpProcessName;
     std::optional<long long> totalStages;
     std::vector<SetupStageInfo> stages;

@@ -15,7 +15,7 @@ struct SetupRunInfo {
     std::optional<QString> endAt;
     std::optional<long long> durationSeconds;
     std::optional<long long> durationMinutes;
-    QString status;  // "in_progress" while running, "completed" when done
+    QString status; // "in_progress" while running, "completed" when done
 
     static SetupRunInfo fromJson(const Json& json);
 };

@@ -12,7 +12,7 @@ QCoro::Task<int> awaitDialog(QDialog* dialog);
 // How the confirm button of a confirmation looks.
 enum class ConfirmStyle {
     plain,
-    destructive,  // filled red with white text: the answer destroys data
+    destructive, // filled red with white text: the answer destroys data
 };
 
 // An alert with a cancel and a confirm button: true on confirm; cancel, Escape or closing give false.

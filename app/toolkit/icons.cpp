@@ -11,8 +11,8 @@ namespace {
 
 // What one icon draws on the 24 x 24 grid, all in the icon's colour.
 struct IconDrawing {
-    QPainterPath stroked;  // drawn with round ends and joins
-    QPainterPath filled;   // solid details, drawn over the lines
+    QPainterPath stroked; // drawn with round ends and joins
+    QPainterPath filled;  // solid details, drawn over the lines
     qreal lineWidth = 2.0;
 };
 
@@ -178,8 +178,9 @@ IconDrawing iconDrawing(ToolkitIcon icon)
         path.addEllipse(QPointF(17.5, 18), 2, 2);
         break;
     case ToolkitIcon::Receipt:
-        polyline(path, {{5, 2.5}, {5, 21.5}, {7.3, 20}, {9.7, 21.5}, {12, 20}, {14.3, 21.5}, {16.7, 20}, {19, 21.5},
-                        {19, 2.5}});
+        polyline(
+            path,
+            {{5, 2.5}, {5, 21.5}, {7.3, 20}, {9.7, 21.5}, {12, 20}, {14.3, 21.5}, {16.7, 20}, {19, 21.5}, {19, 2.5}});
         path.closeSubpath();
         line(path, 8.5, 8, 15.5, 8);
         line(path, 8.5, 12, 15.5, 12);
@@ -248,8 +249,9 @@ public:
     {
         QColor color = _color.isValid() ? _color : QGuiApplication::palette().color(QPalette::ButtonText);
         if (mode == QIcon::Disabled) {
-            color = _disabledColor.isValid() ? _disabledColor
-                                             : QGuiApplication::palette().color(QPalette::Disabled, QPalette::ButtonText);
+            color = _disabledColor.isValid()
+                ? _disabledColor
+                : QGuiApplication::palette().color(QPalette::Disabled, QPalette::ButtonText);
         }
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);

@@ -250,8 +250,8 @@ void Navigator::_removeTop(const QVariant& result, bool animated)
 
 void Navigator::_animateIn(QWidget* page)
 {
-    QAbstractAnimation* transition = fadeAndSlide(page, kForwardMs, {0.0, 1.0},
-                                                  {QPoint(int(width() * 0.06), 0), QPoint(0, 0)}, QEasingCurve::OutCubic);
+    QAbstractAnimation* transition = fadeAndSlide(
+        page, kForwardMs, {0.0, 1.0}, {QPoint(int(width() * 0.06), 0), QPoint(0, 0)}, QEasingCurve::OutCubic);
     QPointer<QWidget> guard(page);
     connect(transition, &QAbstractAnimation::finished, page, [guard] {
         if (guard) {
@@ -265,8 +265,8 @@ void Navigator::_animateOut(QWidget* page)
 {
     page->setEnabled(false);
     // Played backwards: the ease-out curve read from its end.
-    QAbstractAnimation* transition = fadeAndSlide(page, kReverseMs, {1.0, 0.0},
-                                                  {QPoint(0, 0), QPoint(int(width() * 0.06), 0)}, QEasingCurve::InCubic);
+    QAbstractAnimation* transition = fadeAndSlide(
+        page, kReverseMs, {1.0, 0.0}, {QPoint(0, 0), QPoint(int(width() * 0.06), 0)}, QEasingCurve::InCubic);
     connect(transition, &QAbstractAnimation::finished, page, &QObject::deleteLater);
     transition->start(QAbstractAnimation::DeleteWhenStopped);
 }

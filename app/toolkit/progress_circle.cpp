@@ -25,8 +25,8 @@ void ProgressCircle::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = qMax(2.0, width() / 9.0);
     const QRectF box = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-    painter.setPen(QPen(_color.isValid() ? _color : palette().color(QPalette::Highlight), stroke, Qt::SolidLine,
-                        Qt::RoundCap));
+    painter.setPen(
+        QPen(_color.isValid() ? _color : palette().color(QPalette::Highlight), stroke, Qt::SolidLine, Qt::RoundCap));
     // Qt counts sixteenths of a degree, counter-clockwise.
     painter.drawArc(box, -_angle * 16, 270 * 16);
 }

@@ -35,8 +35,8 @@ QString SnackBar::visibleText(const QWidget* anchor)
     if (!anchor) {
         return {};
     }
-    for (auto* bar : anchor->window()->findChildren<SnackBar*>(QString::fromLatin1(kObjectName),
-                                                                Qt::FindDirectChildrenOnly)) {
+    for (auto* bar :
+         anchor->window()->findChildren<SnackBar*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly)) {
         if (bar->isVisible()) {
             if (auto* label = bar->findChild<QLabel*>()) {
                 return label->text();

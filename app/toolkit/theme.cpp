@@ -25,12 +25,11 @@ void applyTovraTheme(QApplication& application)
     palette.setColor(QPalette::Text, ThemeColor::text);
     palette.setColor(QPalette::ButtonText, ThemeColor::text);
     application.setPalette(palette);
-    application.setStyleSheet(QStringLiteral(
-        "QPushButton[filled=\"true\"] { background: %1; color: white; border: none; border-radius: 8px;"
-        " padding: 8px 16px; }"
-        "QPushButton[filled=\"true\"]:disabled { background: %2; }"
-        "QPushButton[outlined=\"true\"] { background: transparent; color: %1; border: 1px solid %3;"
-        " border-radius: 8px; padding: 8px 16px; }")
-                                  .arg(primary.name(), ThemeColor::disabledFill.name(),
-                                       ThemeColor::buttonOutline.name()));
+    application.setStyleSheet(
+        QStringLiteral("QPushButton[filled=\"true\"] { background: %1; color: white; border: none; border-radius: 8px;"
+                       " padding: 8px 16px; }"
+                       "QPushButton[filled=\"true\"]:disabled { background: %2; }"
+                       "QPushButton[outlined=\"true\"] { background: transparent; color: %1; border: 1px solid %3;"
+                       " border-radius: 8px; padding: 8px 16px; }")
+            .arg(primary.name(), ThemeColor::disabledFill.name(), ThemeColor::buttonOutline.name()));
 }

@@ -80,7 +80,8 @@ int TileGridLayout::_arrange(const QRect& rect, int columns, bool apply) const
     if (columns == 1) {
         int y = rect.y();
         for (QLayoutItem* item : _items) {
-            const int height = item->hasHeightForWidth() ? item->heightForWidth(rect.width()) : item->sizeHint().height();
+            const int height =
+                item->hasHeightForWidth() ? item->heightForWidth(rect.width()) : item->sizeHint().height();
             if (apply) {
                 item->setGeometry(QRect(rect.x(), y, rect.width(), height));
             }

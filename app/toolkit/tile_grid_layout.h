@@ -8,10 +8,10 @@
 // Spacing and heights of a TileGridLayout.
 struct TileGridMetrics {
     int tileHeight = 0;    // every tile's height with two or more columns, also in a last row that is not full
-    int columnSpacing = 0;  // between tiles side by side
-    int rowSpacing = 0;     // between rows of tiles
+    int columnSpacing = 0; // between tiles side by side
+    int rowSpacing = 0;    // between rows of tiles
     int stackSpacing = 0;  // between items in one column, where each keeps its own height
-    bool stackSpacingAfterLast = false;  // one column leaves the stack spacing after the last item too
+    bool stackSpacingAfterLast = false; // one column leaves the stack spacing after the last item too
 };
 
 // A responsive grid of tiles: the number of columns follows the layout's width by a rule the
@@ -45,5 +45,5 @@ private:
     TileGridMetrics _metrics;
     ColumnRule _columnsForWidth;
     QList<QLayoutItem*> _items;
-    int _columns = 1;  // at the width last laid out
+    int _columns = 1; // at the width last laid out
 };

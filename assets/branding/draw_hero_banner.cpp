@@ -90,7 +90,10 @@ void drawGears(QPainter& p)
 void drawShaft(QPainter& p)
 {
     const qreal cy = 500;
-    struct Step { qreal length; qreal radius; };
+    struct Step {
+        qreal length;
+        qreal radius;
+    };
     const Step steps[] = {{70, 28}, {110, 44}, {50, 58}, {140, 38}, {70, 24}};
     qreal x = 640;
     QPainterPath outline;

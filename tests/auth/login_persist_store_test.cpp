@@ -16,8 +16,9 @@ private slots:
         awaitTask(LoginPersistStore::save(QStringLiteral("  E001 "), QStringLiteral(" T \n")));
         QCOMPARE(store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("T"));
         QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("E001"));
-        QCOMPARE(store.calls, (QStringList{QStringLiteral("write:tovra_app_persist_token"),
-                                           QStringLiteral("write:tovra_app_persist_account")}));
+        QCOMPARE(store.calls,
+                 (QStringList{QStringLiteral("write:tovra_app_persist_token"),
+                              QStringLiteral("write:tovra_app_persist_account")}));
     }
 
     void emptyAccountKeepsTheEarlierOne()
@@ -36,14 +37,15 @@ private slots:
         store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
         awaitTask(LoginPersistStore::save(QStringLiteral("E002"), QStringLiteral("  ")));
         QVERIFY(store.entries.isEmpty());
-        QCOMPARE(store.calls, (QStringList{QStringLiteral("remove:tovra_app_persist_token"),
-                                           QStringLiteral("remove:tovra_app_persist_account")}));
+        QCOMPARE(store.calls,
+                 (QStringList{QStringLiteral("remove:tovra_app_persist_token"),
+                              QStringLiteral("remove:tovra_app_persist_account")}));
     }
 
     void readsAreTrimmedAndBlankReadsAsNone_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("expected");  // null: none
+        QTest::addColumn<QString>("expected"); // null: none
         QTest::newRow("trimmed") << QStringLiteral("  abc \t") << QStringLiteral("abc");
         QTest::newRow("blank") << QStringLiteral("   ") << QString();
         QTest::newRow("empty") << QStringLiteral("") << QString();
@@ -99,8 +101,9 @@ private slots:
         FakeSecureStore& store = FakeSecureStore::install();
         store.failRemoves = true;
         awaitTask(LoginPersistStore::clear());
-        QCOMPARE(store.calls, (QStringList{QStringLiteral("remove:tovra_app_persist_token"),
-                                           QStringLiteral("remove:tovra_app_persist_account")}));
+        QCOMPARE(store.calls,
+                 (QStringList{QStringLiteral("remove:tovra_app_persist_token"),
+                              QStringLiteral("remove:tovra_app_persist_account")}));
     }
 };
 

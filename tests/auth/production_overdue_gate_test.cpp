@@ -45,9 +45,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("cookie");
         QTest::addColumn<bool>("usable");
-        QTest::newRow("name and cookie") << "王" << "SID=1" << true;
-        QTest::newRow("blank cookie") << "王" << "  " << false;
-        QTest::newRow("blank name") << " " << "SID=1" << false;
+        QTest::newRow("name and cookie") << "王"
+                                         << "SID=1" << true;
+        QTest::newRow("blank cookie") << "王"
+                                      << "  " << false;
+        QTest::newRow("blank name") << " "
+                                    << "SID=1" << false;
     }
 
     void sessionUsable()
@@ -55,8 +58,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, cookie);
         QFETCH(bool, usable);
-        const ProductionOverdueGate gate = productionOverdueGate(
-            sessionOf(name, QStringLiteral("admin"), {}, cookie), QStringLiteral("login_success"));
+        const ProductionOverdueGate gate = productionOverdueGate(sessionOf(name, QStringLiteral("admin"), {}, cookie),
+                                                                 QStringLiteral("login_success"));
         QCOMPARE(gate.sessionUsable, usable);
         QCOMPARE(gate.notStartedReason.isEmpty(), usable);
     }
@@ -76,8 +79,10 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("key");
-        QTest::newRow("code") << " W7 " << "W7";
-        QTest::newRow("blank code") << "  " << "王小明";
+        QTest::newRow("code") << " W7 "
+                              << "W7";
+        QTest::newRow("blank code") << "  "
+                                    << "王小明";
     }
 
     void userKeyIsTheCodeElseTheName()

@@ -80,10 +80,7 @@ private:
 
     SessionController& controller() { return *_controller; }
 
-    bool _idle() const
-    {
-        return !_controller->isLoggingIn() && !_controller->isRestoringSession();
-    }
+    bool _idle() const { return !_controller->isLoggingIn() && !_controller->isRestoringSession(); }
 
 private slots:
     void init()
@@ -275,8 +272,8 @@ private slots:
         _server->on("POST", kLogin, replyWithCookie(acceptedBody(officeUserIn(language)), "SID=abc"));
         awaitTask(controller().login(QStringLiteral("A1"), QStringLiteral("pw")));
         QVERIFY(controller().isSignedIn());
-        QCOMPARE(appText(kAccountKey), language == QLatin1String("vi") ? QStringLiteral("Tài khoản")
-                                                                             : QStringLiteral("伺服器帳號"));
+        QCOMPARE(appText(kAccountKey),
+                 language == QLatin1String("vi") ? QStringLiteral("Tài khoản") : QStringLiteral("伺服器帳號"));
         awaitTask(controller().logout());
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
         // Only the built-in text is left.

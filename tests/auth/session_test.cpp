@@ -18,14 +18,35 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("language");
-        QTest::newRow("empty") << QByteArray("{}") << "" << "" << "" << "zh-TW";
+        QTest::newRow("empty") << QByteArray("{}") << ""
+                               << ""
+                               << ""
+                               << "zh-TW";
         QTest::newRow("employee_code fills a missing code")
-            << QByteArray(R"({"name":"A","employee_code":"E7","role":"office"})") << "A" << "E7" << "office" << "zh-TW";
-        QTest::newRow("code wins") << QByteArray(R"({"code":"E1","employee_code":"E7"})") << "" << "E1" << "" << "zh-TW";
-        QTest::newRow("numbers as text") << QByteArray(R"({"name":12,"code":7})") << "12" << "7" << "" << "zh-TW";
-        QTest::newRow("blank language") << QByteArray(R"({"language":"  "})") << "" << "" << "" << "zh-TW";
-        QTest::newRow("language untrimmed") << QByteArray(R"({"language":" vi"})") << "" << "" << "" << " vi";
-        QTest::newRow("unknown language handed on") << QByteArray(R"({"language":"en"})") << "" << "" << "" << "en";
+            << QByteArray(R"({"name":"A","employee_code":"E7","role":"office"})") << "A"
+            << "E7"
+            << "office"
+            << "zh-TW";
+        QTest::newRow("code wins") << QByteArray(R"({"code":"E1","employee_code":"E7"})") << ""
+                                   << "E1"
+                                   << ""
+                                   << "zh-TW";
+        QTest::newRow("numbers as text") << QByteArray(R"({"name":12,"code":7})") << "12"
+                                         << "7"
+                                         << ""
+                                         << "zh-TW";
+        QTest::newRow("blank language") << QByteArray(R"({"language":"  "})") << ""
+                                        << ""
+                                        << ""
+                                        << "zh-TW";
+        QTest::newRow("language untrimmed") << QByteArray(R"({"language":" vi"})") << ""
+                                            << ""
+                                            << ""
+                                            << " vi";
+        QTest::newRow("unknown language handed on") << QByteArray(R"({"language":"en"})") << ""
+                                                    << ""
+                                                    << ""
+                                                    << "en";
     }
 
     void userFields()
@@ -50,13 +71,17 @@ private slots:
 
     void cookieAfterSignIn_data()
     {
-        QTest::addColumn<QString>("text");  // null: none
+        QTest::addColumn<QString>("text"); // null: none
         QTest::addColumn<QString>("expected");
         QTest::newRow("none keeps") << QString() << "held";
-        QTest::newRow("empty keeps") << "" << "held";
-        QTest::newRow("attributes cut") << "SID=abc; Path=/" << "SID=abc";
-        QTest::newRow("not trimmed") << " SID=abc ; Path=/" << " SID=abc ";
-        QTest::newRow("no equals trimmed") << "  token;x  " << "token;x";
+        QTest::newRow("empty keeps") << ""
+                                     << "held";
+        QTest::newRow("attributes cut") << "SID=abc; Path=/"
+                                        << "SID=abc";
+        QTest::newRow("not trimmed") << " SID=abc ; Path=/"
+                                     << " SID=abc ";
+        QTest::newRow("no equals trimmed") << "  token;x  "
+                                           << "token;x";
     }
 
     void cookieAfterSignIn()
@@ -109,13 +134,20 @@ private slots:
     {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("label");
-        QTest::newRow("admin") << "admin" << "管理者";
-        QTest::newRow("office") << "office" << "辦公室";
-        QTest::newRow("technician") << "technician" << "技術員";
-        QTest::newRow("worker") << "worker" << "作業員";
-        QTest::newRow("padded stays a code") << " admin" << " admin";
-        QTest::newRow("case matters") << "Admin" << "Admin";
-        QTest::newRow("other") << "guest" << "guest";
+        QTest::newRow("admin") << "admin"
+                               << "管理者";
+        QTest::newRow("office") << "office"
+                                << "辦公室";
+        QTest::newRow("technician") << "technician"
+                                    << "技術員";
+        QTest::newRow("worker") << "worker"
+                                << "作業員";
+        QTest::newRow("padded stays a code") << " admin"
+                                             << " admin";
+        QTest::newRow("case matters") << "Admin"
+                                      << "Admin";
+        QTest::newRow("other") << "guest"
+                               << "guest";
     }
 
     void roleLabels()

@@ -46,7 +46,8 @@ private slots:
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
         FakeSecureStore::install();
-        QCOMPARE(passwordSignInInputErrorKey(account, password), std::optional<QString>(QStringLiteral("enter_account_password")));
+        QCOMPARE(passwordSignInInputErrorKey(account, password),
+                 std::optional<QString>(QStringLiteral("enter_account_password")));
         const PasswordSignInOutcome outcome = awaitTask(signInWithPassword(account, password, true));
         QVERIFY(!outcome.session);
         QCOMPARE(outcome.message, appText(QStringLiteral("enter_account_password")));
@@ -71,11 +72,12 @@ private slots:
         ScopedServerUrl guard(server.baseUrl());
         FakeSecureStore& store = FakeSecureStore::install();
         server.on("POST", kLogin,
-                  replyWithCookie(R"({"status":"ok","persist_token":"T","user":{"name":"王小明","code":"E001","role":"admin",)"
-                             R"("permissions":["module_setup",7],"language":"vi"}})",
-                             "SID=abc; Path=/; HttpOnly"));
-        const PasswordSignInOutcome outcome
-            = awaitTask(signInWithPassword(QStringLiteral(" E001 "), QStringLiteral(" pw "), true));
+                  replyWithCookie(
+                      R"({"status":"ok","persist_token":"T","user":{"name":"王小明","code":"E001","role":"admin",)"
+                      R"("permissions":["module_setup",7],"language":"vi"}})",
+                      "SID=abc; Path=/; HttpOnly"));
+        const PasswordSignInOutcome outcome =
+            awaitTask(signInWithPassword(QStringLiteral(" E001 "), QStringLiteral(" pw "), true));
         QVERIFY(outcome.session);
         QCOMPARE(store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("T"));
         QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("E001"));
@@ -96,9 +98,10 @@ private slots:
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
         FakeSecureStore::install();
-        server.on("POST", kLogin, FakeServer::Response::json(R"({"status":"ok","user":{"name":"Ana","role":"worker"}})"));
-        const PasswordSignInOutcome outcome
-            = awaitTask(signInWithPassword(QStringLiteral("E002"), QStringLiteral("pw"), false));
+        server.on("POST", kLogin,
+                  FakeServer::Response::json(R"({"status":"ok","user":{"name":"Ana","role":"worker"}})"));
+        const PasswordSignInOutcome outcome =
+            awaitTask(signInWithPassword(QStringLiteral("E002"), QStringLiteral("pw"), false));
         QVERIFY(outcome.session);
         const QString cookie = outcome.session->cookie;
         QCOMPARE(formatLoginSuccessMessage(outcome.session->name, outcome.session->role, !cookie.isEmpty()),
@@ -125,8 +128,8 @@ private slots:
         store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("old"));
         store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E009"));
         server.on("POST", kLogin, FakeServer::Response::json(reply));
-        const PasswordSignInOutcome outcome
-            = awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), remember));
+        const PasswordSignInOutcome outcome =
+            awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), remember));
         QVERIFY(outcome.session);
         QVERIFY(store.entries.isEmpty());
     }
@@ -138,9 +141,10 @@ private slots:
         ScopedServerUrl guard(server.baseUrl());
         FakeSecureStore& store = FakeSecureStore::install();
         store.failWrites = true;
-        server.on("POST", kLogin, FakeServer::Response::json(R"({"status":"ok","persist_token":"T","user":{"name":"A"}})"));
-        const PasswordSignInOutcome outcome
-            = awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), true));
+        server.on("POST", kLogin,
+                  FakeServer::Response::json(R"({"status":"ok","persist_token":"T","user":{"name":"A"}})"));
+        const PasswordSignInOutcome outcome =
+            awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), true));
         QVERIFY(outcome.session);
         QVERIFY(store.entries.isEmpty());
     }
@@ -169,8 +173,8 @@ private slots:
         if (serverDown) {
             server.close();
         }
-        const PasswordSignInOutcome outcome
-            = awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), true));
+        const PasswordSignInOutcome outcome =
+            awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), true));
         QVERIFY(!outcome.session);
         QCOMPARE(outcome.message, message);
         QCOMPARE(store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("old"));
@@ -184,7 +188,8 @@ private slots:
         store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("typed"));
         server.on("POST", kSession,
-                  replyWithCookie(R"({"status":"ok","persist_token":"T2","user":{"code":"E001","name":"A"}})", "SID=r; Path=/"));
+                  replyWithCookie(R"({"status":"ok","persist_token":"T2","user":{"code":"E001","name":"A"}})",
+                                  "SID=r; Path=/"));
         const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
         QCOMPARE(server.requests().first().body, QByteArray(R"({"action":"restore","persist_token":"T"})"));
         QVERIFY(outcome.session);
@@ -200,7 +205,8 @@ private slots:
         FakeSecureStore& store = FakeSecureStore::install();
         store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         server.on("POST", kSession,
-                  FakeServer::Response::json(R"({"status":"ok","persist_token":"T2","user":{"employee_code":"E7","code":"E001"}})"));
+                  FakeServer::Response::json(
+                      R"({"status":"ok","persist_token":"T2","user":{"employee_code":"E7","code":"E001"}})"));
         const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
         QVERIFY(outcome.session);
         QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("E001"));
@@ -284,9 +290,10 @@ private slots:
         QTRY_COMPARE(server.requestsTo(kSession).size(), 1);
         QVERIFY(!done);
         QVERIFY(store.entries.isEmpty());
-        QCOMPARE(store.calls, (QStringList{QStringLiteral("read:") + LoginPersistStore::kTokenKey,
-                                           QStringLiteral("remove:") + LoginPersistStore::kTokenKey,
-                                           QStringLiteral("remove:") + LoginPersistStore::kAccountKey}));
+        QCOMPARE(store.calls,
+                 (QStringList{QStringLiteral("read:") + LoginPersistStore::kTokenKey,
+                              QStringLiteral("remove:") + LoginPersistStore::kTokenKey,
+                              QStringLiteral("remove:") + LoginPersistStore::kAccountKey}));
         QCOMPARE(server.requestsTo(kSession).first().body, QByteArray(R"({"action":"logout","persist_token":"T"})"));
         QTRY_VERIFY_WITH_TIMEOUT(done, 6000);
     }

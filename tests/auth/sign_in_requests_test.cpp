@@ -25,7 +25,8 @@ private slots:
     {
         QTest::addColumn<bool>("remember");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("remember") << true << QByteArray(R"({"employee_code":"E001","password":" pw ","remember":true})");
+        QTest::newRow("remember") << true
+                                  << QByteArray(R"({"employee_code":"E001","password":" pw ","remember":true})");
         QTest::newRow("forget") << false << QByteArray(R"({"employee_code":"E001","password":" pw "})");
     }
 
@@ -50,9 +51,9 @@ private slots:
         ScopedServerUrl guard(server.baseUrl());
         server.on("POST", "/api/login_api.php",
                   replyWithCookie(R"({"status":"ok","persist_token":"  T  ","user":{"name":"王小明"}})",
-                             "SID=abc; Path=/; HttpOnly"));
-        const PasswordLoginReply reply
-            = awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), true));
+                                  "SID=abc; Path=/; HttpOnly"));
+        const PasswordLoginReply reply =
+            awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), true));
         QVERIFY(reply.accepted);
         QCOMPARE(reply.persistToken, QStringLiteral("T"));
         QCOMPARE(reply.setCookie.value_or(QString()), QStringLiteral("SID=abc; Path=/; HttpOnly"));
@@ -64,12 +65,13 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("message_key") << 401 << QByteArray(R"({"status":"error","message_key":"role_admin","message":"x"})")
+        QTest::newRow("message_key") << 401
+                                     << QByteArray(R"({"status":"error","message_key":"role_admin","message":"x"})")
                                      << QStringLiteral("管理者");
         QTest::newRow("plain message") << 401 << QByteArray(R"({"status":"error","message":"帳號停用"})")
                                        << QStringLiteral("帳號停用");
-        QTest::newRow("empty key falls to message") << 401 << QByteArray(R"({"message_key":"","message":"m"})")
-                                                    << QStringLiteral("m");
+        QTest::newRow("empty key falls to message")
+            << 401 << QByteArray(R"({"message_key":"","message":"m"})") << QStringLiteral("m");
         // An empty message would leave the refusal unexplained.
         QTest::newRow("empty message") << 401 << QByteArray(R"({"status":"error","message":""})")
                                        << QStringLiteral("login_failed");
@@ -86,8 +88,8 @@ private slots:
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
         server.on("POST", "/api/login_api.php", FakeServer::Response::json(body, status));
-        const PasswordLoginReply reply
-            = awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), false));
+        const PasswordLoginReply reply =
+            awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), false));
         QVERIFY(!reply.accepted);
         QCOMPARE(reply.refusalText, expected);
     }
@@ -97,14 +99,14 @@ private slots:
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
         server.on("POST", "/api/login_api.php", FakeServer::Response::text("<html>oops</html>", 500));
-        QVERIFY_THROWS_EXCEPTION(HttpException, awaitTask(postPasswordLogin(QStringLiteral("E001"),
-                                                                               QStringLiteral("pw"), false)));
+        QVERIFY_THROWS_EXCEPTION(HttpException,
+                                 awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), false)));
     }
 
     void sessionCookieFromTheHeader_data()
     {
-        QTest::addColumn<QByteArray>("header");  // empty: none sent
-        QTest::addColumn<QString>("expected");   // null: none
+        QTest::addColumn<QByteArray>("header"); // empty: none sent
+        QTest::addColumn<QString>("expected");  // null: none
         QTest::newRow("attributes") << QByteArray("SID=abc; Path=/; HttpOnly") << QStringLiteral("SID=abc");
         QTest::newRow("bare") << QByteArray("SID=abc") << QStringLiteral("SID=abc");
         QTest::newRow("not trimmed") << QByteArray("SID=abc ;Path=/") << QStringLiteral("SID=abc ");
@@ -179,17 +181,17 @@ private slots:
 
     void signOutRequestShape_data()
     {
-        QTest::addColumn<QString>("token");  // null: none stored
+        QTest::addColumn<QString>("token"); // null: none stored
         QTest::addColumn<QString>("cookie");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QByteArray>("cookieHeader");  // empty: no header
+        QTest::addColumn<QByteArray>("cookieHeader"); // empty: no header
         QTest::newRow("nothing held") << QString() << QStringLiteral("  ") << QByteArray(R"({"action":"logout"})")
                                       << QByteArray();
         QTest::newRow("blank token") << QStringLiteral(" ") << QString() << QByteArray(R"({"action":"logout"})")
                                      << QByteArray();
-        QTest::newRow("token and cookie") << QStringLiteral(" T ") << QStringLiteral(" SID=abc ")
-                                          << QByteArray(R"({"action":"logout","persist_token":"T"})")
-                                          << QByteArray("SID=abc");
+        QTest::newRow("token and cookie")
+            << QStringLiteral(" T ") << QStringLiteral(" SID=abc ")
+            << QByteArray(R"({"action":"logout","persist_token":"T"})") << QByteArray("SID=abc");
     }
 
     void signOutRequestShape()
@@ -252,15 +254,22 @@ private slots:
         ScopedTimeLimitDivisor divisor;
         const auto send = [&] {
             switch (request) {
-            case 0: awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), true)); break;
-            case 1: awaitTask(restorePersistedLogin(QStringLiteral("T"))); break;
-            case 2: awaitTask(postQrLogin(kBadge)); break;
-            default: awaitTask(logoutPersistedSession(QStringLiteral("T"), QStringLiteral("SID=1")));
+            case 0:
+                awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), true));
+                break;
+            case 1:
+                awaitTask(restorePersistedLogin(QStringLiteral("T")));
+                break;
+            case 2:
+                awaitTask(postQrLogin(kBadge));
+                break;
+            default:
+                awaitTask(logoutPersistedSession(QStringLiteral("T"), QStringLiteral("SID=1")));
             }
         };
         const bool signOut = request == 3;
-        const QString wrongTime
-            = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(limitMs), send, signOut);
+        const QString wrongTime =
+            ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(limitMs), send, signOut);
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
         QCOMPARE(server.requests().size(), 1);
     }
@@ -276,8 +285,8 @@ private slots:
                       R"({"status":"ok","persist_token":18446744073709551616,"user":{"name":"Ana","score":1e400}})"));
         server.on("POST", "/api/session_api.php",
                   FakeServer::Response::json(R"({"status":"ok","persist_token":-99999999999999999999,"x":[1e999]})"));
-        const PasswordLoginReply login
-            = awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), true));
+        const PasswordLoginReply login =
+            awaitTask(postPasswordLogin(QStringLiteral("E001"), QStringLiteral("pw"), true));
         QVERIFY(login.accepted);
         QCOMPARE(login.persistToken, QStringLiteral("18446744073709551616"));
         QCOMPARE(jsonText(login.user, "name"), QStringLiteral("Ana"));
@@ -306,8 +315,9 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
-        server.on("POST", "/api/qr_login_api.php",
-                  replyWithCookie(R"({"status":"ok","persist_token":"ignored","user":{"name":"Ana"}})", "SID=qr; Path=/"));
+        server.on(
+            "POST", "/api/qr_login_api.php",
+            replyWithCookie(R"({"status":"ok","persist_token":"ignored","user":{"name":"Ana"}})", "SID=qr; Path=/"));
         const QrLoginResult result = awaitTask(postQrLogin(QStringLiteral("  ") + kBadge + QStringLiteral("\n")));
         const FakeServer::Request& request = server.requests().first();
         QCOMPARE(request.body, QByteArray(R"({"qr_token":")") + kBadge.toUtf8() + QByteArray(R"("})"));

@@ -15,7 +15,7 @@ inline FakeServer::Response replyWithCookie(const QByteArray& body, const QByteA
 }
 
 // The message key of the refusal the task fails with; empty when it did not fail that way.
-template<typename RefusalException, typename T>
+template <typename RefusalException, typename T>
 QString refusalKey(QCoro::Task<T>&& task)
 {
     try {

@@ -61,8 +61,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("standard") << 0 << QStringLiteral("A detached task ended with std::runtime_error");
         QTest::newRow("derived class") << 1 << QStringLiteral("A detached task ended with std::invalid_argument");
-        QTest::newRow("not an exception class") << 2
-                                                << QStringLiteral("A detached task ended with an unknown failure");
+        QTest::newRow("not an exception class") << 2 << QStringLiteral("A detached task ended with an unknown failure");
     }
 
     void logsTheTypeOfWhatEscapesButNotItsText()
@@ -132,7 +131,7 @@ private slots:
             BusyScope scope(&owner, busy);
             scope.release();
             QVERIFY(!busy);
-            busy = true;  // a new step of the owner took the flag meanwhile
+            busy = true; // a new step of the owner took the flag meanwhile
         }
         QVERIFY(busy);
     }

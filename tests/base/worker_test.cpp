@@ -14,8 +14,16 @@ namespace {
 // Counts its living copies, so a value destroyed once too often shows.
 struct Counted {
     static inline std::atomic<int> living{0};
-    explicit Counted(int value) : value(value) { ++living; }
-    Counted(const Counted& other) : value(other.value) { ++living; }
+    explicit Counted(int value)
+        : value(value)
+    {
+        ++living;
+    }
+    Counted(const Counted& other)
+        : value(other.value)
+    {
+        ++living;
+    }
     ~Counted() { --living; }
     int value;
 };

@@ -65,10 +65,18 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("role");
-        QTest::newRow("admin") << "A001" << "admin123" << "admin";
-        QTest::newRow("office") << "O001" << "office123" << "office";
-        QTest::newRow("technician") << "T001" << "tech123" << "technician";
-        QTest::newRow("worker") << "W001" << "worker123" << "worker";
+        QTest::newRow("admin") << "A001"
+                               << "admin123"
+                               << "admin";
+        QTest::newRow("office") << "O001"
+                                << "office123"
+                                << "office";
+        QTest::newRow("technician") << "T001"
+                                    << "tech123"
+                                    << "technician";
+        QTest::newRow("worker") << "W001"
+                                << "worker123"
+                                << "worker";
     }
 
     void everyRoleSignsInWithItsDemoPassword()
@@ -90,10 +98,18 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("key");
-        QTest::newRow("wrong password") << "A001" << "admin124" << "login_failed";
-        QTest::newRow("padded password") << "A001" << " admin123" << "login_failed";
-        QTest::newRow("unknown") << "Z999" << "x" << "login_failed";
-        QTest::newRow("inactive") << "W002" << "worker123" << "account_inactive_login";
+        QTest::newRow("wrong password") << "A001"
+                                        << "admin124"
+                                        << "login_failed";
+        QTest::newRow("padded password") << "A001"
+                                         << " admin123"
+                                         << "login_failed";
+        QTest::newRow("unknown") << "Z999"
+                                 << "x"
+                                 << "login_failed";
+        QTest::newRow("inactive") << "W002"
+                                  << "worker123"
+                                  << "account_inactive_login";
     }
 
     void wrongPasswordAndInactiveAccountAreRefused()
@@ -110,8 +126,8 @@ private slots:
     {
         devserver::DevServer& server = *_server;
         FakeSecureStore& store = FakeSecureStore::install();
-        const PasswordSignInOutcome first
-            = awaitTask(signInWithPassword(QStringLiteral(" T001 "), QStringLiteral("tech123"), true));
+        const PasswordSignInOutcome first =
+            awaitTask(signInWithPassword(QStringLiteral(" T001 "), QStringLiteral("tech123"), true));
         QVERIFY(first.session);
         const QString token = store.entries.value(LoginPersistStore::kTokenKey);
         QCOMPARE(token.size(), 43);
@@ -153,18 +169,19 @@ private slots:
 
     void unknownBadgeIsRefused()
     {
-        QCOMPARE(refusalKey<QrLoginClientException>(postQrLogin(QStringLiteral("TOVRAQR1:") + QString(43, QLatin1Char('x')))),
+        QCOMPARE(refusalKey<QrLoginClientException>(
+                     postQrLogin(QStringLiteral("TOVRAQR1:") + QString(43, QLatin1Char('x')))),
                  QStringLiteral("invalid_qr_login"));
     }
 
     void sessionCookieIdentifiesTheEmployee()
     {
         devserver::DevServer& server = *_server;
-        const PasswordLoginReply reply
-            = awaitTask(postPasswordLogin(QStringLiteral("O001"), QStringLiteral("office123"), false));
+        const PasswordLoginReply reply =
+            awaitTask(postPasswordLogin(QStringLiteral("O001"), QStringLiteral("office123"), false));
         QVERIFY(reply.setCookie);
-        const QString cookie = extractSessionCookie(HttpReply{200, {{"set-cookie", reply.setCookie->toUtf8()}}, {}})
-                                   .value_or(QString());
+        const QString cookie =
+            extractSessionCookie(HttpReply{200, {{"set-cookie", reply.setCookie->toUtf8()}}, {}}).value_or(QString());
         httplib::Request request;
         request.set_header("Cookie", "theme=dark; " + cookie.toStdString());
         std::lock_guard lock(server.state().mutex);

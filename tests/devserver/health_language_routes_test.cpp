@@ -23,8 +23,8 @@ private slots:
         const int port = server.start(0);
         QVERIFY(port > 0);
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
-        const HttpReply reply
-            = awaitTask(Http::get(ServerConfig::endpoint(QStringLiteral("/api/health.php")), {}, TimeLimit::whole(5s)));
+        const HttpReply reply =
+            awaitTask(Http::get(ServerConfig::endpoint(QStringLiteral("/api/health.php")), {}, TimeLimit::whole(5s)));
         QCOMPARE(reply.status, 200);
         QCOMPARE(jsonText(*parseJsonObject(reply.body), "status"), QStringLiteral("ok"));
     }

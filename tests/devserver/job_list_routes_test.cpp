@@ -53,11 +53,11 @@ private slots:
         QCOMPARE(counts.value(QStringLiteral("lathe")), 1LL);
         QCOMPARE(counts.value(QStringLiteral("material")), 1LL);
 
-        const std::vector<Json> completed
-            = awaitTask(fetchRecordsList(QStringLiteral("completed"), QString(), QStringLiteral("zh-TW")));
+        const std::vector<Json> completed =
+            awaitTask(fetchRecordsList(QStringLiteral("completed"), QString(), QStringLiteral("zh-TW")));
         QCOMPARE(controlNumbers(completed), (QStringList{"JC20260930-009", "JC20261001-003"}));
-        const std::vector<Json> lathe
-            = awaitTask(fetchRecordsList(QStringLiteral("active"), QStringLiteral("lathe"), QStringLiteral("zh-TW")));
+        const std::vector<Json> lathe =
+            awaitTask(fetchRecordsList(QStringLiteral("active"), QStringLiteral("lathe"), QStringLiteral("zh-TW")));
         QCOMPARE(controlNumbers(lathe), QStringList{"JC20261005-021"});
         QCOMPARE(jsonInt(lathe.front(), "total_processes"), 3LL);
         QCOMPARE(jsonInt(lathe.front(), "completed_processes"), 1LL);
@@ -72,8 +72,8 @@ private slots:
     {
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
-        const QString office
-            = cookieOf(awaitTask(postPasswordLogin(QStringLiteral("O001"), QStringLiteral("office123"), false)));
+        const QString office =
+            cookieOf(awaitTask(postPasswordLogin(QStringLiteral("O001"), QStringLiteral("office123"), false)));
         QVERIFY(!office.isEmpty());
         for (const QString& cookie : {QString(), office}) {
             try {
@@ -83,8 +83,8 @@ private slots:
                 QCOMPARE(error.messageKey, QStringLiteral("delete_no_permission"));
             }
         }
-        const QString admin
-            = cookieOf(awaitTask(postPasswordLogin(QStringLiteral("A001"), QStringLiteral("admin123"), false)));
+        const QString admin =
+            cookieOf(awaitTask(postPasswordLogin(QStringLiteral("A001"), QStringLiteral("admin123"), false)));
         awaitTask(deleteJob(101, admin));
         QVERIFY(awaitTask(searchJobs(QStringLiteral("JC20261020-001"), QStringLiteral("zh-TW"))).empty());
         try {

@@ -3,10 +3,10 @@
 #include "l10n/app_text.h"
 #include "main/home_page.h"
 #include "main/tovra_app.h"
-#include "support_ui/screenshot.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "toolkit/navigator.h"
 
 #include <QCheckBox>

@@ -55,12 +55,11 @@ private slots:
 
     void setupAndProductionOnlyAsMaps()
     {
-        const JobDetailData data = dataFrom(
-            R"({"job":{},"processes":null,"setup":[1],"production":"x"})");
+        const JobDetailData data = dataFrom(R"({"job":{},"processes":null,"setup":[1],"production":"x"})");
         QVERIFY(!data.setup);
         QVERIFY(!data.production);
-        const JobDetailData withBoth = dataFrom(
-            R"({"job":{},"setup":{"workflow":{"mode":"sample"}},"production":{"has_active":true}})");
+        const JobDetailData withBoth =
+            dataFrom(R"({"job":{},"setup":{"workflow":{"mode":"sample"}},"production":{"has_active":true}})");
         QCOMPARE(withBoth.setup->mode, std::optional<QString>(QStringLiteral("sample")));
         QVERIFY(withBoth.production->contains("has_active"));
     }
@@ -93,23 +92,24 @@ private slots:
         QTest::addColumn<QString>("job");
         QTest::addColumn<QString>("process");
         QTest::addColumn<bool>("current");
-        QTest::newRow("code equals code, name differs")
-            << R"({"current_process_code":"B05"})" << R"({"process_code":"B05","process_name":"攻牙"})" << true;
-        QTest::newRow("code equals name") << R"({"current_process_code":"攻牙"})" << R"({"process_name":"攻牙"})" << true;
-        QTest::newRow("name contains code")
-            << R"({"current_process_code":"B05"})" << R"j({"process_code":"X","process_name":"攻牙(B05)"})j" << true;
-        QTest::newRow("code differs, no job name")
-            << R"({"current_process_code":"B05"})" << R"({"process_code":"B06","process_name":"鑽孔"})" << false;
-        QTest::newRow("job name equals name")
-            << R"({"current_process":"鑽孔"})" << R"({"process_code":"B06","process_name":"鑽孔"})" << true;
-        QTest::newRow("job name equals code")
-            << R"({"current_process":"B06"})" << R"({"process_code":"B06","process_name":"鑽孔"})" << true;
-        QTest::newRow("job name only contained")
-            << R"({"current_process":"鑽"})" << R"({"process_code":"B06","process_name":"鑽孔"})" << false;
+        QTest::newRow("code equals code, name differs") << R"({"current_process_code":"B05"})"
+                                                        << R"({"process_code":"B05","process_name":"攻牙"})" << true;
+        QTest::newRow("code equals name") << R"({"current_process_code":"攻牙"})"
+                                          << R"({"process_name":"攻牙"})" << true;
+        QTest::newRow("name contains code") << R"({"current_process_code":"B05"})"
+                                            << R"j({"process_code":"X","process_name":"攻牙(B05)"})j" << true;
+        QTest::newRow("code differs, no job name") << R"({"current_process_code":"B05"})"
+                                                   << R"({"process_code":"B06","process_name":"鑽孔"})" << false;
+        QTest::newRow("job name equals name") << R"({"current_process":"鑽孔"})"
+                                              << R"({"process_code":"B06","process_name":"鑽孔"})" << true;
+        QTest::newRow("job name equals code") << R"({"current_process":"B06"})"
+                                              << R"({"process_code":"B06","process_name":"鑽孔"})" << true;
+        QTest::newRow("job name only contained") << R"({"current_process":"鑽"})"
+                                                 << R"({"process_code":"B06","process_name":"鑽孔"})" << false;
         QTest::newRow("force closed") << R"({"current_process_code":"B06","current_process":"FORCE_CLOSED"})"
                                       << R"({"process_code":"B06"})" << false;
-        QTest::newRow("codes not trimmed") << R"({"current_process_code":"B06 "})" << R"({"process_code":"B06"})"
-                                           << false;
+        QTest::newRow("codes not trimmed") << R"({"current_process_code":"B06 "})"
+                                           << R"({"process_code":"B06"})" << false;
     }
     void currentProcess()
     {
@@ -151,7 +151,8 @@ private slots:
         QTest::addColumn<qlonglong>("available");
         QTest::newRow("in progress and completed count, temp closed not")
             << R"({"batches":[{"planned_qty":30,"status_code":"進行中"},{"planned_qty":50,"status":"已完成"},
-                  {"planned_qty":10,"status_code":"暫時結案"}]})" << 20LL;
+                  {"planned_qty":10,"status_code":"暫時結案"}]})"
+            << 20LL;
         QTest::newRow("no batches") << R"({"batches":null})" << 100LL;
         QTest::newRow("more planned than source")
             << R"({"batches":[{"planned_qty":130,"status_code":"進行中"}]})" << 0LL;
@@ -184,8 +185,8 @@ private slots:
         const char* max = "9223372036854775807";
         const char* min = "-9223372036854775808";
         QTest::newRow("planned max twice") << reply("100", max, max) << 0 << 0LL;
-        QTest::newRow("planned max twice as texts") << reply("100", "\"9223372036854775807\"", "\"9223372036854775807\"")
-                                                    << 0 << 0LL;
+        QTest::newRow("planned max twice as texts")
+            << reply("100", "\"9223372036854775807\"", "\"9223372036854775807\"") << 0 << 0LL;
         QTest::newRow("planned min twice") << reply("100", min, min) << 0 << 100LL;
         QTest::newRow("planned max and min") << reply("100", max, min) << 0 << 94LL;
         QTest::newRow("source max, planned max") << reply(max, max, "0") << 0 << 0LL;
@@ -294,15 +295,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("label wins") << R"({"process_label":" 車床一 ","process_name":"車床","process_code":"A10"})"
                                     << QStringLiteral("車床一");
-        QTest::newRow("name and code") << R"({"process_name":"攻牙","process_code":"B05"})" << QStringLiteral("攻牙（B05）");
-        QTest::newRow("already bracketed") << R"j({"process_name":"攻牙(B05)","process_code":"B05"})j"
-                                           << QStringLiteral("攻牙(B05)");
-        QTest::newRow("full-width bracketed") << R"({"process_name":"攻牙（B05）","process_code":"B05"})"
-                                              << QStringLiteral("攻牙（B05）");
+        QTest::newRow("name and code") << R"({"process_name":"攻牙","process_code":"B05"})"
+                                       << QStringLiteral("攻牙（B05）");
+        QTest::newRow("already bracketed")
+            << R"j({"process_name":"攻牙(B05)","process_code":"B05"})j" << QStringLiteral("攻牙(B05)");
+        QTest::newRow("full-width bracketed")
+            << R"({"process_name":"攻牙（B05）","process_code":"B05"})" << QStringLiteral("攻牙（B05）");
         QTest::newRow("code only") << R"({"process_code":"B05"})" << QStringLiteral("（B05）");
-        QTest::newRow("code equals name") << R"({"process_name":"材料","process_code":"材料"})" << QStringLiteral("材料");
-        QTest::newRow("force closed code") << R"({"process_name":"結案","process_code":"FORCE_CLOSED"})"
-                                           << QStringLiteral("結案");
+        QTest::newRow("code equals name")
+            << R"({"process_name":"材料","process_code":"材料"})" << QStringLiteral("材料");
+        QTest::newRow("force closed code")
+            << R"({"process_name":"結案","process_code":"FORCE_CLOSED"})" << QStringLiteral("結案");
         QTest::newRow("not a map") << R"("x")" << QString();
     }
     void displayName()

@@ -57,21 +57,25 @@ private slots:
         QTest::addColumn<QString>("job");
         QTest::addColumn<QString>("process");
         QTest::addColumn<bool>("tempClose");
-        QTest::addColumn<QString>("banner");  // empty: none
+        QTest::addColumn<QString>("banner"); // empty: none
         QTest::addColumn<bool>("tempBanner");
-        QTest::newRow("open process") << R"({})" << R"({"status_code":"進行中"})" << true << QString() << false;
-        QTest::newRow("running batch") << R"({})" << R"({"status_code":"已完成","has_active_batch":true})" << false
-                                       << QString() << false;
-        QTest::newRow("force closed order") << R"({"current_process_code":"FORCE_CLOSED"})" << R"({})" << false
-                                            << QString() << false;
+        QTest::newRow("open process") << R"({})"
+                                      << R"({"status_code":"進行中"})" << true << QString() << false;
+        QTest::newRow("running batch") << R"({})"
+                                       << R"({"status_code":"已完成","has_active_batch":true})" << false << QString()
+                                       << false;
+        QTest::newRow("force closed order") << R"({"current_process_code":"FORCE_CLOSED"})"
+                                            << R"({})" << false << QString() << false;
         QTest::newRow("temporarily closed")
-            << R"({})" << R"({"status_code":"暫時結案","process_name":"放電","process_code":"B09"})" << false
+            << R"({})"
+            << R"({"status_code":"暫時結案","process_name":"放電","process_code":"B09"})" << false
             << QStringLiteral("process_temp_closed") << true;
-        QTest::newRow("completed with batches")
-            << R"({})" << R"({"status":"已完成","batches":[{"status_code":"已完成"}]})" << false
-            << QStringLiteral("process_all_completed") << false;
-        QTest::newRow("completed bare") << R"({})" << R"({"status":"已完成"})" << false
-                                        << QStringLiteral("status_completed") << false;
+        QTest::newRow("completed with batches") << R"({})"
+                                                << R"({"status":"已完成","batches":[{"status_code":"已完成"}]})"
+                                                << false << QStringLiteral("process_all_completed") << false;
+        QTest::newRow("completed bare") << R"({})"
+                                        << R"({"status":"已完成"})" << false << QStringLiteral("status_completed")
+                                        << false;
     }
     void closingControls()
     {
@@ -96,11 +100,13 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        server.on("POST", QStringLiteral("/api/language_api.php"),
-                  FakeServer::Response::json(
-                      R"({"status":"ok","translations":{"process_temp_closed":"{process} 已暫時結案，{process} 停止"}})"));
+        server.on(
+            "POST", QStringLiteral("/api/language_api.php"),
+            FakeServer::Response::json(
+                R"({"status":"ok","translations":{"process_temp_closed":"{process} 已暫時結案，{process} 停止"}})"));
         QVERIFY(QCoro::waitFor(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("process_temp_closed")})));
-        QCOMPARE(completedProcessBanner(Json::parse(R"({"status_code":"暫時結案","process_name":"放電","process_code":"B09"})")),
+        QCOMPARE(completedProcessBanner(
+                     Json::parse(R"({"status_code":"暫時結案","process_name":"放電","process_code":"B09"})")),
                  QStringLiteral("放電（B09） 已暫時結案，放電（B09） 停止"));
     }
 
@@ -109,14 +115,13 @@ private slots:
         QTest::addColumn<QString>("process");
         QTest::addColumn<qlonglong>("ngTotal");
         QTest::newRow("plain") << R"({"ng_qty":3,"setup_ng_qty":"2"})" << 5LL;
-        QTest::newRow("max twice")
-            << R"({"ng_qty":9223372036854775807,"setup_ng_qty":9223372036854775807})" << 9223372036854775807LL;
+        QTest::newRow("max twice") << R"({"ng_qty":9223372036854775807,"setup_ng_qty":9223372036854775807})"
+                                   << 9223372036854775807LL;
         QTest::newRow("max and one as text")
             << R"({"ng_qty":"9223372036854775807","setup_ng_qty":"1"})" << 9223372036854775807LL;
-        QTest::newRow("min twice")
-            << R"({"ng_qty":-9223372036854775808,"setup_ng_qty":-9223372036854775808})" << (-9223372036854775807LL - 1);
-        QTest::newRow("max and min") << R"({"ng_qty":9223372036854775807,"setup_ng_qty":-9223372036854775808})"
-                                     << -1LL;
+        QTest::newRow("min twice") << R"({"ng_qty":-9223372036854775808,"setup_ng_qty":-9223372036854775808})"
+                                   << (-9223372036854775807LL - 1);
+        QTest::newRow("max and min") << R"({"ng_qty":9223372036854775807,"setup_ng_qty":-9223372036854775808})" << -1LL;
     }
     void ngTotalNeverWraps()
     {

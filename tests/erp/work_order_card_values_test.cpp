@@ -37,10 +37,10 @@ private slots:
             R"({"drawing_no":"D-1","control_no":"C1","quantity":100,"status":"生產中","created_at":"2026/03/01 08:30"})"));
         QCOMPARE(values.title, QStringLiteral("D-1"));
         QCOMPARE(values.controlNo, QStringLiteral("C1"));
-        QCOMPARE(lineTexts(values), (QStringList{QStringLiteral("control_no：C1"), QStringLiteral("quantity：100 PCS"),
-                                                 QStringLiteral("current_process_label：-"),
-                                                 QStringLiteral("status_label：生產中"),
-                                                 QStringLiteral("created_date：2026/03/01 08:30")}));
+        QCOMPARE(lineTexts(values),
+                 (QStringList{QStringLiteral("control_no：C1"), QStringLiteral("quantity：100 PCS"),
+                              QStringLiteral("current_process_label：-"), QStringLiteral("status_label：生產中"),
+                              QStringLiteral("created_date：2026/03/01 08:30")}));
         QVERIFY(values.chevron);
         QCOMPARE(qRound(values.background.greenF() * 2550), 2364);
     }
@@ -71,16 +71,14 @@ private slots:
                                                  QStringLiteral(u"✓ all_process_done"),
                                                  QStringLiteral("completed_time2026-03-02 17:00")}
                                   << true;
-        QTest::newRow("all done without time") << QByteArray(R"({"total_processes":2,"completed_processes":2})") << false
-                                               << QStringList{QStringLiteral("process_completed：2 / 2"),
-                                                              QStringLiteral(u"✓ all_process_done")}
-                                               << true;
-        QTest::newRow("no steps") << QByteArray(R"({"total_processes":0,"completed_processes":0,"current_process":"車床",
+        QTest::newRow("all done without time")
+            << QByteArray(R"({"total_processes":2,"completed_processes":2})") << false
+            << QStringList{QStringLiteral("process_completed：2 / 2"), QStringLiteral(u"✓ all_process_done")} << true;
+        QTest::newRow("no steps")
+            << QByteArray(R"({"total_processes":0,"completed_processes":0,"current_process":"車床",
                                                    "created_at":"2026-01-01"})")
-                                  << false
-                                  << QStringList{QStringLiteral("process_completed：0 / 0"),
-                                                 QStringLiteral("current_process車床")}
-                                  << false;
+            << false << QStringList{QStringLiteral("process_completed：0 / 0"), QStringLiteral("current_process車床")}
+            << false;
         QTest::newRow("force closed") << QByteArray(R"({"total_processes":3,"completed_processes":1,
                                                        "current_process_code":"FORCE_CLOSED","current_process":"車床",
                                                        "created_at":"2026-01-01"})")
@@ -88,16 +86,14 @@ private slots:
                                       << QStringList{QStringLiteral("process_completed：1 / 3"),
                                                      QStringLiteral("current_processforce_closed_status")}
                                       << true;
-        QTest::newRow("not started") << QByteArray(R"({"total_processes":"3","completed_processes":"x","created_at":"2026-01-01"})")
-                                     << false
-                                     << QStringList{QStringLiteral("process_completed：0 / 3"),
-                                                    QStringLiteral("current_processnot_started")}
-                                     << false;
-        QTest::newRow("completed list") << QByteArray(R"({"total_processes":3,"completed_processes":1,"created_at":"2026-01-01"})")
-                                        << true
-                                        << QStringList{QStringLiteral("process_completed：1 / 3"),
-                                                       QStringLiteral("current_processnot_started")}
-                                        << true;
+        QTest::newRow("not started")
+            << QByteArray(R"({"total_processes":"3","completed_processes":"x","created_at":"2026-01-01"})") << false
+            << QStringList{QStringLiteral("process_completed：0 / 3"), QStringLiteral("current_processnot_started")}
+            << false;
+        QTest::newRow("completed list")
+            << QByteArray(R"({"total_processes":3,"completed_processes":1,"created_at":"2026-01-01"})") << true
+            << QStringList{QStringLiteral("process_completed：1 / 3"), QStringLiteral("current_processnot_started")}
+            << true;
     }
     void recordsCards()
     {

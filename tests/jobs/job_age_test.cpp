@@ -32,7 +32,7 @@ private slots:
     void readsTheForms_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QDateTime>("expected");  // invalid: none
+        QTest::addColumn<QDateTime>("expected"); // invalid: none
         const QDateTime none;
         const auto local = [](int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
             return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
@@ -48,7 +48,8 @@ private slots:
         QTest::newRow("basic with zone is UTC") << QByteArray(R"("20260301T0830Z")") << utc(2026, 3, 1, 8, 30);
         QTest::newRow("offset to UTC") << QByteArray(R"("2026-03-01T01:00+08:00")") << utc(2026, 2, 28, 17, 0);
         QTest::newRow("offset without colon") << QByteArray(R"("2026-03-01 08:00 -0130")") << utc(2026, 3, 1, 9, 30);
-        QTest::newRow("fraction") << QByteArray(R"("2026-03-01T08:30:15.1234567")") << local(2026, 3, 1, 8, 30, 15, 123);
+        QTest::newRow("fraction") << QByteArray(R"("2026-03-01T08:30:15.1234567")")
+                                  << local(2026, 3, 1, 8, 30, 15, 123);
         QTest::newRow("hours only") << QByteArray(R"("2026-03-01T08")") << local(2026, 3, 1, 8);
         QTest::newRow("six-digit year") << QByteArray(R"("+020260-03-01")") << local(20260, 3, 1);
         QTest::newRow("number") << QByteArray("20260301") << local(2026, 3, 1);
@@ -163,8 +164,10 @@ private slots:
         QTest::newRow("force-closed status") << QByteArray("null") << QByteArray(R"("FORCE_CLOSED")") << true;
         QTest::newRow("status 已完成") << QByteArray(R"("包裝")") << QByteArray(R"("已完成")") << true;
         QTest::newRow("status 完成") << QByteArray(R"("包裝")") << QByteArray(R"("完成")") << true;
-        QTest::newRow("status in the force-closed text") << QByteArray(R"("")") << QByteArray(R"("已強制結案")") << true;
-        QTest::newRow("process in the force-closed text") << QByteArray(R"("已強制結案")") << QByteArray("null") << true;
+        QTest::newRow("status in the force-closed text")
+            << QByteArray(R"("")") << QByteArray(R"("已強制結案")") << true;
+        QTest::newRow("process in the force-closed text")
+            << QByteArray(R"("已強制結案")") << QByteArray("null") << true;
         QTest::newRow("status in the completed text") << QByteArray(R"("")") << QByteArray(R"("完工")") << true;
         QTest::newRow("in progress") << QByteArray(R"("攻牙")") << QByteArray(R"("生產中")") << false;
         QTest::newRow("nothing") << QByteArray("null") << QByteArray("null") << false;
@@ -177,9 +180,10 @@ private slots:
         QFETCH(bool, completed);
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        server.on("", QStringLiteral("/api/language_api.php"),
-                  FakeServer::Response::json(
-                      R"({"status":"ok","translations":{"force_closed_status":"已強制結案","status_completed":"完工"}})"));
+        server.on(
+            "", QStringLiteral("/api/language_api.php"),
+            FakeServer::Response::json(
+                R"({"status":"ok","translations":{"force_closed_status":"已強制結案","status_completed":"完工"}})"));
         AppText::clear();
         QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"),
                                         {QStringLiteral("force_closed_status"), QStringLiteral("status_completed")})));

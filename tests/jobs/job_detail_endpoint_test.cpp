@@ -49,22 +49,21 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("errorKey");  // null: taken
+        QTest::addColumn<QString>("errorKey"); // null: taken
         QTest::newRow("taken") << 200 << QByteArray(R"({"success":true,"job":{"control_no":"C1"},"processes":[{}]})")
                                << QString();
         QTest::newRow("404 with a good body") << 404 << QByteArray(R"({"success":true,"job":{}})") << "HTTP 404";
         QTest::newRow("500 page") << 500 << QByteArray("<html>") << "HTTP 500";
-        QTest::newRow("refusal without key") << 200 << QByteArray(R"({"success":false,"message":"nope"})")
-                                             << "job_not_found";
+        QTest::newRow("refusal without key")
+            << 200 << QByteArray(R"({"success":false,"message":"nope"})") << "job_not_found";
         QTest::newRow("refusal with empty key") << 200 << QByteArray(R"({"success":false,"message_key":""})") << "";
-        QTest::newRow("refusal with null key") << 200 << QByteArray(R"({"success":false,"message_key":null})")
-                                               << "job_not_found";
-        QTest::newRow("refusal with server key") << 200 << QByteArray(R"({"success":false,"message_key":"job_locked"})")
-                                                 << "job_locked";
+        QTest::newRow("refusal with null key")
+            << 200 << QByteArray(R"({"success":false,"message_key":null})") << "job_not_found";
+        QTest::newRow("refusal with server key")
+            << 200 << QByteArray(R"({"success":false,"message_key":"job_locked"})") << "job_locked";
         QTest::newRow("success 1 is a refusal") << 200 << QByteArray(R"({"success":1,"job":{}})") << "job_not_found";
-        QTest::newRow("quantity beyond double range") << 200
-                                                      << QByteArray(R"({"success":true,"job":{"quantity":1e400}})")
-                                                      << QString();
+        QTest::newRow("quantity beyond double range")
+            << 200 << QByteArray(R"({"success":true,"job":{"quantity":1e400}})") << QString();
     }
     void readsTheReply()
     {

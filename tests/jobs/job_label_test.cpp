@@ -18,8 +18,8 @@
 #include "support/test_registry.h"
 
 #include <QBuffer>
-#include <QScopeGuard>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -124,9 +124,12 @@ private slots:
     {
         QTest::addColumn<QString>("controlNo");
         QTest::addColumn<QString>("jobNo");
-        QTest::newRow("blank job number") << "C123" << "   ";
-        QTest::newRow("empty control number") << "" << "J1";
-        QTest::newRow("both blank") << "\t" << " ";
+        QTest::newRow("blank job number") << "C123"
+                                          << "   ";
+        QTest::newRow("empty control number") << ""
+                                              << "J1";
+        QTest::newRow("both blank") << "\t"
+                                    << " ";
     }
     void payloadNeedsBothNumbers()
     {
@@ -136,7 +139,8 @@ private slots:
             jobLabelPdfPayload(controlNo, jobNo);
             QFAIL("no payload error");
         } catch (const std::invalid_argument& error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("jobNo and controlNo must be non-empty after trim"));
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("jobNo and controlNo must be non-empty after trim"));
         }
     }
 
@@ -158,8 +162,8 @@ private slots:
 
     void labelReadsBack()
     {
-        const QByteArray pdf =
-            buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"), systemPair(), QStringLiteral("J2024-001"), 120);
+        const QByteArray pdf = buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"), systemPair(),
+                                                QStringLiteral("J2024-001"), 120);
         const PdfBytesDocument document(pdf);
         QCOMPARE(document.pageCount(), 1);
         const QSizeF size = document.pageSizePt(0);
@@ -167,8 +171,9 @@ private slots:
         QVERIFY2(qAbs(size.height() - 50 * 72 / 25.4) <= 0.5, qPrintable(QString::number(size.height())));
 
         const QString text = labelText(document);
-        for (const QString& expected : {QStringLiteral("製令單"), QStringLiteral("管制編號"), QStringLiteral("J2024-001"),
-                                        QStringLiteral("圖號：DWG-778-01"), QStringLiteral("數量：120")}) {
+        for (const QString& expected :
+             {QStringLiteral("製令單"), QStringLiteral("管制編號"), QStringLiteral("J2024-001"),
+              QStringLiteral("圖號：DWG-778-01"), QStringLiteral("數量：120")}) {
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text));
         }
         // The control number is carried by the symbol only.
@@ -210,10 +215,11 @@ private slots:
         QFETCH(double, right);
         QFETCH(double, top);
         QFETCH(double, bottom);
-        const PdfBytesDocument document(buildJobLabelPdf(QStringLiteral("C1"), QStringLiteral("D1"), systemPair(),
-                                                         QStringLiteral("J1"), 120));
+        const PdfBytesDocument document(
+            buildJobLabelPdf(QStringLiteral("C1"), QStringLiteral("D1"), systemPair(), QStringLiteral("J1"), 120));
         const QRectF ink = contentRectOf(inkMm(document.renderPage(0, kDpi), pageRegionOf(searchedContent)));
-        const QString where = QStringLiteral("%1..%2 × %3..%4").arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom());
+        const QString where =
+            QStringLiteral("%1..%2 × %3..%4").arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom());
         QVERIFY2(!ink.isNull(), "no ink");
         QVERIFY2(left < 0 || qAbs(ink.left() - left) < 0.5, qPrintable(where));
         QVERIFY2(right < 0 || qAbs(ink.right() - right) < 0.5, qPrintable(where));
@@ -230,12 +236,13 @@ private slots:
         QTest::addColumn<QString>("controlNoLabel");
         QTest::addColumn<QString>("drawingNo");
         QTest::addColumn<QString>("quantity");
-        QTest::newRow("zh-TW") << "zh-TW" << QStringLiteral("製令單") << QStringLiteral("管制編號") << QStringLiteral("圖號")
-                               << QStringLiteral("數量");
+        QTest::newRow("zh-TW") << "zh-TW" << QStringLiteral("製令單") << QStringLiteral("管制編號")
+                               << QStringLiteral("圖號") << QStringLiteral("數量");
         QTest::newRow("vi") << "vi" << QStringLiteral("Phiếu lệnh sản xuất") << QStringLiteral("Số kiểm soát sản xuất")
                             << QStringLiteral("Số bản vẽ") << QStringLiteral("Số lượng");
-        QTest::newRow("id") << "id" << QStringLiteral("Surat Perintah Kerja") << QStringLiteral("Nomor Kontrol Produksi")
-                            << QStringLiteral("Nomor Gambar") << QStringLiteral("Jumlah");
+        QTest::newRow("id") << "id" << QStringLiteral("Surat Perintah Kerja")
+                            << QStringLiteral("Nomor Kontrol Produksi") << QStringLiteral("Nomor Gambar")
+                            << QStringLiteral("Jumlah");
         // Too long even at the smallest size: cut at the cell's edge.
         QTest::newRow("id, longer wording") << "id" << QStringLiteral("Surat Perintah Kerja Produksi Mesin")
                                             << QStringLiteral("Nomor Kontrol Produksi Pesanan Kerja")
@@ -278,9 +285,10 @@ private slots:
         QVERIFY2(jobNumberInk.height() > 4.3, qPrintable(where(jobNumberInk)));
 
         const QString text = labelText(document);
-        for (const QString& expected : {withoutBlanks(header), withoutBlanks(controlNoLabel), QStringLiteral("J2024-001"),
-                                        withoutBlanks(drawingNo) + QStringLiteral("：DWG-778-01"),
-                                        withoutBlanks(quantity) + QStringLiteral("：120")}) {
+        for (const QString& expected :
+             {withoutBlanks(header), withoutBlanks(controlNoLabel), QStringLiteral("J2024-001"),
+              withoutBlanks(drawingNo) + QStringLiteral("：DWG-778-01"),
+              withoutBlanks(quantity) + QStringLiteral("：120")}) {
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text));
         }
     }
@@ -343,8 +351,9 @@ private slots:
         ScopedFakePdfPrinter printer;
         ScopedFakeFontSource source;
         StdoutCapture capture;
-        QVERIFY_THROWS_EXCEPTION(BarcodeError, awaitTask(printJobLabel(QStringLiteral("工單1"), QStringLiteral("D1"),
-                                                                       QStringLiteral("J1"), 1)));
+        QVERIFY_THROWS_EXCEPTION(
+            BarcodeError,
+            awaitTask(printJobLabel(QStringLiteral("工單1"), QStringLiteral("D1"), QStringLiteral("J1"), 1)));
         QVERIFY(capture.lines().isEmpty());
         QVERIFY(printer->jobs.isEmpty());
         QVERIFY(source->requestedWeights.isEmpty());
@@ -359,7 +368,8 @@ private slots:
             awaitTask(printJobLabel(QStringLiteral("C123"), QStringLiteral("D1"), QStringLiteral("  "), 1));
             QFAIL("no payload error");
         } catch (const std::invalid_argument& error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("jobNo and controlNo must be non-empty after trim"));
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("jobNo and controlNo must be non-empty after trim"));
         }
         QVERIFY(capture.lines().isEmpty());
         QVERIFY(printer->jobs.isEmpty());
@@ -373,8 +383,10 @@ private slots:
         QTest::addColumn<bool>("withBoldFile");
         QTest::addColumn<QString>("embedded");
         QTest::addColumn<QString>("absent");
-        QTest::newRow("regular and bold files") << true << "NotoSansCJKtc-Bold" << "NotoSansCJKtc-Regular";
-        QTest::newRow("regular file only") << false << "NotoSansCJKtc-Regular" << "NotoSansCJKtc-Bold";
+        QTest::newRow("regular and bold files") << true << "NotoSansCJKtc-Bold"
+                                                << "NotoSansCJKtc-Regular";
+        QTest::newRow("regular file only") << false << "NotoSansCJKtc-Regular"
+                                           << "NotoSansCJKtc-Bold";
     }
     void offlineLabelIsPrintedInTheSystemFonts()
     {
@@ -382,17 +394,19 @@ private slots:
         QFETCH(QString, embedded);
         QFETCH(QString, absent);
         ScopedFakePdfPrinter printer;
-        printer->printed = false;  // a cancelled dialog is not reported
+        printer->printed = false; // a cancelled dialog is not reported
         ScopedFakeFontSource source;
         offerSystemFiles(*source, withBoldFile);
 
         StdoutCapture capture;
         QTest::ignoreMessage(QtDebugMsg, "JobLabel PDF 80.0 × 49.99999999999999 mm jobNo=J1 controlNo=C123");
-        const JobLabelPdfDebug debug = awaitTask(
-            printJobLabel(QStringLiteral(" C123 "), QStringLiteral("DWG-9"), QStringLiteral(" J1 "), 7));
-        QCOMPARE(capture.lines(),
-                 QStringList({"JobLabel PDF widthMm=80.0 heightMm=49.99999999999999 barcodeWidthMm=64.0 jobNo=J1 controlNo=C123",
-                              "Job-order ExtraBold failed: FontDownloadError", "Job-order Bold failed: FontDownloadError"}));
+        const JobLabelPdfDebug debug =
+            awaitTask(printJobLabel(QStringLiteral(" C123 "), QStringLiteral("DWG-9"), QStringLiteral(" J1 "), 7));
+        QCOMPARE(
+            capture.lines(),
+            QStringList(
+                {"JobLabel PDF widthMm=80.0 heightMm=49.99999999999999 barcodeWidthMm=64.0 jobNo=J1 controlNo=C123",
+                 "Job-order ExtraBold failed: FontDownloadError", "Job-order Bold failed: FontDownloadError"}));
         QVERIFY(debug.heightMm == 49.99999999999999);
 
         QCOMPARE(printer->jobs.size(), 1);
@@ -465,8 +479,8 @@ private slots:
         FontSource::install(nullptr);
         StdoutCapture capture;
         const JobLabelFontPair mapped = awaitTask(loadJobOrderLabelFontPair());
-        const QByteArray label =
-            buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"), mapped, QStringLiteral("J2024-001"), 120);
+        const QByteArray label = buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"), mapped,
+                                                  QStringLiteral("J2024-001"), 120);
         const QByteArray fromWholeFiles = buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"),
                                                            systemPair(), QStringLiteral("J2024-001"), 120);
         QCOMPARE(pdfWithoutCreationDate(label), pdfWithoutCreationDate(fromWholeFiles));
@@ -478,11 +492,13 @@ private slots:
         ScopedFakePdfPrinter printer;
         ScopedFakeFontSource source;
         StdoutCapture capture;
-        QVERIFY_THROWS_EXCEPTION(FontDownloadError, awaitTask(printJobLabel(QStringLiteral("C123"), QStringLiteral("D1"),
-                                                                            QStringLiteral("J1"), 1)));
-        QCOMPARE(capture.lines().mid(1),
-                 QStringList({"Job-order ExtraBold failed: FontDownloadError", "Job-order Bold failed: FontDownloadError",
-                              "Job label PDF fonts failed: FontDownloadError"}));
+        QVERIFY_THROWS_EXCEPTION(
+            FontDownloadError,
+            awaitTask(printJobLabel(QStringLiteral("C123"), QStringLiteral("D1"), QStringLiteral("J1"), 1)));
+        QCOMPARE(
+            capture.lines().mid(1),
+            QStringList({"Job-order ExtraBold failed: FontDownloadError", "Job-order Bold failed: FontDownloadError",
+                         "Job label PDF fonts failed: FontDownloadError"}));
         QVERIFY(printer->jobs.isEmpty());
     }
 
@@ -493,8 +509,9 @@ private slots:
         ScopedFakeFontSource source;
         offerSystemFiles(*source, true);
         StdoutCapture capture;
-        QVERIFY_THROWS_EXCEPTION(PrintError, awaitTask(printJobLabel(QStringLiteral("C123"), QStringLiteral("D1"),
-                                                                     QStringLiteral("J1"), 1)));
+        QVERIFY_THROWS_EXCEPTION(
+            PrintError,
+            awaitTask(printJobLabel(QStringLiteral("C123"), QStringLiteral("D1"), QStringLiteral("J1"), 1)));
         QCOMPARE(printer->jobs.size(), 1);
     }
 };

@@ -30,7 +30,7 @@ struct Outcome {
     bool transport = false;
 };
 
-template<typename Run>
+template <typename Run>
 Outcome outcomeOf(Run run)
 {
     Outcome outcome;
@@ -78,31 +78,31 @@ private slots:
     void searchReplies_data()
     {
         addReplyColumns();
-        QTest::newRow("three") << 200
-                               << QByteArray(R"({"status":"ok","success":true,"jobs":[{"drawing_no":"A"},
+        QTest::newRow("three") << 200 << QByteArray(R"({"status":"ok","success":true,"jobs":[{"drawing_no":"A"},
                                                 {"drawing_no":"B"},{"drawing_no":7}]})")
                                << QStringList{"A", "B", "7"} << QString() << false;
         QTest::newRow("no jobs") << 200 << QByteArray(R"({"status":"ok","success":true})") << QStringList() << QString()
                                  << false;
         QTest::newRow("entries that are no maps are skipped")
-            << 200 << QByteArray(R"({"status":"ok","success":true,"jobs":[1,{"drawing_no":"A"}]})")
-            << QStringList{"A"} << QString() << false;
-        QTest::newRow("refusal with message") << 200 << QByteArray(R"({"status":"ok","success":false,"message":"查無"})")
-                                              << QStringList() << "查無" << false;
-        QTest::newRow("refusal without message") << 200 << QByteArray(R"({"status":"ok","success":false})")
-                                                 << QStringList() << "search_failed" << false;
-        QTest::newRow("message_key is not read")
-            << 200 << QByteArray(R"({"success":false,"message_key":"job_locked"})") << QStringList() << "search_failed"
+            << 200 << QByteArray(R"({"status":"ok","success":true,"jobs":[1,{"drawing_no":"A"}]})") << QStringList{"A"}
+            << QString() << false;
+        QTest::newRow("refusal with message")
+            << 200 << QByteArray(R"({"status":"ok","success":false,"message":"查無"})") << QStringList() << "查無"
             << false;
-        QTest::newRow("success without status ok") << 200 << QByteArray(R"({"status":"error","success":true,"jobs":[]})")
-                                                   << QStringList() << "search_failed" << false;
+        QTest::newRow("refusal without message")
+            << 200 << QByteArray(R"({"status":"ok","success":false})") << QStringList() << "search_failed" << false;
+        QTest::newRow("message_key is not read") << 200 << QByteArray(R"({"success":false,"message_key":"job_locked"})")
+                                                 << QStringList() << "search_failed" << false;
+        QTest::newRow("success without status ok")
+            << 200 << QByteArray(R"({"status":"error","success":true,"jobs":[]})") << QStringList() << "search_failed"
+            << false;
         QTest::newRow("500 with a good body") << 500 << QByteArray(R"({"status":"ok","success":true,"jobs":[]})")
                                               << QStringList() << "search_failed" << false;
         QTest::newRow("HTML") << 200 << QByteArray("<html>") << QStringList() << QString() << true;
-        QTest::newRow("message that is no text") << 200 << QByteArray(R"({"success":false,"message":5})")
-                                                 << QStringList() << QString() << true;
-        QTest::newRow("jobs that is no list") << 200 << QByteArray(R"({"status":"ok","success":true,"jobs":{}})")
-                                              << QStringList() << QString() << true;
+        QTest::newRow("message that is no text")
+            << 200 << QByteArray(R"({"success":false,"message":5})") << QStringList() << QString() << true;
+        QTest::newRow("jobs that is no list")
+            << 200 << QByteArray(R"({"status":"ok","success":true,"jobs":{}})") << QStringList() << QString() << true;
     }
     void searchReplies()
     {
@@ -110,8 +110,8 @@ private slots:
         QFETCH(QByteArray, body);
         Scene scene;
         scene.server.on("GET", kSearchPath, FakeServer::Response::json(body, status));
-        const Outcome outcome
-            = outcomeOf([] { return awaitTask(searchJobs(QStringLiteral("X"), QStringLiteral("zh-TW"))); });
+        const Outcome outcome =
+            outcomeOf([] { return awaitTask(searchJobs(QStringLiteral("X"), QStringLiteral("zh-TW"))); });
         QTEST(outcome.drawings, "drawings");
         QTEST(outcome.refusal, "refusal");
         QTEST(outcome.transport, "transport");
@@ -170,14 +170,14 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("refusal");  // empty: a transport failure
+        QTest::addColumn<QString>("refusal"); // empty: a transport failure
         QTest::newRow("no message") << 200 << QByteArray(R"({"status":"ok","success":false})")
                                     << QStringLiteral("NAS 伺服器無法連線");
         QTest::newRow("number message as text") << 200 << QByteArray(R"({"success":false,"message":404})") << "404";
-        QTest::newRow("success without status") << 200 << QByteArray(R"({"success":true,"counts":{}})")
-                                                << QStringLiteral("NAS 伺服器無法連線");
-        QTest::newRow("counts that is no map") << 200 << QByteArray(R"({"status":"ok","success":true,"counts":[]})")
-                                               << QString();
+        QTest::newRow("success without status")
+            << 200 << QByteArray(R"({"success":true,"counts":{}})") << QStringLiteral("NAS 伺服器無法連線");
+        QTest::newRow("counts that is no map")
+            << 200 << QByteArray(R"({"status":"ok","success":true,"counts":[]})") << QString();
         QTest::newRow("not JSON") << 200 << QByteArray("oops") << QString();
     }
     void countRefusals()
@@ -202,9 +202,8 @@ private slots:
         Scene scene;
         scene.server.on("GET", kListPath,
                         FakeServer::Response::json(R"({"status":"ok","success":true,"jobs":[{"drawing_no":"D"}]})"));
-        const Outcome outcome = outcomeOf([] {
-            return awaitTask(fetchRecordsList(QStringLiteral("completed"), QString(), QStringLiteral("id")));
-        });
+        const Outcome outcome = outcomeOf(
+            [] { return awaitTask(fetchRecordsList(QStringLiteral("completed"), QString(), QStringLiteral("id"))); });
         QCOMPARE(outcome.drawings, QStringList{"D"});
         const FakeServer::Request request = scene.server.requests().first();
         QCOMPARE(request.rawQuery, QByteArray("type=completed&process=&lang=id"));
@@ -218,8 +217,8 @@ private slots:
                                  << false;
         QTest::newRow("refusal") << 200 << QByteArray(R"({"status":"ok","success":false,"message":"忙碌"})")
                                  << QStringList() << "忙碌" << false;
-        QTest::newRow("jobs that is no list") << 200 << QByteArray(R"({"status":"ok","success":true,"jobs":"x"})")
-                                              << QStringList() << QString() << true;
+        QTest::newRow("jobs that is no list")
+            << 200 << QByteArray(R"({"status":"ok","success":true,"jobs":"x"})") << QStringList() << QString() << true;
     }
     void listReplies()
     {
@@ -228,7 +227,8 @@ private slots:
         Scene scene;
         scene.server.on("GET", kListPath, FakeServer::Response::json(body, status));
         const Outcome outcome = outcomeOf([] {
-            return awaitTask(fetchRecordsList(QStringLiteral("active"), QStringLiteral("mill"), QStringLiteral("zh-TW")));
+            return awaitTask(
+                fetchRecordsList(QStringLiteral("active"), QStringLiteral("mill"), QStringLiteral("zh-TW")));
         });
         QTEST(outcome.drawings, "drawings");
         QTEST(outcome.refusal, "refusal");
@@ -264,13 +264,14 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("refusal");  // empty: a transport failure
-        QTest::newRow("translated key") << 200
-                                        << QByteArray(R"({"success":false,"message_key":"delete_no_permission","message":"no"})")
-                                        << QStringLiteral("沒有刪除權限");
-        QTest::newRow("message") << 200 << QByteArray(R"({"success":false,"message":"已有生產紀錄"})") << "已有生產紀錄";
-        QTest::newRow("empty key falls to message") << 200 << QByteArray(R"({"success":false,"message_key":"","message":"m"})")
-                                                   << "m";
+        QTest::addColumn<QString>("refusal"); // empty: a transport failure
+        QTest::newRow("translated key")
+            << 200 << QByteArray(R"({"success":false,"message_key":"delete_no_permission","message":"no"})")
+            << QStringLiteral("沒有刪除權限");
+        QTest::newRow("message") << 200 << QByteArray(R"({"success":false,"message":"已有生產紀錄"})")
+                                 << "已有生產紀錄";
+        QTest::newRow("empty key falls to message")
+            << 200 << QByteArray(R"({"success":false,"message_key":"","message":"m"})") << "m";
         QTest::newRow("nothing") << 200 << QByteArray(R"({"success":false})") << QStringLiteral("刪除失敗");
         QTest::newRow("500 with success") << 500 << QByteArray(R"({"success":true})") << QStringLiteral("刪除失敗");
         QTest::newRow("success 1") << 200 << QByteArray(R"({"success":1})") << QStringLiteral("刪除失敗");
@@ -283,9 +284,10 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, refusal);
         Scene scene;
-        scene.server.on("", QStringLiteral("/api/language_api.php"),
-                        FakeServer::Response::json(
-                            R"({"status":"ok","translations":{"delete_no_permission":"沒有刪除權限","delete_failed":"刪除失敗"}})"));
+        scene.server.on(
+            "", QStringLiteral("/api/language_api.php"),
+            FakeServer::Response::json(
+                R"({"status":"ok","translations":{"delete_no_permission":"沒有刪除權限","delete_failed":"刪除失敗"}})"));
         QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"),
                                         {QStringLiteral("delete_no_permission"), QStringLiteral("delete_failed")})));
         scene.server.on("POST", kDeletePath, FakeServer::Response::json(body, status));

@@ -109,8 +109,9 @@ private slots:
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         server.on("POST", kPath, translations(R"({"a":"A"})"));
-        QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"),
-                                             {QStringLiteral(" a "), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("  ")})));
+        QVERIFY(awaitTask(
+            AppText::load(QStringLiteral("zh-TW"),
+                          {QStringLiteral(" a "), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("  ")})));
         QCOMPARE(server.requests().first().body, QByteArray(R"({"language":"zh-TW","keys":["a","b"]})"));
         QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral(" "), QString()})));
         QCOMPARE(server.requests().size(), 1);
@@ -120,7 +121,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("postBody");
         QTest::addColumn<int>("postStatus");
-        QTest::newRow("texts empty or equal to their key") << QByteArray(R"({"status":"ok","translations":{"a":"","b":"b"}})") << 200;
+        QTest::newRow("texts empty or equal to their key")
+            << QByteArray(R"({"status":"ok","translations":{"a":"","b":"b"}})") << 200;
         QTest::newRow("translations as an array") << QByteArray(R"({"status":"ok","translations":[]})") << 200;
         QTest::newRow("status not ok") << QByteArray(R"({"status":"error","translations":{"a":"A"}})") << 200;
         QTest::newRow("http 500") << QByteArray(R"({"status":"ok","translations":{"a":"A"}})") << 500;
@@ -189,7 +191,8 @@ private slots:
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         server.on("POST", kPath, translations(R"({"back_previous":"A","dialog_cancel":"B","x":"X"})"));
-        QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("back_previous"), QStringLiteral("dialog_cancel")})));
+        QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"),
+                                        {QStringLiteral("back_previous"), QStringLiteral("dialog_cancel")})));
         // Both keys come back although cached: the server sent them unasked along with a new one.
         server.on("POST", kPath, translations(R"({"back_previous":null,"dialog_cancel":"","y":"Y"})"));
         QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("y")})));

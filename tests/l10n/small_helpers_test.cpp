@@ -1,8 +1,8 @@
+#include "base/clock.h"
 #include "l10n/app_text.h"
 #include "l10n/display_name.h"
 #include "l10n/duration_format.h"
 #include "net/api_debug.h"
-#include "base/clock.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -16,8 +16,8 @@ private slots:
 
     void workDuration_data()
     {
-        QTest::addColumn<qlonglong>("seconds");  // -1: none
-        QTest::addColumn<qlonglong>("minutes");  // -1: none
+        QTest::addColumn<qlonglong>("seconds"); // -1: none
+        QTest::addColumn<qlonglong>("minutes"); // -1: none
         QTest::addColumn<QString>("text");
         QTest::newRow("nothing") << -1LL << -1LL << QStringLiteral("0分鐘");
         QTest::newRow("59 s") << 59LL << -1LL << QStringLiteral("0分鐘");

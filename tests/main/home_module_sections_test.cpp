@@ -5,9 +5,9 @@
 #include "main/home_openers.h"
 #include "pages/erp_home_page.h"
 #include "pages/scan_job_page.h"
-#include "support_ui/screenshot.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "toolkit/navigator.h"
 #include "toolkit/snack_bar.h"
 
@@ -112,7 +112,8 @@ private slots:
         Scene scene({QStringLiteral("outsource_order")}, QStringLiteral("office"));
         QCOMPARE(scene.cardNames(), QStringList{QStringLiteral("outsource_order")});
         QVERIFY(!scene.hasHeading(QStringLiteral("home_shortcuts")));
-        const auto labels = scene.card(QStringLiteral("outsource_order"))->findChildren<QLabel*>(QStringLiteral("cardTitle"));
+        const auto labels =
+            scene.card(QStringLiteral("outsource_order"))->findChildren<QLabel*>(QStringLiteral("cardTitle"));
         QCOMPARE(labels.first()->text(), QStringLiteral("委外加工單"));
     }
 
@@ -224,21 +225,34 @@ private slots:
     {
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("route");
-        QTest::newRow("erp") << "module_erp" << "erp_home";
-        QTest::newRow("packaging") << "module_packaging" << "module_packaging";
-        QTest::newRow("setup") << "module_setup" << "setup_home";
-        QTest::newRow("production") << "module_production" << "production_home";
-        QTest::newRow("war room") << "module_war_room" << "war_room";
-        QTest::newRow("NG exceptions") << "module_exception" << "exception_home";
-        QTest::newRow("machine fault unnamed") << "module_machine_fault" << "";
+        QTest::newRow("erp") << "module_erp"
+                             << "erp_home";
+        QTest::newRow("packaging") << "module_packaging"
+                                   << "module_packaging";
+        QTest::newRow("setup") << "module_setup"
+                               << "setup_home";
+        QTest::newRow("production") << "module_production"
+                                    << "production_home";
+        QTest::newRow("war room") << "module_war_room"
+                                  << "war_room";
+        QTest::newRow("NG exceptions") << "module_exception"
+                                       << "exception_home";
+        QTest::newRow("machine fault unnamed") << "module_machine_fault"
+                                               << "";
         QTest::newRow("abnormal history by its own key") << "production_abnormal_history"
                                                          << "production_abnormal_history";
-        QTest::newRow("statistics") << "module_stats" << "stats_home";
-        QTest::newRow("administration") << "module_admin" << "admin_home";
-        QTest::newRow("field work shortcut") << "field_work" << "field_work";
-        QTest::newRow("job QR work shortcut") << "job_qr_work" << "job_qr_work";
-        QTest::newRow("outsourced process work shortcut") << "outsource_work" << "outsource_work";
-        QTest::newRow("outsourcing orders shortcut") << "outsource_order" << "outsource_order";
+        QTest::newRow("statistics") << "module_stats"
+                                    << "stats_home";
+        QTest::newRow("administration") << "module_admin"
+                                        << "admin_home";
+        QTest::newRow("field work shortcut") << "field_work"
+                                             << "field_work";
+        QTest::newRow("job QR work shortcut") << "job_qr_work"
+                                              << "job_qr_work";
+        QTest::newRow("outsourced process work shortcut") << "outsource_work"
+                                                          << "outsource_work";
+        QTest::newRow("outsourcing orders shortcut") << "outsource_order"
+                                                     << "outsource_order";
     }
 
     void openersPushTheirRouteWithTheSessionValues()
@@ -266,11 +280,16 @@ private slots:
     {
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("route");
-        QTest::addColumn<QString>("titleKey");  // empty: not a scan screen
-        QTest::newRow("ERP") << "module_erp" << "erp_home" << "";
-        QTest::newRow("job QR work scans for the off-line processes") << "job_qr_work" << "job_qr_work"
-                                                                       << "job_qr_work";
-        QTest::newRow("outsourced process work") << "outsource_work" << "outsource_work" << "outsource_work";
+        QTest::addColumn<QString>("titleKey"); // empty: not a scan screen
+        QTest::newRow("ERP") << "module_erp"
+                             << "erp_home"
+                             << "";
+        QTest::newRow("job QR work scans for the off-line processes") << "job_qr_work"
+                                                                      << "job_qr_work"
+                                                                      << "job_qr_work";
+        QTest::newRow("outsourced process work") << "outsource_work"
+                                                 << "outsource_work"
+                                                 << "outsource_work";
     }
 
     void wiredOpenersBuildTheirFirstScreen()
@@ -278,7 +297,7 @@ private slots:
         QFETCH(QString, trigger);
         QFETCH(QString, route);
         QFETCH(QString, titleKey);
-        FakeServer server;  // the first screens load their texts
+        FakeServer server; // the first screens load their texts
         ScopedServerUrl guard(server.baseUrl());
         Scene scene({}, QStringLiteral("admin"));
         QTest::mouseClick(scene.card(trigger), Qt::LeftButton);

@@ -36,10 +36,7 @@ public:
     {
         return session(page) ? session(page)->permissions : QStringList();
     }
-    static ProductionOverdueMonitor* monitor(const HomePage& page)
-    {
-        return page._sessionController->overdueMonitor();
-    }
+    static ProductionOverdueMonitor* monitor(const HomePage& page) { return page._sessionController->overdueMonitor(); }
 
     static void openProductionFromOverdue(HomePage& page, std::optional<ProductionOverdueRun> run)
     {

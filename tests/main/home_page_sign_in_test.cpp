@@ -4,8 +4,8 @@
 #include "auth/sign_in_requests.h"
 #include "net/json_read.h"
 #include "support/test_registry.h"
-#include "toolkit/plain_text_label.h"
 #include "toolkit/elided_button.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/theme.h"
 
 #include <QCheckBox>
@@ -24,8 +24,8 @@ const QString kTokenKey = QStringLiteral("tovra_app_persist_token");
 const QString kAccountKey = QStringLiteral("tovra_app_persist_account");
 const QString kBadge = QStringLiteral("TOVRAQR1:") + QString(43, QLatin1Char('b'));
 
-const QByteArray kAdminUser
-    = R"({"name":"陳志明","code":"A001","role":"admin","permissions":["module_erp"],"language":"zh-TW"})";
+const QByteArray kAdminUser =
+    R"({"name":"陳志明","code":"A001","role":"admin","permissions":["module_erp"],"language":"zh-TW"})";
 
 FakeServer::Response signedIn(const QByteArray& user, const QByteArray& setCookie, const QByteArray& extra = {})
 {
@@ -92,8 +92,10 @@ private slots:
     {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("password");
-        QTest::newRow("blank account") << "   " << "pw";
-        QTest::newRow("empty password") << "E001" << "";
+        QTest::newRow("blank account") << "   "
+                                       << "pw";
+        QTest::newRow("empty password") << "E001"
+                                        << "";
     }
 
     void incompleteInputSendsNothing()
@@ -113,7 +115,8 @@ private slots:
     {
         QTest::addColumn<bool>("remember");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("remembered") << true << QByteArray(R"({"employee_code":"E001","password":" pw ","remember":true})");
+        QTest::newRow("remembered") << true
+                                    << QByteArray(R"({"employee_code":"E001","password":" pw ","remember":true})");
         QTest::newRow("not remembered") << false << QByteArray(R"({"employee_code":"E001","password":" pw "})");
     }
 
@@ -165,8 +168,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("gateReason");
         QTest::newRow("cookie") << QByteArray("SID=abc; Path=/; HttpOnly") << "SID=abc"
-                                << "登入成功：陳志明（管理者）｜Session：OK" << "";
-        QTest::newRow("no cookie") << QByteArray() << "" << "登入成功：陳志明（管理者）｜Session：NO"
+                                << "登入成功：陳志明（管理者）｜Session：OK"
+                                << "";
+        QTest::newRow("no cookie") << QByteArray() << ""
+                                   << "登入成功：陳志明（管理者）｜Session：NO"
                                    << "session_cookie_empty";
     }
 
@@ -201,9 +206,9 @@ private slots:
 
     void signInLoadsTheUsersLanguage()
     {
-        scene().server.on("POST", kLoginPath,
-                          signedIn(R"({"name":"Nguyễn Văn An","employee_code":"W001","role":"worker","language":"vi"})",
-                                   "SID=w"));
+        scene().server.on(
+            "POST", kLoginPath,
+            signedIn(R"({"name":"Nguyễn Văn An","employee_code":"W001","role":"worker","language":"vi"})", "SID=w"));
         _startReachable();
         _typeAndSignIn(QStringLiteral("W001"), QStringLiteral("worker123"), false);
         _waitSignedIn();
@@ -222,14 +227,14 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("message key") << 200 << QByteArray(R"({"status":"error","message_key":"account_inactive_login"})")
+        QTest::newRow("message key") << 200
+                                     << QByteArray(R"({"status":"error","message_key":"account_inactive_login"})")
                                      << appText(QStringLiteral("account_inactive_login"));
         QTest::newRow("plain message") << 401 << QByteArray(R"({"status":"error","message":"密碼錯誤 <b>"})")
                                        << "密碼錯誤 <b>";
         QTest::newRow("nothing said") << 200 << QByteArray(R"({"status":"error"})")
                                       << appText(QStringLiteral("login_failed"));
-        QTest::newRow("not json") << 500 << QByteArray("<html>")
-                                  << appText(QStringLiteral("login_connection_failed"));
+        QTest::newRow("not json") << 500 << QByteArray("<html>") << appText(QStringLiteral("login_connection_failed"));
     }
 
     void refusedSignInExplainsWhy()
@@ -260,8 +265,8 @@ private slots:
         const QByteArray huge = QByteArray("word ").repeated(1024 * 1024);
         QTest::newRow("refusal key") << QByteArray() << "{\"status\":\"error\",\"message_key\":\"" + huge + "\"}"
                                      << QStringLiteral("loginButton");
-        QTest::newRow("user name") << "{\"name\":\"" + huge + "\",\"code\":\"A001\",\"role\":\"admin\"}"
-                                   << QByteArray() << QStringLiteral("companySystemTitle");
+        QTest::newRow("user name") << "{\"name\":\"" + huge + "\",\"code\":\"A001\",\"role\":\"admin\"}" << QByteArray()
+                                   << QStringLiteral("companySystemTitle");
     }
 
     void hugeServerTextsKeepTheControlsInPlace()
@@ -311,8 +316,8 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("key");
-        QTest::newRow("refused with key") << "reply" << QByteArray(R"({"status":"error","message_key":"expired_qr_login"})")
-                                          << "expired_qr_login";
+        QTest::newRow("refused with key")
+            << "reply" << QByteArray(R"({"status":"error","message_key":"expired_qr_login"})") << "expired_qr_login";
         QTest::newRow("refused") << "reply" << QByteArray(R"({"status":"error"})") << "session_expired_login";
         QTest::newRow("dropped") << "drop" << QByteArray() << "session_expired_login";
     }
@@ -488,9 +493,9 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("cookieHeader");
         QTest::newRow("nothing held") << QByteArray() << false << QByteArray(R"({"action":"logout"})") << QByteArray();
-        QTest::newRow("cookie and token") << QByteArray("SID=abc; Path=/") << true
-                                          << QByteArray(R"({"action":"logout","persist_token":"T9"})")
-                                          << QByteArray("SID=abc");
+        QTest::newRow("cookie and token")
+            << QByteArray("SID=abc; Path=/") << true << QByteArray(R"({"action":"logout","persist_token":"T9"})")
+            << QByteArray("SID=abc");
     }
 
     void signOutTellsTheServerAndForgetsEverything()
@@ -536,8 +541,8 @@ private slots:
     // The status line speaks the user's language once signed in, and zh-TW again after sign-out.
     void statusLineFollowsTheSessionLanguage()
     {
-        const QByteArray vietnamese
-            = R"({"status":"ok","translations":{"nas_connected":"Đã kết nối máy chủ","logout":"Đăng xuất"}})";
+        const QByteArray vietnamese =
+            R"({"status":"ok","translations":{"nas_connected":"Đã kết nối máy chủ","logout":"Đăng xuất"}})";
         scene().server.on("POST", HomeScene::kLanguagePath, [vietnamese](const FakeServer::Request& request) {
             const bool vi = Json::parse(request.body.toStdString()).value("language", "") == "vi";
             return FakeServer::Response::json(vi ? vietnamese : HomeScene::kTranslations);

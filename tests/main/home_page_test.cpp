@@ -36,8 +36,7 @@ Session user(const QString& name, const QString& employeeCode, const QString& ro
 
 Session admin()
 {
-    return user(QStringLiteral("王小明"), QStringLiteral("A001"), QStringLiteral("admin"), {},
-                QStringLiteral("zh-TW"));
+    return user(QStringLiteral("王小明"), QStringLiteral("A001"), QStringLiteral("admin"), {}, QStringLiteral("zh-TW"));
 }
 
 } // namespace
@@ -48,10 +47,7 @@ class HomePageTest : public QObject {
 private:
     std::unique_ptr<HomeScene> _scene;
 
-    void _waitForCheck(const QString& expected)
-    {
-        QTRY_COMPARE_WITH_TIMEOUT(_scene->status(), expected, 10000);
-    }
+    void _waitForCheck(const QString& expected) { QTRY_COMPARE_WITH_TIMEOUT(_scene->status(), expected, 10000); }
 
     void _signIn(Session session, const QString& cookie)
     {
@@ -137,12 +133,13 @@ private slots:
                                  << ThemeColor::success;
         QTest::newRow("down") << "reply" << 200 << QByteArray(R"({"status":"down"})") << HomeScene::kApiError
                               << ThemeColor::error;
-        QTest::newRow("503 that says ok") << "reply" << 503 << QByteArray(R"({"status":"ok"})") << HomeScene::kApiError
-                                          << ThemeColor::error;
+        QTest::newRow("503 that says ok")
+            << "reply" << 503 << QByteArray(R"({"status":"ok"})") << HomeScene::kApiError << ThemeColor::error;
         QTest::newRow("200 page") << "reply" << 200 << QByteArray("<html></html>") << HomeScene::kConnectionFailed
                                   << ThemeColor::error;
         QTest::newRow("dropped") << "drop" << 0 << QByteArray() << HomeScene::kConnectionFailed << ThemeColor::error;
-        QTest::newRow("no listener") << "closed" << 0 << QByteArray() << HomeScene::kConnectionFailed << ThemeColor::error;
+        QTest::newRow("no listener") << "closed" << 0 << QByteArray() << HomeScene::kConnectionFailed
+                                     << ThemeColor::error;
     }
 
     void checkShowsTheServerState()
@@ -195,8 +192,8 @@ private slots:
     {
         FakeServer::Response failing = FakeServer::Response::json(R"({"status":"maintenance"})", 503);
         _scene->server.onSequence("GET", HomeScene::kHealthPath,
-                            {FakeServer::Response::json(R"({"status":"ok"})"), failing,
-                             FakeServer::Response::json(R"({"status":"ok"})")});
+                                  {FakeServer::Response::json(R"({"status":"ok"})"), failing,
+                                   FakeServer::Response::json(R"({"status":"ok"})")});
         _scene->start();
         _waitForCheck(HomeScene::kConnected);
         _signIn(admin(), kCookie);
@@ -322,17 +319,35 @@ private slots:
         QTest::addColumn<QString>("employeeCode");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("userKey");
-        QTest::newRow("admin") << "王小明" << "admin" << QStringList{} << kCookie << "A001" << "" << "A001";
-        QTest::newRow("admin with blanks, no code") << " 王小明 " << " admin" << QStringList{} << kCookie << "  "
-                                                    << "" << "王小明";
-        QTest::newRow("reminder permission") << "Lan" << "worker" << QStringList{"production_overdue_reminder"}
-                                             << kCookie << "W7" << "" << "W7";
-        QTest::newRow("no right") << "Lan" << "office" << QStringList{"module_production"} << kCookie << "O3"
-                                  << "no_reminder_permission" << "";
-        QTest::newRow("no name") << "" << "admin" << QStringList{} << kCookie << "A1" << "not_logged_in" << "";
-        QTest::newRow("blank name") << "  " << "admin" << QStringList{} << kCookie << "A1" << "not_logged_in"
+        QTest::newRow("admin") << "王小明"
+                               << "admin" << QStringList{} << kCookie << "A001"
+                               << ""
+                               << "A001";
+        QTest::newRow("admin with blanks, no code") << " 王小明 "
+                                                    << " admin" << QStringList{} << kCookie << "  "
+                                                    << ""
+                                                    << "王小明";
+        QTest::newRow("reminder permission")
+            << "Lan"
+            << "worker" << QStringList{"production_overdue_reminder"} << kCookie << "W7"
+            << ""
+            << "W7";
+        QTest::newRow("no right") << "Lan"
+                                  << "office" << QStringList{"module_production"} << kCookie << "O3"
+                                  << "no_reminder_permission"
+                                  << "";
+        QTest::newRow("no name") << ""
+                                 << "admin" << QStringList{} << kCookie << "A1"
+                                 << "not_logged_in"
+                                 << "";
+        QTest::newRow("blank name") << "  "
+                                    << "admin" << QStringList{} << kCookie << "A1"
+                                    << "not_logged_in"
                                     << "";
-        QTest::newRow("blank cookie") << "王" << "admin" << QStringList{} << " " << "A1" << "session_cookie_empty"
+        QTest::newRow("blank cookie") << "王"
+                                      << "admin" << QStringList{} << " "
+                                      << "A1"
+                                      << "session_cookie_empty"
                                       << "";
     }
 
@@ -431,7 +446,8 @@ private slots:
         Navigator* navigator = _scene->app->navigator();
         navigator->pushDetached(new QWidget(), QStringLiteral("setup_home"));
         navigator->pushDetached(new QWidget());
-        HomePageProbe::openProductionFromOverdue(*_scene->home(), ProductionOverdueRun{7, QStringLiteral("C-20260101")});
+        HomePageProbe::openProductionFromOverdue(*_scene->home(),
+                                                 ProductionOverdueRun{7, QStringLiteral("C-20260101")});
         QCOMPARE(navigator->depth(), 1);
         QVERIFY(_scene->home()->isVisible());
 

@@ -4,9 +4,9 @@
 
 #include "l10n/app_text.h"
 #include "main/tovra_app.h"
-#include "support_ui/screenshot.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_server.h"
+#include "support_ui/screenshot.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/navigator.h"
 

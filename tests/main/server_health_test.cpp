@@ -27,8 +27,7 @@ private slots:
         QTest::newRow("404 page") << 404 << QByteArray("<html>not found</html>") << ServerHealth::ApiError;
         QTest::newRow("200 page") << 200 << QByteArray("<html>proxy</html>") << ServerHealth::ConnectionFailed;
         QTest::newRow("200 array") << 200 << QByteArray(R"([{"status":"ok"}])") << ServerHealth::ConnectionFailed;
-        QTest::newRow("200 bad UTF-8") << 200 << QByteArray("{\"status\":\"o\xff\"}")
-                                       << ServerHealth::ConnectionFailed;
+        QTest::newRow("200 bad UTF-8") << 200 << QByteArray("{\"status\":\"o\xff\"}") << ServerHealth::ConnectionFailed;
     }
 
     void readsTheReply()

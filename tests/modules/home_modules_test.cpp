@@ -33,8 +33,7 @@ private slots:
         QCOMPARE(keysOf(visibleHomeModules(AppModuleArea::area2, admin)),
                  (QStringList{"module_setup", "module_production", "module_machine_fault", "module_war_room",
                               "module_exception", "production_abnormal_history", "module_stats"}));
-        QCOMPARE(keysOf(visibleHomeModules(AppModuleArea::sharedManagement, admin)),
-                 (QStringList{"module_admin"}));
+        QCOMPARE(keysOf(visibleHomeModules(AppModuleArea::sharedManagement, admin)), (QStringList{"module_admin"}));
         QCOMPARE(kHomeModules[5].descKey(), QStringLiteral("module_war_room_desc"));
         QVERIFY(kHomeModules[5].wide);
         QCOMPARE(appModuleAreaName(AppModuleArea::sharedManagement), QStringLiteral("AppModuleArea.sharedManagement"));
@@ -52,8 +51,8 @@ private slots:
     {
         QFETCH(QString, permission);
         QFETCH(bool, visible);
-        const QStringList keys
-            = keysOf(visibleHomeModules(AppModuleArea::area2, sessionOf({permission}, QStringLiteral("office"))));
+        const QStringList keys =
+            keysOf(visibleHomeModules(AppModuleArea::area2, sessionOf({permission}, QStringLiteral("office"))));
         QCOMPARE(keys.contains(QStringLiteral("production_abnormal_history")), visible);
     }
 
@@ -61,7 +60,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("permissions");
         QTest::addColumn<QString>("role");
-        QTest::addColumn<QList<bool>>("expected");  // field work, job QR, area 1, outsourcing orders
+        QTest::addColumn<QList<bool>>("expected"); // field work, job QR, area 1, outsourcing orders
         QTest::newRow("admin") << QStringList() << "admin" << QList<bool>{true, true, true, true};
         QTest::newRow("padded admin") << QStringList() << " admin" << QList<bool>{false, false, false, false};
         QTest::newRow("upper-case admin") << QStringList() << "ADMIN" << QList<bool>{false, false, false, false};
@@ -69,8 +68,8 @@ private slots:
         QTest::newRow("job QR") << QStringList{"job_qr_work"} << "worker" << QList<bool>{false, true, false, false};
         QTest::newRow("outsourced work") << QStringList{"outsource_work"} << "office"
                                          << QList<bool>{false, false, true, false};
-        QTest::newRow("outsourcing orders") << QStringList{"outsource_order"} << "office"
-                                            << QList<bool>{false, false, false, true};
+        QTest::newRow("outsourcing orders")
+            << QStringList{"outsource_order"} << "office" << QList<bool>{false, false, false, true};
     }
 
     void shortcutTests()
@@ -94,8 +93,8 @@ private slots:
         QTest::newRow("module_admin opens all") << "admin_machines" << QStringList{"module_admin"} << "office" << true;
         QTest::newRow("own key") << "admin_machines" << QStringList{"admin_machines"} << "office" << true;
         QTest::newRow("ng options") << "admin_ng_reasons" << QStringList{"manage_ng_options"} << "office" << true;
-        QTest::newRow("ng options elsewhere") << "admin_machines" << QStringList{"manage_ng_options"} << "office"
-                                              << false;
+        QTest::newRow("ng options elsewhere")
+            << "admin_machines" << QStringList{"manage_ng_options"} << "office" << false;
         QTest::newRow("employees") << "admin_employees" << QStringList{"manage_employees"} << "office" << true;
         QTest::newRow("permissions") << "admin_permissions" << QStringList{"manage_permissions"} << "office" << true;
         QTest::newRow("crossed") << "admin_permissions" << QStringList{"manage_employees"} << "office" << false;

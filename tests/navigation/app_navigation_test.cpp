@@ -187,8 +187,10 @@ private slots:
         QTest::addColumn<QString>("top");
         QTest::newRow("named home in the stack") << QStringList{"setup_home", "a", "b"} << "setup_home"
                                                  << "setup_home";
-        QTest::newRow("already on top") << QStringList{"setup_home"} << "setup_home" << "setup_home";
-        QTest::newRow("unknown name goes home") << QStringList{"setup_home", "a"} << "admin_home" << "home";
+        QTest::newRow("already on top") << QStringList{"setup_home"} << "setup_home"
+                                        << "setup_home";
+        QTest::newRow("unknown name goes home") << QStringList{"setup_home", "a"} << "admin_home"
+                                                << "home";
         QTest::newRow("nearest of two") << QStringList{"erp_home", "x", "erp_home", "y"} << "erp_home"
                                         << "erp_home";
         QTest::newRow("empty name matches no unnamed route") << QStringList{"unnamed1", "unnamed2"} << ""

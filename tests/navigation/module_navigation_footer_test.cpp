@@ -1,8 +1,8 @@
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "navigation/module_navigation_footer.h"
-#include "support_ui/screenshot.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "toolkit/elided_button.h"
 #include "toolkit/theme.h"
 

@@ -61,8 +61,9 @@ private slots:
         body["qty"] = 7.0;
         body["lang"] = toStd(client.language());
         awaitTask(client.postJson(body, TimeLimit::whole(5s)));
-        awaitTask(client.getJson({{QStringLiteral("action"), QStringLiteral("a b+c")}, {QStringLiteral("lang"), client.language()}},
-                                 TimeLimit::whole(5s)));
+        awaitTask(client.getJson(
+            {{QStringLiteral("action"), QStringLiteral("a b+c")}, {QStringLiteral("lang"), client.language()}},
+            TimeLimit::whole(5s)));
 
         const FakeServer::Request& post = server.requests().at(0);
         QCOMPARE(post.method, QByteArray("POST"));
@@ -122,13 +123,12 @@ private slots:
         QTest::newRow("status ok as a list") << S::StatusOk << 200 << QByteArray(R"({"status":["ok"]})") << false;
         QTest::newRow("list: both") << S::StatusOkAndSuccess << 200 << QByteArray(R"({"status":"ok","success":true})")
                                     << true;
-        QTest::newRow("list: success only") << S::StatusOkAndSuccess << 200 << QByteArray(R"({"success":true})")
-                                            << false;
-        QTest::newRow("list: status only") << S::StatusOkAndSuccess << 200 << QByteArray(R"({"status":"ok"})")
-                                           << false;
+        QTest::newRow("list: success only")
+            << S::StatusOkAndSuccess << 200 << QByteArray(R"({"success":true})") << false;
+        QTest::newRow("list: status only") << S::StatusOkAndSuccess << 200 << QByteArray(R"({"status":"ok"})") << false;
         QTest::newRow("fault: ok") << S::OkOrSuccessTrue << 200 << QByteArray(R"({"ok":true})") << true;
-        QTest::newRow("fault: ok false, success true") << S::OkOrSuccessTrue << 200
-                                                       << QByteArray(R"({"ok":false,"success":true})") << true;
+        QTest::newRow("fault: ok false, success true")
+            << S::OkOrSuccessTrue << 200 << QByteArray(R"({"ok":false,"success":true})") << true;
         QTest::newRow("fault: neither") << S::OkOrSuccessTrue << 200 << QByteArray(R"({"ok":false})") << false;
         QTest::newRow("fault: ok on 201") << S::OkOrSuccessTrue << 201 << QByteArray(R"({"ok":true})") << false;
         QTest::newRow("packaging: ok") << S::OkTrue << 200 << QByteArray(R"({"ok":true})") << true;
@@ -138,10 +138,9 @@ private slots:
         QTest::newRow("any 2xx: 299") << S::Any2xx << 299 << QByteArray("{}") << true;
         QTest::newRow("any 2xx: 300") << S::Any2xx << 300 << QByteArray(R"({"success":true})") << false;
         QTest::newRow("any 2xx: 500") << S::Any2xx << 500 << QByteArray(R"({"success":true})") << false;
-        QTest::newRow("any status: 500") << S::SuccessTrueAnyStatus << 500 << QByteArray(R"({"success":true})")
-                                         << true;
-        QTest::newRow("any status: false") << S::SuccessTrueAnyStatus << 200 << QByteArray(R"({"success":false})")
-                                           << false;
+        QTest::newRow("any status: 500") << S::SuccessTrueAnyStatus << 500 << QByteArray(R"({"success":true})") << true;
+        QTest::newRow("any status: false")
+            << S::SuccessTrueAnyStatus << 200 << QByteArray(R"({"success":false})") << false;
     }
     void successRules()
     {
@@ -159,19 +158,19 @@ private slots:
         QTest::addColumn<bool>("emptyKeyCounts");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("isKey");
-        QTest::newRow("key before message") << QByteArray(R"({"message_key":"k","message":"m"})") << true << false
-                                            << "k" << true;
+        QTest::newRow("key before message")
+            << QByteArray(R"({"message_key":"k","message":"m"})") << true << false << "k" << true;
         QTest::newRow("message when allowed") << QByteArray(R"({"message":"m"})") << true << false << "m" << false;
-        QTest::newRow("message not allowed") << QByteArray(R"({"message":"m"})") << false << false << "fallback"
-                                             << true;
-        QTest::newRow("empty key is missing") << QByteArray(R"({"message_key":"","message":"m"})") << true << false
-                                              << "m" << false;
+        QTest::newRow("message not allowed")
+            << QByteArray(R"({"message":"m"})") << false << false << "fallback" << true;
+        QTest::newRow("empty key is missing")
+            << QByteArray(R"({"message_key":"","message":"m"})") << true << false << "m" << false;
         QTest::newRow("empty key kept") << QByteArray(R"({"message_key":""})") << false << true << "" << true;
-        QTest::newRow("null key is missing") << QByteArray(R"({"message_key":null})") << false << true << "fallback"
-                                             << true;
+        QTest::newRow("null key is missing")
+            << QByteArray(R"({"message_key":null})") << false << true << "fallback" << true;
         QTest::newRow("empty message") << QByteArray(R"({"message":""})") << true << false << "fallback" << true;
-        QTest::newRow("number key in its text form") << QByteArray(R"({"message_key":404})") << false << false << "404"
-                                                     << true;
+        QTest::newRow("number key in its text form")
+            << QByteArray(R"({"message_key":404})") << false << false << "404" << true;
         QTest::newRow("nothing") << QByteArray("{}") << true << true << "fallback" << true;
     }
     void errorKeys()

@@ -29,9 +29,8 @@ private slots:
     {
         FakeServer server;
         server.on("GET", "/api/x.php", FakeServer::Response::json(R"({"ok":true})"));
-        const HttpReply reply = awaitTask(
-            Http::get(server.baseUrl().resolved(QUrl("/api/x.php")), headers({{"Accept", "application/json"}}),
-                      TimeLimit::whole(5s)));
+        const HttpReply reply = awaitTask(Http::get(server.baseUrl().resolved(QUrl("/api/x.php")),
+                                                    headers({{"Accept", "application/json"}}), TimeLimit::whole(5s)));
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, QByteArray(R"({"ok":true})"));
         QCOMPARE(server.requests().size(), 1);
@@ -46,9 +45,9 @@ private slots:
     {
         FakeServer server;
         server.on("POST", "/api/x.php", FakeServer::Response::json(R"({"message_key":"nope"})", 500));
-        const HttpReply reply = awaitTask(Http::post(server.baseUrl().resolved(QUrl("/api/x.php")),
-                                                          headers({{"Content-Type", "application/json"}}), "{}",
-                                                          TimeLimit::whole(5s)));
+        const HttpReply reply =
+            awaitTask(Http::post(server.baseUrl().resolved(QUrl("/api/x.php")),
+                                 headers({{"Content-Type", "application/json"}}), "{}", TimeLimit::whole(5s)));
         QCOMPARE(reply.status, 500);
         QCOMPARE(reply.body, QByteArray(R"({"message_key":"nope"})"));
     }
@@ -60,9 +59,9 @@ private slots:
         login.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("SID=abc; Path=/; HttpOnly")));
         server.on("POST", "/login", login);
         server.on("GET", "/next", FakeServer::Response::json("{}"));
-        const HttpReply reply = awaitTask(Http::post(server.baseUrl().resolved(QUrl("/login")),
-                                                          headers({{"Content-Type", "application/json"}}), "{}",
-                                                          TimeLimit::whole(5s)));
+        const HttpReply reply =
+            awaitTask(Http::post(server.baseUrl().resolved(QUrl("/login")),
+                                 headers({{"Content-Type", "application/json"}}), "{}", TimeLimit::whole(5s)));
         QCOMPARE(reply.header("set-cookie"), QByteArray("SID=abc; Path=/; HttpOnly"));
         awaitTask(Http::get(server.baseUrl().resolved(QUrl("/next")), {}, TimeLimit::whole(5s)));
         QVERIFY(!server.requestsTo("/next").first().hasHeader("Cookie"));
@@ -92,8 +91,8 @@ private slots:
         FakeServer::Response slow = FakeServer::Response::text("abcdefgh");
         slow.trickleMs = 100;
         server.on("GET", "/slow", slow);
-        const HttpReply reply = awaitTask(
-            Http::get(server.baseUrl().resolved(QUrl("/slow")), {}, TimeLimit::untilHeaders(400ms)));
+        const HttpReply reply =
+            awaitTask(Http::get(server.baseUrl().resolved(QUrl("/slow")), {}, TimeLimit::untilHeaders(400ms)));
         QCOMPARE(reply.body, QByteArray("abcdefgh"));
     }
 
@@ -103,8 +102,9 @@ private slots:
         FakeServer::Response late = FakeServer::Response::text("x");
         late.delayMs = 1500;
         server.on("GET", "/late", late);
-        QVERIFY_THROWS_EXCEPTION(HttpException, awaitTask(Http::get(server.baseUrl().resolved(QUrl("/late")), {},
-                                                                        TimeLimit::untilHeaders(300ms))));
+        QVERIFY_THROWS_EXCEPTION(
+            HttpException,
+            awaitTask(Http::get(server.baseUrl().resolved(QUrl("/late")), {}, TimeLimit::untilHeaders(300ms))));
     }
 
     void noLimitWaitsForASlowServer()
@@ -113,8 +113,7 @@ private slots:
         FakeServer::Response late = FakeServer::Response::json("{}");
         late.delayMs = 300;
         server.on("GET", "/late", late);
-        const HttpReply reply
-            = awaitTask(Http::get(server.baseUrl().resolved(QUrl("/late")), {}, TimeLimit::none()));
+        const HttpReply reply = awaitTask(Http::get(server.baseUrl().resolved(QUrl("/late")), {}, TimeLimit::none()));
         QCOMPARE(reply.status, 200);
     }
 
@@ -193,9 +192,9 @@ private slots:
         moved.headers.append({"Location", server.baseUrl().resolved(QUrl("/b")).toEncoded()});
         server.on("POST", "/a", moved);
         server.on("POST", "/b", FakeServer::Response::json("{}"));
-        const HttpReply reply = awaitTask(Http::post(server.baseUrl().resolved(QUrl("/a")),
-                                                     headers({{"Content-Type", "application/json"}}), "{}",
-                                                     TimeLimit::whole(5s)));
+        const HttpReply reply =
+            awaitTask(Http::post(server.baseUrl().resolved(QUrl("/a")), headers({{"Content-Type", "application/json"}}),
+                                 "{}", TimeLimit::whole(5s)));
         QCOMPARE(reply.status, 307);
         QTest::qWait(100);
         QCOMPARE(server.requests().size(), 1);
@@ -211,8 +210,9 @@ private slots:
         for (const auto limit : {230ms, 310ms, 470ms, 170ms, 390ms, 270ms, 430ms, 190ms}) {
             QElapsedTimer clock;
             clock.start();
-            QVERIFY_THROWS_EXCEPTION(HttpException, awaitTask(Http::get(server.baseUrl().resolved(QUrl("/silent")),
-                                                                           {}, TimeLimit::whole(limit))));
+            QVERIFY_THROWS_EXCEPTION(
+                HttpException,
+                awaitTask(Http::get(server.baseUrl().resolved(QUrl("/silent")), {}, TimeLimit::whole(limit))));
             QVERIFY2(clock.elapsed() >= limit.count(),
                      qPrintable(QStringLiteral("%1 ms for %2 ms").arg(clock.elapsed()).arg(limit.count())));
         }
@@ -223,8 +223,9 @@ private slots:
         FakeServer server;
         server.on("GET", "/q", FakeServer::Response::json("{}"));
         const QString tricky = QStringLiteral("A+B&C#1 中,x=y%");
-        const QUrl url = withQuery(server.baseUrl().resolved(QUrl("/q")),
-                                   {{QStringLiteral("control_no"), tricky}, {QStringLiteral("lang"), QStringLiteral("zh-TW")}});
+        const QUrl url =
+            withQuery(server.baseUrl().resolved(QUrl("/q")),
+                      {{QStringLiteral("control_no"), tricky}, {QStringLiteral("lang"), QStringLiteral("zh-TW")}});
         awaitTask(Http::get(url, {}, TimeLimit::whole(5s)));
         const auto& request = server.requests().first();
         QCOMPARE(request.queryValue(QStringLiteral("control_no")), tricky);
@@ -239,8 +240,8 @@ private slots:
         server.on("POST", "/up", FakeServer::Response::json("{}"));
         MultipartFile file{"image", QStringLiteral("a\"b\r\nc.png"), "image/png", QByteArray("\x89PNG\r\n\x1a\n", 8)};
         awaitTask(Http::postMultipart(server.baseUrl().resolved(QUrl("/up")), headers({{"Cookie", "SID=1"}}),
-                                           {{"action", QStringLiteral("upload")}, {"id", QStringLiteral("7")}}, file,
-                                           TimeLimit::whole(5s)));
+                                      {{"action", QStringLiteral("upload")}, {"id", QStringLiteral("7")}}, file,
+                                      TimeLimit::whole(5s)));
         const auto& request = server.requests().first();
         QCOMPARE(request.header("Cookie"), QByteArray("SID=1"));
         QCOMPARE(request.parts.size(), 3);

@@ -42,21 +42,35 @@ private slots:
     void flags_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("set");  // one letter per rule: y set, n stated off, - neither
-        QTest::newRow("true") << "true" << "yyyyy";
-        QTest::newRow("false") << "false" << "nnnnn";
-        QTest::newRow("1") << "1" << "-yyy-";
-        QTest::newRow("0") << "0" << "-nnn-";
-        QTest::newRow("\"1\"") << "\"1\"" << "--yyy";
-        QTest::newRow("\"0\"") << "\"0\"" << "--nnn";
-        QTest::newRow("\"true\"") << "\"true\"" << "---y-";
-        QTest::newRow("\"false\"") << "\"false\"" << "---n-";
-        QTest::newRow("1.0") << "1.0" << "-----";
-        QTest::newRow("2") << "2" << "-----";
-        QTest::newRow("\"yes\"") << "\"yes\"" << "-----";
-        QTest::newRow("\" 1\"") << "\" 1\"" << "-----";
-        QTest::newRow("null") << "null" << "-----";
-        QTest::newRow("beyond 64 bits") << "18446744073709551617" << "-----";
+        QTest::addColumn<QString>("set"); // one letter per rule: y set, n stated off, - neither
+        QTest::newRow("true") << "true"
+                              << "yyyyy";
+        QTest::newRow("false") << "false"
+                               << "nnnnn";
+        QTest::newRow("1") << "1"
+                           << "-yyy-";
+        QTest::newRow("0") << "0"
+                           << "-nnn-";
+        QTest::newRow("\"1\"") << "\"1\""
+                               << "--yyy";
+        QTest::newRow("\"0\"") << "\"0\""
+                               << "--nnn";
+        QTest::newRow("\"true\"") << "\"true\""
+                                  << "---y-";
+        QTest::newRow("\"false\"") << "\"false\""
+                                   << "---n-";
+        QTest::newRow("1.0") << "1.0"
+                             << "-----";
+        QTest::newRow("2") << "2"
+                           << "-----";
+        QTest::newRow("\"yes\"") << "\"yes\""
+                                 << "-----";
+        QTest::newRow("\" 1\"") << "\" 1\""
+                                << "-----";
+        QTest::newRow("null") << "null"
+                              << "-----";
+        QTest::newRow("beyond 64 bits") << "18446744073709551617"
+                                        << "-----";
     }
     void flags()
     {
@@ -71,7 +85,8 @@ private slots:
         }
         const Json object = {{"flag", parsed}};
         QCOMPARE(jsonFlag(object, "flag", FlagRule::ProductionSetup), set[3] == QLatin1Char('y'));
-        QVERIFY(!jsonFlag(object, "missing", FlagRule::TrueOnly) && !jsonFlagOff(object, "missing", FlagRule::TrueOnly));
+        QVERIFY(!jsonFlag(object, "missing", FlagRule::TrueOnly)
+                && !jsonFlagOff(object, "missing", FlagRule::TrueOnly));
     }
 
     // Where a value is read in its text form, a number the 64 bits cannot hold keeps its digits,
@@ -80,18 +95,17 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<qlonglong>("integer");  // -1: none
+        QTest::addColumn<qlonglong>("integer"); // -1: none
         QTest::newRow("2^64") << QByteArray(R"({"v":18446744073709551616})") << "18446744073709551616" << -1LL;
-        QTest::newRow("below -2^63") << QByteArray(R"({"v":-9223372036854775809})") << "-9223372036854775809"
-                                     << -1LL;
+        QTest::newRow("below -2^63") << QByteArray(R"({"v":-9223372036854775809})") << "-9223372036854775809" << -1LL;
         QTest::newRow("beyond double") << QByteArray(R"({"v":1e400})") << "1e400" << -1LL;
         QTest::newRow("negative beyond double") << QByteArray(R"({"v":-2.5E+999})") << "-2.5E+999" << -1LL;
         QTest::newRow("in a list") << QByteArray(R"({"v":[1,99999999999999999999999,3]})")
                                    << R"([1,"99999999999999999999999",3])" << -1LL;
-        QTest::newRow("largest unsigned stays a number") << QByteArray(R"({"v":18446744073709551615})")
-                                                         << "18446744073709551615" << -1LL;
-        QTest::newRow("smallest signed stays a number") << QByteArray(R"({"v":-9223372036854775808})")
-                                                        << "-9223372036854775808" << (-9223372036854775807LL - 1);
+        QTest::newRow("largest unsigned stays a number")
+            << QByteArray(R"({"v":18446744073709551615})") << "18446744073709551615" << -1LL;
+        QTest::newRow("smallest signed stays a number")
+            << QByteArray(R"({"v":-9223372036854775808})") << "-9223372036854775808" << (-9223372036854775807LL - 1);
         QTest::newRow("tiny stays a number") << QByteArray(R"({"v":1e-400})") << "0.0" << -1LL;
         QTest::newRow("inside a text") << QByteArray(R"({"v":"a\"1e400"})") << "a\"1e400" << -1LL;
     }
@@ -127,11 +141,15 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("integer keeps its form") << "7" << "7";
-        QTest::newRow("decimal keeps its form") << "7.0" << "7.0";
+        QTest::newRow("integer keeps its form") << "7"
+                                                << "7";
+        QTest::newRow("decimal keeps its form") << "7.0"
+                                                << "7.0";
         QTest::newRow("string") << "\"中文\"" << QStringLiteral("中文");
-        QTest::newRow("null is empty") << "null" << "";
-        QTest::newRow("bool") << "true" << "true";
+        QTest::newRow("null is empty") << "null"
+                                       << "";
+        QTest::newRow("bool") << "true"
+                              << "true";
     }
     void textForms()
     {
@@ -187,12 +205,12 @@ private slots:
     void requiredMaps_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("error");  // empty when accepted
+        QTest::addColumn<QString>("error"); // empty when accepted
         QTest::newRow("maps") << QByteArray(R"({"a":{},"b":{"x":1}})") << QString();
         QTest::newRow("missing and null") << QByteArray(R"({"b":null})") << QString();
         QTest::newRow("list") << QByteArray(R"({"a":[]})") << QStringLiteral("record: a is not a map");
-        QTest::newRow("text in the second") << QByteArray(R"({"a":{},"b":"x"})")
-                                            << QStringLiteral("record: b is not a map");
+        QTest::newRow("text in the second")
+            << QByteArray(R"({"a":{},"b":"x"})") << QStringLiteral("record: b is not a map");
         QTest::newRow("other keys are not checked") << QByteArray(R"({"c":7})") << QString();
     }
     void requiredMaps()

@@ -5,8 +5,8 @@
 #include "pages/records_page.h"
 #include "pages/scan_job_page.h"
 #include "pages/search_job_page.h"
-#include "support_ui/screenshot.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "toolkit/theme.h"
 #include "toolkit/tile_grid_layout.h"
 
@@ -47,13 +47,11 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QStringList>("permissions");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("admin without keys")
-            << "admin" << QStringList()
-            << QStringList{"scan_jobButton", "search_jobButton", "create_jobButton", "photo_jobButton",
-                           "view_recordsButton"};
-        QTest::newRow("office, records and search")
-            << "office" << QStringList{"view_records", "search_job"}
-            << QStringList{"search_jobButton", "view_recordsButton"};
+        QTest::newRow("admin without keys") << "admin" << QStringList()
+                                            << QStringList{"scan_jobButton", "search_jobButton", "create_jobButton",
+                                                           "photo_jobButton", "view_recordsButton"};
+        QTest::newRow("office, records and search") << "office" << QStringList{"view_records", "search_job"}
+                                                    << QStringList{"search_jobButton", "view_recordsButton"};
         QTest::newRow("none") << "office" << QStringList() << QStringList();
     }
     void entriesFollowTheRights()
@@ -62,8 +60,8 @@ private slots:
         QFETCH(QStringList, permissions);
         QFETCH(QStringList, entries);
         PageScene scene;
-        auto* page
-            = new ErpHomePage(Session{.role = role, .cookie = QStringLiteral("SID=1"), .permissions = permissions});
+        auto* page =
+            new ErpHomePage(Session{.role = role, .cookie = QStringLiteral("SID=1"), .permissions = permissions});
         scene.navigator.pushDetached(page, QStringLiteral("erp_home"));
         ErpHomePageProbe probe(page);
         QVERIFY(QTest::qWaitFor([&] { return probe.textsLoaded(); }, 5000));
@@ -152,8 +150,9 @@ private slots:
     void searchAndRecordsOpenTheirScreens()
     {
         PageScene scene;
-        auto* page = new ErpHomePage(Session{.role = QStringLiteral("office"),
-                                            .permissions = {QStringLiteral("search_job"), QStringLiteral("view_records")}});
+        auto* page =
+            new ErpHomePage(Session{.role = QStringLiteral("office"),
+                                    .permissions = {QStringLiteral("search_job"), QStringLiteral("view_records")}});
         scene.navigator.pushDetached(page, QStringLiteral("erp_home"));
         ErpHomePageProbe probe(page);
         QVERIFY(QTest::qWaitFor([&] { return probe.textsLoaded(); }, 5000));

@@ -2,9 +2,9 @@
 #include "erp/job_detail_process_card.h"
 #include "pages/job_detail_page.h"
 #include "pages/page_scene.h"
-#include "support_ui/screenshot.h"
 #include "support/await.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/theme.h"
 
@@ -14,9 +14,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QPushButton>
 #include <QTest>
 
 // Reaches the page's state the way its own steps do.
@@ -58,7 +58,7 @@ QList<JobDetailProcessCard*> shownCards(QWidget* page)
     return out;
 }
 
-template<typename T>
+template <typename T>
 QList<T*> shown(QWidget* page, const QString& name)
 {
     QList<T*> out;
@@ -88,7 +88,8 @@ QStringList texts(QWidget* page, const QString& name)
 struct DetailScene : PageScene {
     QPointer<JobDetailPage> page;
 
-    void open(const QString& controlNo, const QStringList& permissions = {}, const QString& role = QStringLiteral("office"))
+    void open(const QString& controlNo, const QStringList& permissions = {},
+              const QString& role = QStringLiteral("office"))
     {
         page = new JobDetailPage(
             controlNo, Session{.role = role, .cookie = QStringLiteral("SID=secret"), .permissions = permissions});
@@ -96,8 +97,9 @@ struct DetailScene : PageScene {
     }
     bool waitLoaded()
     {
-        const bool done = QTest::qWaitFor([this] { return page && !JobDetailPageProbe(page).loading()
-                                                          && !JobDetailPageProbe(page).loadInFlight(); }, 5000);
+        const bool done = QTest::qWaitFor(
+            [this] { return page && !JobDetailPageProbe(page).loading() && !JobDetailPageProbe(page).loadInFlight(); },
+            5000);
         // New widgets of a shown page appear with the next turn of the event loop.
         QCoreApplication::processEvents();
         return done;
@@ -107,7 +109,8 @@ struct DetailScene : PageScene {
 QByteArray orderOf(const char* processes)
 {
     return QByteArray(R"({"success":true,"job":{"control_no":"C1","drawing_no":"D-1","quantity":100,
-        "current_process":"車削","current_process_code":"P1","status":"生產中"},"processes":)") + processes + "}";
+        "current_process":"車削","current_process_code":"P1","status":"生產中"},"processes":)")
+        + processes + "}";
 }
 
 // The generated 30 x 200 order as a successful reply.
@@ -152,22 +155,24 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("errorKey");
         QTest::addColumn<QString>("errorLine");
-        QTest::newRow("404") << 404 << QByteArray(R"({"success":true,"job":{}})") << "HTTP 404" << "HTTP 404";
+        QTest::newRow("404") << 404 << QByteArray(R"({"success":true,"job":{}})") << "HTTP 404"
+                             << "HTTP 404";
         QTest::newRow("refusal without key") << 200 << QByteArray(R"({"success":false,"message":"nope"})")
                                              << "job_not_found" << QStringLiteral("找不到製令");
         QTest::newRow("refusal with empty key") << 200 << QByteArray(R"({"success":false,"message_key":""})") << ""
                                                 << "";
         QTest::newRow("refusal with null key") << 200 << QByteArray(R"({"success":false,"message_key":null})")
                                                << "job_not_found" << QStringLiteral("找不到製令");
-        QTest::newRow("refusal with server key") << 200
-                                                 << QByteArray(R"({"success":false,"message_key":"job_locked"})")
-                                                 << "job_locked" << "job_locked";
-        QTest::newRow("success 1 is a refusal") << 200 << QByteArray(R"({"success":1,"job":{}})") << "job_not_found"
-                                                << QStringLiteral("找不到製令");
+        QTest::newRow("refusal with server key")
+            << 200 << QByteArray(R"({"success":false,"message_key":"job_locked"})") << "job_locked"
+            << "job_locked";
+        QTest::newRow("success 1 is a refusal")
+            << 200 << QByteArray(R"({"success":1,"job":{}})") << "job_not_found" << QStringLiteral("找不到製令");
         QTest::newRow("no job map") << 200 << QByteArray(R"({"success":true,"job":[]})") << "system_connection_failed"
                                     << "system_connection_failed";
-        QTest::newRow("processes not a list") << 200 << QByteArray(R"({"success":true,"job":{},"processes":"x"})")
-                                              << "system_connection_failed" << "system_connection_failed";
+        QTest::newRow("processes not a list")
+            << 200 << QByteArray(R"({"success":true,"job":{},"processes":"x"})") << "system_connection_failed"
+            << "system_connection_failed";
         QTest::newRow("not json") << 200 << QByteArray("<html>") << "system_connection_failed"
                                   << "system_connection_failed";
     }
@@ -194,7 +199,7 @@ private slots:
         QTest::newRow("refusal key") << "{\"success\":false,\"message_key\":\"" + huge + "\"}"
                                      << QStringLiteral("errorLine");
         const QByteArray process = "[{\"id\":1,\"process_order\":1,\"process_name\":\"" + huge
-                                   + "\",\"process_code\":\"P1\",\"status\":\"S\",\"batches\":[]}]";
+            + "\",\"process_code\":\"P1\",\"status\":\"S\",\"batches\":[]}]";
         QTest::newRow("process name") << orderOf(process.constData()) << QStringLiteral("processTitle");
     }
     void hugeServerTextsAreCutBeforeLayout()
@@ -239,7 +244,7 @@ private slots:
 
     void errorLineClearsWhenARefreshSucceeds_data()
     {
-        QTest::addColumn<int>("failure");  // 0: HTTP 500, 1: refusal, 2: not JSON
+        QTest::addColumn<int>("failure"); // 0: HTTP 500, 1: refusal, 2: not JSON
         QTest::newRow("HTTP 500") << 0;
         QTest::newRow("refusal") << 1;
         QTest::newRow("not JSON") << 2;
@@ -369,7 +374,8 @@ private slots:
 
         QByteArray firstDone(kThreePlainProcesses);
         const QByteArray notStarted(R"("status":"未開始")");
-        firstDone.replace(firstDone.indexOf(notStarted), notStarted.size(), R"("status_code":"已完成","status":"已完成")");
+        firstDone.replace(firstDone.indexOf(notStarted), notStarted.size(),
+                          R"("status_code":"已完成","status":"已完成")");
         scene.server.on("GET", kPath, FakeServer::Response::json(orderOf(firstDone.constData())));
         JobDetailPageProbe(scene.page).refresh();
         QVERIFY(scene.waitLoaded());
@@ -391,7 +397,7 @@ private slots:
         QVERIFY(scene.waitLoaded());
         auto list = shownCards(scene.page);
         QVERIFY(!list[0]->isOpen());
-        QVERIFY(list[1]->isOpen());  // a running batch opens its card
+        QVERIFY(list[1]->isOpen()); // a running batch opens its card
         // An in-progress batch shows its planned pieces, start and operator only.
         const QStringList lines = texts(list[1], QStringLiteral("batchLine"));
         QCOMPARE(lines.size(), 2);
@@ -406,7 +412,6 @@ private slots:
         list = shownCards(scene.page);
         QVERIFY(list[0]->isOpen());
         QVERIFY(!list[1]->isOpen());
-
     }
 
     // The 30 x 200 order: only the open card (the running process) builds its body and
@@ -430,7 +435,7 @@ private slots:
                 QVERIFY(!card->findChild<QWidget*>(QStringLiteral("processCardBody")));
             }
         }
-        QCOMPARE(built, 10);  // the running process's share of the 200
+        QCOMPARE(built, 10); // the running process's share of the 200
 
         JobDetailProcessCard* first = list.first();
         QVERIFY(!first->isOpen());
@@ -512,10 +517,13 @@ private slots:
             card->toggle();
         }
         QVERIFY(texts(list[0], QStringLiteral("totalsLine")).contains(QStringLiteral("total_ng：5 PCS")));
-        QCOMPARE(texts(list[0], QStringLiteral("closedBannerText")), QStringList{QStringLiteral("process_all_completed")});
+        QCOMPARE(texts(list[0], QStringLiteral("closedBannerText")),
+                 QStringList{QStringLiteral("process_all_completed")});
         QCOMPARE(texts(list[1], QStringLiteral("closedBannerText")), QStringList{QStringLiteral("status_completed")});
-        QCOMPARE(texts(list[2], QStringLiteral("closedBannerText")), QStringList{QStringLiteral("process_temp_closed")});
-        QCOMPARE(texts(list[3], QStringLiteral("closedBannerText")), QStringList{QStringLiteral("process_all_completed")});
+        QCOMPARE(texts(list[2], QStringLiteral("closedBannerText")),
+                 QStringList{QStringLiteral("process_temp_closed")});
+        QCOMPARE(texts(list[3], QStringLiteral("closedBannerText")),
+                 QStringList{QStringLiteral("process_all_completed")});
         QCOMPARE(shown<QWidget>(list[1], QStringLiteral("noBatchRecords")).size(), 1);
         // Closed processes offer no temporary close, but finished batches offer their correction.
         QVERIFY(shown<QPushButton>(scene.page, QStringLiteral("tempCloseButton")).isEmpty());
@@ -532,12 +540,12 @@ private slots:
                                << QStringList{"editJobContentButton", "tempCloseButton", "editBatchButton",
                                               "forceCloseButton"};
         // Every card of a force-closed order is locked (and stays closed here).
-        QTest::newRow("admin, force closed") << "admin" << QStringList() << true
-                                             << QStringList{"editJobContentButton", "undoForceCloseButton"};
+        QTest::newRow("admin, force closed")
+            << "admin" << QStringList() << true << QStringList{"editJobContentButton", "undoForceCloseButton"};
         QTest::newRow("no keys") << "office" << QStringList() << false << QStringList();
         QTest::newRow("Admin is no admin") << "Admin" << QStringList() << false << QStringList();
-        QTest::newRow("temporary close only") << "office" << QStringList{"temp_close_process"} << false
-                                              << QStringList{"tempCloseButton"};
+        QTest::newRow("temporary close only")
+            << "office" << QStringList{"temp_close_process"} << false << QStringList{"tempCloseButton"};
     }
     void buttonsFollowTheRights()
     {
@@ -596,7 +604,8 @@ private slots:
         JobDetailProcessCard* card = shownCards(scene.page).first();
         card->toggle();
         QCOMPARE(card->materialField() != nullptr, shown);
-        QCOMPARE(texts(card, QStringLiteral("batchSectionHeading")), QStringList{QStringLiteral("material_qty_confirm_title")});
+        QCOMPARE(texts(card, QStringLiteral("batchSectionHeading")),
+                 QStringList{QStringLiteral("material_qty_confirm_title")});
         if (shown) {
             QCOMPARE(card->materialField()->placeholderText(), QStringLiteral("max_available 20 PCS"));
             QTest::keyClicks(card->materialField(), QStringLiteral("12"));

@@ -3,9 +3,9 @@
 #include "pages/qr_login_scanner_page.h"
 #include "scan/barcode_gun_scan_panel.h"
 #include "scan/qr_scan_method_host.h"
-#include "support_ui/screenshot.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "toolkit/navigator.h"
 #include "toolkit/theme.h"
 

@@ -5,9 +5,9 @@
 #include "pages/records_page.h"
 #include "pages/stand_in_scene.h"
 #include "pages/work_order_list_support.h"
-#include "support_ui/screenshot.h"
 #include "support/await.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/theme.h"
 #include "toolkit/tile_grid_layout.h"
@@ -50,8 +50,8 @@ const QString kCountsPath = QStringLiteral("/api/records_api.php");
 const QString kListPath = QStringLiteral("/api/records_list_api.php");
 const QString kDeletePath = QStringLiteral("/api/delete_job_api.php");
 
-const QByteArray kCounts
-    = R"({"status":"ok","success":true,"counts":{"material":"12","lathe":4,"mill":2.5,"completed":3}})";
+const QByteArray kCounts =
+    R"({"status":"ok","success":true,"counts":{"material":"12","lathe":4,"mill":2.5,"completed":3}})";
 const QByteArray kTwoJobs = R"({"status":"ok","success":true,"jobs":[
     {"id":42,"drawing_no":"D-1","control_no":"C1","total_processes":5,"completed_processes":3,"current_process":"車床"},
     {"id":43,"drawing_no":"D-2","control_no":"C2","total_processes":5,"completed_processes":5}]})";
@@ -138,9 +138,10 @@ private slots:
         QVERIFY(!request.hasHeader("Cookie"));
         QTRY_COMPARE(tileTitles(scene.overview).size(), 9);
         const QStringList titles = tileTitles(scene.overview);
-        QCOMPARE(titles.mid(0, 5), (QStringList{QStringLiteral("process_material（12）"), QStringLiteral("process_lathe（4）"),
-                                                QStringLiteral("process_mill（0）"), QStringLiteral("process_offline（0）"),
-                                                QStringLiteral("A類別（0）")}));
+        QCOMPARE(titles.mid(0, 5),
+                 (QStringList{QStringLiteral("process_material（12）"), QStringLiteral("process_lathe（4）"),
+                              QStringLiteral("process_mill（0）"), QStringLiteral("process_offline（0）"),
+                              QStringLiteral("A類別（0）")}));
         QCOMPARE(titles.last(), QStringLiteral("records_completed（3）"));
         QCOMPARE(title(scene.overview), QStringLiteral("records_title"));
     }
@@ -216,7 +217,8 @@ private slots:
         QTest::mouseClick(scene.tile(1), Qt::LeftButton, {}, QPoint(20, 20));
         RecordsListPage* list = scene.topList();
         QVERIFY(scene.waitList(list, 1));
-        QCOMPARE(scene.server.requestsTo(kListPath).first().rawQuery, QByteArray("type=active&process=lathe&lang=zh-TW"));
+        QCOMPARE(scene.server.requestsTo(kListPath).first().rawQuery,
+                 QByteArray("type=active&process=lathe&lang=zh-TW"));
         if (deleteOne) {
             shownWorkOrderCards(list).first()->deleteButton()->click();
             QVERIFY(answerConfirmDialog(true));
@@ -243,10 +245,16 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("process");
         QTest::addColumn<QString>("title");
-        QTest::newRow("lathe") << "active" << "lathe" << QStringLiteral("process_lathe｜records_active");
-        QTest::newRow("category a") << "active" << "category_a" << QStringLiteral("A類別｜records_active");
-        QTest::newRow("unknown process") << "active" << "welding" << "records_active";
-        QTest::newRow("completed") << "completed" << "" << "records_completed";
+        QTest::newRow("lathe") << "active"
+                               << "lathe" << QStringLiteral("process_lathe｜records_active");
+        QTest::newRow("category a") << "active"
+                                    << "category_a" << QStringLiteral("A類別｜records_active");
+        QTest::newRow("unknown process") << "active"
+                                         << "welding"
+                                         << "records_active";
+        QTest::newRow("completed") << "completed"
+                                   << ""
+                                   << "records_completed";
     }
     void titleNamesTheCategory()
     {

@@ -3,8 +3,8 @@
 #include "pages/page_scene.h"
 #include "pages/scan_job_page.h"
 #include "scan/qr_scan_method_host.h"
-#include "support_ui/screenshot.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -70,8 +70,8 @@ private slots:
         QVERIFY(probe.host()->isBusy());
         QCOMPARE(probe.scanResult(), QStringLiteral("C123"));
         QCOMPARE(scene.page->findChild<QLabel*>(QStringLiteral("scanResult"))->text(), QStringLiteral("C123"));
-        QVERIFY(QTest::qWaitFor([&] { return !scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).isEmpty(); },
-                                5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).isEmpty(); }, 5000));
         const auto request = scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).first();
         QCOMPARE(request.rawQuery, QByteArray("control_no=C123&lang=vi"));
         // The detail got the scan screen's rights: "edit_batch" as role "office", not an administrator.

@@ -3,9 +3,9 @@
 #include "pages/search_job_page.h"
 #include "pages/stand_in_scene.h"
 #include "pages/work_order_list_support.h"
+#include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/screenshot.h"
-#include "support/test_registry.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/theme.h"
 
@@ -48,14 +48,15 @@ struct SearchScene : PageScene {
     explicit SearchScene(Session session = Session{.role = QStringLiteral("admin"), .cookie = QStringLiteral("SID=9")})
     {
         server.on("", kTextPath,
-                  FakeServer::Response::json(R"({"status":"ok","translations":{"search_result_count":"找到 {count} 筆（{count}）",
+                  FakeServer::Response::json(
+                      R"({"status":"ok","translations":{"search_result_count":"找到 {count} 筆（{count}）",
                       "delete_no_permission":"沒有刪除權限","delete_success":"已刪除","delete_failed":"刪除失敗"}})"));
         server.on("GET", kSearchPath, FakeServer::Response::json(kThreeJobs));
         page = new SearchJobPage(session);
         navigator.pushDetached(page);
         // The texts are asked for first; the tests' waits cover a slow answer.
-        [[maybe_unused]] const bool asked
-            = QTest::qWaitFor([this] { return !server.requestsTo(kTextPath).isEmpty(); }, 3000);
+        [[maybe_unused]] const bool asked =
+            QTest::qWaitFor([this] { return !server.requestsTo(kTextPath).isEmpty(); }, 3000);
         QTest::qWait(20);
     }
     SearchJobPageProbe probe() const { return SearchJobPageProbe(page); }
@@ -111,7 +112,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("cards");  // after a first search that found three
+        QTest::addColumn<int>("cards"); // after a first search that found three
         QTest::newRow("no jobs") << QByteArray(R"({"status":"ok","success":true})") << "drawing_not_found" << 0;
         QTest::newRow("refusal with message") << QByteArray(R"({"status":"ok","success":false,"message":"資料庫忙碌"})")
                                               << QStringLiteral("資料庫忙碌") << 3;
@@ -213,9 +214,9 @@ private slots:
     {
         QFETCH(QByteArray, id);
         SearchScene scene;
-        scene.server.on("GET", kSearchPath,
-                        FakeServer::Response::json(R"({"status":"ok","success":true,"jobs":[{)" + id
-                                                   + R"("drawing_no":"D"}]})"));
+        scene.server.on(
+            "GET", kSearchPath,
+            FakeServer::Response::json(R"({"status":"ok","success":true,"jobs":[{)" + id + R"("drawing_no":"D"}]})"));
         scene.search(QStringLiteral("D"));
         QVERIFY(scene.waitSearches(1));
         shownWorkOrderCards(scene.page).first()->deleteButton()->click();

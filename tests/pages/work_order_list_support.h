@@ -49,6 +49,7 @@ inline bool answerConfirmDialog(bool confirm)
         return false;
     }
     QDialog* dialog = shownConfirmDialog();
-    dialog->findChild<QPushButton*>(confirm ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton"))->click();
+    dialog->findChild<QPushButton*>(confirm ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton"))
+        ->click();
     return true;
 }

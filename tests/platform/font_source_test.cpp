@@ -1,14 +1,14 @@
 #include "platform/font_source.h"
 #include "platform/label_fonts.h"
+#include "support/await.h"
 #include "support/fake_font_source.h"
 #include "support/fake_server.h"
-#include "support/await.h"
 #include "support/test_registry.h"
 
-#include <QCoroTask>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QCoroTask>
 
 namespace {
 
@@ -47,8 +47,10 @@ private slots:
     {
         QTest::addColumn<QString>("env");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("https mirror") << "https://fonts.example.com/tc/" << "https://fonts.example.com/tc/NotoSansTC-Bold.ttf";
-        QTest::newRow("loopback") << "http://127.0.0.1:9/f" << "http://127.0.0.1:9/f/NotoSansTC-Bold.ttf";
+        QTest::newRow("https mirror") << "https://fonts.example.com/tc/"
+                                      << "https://fonts.example.com/tc/NotoSansTC-Bold.ttf";
+        QTest::newRow("loopback") << "http://127.0.0.1:9/f"
+                                  << "http://127.0.0.1:9/f/NotoSansTC-Bold.ttf";
     }
     void baseAddressComesFromTheEnvironmentWhenAcceptable()
     {

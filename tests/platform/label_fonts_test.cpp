@@ -5,8 +5,8 @@
 #include "support/stdout_capture.h"
 #include "support/test_registry.h"
 
-#include <QCoroTask>
 #include <QTest>
+#include <QCoroTask>
 
 namespace {
 
@@ -76,18 +76,18 @@ private slots:
     void fallbacksRunInOrder_data()
     {
         QTest::addColumn<bool>("qrLabel");
-        QTest::addColumn<QStringList>("web");         // weights the web source delivers ("Regular:junk" = not a font)
-        QTest::addColumn<QStringList>("files");       // system files present
-        QTest::addColumn<QStringList>("unreadable");  // system files present but unreadable
+        QTest::addColumn<QStringList>("web");        // weights the web source delivers ("Regular:junk" = not a font)
+        QTest::addColumn<QStringList>("files");      // system files present
+        QTest::addColumn<QStringList>("unreadable"); // system files present but unreadable
         QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<QString>("regular");         // "family weight", or the failure's type name
+        QTest::addColumn<QString>("regular"); // "family weight", or the failure's type name
         QTest::addColumn<QString>("bold");
 
         const QString cjk = labelSystemFonts().pairs.at(0).first.family;
         const QStringList allWeb{"Regular", "Bold", "ExtraBold", "Black"};
-        QTest::newRow("work order, web")
-            << false << allWeb << QStringList() << QStringList() << QStringList() << "Liberation Sans 400"
-            << "Liberation Serif 700";
+        QTest::newRow("work order, web") << false << allWeb << QStringList() << QStringList() << QStringList()
+                                         << "Liberation Sans 400"
+                                         << "Liberation Serif 700";
         QTest::newRow("work order, no ExtraBold")
             << false << QStringList{"Regular", "Bold"} << QStringList() << QStringList()
             << QStringList{"Job-order ExtraBold failed: FontDownloadError"} << "Liberation Sans 400"
@@ -99,7 +99,8 @@ private slots:
         QTest::newRow("work order, offline, second system pair")
             << false << QStringList() << QStringList{"regular", "black"} << QStringList()
             << QStringList{"Job-order ExtraBold failed: FontDownloadError", "Job-order Bold failed: FontDownloadError"}
-            << cjk + " 400" << "Liberation Mono 700";
+            << cjk + " 400"
+            << "Liberation Mono 700";
         QTest::newRow("work order, offline, one system font")
             << false << QStringList() << QStringList{"regular"} << QStringList()
             << QStringList{"Job-order ExtraBold failed: FontDownloadError", "Job-order Bold failed: FontDownloadError"}
@@ -112,16 +113,20 @@ private slots:
         QTest::newRow("work order, web answers without a font")
             << false << QStringList{"Regular:junk", "Bold", "ExtraBold"} << QStringList() << QStringList()
             << QStringList{"Job-order ExtraBold failed: PdfFontError", "Job-order Bold failed: PdfFontError"}
-            << "PdfFontError" << "PdfFontError";
+            << "PdfFontError"
+            << "PdfFontError";
         QTest::newRow("work order, nothing at all")
             << false << QStringList() << QStringList() << QStringList()
             << QStringList{"Job-order ExtraBold failed: FontDownloadError", "Job-order Bold failed: FontDownloadError"}
-            << "FontDownloadError" << "FontDownloadError";
+            << "FontDownloadError"
+            << "FontDownloadError";
         QTest::newRow("QR, web") << true << allWeb << QStringList() << QStringList() << QStringList()
-                                 << "Liberation Sans 400" << "Liberation Mono 700";
-        QTest::newRow("QR, no Black")
-            << true << QStringList{"Regular", "Bold", "ExtraBold"} << QStringList() << QStringList()
-            << QStringList{"QR Noto Black failed: FontDownloadError"} << "Liberation Sans 400" << "Liberation Serif 700";
+                                 << "Liberation Sans 400"
+                                 << "Liberation Mono 700";
+        QTest::newRow("QR, no Black") << true << QStringList{"Regular", "Bold", "ExtraBold"} << QStringList()
+                                      << QStringList() << QStringList{"QR Noto Black failed: FontDownloadError"}
+                                      << "Liberation Sans 400"
+                                      << "Liberation Serif 700";
         QTest::newRow("QR, offline, system pair")
             << true << QStringList() << QStringList{"regular", "bold"} << QStringList()
             << QStringList{"QR Noto Black failed: FontDownloadError", "QR Noto ExtraBold failed: FontDownloadError"}
@@ -133,7 +138,8 @@ private slots:
         QTest::newRow("QR, nothing at all")
             << true << QStringList() << QStringList() << QStringList()
             << QStringList{"QR Noto Black failed: FontDownloadError", "QR Noto ExtraBold failed: FontDownloadError"}
-            << "FontDownloadError" << "FontDownloadError";
+            << "FontDownloadError"
+            << "FontDownloadError";
     }
     void fallbacksRunInOrder()
     {
@@ -161,8 +167,7 @@ private slots:
         QString gotRegular;
         QString gotBold;
         try {
-            const JobLabelFontPair pair =
-                awaitTask(qrLabel ? loadJobLabelFontPair() : loadJobOrderLabelFontPair());
+            const JobLabelFontPair pair = awaitTask(qrLabel ? loadJobLabelFontPair() : loadJobOrderLabelFontPair());
             gotRegular = describe(pair.regular);
             gotBold = describe(pair.bold);
         } catch (const std::exception& error) {
@@ -208,8 +213,9 @@ private slots:
         awaitTask(loadJobOrderLabelFontPair());
         awaitTask(loadJobOrderLabelFontPair());
         awaitTask(loadJobLabelFontPair());
-        QCOMPARE(source->requestedWeights,
-                 (QList<NotoSansTcWeight>{NotoSansTcWeight::Regular, NotoSansTcWeight::ExtraBold, NotoSansTcWeight::Black}));
+        QCOMPARE(
+            source->requestedWeights,
+            (QList<NotoSansTcWeight>{NotoSansTcWeight::Regular, NotoSansTcWeight::ExtraBold, NotoSansTcWeight::Black}));
     }
 
     // A file that failed is looked at again by the next label: it may have been repaired.
@@ -233,11 +239,11 @@ private slots:
     // failure passed over without a word; then the web Regular, whose failure is the caller's.
     void singleFontTakesTheFirstUsableFile_data()
     {
-        QTest::addColumn<QStringList>("files");       // "first", "second": the singles table's entries
+        QTest::addColumn<QStringList>("files"); // "first", "second": the singles table's entries
         QTest::addColumn<QStringList>("unreadable");
-        QTest::addColumn<QStringList>("notFonts");    // present, but holding no font
+        QTest::addColumn<QStringList>("notFonts"); // present, but holding no font
         QTest::addColumn<bool>("webRegular");
-        QTest::addColumn<QString>("expected");        // "family weight", or the failure's type name
+        QTest::addColumn<QString>("expected"); // "family weight", or the failure's type name
         QTest::addColumn<QList<NotoSansTcWeight>>("requested");
 
         const LabelFontFile first = labelSystemFonts().singles.at(0);
@@ -248,8 +254,8 @@ private slots:
         const QList<NotoSansTcWeight> regularOnly{NotoSansTcWeight::Regular};
         QTest::newRow("both files") << QStringList{"first", "second"} << QStringList() << QStringList() << true
                                     << firstFont << none;
-        QTest::newRow("first unreadable") << QStringList{"second"} << QStringList{"first"} << QStringList() << true
-                                          << secondFont << none;
+        QTest::newRow("first unreadable")
+            << QStringList{"second"} << QStringList{"first"} << QStringList() << true << secondFont << none;
         QTest::newRow("first no font") << QStringList{"second"} << QStringList() << QStringList{"first"} << true
                                        << secondFont << none;
         QTest::newRow("no file, web") << QStringList() << QStringList{"second"} << QStringList{"first"} << true

@@ -141,7 +141,8 @@ private slots:
         const QRectF ink = inkMm(document.renderPage(0, kDpi), QRectF(0, 0, 80, 30));
         // Ideographs leave a small side bearing.
         if (expectedLeft >= 0) {
-            QVERIFY2(ink.left() >= expectedLeft && ink.left() - expectedLeft < 0.6, qPrintable(QString::number(ink.left())));
+            QVERIFY2(ink.left() >= expectedLeft && ink.left() - expectedLeft < 0.6,
+                     qPrintable(QString::number(ink.left())));
         }
         if (expectedRight >= 0) {
             QVERIFY2(ink.right() <= expectedRight && expectedRight - ink.right() < 0.6,
@@ -197,7 +198,8 @@ private slots:
         pdf.drawText(QRectF(5, 5, 25, 50), QStringLiteral("ALPHAALPHA BRAVOBRAVO CHARLIECH"), wrapped);
         const PdfBytesDocument document(pdf.finish());
         const QString text = document.pageText(0);
-        QVERIFY2(text.contains(QLatin1String("ALPHAALPHA")) && text.contains(QLatin1String("BRAVOBRAVO")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("ALPHAALPHA")) && text.contains(QLatin1String("BRAVOBRAVO")),
+                 qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("CHARLIE")), qPrintable(text));
     }
 

@@ -47,7 +47,8 @@ private slots:
 
     void sameDataGivesTheSameFont()
     {
-        const QByteArray data = localFontData(QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"));
+        const QByteArray data =
+            localFontData(QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"));
         QVERIFY(!data.isEmpty());
         QCOMPARE(PdfFont::fromData(data), PdfFont::fromData(data));
         QCOMPARE(PdfFont::fromData(data).weight(), 700);

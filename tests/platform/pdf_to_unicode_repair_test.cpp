@@ -48,7 +48,8 @@ private slots:
 
     void bytesOutsideTheMapsStayUntouched()
     {
-        const QByteArray pdf = "BT [<2F2F> <0009>] TJ ET\n1 beginbfrange\n<0001> <0001> [<2F08> ]\nendbfrange\n[<2F2F>]";
+        const QByteArray pdf =
+            "BT [<2F2F> <0009>] TJ ET\n1 beginbfrange\n<0001> <0001> [<2F08> ]\nendbfrange\n[<2F2F>]";
         const QByteArray repaired = repairPdfToUnicodeMaps(pdf);
         QVERIFY(repaired.startsWith("BT [<2F2F> <0009>] TJ ET\n"));
         QVERIFY(repaired.contains("[<4EBA> ]"));

@@ -103,8 +103,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("secure_store.dat"));
         EncryptedFileStore store(path, refuse, testUnprotect);
-        QVERIFY_THROWS_EXCEPTION(SecureStoreError,
-                                 awaitTask(store.write(QStringLiteral("k"), QStringLiteral("v"))));
+        QVERIFY_THROWS_EXCEPTION(SecureStoreError, awaitTask(store.write(QStringLiteral("k"), QStringLiteral("v"))));
         QVERIFY(!QFile::exists(path));
     }
 

@@ -49,7 +49,8 @@ private slots:
 
     void cancelledDialogGivesNothing()
     {
-        auto task = FileDialogs::instance().openFile(QStringLiteral("x"), QStringLiteral("Images"), {QStringLiteral("png")});
+        auto task =
+            FileDialogs::instance().openFile(QStringLiteral("x"), QStringLiteral("Images"), {QStringLiteral("png")});
         QTRY_VERIFY(openDialog());
         openDialog()->reject();
         QCOMPARE(awaitTask(std::move(task)), std::nullopt);
@@ -57,7 +58,8 @@ private slots:
 
     void dialogDestroyedWithoutAnswerGivesNothing()
     {
-        auto task = FileDialogs::instance().openFile(QStringLiteral("x"), QStringLiteral("Images"), {QStringLiteral("png")});
+        auto task =
+            FileDialogs::instance().openFile(QStringLiteral("x"), QStringLiteral("Images"), {QStringLiteral("png")});
         QTRY_VERIFY(openDialog());
         // Its window went away before the user chose anything.
         delete openDialog();
@@ -67,8 +69,8 @@ private slots:
     void saveSuggestsTheNameAndReturnsTheLocation()
     {
         QTemporaryDir dir;
-        auto task = FileDialogs::instance().saveFile(QStringLiteral("故障維修紀錄_LATHE_01.xlsx"), QStringLiteral("Excel"),
-                                                     QStringLiteral("xlsx"));
+        auto task = FileDialogs::instance().saveFile(QStringLiteral("故障維修紀錄_LATHE_01.xlsx"),
+                                                     QStringLiteral("Excel"), QStringLiteral("xlsx"));
         QTRY_VERIFY(openDialog());
         QFileDialog* dialog = openDialog();
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);

@@ -2,16 +2,16 @@
 #include "platform/label_fonts.h"
 #include "platform/pdf_document_builder.h"
 #include "platform_ui/pdf_preview_view.h"
-#include "support_ui/screenshot.h"
-#include "support/fake_font_source.h"
 #include "support/await.h"
+#include "support/fake_font_source.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 
-#include <QCoroTask>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QTest>
+#include <QCoroTask>
 
 namespace {
 

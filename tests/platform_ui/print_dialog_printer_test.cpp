@@ -44,7 +44,8 @@ private slots:
     void dialogOpensWithoutBlockingForTheFormatAndJob()
     {
         const PdfPageFormat paper{50, 80, QMarginsF()};
-        QCoro::Task<bool> printing = PdfPrinter::instance().print(labelPdf(), paper, QStringLiteral("TovraJobLabel_C123"));
+        QCoro::Task<bool> printing =
+            PdfPrinter::instance().print(labelPdf(), paper, QStringLiteral("TovraJobLabel_C123"));
         QPrintDialog* dialog = openPrintDialog();
         QVERIFY(dialog);
         QPrinter* printer = dialog->printer();
@@ -62,8 +63,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString output = dir.filePath(QStringLiteral("printed.pdf"));
-        QCoro::Task<bool> printing =
-            PdfPrinter::instance().print(labelPdf(), PdfPageFormat{50, 80, QMarginsF()}, QStringLiteral("TovraJobLabel_C123"));
+        QCoro::Task<bool> printing = PdfPrinter::instance().print(labelPdf(), PdfPageFormat{50, 80, QMarginsF()},
+                                                                  QStringLiteral("TovraJobLabel_C123"));
         QPrintDialog* dialog = openPrintDialog();
         QVERIFY(dialog);
         // Without printers the dialog offers printing to a file; the user names it.
@@ -84,8 +85,9 @@ private slots:
 
     void bytesThatAreNoPdfNeverOpenTheDialog()
     {
-        QVERIFY_THROWS_EXCEPTION(PdfReadError, awaitTask(PdfPrinter::instance().print(
-                                                   QByteArray("garbage"), PdfPageFormat{50, 80, QMarginsF()}, QString())));
+        QVERIFY_THROWS_EXCEPTION(PdfReadError,
+                                 awaitTask(PdfPrinter::instance().print(
+                                     QByteArray("garbage"), PdfPageFormat{50, 80, QMarginsF()}, QString())));
         QVERIFY(!openPrintDialog());
     }
 };

@@ -1,21 +1,21 @@
 #include "scan/barcode_gun_scan_panel.h"
 #include "scan/scan_test_environment.h"
 #include "scan/scan_test_window.h"
-#include "support_ui/screenshot.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/theme.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QInputMethod>
 #include <QInputMethodEvent>
-#include <QTimer>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -121,8 +121,8 @@ private slots:
         QTest::newRow("control no: numpad Enter") << K::jobControlNo << "AB<KpEnter>" << QStringList{"AB"} << "";
         QTest::newRow("control no: line feed character") << K::jobControlNo << "AB<LF>" << QStringList{"AB"} << "";
         QTest::newRow("control no: blanks trimmed") << K::jobControlNo << " AB <Enter>" << QStringList{"AB"} << "";
-        QTest::newRow("control no: two codes") << K::jobControlNo << "AB<Enter>CD<Enter>" << QStringList{"AB", "CD"}
-                                               << "";
+        QTest::newRow("control no: two codes")
+            << K::jobControlNo << "AB<Enter>CD<Enter>" << QStringList{"AB", "CD"} << "";
         QTest::newRow("control no: Enter on nothing") << K::jobControlNo << "<Enter>" << QStringList{} << "";
         QTest::newRow("control no: control keys ignored")
             << K::jobControlNo << "A<Backspace>B<Esc><Enter>" << QStringList{"AB"} << "";
@@ -131,8 +131,8 @@ private slots:
         QTest::newRow("control no: badge prefix and Enter handed on for the owner to check")
             << K::jobControlNo << "TOVRAQR1:ab<Enter>" << QStringList{"TOVRAQR1:ab"} << "";
         QTest::newRow("login: whole badge, idle") << K::employeeLogin << kBadge << QStringList{kBadge} << "";
-        QTest::newRow("login: whole badge, Enter") << K::employeeLogin << kBadge + "<Enter>" << QStringList{kBadge}
-                                                   << "";
+        QTest::newRow("login: whole badge, Enter")
+            << K::employeeLogin << kBadge + "<Enter>" << QStringList{kBadge} << "";
         QTest::newRow("login: 30 characters, Enter")
             << K::employeeLogin << kBadge.left(30) + "<Enter>" << QStringList{} << invalid;
         QTest::newRow("login: 30 characters, idle") << K::employeeLogin << kBadge.left(30) << QStringList{} << "";
@@ -249,7 +249,7 @@ private slots:
         scene.panel->setBusy(false);
         QTRY_VERIFY(scene.panel->hasFocus());
         scene.window.type(QStringLiteral("<Enter>"));
-        QVERIFY(scene.codes.isEmpty());  // "AB" was dropped with the busy state
+        QVERIFY(scene.codes.isEmpty()); // "AB" was dropped with the busy state
         scene.window.type(QStringLiteral("Q<Enter>"));
         QCOMPARE(scene.codes, QStringList{QStringLiteral("Q")});
     }
@@ -263,7 +263,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(scene.panel->hasFocus(), 1000);
         scene.window.type(QStringLiteral("ZZ<Tab>"));
         QCOMPARE(scene.codes, QStringList{QStringLiteral("ZZ")});
-        QVERIFY(scene.panel->hasFocus());  // Tab ended the code instead of moving the focus
+        QVERIFY(scene.panel->hasFocus()); // Tab ended the code instead of moving the focus
         QVERIFY(scene.otherField->text().isEmpty());
     }
 
@@ -339,14 +339,14 @@ private slots:
         AppLifecycle::instance().setState(AppLifecycleState::Inactive);
         QTest::qWait(BarcodeGunScanPanel::kRefocusMs * 3);
         QVERIFY(!scene.panel->hasFocus());
-        QVERIFY(field->hasFocus());  // the refocus never pulls the focus out of another window
+        QVERIFY(field->hasFocus()); // the refocus never pulls the focus out of another window
 
         scene.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&scene.window));
         AppLifecycle::instance().setState(AppLifecycleState::Resumed);
         QTRY_VERIFY(scene.panel->hasFocus());
         scene.window.type(QStringLiteral("<Enter>"));
-        QVERIFY(scene.codes.isEmpty());  // the buffer was emptied on the way back
+        QVERIFY(scene.codes.isEmpty()); // the buffer was emptied on the way back
         scene.window.type(QStringLiteral("C<Enter>"));
         QCOMPARE(scene.codes, QStringList{QStringLiteral("C")});
     }

@@ -2,8 +2,8 @@
 #include "scan/scan_decode_diag.h"
 #include "scan/scan_test_environment.h"
 #include "scan/scan_test_window.h"
-#include "support_ui/screenshot.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/theme.h"
 
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(failure->isVisible());
         QCOMPARE(failure->text(), QStringLiteral("無法啟動相機"));
         saveScreenshot(scene.window, QStringLiteral("scan_camera_box_failed.png"));
-        QCOMPARE(scene.errors, 0);  // delivered after the failure was drawn
+        QCOMPARE(scene.errors, 0); // delivered after the failure was drawn
         QTRY_COMPARE(scene.errors, 1);
         QTest::qWait(50);
         QCOMPARE(scene.outcomes(), 1);
@@ -238,7 +238,7 @@ private slots:
             _env->camera.current()->showCodes({});
         }
         QCOMPARE(ScanDecodeDiag::frames(), 16);
-        QCOMPARE(versions.count(), 2);  // at the first frame and at the 15th
+        QCOMPARE(versions.count(), 2); // at the first frame and at the 15th
         const int before = ScanDecodeDiag::version();
         _env->camera.current()->showCodes({QStringLiteral("J1")});
         QVERIFY(ScanDecodeDiag::decoded());

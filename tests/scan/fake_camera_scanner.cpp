@@ -8,7 +8,9 @@
 #include <chrono>
 
 FakeCameraController::FakeCameraController(std::shared_ptr<FakeCameraLog> log, int stopDelayMs, bool failStop)
-    : _log(std::move(log)), _stopDelayMs(stopDelayMs), _failStop(failStop)
+    : _log(std::move(log))
+    , _stopDelayMs(stopDelayMs)
+    , _failStop(failStop)
 {
 }
 

@@ -13,7 +13,7 @@ struct FakeCameraLog {
     int started = 0;
     int stopped = 0;
     int disposed = 0;
-    QList<QList<BarcodeSymbology>> symbologies;  // per created session
+    QList<QList<BarcodeSymbology>> symbologies; // per created session
 };
 
 // A camera session driven by the test: it shows a picture when started and emits the frames

@@ -16,7 +16,7 @@ private slots:
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 15);
         AppText::clear();
         for (const QString& textKey : keys) {
-            QVERIFY2(appText(textKey) != textKey, qPrintable(textKey));  // a built-in text exists
+            QVERIFY2(appText(textKey) != textKey, qPrintable(textKey)); // a built-in text exists
         }
     }
 };

@@ -4,8 +4,8 @@
 #include "scan/qr_scan_method_host.h"
 #include "scan/scan_test_environment.h"
 #include "scan/scan_test_window.h"
-#include "support_ui/screenshot.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/progress_circle.h"
 #include "toolkit/snack_bar.h"
@@ -33,7 +33,8 @@ struct HostScene {
     QStringList codes;
     std::function<void(const QString&)> reaction;
 
-    explicit HostScene(QrScanContentKind kind, int windowWidth = 900) : window(windowWidth, 640)
+    explicit HostScene(QrScanContentKind kind, int windowWidth = 900)
+        : window(windowWidth, 640)
     {
         host = new QrScanMethodHost(kind, &window);
         host->setCameraHeight(240);
@@ -47,10 +48,7 @@ struct HostScene {
         });
     }
 
-    QPushButton* button(const char* name) const
-    {
-        return host->findChild<QPushButton*>(QString::fromLatin1(name));
-    }
+    QPushButton* button(const char* name) const { return host->findChild<QPushButton*>(QString::fromLatin1(name)); }
     BarcodeGunScanPanel* panel() const { return host->findChild<BarcodeGunScanPanel*>(); }
     QString visibleError() const
     {
@@ -157,7 +155,7 @@ private slots:
         QTRY_VERIFY(scene.panel() && scene.panel()->hasFocus());
         scene.window.type(QStringLiteral("J24-001<Enter>"));
         QCOMPARE(scene.codes, QStringList{QStringLiteral("J24-001")});
-        QCOMPARE(scene.host->mode(), QrScanUiMode::gun);  // stays for the next code
+        QCOMPARE(scene.host->mode(), QrScanUiMode::gun); // stays for the next code
         scene.window.type(QStringLiteral("J24-002<Enter>"));
         QCOMPARE(scene.codes.size(), 2);
         saveScreenshot(scene.window, QStringLiteral("scan_host_gun.png"));
@@ -253,7 +251,8 @@ private slots:
         QTest::addColumn<QrScanContentKind>("kind");
         QTest::addColumn<int>("symbologies");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("login badge") << QrScanContentKind::employeeLogin << 1 << QStringLiteral("請將 QR Code 對準紅線");
+        QTest::newRow("login badge") << QrScanContentKind::employeeLogin << 1
+                                     << QStringLiteral("請將 QR Code 對準紅線");
         QTest::newRow("machine") << QrScanContentKind::machine << 9 << QStringLiteral("請將橫向條碼對準紅線");
         QTest::newRow("control no") << QrScanContentKind::jobControlNo << 9 << QStringLiteral("請將橫向條碼對準紅線");
     }
@@ -368,7 +367,7 @@ private slots:
         HostScene scene(QrScanContentKind::jobControlNo);
         QVERIFY(scene.startCamera(_env->camera));
         scene.host->setErrorText(QStringLiteral("掃描內容格式不符"));
-        QCOMPARE(_env->camera.log().created, 1);  // an error under the box does not restart the scan
+        QCOMPARE(_env->camera.log().created, 1); // an error under the box does not restart the scan
         QCOMPARE(scene.visibleError(), QStringLiteral("掃描內容格式不符"));
         scene.host->setBusy(true);
         QTRY_COMPARE(_env->camera.log().disposed, 1);

@@ -9,7 +9,8 @@
 // foreground, the real camera wait, and a fake camera the test drives. Restored on the way out.
 class ScanTestEnvironment {
 public:
-    ScanTestEnvironment() : camera(FakeCameraScanner::install())
+    ScanTestEnvironment()
+        : camera(FakeCameraScanner::install())
     {
         AppText::clear();
         AppLifecycle::instance().setState(AppLifecycleState::Resumed);

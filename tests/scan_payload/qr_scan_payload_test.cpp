@@ -133,8 +133,7 @@ private slots:
     void machinePayloadForTrimsTheCodeAndRoundTrips()
     {
         QCOMPARE(MachineQrParser::payloadFor(QStringLiteral("  LATHE_07 ")), QStringLiteral("TOVRAMACHINE1:LATHE_07"));
-        QCOMPARE(MachineQrParser::parse(MachineQrParser::payloadFor(QStringLiteral("MILL-12"))),
-                 key("MILL-12"));
+        QCOMPARE(MachineQrParser::parse(MachineQrParser::payloadFor(QStringLiteral("MILL-12"))), key("MILL-12"));
     }
 
     void employeePrefixTestTrims()

@@ -149,11 +149,18 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("shown");
         QTest::newRow("untranslated code") << "MILL_03" << QString() << QString() << "MILL_03";
-        QTest::newRow("proper name wins") << " MILL_03 " << " 三號銑床 " << "x" << "三號銑床";
-        QTest::newRow("name repeating the code") << "LATHE_01" << "lathe_01" << QString() << "LATHE_01";
-        QTest::newRow("code-like label") << "LATHE_01" << QString() << "LATHE-xyz" << "LATHE_01";
-        QTest::newRow("name fills a blank code") << "" << "MILL_02" << QString() << "MILL_02";
-        QTest::newRow("nothing") << "" << QString() << "  " << "";
+        QTest::newRow("proper name wins") << " MILL_03 "
+                                          << " 三號銑床 "
+                                          << "x"
+                                          << "三號銑床";
+        QTest::newRow("name repeating the code") << "LATHE_01"
+                                                 << "lathe_01" << QString() << "LATHE_01";
+        QTest::newRow("code-like label") << "LATHE_01" << QString() << "LATHE-xyz"
+                                         << "LATHE_01";
+        QTest::newRow("name fills a blank code") << ""
+                                                 << "MILL_02" << QString() << "MILL_02";
+        QTest::newRow("nothing") << "" << QString() << "  "
+                                 << "";
     }
     void machineNames()
     {

@@ -13,7 +13,7 @@
 // exception. (QCoro::waitFor never returns when the task throws.) Gives up after `timeoutMs`.
 namespace test_await_detail {
 
-template<typename T>
+template <typename T>
 QCoro::Task<void> drive(QCoro::Task<T> task, std::optional<std::conditional_t<std::is_void_v<T>, bool, T>>& result,
                         std::exception_ptr& error, bool& done, QEventLoop& loop)
 {
@@ -33,7 +33,7 @@ QCoro::Task<void> drive(QCoro::Task<T> task, std::optional<std::conditional_t<st
 
 } // namespace test_await_detail
 
-template<typename T>
+template <typename T>
 T awaitTask(QCoro::Task<T>&& task, int timeoutMs = 30000)
 {
     QEventLoop loop;

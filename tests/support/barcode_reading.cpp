@@ -16,5 +16,5 @@ std::optional<DecodedBarcode> readBarcode(const QImage& image)
         return std::nullopt;
     }
     return DecodedBarcode{QString::fromStdString(result.text()), QString::fromLatin1(ZXing::ToString(result.format())),
-                       QString::fromStdString(result.ecLevel())};
+                          QString::fromStdString(result.ecLevel())};
 }

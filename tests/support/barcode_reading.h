@@ -7,8 +7,8 @@
 
 struct DecodedBarcode {
     QString text;
-    QString format;   // "Code128", "QRCode", ...
-    QString ecLevel;  // QR: "L", "M", "Q" or "H"
+    QString format;  // "Code128", "QRCode", ...
+    QString ecLevel; // QR: "L", "M", "Q" or "H"
 };
 
 // The first barcode ZXing finds in the image, in any orientation.

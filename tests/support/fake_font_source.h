@@ -16,9 +16,9 @@ public:
     bool fontFileExists(const QString& path) override;
     QByteArray readFontFile(const QString& path) override;
 
-    QHash<NotoSansTcWeight, QByteArray> webFonts;  // a weight not here fails to download
-    QHash<QString, QByteArray> files;              // path -> data
-    QSet<QString> unreadableFiles;                 // exist, but reading fails
+    QHash<NotoSansTcWeight, QByteArray> webFonts; // a weight not here fails to download
+    QHash<QString, QByteArray> files;             // path -> data
+    QSet<QString> unreadableFiles;                // exist, but reading fails
     QList<NotoSansTcWeight> requestedWeights;
 
     // Each read of a file: its path and whether it ran on the thread of the caller.

@@ -18,8 +18,8 @@ public:
     QCoro::Task<bool> print(QByteArray pdf, PdfPageFormat format, QString jobName) override;
 
     QList<Job> jobs;
-    bool printed = true;                 // the dialog's answer
-    std::optional<QString> failure;      // when set, the dialog fails with PrintError
+    bool printed = true;            // the dialog's answer
+    std::optional<QString> failure; // when set, the dialog fails with PrintError
 };
 
 // Installs a FakePdfPrinter for the lifetime of this object.

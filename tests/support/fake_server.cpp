@@ -68,7 +68,7 @@ QList<FakeServer::MultipartPart> parseMultipart(const QByteArray& contentType, c
         if (body.mid(pos, 2) == "--") {
             break;
         }
-        pos += 2;  // CRLF
+        pos += 2; // CRLF
         const qsizetype headerEnd = body.indexOf("\r\n\r\n", pos);
         const qsizetype next = body.indexOf("\r\n" + delimiter, pos);
         if (headerEnd < 0 || next < 0) {
@@ -101,16 +101,26 @@ QList<FakeServer::MultipartPart> parseMultipart(const QByteArray& contentType, c
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -119,7 +129,7 @@ QByteArray reasonPhrase(int status)
 namespace {
 
 // The first value under the name; header names compare without regard to case.
-template<typename Name, typename Value>
+template <typename Name, typename Value>
 const Value* findFirst(const QList<QPair<Name, Value>>& pairs, const Name& name, Qt::CaseSensitivity cs)
 {
     for (const auto& [key, value] : pairs) {
@@ -268,7 +278,8 @@ void FakeServer::_onReadyRead(Connection* connection)
         request.method = requestLine.value(0);
         const QByteArray target = requestLine.value(1);
         const qsizetype question = target.indexOf('?');
-        request.path = QString::fromUtf8(QByteArray::fromPercentEncoding(question < 0 ? target : target.left(question)));
+        request.path =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(question < 0 ? target : target.left(question)));
         request.rawQuery = question < 0 ? QByteArray() : target.mid(question + 1);
         if (!request.rawQuery.isEmpty()) {
             for (const QByteArray& pair : request.rawQuery.split('&')) {

@@ -19,7 +19,7 @@ class FakeServer : public QObject {
 public:
     struct MultipartPart {
         QByteArray name;
-        QByteArray fileName;  // empty for plain fields
+        QByteArray fileName; // empty for plain fields
         QByteArray contentType;
         QByteArray contentDisposition;
         QByteArray body;
@@ -27,12 +27,12 @@ public:
 
     struct Request {
         QByteArray method;
-        QString path;                               // decoded path without query
-        QByteArray rawQuery;                        // as sent, still percent-encoded
-        QList<QPair<QString, QString>> query;       // decoded, in order
+        QString path;                         // decoded path without query
+        QByteArray rawQuery;                  // as sent, still percent-encoded
+        QList<QPair<QString, QString>> query; // decoded, in order
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
-        QList<MultipartPart> parts;                 // for multipart/form-data
+        QList<MultipartPart> parts; // for multipart/form-data
 
         bool hasHeader(const QByteArray& name) const;
         QByteArray header(const QByteArray& name) const;
@@ -44,11 +44,11 @@ public:
         int status = 200;
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
-        int delayMs = 0;         // wait before answering
-        int trickleMs = 0;       // send the body one byte every trickleMs
-        bool drop = false;       // reset the connection without answering (after reading the request)
-        bool hangUp = false;     // close the connection in order without answering (after reading the request)
-        bool dropAfterHeaders = false;  // send headers and half the body, then close
+        int delayMs = 0;               // wait before answering
+        int trickleMs = 0;             // send the body one byte every trickleMs
+        bool drop = false;             // reset the connection without answering (after reading the request)
+        bool hangUp = false;           // close the connection in order without answering (after reading the request)
+        bool dropAfterHeaders = false; // send headers and half the body, then close
 
         static Response json(const QByteArray& body, int status = 200);
         static Response text(const QByteArray& body, int status = 200);

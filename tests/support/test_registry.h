@@ -13,10 +13,9 @@ struct TestRegistry {
     static bool add(const char* name, Factory factory);
 };
 
-#define TOVRA_TEST(ClassName)                                                                   \
-    static const bool ClassName##_registered = TestRegistry::add(#ClassName, [] {              \
-        return std::unique_ptr<QObject>(new ClassName);                                          \
-    });
+#define TOVRA_TEST(ClassName)                                                                                          \
+    static const bool ClassName##_registered =                                                                         \
+        TestRegistry::add(#ClassName, [] { return std::unique_ptr<QObject>(new ClassName); });
 
 // Before the application object exists: the offscreen platform unless one is chosen.
 void prepareTestPlatform();

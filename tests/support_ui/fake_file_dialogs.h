@@ -8,7 +8,7 @@
 class FakeFileDialogs : public FileDialogs {
 public:
     struct Call {
-        QString kind;  // "open" or "save"
+        QString kind; // "open" or "save"
         QString titleOrSuggestedName;
         QString filterLabel;
         QStringList extensions;

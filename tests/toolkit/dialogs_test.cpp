@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -49,7 +49,8 @@ private slots:
         QFETCH(bool, answer);
         QWidget page;
         page.show();
-        auto task = showConfirmDialog(&page, QString(), QStringLiteral("刪除？"), QStringLiteral("取消"), QStringLiteral("確定"));
+        auto task = showConfirmDialog(&page, QString(), QStringLiteral("刪除？"), QStringLiteral("取消"),
+                                      QStringLiteral("確定"));
         QTRY_VERIFY(shownDialog(QStringLiteral("confirmDialog")));
         shownDialog(QStringLiteral("confirmDialog"))->findChild<QPushButton*>(button)->click();
         QCOMPARE(awaitTask(std::move(task)), answer);
@@ -59,7 +60,8 @@ private slots:
     {
         QWidget page;
         page.show();
-        auto task = showConfirmDialog(&page, QString(), QStringLiteral("x"), QStringLiteral("取消"), QStringLiteral("確定"));
+        auto task =
+            showConfirmDialog(&page, QString(), QStringLiteral("x"), QStringLiteral("取消"), QStringLiteral("確定"));
         QTRY_VERIFY(shownDialog(QStringLiteral("confirmDialog")));
         QTest::keyClick(shownDialog(QStringLiteral("confirmDialog")), Qt::Key_Escape);
         QCOMPARE(awaitTask(std::move(task)), false);
@@ -86,7 +88,8 @@ private slots:
     {
         auto* page = new QWidget;
         page->show();
-        auto task = showConfirmDialog(page, QString(), QStringLiteral("x"), QStringLiteral("取消"), QStringLiteral("確定"));
+        auto task =
+            showConfirmDialog(page, QString(), QStringLiteral("x"), QStringLiteral("取消"), QStringLiteral("確定"));
         QTRY_VERIFY(shownDialog(QStringLiteral("confirmDialog")));
         delete page;
         QCOMPARE(awaitTask(std::move(task), 2000), false);
@@ -108,7 +111,8 @@ private slots:
                                       QStringLiteral("刪除製令"),
                                       destructive ? ConfirmStyle::destructive : ConfirmStyle::plain);
         QTRY_VERIFY(shownDialog(QStringLiteral("confirmDialog")));
-        auto* confirm = shownDialog(QStringLiteral("confirmDialog"))->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+        auto* confirm =
+            shownDialog(QStringLiteral("confirmDialog"))->findChild<QPushButton*>(QStringLiteral("confirmButton"));
         const QImage image = confirm->grab().toImage();
         const QColor corner = image.pixelColor(image.width() / 2, 4);
         QCOMPARE(corner == QColor(0xCC, 0x00, 0x00), destructive);

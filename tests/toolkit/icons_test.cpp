@@ -46,7 +46,8 @@ private slots:
 
     void disabledIconsCanKeepAColourOfTheirOwn()
     {
-        const QSet<QRgb> colors = opaqueColors(toolkitIcon(ToolkitIcon::Keyboard, Qt::red, Qt::white), 48, QIcon::Disabled);
+        const QSet<QRgb> colors =
+            opaqueColors(toolkitIcon(ToolkitIcon::Keyboard, Qt::red, Qt::white), 48, QIcon::Disabled);
         QCOMPARE(colors, QSet<QRgb>{QColor(Qt::white).rgb()});
     }
 

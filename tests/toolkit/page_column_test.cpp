@@ -2,8 +2,8 @@
 #include "toolkit/page_column.h"
 
 #include <QLabel>
-#include <QScrollBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
