@@ -5,31 +5,29 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
-#include <QCoroSignal>
 
+#include <coroutine>
+#include <optional>
 #include <utility>
 
-// Carries a route's result to whoever awaits its push.
-class RouteCompleter : public QObject {
-    Q_OBJECT
-public:
-    void complete(const QVariant& result)
-    {
-        if (_done) {
-            return;
-        }
-        _done = true;
-        emit completed(result);
-    }
-
-signals:
-    void completed(const QVariant& result);
-
-private:
-    bool _done = false;
+// The result of one awaited push and the coroutine waiting for it. The navigator resumes the
+// coroutine itself instead of through a queued signal, whose delivery is dropped when its
+// sender goes first and would leave the waiting coroutines suspended for good.
+struct RouteWait {
+    std::optional<QVariant> result;
+    std::coroutine_handle<> waiter;
 };
 
 namespace {
+
+struct RouteResult {
+    std::shared_ptr<RouteWait> wait;
+
+    bool await_ready() const noexcept { return wait->result.has_value(); }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { wait->waiter = waiter; }
+    QVariant await_resume() const { return *wait->result; }
+};
+
 bool gAnimations = true;
 QPointer<Navigator> gAppNavigator;
 
@@ -79,12 +77,15 @@ Navigator::Navigator(QWidget* parent)
 
 Navigator::~Navigator()
 {
+    // The pages go first, so the coroutines awaiting their pushes find them gone when they resume.
     for (auto& route : _routes) {
-        if (route.completer) {
-            route.completer->complete(QVariant());
-            route.completer->deleteLater();
+        delete route.page.data();
+        if (route.wait && !route.wait->result) {
+            route.wait->result = QVariant();
+            _finishedWaits.push_back(route.wait);
         }
     }
+    _resumeWaits();
 }
 
 Navigator* Navigator::of(const QWidget* widget)
@@ -99,16 +100,11 @@ Navigator* Navigator::of(const QWidget* widget)
 
 QCoro::Task<QVariant> Navigator::push(QWidget* page, QString name)
 {
-    auto* completer = new RouteCompleter();
-    QPointer<RouteCompleter> guard(completer);
-    _routes.push_back(Route{page, name, completer});
+    auto wait = std::make_shared<RouteWait>();
+    _routes.push_back(Route{page, name, wait});
     _show(page, true);
     emit topChanged();
-    const QVariant result = co_await qCoro(completer, &RouteCompleter::completed);
-    if (guard) {
-        guard->deleteLater();
-    }
-    co_return result;
+    co_return co_await RouteResult{wait};
 }
 
 void Navigator::pushDetached(QWidget* page, const QString& name)
@@ -243,8 +239,21 @@ void Navigator::_removeTop(const QVariant& result, bool animated)
             route.page->deleteLater();
         }
     }
-    if (route.completer) {
-        route.completer->complete(result);
+    if (route.wait && !route.wait->result) {
+        route.wait->result = result;
+        _finishedWaits.push_back(route.wait);
+        // The awaiting code runs after this pop has finished changing the stack.
+        QMetaObject::invokeMethod(this, &Navigator::_resumeWaits, Qt::QueuedConnection);
+    }
+}
+
+void Navigator::_resumeWaits()
+{
+    const auto finished = std::exchange(_finishedWaits, {});
+    for (const auto& wait : finished) {
+        if (const auto waiter = std::exchange(wait->waiter, {})) {
+            waiter.resume();
+        }
     }
 }
 
@@ -270,5 +279,3 @@ void Navigator::_animateOut(QWidget* page)
     connect(transition, &QAbstractAnimation::finished, page, &QObject::deleteLater);
     transition->start(QAbstractAnimation::DeleteWhenStopped);
 }
-
-#include "navigator.moc"

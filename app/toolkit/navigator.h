@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class RouteCompleter;
+struct RouteWait;
 
 // A page that may refuse to be popped (unsaved input, a request in flight).
 class PopGuard {
@@ -70,15 +70,20 @@ private:
     struct Route {
         QPointer<QWidget> page;
         QString name;
-        QPointer<RouteCompleter> completer;
+        // Null for a route nobody awaits.
+        std::shared_ptr<RouteWait> wait;
     };
 
     void _show(QWidget* page, bool animated);
     void _removeTop(const QVariant& result, bool animated);
     void _animateIn(QWidget* page);
     void _animateOut(QWidget* page);
+    void _resumeWaits();
 
     std::vector<Route> _routes;
+    // Popped routes whose awaiting coroutine is resumed on the next turn of the event loop, or
+    // at the latest when the navigator goes.
+    std::vector<std::shared_ptr<RouteWait>> _finishedWaits;
 };
 
 // The one process-wide navigator of the application window.

@@ -3,8 +3,7 @@
 #include "auth/session_controller_probe.h"
 #include "auth/sign_in_test_support.h"
 #include "l10n/app_text.h"
-#include "support/fake_secure_store.h"
-#include "support/fake_server.h"
+#include "support/server_scene.h"
 #include "support/test_registry.h"
 
 #include <QSignalSpy>
@@ -73,9 +72,7 @@ class SessionControllerTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeServer> _server;
-    std::unique_ptr<ScopedServerUrl> _url;
-    FakeSecureStore* _store = nullptr;
+    std::unique_ptr<ServerScene> _scene;
     std::unique_ptr<SessionController> _controller;
 
     SessionController& controller() { return *_controller; }
@@ -87,31 +84,28 @@ private slots:
     {
         AppText::clear();
         ProductionOverdueMonitor::clearGate();
-        _server = std::make_unique<FakeServer>();
-        _url = std::make_unique<ScopedServerUrl>(_server->baseUrl());
-        _store = &FakeSecureStore::install();
-        _server->on("POST", kLanguage, textsIn);
-        _server->on("POST", kSession, FakeServer::Response::json(R"({"status":"ok"})"));
+        _scene = std::make_unique<ServerScene>();
+        _scene->server.on("POST", kLanguage, textsIn);
+        _scene->server.on("POST", kSession, FakeServer::Response::json(R"({"status":"ok"})"));
         _controller = std::make_unique<SessionController>(QStringList{kAccountKey});
     }
 
     void cleanup()
     {
         _controller.reset();
-        _url.reset();
-        _server.reset();
+        _scene.reset();
         AppText::clear();
     }
 
     void doublePressSendsOneRequest()
     {
-        _server->on("POST", kLogin, slow(replyWithCookie(acceptedBody(kUser), "SID=abc"), 300));
+        _scene->server.on("POST", kLogin, slow(replyWithCookie(acceptedBody(kUser), "SID=abc"), 300));
         QSignalSpy signedIn(&controller(), &SessionController::signedIn);
         controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
         QVERIFY(controller().isLoggingIn());
         controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
         QTRY_VERIFY_WITH_TIMEOUT(controller().isSignedIn(), 5000);
-        QCOMPARE(_server->requestsTo(kLogin).size(), 1);
+        QCOMPARE(_scene->server.requestsTo(kLogin).size(), 1);
         QCOMPARE(signedIn.size(), 1);
         QVERIFY(_idle());
         QCOMPARE(controller().session()->cookie, QStringLiteral("SID=abc"));
@@ -122,19 +116,19 @@ private slots:
         // Signed in, a further press sends nothing.
         controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
         QTest::qWait(100);
-        QCOMPARE(_server->requestsTo(kLogin).size(), 1);
+        QCOMPARE(_scene->server.requestsTo(kLogin).size(), 1);
     }
 
     void restoreNeverStartsTwice()
     {
-        _store->entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
-        _store->readDelayMs = 150;
-        _server->on("POST", kSession, slow(replyWithCookie(acceptedBody(kUser), "SID=r"), 300));
+        _scene->store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        _scene->store.readDelayMs = 150;
+        _scene->server.on("POST", kSession, slow(replyWithCookie(acceptedBody(kUser), "SID=r"), 300));
         QSignalSpy signedIn(&controller(), &SessionController::signedIn);
         controller().tryRestorePersistedLogin();
         // Once while the store is read, once while the server is asked.
         controller().tryRestorePersistedLogin();
-        QTRY_COMPARE(_server->requestsTo(kSession).size(), 1);
+        QTRY_COMPARE(_scene->server.requestsTo(kSession).size(), 1);
         QVERIFY(controller().isRestoringSession());
         controller().tryRestorePersistedLogin();
         // Nor does a password sign-in go while the restore runs.
@@ -143,20 +137,20 @@ private slots:
         // Nor over the signed-in user.
         controller().tryRestorePersistedLogin();
         QTest::qWait(400);
-        QCOMPARE(_server->requestsTo(kSession).size(), 1);
-        QVERIFY(_server->requestsTo(kLogin).isEmpty());
+        QCOMPARE(_scene->server.requestsTo(kSession).size(), 1);
+        QVERIFY(_scene->server.requestsTo(kLogin).isEmpty());
         QCOMPARE(signedIn.size(), 1);
         QCOMPARE(controller().session()->cookie, QStringLiteral("SID=r"));
     }
 
     void withoutATokenTheStoredAccountIsOffered()
     {
-        _store->entries.insert(LoginPersistStore::kAccountKey, QStringLiteral(" O001 "));
+        _scene->store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral(" O001 "));
         QSignalSpy offered(&controller(), &SessionController::rememberedAccountFound);
         awaitTask(controller().tryRestorePersistedLogin());
         QCOMPARE(offered.size(), 1);
         QCOMPARE(offered.first().first().toString(), QStringLiteral("O001"));
-        QVERIFY(_server->requestsTo(kSession).isEmpty());
+        QVERIFY(_scene->server.requestsTo(kSession).isEmpty());
         QVERIFY(!controller().isSignedIn());
         QVERIFY(_idle());
     }
@@ -171,15 +165,15 @@ private slots:
         controller().tryRestorePersistedLogin();
         QTest::qWait(200);
         QVERIFY(!controller().isSignedIn());
-        QVERIFY(_server->requests().isEmpty());
+        QVERIFY(_scene->server.requests().isEmpty());
 
-        _store->entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        _scene->store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         controller().setRememberLogin(true);
         awaitTask(controller().scanQrLogin([&opened] { return badgeAfter(0, opened); }));
         QCOMPARE(opened, 2);
         QVERIFY(controller().isSignedIn());
         QCOMPARE(controller().session()->cookie, QStringLiteral("SID=qr"));
-        QVERIFY(_store->entries.isEmpty());
+        QVERIFY(_scene->store.entries.isEmpty());
         QVERIFY(!controller().rememberLogin());
     }
 
@@ -197,8 +191,8 @@ private slots:
     {
         QFETCH(QString, way);
         const QByteArray accepted = acceptedBody(kUser, R"(,"persist_token":"T9")");
-        _server->on("POST", kLogin, slow(replyWithCookie(accepted, "SID=abc"), 400));
-        _server->on("POST", kSession, [accepted](const FakeServer::Request& request) {
+        _scene->server.on("POST", kLogin, slow(replyWithCookie(accepted, "SID=abc"), 400));
+        _scene->server.on("POST", kSession, [accepted](const FakeServer::Request& request) {
             if (request.body.contains("restore")) {
                 return slow(replyWithCookie(accepted, "SID=abc"), 400);
             }
@@ -209,11 +203,11 @@ private slots:
         if (way == QLatin1String("password")) {
             controller().setRememberLogin(true);
             controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
-            QTRY_COMPARE(_server->requestsTo(kLogin).size(), 1);
+            QTRY_COMPARE(_scene->server.requestsTo(kLogin).size(), 1);
         } else if (way == QLatin1String("restore")) {
-            _store->entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+            _scene->store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
             controller().tryRestorePersistedLogin();
-            QTRY_COMPARE(_server->requestsTo(kSession).size(), 1);
+            QTRY_COMPARE(_scene->server.requestsTo(kSession).size(), 1);
         } else {
             controller().scanQrLogin([&opened] { return badgeAfter(400, opened); });
         }
@@ -225,7 +219,7 @@ private slots:
 
         QVERIFY(!controller().isSignedIn());
         QCOMPARE(signedIn.size(), 0);
-        QVERIFY(_store->entries.isEmpty());
+        QVERIFY(_scene->store.entries.isEmpty());
         QCOMPARE(controller().overdueMonitor(), nullptr);
         QCOMPARE(ProductionOverdueMonitor::gateInfo().notStartedReason, QStringLiteral("logged_out"));
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));
@@ -241,22 +235,22 @@ private slots:
     // sign-out request goes, and the request still carries the token it had.
     void signOutForgetsTheLoginBeforeTheServerAnswers()
     {
-        _server->on("POST", kSession, slow(FakeServer::Response::json(R"({"status":"ok"})"), 3000));
+        _scene->server.on("POST", kSession, slow(FakeServer::Response::json(R"({"status":"ok"})"), 3000));
         Session signedIn = Session::fromSignIn(Json::parse(kUser.toStdString()), QStringLiteral("SID=abc"));
         SessionControllerProbe::enterSession(controller(), signedIn);
-        _store->entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
-        _store->entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("A001"));
+        _scene->store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        _scene->store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("A001"));
 
         controller().logout();
-        QTRY_COMPARE(_server->requestsTo(kSession).size(), 1);
-        QVERIFY(_store->entries.isEmpty());
-        const FakeServer::Request request = _server->requestsTo(kSession).first();
+        QTRY_COMPARE(_scene->server.requestsTo(kSession).size(), 1);
+        QVERIFY(_scene->store.entries.isEmpty());
+        const FakeServer::Request request = _scene->server.requestsTo(kSession).first();
         QCOMPARE(request.body, QByteArray(R"({"action":"logout","persist_token":"T"})"));
         QCOMPARE(request.header("Cookie"), QByteArray("SID=abc"));
         // The window closes while the server still thinks.
         _controller.reset();
         QTest::qWait(200);
-        QVERIFY(_store->entries.isEmpty());
+        QVERIFY(_scene->store.entries.isEmpty());
     }
 
     void signOutEmptiesTheTextCache_data()
@@ -269,7 +263,7 @@ private slots:
     void signOutEmptiesTheTextCache()
     {
         QFETCH(QString, language);
-        _server->on("POST", kLogin, replyWithCookie(acceptedBody(officeUserIn(language)), "SID=abc"));
+        _scene->server.on("POST", kLogin, replyWithCookie(acceptedBody(officeUserIn(language)), "SID=abc"));
         awaitTask(controller().login(QStringLiteral("A1"), QStringLiteral("pw")));
         QVERIFY(controller().isSignedIn());
         QCOMPARE(appText(kAccountKey),

@@ -3,8 +3,7 @@
 #include "auth/sign_in_flow.h"
 #include "auth/sign_in_test_support.h"
 #include "l10n/app_text.h"
-#include "support/fake_secure_store.h"
-#include "support/fake_server.h"
+#include "support/server_scene.h"
 #include "support/test_registry.h"
 
 #include <QElapsedTimer>
@@ -43,44 +42,40 @@ private slots:
     {
         QFETCH(QString, account);
         QFETCH(QString, password);
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore::install();
+        ServerScene scene;
         QCOMPARE(passwordSignInInputErrorKey(account, password),
                  std::optional<QString>(QStringLiteral("enter_account_password")));
         const PasswordSignInOutcome outcome = awaitTask(signInWithPassword(account, password, true));
         QVERIFY(!outcome.session);
         QCOMPARE(outcome.message, appText(QStringLiteral("enter_account_password")));
-        QVERIFY(server.requests().isEmpty());
+        QVERIFY(scene.server.requests().isEmpty());
     }
 
     void blankPasswordIsSentAsTyped()
     {
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore::install();
-        server.on("POST", kLogin, FakeServer::Response::json(R"({"status":"error"})", 401));
+        ServerScene scene;
+        scene.server.on("POST", kLogin, FakeServer::Response::json(R"({"status":"error"})", 401));
         QVERIFY(!passwordSignInInputErrorKey(QStringLiteral("E001"), QStringLiteral("   ")));
         awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("   "), false));
-        QCOMPARE(server.requestsTo(kLogin).size(), 1);
-        QCOMPARE(server.requestsTo(kLogin).first().body, QByteArray(R"({"employee_code":"E001","password":"   "})"));
+        QCOMPARE(scene.server.requestsTo(kLogin).size(), 1);
+        QCOMPARE(scene.server.requestsTo(kLogin).first().body,
+                 QByteArray(R"({"employee_code":"E001","password":"   "})"));
     }
 
     void rememberedPasswordSignIn()
     {
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore& store = FakeSecureStore::install();
-        server.on("POST", kLogin,
-                  replyWithCookie(
-                      R"({"status":"ok","persist_token":"T","user":{"name":"王小明","code":"E001","role":"admin",)"
-                      R"("permissions":["module_setup",7],"language":"vi"}})",
-                      "SID=abc; Path=/; HttpOnly"));
+        ServerScene scene;
+        scene.server.on(
+            "POST", kLogin,
+            replyWithCookie(
+                R"({"status":"ok","persist_token":"T","user":{"name":"王小明","code":"E001","role":"admin",)"
+                R"("permissions":["module_setup",7],"language":"vi"}})",
+                "SID=abc; Path=/; HttpOnly"));
         const PasswordSignInOutcome outcome =
             awaitTask(signInWithPassword(QStringLiteral(" E001 "), QStringLiteral(" pw "), true));
         QVERIFY(outcome.session);
-        QCOMPARE(store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("T"));
-        QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("E001"));
+        QCOMPARE(scene.store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("T"));
+        QCOMPARE(scene.store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("E001"));
         const Session& user = *outcome.session;
         QCOMPARE(user.name, QStringLiteral("王小明"));
         QCOMPARE(user.employeeCode, QStringLiteral("E001"));
@@ -95,11 +90,9 @@ private slots:
 
     void withoutCookieTheSessionReadsNo()
     {
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore::install();
-        server.on("POST", kLogin,
-                  FakeServer::Response::json(R"({"status":"ok","user":{"name":"Ana","role":"worker"}})"));
+        ServerScene scene;
+        scene.server.on("POST", kLogin,
+                        FakeServer::Response::json(R"({"status":"ok","user":{"name":"Ana","role":"worker"}})"));
         const PasswordSignInOutcome outcome =
             awaitTask(signInWithPassword(QStringLiteral("E002"), QStringLiteral("pw"), false));
         QVERIFY(outcome.session);
@@ -122,31 +115,27 @@ private slots:
     {
         QFETCH(bool, remember);
         QFETCH(QByteArray, reply);
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore& store = FakeSecureStore::install();
-        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("old"));
-        store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E009"));
-        server.on("POST", kLogin, FakeServer::Response::json(reply));
+        ServerScene scene;
+        scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("old"));
+        scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E009"));
+        scene.server.on("POST", kLogin, FakeServer::Response::json(reply));
         const PasswordSignInOutcome outcome =
             awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), remember));
         QVERIFY(outcome.session);
-        QVERIFY(store.entries.isEmpty());
+        QVERIFY(scene.store.entries.isEmpty());
     }
 
     // The server has signed the user in; a keyring that refuses the token must not undo that.
     void refusingStoreStillSignsIn()
     {
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore& store = FakeSecureStore::install();
-        store.failWrites = true;
-        server.on("POST", kLogin,
-                  FakeServer::Response::json(R"({"status":"ok","persist_token":"T","user":{"name":"A"}})"));
+        ServerScene scene;
+        scene.store.failWrites = true;
+        scene.server.on("POST", kLogin,
+                        FakeServer::Response::json(R"({"status":"ok","persist_token":"T","user":{"name":"A"}})"));
         const PasswordSignInOutcome outcome =
             awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), true));
         QVERIFY(outcome.session);
-        QVERIFY(store.entries.isEmpty());
+        QVERIFY(scene.store.entries.isEmpty());
     }
 
     void refusedAndFailedPasswordSignIn_data()
@@ -165,66 +154,58 @@ private slots:
         QFETCH(bool, serverDown);
         QFETCH(QByteArray, reply);
         QFETCH(QString, message);
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore& store = FakeSecureStore::install();
-        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("old"));
-        server.on("POST", kLogin, FakeServer::Response::json(reply, 401));
+        ServerScene scene;
+        scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("old"));
+        scene.server.on("POST", kLogin, FakeServer::Response::json(reply, 401));
         if (serverDown) {
-            server.close();
+            scene.server.close();
         }
         const PasswordSignInOutcome outcome =
             awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), true));
         QVERIFY(!outcome.session);
         QCOMPARE(outcome.message, message);
-        QCOMPARE(store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("old"));
+        QCOMPARE(scene.store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("old"));
     }
 
     void restoreRenewsTheTokenUnderTheStoredAccount()
     {
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore& store = FakeSecureStore::install();
-        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
-        store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("typed"));
-        server.on("POST", kSession,
-                  replyWithCookie(R"({"status":"ok","persist_token":"T2","user":{"code":"E001","name":"A"}})",
-                                  "SID=r; Path=/"));
+        ServerScene scene;
+        scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("typed"));
+        scene.server.on("POST", kSession,
+                        replyWithCookie(R"({"status":"ok","persist_token":"T2","user":{"code":"E001","name":"A"}})",
+                                        "SID=r; Path=/"));
         const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
-        QCOMPARE(server.requests().first().body, QByteArray(R"({"action":"restore","persist_token":"T"})"));
+        QCOMPARE(scene.server.requests().first().body, QByteArray(R"({"action":"restore","persist_token":"T"})"));
         QVERIFY(outcome.session);
         QCOMPARE(outcome.session->cookie, QStringLiteral("SID=r"));
-        QCOMPARE(store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("T2"));
-        QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("typed"));
+        QCOMPARE(scene.store.entries.value(LoginPersistStore::kTokenKey), QStringLiteral("T2"));
+        QCOMPARE(scene.store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("typed"));
     }
 
     void renewedTokenWithoutStoredAccountTakesTheUserCode()
     {
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore& store = FakeSecureStore::install();
-        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
-        server.on("POST", kSession,
-                  FakeServer::Response::json(
-                      R"({"status":"ok","persist_token":"T2","user":{"employee_code":"E7","code":"E001"}})"));
+        ServerScene scene;
+        scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        scene.server.on("POST", kSession,
+                        FakeServer::Response::json(
+                            R"({"status":"ok","persist_token":"T2","user":{"employee_code":"E7","code":"E001"}})"));
         const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
         QVERIFY(outcome.session);
-        QCOMPARE(store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("E001"));
+        QCOMPARE(scene.store.entries.value(LoginPersistStore::kAccountKey), QStringLiteral("E001"));
         // No cookie came back, and nobody signed in held one.
         QCOMPARE(outcome.session->cookie, QString());
     }
 
     void restoreWithoutRenewalLeavesTheStoreAlone()
     {
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore& store = FakeSecureStore::install();
-        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
-        store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
-        server.on("POST", kSession, FakeServer::Response::json(R"({"status":"ok","user":{"code":"E001"}})"));
+        ServerScene scene;
+        scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
+        scene.server.on("POST", kSession, FakeServer::Response::json(R"({"status":"ok","user":{"code":"E001"}})"));
         QVERIFY(awaitTask(restoreRememberedLogin(QStringLiteral("T"))).session);
-        QCOMPARE(store.calls, QStringList());
-        QCOMPARE(store.entries.size(), 2);
+        QCOMPARE(scene.store.calls, QStringList());
+        QCOMPARE(scene.store.entries.size(), 2);
     }
 
     void failedRestoreForgetsTheLogin_data()
@@ -244,74 +225,67 @@ private slots:
         QFETCH(bool, serverDown);
         QFETCH(QByteArray, reply);
         QFETCH(QString, key);
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore& store = FakeSecureStore::install();
-        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
-        store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
-        server.on("POST", kSession, FakeServer::Response::json(reply, 401));
+        ServerScene scene;
+        scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
+        scene.server.on("POST", kSession, FakeServer::Response::json(reply, 401));
         if (serverDown) {
-            server.close();
+            scene.server.close();
         }
         const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
         QVERIFY(!outcome.session);
         QCOMPARE(outcome.failureKey, key);
-        QVERIFY(store.entries.isEmpty());
+        QVERIFY(scene.store.entries.isEmpty());
     }
 
     void signOutSendsTheStoredTokenAndForgetsIt()
     {
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore& store = FakeSecureStore::install();
-        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
-        store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
-        server.on("POST", kSession, FakeServer::Response::json(R"({"status":"ok"})"));
+        ServerScene scene;
+        scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
+        scene.server.on("POST", kSession, FakeServer::Response::json(R"({"status":"ok"})"));
         awaitTask(endRememberedSession(QStringLiteral("SID=abc")));
-        QCOMPARE(server.requests().first().body, QByteArray(R"({"action":"logout","persist_token":"T"})"));
-        QCOMPARE(server.requests().first().header("Cookie"), QByteArray("SID=abc"));
-        QVERIFY(store.entries.isEmpty());
+        QCOMPARE(scene.server.requests().first().body, QByteArray(R"({"action":"logout","persist_token":"T"})"));
+        QCOMPARE(scene.server.requests().first().header("Cookie"), QByteArray("SID=abc"));
+        QVERIFY(scene.store.entries.isEmpty());
     }
 
     // The window may close while the server is slow: by the time the request goes out, the
     // remembered login is already gone.
     void signOutForgetsTheLoginBeforeTheServerAnswers()
     {
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        FakeSecureStore& store = FakeSecureStore::install();
-        store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
-        store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
+        ServerScene scene;
+        scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
+        scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
         FakeServer::Response slow = FakeServer::Response::json(R"({"status":"ok"})");
         slow.delayMs = 3000;
-        server.on("POST", kSession, slow);
+        scene.server.on("POST", kSession, slow);
         bool done = false;
         QCoro::Task<void> signOut = endRememberedSessionThenMark(QStringLiteral("SID=abc"), done);
-        QTRY_COMPARE(server.requestsTo(kSession).size(), 1);
+        QTRY_COMPARE(scene.server.requestsTo(kSession).size(), 1);
         QVERIFY(!done);
-        QVERIFY(store.entries.isEmpty());
-        QCOMPARE(store.calls,
+        QVERIFY(scene.store.entries.isEmpty());
+        QCOMPARE(scene.store.calls,
                  (QStringList{QStringLiteral("read:") + LoginPersistStore::kTokenKey,
                               QStringLiteral("remove:") + LoginPersistStore::kTokenKey,
                               QStringLiteral("remove:") + LoginPersistStore::kAccountKey}));
-        QCOMPARE(server.requestsTo(kSession).first().body, QByteArray(R"({"action":"logout","persist_token":"T"})"));
+        QCOMPARE(scene.server.requestsTo(kSession).first().body,
+                 QByteArray(R"({"action":"logout","persist_token":"T"})"));
         QTRY_VERIFY_WITH_TIMEOUT(done, 6000);
     }
 
     // Sign-out always finishes, even with a broken store and no server.
     void signOutGoesThroughWithABrokenStoreAndNoServer()
     {
-        FakeServer server;
-        ScopedServerUrl guard(server.baseUrl());
-        server.close();
-        FakeSecureStore& store = FakeSecureStore::install();
-        store.failReads = true;
-        store.failRemoves = true;
+        ServerScene scene;
+        scene.server.close();
+        scene.store.failReads = true;
+        scene.store.failRemoves = true;
         QElapsedTimer clock;
         clock.start();
         awaitTask(endRememberedSession(QStringLiteral("SID=abc")));
         QVERIFY(clock.elapsed() < 5500);
-        QVERIFY(store.calls.endsWith(QStringLiteral("remove:tovra_app_persist_account")));
+        QVERIFY(scene.store.calls.endsWith(QStringLiteral("remove:tovra_app_persist_account")));
     }
 };
 

@@ -127,7 +127,7 @@ private slots:
         // An earlier remembered login that an unticked sign-in must forget.
         scene().server.on("POST", kLoginPath, signedIn(kAdminUser, "SID=abc", R"(,"persist_token":" T9 ")"));
         _startReachable();
-        scene().store->entries.insert(kAccountKey, QStringLiteral("OLD"));
+        scene().store.entries.insert(kAccountKey, QStringLiteral("OLD"));
 
         _typeAndSignIn(QStringLiteral(" E001 "), QStringLiteral(" pw "), remember);
         _waitSignedIn();
@@ -138,10 +138,10 @@ private slots:
         QCOMPARE(posts[0].header("Content-Type"), QByteArray("application/json"));
         QVERIFY(!posts[0].hasHeader("Cookie"));
         if (remember) {
-            QCOMPARE(scene().store->entries.value(kTokenKey), QStringLiteral("T9"));
-            QCOMPARE(scene().store->entries.value(kAccountKey), QStringLiteral("E001"));
+            QCOMPARE(scene().store.entries.value(kTokenKey), QStringLiteral("T9"));
+            QCOMPARE(scene().store.entries.value(kAccountKey), QStringLiteral("E001"));
         } else {
-            QVERIFY(scene().store->entries.isEmpty());
+            QVERIFY(scene().store.entries.isEmpty());
         }
     }
 
@@ -293,8 +293,8 @@ private slots:
 
     void rememberedLoginSignsInAtStart()
     {
-        scene().store->entries.insert(kTokenKey, QStringLiteral(" T "));
-        scene().store->entries.insert(kAccountKey, QStringLiteral("A001"));
+        scene().store.entries.insert(kTokenKey, QStringLiteral(" T "));
+        scene().store.entries.insert(kAccountKey, QStringLiteral("A001"));
         scene().server.on("POST", kSessionPath, signedIn(kAdminUser, "SID=r; path=/", R"(,"persist_token":"T2")"));
         _startReachable();
         _waitSignedIn();
@@ -305,8 +305,8 @@ private slots:
         QVERIFY(!restores[0].hasHeader("Cookie"));
         QCOMPARE(HomePageProbe::cookie(*scene().home()), QStringLiteral("SID=r"));
         QCOMPARE(scene().message(), QStringLiteral("登入成功：陳志明（管理者）｜Session：OK"));
-        QCOMPARE(scene().store->entries.value(kTokenKey), QStringLiteral("T2"));
-        QCOMPARE(scene().store->entries.value(kAccountKey), QStringLiteral("A001"));
+        QCOMPARE(scene().store.entries.value(kTokenKey), QStringLiteral("T2"));
+        QCOMPARE(scene().store.entries.value(kAccountKey), QStringLiteral("A001"));
         QVERIFY(!scene().shown("restoringRow"));
         QCOMPARE(scene().status(), HomeScene::kConnected);
     }
@@ -327,8 +327,8 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QByteArray, body);
         QFETCH(QString, key);
-        scene().store->entries.insert(kTokenKey, QStringLiteral("T"));
-        scene().store->entries.insert(kAccountKey, QStringLiteral("A001"));
+        scene().store.entries.insert(kTokenKey, QStringLiteral("T"));
+        scene().store.entries.insert(kAccountKey, QStringLiteral("A001"));
         FakeServer::Response response = FakeServer::Response::json(body);
         response.drop = answer == QLatin1String("drop");
         response.delayMs = 300;
@@ -346,7 +346,7 @@ private slots:
         QVERIFY(!scene().shown("restoringRow"));
         QVERIFY(!scene().find<QCheckBox>("rememberLoginBox")->isChecked());
         QVERIFY(scene().find("loginButton")->isEnabled());
-        QVERIFY(scene().store->entries.isEmpty());
+        QVERIFY(scene().store.entries.isEmpty());
         QCOMPARE(scene().status(), HomeScene::kConnected);
     }
 
@@ -360,9 +360,9 @@ private slots:
     void unreadableStoreLeavesThePlainSignInForm()
     {
         QFETCH(bool, removalsFail);
-        scene().store->entries.insert(kTokenKey, QStringLiteral("T"));
-        scene().store->failReads = true;
-        scene().store->failRemoves = removalsFail;
+        scene().store.entries.insert(kTokenKey, QStringLiteral("T"));
+        scene().store.failReads = true;
+        scene().store.failRemoves = removalsFail;
         _startReachable();
 
         QTest::qWait(100);
@@ -373,15 +373,15 @@ private slots:
         QVERIFY(!scene().shown("restoringRow"));
         QVERIFY(scene().message().isEmpty());
         QVERIFY(scene().server.requestsTo(kSessionPath).isEmpty());
-        QVERIFY(scene().store->calls.contains(QStringLiteral("remove:") + kTokenKey));
-        QVERIFY(scene().store->calls.contains(QStringLiteral("remove:") + kAccountKey));
-        QCOMPARE(scene().store->entries.isEmpty(), !removalsFail);
+        QVERIFY(scene().store.calls.contains(QStringLiteral("remove:") + kTokenKey));
+        QVERIFY(scene().store.calls.contains(QStringLiteral("remove:") + kAccountKey));
+        QCOMPARE(scene().store.entries.isEmpty(), !removalsFail);
     }
 
     void quickRetriesRunOneRestore()
     {
-        scene().store->entries.insert(kTokenKey, QStringLiteral("T"));
-        scene().store->readDelayMs = 150;
+        scene().store.entries.insert(kTokenKey, QStringLiteral("T"));
+        scene().store.readDelayMs = 150;
         FakeServer::Response slow = signedIn(kAdminUser, "SID=r");
         slow.delayMs = 400;
         scene().server.on("POST", kSessionPath, slow);
@@ -407,7 +407,7 @@ private slots:
 
     void storedAccountFillsTheFormWithoutAToken()
     {
-        scene().store->entries.insert(kAccountKey, QStringLiteral(" O001 "));
+        scene().store.entries.insert(kAccountKey, QStringLiteral(" O001 "));
         _startReachable();
         QTRY_COMPARE(scene().find<QLineEdit>("accountField")->text(), QStringLiteral("O001"));
         QVERIFY(scene().server.requestsTo(kSessionPath).isEmpty());
@@ -418,8 +418,8 @@ private slots:
         FakeServer::Response reply = signedIn(kAdminUser, "SID=qr; HttpOnly");
         scene().server.on("POST", kQrLoginPath, reply);
         _startReachable();
-        scene().store->entries.insert(kTokenKey, QStringLiteral("T"));
-        scene().store->entries.insert(kAccountKey, QStringLiteral("A001"));
+        scene().store.entries.insert(kTokenKey, QStringLiteral("T"));
+        scene().store.entries.insert(kAccountKey, QStringLiteral("A001"));
         QTest::mouseClick(scene().find<QPushButton>("otherLoginMethodsButton"), Qt::LeftButton);
         _tick(scene().find<QCheckBox>("rememberLoginBox"));
         QVERIFY(scene().find<QCheckBox>("rememberLoginBox")->isChecked());
@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(bodyOf(posts[0]).dump(), (QStringLiteral(R"({"qr_token":")") + kBadge + "\"}").toStdString());
         QCOMPARE(HomePageProbe::cookie(*scene().home()), QStringLiteral("SID=qr"));
         QCOMPARE(scene().message(), QStringLiteral("登入成功：陳志明（管理者）｜Session：OK"));
-        QVERIFY(scene().store->entries.isEmpty());
+        QVERIFY(scene().store.entries.isEmpty());
         QVERIFY(!scene().find<QCheckBox>("rememberLoginBox")->isChecked());
     }
 
@@ -525,7 +525,7 @@ private slots:
         QCOMPARE(HomePageProbe::cookie(home), QString());
         QCOMPARE(HomePageProbe::lang(home), QStringLiteral("zh-TW"));
         QVERIFY(HomePageProbe::permissions(home).isEmpty());
-        QVERIFY(scene().store->entries.isEmpty());
+        QVERIFY(scene().store.entries.isEmpty());
         QCOMPARE(ProductionOverdueMonitor::current(), nullptr);
         QCOMPARE(ProductionOverdueMonitor::gateInfo().notStartedReason, QStringLiteral("logged_out"));
         QVERIFY(scene().message().isEmpty());
@@ -617,9 +617,9 @@ private slots:
         _waitSignedIn();
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("id"));
 
-        scene().store->failReads = true;
-        scene().store->failWrites = true;
-        scene().store->failRemoves = true;
+        scene().store.failReads = true;
+        scene().store.failWrites = true;
+        scene().store.failRemoves = true;
         QTest::mouseClick(scene().find<QPushButton>("logoutButton"), Qt::LeftButton);
         _waitSignedOut();
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("zh-TW"));

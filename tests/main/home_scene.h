@@ -4,8 +4,7 @@
 
 #include "l10n/app_text.h"
 #include "main/tovra_app.h"
-#include "support/fake_secure_store.h"
-#include "support/fake_server.h"
+#include "support/server_scene.h"
 #include "support_ui/screenshot.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/navigator.h"
@@ -17,7 +16,7 @@
 
 // The application's root with its home screen against a scripted server and an in-memory
 // secure store, without page animations.
-struct HomeScene {
+struct HomeScene : ServerScene {
     static inline const QString kHealthPath = QStringLiteral("/api/health.php");
     static inline const QString kLanguagePath = QStringLiteral("/api/language_api.php");
 
@@ -33,9 +32,6 @@ struct HomeScene {
     static inline const QString kApiError = QStringLiteral("伺服器回應異常");
     static inline const QString kConnectionFailed = QStringLiteral("NAS 伺服器無法連線");
 
-    FakeServer server;
-    ScopedServerUrl url{server.baseUrl()};
-    FakeSecureStore* store = &FakeSecureStore::install();
     std::unique_ptr<TovraApp> app;
 
     HomeScene()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "l10n/app_text.h"
-#include "support/fake_server.h"
+#include "support/server_scene.h"
 #include "toolkit/navigator.h"
 
 #include <QCoreApplication>
@@ -9,9 +9,7 @@
 
 // A navigator window with a plain first route, talking to a scripted server that answers the
 // translation endpoint (so that a page's text load succeeds).
-struct PageScene {
-    FakeServer server;
-    ScopedServerUrl url{server.baseUrl()};
+struct PageScene : ServerScene {
     Navigator navigator;
 
     explicit PageScene(QSize size = QSize(1280, 720))
