@@ -20,8 +20,9 @@ struct RouteWait {
 
 namespace {
 
+// Holds no ownership: GCC 12 destroys a temporary built in a co_await expression twice.
 struct RouteResult {
-    std::shared_ptr<RouteWait> wait;
+    RouteWait* wait;
 
     bool await_ready() const noexcept { return wait->result.has_value(); }
     void await_suspend(std::coroutine_handle<> waiter) noexcept { wait->waiter = waiter; }
@@ -104,7 +105,7 @@ QCoro::Task<QVariant> Navigator::push(QWidget* page, QString name)
     _routes.push_back(Route{page, name, wait});
     _show(page, true);
     emit topChanged();
-    co_return co_await RouteResult{wait};
+    co_return co_await RouteResult{wait.get()};
 }
 
 void Navigator::pushDetached(QWidget* page, const QString& name)
