@@ -1,5 +1,7 @@
 #include "net/http_client.h"
 
+#include "net/requests_in_flight.h"
+
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -11,6 +13,7 @@
 #include <QCoroNetworkReply>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -100,12 +103,22 @@ QNetworkRequest makeRequest(const QUrl& url, const HttpHeaders& headers)
     return request;
 }
 
+std::atomic<int> gRequestsInFlight{0};
+
+struct InFlight {
+    InFlight() { ++gRequestsInFlight; }
+    ~InFlight() { --gRequestsInFlight; }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+};
+
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
 
 QCoro::Task<HttpReply> await(QNetworkReply* raw, TimeLimit limit)
 {
+    const InFlight inFlight;
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
     auto timedOut = std::make_shared<bool>(false);
     std::unique_ptr<QTimer> deadline;
@@ -186,6 +199,11 @@ HttpException::HttpException(Kind kind, const QString& detail)
     , _kind(kind)
     , _detail(detail)
 {
+}
+
+int requestsInFlight()
+{
+    return gRequestsInFlight;
 }
 
 void Http::setTimeLimitDivisorForTests(int divisor)

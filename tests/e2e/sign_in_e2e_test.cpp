@@ -5,6 +5,7 @@
 #include "main/tovra_app.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_server.h"
+#include "support/server_scene.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
 #include "toolkit/navigator.h"
@@ -58,6 +59,7 @@ private slots:
 
     void cleanup()
     {
+        ServerScene::settleRequests();
         _app.reset();
         _url.reset();
         _server.reset();

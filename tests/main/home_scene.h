@@ -44,6 +44,7 @@ struct HomeScene : ServerScene {
 
     ~HomeScene()
     {
+        settleRequests();
         app.reset();
         AppText::clear();
     }

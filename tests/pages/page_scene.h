@@ -24,5 +24,9 @@ struct PageScene : ServerScene {
         navigator.show();
         QCoreApplication::processEvents();
     }
-    ~PageScene() { setAppNavigator(nullptr); }
+    ~PageScene()
+    {
+        settleRequests();
+        setAppNavigator(nullptr);
+    }
 };
