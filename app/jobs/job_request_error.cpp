@@ -13,6 +13,11 @@ QString JobRequestError::shownText() const
     return _isTranslationKey ? appText(messageKey) : messageKey;
 }
 
+QString shownReplyText(const ApiErrorText& text)
+{
+    return text.isTranslationKey() ? appText(text.text) : text.text;
+}
+
 ApiErrorText plainMessageOr(const Json& body, const QString& fallbackKey)
 {
     if (const std::optional<QString> message = jsonTextOpt(body, "message"); message && !message->isEmpty()) {

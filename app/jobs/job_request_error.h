@@ -17,6 +17,9 @@ private:
     bool _isTranslationKey;
 };
 
+// What a screen shows for a reply text: the key's translation, or the message unchanged.
+QString shownReplyText(const ApiErrorText& text);
+
 // The refusal text of the search and records requests: the reply's `message` when it is not
 // empty, else the fallback key. These requests read no `message_key`.
 ApiErrorText plainMessageOr(const Json& body, const QString& fallbackKey);
