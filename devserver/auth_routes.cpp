@@ -169,6 +169,12 @@ const DevEmployee* sessionEmployee(DevState& state, const httplib::Request& requ
     return session == state.sessions.end() ? nullptr : findEmployee(state, session->second);
 }
 
+bool employeeHolds(const DevEmployee& employee, const char* key)
+{
+    return employee.role == "admin"
+        || std::find(employee.permissions.begin(), employee.permissions.end(), key) != employee.permissions.end();
+}
+
 void registerAuthRoutes(httplib::Server& server, DevState& state)
 {
     server.Post("/api/login_api.php", [&state](const httplib::Request& request, httplib::Response& response) {

@@ -102,11 +102,7 @@ void handleDelete(DevState& state, const httplib::Request& request, httplib::Res
     const Json body = requestJson(request);
     std::lock_guard lock(state.mutex);
     const DevEmployee* employee = sessionEmployee(state, request);
-    const bool allowed = employee
-        && (employee->role == "admin"
-            || std::find(employee->permissions.begin(), employee->permissions.end(), "delete_job")
-                != employee->permissions.end());
-    if (!allowed) {
+    if (!employee || !employeeHolds(*employee, "delete_job")) {
         replyJson(response, Json{{"success", false}, {"message_key", "delete_no_permission"}});
         return;
     }

@@ -16,9 +16,12 @@ void registerLanguageRoutes(httplib::Server& server, DevState& state);
 void registerAuthRoutes(httplib::Server& server, DevState& state);
 void registerJobRoutes(httplib::Server& server, DevState& state);
 void registerJobListRoutes(httplib::Server& server, DevState& state);
+void registerJobActionRoutes(httplib::Server& server, DevState& state);
 
 // The employee whose session cookie the request carries; nullptr when none. Lock the state first.
 const DevEmployee* sessionEmployee(DevState& state, const httplib::Request& request);
+// The rights test of the stand-in: admin holds every key, anybody else the keys it was given.
+bool employeeHolds(const DevEmployee& employee, const char* key);
 // A random text of A-Z, a-z, 0-9, "_" and "-".
 std::string randomToken(std::size_t length);
 

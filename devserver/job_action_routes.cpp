@@ -1,0 +1,440 @@
+#include "routes.h"
+
+#include <httplib.h>
+
+#include <charconv>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace devserver {
+
+namespace {
+
+const char* const kInProgress = "進行中";
+const char* const kCompleted = "已完成";
+const char* const kTempClosed = "暫時結案";
+
+// What the actions remember beyond the orders: the current process a forced close replaced,
+// and the material request ids already applied.
+struct ActionMemory {
+    std::map<std::string, Json> forceClosedFrom; // control number → job fields before the close
+    std::set<std::string> materialRequestIds;
+};
+
+std::string nowText()
+{
+    const std::time_t now = std::time(nullptr);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::localtime(&now));
+    return text;
+}
+
+// An integer from a number or a numeric text.
+std::optional<long long> integerOf(const Json& value)
+{
+    if (value.is_number_integer()) {
+        return value.get<long long>();
+    }
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        long long out = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+        if (error == std::errc() && end == text.data() + text.size() && !text.empty()) {
+            return out;
+        }
+    }
+    return std::nullopt;
+}
+
+// A body member: the value, or null when missing.
+const Json& member(const Json& body, const char* key)
+{
+    static const Json null;
+    const auto found = body.find(key);
+    return found == body.end() ? null : *found;
+}
+
+long long idOf(const Json& value)
+{
+    return integerOf(value).value_or(0);
+}
+
+std::string textOf(const Json& body, const char* key)
+{
+    const Json& value = member(body, key);
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+bool isClosedStatus(const Json& process)
+{
+    const std::string status = process.value("status_code", "");
+    return status == kCompleted || status == kTempClosed;
+}
+
+void setStatus(Json& entry, const char* status)
+{
+    entry["status_code"] = status;
+    entry["status"] = status;
+}
+
+// Totals of a process from its finished batches.
+void recountProcess(Json& process)
+{
+    long long processed = 0;
+    long long ng = 0;
+    bool active = false;
+    for (const Json& batch : process["batches"]) {
+        if (batch.value("status_code", "") == kInProgress) {
+            active = true;
+            continue;
+        }
+        processed += batch.value("planned_qty", 0LL);
+        ng += batch["ng_qty"].is_number() ? batch["ng_qty"].get<long long>() : 0;
+    }
+    process["processed_qty"] = processed;
+    process["ng_qty"] = ng;
+    process["good_qty"] = processed - ng;
+    process["has_active_batch"] = active;
+}
+
+// The job's current process: the first one still open; the order is completed without one.
+void advanceOrder(Json& order)
+{
+    Json& job = order["job"];
+    for (const Json& process : order["processes"]) {
+        if (!isClosedStatus(process)) {
+            job["current_process"] = process["process_name"];
+            job["current_process_code"] = process["process_code"];
+            job["status"] = "生產中";
+            return;
+        }
+    }
+    job["status"] = kCompleted;
+}
+
+struct ProcessAt {
+    Json* order = nullptr;
+    Json* process = nullptr;
+};
+
+ProcessAt findProcess(DevState& state, long long id)
+{
+    for (auto& [controlNo, order] : state.jobs.items()) {
+        for (Json& process : order["processes"]) {
+            if (id != 0 && process.value("id", 0LL) == id) {
+                return {&order, &process};
+            }
+        }
+    }
+    return {};
+}
+
+struct BatchAt {
+    ProcessAt owner;
+    Json* batch = nullptr;
+};
+
+BatchAt findBatch(DevState& state, long long id)
+{
+    for (auto& [controlNo, order] : state.jobs.items()) {
+        for (Json& process : order["processes"]) {
+            for (Json& batch : process["batches"]) {
+                if (id != 0 && batch.value("id", 0LL) == id) {
+                    return {{&order, &process}, &batch};
+                }
+            }
+        }
+    }
+    return {};
+}
+
+// Past every process and batch id of the stand-in.
+long long nextId(DevState& state)
+{
+    long long top = 0;
+    for (auto& [controlNo, order] : state.jobs.items()) {
+        for (const Json& process : order["processes"]) {
+            top = std::max(top, process.value("id", 0LL));
+            for (const Json& batch : process["batches"]) {
+                top = std::max(top, batch.value("id", 0LL));
+            }
+        }
+    }
+    return top + 1;
+}
+
+Json refusal(const std::string& message)
+{
+    return Json{{"success", false}, {"message", message}};
+}
+
+Json newBatch(long long id, const Json& process, long long qty, const DevEmployee& employee)
+{
+    return Json{{"id", id},
+                {"job_process_id", process["id"]},
+                {"batch_no", std::to_string(process["batches"].size() + 1)},
+                {"status_code", kInProgress},
+                {"status", kInProgress},
+                {"planned_qty", qty},
+                {"ng_qty", nullptr},
+                {"good_qty", nullptr},
+                {"started_at", nowText()},
+                {"started_by", employee.name},
+                {"completed_at", nullptr},
+                {"completed_by", nullptr}};
+}
+
+void finishBatch(Json& batch, long long ng, const DevEmployee& employee)
+{
+    setStatus(batch, kCompleted);
+    batch["ng_qty"] = ng;
+    batch["good_qty"] = batch.value("planned_qty", 0LL) - ng;
+    batch["completed_at"] = nowText();
+    batch["completed_by"] = employee.name;
+}
+
+// The five batch actions; rights by permission key, whatever scope the body names.
+Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& employee, const Json& body)
+{
+    const std::string action = textOf(body, "action");
+    const long long qty = integerOf(member(body, "qty")).value_or(0);
+    if (action == "start_batch" || action == "complete_material_qty" || action == "temp_close_process") {
+        // The material quantity starts and completes a batch at once.
+        const bool allowed = action == "complete_material_qty"
+            ? employeeHolds(employee, "start_batch") && employeeHolds(employee, "complete_batch")
+            : employeeHolds(employee, action.c_str());
+        if (!allowed) {
+            return refusal("沒有執行此操作的權限");
+        }
+        const ProcessAt at = findProcess(state, idOf(member(body, "process_id")));
+        if (!at.process) {
+            return refusal("找不到製程");
+        }
+        Json& process = *at.process;
+        // A repeated material request is answered as applied and changes nothing.
+        const std::string requestId = textOf(body, "request_id");
+        if (action == "complete_material_qty" && memory.materialRequestIds.count(requestId) > 0) {
+            return Json{{"success", true}};
+        }
+        if (isClosedStatus(process)) {
+            return refusal("此製程已結案");
+        }
+        if (process.value("has_active_batch", false)) {
+            return refusal("此製程尚有進行中的批次");
+        }
+        if (action == "temp_close_process") {
+            setStatus(process, kTempClosed);
+            advanceOrder(*at.order);
+            return Json{{"success", true}};
+        }
+        if (qty <= 0) {
+            return refusal("數量必須大於 0");
+        }
+        if (action == "start_batch") {
+            process["batches"].push_back(newBatch(nextId(state), process, qty, employee));
+            setStatus(process, kInProgress);
+            recountProcess(process);
+            return Json{{"success", true}, {"message", "已開始本批作業"}};
+        }
+        if (!requestId.empty()) {
+            memory.materialRequestIds.insert(requestId);
+        }
+        Json batch = newBatch(nextId(state), process, qty, employee);
+        finishBatch(batch, 0, employee);
+        process["batches"].push_back(batch);
+        setStatus(process, kCompleted);
+        recountProcess(process);
+        advanceOrder(*at.order);
+        return Json{{"success", true}};
+    }
+    if (action == "complete_batch" || action == "edit_batch") {
+        if (!employeeHolds(employee, action.c_str())) {
+            return refusal("沒有執行此操作的權限");
+        }
+        const BatchAt at = findBatch(state, idOf(member(body, "batch_id")));
+        if (!at.batch) {
+            return refusal("找不到批次");
+        }
+        Json& batch = *at.batch;
+        const long long ng = integerOf(member(body, "ng_qty")).value_or(-1);
+        const bool running = batch.value("status_code", "") == kInProgress;
+        if (action == "complete_batch") {
+            if (!running || ng < 0) {
+                return refusal("此批次無法結束");
+            }
+            finishBatch(batch, ng, employee);
+        } else {
+            if (running || qty <= 0 || ng < 0 || ng > qty) {
+                return refusal("批次數量不正確");
+            }
+            batch["planned_qty"] = qty;
+            batch["ng_qty"] = ng;
+            batch["good_qty"] = qty - ng;
+        }
+        recountProcess(*at.owner.process);
+        return Json{{"success", true}};
+    }
+    return refusal("未知的操作");
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+Json forceCloseAction(DevState& state, ActionMemory& memory, const DevEmployee& employee, const Json& body)
+{
+    if (!employeeHolds(employee, "force_close_job")) {
+        return Json{{"success", false}, {"message_key", "force_close_no_permission"}};
+    }
+    const std::string controlNo = trimmed(textOf(body, "control_no"));
+    if (!state.jobs.contains(controlNo)) {
+        return Json{{"success", false}, {"message_key", "job_not_found"}, {"message", "job not found"}};
+    }
+    Json& job = state.jobs[controlNo]["job"];
+    const bool closed = job.value("current_process_code", "") == "FORCE_CLOSED";
+    const std::string action = textOf(body, "action");
+    if (action == "force_close_job") {
+        if (closed) {
+            return Json{{"success", false}, {"message_key", "job_already_force_closed"}};
+        }
+        memory.forceClosedFrom[controlNo] = Json{{"current_process", job["current_process"]},
+                                                 {"current_process_code", job["current_process_code"]},
+                                                 {"status", job["status"]}};
+        job["current_process"] = "FORCE_CLOSED";
+        job["current_process_code"] = "FORCE_CLOSED";
+        job["status"] = "強制結案";
+        return Json{{"success", true}};
+    }
+    if (action == "undo_force_close_job") {
+        if (!closed) {
+            return Json{{"success", false}, {"message_key", "job_not_force_closed"}};
+        }
+        const auto before = memory.forceClosedFrom.find(controlNo);
+        if (before != memory.forceClosedFrom.end()) {
+            for (const auto& [key, value] : before->second.items()) {
+                job[key] = value;
+            }
+            memory.forceClosedFrom.erase(before);
+        } else {
+            advanceOrder(state.jobs[controlNo]);
+        }
+        return Json{{"success", true}};
+    }
+    return Json{{"success", false}, {"message_key", "force_close_failed"}};
+}
+
+Json* findOrderById(DevState& state, const Json& jobId)
+{
+    for (auto& [controlNo, order] : state.jobs.items()) {
+        if (idOf(jobId) != 0 && order["job"].value("id", 0LL) == idOf(jobId)) {
+            return &order;
+        }
+    }
+    return nullptr;
+}
+
+// The order's quantity and processes as sent: kept, renamed, added or dropped by id, in the
+// sent order. A process with batches is never dropped.
+Json structureAction(DevState& state, const DevEmployee& employee, const Json& body)
+{
+    if (!employeeHolds(employee, "edit_job_structure")) {
+        return Json{{"success", false}, {"message", "沒有修改製令內容的權限"}};
+    }
+    Json* order = findOrderById(state, member(body, "job_id"));
+    if (!order) {
+        return Json{{"success", false}, {"message_key", "job_not_found"}};
+    }
+    const long long quantity = integerOf(member(body, "quantity")).value_or(0);
+    const Json& rows = member(body, "processes");
+    if (quantity <= 0 || !rows.is_array()) {
+        return Json{{"success", false}, {"message_key", "job_content_update_failed"}};
+    }
+    std::set<long long> kept;
+    for (const Json& row : rows) {
+        kept.insert(idOf(member(row, "id")));
+    }
+    for (const Json& process : (*order)["processes"]) {
+        if (kept.count(process.value("id", 0LL)) == 0 && !process["batches"].empty()) {
+            return Json{{"success", false}, {"message_key", "job_process_has_activity"}};
+        }
+    }
+    Json processes = Json::array();
+    for (const Json& row : rows) {
+        const std::string name = trimmed(textOf(row, "process_name"));
+        if (name.empty()) {
+            return Json{{"success", false}, {"message_key", "job_content_update_failed"}};
+        }
+        const ProcessAt existing = findProcess(state, idOf(member(row, "id")));
+        Json process = existing.order == order ? *existing.process
+                                               : Json{{"id", nextId(state) + static_cast<long long>(processes.size())},
+                                                      {"process_name", name},
+                                                      {"process_code", name},
+                                                      {"status_code", "未開始"},
+                                                      {"status", "未開始"},
+                                                      {"processed_qty", 0},
+                                                      {"ng_qty", 0},
+                                                      {"setup_ng_qty", 0},
+                                                      {"good_qty", 0},
+                                                      {"batches", Json::array()},
+                                                      {"has_active_batch", false}};
+        // The client sends the code it showed; another text renames the process.
+        if (process.value("process_code", "") != name) {
+            process["process_code"] = name;
+            process["process_name"] = name;
+        }
+        process["process_order"] = processes.size() + 1;
+        process["default_vendor"] = trimmed(textOf(row, "default_vendor"));
+        processes.push_back(std::move(process));
+    }
+    (*order)["job"]["quantity"] = quantity;
+    (*order)["processes"] = std::move(processes);
+    if ((*order)["job"].value("current_process_code", "") != "FORCE_CLOSED") {
+        advanceOrder(*order);
+    }
+    return Json{{"success", true}};
+}
+
+// Answers a write with the session's employee, or refuses one without a session.
+template <typename Action>
+void withEmployee(DevState& state, const httplib::Request& request, httplib::Response& response, Action action)
+{
+    const Json body = requestJson(request);
+    std::lock_guard lock(state.mutex);
+    const DevEmployee* employee = sessionEmployee(state, request);
+    if (!employee) {
+        replyJson(response, Json{{"success", false}, {"message_key", "session_expired_login"}, {"message", "請先登入"}},
+                  401);
+        return;
+    }
+    replyJson(response, action(*employee, body));
+}
+
+} // namespace
+
+void registerJobActionRoutes(httplib::Server& server, DevState& state)
+{
+    auto memory = std::make_shared<ActionMemory>();
+    server.Post("/process_batch.php", [&state, memory](const httplib::Request& request, httplib::Response& response) {
+        withEmployee(state, request, response, [&](const DevEmployee& employee, const Json& body) {
+            return batchAction(state, *memory, employee, body);
+        });
+    });
+    server.Post("/api/force_close_job_api.php",
+                [&state, memory](const httplib::Request& request, httplib::Response& response) {
+                    withEmployee(state, request, response, [&](const DevEmployee& employee, const Json& body) {
+                        return forceCloseAction(state, *memory, employee, body);
+                    });
+                });
+    server.Post("/api/update_job_structure_api.php",
+                [&state](const httplib::Request& request, httplib::Response& response) {
+                    withEmployee(state, request, response, [&](const DevEmployee& employee, const Json& body) {
+                        return structureAction(state, employee, body);
+                    });
+                });
+}
+
+} // namespace devserver

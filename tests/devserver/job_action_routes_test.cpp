@@ -1,0 +1,151 @@
+#include "auth/sign_in_requests.h"
+#include "dev_server.h"
+#include "jobs/batch_request_sender.h"
+#include "jobs/job_detail_endpoint.h"
+#include "jobs/job_request_error.h"
+#include "jobs/job_structure_request.h"
+#include "support/await.h"
+#include "support/fake_server.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+namespace {
+
+// The stand-in with the client pointed at it.
+struct StandIn {
+    devserver::DevServer server;
+    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
+
+    QString cookieOf(const char* account, const char* password)
+    {
+        const PasswordLoginReply reply =
+            awaitTask(postPasswordLogin(QLatin1String(account), QLatin1String(password), false));
+        return reply.setCookie.value_or(QString()).section(QLatin1Char(';'), 0, 0);
+    }
+
+    Json order(const char* controlNo)
+    {
+        const HttpReply reply = awaitTask(fetchJobDetail(QLatin1String(controlNo), QStringLiteral("zh-TW")));
+        return parseJsonObject(reply.body).value_or(Json::object());
+    }
+
+    BatchReply post(BatchEndpoint endpoint, const Json& body, const QString& cookie)
+    {
+        return awaitTask(sendBatchRequest(endpoint, body, cookie, BatchRequestHabits::detail()));
+    }
+};
+
+const Json& processAt(const Json& order, int index)
+{
+    return order["processes"][size_t(index)];
+}
+
+} // namespace
+
+// The batch, closing and content requests of the client against the stand-in.
+class JobActionRoutesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void forceCloseAndItsUndo()
+    {
+        StandIn standIn;
+        const QString admin = standIn.cookieOf("A001", "admin123");
+        // The number as the screen was given it, blanks included.
+        const BatchReply closed =
+            standIn.post(BatchEndpoint::ForceCloseJob, forceCloseJobBody(QStringLiteral(" JC20261020-001 ")), admin);
+        QVERIFY(closed.applied());
+        QCOMPARE(jsonText(standIn.order("JC20261020-001")["job"], "current_process_code"), "FORCE_CLOSED");
+
+        const BatchReply again =
+            standIn.post(BatchEndpoint::ForceCloseJob, forceCloseJobBody(QStringLiteral("JC20261020-001")), admin);
+        QCOMPARE(again.outcome, BatchReply::Outcome::Refused);
+        QCOMPARE(jsonText(again.body, "message_key"), "job_already_force_closed");
+
+        QVERIFY(
+            standIn.post(BatchEndpoint::ForceCloseJob, undoForceCloseJobBody(QStringLiteral("JC20261020-001")), admin)
+                .applied());
+        const Json job = standIn.order("JC20261020-001")["job"];
+        QCOMPARE(jsonText(job, "current_process_code"), "B05");
+        QCOMPARE(jsonText(job, "status"), QStringLiteral("生產中"));
+    }
+
+    // Rights come from the session's keys; the scope word a body names grants nothing.
+    void rightsAreTheSessionsKeys()
+    {
+        StandIn standIn;
+        const QString office = standIn.cookieOf("O001", "office123");
+        for (const QString& cookie : {QString(), office}) {
+            Json body = tempCloseProcessBody(1023);
+            QCOMPARE(standIn.post(BatchEndpoint::ProcessBatch, body, cookie).outcome, BatchReply::Outcome::Refused);
+            QCOMPARE(
+                standIn.post(BatchEndpoint::ForceCloseJob, forceCloseJobBody(QStringLiteral("JC20261015-007")), cookie)
+                    .outcome,
+                BatchReply::Outcome::Refused);
+        }
+        QCOMPARE(jsonText(processAt(standIn.order("JC20261015-007"), 2), "status_code"), QStringLiteral("未開始"));
+        const QString admin = standIn.cookieOf("A001", "admin123");
+        Json otherScope = tempCloseProcessBody(1023);
+        otherScope["operation_scope"] = "area2_offline";
+        QVERIFY(standIn.post(BatchEndpoint::ProcessBatch, otherScope, admin).applied());
+        QCOMPARE(jsonText(processAt(standIn.order("JC20261015-007"), 2), "status_code"), QStringLiteral("暫時結案"));
+    }
+
+    void materialCompletesTheStepOnce()
+    {
+        StandIn standIn;
+        const QString admin = standIn.cookieOf("A001", "admin123");
+        const Json body = completeMaterialQtyBody(1011, 200, QStringLiteral("1011_200_1"), OperationScope::ErpMaterial);
+        for (int twice = 0; twice < 2; ++twice) {
+            const BatchReply reply = standIn.post(BatchEndpoint::ProcessBatch, body, admin);
+            QVERIFY2(reply.applied(), reply.body.dump().c_str());
+        }
+        const Json order = standIn.order("JC20261022-014");
+        const Json& material = processAt(order, 0);
+        QCOMPARE(jsonText(material, "status_code"), QStringLiteral("已完成"));
+        QCOMPARE(material["batches"].size(), size_t(1));
+        QCOMPARE(jsonInt(material, "processed_qty"), 200LL);
+        QCOMPARE(jsonText(order["job"], "current_process_code"), "B03");
+    }
+
+    void batchCorrectionRecountsTheProcess()
+    {
+        StandIn standIn;
+        const QString admin = standIn.cookieOf("A001", "admin123");
+        QCOMPARE(standIn.post(BatchEndpoint::ProcessBatch, editBatchBody(5004, 40, 41), admin).outcome,
+                 BatchReply::Outcome::Refused);
+        QVERIFY(standIn.post(BatchEndpoint::ProcessBatch, editBatchBody(5004, 40, 2), admin).applied());
+        const Json order = standIn.order("JC20261020-001");
+        const Json& tapping = processAt(order, 2);
+        QCOMPARE(jsonInt(tapping["batches"][0], "good_qty"), 38LL);
+        // The finished batches 40 / 2 and 10 / 0; the running one counts nothing yet.
+        QCOMPARE(jsonInt(tapping, "processed_qty"), 50LL);
+        QCOMPARE(jsonInt(tapping, "ng_qty"), 2LL);
+    }
+
+    void contentChangeKeepsAddsAndGuardsProcesses()
+    {
+        StandIn standIn;
+        const QString admin = standIn.cookieOf("A001", "admin123");
+        const std::vector<JobStructureRow> rows{{1011, QStringLiteral("材料"), QString()},
+                                                {0, QStringLiteral("研磨"), QStringLiteral("宏達")}};
+        awaitTask(updateJobStructure(Json("102"), 150, rows, admin));
+        const Json order = standIn.order("JC20261022-014");
+        QCOMPARE(jsonInt(order["job"], "quantity"), 150LL);
+        QCOMPARE(order["processes"].size(), size_t(2));
+        QCOMPARE(jsonText(processAt(order, 1), "process_name"), QStringLiteral("研磨"));
+        QCOMPARE(jsonText(processAt(order, 1), "default_vendor"), QStringLiteral("宏達"));
+        QVERIFY(jsonInt(processAt(order, 1), "id") > 0);
+
+        // Dropping a process that has batches is refused.
+        try {
+            awaitTask(updateJobStructure(Json(101), 100, {{1001, QStringLiteral("材料"), QString()}}, admin));
+            QFAIL("a process with batches was dropped");
+        } catch (const JobRequestError& refusal) {
+            QCOMPARE(refusal.messageKey, QStringLiteral("job_process_has_activity"));
+        }
+    }
+};
+
+TOVRA_TEST(JobActionRoutesTest)
+#include "job_action_routes_test.moc"
