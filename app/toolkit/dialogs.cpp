@@ -4,6 +4,7 @@
 #include "toolkit/theme.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -38,6 +39,32 @@ private:
     bool _done = false;
 };
 
+// Puts a popup dialog in the middle of its parent's window each time it is shown.
+class CentreOverParentWindow : public QObject {
+public:
+    explicit CentreOverParentWindow(QDialog* dialog)
+        : QObject(dialog)
+        , _dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _dialog && event->type() == QEvent::Show && _dialog->parentWidget()) {
+            const QWidget* window = _dialog->parentWidget()->window();
+            const QPoint centre = window->mapToGlobal(window->rect().center());
+            _dialog->adjustSize();
+            _dialog->move(centre - _dialog->rect().center());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog* _dialog;
+};
+
 } // namespace
 
 QCoro::Task<int> awaitDialog(QDialog* dialog)
@@ -63,11 +90,7 @@ QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body
     dialog->setWindowTitle(title);
     auto* layout = new QVBoxLayout(dialog);
     if (!title.isEmpty()) {
-        auto* heading = new PlainTextLabel(dialog);
-        heading->setWordWrap(false);
-        heading->setText(title);
-        heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-        layout->addWidget(heading);
+        layout->addWidget(dialogHeading(dialog, title));
     }
     auto* text = new PlainTextLabel(dialog);
     text->setText(body);
@@ -87,6 +110,26 @@ QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body
     layout->addWidget(buttons);
     const int result = co_await awaitDialog(dialog);
     co_return result == QDialog::Accepted;
+}
+
+PlainTextLabel* dialogHeading(QWidget* dialog, const QString& title)
+{
+    auto* heading = new PlainTextLabel(dialog);
+    heading->setObjectName(QStringLiteral("dialogHeading"));
+    heading->setWordWrap(false);
+    heading->setText(title);
+    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    return heading;
+}
+
+void closeOnClickOutside(QDialog* dialog)
+{
+    // A popup closes itself on a click outside it; being frameless, it draws its own edge.
+    dialog->setWindowFlags(Qt::Popup);
+    dialog->setStyleSheet(dialog->styleSheet()
+                          + QStringLiteral("QDialog { background: %1; border: 1px solid %2; }")
+                                .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
+    new CentreOverParentWindow(dialog);
 }
 
 #include "dialogs.moc"

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QCoroTask>
 
+class PlainTextLabel;
+
 // Opens a dialog without a nested event loop and completes with its result code. The dialog
 // stays readable until the caller's code after the co_await returns to the event loop; then
 // it is deleted.
@@ -19,3 +21,10 @@ enum class ConfirmStyle {
 // An empty title shows none.
 QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body, QString cancelText,
                                     QString confirmText, ConfirmStyle style = ConfirmStyle::plain);
+
+// The bold title line at the top of a dialog.
+PlainTextLabel* dialogHeading(QWidget* dialog, const QString& title);
+
+// The dialog closes as rejected when the user clicks outside it (and, like every dialog, on
+// Escape); it opens centred over its parent's window. Call before it is opened.
+void closeOnClickOutside(QDialog* dialog);

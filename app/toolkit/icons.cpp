@@ -200,6 +200,14 @@ IconDrawing iconDrawing(ToolkitIcon icon)
         path.addEllipse(QPointF(12, 13.5), 4, 4);
         polyline(path, {{8, 6.5}, {9.5, 3.5}, {14.5, 3.5}, {16, 6.5}});
         break;
+    case ToolkitIcon::Add:
+        line(path, 12, 5, 12, 19);
+        line(path, 5, 12, 19, 12);
+        break;
+    case ToolkitIcon::RemoveCircleOutline:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        line(path, 7.5, 12, 16.5, 12);
+        break;
     case ToolkitIcon::Keyboard:
         drawing.lineWidth = 1.8;
         path.addRoundedRect(QRectF(2, 5.5, 20, 13), 2, 2);

@@ -36,6 +36,9 @@ enum class ToolkitIcon {
     Search,
     AddBox,
     PhotoCamera,
+    // Editing lists of rows
+    Add,
+    RemoveCircleOutline,
     // Scan controls: thinner lines, with filled details
     Keyboard,
     Camera,
