@@ -83,6 +83,7 @@ void JobDetailProcessCard::update(JobDetailProcessCardValues values, bool materi
         _tempCloseButton = nullptr;
         _materialField = nullptr;
         _materialButton = nullptr;
+        _editBatchButtons.clear();
         _body = _buildBody();
         _swap(old, _body);
     }
@@ -166,6 +167,7 @@ QWidget* JobDetailProcessCard::_buildBody()
         _addMaterialBlock(body, layout);
     }
     _addClosingControls(body, layout);
+    _applyWritesEnabled();
     return body;
 }
 
@@ -209,8 +211,13 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
     heading->setText(appText(_values.material ? "material_qty_confirm_title" : "batch_records"));
     layout->addWidget(heading);
 
-    for (const Json& batch : _values.batches) {
-        layout->addWidget(new JobDetailBatchCard(batch, _canEditBatch, body));
+    for (int i = 0; i < int(_values.batches.size()); ++i) {
+        auto* batchCard = new JobDetailBatchCard(_values.batches[size_t(i)], _canEditBatch, body);
+        if (QPushButton* edit = batchCard->editButton()) {
+            connect(edit, &QPushButton::clicked, this, [this, i] { emit editBatchRequested(i); });
+            _editBatchButtons.push_back(edit);
+        }
+        layout->addWidget(batchCard);
     }
     if (_values.batches.empty()) {
         QFrame* empty =
@@ -249,6 +256,7 @@ void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout)
         body, appText(_materialBusy ? "material_qty_processing" : "confirm_material_qty_and_complete"), 52, "filled");
     _materialButton->setObjectName(QStringLiteral("materialConfirmButton"));
     _materialButton->setEnabled(!_materialBusy);
+    connect(_materialButton, &QPushButton::clicked, this, &JobDetailProcessCard::materialConfirmRequested);
     layout->addWidget(_materialButton);
 }
 
@@ -257,6 +265,7 @@ void JobDetailProcessCard::_addClosingControls(QWidget* body, QVBoxLayout* layou
     if (_values.showTempClose) {
         _tempCloseButton = fullWidthButton(body, QStringLiteral(u"✓ ") + appText("temp_close_process"), 52, "outlined");
         _tempCloseButton->setObjectName(QStringLiteral("tempCloseButton"));
+        connect(_tempCloseButton, &QPushButton::clicked, this, &JobDetailProcessCard::tempCloseRequested);
         layout->addWidget(_tempCloseButton);
     }
     if (_values.banner) {
@@ -273,6 +282,22 @@ void JobDetailProcessCard::_addClosingControls(QWidget* body, QVBoxLayout* layou
         label->setText(_values.banner->text);
         bannerLayout->addWidget(label);
         layout->addWidget(banner);
+    }
+}
+
+void JobDetailProcessCard::setWritesEnabled(bool enabled)
+{
+    _writesEnabled = enabled;
+    _applyWritesEnabled();
+}
+
+void JobDetailProcessCard::_applyWritesEnabled()
+{
+    if (_tempCloseButton) {
+        _tempCloseButton->setEnabled(_writesEnabled);
+    }
+    for (QPushButton* edit : _editBatchButtons) {
+        edit->setEnabled(_writesEnabled);
     }
 }
 

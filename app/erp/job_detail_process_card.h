@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QString>
 
+#include <vector>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +32,9 @@ public:
     // Opens or closes the card as a click on its header does; nothing on a disabled card.
     void toggle();
 
+    // While a write of the page runs, its temporary-close and batch-correction buttons are off.
+    void setWritesEnabled(bool enabled);
+
     QPushButton* tempCloseButton() const { return _tempCloseButton; }
     QLineEdit* materialField() const { return _materialField; }
     QPushButton* materialButton() const { return _materialButton; }
@@ -39,6 +44,10 @@ signals:
     void toggled(bool open);
     // The material quantity field changed.
     void materialTextChanged(const QString& text);
+    void tempCloseRequested();
+    void materialConfirmRequested();
+    // The correction button of the batch at this index of values().batches.
+    void editBatchRequested(int batchIndex);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,12 +61,14 @@ private:
     // Puts `replacement` where `old` was and deletes `old` once its events are done.
     void _swap(QWidget* old, QWidget* replacement);
     void _applyOpen();
+    void _applyWritesEnabled();
 
     JobDetailProcessCardValues _values;
     bool _open;
     const bool _canEditBatch;
     QString _materialText; // as typed, kept for a body built again
     bool _materialBusy;
+    bool _writesEnabled = true;
 
     QWidget* _header = nullptr;
     QLabel* _chevron = nullptr;
@@ -65,4 +76,5 @@ private:
     QPushButton* _tempCloseButton = nullptr;
     QLineEdit* _materialField = nullptr;
     QPushButton* _materialButton = nullptr;
+    std::vector<QPushButton*> _editBatchButtons;
 };

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 const QStringList& JobDetailPage::textKeys()
 {
     static const QStringList pageKeys =
@@ -38,7 +40,8 @@ const QStringList& JobDetailPage::textKeys()
             "start_batch_failed complete_batch_success complete_batch_failed batch_material_quantity "
             "confirm_material_qty_and_complete material_qty_confirm_title confirm_material_qty_message "
             "material_qty_success material_qty_failed material_qty_invalid material_qty_processing dialog_cancel "
-            "setup_confirm job_qr_work_offline_only force_close_job confirm_force_close_job force_close_success "
+            "setup_confirm process job_qr_work_offline_only force_close_job confirm_force_close_job "
+            "force_close_success "
             "force_close_failed force_closed_status undo_force_close_job confirm_undo_force_close_job "
             "undo_force_close_success undo_force_close_failed delete_job confirm_delete_job delete_success "
             "delete_failed delete_no_permission edit_job_content save_job_content job_content_updated "
@@ -200,11 +203,11 @@ void JobDetailPage::_buildColumn()
     layout->addWidget(_infoCard);
 
     if (_canEditJobStructure()) {
-        // Opens the job-content dialog once the work-order corrections land.
-        QPushButton* edit =
+        _editJobContentButton =
             fullWidthButton(_column, QStringLiteral(u"✎ ") + appText("edit_job_content"), 52, "outlined");
-        edit->setObjectName(QStringLiteral("editJobContentButton"));
-        layout->addWidget(edit);
+        _editJobContentButton->setObjectName(QStringLiteral("editJobContentButton"));
+        connect(_editJobContentButton, &QPushButton::clicked, this, [this] { fireAndForget(_editJobStructure()); });
+        layout->addWidget(_editJobContentButton);
     }
 
     PlainTextLabel* heading = plainTextLabel(_column, 20, QFont::Bold);
@@ -224,12 +227,14 @@ void JobDetailPage::_buildColumn()
         layout->addSpacing(8);
         _forceCloseButton = fullWidthButton(_column, QStringLiteral(u"✓ ") + appText("force_close_job"), 52);
         _forceCloseButton->setObjectName(QStringLiteral("forceCloseButton"));
+        connect(_forceCloseButton, &QPushButton::clicked, this, [this] { fireAndForget(_forceCloseJob()); });
         _forceCloseButton->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; background: %2; }")
                 .arg(ThemeColor::danger.name(), ThemeColor::cardFill.name()));
         layout->addWidget(_forceCloseButton);
         _undoForceCloseButton = fullWidthButton(_column, appText("undo_force_close_job"), 52, "outlined");
         _undoForceCloseButton->setObjectName(QStringLiteral("undoForceCloseButton"));
+        connect(_undoForceCloseButton, &QPushButton::clicked, this, [this] { fireAndForget(_undoForceCloseJob()); });
         layout->addWidget(_undoForceCloseButton);
     }
     auto* footer = new ErpNavFooter(NavStep::screen, _column);
@@ -254,6 +259,29 @@ void JobDetailPage::_render()
         _forceCloseButton->setVisible(_canForceCloseJob());
         _undoForceCloseButton->setVisible(_canUndoForceCloseJob());
     }
+    _showWriteBusy();
+}
+
+void JobDetailPage::_showWriteBusy()
+{
+    for (QPushButton* button : {_forceCloseButton, _undoForceCloseButton, _editJobContentButton}) {
+        if (button) {
+            button->setEnabled(!_writeBusy);
+        }
+    }
+    for (JobDetailProcessCard* card : _cards) {
+        card->setWritesEnabled(!_writeBusy);
+    }
+}
+
+std::optional<Json> JobDetailPage::_processOfCard(const JobDetailProcessCard* card) const
+{
+    const auto at = std::find(_cards.begin(), _cards.end(), card);
+    const auto index = size_t(at - _cards.begin());
+    if (at == _cards.end() || index >= _data.processes.size()) {
+        return std::nullopt;
+    }
+    return _data.processes[index];
 }
 
 void JobDetailPage::_updateProcessCards()
@@ -289,6 +317,19 @@ void JobDetailPage::_updateProcessCards()
         });
         connect(card, &JobDetailProcessCard::materialTextChanged, this,
                 [this, id](const QString& typed) { _materialQtyInputs.insert(id, typed); });
+        connect(card, &JobDetailProcessCard::tempCloseRequested, this, [this, card] {
+            if (std::optional<Json> process = _processOfCard(card)) {
+                fireAndForget(_tempCloseProcess(std::move(*process)));
+            }
+        });
+        connect(card, &JobDetailProcessCard::materialConfirmRequested, this, [this, card] {
+            if (std::optional<Json> process = _processOfCard(card)) {
+                fireAndForget(_completeMaterialQty(std::move(*process)));
+            }
+        });
+        connect(card, &JobDetailProcessCard::editBatchRequested, this, [this, card](int batchIndex) {
+            fireAndForget(_editBatch(card->values().batches.at(size_t(batchIndex))));
+        });
         if (i < int(_cards.size())) {
             _dropCard(_cards[size_t(i)]);
             _cards[size_t(i)] = card;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/session.h"
+#include "jobs/batch_request_sender.h"
 #include "jobs/job_detail_data.h"
 #include "toolkit/navigator.h"
 
@@ -45,6 +46,33 @@ private:
     bool _canForceCloseJob() const;
     bool _canUndoForceCloseJob() const;
 
+    // Closing actions: the whole work order by force and back, one process for now, and the
+    // material quantity.
+    QCoro::Task<void> _forceCloseJob();
+    QCoro::Task<void> _undoForceCloseJob();
+    QCoro::Task<void> _tempCloseProcess(Json process);
+    QCoro::Task<void> _completeMaterialQty(Json process);
+    bool _canConfirmMaterial(const Json& process) const;
+    // Asks with the action's name as title and confirming button, then sends the body with the
+    // page's write flag held; none when not confirmed, when another write runs, or when the page
+    // went away meanwhile.
+    QCoro::Task<std::optional<BatchReply>> _confirmAndSend(const char* actionKey, const char* questionKey,
+                                                           BatchEndpoint endpoint, Json body);
+    // The close barcode over this page, when it is still shown.
+    QCoro::Task<void> _showCloseBarcode(QString title);
+
+    // Corrections: one finished batch, and the work order's quantity and processes.
+    QCoro::Task<void> _editBatch(Json batch);
+    QCoro::Task<void> _editJobStructure();
+
+    // What a failed batch or closing request shows: the refusal's text, else the connection
+    // failure.
+    static QString _failedWriteText(const BatchReply& reply, const ApiErrorText& refusal);
+    // The write controls follow _writeBusy: off while a write runs.
+    void _showWriteBusy();
+    // The process entry a card shows now; none for a card no longer in place.
+    std::optional<Json> _processOfCard(const JobDetailProcessCard* card) const;
+
     // The column's lasting parts, filled by _render.
     void _buildColumn();
     // Shows the state: updates the column's parts and the process cards where they stand.
@@ -65,6 +93,8 @@ private:
     bool _changed = false;
     bool _loadInFlight = false;
     std::optional<long long> _materialBusyProcessId;
+    // A close, undo, temporary close, batch correction or content change is being sent.
+    bool _writeBusy = false;
     // The open state of each process card (by process id) once it has been built.
     QHash<long long, bool> _cardOpen;
 
@@ -80,4 +110,5 @@ private:
     std::vector<JobDetailProcessCard*> _cards; // in the order of the processes
     QPushButton* _forceCloseButton = nullptr;  // with its undo, only for those who may force a close
     QPushButton* _undoForceCloseButton = nullptr;
+    QPushButton* _editJobContentButton = nullptr;
 };

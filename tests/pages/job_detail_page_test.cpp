@@ -1,7 +1,7 @@
 #include "erp/job_detail_batch_card.h"
 #include "erp/job_detail_process_card.h"
 #include "pages/job_detail_page.h"
-#include "pages/page_scene.h"
+#include "pages/job_detail_scene.h"
 #include "support/await.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
@@ -19,92 +19,9 @@
 #include <QScrollBar>
 #include <QTest>
 
-// Reaches the page's state the way its own steps do.
-class JobDetailPageProbe {
-public:
-    explicit JobDetailPageProbe(JobDetailPage* page)
-        : _page(page)
-    {
-    }
-    bool loading() const { return _page->_loading; }
-    bool loadInFlight() const { return _page->_loadInFlight; }
-    QString errorKey() const { return _page->_errorKey; }
-    const JobDetailData& data() const { return _page->_data; }
-    void refresh() { _page->_loadJobDetail(false); }
-    void setChanged() { _page->_changed = true; }
-
-private:
-    JobDetailPage* _page;
-};
-
 namespace {
 
 const QString kPath = QStringLiteral("/api/job_detail_api.php");
-
-QList<JobDetailProcessCard*> cards(QWidget* page)
-{
-    return page->findChildren<JobDetailProcessCard*>(QString(), Qt::FindChildrenRecursively);
-}
-
-// Cards still shown (a redraw deletes the old ones later).
-QList<JobDetailProcessCard*> shownCards(QWidget* page)
-{
-    QList<JobDetailProcessCard*> out;
-    for (JobDetailProcessCard* card : cards(page)) {
-        if (!card->isHidden()) {
-            out.append(card);
-        }
-    }
-    return out;
-}
-
-template <typename T>
-QList<T*> shown(QWidget* page, const QString& name)
-{
-    QList<T*> out;
-    for (T* widget : page->findChildren<T*>(name)) {
-        if (widget->isVisibleTo(page)) {
-            out.append(widget);
-        }
-    }
-    return out;
-}
-
-QString errorLine(QWidget* page)
-{
-    const auto lines = shown<QLabel>(page, QStringLiteral("errorLine"));
-    return lines.isEmpty() ? QString() : lines.first()->text();
-}
-
-QStringList texts(QWidget* page, const QString& name)
-{
-    QStringList out;
-    for (QLabel* label : shown<QLabel>(page, name)) {
-        out << label->text();
-    }
-    return out;
-}
-
-struct DetailScene : PageScene {
-    QPointer<JobDetailPage> page;
-
-    void open(const QString& controlNo, const QStringList& permissions = {},
-              const QString& role = QStringLiteral("office"))
-    {
-        page = new JobDetailPage(
-            controlNo, Session{.role = role, .cookie = QStringLiteral("SID=secret"), .permissions = permissions});
-        navigator.pushDetached(page);
-    }
-    bool waitLoaded()
-    {
-        const bool done = QTest::qWaitFor(
-            [this] { return page && !JobDetailPageProbe(page).loading() && !JobDetailPageProbe(page).loadInFlight(); },
-            5000);
-        // New widgets of a shown page appear with the next turn of the event loop.
-        QCoreApplication::processEvents();
-        return done;
-    }
-};
 
 QByteArray orderOf(const char* processes)
 {
