@@ -58,6 +58,8 @@ private:
     // went away meanwhile.
     QCoro::Task<std::optional<BatchReply>> _confirmAndSend(const char* actionKey, const char* questionKey,
                                                            BatchEndpoint endpoint, Json body);
+    // After a close: the page has changed, the barcode shows, then the order reloads quietly.
+    QCoro::Task<void> _closed(QString barcodeTitle);
     // The close barcode over this page, when it is still shown.
     QCoro::Task<void> _showCloseBarcode(QString title);
 

@@ -59,11 +59,7 @@ QCoro::Task<void> JobDetailPage::_forceCloseJob()
         co_return;
     }
     if (reply->applied()) {
-        _changed = true;
-        co_await _showCloseBarcode(appText("close_barcode_force_title"));
-        if (self) {
-            co_await _loadJobDetail(false);
-        }
+        co_await _closed(appText("close_barcode_force_title"));
         co_return;
     }
     SnackBar::show(this,
@@ -106,11 +102,7 @@ QCoro::Task<void> JobDetailPage::_tempCloseProcess(Json process)
     }
     if (reply->applied()) {
         _expandedProcessId = processId;
-        _changed = true;
-        co_await _showCloseBarcode(appText("close_barcode_temp_title"));
-        if (self) {
-            co_await _loadJobDetail(false);
-        }
+        co_await _closed(appText("close_barcode_temp_title"));
         co_return;
     }
     SnackBar::show(this,
@@ -172,6 +164,16 @@ QCoro::Task<void> JobDetailPage::_completeMaterialQty(Json process)
     }
     SnackBar::show(this, _failedWriteText(reply, plainMessageOr(reply.body, QStringLiteral("material_qty_failed"))));
     _render();
+}
+
+QCoro::Task<void> JobDetailPage::_closed(QString barcodeTitle)
+{
+    _changed = true;
+    QPointer<JobDetailPage> self(this);
+    co_await _showCloseBarcode(std::move(barcodeTitle));
+    if (self) {
+        co_await _loadJobDetail(false);
+    }
 }
 
 QCoro::Task<void> JobDetailPage::_showCloseBarcode(QString title)

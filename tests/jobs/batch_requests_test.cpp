@@ -2,7 +2,7 @@
 #include "jobs/batch_request_bodies.h"
 #include "jobs/batch_request_sender.h"
 #include "support/await.h"
-#include "support/fake_server.h"
+#include "support/server_scene.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 
@@ -16,11 +16,6 @@ const QString kForceClosePath = QStringLiteral("/api/force_close_job_api.php");
 
 // 2027-01-15 08:00:00.123456 UTC: 16 digits of microseconds.
 const auto kAt = std::chrono::system_clock::time_point(std::chrono::microseconds(1'799'913'600'123'456LL));
-
-struct Scene {
-    FakeServer server;
-    ScopedServerUrl url{server.baseUrl()};
-};
 
 QByteArray dumped(const Json& body)
 {
@@ -147,7 +142,7 @@ private slots:
         QFETCH(QString, cookie);
         QFETCH(bool, sendsCookie);
         QFETCH(QByteArray, body);
-        Scene scene;
+        ServerScene scene;
         scene.server.on("POST", kBatchPath, FakeServer::Response::json(R"({"success":true})"));
         const BatchReply reply =
             awaitTask(sendBatchRequest(BatchEndpoint::ProcessBatch, startBatchBody(1, 5), cookie, habitsNamed(habits)));
@@ -163,7 +158,7 @@ private slots:
 
     void aBodyWithAScopeKeepsIt()
     {
-        Scene scene;
+        ServerScene scene;
         scene.server.on("POST", kForceClosePath, FakeServer::Response::json(R"({"success":true})"));
         awaitTask(sendBatchRequest(BatchEndpoint::ForceCloseJob, forceCloseJobBody(QStringLiteral("C1")), {},
                                    BatchRequestHabits::offline(OperationScope::Area1Other)));
@@ -193,7 +188,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, outcome);
-        Scene scene;
+        ServerScene scene;
         scene.server.on("POST", kBatchPath, FakeServer::Response::json(body, status));
         const BatchReply reply =
             awaitTask(sendBatchRequest(BatchEndpoint::ProcessBatch, tempCloseProcessBody(1), {}, habitsNamed(habits)));
@@ -208,7 +203,7 @@ private slots:
 
     void aLostConnectionIsAFailure()
     {
-        Scene scene;
+        ServerScene scene;
         FakeServer::Response dropped;
         dropped.drop = true;
         scene.server.on("POST", kBatchPath, dropped);
@@ -220,7 +215,7 @@ private slots:
 
     void offlineWaitsFifteenSeconds()
     {
-        Scene scene;
+        ServerScene scene;
         ScopedTimeLimitDivisor divisor;
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kBatchPath);
         const QString problem = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::seconds(15), [] {
@@ -236,7 +231,7 @@ private slots:
 
     void detailWaitsWithoutALimit()
     {
-        Scene scene;
+        ServerScene scene;
         ScopedTimeLimitDivisor divisor;
         // Far past every limit of the client once divided (100 s / 40 = 2.5 s is the longest).
         FakeServer::Response late = FakeServer::Response::json(R"({"success":true})");

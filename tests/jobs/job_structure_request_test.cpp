@@ -2,7 +2,7 @@
 #include "jobs/job_structure_request.h"
 #include "l10n/app_text.h"
 #include "support/await.h"
-#include "support/fake_server.h"
+#include "support/server_scene.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 
@@ -11,11 +11,6 @@
 namespace {
 
 const QString kPath = QStringLiteral("/api/update_job_structure_api.php");
-
-struct Scene {
-    FakeServer server;
-    ScopedServerUrl url{server.baseUrl()};
-};
 
 const std::vector<JobStructureRow> kRows{{7, QStringLiteral("A01"), QStringLiteral("")},
                                          {0, QStringLiteral("研磨"), QStringLiteral("宏達")}};
@@ -37,7 +32,7 @@ private slots:
     void bodyKeepsTheJobIdAsReceived()
     {
         QFETCH(QByteArray, jobId);
-        Scene scene;
+        ServerScene scene;
         scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":true})"));
         awaitTask(updateJobStructure(Json::parse(jobId.toStdString()), 120, kRows, {}));
         const FakeServer::Request request = scene.server.requestsTo(kPath).first();
@@ -74,7 +69,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, shown);
-        Scene scene;
+        ServerScene scene;
         scene.server.on("POST", kPath, FakeServer::Response::json(body, status));
         try {
             awaitTask(updateJobStructure(Json(1), 1, kRows, QStringLiteral("SID=1")));
@@ -86,14 +81,14 @@ private slots:
 
     void replyThatIsNoObjectIsATransportFailure()
     {
-        Scene scene;
+        ServerScene scene;
         scene.server.on("POST", kPath, FakeServer::Response::text("<html>"));
         QVERIFY_THROWS_EXCEPTION(HttpException, awaitTask(updateJobStructure(Json(1), 1, kRows, {})));
     }
 
     void waitsTenSeconds()
     {
-        Scene scene;
+        ServerScene scene;
         ScopedTimeLimitDivisor divisor;
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kPath);
         const QString problem = ScopedTimeLimitDivisor::checkTimesOutAt(
