@@ -36,6 +36,10 @@ enum class ToolkitIcon {
     Search,
     AddBox,
     PhotoCamera,
+    // Work-order creation
+    RemoveCircle,
+    ContentPaste,
+    Upload,
     // Scan controls: thinner lines, with filled details
     Keyboard,
     Camera,
