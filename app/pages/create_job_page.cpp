@@ -4,7 +4,7 @@
 #include "base/fire_and_forget.h"
 #include "erp/erp_nav_footer.h"
 #include "erp/job_process_input_row.h"
-#include "erp/material_first_step.h"
+#include "erp/new_job_order_fields.h"
 #include "jobs/create_job_request.h"
 #include "jobs/order_quantity.h"
 #include "l10n/app_text.h"
@@ -52,19 +52,8 @@ CreateJobPage::CreateJobPage(const Session& session, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
-    _controlNo = new LabeledTextField(column);
-    _controlNo->setObjectName(QStringLiteral("controlNoField"));
-    layout->addWidget(_controlNo);
-    _drawingNo = new LabeledTextField(column);
-    _drawingNo->setObjectName(QStringLiteral("drawingNoField"));
-    layout->addWidget(_drawingNo);
-    _quantity = new LabeledTextField(column);
-    _quantity->setObjectName(QStringLiteral("quantityField"));
-    _quantity->input()->setInputMethodHints(Qt::ImhDigitsOnly);
-    layout->addWidget(_quantity);
-
-    _materialStep = new MaterialFirstStep(column);
-    layout->addWidget(_materialStep);
+    _fields = new NewJobOrderFields(column);
+    layout->addWidget(_fields);
     auto* processes = new QWidget(column);
     _processColumn = new QVBoxLayout(processes);
     _processColumn->setContentsMargins(0, 0, 0, 0);
@@ -141,8 +130,8 @@ QCoro::Task<void> CreateJobPage::_saveJob()
     if (_saving) {
         co_return;
     }
-    NewJobOrder order{_controlNo->text().trimmed(), _drawingNo->text().trimmed(),
-                      orderQuantityFromText(_quantity->text()), _enteredProcesses()};
+    NewJobOrder order{_fields->controlNo()->text().trimmed(), _fields->drawingNo()->text().trimmed(),
+                      orderQuantityFromText(_fields->quantity()->text()), _enteredProcesses()};
     if (order.controlNo.isEmpty()) {
         _showMessage(appText("control_no_missing"));
         co_return;
@@ -189,12 +178,7 @@ void CreateJobPage::_showMessage(const QString& message)
 void CreateJobPage::_render()
 {
     _title->setText(appText("create_job"));
-    _controlNo->setLabel(appText("control_no"));
-    _drawingNo->setLabel(appText("drawing_no"));
-    _drawingNo->setHint(appText("drawing_no_example"));
-    _quantity->setLabel(appText("quantity"));
-    _quantity->setHint(appText("quantity_example"));
-    _materialStep->refreshTexts();
+    _fields->refreshTexts();
     for (JobProcessInputRow* row : _processInputs) {
         row->refreshTexts(appText("process"));
     }

@@ -9,8 +9,7 @@
 #include <vector>
 
 class JobProcessInputRow;
-class LabeledTextField;
-class MaterialFirstStep;
+class NewJobOrderFields;
 class PlainTextLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -41,10 +40,7 @@ private:
     bool _saving = false;
 
     PlainTextLabel* _title = nullptr;
-    LabeledTextField* _controlNo = nullptr;
-    LabeledTextField* _drawingNo = nullptr;
-    LabeledTextField* _quantity = nullptr;
-    MaterialFirstStep* _materialStep = nullptr;
+    NewJobOrderFields* _fields = nullptr;
     QVBoxLayout* _processColumn = nullptr;
     std::vector<JobProcessInputRow*> _processInputs;
     QPushButton* _addButton = nullptr;

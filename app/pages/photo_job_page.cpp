@@ -5,7 +5,7 @@
 #include "base/worker.h"
 #include "erp/erp_nav_footer.h"
 #include "erp/job_process_input_row.h"
-#include "erp/material_first_step.h"
+#include "erp/new_job_order_fields.h"
 #include "jobs/job_label_printing.h"
 #include "jobs/order_quantity.h"
 #include "jobs/photo_job_image.h"
@@ -47,14 +47,6 @@ QString labelSizeText()
     const JobLabelPdfDebug debug = jobLabelPdfDebug();
     return QString::number(qRound(debug.widthMm)) + QStringLiteral(" × ") + QString::number(qRound(debug.heightMm))
         + QStringLiteral(" mm");
-}
-
-LabeledTextField* resultField(QWidget* parent, QVBoxLayout* layout, const char* name)
-{
-    auto* field = new LabeledTextField(parent);
-    field->setObjectName(QLatin1String(name));
-    layout->addWidget(field);
-    return field;
 }
 
 } // namespace
@@ -143,13 +135,11 @@ PhotoJobPage::PhotoJobPage(const Session& session, QWidget* parent)
     result->setSpacing(12);
     _resultHeading = plainTextLabel(_result, 18, QFont::Bold);
     result->addWidget(_resultHeading);
-    _jobNo = resultField(_result, result, "jobNoField");
-    _controlNo = resultField(_result, result, "controlNoField");
-    _drawingNo = resultField(_result, result, "drawingNoField");
-    _quantity = resultField(_result, result, "quantityField");
-    _quantity->input()->setInputMethodHints(Qt::ImhDigitsOnly);
-    _materialStep = new MaterialFirstStep(_result);
-    result->addWidget(_materialStep);
+    _jobNo = new LabeledTextField(_result);
+    _jobNo->setObjectName(QStringLiteral("jobNoField"));
+    result->addWidget(_jobNo);
+    _fields = new NewJobOrderFields(_result);
+    result->addWidget(_fields);
     auto* rows = new QWidget(_result);
     _rowsColumn = new QVBoxLayout(rows);
     _rowsColumn->setContentsMargins(0, 0, 0, 0);
@@ -311,9 +301,9 @@ QCoro::Task<void> PhotoJobPage::_analyzeWithProvider(const PhotoJobService& serv
         } else {
             const PhotoJobRecognition& recognition = reply.recognition;
             _jobNo->setText(recognition.fields.jobNo);
-            _controlNo->setText(recognition.fields.controlNo);
-            _drawingNo->setText(recognition.drawingNo);
-            _quantity->setText(recognition.quantity);
+            _fields->controlNo()->setText(recognition.fields.controlNo);
+            _fields->drawingNo()->setText(recognition.drawingNo);
+            _fields->quantity()->setText(recognition.quantity);
             _clearRows();
             for (const PhotoJobRecognisedProcess& process : recognition.processes) {
                 _addRow(process.shownName, process.processName, process.code, process.defaultVendor);
@@ -394,8 +384,8 @@ QCoro::Task<void> PhotoJobPage::_saveJob()
     if (_busy()) {
         co_return;
     }
-    NewJobOrder order{_controlNo->text().trimmed(), _drawingNo->text().trimmed(),
-                      orderQuantityFromText(_quantity->text()), _processesForSave()};
+    NewJobOrder order{_fields->controlNo()->text().trimmed(), _fields->drawingNo()->text().trimmed(),
+                      orderQuantityFromText(_fields->quantity()->text()), _processesForSave()};
     const auto processCount = std::get<std::vector<NewJobProcess>>(order.processes).size();
     if (order.controlNo.isEmpty()) {
         _showMessage(appText("no_control_no"));
@@ -438,7 +428,7 @@ QCoro::Task<void> PhotoJobPage::_saveJob()
 void PhotoJobPage::_resetForNextJob()
 {
     _clearRows();
-    for (LabeledTextField* field : {_jobNo, _controlNo, _drawingNo, _quantity}) {
+    for (LabeledTextField* field : {_jobNo, _fields->controlNo(), _fields->drawingNo(), _fields->quantity()}) {
         field->setText(QString());
     }
     _imageBytes.reset();
@@ -454,9 +444,9 @@ QCoro::Task<void> PhotoJobPage::_printJob()
         co_return;
     }
     const QString jobNo = _jobNo->text().trimmed();
-    const QString controlNo = _controlNo->text().trimmed();
-    const QString drawingNo = _drawingNo->text().trimmed();
-    const long long quantity = orderQuantityFromText(_quantity->text());
+    const QString controlNo = _fields->controlNo()->text().trimmed();
+    const QString drawingNo = _fields->drawingNo()->text().trimmed();
+    const long long quantity = orderQuantityFromText(_fields->quantity()->text());
     if (jobNo.isEmpty()) {
         _showMessage(appText("print_job_need_job_no"));
         co_return;
@@ -510,12 +500,7 @@ void PhotoJobPage::_render()
     _result->setVisible(_resultShown);
     _resultHeading->setText(appText("recognition_result"));
     _jobNo->setLabel(appText("prod_job_no"));
-    _controlNo->setLabel(appText("control_no"));
-    _drawingNo->setLabel(appText("drawing_no"));
-    _drawingNo->setHint(appText("drawing_no_example"));
-    _quantity->setLabel(appText("quantity"));
-    _quantity->setHint(appText("quantity_example"));
-    _materialStep->refreshTexts();
+    _fields->refreshTexts();
     for (const ProcessRow& row : _rows) {
         row.inputs->refreshTexts(row.code.isEmpty() ? appText("process") : row.code);
     }

@@ -14,7 +14,7 @@
 class FittedImageBox;
 class JobProcessInputRow;
 class LabeledTextField;
-class MaterialFirstStep;
+class NewJobOrderFields;
 class PlainTextLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -83,10 +83,7 @@ private:
     QWidget* _result = nullptr;
     PlainTextLabel* _resultHeading = nullptr;
     LabeledTextField* _jobNo = nullptr;
-    LabeledTextField* _controlNo = nullptr;
-    LabeledTextField* _drawingNo = nullptr;
-    LabeledTextField* _quantity = nullptr;
-    MaterialFirstStep* _materialStep = nullptr;
+    NewJobOrderFields* _fields = nullptr;
     QVBoxLayout* _rowsColumn = nullptr;
     QPushButton* _addButton = nullptr;
     QPushButton* _createButton = nullptr;

@@ -79,9 +79,9 @@ private slots:
         QTest::addColumn<bool>("recognised");
         QTest::newRow("jpeg") << QByteArray("\xFF\xD8\xFF\xE0 rest") << true;
         QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1A\n rest") << true;
-        QTest::newRow("webp") << QByteArray("RIFF\x10\0\0\0WEBPVP8 ") << true;
+        QTest::newRow("webp") << QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16) << true;
         QTest::newRow("gif") << QByteArray("GIF89a rest") << false;
-        QTest::newRow("riff without webp") << QByteArray("RIFF\x10\0\0\0WAVEfmt ") << false;
+        QTest::newRow("riff without webp") << QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16) << false;
     }
     void recognitionReadsPicturesOnly()
     {

@@ -1,13 +1,14 @@
 #include "erp/job_process_input_row.h"
+#include "erp/new_job_order_fields.h"
 #include "pages/create_job_page.h"
 #include "pages/job_detail_page.h"
 #include "pages/page_scene.h"
+#include "pages/stand_in_scene.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/screenshot.h"
 #include "toolkit/labeled_text_field.h"
 #include "toolkit/snack_bar.h"
-#include "toolkit/theme.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -43,11 +44,11 @@ public:
     }
     void fill(const QString& controlNo, const QString& drawingNo, const QString& quantity)
     {
-        _page->_controlNo->setText(controlNo);
-        _page->_drawingNo->setText(drawingNo);
-        _page->_quantity->setText(quantity);
+        _page->_fields->controlNo()->setText(controlNo);
+        _page->_fields->drawingNo()->setText(drawingNo);
+        _page->_fields->quantity()->setText(quantity);
     }
-    QString controlNo() const { return _page->_controlNo->text(); }
+    QString controlNo() const { return _page->_fields->controlNo()->text(); }
     QPushButton* saveButton() const { return _page->_saveButton; }
 
 private:
@@ -74,16 +75,18 @@ struct CreateScene : PageScene {
         page = new CreateJobPage(Session{
             .role = QStringLiteral("office"), .cookie = QStringLiteral("SID=7"), .permissions = {"create_job"}});
         navigator.pushDetached(page);
-        QTest::qWaitFor([this] { return !server.requestsTo(kTextPath).isEmpty(); }, 3000);
+        [[maybe_unused]] const bool asked =
+            QTest::qWaitFor([this] { return !server.requestsTo(kTextPath).isEmpty(); }, 3000);
         QTest::qWait(20);
     }
     CreateJobPageProbe probe() const { return CreateJobPageProbe(page); }
     // Clicks save and waits until the page has settled or gone.
-    void save()
+    bool save()
     {
         probe().saveButton()->click();
-        QTest::qWaitFor([this] { return !page || !probe().saving(); }, 5000);
+        const bool settled = QTest::qWaitFor([this] { return !page || !probe().saving(); }, 5000);
         QCoreApplication::processEvents();
+        return settled;
     }
     QString snackBar() const { return SnackBar::visibleText(&navigator); }
 };
@@ -109,7 +112,7 @@ private slots:
         scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":false,"message":"x"})"));
         scene.probe().fill(QStringLiteral(" JC-9 "), QStringLiteral(" D-9 "), QStringLiteral(" 25 "));
         scene.probe().setProcesses(inputs);
-        scene.save();
+        QVERIFY(scene.save());
         const auto requests = scene.server.requestsTo(kPath);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().body,
@@ -146,7 +149,7 @@ private slots:
         QFETCH(QString, message);
         CreateScene scene;
         scene.probe().fill(controlNo, drawingNo, quantity);
-        scene.save();
+        QVERIFY(scene.save());
         QCOMPARE(scene.snackBar(), message);
         QVERIFY(scene.server.requestsTo(kPath).isEmpty());
         QVERIFY(scene.probe().saveButton()->isEnabled());
@@ -176,7 +179,7 @@ private slots:
         CreateScene scene;
         scene.server.on("POST", kPath, FakeServer::Response::json(body, status));
         scene.probe().fill(QStringLiteral("JC-77"), QStringLiteral("D"), QStringLiteral("3"));
-        scene.save();
+        QVERIFY(scene.save());
         QCOMPARE(scene.snackBar(), message);
         if (opensDetail) {
             QTRY_VERIFY(scene.page.isNull());
@@ -250,13 +253,16 @@ private slots:
 
     void drawnForReview()
     {
-        applyTovraTheme(*qApp);
-        CreateScene scene;
-        scene.probe().fill(QStringLiteral("JC20261214-001"), QStringLiteral("DW-5521-A"), QStringLiteral("120"));
-        scene.probe().setProcesses({QStringLiteral("車削"), QStringLiteral("銑削"), QString()});
-        QCoreApplication::processEvents();
+        StandInScene scene(QSize(1280, 1000));
+        auto* page = new CreateJobPage(Session{.role = QStringLiteral("office")});
+        scene.navigator.pushDetached(page);
+        QVERIFY(QTest::qWaitFor([] { return appText("create_job") != QLatin1String("create_job"); }, 5000));
+        CreateJobPageProbe probe(page);
+        probe.fill(QStringLiteral("JC20261214-001"), QStringLiteral("DW-5521-A"), QStringLiteral("120"));
+        probe.setProcesses({QStringLiteral("車削"), QStringLiteral("銑削"), QString()});
+        QTest::qWait(50);
         saveScreenshot(scene.navigator, QStringLiteral("create_job_1280.png"));
-        QVERIFY(scene.page->findChild<QWidget*>(QStringLiteral("materialStepBox"))->isVisible());
+        QVERIFY(page->findChild<QWidget*>(QStringLiteral("materialStepBox"))->isVisible());
     }
 };
 

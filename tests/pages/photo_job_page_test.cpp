@@ -1,4 +1,5 @@
 #include "erp/job_process_input_row.h"
+#include "erp/new_job_order_fields.h"
 #include "pages/page_scene.h"
 #include "pages/photo_job_page.h"
 #include "pages/stand_in_scene.h"
@@ -50,9 +51,9 @@ public:
     }
     JobProcessInputRow* row(int index) const { return _page->_rows[size_t(index)].inputs; }
     LabeledTextField* jobNo() const { return _page->_jobNo; }
-    LabeledTextField* controlNo() const { return _page->_controlNo; }
-    LabeledTextField* drawingNo() const { return _page->_drawingNo; }
-    LabeledTextField* quantity() const { return _page->_quantity; }
+    LabeledTextField* controlNo() const { return _page->_fields->controlNo(); }
+    LabeledTextField* drawingNo() const { return _page->_fields->drawingNo(); }
+    LabeledTextField* quantity() const { return _page->_fields->quantity(); }
     QStringList fields() const
     {
         return {jobNo()->text(), controlNo()->text(), drawingNo()->text(), quantity()->text()};
@@ -125,7 +126,8 @@ struct PhotoScene : PageScene {
                       "system_connection_failed":"系統連線失敗"}})"));
         page = new PhotoJobPage(Session{.role = QStringLiteral("office"), .cookie = QStringLiteral("SID=5")});
         navigator.pushDetached(page);
-        QTest::qWaitFor([this] { return !server.requestsTo(kTextPath).isEmpty(); }, 3000);
+        [[maybe_unused]] const bool asked =
+            QTest::qWaitFor([this] { return !server.requestsTo(kTextPath).isEmpty(); }, 3000);
         QTest::qWait(20);
     }
     ~PhotoScene()
@@ -141,21 +143,21 @@ struct PhotoScene : PageScene {
         QCoreApplication::processEvents();
         return idle;
     }
-    void paste(const QByteArray& bytes)
+    bool paste(const QByteArray& bytes)
     {
         clipboard->offeredBytes = bytes;
         probe().paste()->click();
-        QTest::qWaitFor([this, bytes] { return probe().imageBytes() == bytes; }, 2000);
+        return QTest::qWaitFor([this, bytes] { return probe().imageBytes() == bytes; }, 2000);
     }
     // A picture and the reply of the first service, recognised.
-    void recognise(const QByteArray& reply = kRecognised)
+    bool recognise(const QByteArray& reply = kRecognised)
     {
         server.on("POST", kGeminiPath, FakeServer::Response::json(reply));
-        if (!probe().imageBytes()) {
-            paste(kJpeg);
+        if (!probe().imageBytes() && !paste(kJpeg)) {
+            return false;
         }
         probe().gemini()->click();
-        settle();
+        return settle();
     }
 };
 
@@ -176,7 +178,7 @@ private slots:
         QFETCH(qsizetype, size);
         QFETCH(bool, accepted);
         PhotoScene scene;
-        scene.paste(kJpeg);
+        QVERIFY(scene.paste(kJpeg));
         QByteArray big(size, 'x');
         big.replace(0, 3, "\xFF\xD8\xFF");
         scene.clipboard->offeredBytes = big;
@@ -199,8 +201,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, fileName);
         PhotoScene scene;
-        scene.paste(bytes);
-        scene.recognise(R"({"success":true})");
+        QVERIFY(scene.paste(bytes));
+        QVERIFY(scene.recognise(R"({"success":true})"));
         const auto requests = scene.server.requestsTo(kGeminiPath);
         QCOMPARE(requests.size(), 1);
         const FakeServer::Request& request = requests.first();
@@ -229,7 +231,7 @@ private slots:
         const FakeFileDialogs::Call call = scene.dialogs->calls.first();
         QCOMPARE(call.extensions, (QStringList{"jpg", "jpeg", "png", "webp"}));
         QCOMPARE(call.startFolder, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-        scene.recognise(R"({"success":true})");
+        QVERIFY(scene.recognise(R"({"success":true})"));
         QCOMPARE(QString::fromUtf8(scene.server.requestsTo(kGeminiPath).first().parts.first().fileName),
                  QStringLiteral("單據 1.jpg"));
     }
@@ -290,7 +292,7 @@ private slots:
         QTest::keyClick(scene.page, Qt::Key_V, Qt::ControlModifier);
         QTRY_COMPARE(scene.probe().imageBytes(), std::optional<QByteArray>(kJpeg));
 
-        scene.recognise();
+        QVERIFY(scene.recognise());
         scene.clipboard->offeredBytes = QByteArray("\xFF\xD8\xFF other");
         QGuiApplication::clipboard()->setText(QStringLiteral("typed"));
         QLineEdit* input = scene.probe().drawingNo()->input();
@@ -322,7 +324,7 @@ private slots:
         QVERIFY(!scene.page->findChild<QWidget*>(QStringLiteral("recognitionResult"))->isVisible());
         QByteArray reply = kRecognised;
         reply.replace("\"quantity\":12", "\"quantity\":" + quantity);
-        scene.recognise(reply);
+        QVERIFY(scene.recognise(reply));
         QCOMPARE(scene.probe().fields(), (QStringList{"MO-77", "JC-77", "DWG-1", shown}));
         QCOMPARE(scene.probe().rows(), (QStringList{"A01|CNC 車床| 自家 ", "D03|電鍍|宏昌"}));
         QVERIFY(scene.page->findChild<QWidget*>(QStringLiteral("recognitionResult"))->isVisible());
@@ -332,7 +334,7 @@ private slots:
     void emptyProcessesGiveOneEmptyRow()
     {
         PhotoScene scene;
-        scene.recognise(R"({"success":true,"job_no":"MO-1","control_no":"C","processes":[]})");
+        QVERIFY(scene.recognise(R"({"success":true,"job_no":"MO-1","control_no":"C","processes":[]})"));
         QCOMPARE(scene.probe().rows(), QStringList{"process||"});
         QCOMPARE(scene.snackBar(), QStringLiteral("辨識完成 0 道製程"));
     }
@@ -343,7 +345,7 @@ private slots:
         scene.server.on(
             "POST", kMistralPath,
             FakeServer::Response::json(R"({"success":true,"job_no":"  ","control_no":"C","processes":[]})"));
-        scene.paste(kJpeg);
+        QVERIFY(scene.paste(kJpeg));
         scene.probe().mistral()->click();
         QVERIFY(scene.settle());
         QCOMPARE(scene.snackBar(), QStringLiteral("辨識完成 0 道製程；請確認製令編號"));
@@ -368,7 +370,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
         PhotoScene scene;
-        scene.recognise();
+        QVERIFY(scene.recognise());
         const QStringList fields = scene.probe().fields();
         const QStringList rows = scene.probe().rows();
         ScopedTimeLimitDivisor divisor;
@@ -396,7 +398,7 @@ private slots:
     void createSendsRecognisedStepsAsRead()
     {
         PhotoScene scene;
-        scene.recognise();
+        QVERIFY(scene.recognise());
         scene.server.on("POST", kCreatePath,
                         FakeServer::Response::json(R"({"success":true,"message_key":"job_create_success"})"));
         scene.probe().row(0)->nameField()->setText(QStringLiteral("改過的名字"));
@@ -437,7 +439,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, message);
         PhotoScene scene;
-        scene.recognise();
+        QVERIFY(scene.recognise());
         if (field == QLatin1String("names")) {
             scene.probe().row(0)->nameField()->setText(QString());
             scene.probe().row(1)->nameField()->setText(QStringLiteral(" "));
@@ -453,7 +455,7 @@ private slots:
     void refusedCreationKeepsTheScreen()
     {
         PhotoScene scene;
-        scene.recognise();
+        QVERIFY(scene.recognise());
         scene.server.on("POST", kCreatePath,
                         FakeServer::Response::json(R"({"success":false,"message_key":"control_no_already_exists"})"));
         scene.probe().create()->click();
@@ -474,7 +476,7 @@ private slots:
     {
         QFETCH(QString, action);
         PhotoScene scene;
-        scene.recognise();
+        QVERIFY(scene.recognise());
         FakeServer::Response late = FakeServer::Response::json(kRecognised);
         late.delayMs = 400;
         scene.server.on("POST", kGeminiPath, late);
@@ -520,7 +522,7 @@ private slots:
         }
         StdoutCapture capture;
         PhotoScene scene;
-        scene.recognise();
+        QVERIFY(scene.recognise());
         if (emptied == QLatin1String("jobNo")) {
             scene.probe().jobNo()->setText(QStringLiteral(" "));
         } else if (emptied == QLatin1String("drawingNo")) {
