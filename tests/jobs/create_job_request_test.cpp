@@ -2,7 +2,7 @@
 #include "jobs/order_quantity.h"
 #include "l10n/app_text.h"
 #include "support/await.h"
-#include "support/fake_server.h"
+#include "support/server_scene.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 
@@ -12,10 +12,7 @@ namespace {
 
 const QString kPath = QStringLiteral("/api/create_job_api.php");
 
-struct Scene {
-    FakeServer server;
-    ScopedServerUrl url{server.baseUrl()};
-
+struct Scene : ServerScene {
     // Texts of the keys a creation reply may name.
     void loadTexts()
     {

@@ -2,7 +2,7 @@
 #include "jobs/photo_job_recognition.h"
 #include "l10n/app_text.h"
 #include "support/await.h"
-#include "support/fake_server.h"
+#include "support/server_scene.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 
@@ -12,10 +12,7 @@ namespace {
 
 const QString kGeminiPath = QStringLiteral("/api/photo_job_analyze_api.php");
 
-struct Scene {
-    FakeServer server;
-    ScopedServerUrl url{server.baseUrl()};
-};
+using Scene = ServerScene;
 
 PhotoJobRecognitionReply recognise(const QByteArray& image = "\xFF\xD8\xFF",
                                    const QString& fileName = QStringLiteral("erp_screenshot.jpg"))
