@@ -32,6 +32,7 @@ void DevServer::_registerRoutes()
     registerJobRoutes(*_server, _state);
     registerJobListRoutes(*_server, _state);
     registerJobActionRoutes(*_server, _state);
+    registerJobCreationRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

@@ -2,11 +2,17 @@
 
 #include "dev_server.h"
 
+#include <string>
+
 namespace devserver {
 
 // Demo data: what a new user sees when the client runs against the stand-in.
 void seedState(DevState& state);
 // The demo work orders and the texts of the work-order screens.
 void seedJobs(DevState& state);
+// The texts of the creation screens, by form and from a photo.
+void seedJobCreationTexts(Json& texts);
+// 08:30 local time, `days` days before the stand-in started, so that the lists show every tint.
+std::string createdDaysAgo(int days);
 
 } // namespace devserver

@@ -81,7 +81,7 @@ JobLabelPdfDebug jobLabelPdfDebug()
 }
 
 QByteArray buildJobLabelPdf(const QString& controlNo, const QString& drawingNo, const JobLabelFontPair& fonts,
-                            const QString& jobNo, int quantity)
+                            const QString& jobNo, qint64 quantity)
 {
     const BarcodeSymbol symbol = BarcodeSymbol::code128(controlNo);
     const PdfFont& font = fonts.bold;

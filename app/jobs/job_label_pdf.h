@@ -40,4 +40,4 @@ JobLabelPdfDebug jobLabelPdfDebug();
 // "print_job_header", "print_job_control_no_label", "drawing_no", "quantity". Throws
 // BarcodeError for a control number Code 128 cannot carry, PdfBuildError when writing fails.
 QByteArray buildJobLabelPdf(const QString& controlNo, const QString& drawingNo, const JobLabelFontPair& fonts,
-                            const QString& jobNo, int quantity);
+                            const QString& jobNo, qint64 quantity);

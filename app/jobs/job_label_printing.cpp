@@ -25,7 +25,7 @@ QString shortestDecimal(double value)
 
 // Built with the work-order label fonts; if loading or building fails, once more with the
 // single fallback font, whose failure reaches the caller.
-QCoro::Task<QByteArray> _buildJobLabelPdfBytes(QString controlNo, QString drawingNo, QString jobNo, int quantity)
+QCoro::Task<QByteArray> _buildJobLabelPdfBytes(QString controlNo, QString drawingNo, QString jobNo, qint64 quantity)
 {
     QString failure;
     try {
@@ -44,7 +44,7 @@ QCoro::Task<QByteArray> _buildJobLabelPdfBytes(QString controlNo, QString drawin
 
 } // namespace
 
-QCoro::Task<JobLabelPdfDebug> printJobLabel(QString controlNo, QString drawingNo, QString jobNo, int quantity)
+QCoro::Task<JobLabelPdfDebug> printJobLabel(QString controlNo, QString drawingNo, QString jobNo, qint64 quantity)
 {
     const JobLabelPdfPayload payload = jobLabelPdfPayload(controlNo, jobNo);
     if (!BarcodeSymbol::canEncodeCode128(payload.controlNo())) {

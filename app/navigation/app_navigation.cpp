@@ -44,6 +44,16 @@ void appPageRouteDetached(QWidget* context, QWidget* page, const QString& routeN
     navigator->pushDetached(page, routeName);
 }
 
+void appPageReplace(QWidget* context, QWidget* page, const QString& routeName)
+{
+    Navigator* navigator = navigatorOf(context);
+    if (!navigator) {
+        delete page;
+        return;
+    }
+    navigator->replaceTop(page, routeName);
+}
+
 bool canSafePop(const QWidget* context)
 {
     const Navigator* navigator = navigatorOf(context);

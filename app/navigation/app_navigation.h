@@ -22,6 +22,9 @@ class QToolButton;
 QCoro::Task<QVariant> appPageRoute(QWidget* context, QWidget* page, QString routeName = {});
 // The same without waiting for the result.
 void appPageRouteDetached(QWidget* context, QWidget* page, const QString& routeName = {});
+// Replaces the context's top route with the page (a replacement, not a push): back from it
+// leads below the replaced screen. Without a navigator the page is deleted.
+void appPageReplace(QWidget* context, QWidget* page, const QString& routeName = {});
 
 // A navigator encloses the context and can pop.
 bool canSafePop(const QWidget* context);

@@ -8,6 +8,8 @@
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "navigation/module_home_routes.h"
+#include "pages/create_job_page.h"
+#include "pages/photo_job_page.h"
 #include "pages/records_page.h"
 #include "pages/scan_job_page.h"
 #include "pages/search_job_page.h"
@@ -109,8 +111,10 @@ std::vector<QWidget*> ErpHomePage::_menuButtons(QWidget* parent)
          }},
         {QStringLiteral("search_job"), toolkitIcon(ToolkitIcon::Search, iconColor),
          [this] { appPageRouteDetached(this, new SearchJobPage(_session)); }},
-        {QStringLiteral("create_job"), toolkitIcon(ToolkitIcon::AddBox, iconColor), {}},
-        {QStringLiteral("photo_job"), toolkitIcon(ToolkitIcon::PhotoCamera, iconColor), {}},
+        {QStringLiteral("create_job"), toolkitIcon(ToolkitIcon::AddBox, iconColor),
+         [this] { appPageRouteDetached(this, new CreateJobPage(_session)); }},
+        {QStringLiteral("photo_job"), toolkitIcon(ToolkitIcon::PhotoCamera, iconColor),
+         [this] { appPageRouteDetached(this, new PhotoJobPage(_session)); }},
         {QStringLiteral("view_records"), toolkitIcon(ToolkitIcon::Assignment, iconColor),
          [this] { appPageRouteDetached(this, new RecordsPage(_session)); }},
     };

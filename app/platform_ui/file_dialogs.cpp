@@ -30,9 +30,10 @@ QCoro::Task<std::optional<QString>> runDialog(QFileDialog* dialog)
 
 class QtFileDialogs : public FileDialogs {
 public:
-    QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions) override
+    QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions,
+                                                 QString startFolder) override
     {
-        auto* dialog = new QFileDialog(QApplication::activeWindow(), title);
+        auto* dialog = new QFileDialog(QApplication::activeWindow(), title, startFolder);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setNameFilter(filterText(filterLabel, extensions));

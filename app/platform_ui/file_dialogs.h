@@ -14,8 +14,9 @@ class FileDialogs : public Seam<FileDialogs> {
 public:
     virtual ~FileDialogs() = default;
     // One existing file whose extension is one of `extensions` (without dots); none when cancelled.
-    virtual QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel,
-                                                         QStringList extensions) = 0;
+    // The dialog opens in `startFolder` when one is given (the user's pictures for a photo).
+    virtual QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions,
+                                                         QString startFolder = {}) = 0;
     // A location to save under; none when cancelled.
     virtual QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel,
                                                          QString extension) = 0;

@@ -208,6 +208,15 @@ IconDrawing iconDrawing(ToolkitIcon icon)
         path.addEllipse(QPointF(12, 12), 9, 9);
         line(path, 7.5, 12, 16.5, 12);
         break;
+    case ToolkitIcon::ContentPaste:
+        polyline(path, {{8.5, 4.5}, {5.5, 4.5}, {5.5, 21}, {18.5, 21}, {18.5, 4.5}, {15.5, 4.5}});
+        path.addRoundedRect(QRectF(8.5, 2.5, 7, 4), 1, 1);
+        break;
+    case ToolkitIcon::Upload:
+        line(path, 12, 16, 12, 4);
+        polyline(path, {{7, 9}, {12, 4}, {17, 9}});
+        polyline(path, {{4, 16}, {4, 20}, {20, 20}, {20, 16}});
+        break;
     case ToolkitIcon::Keyboard:
         drawing.lineWidth = 1.8;
         path.addRoundedRect(QRectF(2, 5.5, 20, 13), 2, 2);

@@ -39,6 +39,9 @@ enum class ToolkitIcon {
     // Editing lists of rows
     Add,
     RemoveCircleOutline,
+    // Work-order creation
+    ContentPaste,
+    Upload,
     // Scan controls: thinner lines, with filled details
     Keyboard,
     Camera,

@@ -115,6 +115,23 @@ void Navigator::pushDetached(QWidget* page, const QString& name)
     emit topChanged();
 }
 
+void Navigator::replaceTop(QWidget* page, const QString& name)
+{
+    if (_routes.empty()) {
+        setRoot(page, name);
+        return;
+    }
+    const Route replaced = _routes.back();
+    _routes.back() = Route{page, name, nullptr};
+    _show(page, true);
+    if (replaced.page) {
+        replaced.page->hide();
+        replaced.page->deleteLater();
+    }
+    emit topChanged();
+    _finishWait(replaced, QVariant());
+}
+
 void Navigator::setRoot(QWidget* page, const QString& name)
 {
     while (!_routes.empty()) {
@@ -240,10 +257,15 @@ void Navigator::_removeTop(const QVariant& result, bool animated)
             route.page->deleteLater();
         }
     }
+    _finishWait(route, result);
+}
+
+void Navigator::_finishWait(const Route& route, const QVariant& result)
+{
     if (route.wait && !route.wait->result) {
         route.wait->result = result;
         _finishedWaits.push_back(route.wait);
-        // The awaiting code runs after this pop has finished changing the stack.
+        // The awaiting code runs after this change of the stack has finished.
         QMetaObject::invokeMethod(this, &Navigator::_resumeWaits, Qt::QueuedConnection);
     }
 }

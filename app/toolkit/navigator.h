@@ -39,6 +39,10 @@ public:
     QCoro::Task<QVariant> push(QWidget* page, QString name = {});
     // Pushes without awaiting the result.
     void pushDetached(QWidget* page, const QString& name = {});
+    // Replaces the top route with a page that nobody awaits; whoever awaited the replaced
+    // push completes with an empty result. Back from the new page leads where back from the
+    // replaced one would have.
+    void replaceTop(QWidget* page, const QString& name = {});
     // Replaces the whole stack with one page (the first route).
     void setRoot(QWidget* page, const QString& name = {});
 
@@ -76,6 +80,8 @@ private:
 
     void _show(QWidget* page, bool animated);
     void _removeTop(const QVariant& result, bool animated);
+    // Answers whoever awaits the route's push, once.
+    void _finishWait(const Route& route, const QVariant& result);
     void _animateIn(QWidget* page);
     void _animateOut(QWidget* page);
     void _resumeWaits();

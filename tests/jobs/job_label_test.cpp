@@ -35,16 +35,6 @@ JobLabelFontPair systemPair()
     return {localPdfFont(regular), localPdfFont(bold)};
 }
 
-// The system pair's files, as an offline machine has them.
-void offerSystemFiles(FakeFontSource& source, bool withBold)
-{
-    const auto& [regular, bold] = labelSystemFonts().pairs.constFirst();
-    source.files.insert(regular.path, localFontData(regular.path));
-    if (withBold) {
-        source.files.insert(bold.path, localFontData(bold.path));
-    }
-}
-
 QRectF inkMm(const QImage& page, const QRectF& regionMm)
 {
     return inkBoundsMm(page, regionMm, kDpi);
@@ -396,7 +386,7 @@ private slots:
         ScopedFakePdfPrinter printer;
         printer->printed = false; // a cancelled dialog is not reported
         ScopedFakeFontSource source;
-        offerSystemFiles(*source, withBoldFile);
+        offerLabelSystemFonts(*source, withBoldFile);
 
         StdoutCapture capture;
         QTest::ignoreMessage(QtDebugMsg, "JobLabel PDF 80.0 × 49.99999999999999 mm jobNo=J1 controlNo=C123");
@@ -425,7 +415,7 @@ private slots:
     {
         ScopedFakePdfPrinter printer;
         ScopedFakeFontSource source;
-        offerSystemFiles(*source, true);
+        offerLabelSystemFonts(*source, true);
         StdoutCapture capture;
         awaitTask(printJobLabel(QStringLiteral("C123"), QStringLiteral("DWG-9"), QStringLiteral("J1"), 7));
         QCOMPARE(printer->jobs.size(), 1);
@@ -458,7 +448,7 @@ private slots:
     {
         ScopedFakePdfPrinter printer;
         ScopedFakeFontSource source;
-        offerSystemFiles(*source, true);
+        offerLabelSystemFonts(*source, true);
         StdoutCapture capture;
         for (int label = 1; label <= 10; ++label) {
             QTest::ignoreMessage(QtDebugMsg, "JobLabel PDF 80.0 × 49.99999999999999 mm jobNo=J1 controlNo=C123");
@@ -507,7 +497,7 @@ private slots:
         ScopedFakePdfPrinter printer;
         printer->failure = QStringLiteral("no printer");
         ScopedFakeFontSource source;
-        offerSystemFiles(*source, true);
+        offerLabelSystemFonts(*source, true);
         StdoutCapture capture;
         QVERIFY_THROWS_EXCEPTION(
             PrintError,

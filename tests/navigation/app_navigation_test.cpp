@@ -248,6 +248,29 @@ private slots:
         QVERIFY(pageDataChanged(result));
     }
 
+    void appPageReplaceTakesTheTopRoutesPlace()
+    {
+        _stack({QStringLiteral("erp_home")});
+        QPointer<QWidget> form = page(QStringLiteral("form"));
+        auto opened = appPageRoute(_navigator->topPage(), form);
+        appPageReplace(form, page(QStringLiteral("detail")), QStringLiteral("detail_route"));
+        QCOMPARE(routeNames(*_navigator), (QStringList{"home", "erp_home", "detail"}));
+        QCOMPARE(_navigator->topName(), QStringLiteral("detail_route"));
+        // The opener of the form is answered at once; the form goes with the next turn.
+        QVERIFY(!awaitTask(std::move(opened), 1000).isValid());
+        QTRY_VERIFY(form.isNull());
+        QVERIFY(_navigator->topPage()->isVisible());
+
+        _navigator->pop();
+        QCOMPARE(routeNames(*_navigator), (QStringList{"home", "erp_home"}));
+        QVERIFY(_navigator->topPage()->isVisible());
+
+        QPointer<QWidget> orphan = page(QStringLiteral("orphan"));
+        QWidget loose;
+        appPageReplace(&loose, orphan);
+        QVERIFY(orphan.isNull());
+    }
+
     void appPageRouteWithoutNavigatorDeletesThePage()
     {
         QWidget loose;

@@ -1,7 +1,9 @@
 #include "erp/erp_home_menu_layout.h"
 #include "erp/erp_menu_button.h"
+#include "pages/create_job_page.h"
 #include "pages/erp_home_page.h"
 #include "pages/page_scene.h"
+#include "pages/photo_job_page.h"
 #include "pages/records_page.h"
 #include "pages/scan_job_page.h"
 #include "pages/search_job_page.h"
@@ -162,6 +164,23 @@ private slots:
         scene.navigator.pop();
         probe.menu()->findChild<QPushButton*>(QStringLiteral("view_recordsButton"))->click();
         QVERIFY(qobject_cast<RecordsPage*>(scene.navigator.topPage()));
+        QCOMPARE(scene.navigator.depth(), 3);
+    }
+
+    void creationEntriesOpenTheirScreens()
+    {
+        PageScene scene;
+        auto* page =
+            new ErpHomePage(Session{.role = QStringLiteral("office"),
+                                    .permissions = {QStringLiteral("create_job"), QStringLiteral("photo_job")}});
+        scene.navigator.pushDetached(page, QStringLiteral("erp_home"));
+        ErpHomePageProbe probe(page);
+        QVERIFY(QTest::qWaitFor([&] { return probe.textsLoaded(); }, 5000));
+        probe.menu()->findChild<QPushButton*>(QStringLiteral("create_jobButton"))->click();
+        QVERIFY(qobject_cast<CreateJobPage*>(scene.navigator.topPage()));
+        scene.navigator.pop();
+        probe.menu()->findChild<QPushButton*>(QStringLiteral("photo_jobButton"))->click();
+        QVERIFY(qobject_cast<PhotoJobPage*>(scene.navigator.topPage()));
         QCOMPARE(scene.navigator.depth(), 3);
     }
 };

@@ -47,6 +47,18 @@ private slots:
         QCOMPARE(awaitTask(std::move(task)), std::optional<QString>(photo));
     }
 
+    void openStartsInTheGivenFolder()
+    {
+        QTemporaryDir pictures;
+        auto task = FileDialogs::instance().openFile(QStringLiteral("x"), QStringLiteral("Images"),
+                                                     {QStringLiteral("png")}, pictures.path());
+        QTRY_VERIFY(openDialog());
+        QCOMPARE(QFileInfo(openDialog()->directory().absolutePath()).canonicalFilePath(),
+                 QFileInfo(pictures.path()).canonicalFilePath());
+        openDialog()->reject();
+        QCOMPARE(awaitTask(std::move(task)), std::nullopt);
+    }
+
     void cancelledDialogGivesNothing()
     {
         auto task =

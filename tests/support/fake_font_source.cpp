@@ -49,6 +49,15 @@ ScopedFakeFontSource::~ScopedFakeFontSource()
     FontSource::install(nullptr);
 }
 
+void offerLabelSystemFonts(FakeFontSource& source, bool withBold)
+{
+    const auto& [regular, bold] = labelSystemFonts().pairs.constFirst();
+    source.files.insert(regular.path, localFontData(regular.path));
+    if (withBold) {
+        source.files.insert(bold.path, localFontData(bold.path));
+    }
+}
+
 QByteArray localFontData(const QString& path)
 {
     // The same data for every caller: registering it again then costs no memory.

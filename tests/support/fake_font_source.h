@@ -45,6 +45,8 @@ private:
     FakeFontSource* _source;
 };
 
+// The first system pair's files of this machine, as an offline machine has them.
+void offerLabelSystemFonts(FakeFontSource& source, bool withBold);
 // A font file of this machine, read whole once per test process; empty when missing.
 QByteArray localFontData(const QString& path);
 // A font file of this machine as a PDF font, registered once per test process.

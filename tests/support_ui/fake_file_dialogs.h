@@ -12,15 +12,17 @@ public:
         QString titleOrSuggestedName;
         QString filterLabel;
         QStringList extensions;
+        QString startFolder;
     };
 
     std::optional<QString> openAnswer;
     std::optional<QString> saveAnswer;
     QList<Call> calls;
 
-    QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions) override
+    QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions,
+                                                 QString startFolder) override
     {
-        calls.append({QStringLiteral("open"), title, filterLabel, extensions});
+        calls.append({QStringLiteral("open"), title, filterLabel, extensions, startFolder});
         co_return openAnswer;
     }
 
