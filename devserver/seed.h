@@ -8,5 +8,7 @@ namespace devserver {
 void seedState(DevState& state);
 // The demo work orders and the texts of the work-order screens.
 void seedJobs(DevState& state);
+// Lathe and mill orders with their setup and production state, and the texts of the gate display.
+void seedMachineWork(DevState& state);
 
 } // namespace devserver
