@@ -13,9 +13,16 @@ const std::vector<SetupMachineOption> kOffers{{"M1", "一號機", "mill"}, {"M2"
 
 QDialog* openList(SetupMachineDropdown& dropdown)
 {
+    dropdown.show();
     QTest::mouseClick(dropdown.findChild<QPushButton*>(QStringLiteral("machineField")), Qt::LeftButton);
     QCoreApplication::processEvents();
-    return dropdown.findChild<QDialog*>(QStringLiteral("machineList"));
+    // An earlier list may still wait for its deletion.
+    for (QDialog* dialog : dropdown.findChildren<QDialog*>(QStringLiteral("machineList"))) {
+        if (dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace

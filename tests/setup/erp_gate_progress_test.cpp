@@ -227,7 +227,8 @@ private slots:
     {
         QVERIFY(ErpGateProgressSummary::notStarted().isBareStatus());
         QVERIFY(ErpGateProgressSummary::noProduction().isBareStatus());
-        QVERIFY(!ErpGateProgressSummary{QStringLiteral("in_progress"), 1, 2, {}, {}}.isBareStatus());
+        const ErpGateProgressSummary running{QStringLiteral("in_progress"), 1, 2, {}, {}};
+        QVERIFY(!running.isBareStatus());
         QCOMPARE(erpGateKindLabel(QStringLiteral("in_progress"), true), appText("setup_in_progress"));
         QCOMPARE(erpGateKindLabel(QStringLiteral("in_progress"), false), appText("status_machining"));
         QCOMPARE(erpGateKindLabel(QStringLiteral("completed_waiting"), false), appText("erp_setup_complete_status"));
