@@ -4,9 +4,6 @@
 
 namespace devserver {
 
-namespace {
-
-// 08:30 local time, `days` days before the stand-in started, so that the lists show every tint.
 std::string createdDaysAgo(int days)
 {
     std::time_t at = std::time(nullptr) - std::time_t(days) * 24 * 60 * 60;
@@ -14,6 +11,8 @@ std::string createdDaysAgo(int days)
     std::strftime(text, sizeof text, "%Y-%m-%d 08:30:00", std::localtime(&at));
     return text;
 }
+
+namespace {
 
 Json batch(int id, int processId, const char* number, const char* status, int planned, Json ng, Json good,
            const char* startedAt, const char* startedBy, Json completedAt, Json completedBy)

@@ -5,7 +5,7 @@ namespace devserver {
 namespace {
 
 Json order(int id, const char* controlNo, const char* drawingNo, int quantity, const char* currentProcess,
-           const char* currentCode, const char* status)
+           const char* currentCode, const char* status, int ageDays)
 {
     return Json{{"id", id},
                 {"control_no", controlNo},
@@ -15,7 +15,7 @@ Json order(int id, const char* controlNo, const char* drawingNo, int quantity, c
                 {"current_process", currentProcess},
                 {"current_process_code", currentCode},
                 {"status", status},
-                {"created_at", "2026-11-02 08:30:00"}};
+                {"created_at", createdDaysAgo(ageDays)}};
 }
 
 Json step(int id, int order, const char* name, const char* code, const char* status, int processed, int good)
@@ -91,7 +91,7 @@ Json productionStage(int number, const char* status, const char* machine, int go
 // repair is done and waits to be resumed, after an earlier pause that ended; stage 3 pending.
 void seedLatheInProgress(DevState& state)
 {
-    const Json job = order(201, "JC20261102-021", "DWG-5510-L", 120, "車床", "A10", "生產中");
+    const Json job = order(201, "JC20261102-021", "DWG-5510-L", 120, "車床", "A10", "生產中", 3);
     state.jobs["JC20261102-021"] = Json{
         {"job", job},
         {"processes",
@@ -174,7 +174,7 @@ void seedLatheInProgress(DevState& state)
 // A sample run, done: no production follows.
 void seedMillSample(DevState& state)
 {
-    const Json job = order(202, "JC20261103-005", "DWG-6620-M", 5, "銑床", "A20", "生產中");
+    const Json job = order(202, "JC20261103-005", "DWG-6620-M", 5, "銑床", "A20", "生產中", 0);
     state.jobs["JC20261103-005"] = Json{
         {"job", job},
         {"processes",
@@ -198,7 +198,7 @@ void seedMillSample(DevState& state)
 // A mill order whose setup mode has not been chosen yet.
 void seedMillWithoutMode(DevState& state)
 {
-    const Json job = order(203, "JC20261104-009", "DWG-6631-M", 60, "銑床", "A20", "待架機");
+    const Json job = order(203, "JC20261104-009", "DWG-6631-M", 60, "銑床", "A20", "待架機", 0);
     state.jobs["JC20261104-009"] = Json{
         {"job", job},
         {"processes",
@@ -214,7 +214,7 @@ void seedMillWithoutMode(DevState& state)
 // Both gates complete.
 void seedLatheComplete(DevState& state)
 {
-    const Json job = order(204, "JC20261028-011", "DWG-4410-L", 30, "包裝", "C01", "生產中");
+    const Json job = order(204, "JC20261028-011", "DWG-4410-L", 30, "包裝", "C01", "生產中", 10);
     state.jobs["JC20261028-011"] = Json{
         {"job", job},
         {"processes",

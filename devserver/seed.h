@@ -2,7 +2,12 @@
 
 #include "dev_server.h"
 
+#include <string>
+
 namespace devserver {
+
+// 08:30 local time, `days` days before the stand-in started, so that the lists show every tint.
+std::string createdDaysAgo(int days);
 
 // Demo data: what a new user sees when the client runs against the stand-in.
 void seedState(DevState& state);
