@@ -37,6 +37,9 @@ struct DevState {
     std::map<std::string, std::string> sessions;      // session id → employee code
     std::map<std::string, std::string> persistTokens; // remembered-login token → employee code
     Json jobs = Json::object(); // control number → work order: job, processes (with batches), setup, production
+    // control number → the setup and production state of its lathe or mill process:
+    // `process_code`, `setup` (in the setup endpoint's reply shape) and `production`
+    Json machineWork = Json::object();
 };
 
 // An in-memory, stateful stand-in for the company server, on loopback only.

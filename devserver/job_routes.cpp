@@ -1,3 +1,4 @@
+#include "machine_work.h"
 #include "routes.h"
 
 #include <httplib.h>
@@ -21,6 +22,7 @@ void registerJobRoutes(httplib::Server& server, DevState& state)
         for (const auto& [key, value] : found.value().items()) {
             reply[key] = value;
         }
+        addMachineWork(reply, state, controlNo);
         replyJson(response, reply);
     });
 }

@@ -6,13 +6,16 @@
 
 namespace devserver {
 
+// 08:30 local time, `days` days before the stand-in started, so that the lists show every tint.
+std::string createdDaysAgo(int days);
+
 // Demo data: what a new user sees when the client runs against the stand-in.
 void seedState(DevState& state);
 // The demo work orders and the texts of the work-order screens.
 void seedJobs(DevState& state);
 // The texts of the creation screens, by form and from a photo.
 void seedJobCreationTexts(Json& texts);
-// 08:30 local time, `days` days before the stand-in started, so that the lists show every tint.
-std::string createdDaysAgo(int days);
+// Lathe and mill orders with their setup and production state, and the texts of the gate display.
+void seedMachineWork(DevState& state);
 
 } // namespace devserver

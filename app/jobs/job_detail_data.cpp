@@ -3,6 +3,8 @@
 #include "base/saturating_math.h"
 #include "jobs/job_process_entry.h"
 #include "l10n/app_text.h"
+#include "setup/erp_lathe_mill_overlay.h"
+#include "setup/production_stage_maps.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -143,9 +145,14 @@ bool JobDetailData::processHasNoProduction(const Json& process) const
     return processSetup->mode.value_or(QString()) == QLatin1String("sample");
 }
 
-std::optional<SetupErpOverlay> JobDetailData::overlayForProcess(const Json&) const
+std::optional<SetupErpOverlay> JobDetailData::overlayForProcess(const Json& process) const
 {
-    return std::nullopt;
+    if (!erpProcessIsLatheOrMill(process)) {
+        return std::nullopt;
+    }
+    const std::optional<Json> production = productionForProcess(process);
+    return erpLatheMillOverlay(isInProgress, isProcessCompleted, isJobForceClosed(), process, production,
+                               productionHasActiveSession(production), setupForProcess(process));
 }
 
 bool JobDetailData::showsGateView(const Json&) const

@@ -38,8 +38,7 @@ struct JobDetailData {
     // The process has no production stage.
     bool processHasNoProduction(const Json& process) const;
 
-    // The lathe/mill overlay of a process card. None until the setup module's gate display
-    // is linked in.
+    // The lathe/mill overlay of a process card; none for other processes.
     std::optional<SetupErpOverlay> overlayForProcess(const Json& process) const;
     // Whether an open process card shows the gate view instead of the totals. Never until the
     // setup module's gate display is linked in.

@@ -200,6 +200,16 @@ void jsonRequireMapsOrAbsent(const Json& object, std::initializer_list<const cha
     }
 }
 
+void jsonRequireListsOrAbsent(const Json& object, std::initializer_list<const char*> keys, const char* what)
+{
+    for (const char* key : keys) {
+        const Json& value = jsonMember(object, key);
+        if (!value.is_null() && !value.is_array()) {
+            throw std::invalid_argument(std::string(what) + ": " + key + " is not a list");
+        }
+    }
+}
+
 QString toQString(const std::string& utf8)
 {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));

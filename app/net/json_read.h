@@ -58,6 +58,8 @@ std::vector<Json> jsonObjectList(const Json& object, const char* key);
 // Null counts as absent; throws std::invalid_argument("<what>: <key> is not a map") when a
 // member holds any other value that is not an object.
 void jsonRequireMapsOrAbsent(const Json& object, std::initializer_list<const char*> keys, const char* what);
+// The same for lists: throws std::invalid_argument("<what>: <key> is not a list").
+void jsonRequireListsOrAbsent(const Json& object, std::initializer_list<const char*> keys, const char* what);
 
 // The value as a JSON string in UTF-8 for Qt.
 QString toQString(const std::string& utf8);

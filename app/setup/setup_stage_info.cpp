@@ -1,8 +1,6 @@
 #include "setup/setup_stage_info.h"
 
-namespace {
-
-std::optional<SetupRunInfo> optionalRun(const Json& value)
+std::optional<SetupRunInfo> optionalSetupRun(const Json& value)
 {
     if (!value.is_object()) {
         return std::nullopt;
@@ -10,14 +8,14 @@ std::optional<SetupRunInfo> optionalRun(const Json& value)
     return SetupRunInfo::fromJson(value);
 }
 
-} // namespace
-
 SetupStageInfo SetupStageInfo::fromJson(const Json& json)
 {
     SetupStageInfo stage;
     stage.stageNo = jsonInt(json, "stage_no");
     stage.status = jsonText(json, "status");
-    stage.activeRun = optionalRun(jsonMember(json, "active_run"));
-    stage.latestRun = optionalRun(jsonMember(json, "latest_run"));
+    stage.pieceSeconds = jsonInt(json, "piece_seconds");
+    stage.pieceSecondsLocked = jsonFlag(json, "piece_seconds_locked", FlagRule::TrueOnly);
+    stage.activeRun = optionalSetupRun(jsonMember(json, "active_run"));
+    stage.latestRun = optionalSetupRun(jsonMember(json, "latest_run"));
     return stage;
 }

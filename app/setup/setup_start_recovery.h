@@ -1,0 +1,20 @@
+#pragma once
+
+#include "setup/setup_api.h"
+#include "setup/setup_payload.h"
+
+#include <QString>
+
+#include <optional>
+
+// A start may have been done by the server although the client saw a failure. These tell
+// whether a failed start is worth a look-up, and whether the looked-up state shows the run.
+
+bool setupStartShouldRecover(const SetupApiException& error);
+bool setupSampleShouldRecover(const SetupApiException& error);
+
+// The payload's in-progress active run belongs to this job and, when a code is given, machine.
+bool setupStartLookupShowsActive(const SetupPayload& payload, const QString& controlNo, const QString& machineCode);
+// The same for the sample run.
+bool setupSampleLookupShowsActive(const SetupPayload& payload, const QString& controlNo,
+                                  const std::optional<QString>& machineCode);

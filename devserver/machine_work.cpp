@@ -1,0 +1,113 @@
+#include "machine_work.h"
+
+#include <optional>
+
+namespace devserver {
+
+namespace {
+
+struct SetupSummary {
+    std::string status;
+    Json stage;
+    int total = 0;
+    std::string machine;
+};
+
+std::string text(const Json& object, const char* key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+bool productionComplete(const Json& production)
+{
+    const Json& stages = production.value("stages", Json::array());
+    if (stages.empty()) {
+        return false;
+    }
+    for (const Json& stage : stages) {
+        if (text(stage, "production_status") != "completed") {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string latestMachine(const Json& stage)
+{
+    for (const char* key : {"active_run", "latest_run"}) {
+        if (stage.contains(key) && stage[key].is_object()) {
+            return text(stage[key], "machine_no");
+        }
+    }
+    return {};
+}
+
+// What the server says about the setup gate; none while no mode has been chosen.
+std::optional<SetupSummary> setupSummary(const Json& setup, const Json& production)
+{
+    const std::string mode = text(setup.value("workflow", Json::object()), "mode");
+    if (mode == "sample") {
+        const Json run = setup.value("sample_run", Json::object());
+        const std::string status = text(run, "status");
+        if (status == "in_progress") {
+            return SetupSummary{"in_progress", 1, 1, text(run, "machine_no")};
+        }
+        if (status == "completed") {
+            return productionComplete(production) ? SetupSummary{"all_complete", nullptr, 1, ""}
+                                                  : SetupSummary{"completed_waiting", 1, 1, text(run, "machine_no")};
+        }
+        return SetupSummary{"not_started", nullptr, 1, ""};
+    }
+    if (mode.empty()) {
+        return std::nullopt;
+    }
+    const Json& stages = setup.value("stages", Json::array());
+    const int total = static_cast<int>(stages.size());
+    const Json* lastCompleted = nullptr;
+    for (const Json& stage : stages) {
+        const std::string status = text(stage, "status");
+        if (status == "in_progress") {
+            return SetupSummary{"in_progress", stage.at("stage_no"), total, latestMachine(stage)};
+        }
+        if (status == "completed") {
+            lastCompleted = &stage;
+        }
+    }
+    if (!lastCompleted) {
+        return SetupSummary{"not_started", nullptr, total, ""};
+    }
+    if (lastCompleted == &stages.back() && productionComplete(production)) {
+        return SetupSummary{"all_complete", nullptr, total, ""};
+    }
+    return SetupSummary{"completed_waiting", lastCompleted->at("stage_no"), total, latestMachine(*lastCompleted)};
+}
+
+} // namespace
+
+void addMachineWork(Json& reply, const DevState& state, const std::string& controlNo)
+{
+    const auto found = state.machineWork.find(controlNo);
+    if (found == state.machineWork.end()) {
+        return;
+    }
+    const Json& model = found.value();
+    reply["setup"] = model.at("setup");
+    if (!model.at("production").empty()) {
+        reply["production"] = model.at("production");
+    }
+    for (Json& process : reply["processes"]) {
+        if (text(process, "process_code") != text(model, "process_code")) {
+            continue;
+        }
+        process["has_field_records"] = true;
+        if (const std::optional<SetupSummary> summary = setupSummary(model.at("setup"), model.at("production"))) {
+            process["current_setup_status"] = summary->status;
+            process["current_setup_stage"] = summary->stage;
+            process["current_setup_total"] = summary->total;
+            process["current_setup_machine"] = summary->machine;
+        }
+    }
+}
+
+} // namespace devserver

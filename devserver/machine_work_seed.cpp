@@ -1,0 +1,293 @@
+#include "seed.h"
+
+namespace devserver {
+
+namespace {
+
+Json order(int id, const char* controlNo, const char* drawingNo, int quantity, const char* currentProcess,
+           const char* currentCode, const char* status, int ageDays)
+{
+    return Json{{"id", id},
+                {"control_no", controlNo},
+                {"drawing_no", drawingNo},
+                {"quantity", quantity},
+                {"setup_ng_qty", 0},
+                {"current_process", currentProcess},
+                {"current_process_code", currentCode},
+                {"status", status},
+                {"created_at", createdDaysAgo(ageDays)}};
+}
+
+Json step(int id, int order, const char* name, const char* code, const char* status, int processed, int good)
+{
+    return Json{{"id", id},
+                {"process_order", order},
+                {"process_name", name},
+                {"process_code", code},
+                {"status_code", status},
+                {"status", status},
+                {"processed_qty", processed},
+                {"ng_qty", 0},
+                {"setup_ng_qty", 0},
+                {"good_qty", good},
+                {"batches", Json::array()},
+                {"has_active_batch", false},
+                {"default_vendor", ""}};
+}
+
+Json run(int id, Json stageNo, const char* machine, const char* operatorName, const char* startAt, Json endAt,
+         const char* status)
+{
+    return Json{{"id", id},
+                {"stage_no", std::move(stageNo)},
+                {"machine_no", machine},
+                {"machine_label", ""},
+                {"operator_name", operatorName},
+                {"start_at", startAt},
+                {"end_at", std::move(endAt)},
+                {"status", status},
+                {"timing_state", "running"},
+                {"fault_pauses", Json::array()},
+                {"fault_pause_count", 0},
+                {"total_effective_pause_seconds", 0}};
+}
+
+Json setupJob(const Json& job, const char* kind)
+{
+    return Json{{"id", job["id"]},
+                {"control_no", job["control_no"]},
+                {"drawing_no", job["drawing_no"]},
+                {"quantity", job["quantity"]},
+                {"current_process", job["current_process"]},
+                {"is_force_closed", false},
+                {"machine_kind", kind},
+                {"current_process_code", job["current_process_code"]}};
+}
+
+Json machines(const char* kind)
+{
+    Json list = Json::array();
+    if (std::string(kind) == "lathe") {
+        list.push_back({{"code", "LATHE_01"}, {"name", ""}, {"kind", "lathe"}});
+        list.push_back({{"code", "LATHE_02"}, {"name", ""}, {"kind", "lathe"}});
+        list.push_back({{"code", "LATHE_03"}, {"name", ""}, {"kind", "lathe"}});
+    } else {
+        list.push_back({{"code", "MILL_01"}, {"name", ""}, {"kind", "mill"}});
+        list.push_back({{"code", "MILL_03"}, {"name", ""}, {"kind", "mill"}});
+    }
+    return list;
+}
+
+Json productionStage(int number, const char* status, const char* machine, int good, int ng, int available)
+{
+    return Json{{"stage_no", number},         {"production_status", status},
+                {"machine_no", machine},      {"machine_label", ""},
+                {"good_qty", good},           {"ng_qty", ng},
+                {"available_qty", available}, {"processed_qty", good + ng},
+                {"is_overdue", false}};
+}
+
+// Stage 1 set up and partly produced; stage 2 running on LATHE_02, paused by a fault whose
+// repair is done and waits to be resumed, after an earlier pause that ended; stage 3 pending.
+void seedLatheInProgress(DevState& state)
+{
+    const Json job = order(201, "JC20261102-021", "DWG-5510-L", 120, "車床", "A10", "生產中", 3);
+    state.jobs["JC20261102-021"] = Json{
+        {"job", job},
+        {"processes",
+         Json::array({step(2011, 1, "材料", "材料", "已完成", 120, 120), step(2012, 2, "車床", "A10", "進行中", 0, 0),
+                      step(2013, 3, "包裝", "C01", "未開始", 0, 0)})}};
+
+    Json done = run(301, 1, "LATHE_01", "林美玲", "2026-11-02 09:00:00", "2026-11-02 09:45:00", "completed");
+    done["duration_seconds"] = 2700;
+    done["duration_minutes"] = 45;
+    Json paused = run(302, 2, "LATHE_02", "Budi Santoso", "2026-11-03 08:10:00", nullptr, "in_progress");
+    paused["timing_state"] = "awaiting_resume";
+    paused["timing_paused"] = true;
+    paused["current_pause_started_at"] = "2026-11-03 10:20:00";
+    paused["fault_pauses"] = Json::array({Json{{"display_state", "fault_paused"},
+                                               {"paused_at", "2026-11-03 08:40:00"},
+                                               {"maintenance_completed_at", "2026-11-03 09:00:00"},
+                                               {"resumed_at", "2026-11-03 09:05:00"},
+                                               {"wall_pause_seconds", 1500},
+                                               {"effective_pause_seconds", 1200},
+                                               {"is_open", false}},
+                                          Json{{"display_state", "awaiting_resume"},
+                                               {"paused_at", "2026-11-03 10:20:00"},
+                                               {"maintenance_completed_at", "2026-11-03 11:00:00"},
+                                               {"resumed_at", nullptr},
+                                               {"wall_pause_seconds", 2400},
+                                               {"effective_pause_seconds", 2400},
+                                               {"is_open", true}}});
+    paused["fault_pause_count"] = 2;
+    paused["total_effective_pause_seconds"] = 3600;
+
+    const Json stages = Json::array({Json{{"stage_no", 1},
+                                          {"status", "completed"},
+                                          {"piece_seconds", 125},
+                                          {"piece_seconds_locked", true},
+                                          {"active_run", nullptr},
+                                          {"latest_run", done}},
+                                     Json{{"stage_no", 2},
+                                          {"status", "in_progress"},
+                                          {"piece_seconds", 0},
+                                          {"piece_seconds_locked", false},
+                                          {"active_run", paused},
+                                          {"latest_run", paused}},
+                                     Json{{"stage_no", 3},
+                                          {"status", "pending"},
+                                          {"piece_seconds", 0},
+                                          {"piece_seconds_locked", false},
+                                          {"active_run", nullptr},
+                                          {"latest_run", nullptr}}});
+    const Json setup{{"job", setupJob(job, "lathe")},
+                     {"workflow", {{"mode", "production"}, {"erp_process_name", "A10|車床"}, {"total_stages", 3}}},
+                     {"stages", stages},
+                     {"current_stage", stages[1]},
+                     {"active_run", paused},
+                     {"sample_run", nullptr},
+                     {"permissions", {{"edit_stage_count", true}, {"edit_setup_piece_time", true}}},
+                     {"ng_records",
+                      Json::array({Json{{"id", 71},
+                                        {"stage_no", 1},
+                                        {"option_name", "毛邊"},
+                                        {"quantity", 2},
+                                        {"display_quantity", 2},
+                                        {"is_voided", false},
+                                        {"can_void", true},
+                                        {"created_by_name", "林美玲"}}})},
+                     {"machines", machines("lathe")},
+                     {"machine_fault", {{"active", false}, {"fault_started_at", nullptr}}}};
+    Json production{{"workflow", {{"mode", "production"}, {"erp_process_name", "A10|車床"}}},
+                    {"job", {{"current_process_code", "A10"}}},
+                    {"requires_production", true},
+                    {"has_active", false},
+                    {"stages",
+                     Json::array({productionStage(1, "incomplete", "LATHE_01", 40, 1, 79),
+                                  productionStage(2, "pending", "LATHE_02", 0, 0, 0),
+                                  productionStage(3, "pending", "", 0, 0, 0)})}};
+    production["stages"][0]["start_at"] = "2026-11-02 10:00:00";
+    production["stages"][0]["operator_name"] = "Nguyễn Văn An";
+    state.machineWork["JC20261102-021"] = Json{{"process_code", "A10"}, {"setup", setup}, {"production", production}};
+}
+
+// A sample run, done: no production follows.
+void seedMillSample(DevState& state)
+{
+    const Json job = order(202, "JC20261103-005", "DWG-6620-M", 5, "銑床", "A20", "生產中", 0);
+    state.jobs["JC20261103-005"] = Json{
+        {"job", job},
+        {"processes",
+         Json::array({step(2021, 1, "材料", "材料", "已完成", 5, 5), step(2022, 2, "銑床", "A20", "進行中", 0, 0)})}};
+    Json sample =
+        run(401, nullptr, "MILL_03", "Budi Santoso", "2026-11-03 13:00:00", "2026-11-03 13:50:00", "completed");
+    sample["duration_seconds"] = 3000;
+    sample["duration_minutes"] = 50;
+    const Json setup{{"job", setupJob(job, "mill")},
+                     {"workflow", {{"mode", "sample"}, {"erp_process_name", "A20|銑床"}, {"total_stages", nullptr}}},
+                     {"stages", Json::array()},
+                     {"sample_run", sample},
+                     {"ng_records", Json::array()},
+                     {"machines", machines("mill")}};
+    const Json production{{"workflow", {{"mode", "sample"}, {"erp_process_name", "A20|銑床"}}},
+                          {"requires_production", false},
+                          {"stages", Json::array()}};
+    state.machineWork["JC20261103-005"] = Json{{"process_code", "A20"}, {"setup", setup}, {"production", production}};
+}
+
+// A mill order whose setup mode has not been chosen yet.
+void seedMillWithoutMode(DevState& state)
+{
+    const Json job = order(203, "JC20261104-009", "DWG-6631-M", 60, "銑床", "A20", "待架機", 0);
+    state.jobs["JC20261104-009"] = Json{
+        {"job", job},
+        {"processes",
+         Json::array({step(2031, 1, "材料", "材料", "已完成", 60, 60), step(2032, 2, "銑床", "A20", "未開始", 0, 0)})}};
+    const Json setup{{"job", setupJob(job, "mill")},
+                     {"workflow", {{"mode", nullptr}, {"erp_process_name", "A20|銑床"}, {"total_stages", nullptr}}},
+                     {"stages", Json::array()},
+                     {"machines", machines("mill")}};
+    state.machineWork["JC20261104-009"] =
+        Json{{"process_code", "A20"}, {"setup", setup}, {"production", Json::object()}};
+}
+
+// Both gates complete.
+void seedLatheComplete(DevState& state)
+{
+    const Json job = order(204, "JC20261028-011", "DWG-4410-L", 30, "包裝", "C01", "生產中", 10);
+    state.jobs["JC20261028-011"] = Json{
+        {"job", job},
+        {"processes",
+         Json::array({step(2041, 1, "材料", "材料", "已完成", 30, 30), step(2042, 2, "車床", "A101", "已完成", 30, 29),
+                      step(2043, 3, "包裝", "C01", "未開始", 0, 0)})}};
+    Json stages = Json::array();
+    for (int number : {1, 2}) {
+        Json done = run(500 + number, number, number == 1 ? "LATHE_03" : "LATHE_05", "林美玲", "2026-10-28 08:00:00",
+                        "2026-10-28 08:40:00", "completed");
+        stages.push_back(Json{{"stage_no", number},
+                              {"status", "completed"},
+                              {"piece_seconds", 90},
+                              {"piece_seconds_locked", true},
+                              {"active_run", nullptr},
+                              {"latest_run", done}});
+    }
+    const Json setup{{"job", setupJob(job, "lathe")},
+                     {"workflow", {{"mode", "production"}, {"erp_process_name", "A101|車床"}, {"total_stages", 2}}},
+                     {"stages", stages},
+                     {"machines", machines("lathe")}};
+    const Json production{{"workflow", {{"mode", "production"}, {"erp_process_name", "A101|車床"}}},
+                          {"requires_production", true},
+                          {"stages",
+                           Json::array({productionStage(1, "completed", "LATHE_03", 30, 0, 0),
+                                        productionStage(2, "completed", "LATHE_05", 29, 1, 0)})}};
+    state.machineWork["JC20261028-011"] = Json{{"process_code", "A101"}, {"setup", setup}, {"production", production}};
+}
+
+// zh-TW texts of the gate display that the client has no built-in text for.
+void seedGateTexts(Json& texts)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"setup_in_progress", "架機中"},
+        {"setup_erp_complete", "架機完成"},
+        {"setup_stage_progress", "架機進度"},
+        {"setup_progress_completed", "已完成 {done} / {total} 段"},
+        {"setup_gate_no", "第 {n} 段架機"},
+        {"setup_completed", "已完成"},
+        {"setup_pending", "待架機"},
+        {"status_not_started", "未開始"},
+        {"prod_current_stage", "目前生產段"},
+        {"prod_start_at", "開始時間"},
+        {"prod_operator", "作業員"},
+        {"prod_good", "良品"},
+        {"prod_ng", "不良"},
+        {"prod_available", "可生產"},
+        {"prod_incomplete", "未完成"},
+        {"prod_not_started", "尚未生產"},
+        {"prod_overdue", "已逾時"},
+        {"erp_setup_complete_status", "架機完成，待生產"},
+        {"erp_no_production", "不需生產"},
+        {"erp_current_setup_stage", "目前架機段"},
+        {"machine_LATHE_01", "一號車床"},
+        {"machine_LATHE_02", "二號車床"},
+        {"machine_LATHE_03", "三號車床"},
+        {"machine_LATHE_05", "五號車床"},
+        {"machine_MILL_01", "一號銑床"},
+        {"machine_MILL_03", "三號銑床"},
+    };
+    for (const auto& [key, text] : rows) {
+        texts["zh-TW"][key] = text;
+    }
+}
+
+} // namespace
+
+void seedMachineWork(DevState& state)
+{
+    seedLatheInProgress(state);
+    seedMillSample(state);
+    seedMillWithoutMode(state);
+    seedLatheComplete(state);
+    seedGateTexts(state.texts);
+}
+
+} // namespace devserver
