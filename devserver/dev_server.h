@@ -36,7 +36,9 @@ struct DevState {
     std::vector<DevEmployee> employees;
     std::map<std::string, std::string> sessions;      // session id → employee code
     std::map<std::string, std::string> persistTokens; // remembered-login token → employee code
-    Json jobs = Json::object(); // control number → work order: job, processes (with batches), setup, production
+    Json jobs = Json::object();     // control number → work order: job, processes (with batches), setup, production
+    Json ngRecords = Json::array(); // NG records of setup and production, with their runs and audits
+    Json ngOptions = Json::array(); // NG reasons: id, type, name_zh, name_id, name_vi, is_active
 };
 
 // An in-memory, stateful stand-in for the company server, on loopback only.

@@ -133,6 +133,7 @@ void seedState(DevState& state)
     seedSignInTexts(state.texts);
     seedEmployees(state);
     seedJobs(state);
+    seedExceptions(state);
 }
 
 } // namespace devserver

@@ -2,11 +2,17 @@
 
 #include "dev_server.h"
 
+#include <string>
+
 namespace devserver {
 
 // Demo data: what a new user sees when the client runs against the stand-in.
 void seedState(DevState& state);
 // The demo work orders and the texts of the work-order screens.
 void seedJobs(DevState& state);
+// NG records of both kinds and every state, and the NG reasons.
+void seedExceptions(DevState& state);
+// Voids an NG record: its quantity leaves the totals and is kept as the quantity to show.
+void markNgVoided(Json& record, const std::string& by, const std::string& at, const std::string& reason);
 
 } // namespace devserver
