@@ -83,15 +83,16 @@ QCoro::Task<Json> ExceptionApi::options(QString type) const
 
 QCoro::Task<void> ExceptionApi::setOptionActive(long long id, bool isActive) const
 {
-    co_await _send(Method::post, withAction("set_option_active", Json{{"id", id}, {"is_active", isActive}}));
+    // Built before the co_await: GCC 12 cannot keep an initializer list across one.
+    Json arguments = withAction("set_option_active", Json{{"id", id}, {"is_active", isActive}});
+    co_await _send(Method::post, std::move(arguments));
 }
 
 QCoro::Task<void> ExceptionApi::addOption(QString type, QString nameZh, QString nameId, QString nameVi) const
 {
-    co_await _send(Method::post,
-                   withAction("add_option",
-                              Json{{"type", toStd(type)},
-                                   {"name_zh", toStd(nameZh)},
-                                   {"name_id", toStd(nameId)},
-                                   {"name_vi", toStd(nameVi)}}));
+    Json arguments = withAction(
+        "add_option",
+        Json{
+            {"type", toStd(type)}, {"name_zh", toStd(nameZh)}, {"name_id", toStd(nameId)}, {"name_vi", toStd(nameVi)}});
+    co_await _send(Method::post, std::move(arguments));
 }

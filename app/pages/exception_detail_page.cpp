@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -140,8 +141,8 @@ QCoro::Task<void> ExceptionDetailPage::_voidNg()
     _render();
     QPointer<ExceptionDetailPage> self(this);
     const Json record = *_record;
-    const bool confirmed = co_await confirmNgVoid(
-        this, record, jsonText(firstPresent(record, {"display_quantity", "voided_quantity", "quantity"})));
+    const QString quantity = jsonText(firstPresent(record, {"display_quantity", "voided_quantity", "quantity"}));
+    const bool confirmed = co_await confirmNgVoid(this, record, quantity);
     if (!self) {
         co_return;
     }

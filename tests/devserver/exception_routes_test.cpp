@@ -8,6 +8,9 @@
 
 #include <QTest>
 
+#include <functional>
+#include <mutex>
+
 namespace {
 
 // The stand-in with a signed-in session of one employee and a client that carries it.
@@ -17,6 +20,7 @@ struct StandIn {
 
     ExceptionApi signedIn(const char* employeeCode)
     {
+        std::lock_guard lock(server.state().mutex);
         server.state().sessions[std::string("s-") + employeeCode] = employeeCode;
         return ExceptionApi(QStringLiteral("PHPSESSID=s-") + QLatin1String(employeeCode), QStringLiteral("zh-TW"));
     }

@@ -1,9 +1,11 @@
 #include "exception/exception_api.h"
+#include "exception/exception_language_keys.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <functional>
@@ -164,6 +166,15 @@ private slots:
         scene.server.close();
         QCOMPARE(outcomeOf([&] { awaitTask(scene.api.voidNg(QStringLiteral("setup"), 1)); }),
                  "http:" + QString::number(int(HttpException::Kind::Connection)));
+    }
+
+    void languageKeysAreTheServersList()
+    {
+        QCOMPARE(kExceptionLanguageKeys.size(), 86);
+        QCOMPARE(QSet<QString>(kExceptionLanguageKeys.begin(), kExceptionLanguageKeys.end()).size(), 86);
+        QCOMPARE(kExceptionLanguageKeys.first(), QStringLiteral("module_exception"));
+        QCOMPARE(kExceptionLanguageKeys.mid(83),
+                 (QStringList{"dialog_cancel", "nas_connection_failed", "system_connection_failed"}));
     }
 
     void silenceRunsOutAtTwelveSeconds()

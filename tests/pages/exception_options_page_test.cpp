@@ -92,7 +92,7 @@ private slots:
         }
         QTRY_COMPARE(scene.snack(), appText("exc_no_permission"));
         QCOMPARE(ngRequests(scene.server, "options").size(), (loadedBefore ? 3 : 1) + failing);
-        QCOMPARE(scene.titles(), loadedBefore ? QStringList{"尺寸不良", "刮傷", ""} : QStringList{});
+        QCOMPARE(scene.titles(), loadedBefore ? (QStringList{"尺寸不良", "刮傷", ""}) : QStringList{});
         scene.tabs()->setCurrentIndex(1);
         QCOMPARE(scene.titles(), loadedBefore ? QStringList{"崩牙"} : QStringList{});
     }
@@ -154,6 +154,7 @@ private slots:
         toggle->click();
         QTRY_COMPARE(ngRequests(scene.server, "set_option_active").size(), 1);
         // One write at a time: the toggles are off until it is answered.
+        toggle = shownNamed<QPushButton>(scene.page, QStringLiteral("toggleButton")).at(entry);
         QVERIFY(!toggle->isEnabled());
         QTest::mouseClick(toggle, Qt::LeftButton);
         QTRY_COMPARE(ngRequests(scene.server, "options").size(), 4);
