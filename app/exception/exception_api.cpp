@@ -29,16 +29,17 @@ QCoro::Task<Json> ExceptionApi::_send(Method method, Json arguments) const
 {
     arguments["lang"] = toStd(language());
     const TimeLimit limit = TimeLimit::whole(kTimeLimit);
-    HttpReply reply;
+    QueryItems query;
     if (method == Method::get) {
-        QueryItems query;
-        for (const auto& [key, value] : arguments.items()) {
-            query.append({QString::fromStdString(key), jsonText(value)});
+        for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+            query.append({QString::fromStdString(it.key()), jsonText(it.value())});
         }
-        reply = co_await getJson(std::move(query), limit);
-    } else {
-        reply = co_await postJson(std::move(arguments), limit);
     }
+    // The request is started outside the co_await: GCC 12 destroys a by-value argument of a
+    // call inside a co_await expression twice.
+    QCoro::Task<HttpReply> request =
+        method == Method::get ? getJson(std::move(query), limit) : postJson(std::move(arguments), limit);
+    const HttpReply reply = co_await std::move(request);
     // A body that is not JSON at all is a broken reply, not a refusal.
     if (!parseJson(reply.body)) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("NG reply is not JSON"));
@@ -83,16 +84,18 @@ QCoro::Task<Json> ExceptionApi::options(QString type) const
 
 QCoro::Task<void> ExceptionApi::setOptionActive(long long id, bool isActive) const
 {
-    // Built before the co_await: GCC 12 cannot keep an initializer list across one.
-    Json arguments = withAction("set_option_active", Json{{"id", id}, {"is_active", isActive}});
-    co_await _send(Method::post, std::move(arguments));
+    QCoro::Task<Json> request =
+        _send(Method::post, withAction("set_option_active", Json{{"id", id}, {"is_active", isActive}}));
+    co_await std::move(request);
 }
 
 QCoro::Task<void> ExceptionApi::addOption(QString type, QString nameZh, QString nameId, QString nameVi) const
 {
-    Json arguments = withAction(
-        "add_option",
-        Json{
-            {"type", toStd(type)}, {"name_zh", toStd(nameZh)}, {"name_id", toStd(nameId)}, {"name_vi", toStd(nameVi)}});
-    co_await _send(Method::post, std::move(arguments));
+    QCoro::Task<Json> request = _send(Method::post,
+                                      withAction("add_option",
+                                                 Json{{"type", toStd(type)},
+                                                      {"name_zh", toStd(nameZh)},
+                                                      {"name_id", toStd(nameId)},
+                                                      {"name_vi", toStd(nameVi)}}));
+    co_await std::move(request);
 }

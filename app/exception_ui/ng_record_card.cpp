@@ -13,7 +13,6 @@
 NgRecordCard::NgRecordCard(const Json& record, QWidget* parent)
     : TappableCard(ThemeColor::cardFill, ThemeColor::cardOutline, parent)
 {
-    setObjectName(QStringLiteral("ngRecordCard"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
     auto* column = new QVBoxLayout;

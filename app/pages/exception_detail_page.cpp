@@ -6,6 +6,7 @@
 #include "exception/ng_call_outcome.h"
 #include "exception/ng_record.h"
 #include "exception_ui/ng_void_confirmation.h"
+#include "exception_ui/ng_write_report.h"
 #include "l10n/app_text.h"
 #include "l10n/display_name.h"
 #include "navigation/app_navigation.h"
@@ -110,7 +111,8 @@ QCoro::Task<void> ExceptionDetailPage::_load()
     _loading = true;
     _error.clear();
     _render();
-    const auto outcome = co_await awaitNgCall(_api.detail(_ngType, _id));
+    QCoro::Task<Json> request = _api.detail(_ngType, _id);
+    const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
     }
@@ -142,7 +144,8 @@ QCoro::Task<void> ExceptionDetailPage::_voidNg()
     QPointer<ExceptionDetailPage> self(this);
     const Json record = *_record;
     const QString quantity = jsonText(firstPresent(record, {"display_quantity", "voided_quantity", "quantity"}));
-    const bool confirmed = co_await confirmNgVoid(this, record, quantity);
+    QCoro::Task<bool> question = confirmNgVoid(this, record, quantity);
+    const bool confirmed = co_await std::move(question);
     if (!self) {
         co_return;
     }
@@ -151,18 +154,16 @@ QCoro::Task<void> ExceptionDetailPage::_voidNg()
         _render();
         co_return;
     }
-    const auto outcome = co_await awaitNgCall(_api.voidNg(_ngType, _id));
+    QCoro::Task<Json> request = _api.voidNg(_ngType, _id);
+    const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
     }
     voiding.release();
-    if (!outcome.done) {
-        SnackBar::show(this, outcome.failure);
-        _render();
-        co_return;
+    _render();
+    if (reportNgWrite(this, outcome, "ng_void_success")) {
+        co_await _load();
     }
-    SnackBar::show(this, appText("ng_void_success"));
-    co_await _load();
 }
 
 QCoro::Task<void> ExceptionDetailPage::_saveQty()
@@ -184,18 +185,16 @@ QCoro::Task<void> ExceptionDetailPage::_saveQty()
     BusyScope saving(this, _saving);
     _render();
     QPointer<ExceptionDetailPage> self(this);
-    const auto outcome = co_await awaitNgCall(_api.updateQuantity(_ngType, _id, *quantity, _note->text().trimmed()));
+    QCoro::Task<Json> request = _api.updateQuantity(_ngType, _id, *quantity, _note->text().trimmed());
+    const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
     }
     saving.release();
-    if (!outcome.done) {
-        SnackBar::show(this, outcome.failure);
-        _render();
-        co_return;
+    _render();
+    if (reportNgWrite(this, outcome, "exc_qty_updated")) {
+        co_await _load();
     }
-    SnackBar::show(this, appText("exc_qty_updated"));
-    co_await _load();
 }
 
 void ExceptionDetailPage::_render()

@@ -102,7 +102,8 @@ QCoro::Task<void> ExceptionHomePage::_load()
     if (!self) {
         co_return;
     }
-    const auto outcome = co_await awaitNgCall(_api.summary());
+    QCoro::Task<Json> request = _api.summary();
+    const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
     }

@@ -8,6 +8,7 @@
 #include "exception_ui/ng_filter_fields.h"
 #include "exception_ui/ng_record_card.h"
 #include "exception_ui/ng_void_confirmation.h"
+#include "exception_ui/ng_write_report.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "navigation/module_navigation_footer.h"
@@ -133,7 +134,8 @@ QCoro::Task<void> ExceptionListPage::_load()
     if (!self) {
         co_return;
     }
-    const auto outcome = co_await awaitNgCall(_api.list(_filters()));
+    QCoro::Task<Json> request = _api.list(_filters());
+    const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
     }
@@ -158,7 +160,9 @@ QCoro::Task<void> ExceptionListPage::_clearFilters()
 QCoro::Task<void> ExceptionListPage::_openDetail(Json record)
 {
     QPointer<ExceptionListPage> self(this);
-    co_await appPageRoute(this, new ExceptionDetailPage(_api, jsonText(record, "ng_type"), jsonInt(record, "id", 0)));
+    QCoro::Task<QVariant> detail =
+        appPageRoute(this, new ExceptionDetailPage(_api, jsonText(record, "ng_type"), jsonInt(record, "id", 0)));
+    co_await std::move(detail);
     if (self) {
         co_await _load();
     }
@@ -175,8 +179,9 @@ QCoro::Task<void> ExceptionListPage::_voidFromList(Json record)
     _render();
     QPointer<ExceptionListPage> self(this);
     const Json& quantity = firstPresent(record, {"display_quantity", "quantity"});
-    const bool confirmed =
-        co_await confirmNgVoid(this, record, quantity.is_null() ? QStringLiteral("0") : jsonText(quantity));
+    QCoro::Task<bool> question =
+        confirmNgVoid(this, record, quantity.is_null() ? QStringLiteral("0") : jsonText(quantity));
+    const bool confirmed = co_await std::move(question);
     if (!self) {
         co_return;
     }
@@ -185,18 +190,16 @@ QCoro::Task<void> ExceptionListPage::_voidFromList(Json record)
         _render();
         co_return;
     }
-    const auto outcome = co_await awaitNgCall(_api.voidNg(target->ngType, target->id));
+    QCoro::Task<Json> request = _api.voidNg(target->ngType, target->id);
+    const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
     }
     voiding.release();
-    if (!outcome.done) {
-        SnackBar::show(this, outcome.failure);
-        _render();
-        co_return;
+    _render();
+    if (reportNgWrite(this, outcome, "ng_void_success")) {
+        co_await _load();
     }
-    SnackBar::show(this, appText("ng_void_success"));
-    co_await _load();
 }
 
 void ExceptionListPage::_render()

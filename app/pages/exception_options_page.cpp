@@ -5,6 +5,7 @@
 #include "exception/exception_language_keys.h"
 #include "exception/ng_call_outcome.h"
 #include "exception/ng_record.h"
+#include "exception_ui/ng_write_report.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "navigation/module_navigation_footer.h"
@@ -104,7 +105,8 @@ QCoro::Task<void> ExceptionOptionsPage::_load()
     std::array<std::vector<Json>, 2> loaded;
     QString failure;
     for (int tab = 0; tab < 2 && failure.isEmpty(); ++tab) {
-        const auto outcome = co_await awaitNgCall(_api.options(QLatin1String(kTypes[tab])));
+        QCoro::Task<Json> request = _api.options(QLatin1String(kTypes[tab]));
+        const auto outcome = co_await awaitNgCall(std::move(request));
         if (!self) {
             co_return;
         }
@@ -133,17 +135,16 @@ QCoro::Task<void> ExceptionOptionsPage::_toggle(Json option)
     _render();
     QPointer<ExceptionOptionsPage> self(this);
     const bool active = jsonFlag(option, "is_active", FlagRule::TrueOnly);
-    const auto outcome = co_await awaitNgCall(_api.setOptionActive(jsonInt(option, "id", 0), !active));
+    QCoro::Task<void> request = _api.setOptionActive(jsonInt(option, "id", 0), !active);
+    const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
     }
     toggling.release();
     _render();
-    if (!outcome.done) {
-        SnackBar::show(this, outcome.failure);
-        co_return;
+    if (reportNgWrite(this, outcome, nullptr)) {
+        co_await _load();
     }
-    co_await _load();
 }
 
 QCoro::Task<void> ExceptionOptionsPage::_add()
@@ -155,22 +156,21 @@ QCoro::Task<void> ExceptionOptionsPage::_add()
     _render();
     QPointer<ExceptionOptionsPage> self(this);
     // Names go out as typed, trimmed; empty names and duplicates are the server's to refuse.
-    const auto outcome = co_await awaitNgCall(_api.addOption(QLatin1String(kTypes[_tabs->currentIndex() == 1 ? 1 : 0]),
-                                                             _nameZh->text().trimmed(), _nameId->text().trimmed(),
-                                                             _nameVi->text().trimmed()));
+    QCoro::Task<void> request =
+        _api.addOption(QLatin1String(kTypes[_tabs->currentIndex() == 1 ? 1 : 0]), _nameZh->text().trimmed(),
+                       _nameId->text().trimmed(), _nameVi->text().trimmed());
+    const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
     }
     adding.release();
     _render();
-    if (!outcome.done) {
-        SnackBar::show(this, outcome.failure);
+    if (!reportNgWrite(this, outcome, "exc_option_added")) {
         co_return;
     }
     for (QLineEdit* field : {_nameZh, _nameId, _nameVi}) {
         field->clear();
     }
-    SnackBar::show(this, appText("exc_option_added"));
     co_await _load();
 }
 

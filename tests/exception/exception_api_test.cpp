@@ -106,9 +106,13 @@ private slots:
         scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":true})"));
         const std::vector<Call> calls{
             [](const ExceptionApi& api) -> QCoro::Task<void> {
-                co_await api.updateQuantity(QStringLiteral("production"), 42, 0, QString());
+                QCoro::Task<Json> request = api.updateQuantity(QStringLiteral("production"), 42, 0, QString());
+                co_await std::move(request);
             },
-            [](const ExceptionApi& api) -> QCoro::Task<void> { co_await api.voidNg(QStringLiteral("setup"), 7); },
+            [](const ExceptionApi& api) -> QCoro::Task<void> {
+                QCoro::Task<Json> request = api.voidNg(QStringLiteral("setup"), 7);
+                co_await std::move(request);
+            },
             [](const ExceptionApi& api) { return api.setOptionActive(5, true); },
             [](const ExceptionApi& api) {
                 return api.addOption(QStringLiteral("production"), QStringLiteral("刮傷"), QString(),

@@ -124,7 +124,7 @@ private slots:
         QTRY_COMPARE(fields.sideBySide(), sideBySide);
         QTRY_COMPARE(fields.drawing()->width(), fieldWidth);
         QCOMPARE(fields.person()->width(), fieldWidth);
-        QCOMPARE(fields.drawing()->y() == fields.person()->y(), sideBySide);
+        QTRY_COMPARE(fields.drawing()->y() == fields.person()->y(), sideBySide);
     }
 };
 

@@ -18,7 +18,7 @@ const QByteArray kTwoRecords = R"({"success":true,"items":[
 
 QList<NgRecordCard*> shownCards(QWidget* page)
 {
-    return shownNamed<NgRecordCard>(page, QStringLiteral("ngRecordCard"));
+    return shownNamed<NgRecordCard>(page, QString());
 }
 
 QStringList cardLines(NgRecordCard* card)
@@ -201,6 +201,8 @@ private slots:
         QVERIFY(answerConfirmDialog(false));
         QTRY_VERIFY(!ExceptionListPageProbe::voiding(scene.page));
         QVERIFY(ngRequests(scene.server, "void_ng").isEmpty());
+        // The redrawn cards show with the next turn of the event loop.
+        QTRY_COMPARE(shownNamed<QPushButton>(scene.page, QStringLiteral("voidButton")).size(), 1);
         QVERIFY(shownNamed<QPushButton>(scene.page, QStringLiteral("voidButton")).first()->isEnabled());
     }
 

@@ -1,5 +1,6 @@
 #include "exception_ui/complete_ask_ng_dialog.h"
 #include "exception_ui/ng_reason_summary.h"
+#include "exception_ui/ng_record_card.h"
 #include "pages/ng_page_support.h"
 #include "pages/stand_in_scene.h"
 #include "support/test_registry.h"
@@ -47,7 +48,7 @@ private slots:
         QVERIFY(!shownTexts(scene.navigator.topPage(), QStringLiteral("figureLine")).isEmpty());
         auto* list = new ExceptionListPage(scene.api, QString());
         scene.show<ExceptionListPageProbe>(list, "ng_list_all_1280x900.png");
-        QVERIFY(shownNamed(list, QStringLiteral("ngRecordCard")).size() >= 8);
+        QVERIFY(shownNamed<NgRecordCard>(list, QString()).size() >= 8);
         scene.show<ExceptionDetailPageProbe>(new ExceptionDetailPage(scene.api, QStringLiteral("production"), 202),
                                              "ng_detail_corrected_1280x900.png");
         scene.show<ExceptionDetailPageProbe>(new ExceptionDetailPage(scene.api, QStringLiteral("setup"), 102),
