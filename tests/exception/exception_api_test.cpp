@@ -1,7 +1,7 @@
 #include "exception/exception_api.h"
 #include "exception/exception_language_keys.h"
 #include "support/await.h"
-#include "support/fake_server.h"
+#include "support/server_scene.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 
@@ -15,9 +15,7 @@ namespace {
 const QString kPath = QStringLiteral("/api/exception_api.php");
 using Call = std::function<QCoro::Task<void>(const ExceptionApi&)>;
 
-struct Scene {
-    FakeServer server;
-    ScopedServerUrl url{server.baseUrl()};
+struct Scene : ServerScene {
     ExceptionApi api{QStringLiteral("PHPSESSID=abc"), QStringLiteral("zh-TW")};
 };
 
