@@ -33,6 +33,7 @@ void DevServer::_registerRoutes()
     registerJobListRoutes(*_server, _state);
     registerJobActionRoutes(*_server, _state);
     registerJobCreationRoutes(*_server, _state);
+    registerExceptionRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

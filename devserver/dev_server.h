@@ -40,6 +40,8 @@ struct DevState {
     // control number → the setup and production state of its lathe or mill process:
     // `process_code`, `setup` (in the setup endpoint's reply shape) and `production`
     Json machineWork = Json::object();
+    Json ngRecords = Json::array(); // NG records of setup and production, with their runs and audits
+    Json ngOptions = Json::array(); // NG reasons: id, type, name_zh, name_id, name_vi, is_active
 };
 
 // An in-memory, stateful stand-in for the company server, on loopback only.

@@ -18,6 +18,7 @@ void registerJobRoutes(httplib::Server& server, DevState& state);
 void registerJobListRoutes(httplib::Server& server, DevState& state);
 void registerJobActionRoutes(httplib::Server& server, DevState& state);
 void registerJobCreationRoutes(httplib::Server& server, DevState& state);
+void registerExceptionRoutes(httplib::Server& server, DevState& state);
 
 // The employee whose session cookie the request carries; nullptr when none. Lock the state first.
 const DevEmployee* sessionEmployee(DevState& state, const httplib::Request& request);

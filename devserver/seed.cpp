@@ -134,6 +134,7 @@ void seedState(DevState& state)
     seedEmployees(state);
     seedJobs(state);
     seedMachineWork(state);
+    seedExceptions(state);
 }
 
 } // namespace devserver

@@ -17,5 +17,9 @@ void seedJobs(DevState& state);
 void seedJobCreationTexts(Json& texts);
 // Lathe and mill orders with their setup and production state, and the texts of the gate display.
 void seedMachineWork(DevState& state);
+// NG records of both kinds and every state, and the NG reasons.
+void seedExceptions(DevState& state);
+// Voids an NG record: its quantity leaves the totals and is kept as the quantity to show.
+void markNgVoided(Json& record, const std::string& by, const std::string& at, const std::string& reason);
 
 } // namespace devserver

@@ -2,6 +2,7 @@
 
 #include "navigation/app_navigation.h"
 #include "pages/erp_home_page.h"
+#include "pages/exception_home_page.h"
 #include "pages/scan_job_page.h"
 #include "toolkit/snack_bar.h"
 
@@ -20,7 +21,8 @@ std::vector<HomeOpener>& homeOpeners()
         {QStringLiteral("module_setup"), kSetupHomeRoute, {}},
         {QStringLiteral("module_production"), kProductionHomeRoute, {}}, // no control no
         {QStringLiteral("module_war_room"), kWarRoomRoute, {}},
-        {QStringLiteral("module_exception"), kExceptionHomeRoute, {}},
+        {QStringLiteral("module_exception"), kExceptionHomeRoute,
+         [](const Session& s) { return new ExceptionHomePage(s); }},
         {QStringLiteral("module_machine_fault"), QString(), {}}, // unnamed so module homes skip it
         {QStringLiteral("production_abnormal_history"), kProductionAbnormalHistoryRoute, {}},
         {QStringLiteral("module_stats"), kStatsHomeRoute, {}},

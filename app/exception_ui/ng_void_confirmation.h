@@ -1,0 +1,12 @@
+#pragma once
+
+#include "net/json_read.h"
+
+#include <QString>
+#include <QCoroTask>
+
+class QWidget;
+
+// Asks whether to void the record: its drawing, machine, reason and the quantity given, and
+// that the voided pieces leave the NG total. True only on the void button.
+QCoro::Task<bool> confirmNgVoid(QWidget* parent, Json record, QString quantity);

@@ -1,0 +1,287 @@
+#include "routes.h"
+#include "seed.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+namespace devserver {
+
+namespace {
+
+Json refusal(const char* key)
+{
+    return Json{{"success", false}, {"message_key", key}};
+}
+
+// The stand-in's rights: the office and administrators check the floor's NG records.
+bool mayCorrect(const DevEmployee& employee)
+{
+    return employee.role == "admin" || employee.role == "office";
+}
+
+std::string nowStamp()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+bool contains(const Json& value, const std::string& part)
+{
+    return value.is_string() && value.get<std::string>().find(part) != std::string::npos;
+}
+
+Json* findRecord(DevState& state, const std::string& type, long long id)
+{
+    for (Json& record : state.ngRecords) {
+        if (record["ng_type"] == type && record["id"] == id) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+Json* findOption(DevState& state, long long id)
+{
+    for (Json& option : state.ngOptions) {
+        if (option["id"] == id) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+Json shownRecord(const Json& record, const DevEmployee& employee)
+{
+    Json shown = record;
+    shown["can_void"] = mayCorrect(employee) && !record["is_voided"].get<bool>();
+    return shown;
+}
+
+long long idOf(const Json& value)
+{
+    if (value.is_number_integer()) {
+        return value.get<long long>();
+    }
+    if (value.is_string()) {
+        try {
+            return std::stoll(value.get<std::string>());
+        } catch (const std::exception&) {
+        }
+    }
+    return 0;
+}
+
+Json summary(const DevState& state)
+{
+    const std::string today = nowStamp().substr(0, 10);
+    long long todayCount = 0;
+    long long todayQty = 0;
+    long long monthQty = 0;
+    for (const Json& record : state.ngRecords) {
+        if (record["is_voided"].get<bool>()) {
+            continue;
+        }
+        const std::string day = record["created_at"].get<std::string>().substr(0, 10);
+        const long long quantity = record["quantity"].get<long long>();
+        if (day == today) {
+            ++todayCount;
+            todayQty += quantity;
+        }
+        if (day.substr(0, 7) == today.substr(0, 7)) {
+            monthQty += quantity;
+        }
+    }
+    // Numbers as the server sends them: a count as text, quantities as numbers.
+    return Json{{"success", true},
+                {"today_count", std::to_string(todayCount)},
+                {"today_qty", todayQty},
+                {"month_qty", monthQty}};
+}
+
+Json list(const DevState& state, const DevEmployee& employee, const httplib::Request& request)
+{
+    const std::string type = request.get_param_value("type");
+    const std::string drawing = request.get_param_value("drawing_no");
+    const std::string person = request.get_param_value("operator");
+    std::vector<Json> items;
+    for (const Json& record : state.ngRecords) {
+        if ((!type.empty() && record["ng_type"] != type)
+            || (!drawing.empty() && !contains(record["drawing_no"], drawing))
+            || (!person.empty() && !contains(record["created_by_name"], person)
+                && !contains(record["operator_name"], person))) {
+            continue;
+        }
+        items.push_back(shownRecord(record, employee));
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Json& a, const Json& b) { return a["created_at"] > b["created_at"]; });
+    return Json{{"success", true}, {"items", items}};
+}
+
+Json options(const DevState& state, const std::string& type, const std::string& language)
+{
+    const std::string nameKey = language == "id" ? "name_id" : language == "vi" ? "name_vi" : "name_zh";
+    Json items = Json::array();
+    for (const Json& option : state.ngOptions) {
+        if (option["type"] == type) {
+            Json item{{"id", option["id"]},
+                      {"name", option[nameKey]},
+                      {"name_zh", option["name_zh"]},
+                      {"is_active", option["is_active"]}};
+            items.push_back(item);
+        }
+    }
+    return Json{{"success", true}, {"items", items}};
+}
+
+Json handleRead(DevState& state, const DevEmployee& employee, const httplib::Request& request)
+{
+    const std::string action = request.get_param_value("action");
+    if (action == "summary") {
+        return summary(state);
+    }
+    if (action == "list") {
+        return list(state, employee, request);
+    }
+    if (action == "detail") {
+        const Json* record =
+            findRecord(state, request.get_param_value("ng_type"), idOf(Json(request.get_param_value("id"))));
+        if (!record) {
+            return refusal("exc_not_found");
+        }
+        return Json{{"success", true},
+                    {"item", shownRecord(*record, employee)},
+                    {"can_edit_qty", mayCorrect(employee) && !(*record)["is_voided"].get<bool>()}};
+    }
+    if (action == "options") {
+        return options(state, request.get_param_value("type"), request.get_param_value("lang"));
+    }
+    return refusal("system_connection_failed");
+}
+
+Json voidNg(DevState& state, const DevEmployee& employee, const Json& body)
+{
+    Json* record = findRecord(state, body.value("ng_type", ""), idOf(body.value("id", Json())));
+    if (!record) {
+        return refusal("exc_not_found");
+    }
+    if (!mayCorrect(employee)) {
+        return refusal("ng_void_no_permission");
+    }
+    if ((*record)["is_voided"].get<bool>()) {
+        return refusal("ng_already_voided");
+    }
+    markNgVoided(*record, employee.name, nowStamp(), "");
+    return Json{{"success", true}};
+}
+
+Json updateQuantity(DevState& state, const DevEmployee& employee, const Json& body)
+{
+    Json* record = findRecord(state, body.value("ng_type", ""), idOf(body.value("id", Json())));
+    if (!record) {
+        return refusal("exc_not_found");
+    }
+    if (!mayCorrect(employee)) {
+        return refusal("exc_no_permission");
+    }
+    if ((*record)["is_voided"].get<bool>()) {
+        return refusal("ng_already_voided");
+    }
+    const Json& quantity = body.value("quantity", Json());
+    if (!quantity.is_number_integer() || quantity.get<long long>() <= 0) {
+        return refusal("exc_ng_qty_conflict");
+    }
+    (*record)["audits"].push_back(Json{{"old_quantity", (*record)["quantity"]},
+                                       {"new_quantity", quantity},
+                                       {"changed_at", nowStamp()},
+                                       {"changed_by_name", employee.name}});
+    (*record)["quantity"] = quantity;
+    if (const std::string note = body.value("note", ""); !note.empty()) {
+        (*record)["note"] = note;
+    }
+    return Json{{"success", true}};
+}
+
+Json addOption(DevState& state, const Json& body)
+{
+    const std::string type = body.value("type", "");
+    const std::string nameZh = body.value("name_zh", "");
+    if (type != "setup" && type != "production") {
+        return refusal("system_connection_failed");
+    }
+    if (nameZh.empty()) {
+        return refusal("exc_option_name_required");
+    }
+    const bool exists = std::any_of(state.ngOptions.begin(), state.ngOptions.end(), [&](const Json& option) {
+        return option["type"] == type && option["name_zh"] == nameZh;
+    });
+    if (exists) {
+        return refusal("exc_option_exists");
+    }
+    long long nextId = 1;
+    for (const Json& option : state.ngOptions) {
+        nextId = std::max(nextId, option["id"].get<long long>() + 1);
+    }
+    const std::string nameId = body.value("name_id", "");
+    const std::string nameVi = body.value("name_vi", "");
+    state.ngOptions.push_back(Json{{"id", nextId},
+                                   {"type", type},
+                                   {"name_zh", nameZh},
+                                   {"name_id", nameId.empty() ? nameZh : nameId},
+                                   {"name_vi", nameVi.empty() ? nameZh : nameVi},
+                                   {"is_active", true}});
+    return Json{{"success", true}};
+}
+
+Json handleWrite(DevState& state, const DevEmployee& employee, const Json& body)
+{
+    const std::string action = body.value("action", "");
+    if (action == "void_ng") {
+        return voidNg(state, employee, body);
+    }
+    if (action == "update_quantity") {
+        return updateQuantity(state, employee, body);
+    }
+    if (!mayCorrect(employee)) {
+        return refusal("exc_no_permission");
+    }
+    if (action == "set_option_active") {
+        Json* option = findOption(state, idOf(body.value("id", Json())));
+        if (!option) {
+            return refusal("exc_not_found");
+        }
+        (*option)["is_active"] = body.value("is_active", Json()) == true;
+        return Json{{"success", true}};
+    }
+    if (action == "add_option") {
+        return addOption(state, body);
+    }
+    return refusal("system_connection_failed");
+}
+
+} // namespace
+
+void registerExceptionRoutes(httplib::Server& server, DevState& state)
+{
+    // The NG records and reasons: reads as GETs, writes as JSON POSTs, all for a signed-in user.
+    server.Get("/api/exception_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(state.mutex);
+        const DevEmployee* employee = sessionEmployee(state, request);
+        replyJson(response, employee ? handleRead(state, *employee, request) : refusal("login_required"));
+    });
+    server.Post("/api/exception_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
+        const Json body = requestJson(request);
+        std::lock_guard lock(state.mutex);
+        const DevEmployee* employee = sessionEmployee(state, request);
+        replyJson(response, employee ? handleWrite(state, *employee, body) : refusal("login_required"));
+    });
+}
+
+} // namespace devserver

@@ -1,0 +1,132 @@
+#include "dev_server.h"
+#include "exception/exception_api.h"
+#include "exception/ng_record.h"
+#include "exception/ng_summary.h"
+#include "support/await.h"
+#include "support/fake_server.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+#include <functional>
+#include <mutex>
+
+namespace {
+
+// The stand-in with a signed-in session of one employee and a client that carries it.
+struct StandIn {
+    devserver::DevServer server;
+    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
+
+    ExceptionApi signedIn(const char* employeeCode)
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().sessions[std::string("s-") + employeeCode] = employeeCode;
+        return ExceptionApi(QStringLiteral("PHPSESSID=s-") + QLatin1String(employeeCode), QStringLiteral("zh-TW"));
+    }
+};
+
+QString refusalOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const ExceptionApiException& refusal) {
+        return refusal.messageKey;
+    }
+    return {};
+}
+
+} // namespace
+
+// The client's NG requests against the stand-in: every state the screens show is seeded.
+class ExceptionRoutesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void seededRecordsCoverEveryState()
+    {
+        StandIn standIn;
+        const ExceptionApi api = standIn.signedIn("O001");
+        const std::vector<Json> all = jsonObjectList(awaitTask(api.list(Json::object())), "items");
+        QVERIFY(all.size() >= 8);
+        const auto count = [&](auto test) { return std::count_if(all.begin(), all.end(), test); };
+        QVERIFY(count([](const Json& r) { return jsonText(r, "ng_type") == "setup"; }) >= 3);
+        QVERIFY(count([](const Json& r) { return ngIsVoided(r) && !jsonMember(r, "display_quantity").is_null(); })
+                >= 2);
+        QVERIFY(count([](const Json& r) { return !jsonObjectList(r, "audits").empty(); }) >= 1);
+        for (const char* run : {"setup_run", "sample_run", "production_run"}) {
+            QVERIFY(count([run](const Json& r) { return jsonMember(r, run).is_object(); }) >= 1);
+        }
+        const NgSummary summary = NgSummary::fromJson(awaitTask(api.summary()));
+        QVERIFY(summary.todayCount >= 1);
+        QVERIFY(summary.monthQty >= summary.todayQty);
+
+        const std::vector<Json> setup =
+            jsonObjectList(awaitTask(api.list(Json{{"type", "setup"}, {"drawing_no", "D-1001"}})), "items");
+        QVERIFY(!setup.empty());
+        for (const Json& record : setup) {
+            QCOMPARE(jsonText(record, "ng_type"), QStringLiteral("setup"));
+            QCOMPARE(jsonText(record, "drawing_no"), QStringLiteral("D-1001"));
+        }
+    }
+
+    void rightsFollowTheRole()
+    {
+        StandIn standIn;
+        const Json office = awaitTask(standIn.signedIn("O001").detail(QStringLiteral("setup"), 101));
+        QVERIFY(jsonFlag(office, "can_edit_qty", FlagRule::TrueOnly));
+        QVERIFY(jsonFlag(jsonMember(office, "item"), "can_void", FlagRule::TrueOnly));
+        const ExceptionApi technician = standIn.signedIn("T001");
+        const Json floor = awaitTask(technician.detail(QStringLiteral("setup"), 101));
+        QVERIFY(!jsonFlag(floor, "can_edit_qty", FlagRule::TrueOnly));
+        QVERIFY(!jsonFlag(jsonMember(floor, "item"), "can_void", FlagRule::TrueOnly));
+        QCOMPARE(refusalOf([&] { awaitTask(technician.voidNg(QStringLiteral("setup"), 101)); }),
+                 QStringLiteral("ng_void_no_permission"));
+        const ExceptionApi nobody(QString(), QStringLiteral("zh-TW"));
+        QCOMPARE(refusalOf([&] { awaitTask(nobody.summary()); }), QStringLiteral("login_required"));
+    }
+
+    void voidAndCorrectionChangeTheRecord()
+    {
+        StandIn standIn;
+        const ExceptionApi api = standIn.signedIn("A001");
+        awaitTask(api.updateQuantity(QStringLiteral("production"), 201, 4, QStringLiteral("fix")));
+        Json item = jsonMember(awaitTask(api.detail(QStringLiteral("production"), 201)), "item");
+        QCOMPARE(jsonInt(item, "quantity"), 4);
+        const std::vector<Json> audits = jsonObjectList(item, "audits");
+        QCOMPARE(audits.size(), std::size_t(1));
+        QCOMPARE(jsonInt(audits[0], "old_quantity"), 5);
+        QCOMPARE(jsonText(audits[0], "changed_by_name"), QStringLiteral("陳志明"));
+
+        awaitTask(api.voidNg(QStringLiteral("production"), 201));
+        item = jsonMember(awaitTask(api.detail(QStringLiteral("production"), 201)), "item");
+        QVERIFY(ngIsVoided(item));
+        QCOMPARE(jsonText(ngShownQuantity(item)), QStringLiteral("4"));
+        QCOMPARE(refusalOf([&] { awaitTask(api.voidNg(QStringLiteral("production"), 201)); }),
+                 QStringLiteral("ng_already_voided"));
+        QCOMPARE(refusalOf([&] { awaitTask(api.detail(QStringLiteral("setup"), 999)); }),
+                 QStringLiteral("exc_not_found"));
+    }
+
+    void optionsAddAndToggle()
+    {
+        StandIn standIn;
+        const ExceptionApi api = standIn.signedIn("A001");
+        const std::vector<Json> setup = jsonObjectList(awaitTask(api.options(QStringLiteral("setup"))), "items");
+        QVERIFY(std::any_of(setup.begin(), setup.end(),
+                            [](const Json& o) { return !jsonFlag(o, "is_active", FlagRule::TrueOnly); }));
+        QCOMPARE(refusalOf([&] { awaitTask(api.addOption(QStringLiteral("setup"), QStringLiteral("刮傷"), {}, {})); }),
+                 QStringLiteral("exc_option_exists"));
+        QCOMPARE(refusalOf([&] { awaitTask(api.addOption(QStringLiteral("setup"), {}, {}, {})); }),
+                 QStringLiteral("exc_option_name_required"));
+        awaitTask(api.addOption(QStringLiteral("production"), QStringLiteral("變形"), {}, {}));
+        std::vector<Json> production = jsonObjectList(awaitTask(api.options(QStringLiteral("production"))), "items");
+        const Json added = production.back();
+        QCOMPARE(jsonText(added, "name_zh"), QStringLiteral("變形"));
+        awaitTask(api.setOptionActive(jsonInt(added, "id"), false));
+        production = jsonObjectList(awaitTask(api.options(QStringLiteral("production"))), "items");
+        QVERIFY(!jsonFlag(production.back(), "is_active", FlagRule::TrueOnly));
+    }
+};
+
+TOVRA_TEST(ExceptionRoutesTest)
+#include "exception_routes_test.moc"
