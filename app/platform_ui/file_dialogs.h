@@ -16,7 +16,7 @@ public:
     // One existing file whose extension is one of `extensions` (without dots); none when cancelled.
     virtual QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel,
                                                          QStringList extensions) = 0;
-    // A location to save under; none when cancelled.
+    // A location to save under; none when cancelled. An empty filter label sets no filter.
     virtual QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel,
                                                          QString extension) = 0;
 };

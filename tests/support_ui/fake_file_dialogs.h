@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <stdexcept>
+
 // Answers file dialogs as scripted and records what was asked.
 class FakeFileDialogs : public FileDialogs {
 public:
@@ -16,6 +18,7 @@ public:
 
     std::optional<QString> openAnswer;
     std::optional<QString> saveAnswer;
+    bool saveFails = false; // the save dialog cannot be shown
     QList<Call> calls;
 
     QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions) override
@@ -27,6 +30,9 @@ public:
     QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel, QString extension) override
     {
         calls.append({QStringLiteral("save"), suggestedName, filterLabel, {extension}});
+        if (saveFails) {
+            throw std::runtime_error("no save dialog");
+        }
         co_return saveAnswer;
     }
 };
