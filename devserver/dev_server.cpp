@@ -31,6 +31,7 @@ void DevServer::_registerRoutes()
     registerAuthRoutes(*_server, _state);
     registerJobRoutes(*_server, _state);
     registerJobListRoutes(*_server, _state);
+    registerMachineFaultRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

@@ -29,6 +29,12 @@ struct DevEmployee {
     bool active = true;
 };
 
+// The stored file of a fault photo.
+struct DevFaultPhoto {
+    std::string contentType;
+    std::string bytes;
+};
+
 // The in-memory state of the stand-in; routes lock `mutex` while they touch it.
 struct DevState {
     std::mutex mutex;
@@ -37,6 +43,10 @@ struct DevState {
     std::map<std::string, std::string> sessions;      // session id → employee code
     std::map<std::string, std::string> persistTokens; // remembered-login token → employee code
     Json jobs = Json::object(); // control number → work order: job, processes (with batches), setup, production
+    Json machineFaults = Json::array();             // fault records with their photos' data, by id ascending
+    std::map<long long, DevFaultPhoto> faultPhotos; // photo id → its bytes
+    long long nextFaultId = 1;
+    long long nextFaultPhotoId = 1;
 };
 
 // An in-memory, stateful stand-in for the company server, on loopback only.

@@ -16,6 +16,7 @@ void registerLanguageRoutes(httplib::Server& server, DevState& state);
 void registerAuthRoutes(httplib::Server& server, DevState& state);
 void registerJobRoutes(httplib::Server& server, DevState& state);
 void registerJobListRoutes(httplib::Server& server, DevState& state);
+void registerMachineFaultRoutes(httplib::Server& server, DevState& state);
 
 // The employee whose session cookie the request carries; nullptr when none. Lock the state first.
 const DevEmployee* sessionEmployee(DevState& state, const httplib::Request& request);
