@@ -14,3 +14,9 @@ QCoro::Task<bool> confirmMachineFaultClear(QWidget* parent)
     return showConfirmDialog(parent, {}, appText("machine_fault_clear_confirm"), appText("dialog_cancel"),
                              appText("clear_machine_fault"));
 }
+
+QCoro::Task<bool> confirmMachineFaultRecordDelete(QWidget* parent)
+{
+    return showConfirmDialog(parent, {}, appText("delete_fault_record_confirm"), appText("dialog_cancel"),
+                             appText("delete_fault_record"), ConfirmStyle::destructive);
+}

@@ -8,3 +8,5 @@ class QWidget;
 // button; cancel, Escape or closing give false.
 QCoro::Task<bool> confirmMachineFaultStart(QWidget* parent);
 QCoro::Task<bool> confirmMachineFaultClear(QWidget* parent);
+// Before a fault record and its photos are deleted for good; the confirm button is red.
+QCoro::Task<bool> confirmMachineFaultRecordDelete(QWidget* parent);
