@@ -47,6 +47,8 @@ bool settled(QWidget* page)
 
 QStringList labelTexts(QWidget* page)
 {
+    // Cards added to a shown page show once the event loop has run.
+    QCoreApplication::processEvents();
     QStringList texts;
     for (const QLabel* label : page->findChildren<QLabel*>()) {
         if (label->isVisibleTo(page)) {
