@@ -34,6 +34,7 @@ void DevServer::_registerRoutes()
     registerJobActionRoutes(*_server, _state);
     registerJobCreationRoutes(*_server, _state);
     registerExceptionRoutes(*_server, _state);
+    registerMachineFaultRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

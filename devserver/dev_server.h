@@ -29,6 +29,12 @@ struct DevEmployee {
     bool active = true;
 };
 
+// The stored file of a fault photo.
+struct DevFaultPhoto {
+    std::string contentType;
+    std::string bytes;
+};
+
 // The in-memory state of the stand-in; routes lock `mutex` while they touch it.
 struct DevState {
     std::mutex mutex;
@@ -40,8 +46,12 @@ struct DevState {
     // control number → the setup and production state of its lathe or mill process:
     // `process_code`, `setup` (in the setup endpoint's reply shape) and `production`
     Json machineWork = Json::object();
-    Json ngRecords = Json::array(); // NG records of setup and production, with their runs and audits
-    Json ngOptions = Json::array(); // NG reasons: id, type, name_zh, name_id, name_vi, is_active
+    Json ngRecords = Json::array();                 // NG records of setup and production, with their runs and audits
+    Json ngOptions = Json::array();                 // NG reasons: id, type, name_zh, name_id, name_vi, is_active
+    Json machineFaults = Json::array();             // fault records with their photos' data, by id ascending
+    std::map<long long, DevFaultPhoto> faultPhotos; // photo id → its bytes
+    long long nextFaultId = 1;
+    long long nextFaultPhotoId = 1;
 };
 
 // An in-memory, stateful stand-in for the company server, on loopback only.

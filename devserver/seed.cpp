@@ -1,5 +1,6 @@
 #include "seed.h"
 
+#include "machine_fault_seed.h"
 #include "routes.h"
 
 namespace devserver {
@@ -103,7 +104,8 @@ void seedEmployees(DevState& state)
          "Budi Santoso",
          "technician",
          {"module_setup", "module_machine_fault", "module_exception", "field_work", "job_qr_work",
-          "production_abnormal_view", "production_overdue_reminder"},
+          "production_abnormal_view", "production_overdue_reminder", "machine_fault_report", "machine_fault_clear",
+          "machine_fault_manage"},
          "id",
          "tech123",
          badge(),
@@ -111,7 +113,7 @@ void seedEmployees(DevState& state)
         {"W001",
          "Nguyễn Văn An",
          "worker",
-         {"module_production", "module_machine_fault", "field_work"},
+         {"module_production", "module_machine_fault", "field_work", "machine_fault_report"},
          "vi",
          "worker123",
          badge(),
@@ -135,6 +137,7 @@ void seedState(DevState& state)
     seedJobs(state);
     seedMachineWork(state);
     seedExceptions(state);
+    seedMachineFaults(state);
 }
 
 } // namespace devserver

@@ -2,7 +2,7 @@
 
 #include "base/fire_and_forget.h"
 #include "l10n/app_text.h"
-#include "setup/machine_catalog.h"
+#include "machines/machine_catalog.h"
 #include "setup/setup_machines.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/plain_text_label.h"

@@ -2,7 +2,7 @@
 
 #include "l10n/app_text.h"
 #include "l10n/display_name.h"
-#include "setup/machine_catalog.h"
+#include "machines/machine_catalog.h"
 
 const Json& firstPresent(const Json& record, std::initializer_list<const char*> keys)
 {

@@ -3,6 +3,7 @@
 #include "navigation/app_navigation.h"
 #include "pages/erp_home_page.h"
 #include "pages/exception_home_page.h"
+#include "pages/machine_fault_home_page.h"
 #include "pages/scan_job_page.h"
 #include "toolkit/snack_bar.h"
 
@@ -23,7 +24,8 @@ std::vector<HomeOpener>& homeOpeners()
         {QStringLiteral("module_war_room"), kWarRoomRoute, {}},
         {QStringLiteral("module_exception"), kExceptionHomeRoute,
          [](const Session& s) { return new ExceptionHomePage(s); }},
-        {QStringLiteral("module_machine_fault"), QString(), {}}, // unnamed so module homes skip it
+        {QStringLiteral("module_machine_fault"), QString(), // unnamed so module homes skip it
+         [](const Session& s) { return new MachineFaultHomePage(s); }},
         {QStringLiteral("production_abnormal_history"), kProductionAbnormalHistoryRoute, {}},
         {QStringLiteral("module_stats"), kStatsHomeRoute, {}},
         {QStringLiteral("module_admin"), kAdminHomeRoute, {}},

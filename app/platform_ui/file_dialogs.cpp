@@ -45,7 +45,9 @@ public:
         auto* dialog = new QFileDialog(QApplication::activeWindow());
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setNameFilter(filterText(filterLabel, {extension}));
+        if (!filterLabel.isEmpty()) {
+            dialog->setNameFilter(filterText(filterLabel, {extension}));
+        }
         dialog->selectFile(suggestedName);
         co_return co_await runDialog(dialog);
     }

@@ -17,7 +17,7 @@ public:
     // The dialog opens in `startFolder` when one is given (the user's pictures for a photo).
     virtual QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions,
                                                          QString startFolder = {}) = 0;
-    // A location to save under; none when cancelled.
+    // A location to save under; none when cancelled. An empty filter label sets no filter.
     virtual QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel,
                                                          QString extension) = 0;
 };

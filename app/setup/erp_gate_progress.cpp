@@ -1,7 +1,7 @@
 #include "setup/erp_gate_progress.h"
 
 #include "l10n/app_text.h"
-#include "setup/machine_catalog.h"
+#include "machines/machine_catalog.h"
 #include "setup/production_stage_maps.h"
 
 #include <algorithm>

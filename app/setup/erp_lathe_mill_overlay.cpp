@@ -1,7 +1,7 @@
 #include "setup/erp_lathe_mill_overlay.h"
 
 #include "l10n/app_text.h"
-#include "setup/machine_catalog.h"
+#include "machines/machine_catalog.h"
 #include "setup/production_stage_maps.h"
 #include "setup/setup_status_text.h"
 

@@ -1,6 +1,6 @@
 #include "setup/production_stage_maps.h"
 
-#include "setup/machine_catalog.h"
+#include "machines/machine_catalog.h"
 
 namespace {
 

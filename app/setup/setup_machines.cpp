@@ -1,7 +1,7 @@
 #include "setup/setup_machines.h"
 
 #include "l10n/app_text.h"
-#include "setup/machine_catalog.h"
+#include "machines/machine_catalog.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "exception/exception_api.h"
+#include "machines/machine_catalog.h"
 #include "pages/exception_detail_page.h"
 #include "pages/exception_home_page.h"
 #include "pages/exception_list_page.h"
 #include "pages/exception_options_page.h"
 #include "pages/page_scene.h"
 #include "pages/work_order_list_support.h"
-#include "setup/machine_catalog.h"
 #include "toolkit/snack_bar.h"
 
 #include <QApplication>

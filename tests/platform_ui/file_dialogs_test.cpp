@@ -96,6 +96,15 @@ private slots:
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         QCOMPARE(awaitTask(std::move(task)), std::optional<QString>(target));
     }
+
+    void saveWithoutFilterLabelSetsNoFilter()
+    {
+        auto task = FileDialogs::instance().saveFile(QStringLiteral("report.xlsx"), {}, {});
+        QTRY_VERIFY(openDialog());
+        QVERIFY(!openDialog()->nameFilters().join(QLatin1Char(' ')).contains(QStringLiteral("xlsx")));
+        openDialog()->reject();
+        QCOMPARE(awaitTask(std::move(task)), std::nullopt);
+    }
 };
 
 TOVRA_TEST(FileDialogsTest)

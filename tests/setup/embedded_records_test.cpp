@@ -1,7 +1,7 @@
 #include "l10n/app_text.h"
+#include "machines/machine_catalog.h"
 #include "production/production_payload.h"
 #include "setup/erp_gate_progress.h"
-#include "setup/machine_catalog.h"
 #include "setup/setup_payload.h"
 #include "support/test_registry.h"
 

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <stdexcept>
+
 // Answers file dialogs as scripted and records what was asked.
 class FakeFileDialogs : public FileDialogs {
 public:
@@ -17,6 +19,7 @@ public:
 
     std::optional<QString> openAnswer;
     std::optional<QString> saveAnswer;
+    bool saveFails = false; // the save dialog cannot be shown
     QList<Call> calls;
 
     QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions,
@@ -29,6 +32,9 @@ public:
     QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel, QString extension) override
     {
         calls.append({QStringLiteral("save"), suggestedName, filterLabel, {extension}});
+        if (saveFails) {
+            throw std::runtime_error("no save dialog");
+        }
         co_return saveAnswer;
     }
 };

@@ -1,4 +1,4 @@
-#include "setup/machine_catalog.h"
+#include "machines/machine_catalog.h"
 
 #include "l10n/app_text.h"
 

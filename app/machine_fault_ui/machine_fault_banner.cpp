@@ -1,0 +1,46 @@
+#include "machine_fault_ui/machine_fault_banner.h"
+
+#include "l10n/app_text.h"
+#include "toolkit/plain_text_label.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBackground(0xFF, 0xF3, 0xCD);
+const QColor kInk(0x7A, 0x4E, 0x00);
+
+} // namespace
+
+MachineFaultBanner::MachineFaultBanner(QWidget* parent)
+    : QWidget(parent)
+    , _headline(plainTextLabel(this, 16, QFont::Bold, kInk))
+    , _startedLine(plainTextLabel(this, 14, QFont::Normal, kInk))
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+    setObjectName(QStringLiteral("machineFaultBanner"));
+    setStyleSheet(
+        QStringLiteral("#machineFaultBanner { background: %1; border-radius: 8px; }").arg(kBackground.name()));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(4);
+    layout->addWidget(_headline);
+    layout->addWidget(_startedLine);
+    render();
+}
+
+void MachineFaultBanner::setFault(const MachineFaultInfo& fault)
+{
+    _fault = fault;
+    render();
+}
+
+void MachineFaultBanner::render()
+{
+    setVisible(_fault.active);
+    _headline->setText(QStringLiteral("⚠ ") + appText("machine_fault_active_banner"));
+    const QString started = _fault.startedDisplay();
+    _startedLine->setVisible(!started.isEmpty());
+    _startedLine->setText(appText("fault_started_at") + QStringLiteral("：") + started);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QPushButton;
+
+// One of the three slots of a photo row: the photo's cropped picture (a progress ring while
+// its bytes are on their way, a "cannot show" face when they do not decode), its name and, for
+// managers, its delete button; or an empty placeholder with the upload button.
+class MachineFaultPhotoSlot : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFrameHeight = 150;
+
+    enum class Picture { waiting, shown, undecodable };
+
+    // A slot holding a photo.
+    MachineFaultPhotoSlot(Picture picture, const QImage& thumbnail, const QString& name, bool mayDelete, bool busy,
+                          QWidget* parent = nullptr);
+    // An empty slot; the upload button only when `mayUpload`.
+    MachineFaultPhotoSlot(bool mayUpload, bool busy, QWidget* parent = nullptr);
+
+signals:
+    void openPressed();
+    void deletePressed();
+    void choosePressed();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QWidget* _frame = nullptr;
+    bool _opens = false;
+};
+
+// The photo scaled to cover the slot's frame and cut to it; null when the bytes are no picture.
+// Decodes, so run it on a worker.
+QImage machineFaultThumbnail(const QByteArray& bytes, QSize frame);

@@ -1,0 +1,25 @@
+#include "platform_ui/stats_xlsx_save.h"
+
+#include "base/worker.h"
+#include "platform/clipboard.h"
+#include "platform_ui/file_dialogs.h"
+
+#include <optional>
+
+QCoro::Task<StatsXlsxResult> saveStatsXlsx(QString suggestedName, QByteArray bytes)
+{
+    try {
+        const std::optional<QString> chosen = co_await FileDialogs::instance().saveFile(suggestedName, {}, {});
+        if (!chosen) {
+            co_return StatsXlsxResult::cancelled();
+        }
+        const QString path = statsXlsxPath(*chosen);
+        if (co_await onWorker(&writeWorkbookFile, path, bytes)) {
+            co_return StatsXlsxResult::saved(path);
+        }
+    } catch (const std::exception&) {
+        // The dialog failed: the name goes to the clipboard as after a failed write.
+    }
+    Clipboard::instance().setText(suggestedName);
+    co_return StatsXlsxResult::copied();
+}

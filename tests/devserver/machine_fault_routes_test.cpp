@@ -1,0 +1,101 @@
+#include "auth/sign_in_requests.h"
+#include "dev_server.h"
+#include "machine_fault/handbook_image.h"
+#include "machine_fault/machine_fault_api.h"
+#include "support/await.h"
+#include "support/fake_server.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+namespace {
+
+MachineFaultApi signedIn(const char* account, const char* password)
+{
+    const PasswordLoginReply reply =
+        awaitTask(postPasswordLogin(QString::fromLatin1(account), QString::fromLatin1(password), false));
+    return MachineFaultApi(reply.setCookie.value_or(QString()).section(QLatin1Char(';'), 0, 0),
+                           QStringLiteral("zh-TW"));
+}
+
+template <typename T>
+QString failureKey(QCoro::Task<T>&& task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const MachineFaultApiException& error) {
+        return error.messageKey;
+    }
+    return {};
+}
+
+} // namespace
+
+// The fault client against the stand-in's seeded records.
+class MachineFaultRoutesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void seedsHoldEveryState()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const MachineFaultApi api = signedIn("W001", "worker123");
+        QCOMPARE(awaitTask(api.list(QString(), QStringLiteral("active"))).size(), std::size_t(2));
+        const std::vector<MachineFaultRecord> all = awaitTask(api.list());
+        QCOMPARE(all.size(), std::size_t(5));
+        const auto has = [&all](auto predicate) { return std::any_of(all.begin(), all.end(), predicate); };
+        QVERIFY(has([](const MachineFaultRecord& r) { return !r.isActive() && r.maintenanceStatus == "pending"; }));
+        QVERIFY(has([](const MachineFaultRecord& r) {
+            return r.maintenanceStatus == "completed" && r.repairDate && !r.faultReason.isEmpty();
+        }));
+        QVERIFY(has([](const MachineFaultRecord& r) { return r.machineCode == "GRINDER_01"; }));
+        QVERIFY(awaitTask(api.status(QStringLiteral("LATHE_01"))).active);
+
+        // Every seeded photo is served with its type; all but one decode.
+        int decoded = 0;
+        for (const MachineFaultRecord& record : all) {
+            for (const MachineFaultPhoto& photo : record.photos) {
+                decoded += awaitTask(prepareHandbookImage(awaitTask(api.photoBytes(photo.id)))) ? 1 : 0;
+            }
+        }
+        QCOMPARE(decoded, 7);
+        QCOMPARE(failureKey(api.photoBytes(999)), QStringLiteral("machine_fault_not_found"));
+
+        const MachineFaultTimeSummary summary = awaitTask(
+            api.timeSummary(QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"), {}, QStringLiteral("custom")));
+        QCOMPARE(summary.faultCount, 2LL);
+        QCOMPARE(summary.clearedSeconds, 135LL * 60 + 45 * 60);
+        QCOMPARE(summary.byMachine.size(), std::size_t(2));
+    }
+
+    void writesFollowTheRights()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const MachineFaultApi worker = signedIn("W001", "worker123");
+        QCOMPARE(failureKey(worker.updateMaintenance(1, "r", "m", "p")), QStringLiteral("machine_fault_no_permission"));
+        QCOMPARE(failureKey(worker.clear(QStringLiteral("LATHE_01"))), QStringLiteral("machine_fault_no_permission"));
+
+        const MachineFaultApi technician = signedIn("T001", "tech123");
+        const MachineFaultRecord saved = awaitTask(technician.updateMaintenance(1, " r ", "m", "p"));
+        QCOMPARE(saved.faultReason, QStringLiteral(" r "));
+        QCOMPARE(awaitTask(technician.completeMaintenance(1)).maintenanceStatus, QStringLiteral("completed"));
+        QVERIFY(!awaitTask(technician.clear(QStringLiteral("LATHE_01"))).active);
+        QCOMPARE(awaitTask(technician.detail(1)).status, QStringLiteral("cleared"));
+
+        const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+        QCOMPARE(failureKey(technician.uploadPhoto(png, QStringLiteral("image/png"), 1, QStringLiteral("a.png"),
+                                                   QStringLiteral("a.png"), QStringLiteral("error"))),
+                 QString());
+        QCOMPARE(failureKey(technician.uploadPhoto(png, QStringLiteral("image/png"), 1, QStringLiteral("b.png"), {},
+                                                   QStringLiteral("error"))),
+                 QStringLiteral("machine_fault_photo_limit"));
+        const MachineFaultRecord afterDelete = awaitTask(technician.deletePhoto(101));
+        QCOMPARE(afterDelete.photos.size(), std::size_t(2));
+        awaitTask(technician.deleteRecord(1));
+        QCOMPARE(failureKey(technician.detail(1)), QStringLiteral("machine_fault_not_found"));
+    }
+};
+
+TOVRA_TEST(MachineFaultRoutesTest)
+#include "machine_fault_routes_test.moc"
