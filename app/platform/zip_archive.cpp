@@ -44,6 +44,13 @@ std::optional<QByteArray> contentOf(zip_source_t* source)
 
 std::optional<QByteArray> writeZipArchive(const std::vector<ZipEntry>& entries)
 {
+    // libzip writes nothing at all for an archive without entries; an empty archive is its
+    // end-of-directory record alone.
+    if (entries.empty()) {
+        QByteArray endOfDirectory("PK\x05\x06", 4);
+        endOfDirectory.append(18, '\0');
+        return endOfDirectory;
+    }
     zip_error_t error;
     zip_error_init(&error);
     SourceHandle target(zip_source_buffer_create(nullptr, 0, 0, &error));
@@ -83,6 +90,10 @@ std::optional<QByteArray> writeZipArchive(const std::vector<ZipEntry>& entries)
 
 std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveBytes)
 {
+    // libzip takes no bytes for an empty archive; they are no archive at all.
+    if (archiveBytes.isEmpty()) {
+        return std::nullopt;
+    }
     zip_error_t error;
     zip_error_init(&error);
     SourceHandle source(

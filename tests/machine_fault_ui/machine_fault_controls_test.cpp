@@ -6,6 +6,7 @@
 #include "toolkit/plain_text_label.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
