@@ -45,7 +45,8 @@ QCoro::Task<void> MachineFaultListPage::_deleteRecord(long long faultId)
     }
     QPointer<MachineFaultListPage> self(this);
     const bool confirmed = co_await confirmMachineFaultRecordDelete(this);
-    if (!confirmed || !self) {
+    // A second press may have been confirmed meanwhile; one deletion per record.
+    if (!confirmed || !self || _deleting.contains(faultId)) {
         co_return;
     }
     _deleting.insert(faultId);
