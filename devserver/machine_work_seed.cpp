@@ -87,6 +87,29 @@ Json productionStage(int number, const char* status, const char* machine, int go
                 {"is_overdue", false}};
 }
 
+Json completedRun(int id, int stageNo, const char* startAt, int good, int ng)
+{
+    return Json{{"id", id},
+                {"stage_no", stageNo},
+                {"machine_no", "LATHE_01"},
+                {"machine_label", ""},
+                {"operator_name", "Nguyễn Văn An"},
+                {"started_by_name", "Nguyễn Văn An"},
+                {"completed_by_name", id == 12 ? "Budi Santoso" : "Nguyễn Văn An"},
+                {"start_at", startAt},
+                {"completed_at", startAt},
+                {"duration_seconds", 3600},
+                {"duration_minutes", 60},
+                {"mold_qty", 1},
+                {"planned_qty", good + ng},
+                {"processed_qty", good + ng},
+                {"good_qty", good},
+                {"ng_qty", ng},
+                {"status", "completed"},
+                {"qty_modified", false},
+                {"qty_audits", Json::array()}};
+}
+
 // Stage 1 set up and partly produced; stage 2 running on LATHE_02, paused by a fault whose
 // repair is done and waits to be resumed, after an earlier pause that ended; stage 3 pending.
 void seedLatheInProgress(DevState& state)
@@ -166,8 +189,39 @@ void seedLatheInProgress(DevState& state)
                      Json::array({productionStage(1, "incomplete", "LATHE_01", 40, 1, 79),
                                   productionStage(2, "pending", "LATHE_02", 0, 0, 0),
                                   productionStage(3, "pending", "", 0, 0, 0)})}};
-    production["stages"][0]["start_at"] = "2026-11-02 10:00:00";
-    production["stages"][0]["operator_name"] = "Nguyễn Văn An";
+    Json& first = production["stages"][0];
+    first["start_at"] = "2026-11-02 10:00:00";
+    first["operator_name"] = "Nguyễn Văn An";
+    first["completed_by_name"] = "Nguyễn Văn An";
+    // Listed by id whatever order the server sends; run 9 was corrected twice.
+    first["completed_runs"] = Json::array({completedRun(12, 1, "2026-11-02 15:00:00", 10, 0),
+                                           completedRun(5, 1, "2026-11-02 10:00:00", 16, 1),
+                                           completedRun(9, 1, "2026-11-02 13:00:00", 15, 0)});
+    Json& corrected = first["completed_runs"][2];
+    corrected["qty_modified"] = true;
+    corrected["last_modified_at"] = "2026-11-03 09:12:00";
+    corrected["last_modified_by_name"] = "林美玲";
+    corrected["qty_audits"] = Json::array({Json{{"changed_at", "2026-11-02 16:00:00"},
+                                                {"changed_by_name", "王大同"},
+                                                {"old_good_qty", 17},
+                                                {"new_good_qty", 16},
+                                                {"old_ng_qty", 0},
+                                                {"new_ng_qty", 0},
+                                                {"reason", "複點數量"}},
+                                           Json{{"changed_at", "2026-11-03 09:12:00"},
+                                                {"changed_by_name", "林美玲"},
+                                                {"old_good_qty", 16},
+                                                {"new_good_qty", 15},
+                                                {"old_ng_qty", 0},
+                                                {"new_ng_qty", 0},
+                                                {"reason", "退回一件"}}});
+    production["ng_records"] = Json::array({Json{{"id", 81},
+                                                 {"production_run_id", 5},
+                                                 {"stage_no", 1},
+                                                 {"option_name", "尺寸不良"},
+                                                 {"quantity", 1},
+                                                 {"created_by_name", "Nguyễn Văn An"}}});
+    production["permissions"] = Json{{"edit_production_quantity", true}, {"edit_production_ng", true}};
     state.machineWork["JC20261102-021"] = Json{{"process_code", "A10"}, {"setup", setup}, {"production", production}};
 }
 

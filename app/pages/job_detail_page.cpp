@@ -9,6 +9,7 @@
 #include "l10n/app_text.h"
 #include "machines/machine_catalog.h"
 #include "navigation/app_navigation.h"
+#include "production/production_language_keys.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/theme.h"
@@ -61,7 +62,8 @@ const QStringList& JobDetailPage::textKeys()
             "prod_qty_modified prod_qty_last_modified prod_started_by prod_completed_by setup_minutes setup_ng "
             "prod_processed")
             .split(QLatin1Char(' '));
-    static const QStringList keys = pageKeys + machineNameTextKeys() + recordKeys + ErpNavFooter::textKeys();
+    static const QStringList keys =
+        pageKeys + machineNameTextKeys() + recordKeys + ErpNavFooter::textKeys() + kProductionLanguageKeys;
     return keys;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "production/production_overdue_run.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -8,12 +10,6 @@
 
 #include <functional>
 #include <optional>
-
-// One production run past its expected end, as a reminder names it.
-struct ProductionOverdueRun {
-    long long runId = 0;
-    QString controlNo;
-};
 
 // Why the overdue monitor runs or not, as the session decides it at an event.
 struct ProductionOverdueGate {

@@ -3,19 +3,14 @@
 ProductionPayload ProductionPayload::fromJson(const Json& json)
 {
     jsonRequireMapsOrAbsent(json, {"job", "permissions"}, "production payload");
+    jsonRequireListsOrAbsent(json, {"stages", "ng_records"}, "production payload");
 
     ProductionPayload payload;
-    const Json& job = jsonMember(json, "job");
-    payload.job.id = jsonInt(job, "id");
-    payload.job.controlNo = jsonText(job, "control_no");
-    payload.job.drawingNo = jsonText(job, "drawing_no");
-    payload.job.quantity = jsonInt(job, "quantity");
-    payload.job.currentProcess = jsonText(job, "current_process");
-
-    const Json& workflow = jsonMember(json, "workflow");
-    payload.totalStages = jsonIntOpt(workflow, "total_stages");
-    payload.mode = jsonTextOpt(workflow, "mode");
-    payload.stages = jsonObjectList(json, "stages");
+    payload.job = ProductionJobInfo::fromJson(jsonMember(json, "job"));
+    payload.totalStages = jsonIntOpt(jsonMember(json, "workflow"), "total_stages");
+    for (const Json& stage : jsonObjectList(json, "stages")) {
+        payload.stages.push_back(ProductionStageInfo::fromJson(stage));
+    }
     if (const Json& active = jsonMember(json, "active_run"); active.is_object()) {
         payload.activeRun = ProductionRunInfo::fromJson(active);
     }
@@ -25,5 +20,6 @@ ProductionPayload ProductionPayload::fromJson(const Json& json)
     payload.canEditNg = jsonFlag(permissions, "edit_production_ng", FlagRule::TrueOnly)
         || jsonFlag(permissions, "edit_ng_quantity", FlagRule::TrueOnly);
     payload.canEditQuantity = jsonFlag(permissions, "edit_production_quantity", FlagRule::TrueOnly);
+    payload.machineFault = MachineFaultInfo::fromJson(jsonMember(json, "machine_fault"));
     return payload;
 }

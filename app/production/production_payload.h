@@ -1,33 +1,27 @@
 #pragma once
 
+#include "machine_fault/machine_fault_info.h"
 #include "net/json_read.h"
+#include "production/production_job_info.h"
 #include "production/production_run_info.h"
-
-#include <QString>
+#include "production/production_stage_info.h"
 
 #include <optional>
 #include <vector>
 
-// One work order's production state, in the shape of the production service's lookup reply
-// (also the `production` maps of the job-detail reply).
+// One work order's production state, in the shape of the production service's replies (also
+// the `production` maps of the job-detail reply). Never edited: the next reply replaces it.
 struct ProductionPayload {
-    struct Job {
-        long long id = 0;
-        QString controlNo; // what the quantity correction sends
-        QString drawingNo;
-        long long quantity = 0;
-        QString currentProcess;
-    };
-
-    Job job;
+    ProductionJobInfo job;
     std::optional<long long> totalStages;
-    std::optional<QString> mode;
-    std::vector<Json> stages; // stage maps as sent
+    std::vector<ProductionStageInfo> stages;
     std::optional<ProductionRunInfo> activeRun;
     std::vector<Json> ngRecords;
     bool canEditNg = false;
     bool canEditQuantity = false; // the completed-quantity edit right
+    MachineFaultInfo machineFault;
 
-    // Throws std::invalid_argument when `job` or `permissions` is present but not a map.
+    // Throws std::invalid_argument when `job` or `permissions` is present but not a map, or a
+    // list of the payload, its stages or runs is present but not a list.
     static ProductionPayload fromJson(const Json& json);
 };

@@ -1,5 +1,6 @@
 #include "setup/setup_api.h"
 
+#include "net/action_body.h"
 #include "net/api_debug.h"
 
 #include <stdexcept>
@@ -46,16 +47,6 @@ SetupPayload completedPayload(const Json& reply)
         throw SetupApiException(kRefreshFailed, SetupApiErrorKind::refreshFailed);
     }
     return std::move(*payload);
-}
-
-Json body(const char* action, std::initializer_list<std::pair<const char*, Json>> arguments)
-{
-    Json json = Json::object();
-    json["action"] = action;
-    for (const auto& [key, value] : arguments) {
-        json[key] = value;
-    }
-    return json;
 }
 
 } // namespace
@@ -145,7 +136,7 @@ QCoro::Task<std::vector<Json>> SetupApi::ngOptions() const
 QCoro::Task<SetupPayload> SetupApi::createWorkflow(QString controlNo, QString mode,
                                                    std::optional<long long> totalStages) const
 {
-    Json json = body("create_workflow", {{"control_no", toStd(controlNo)}, {"mode", toStd(mode)}});
+    Json json = actionBody("create_workflow", {{"control_no", toStd(controlNo)}, {"mode", toStd(mode)}});
     if (totalStages) {
         json["total_stages"] = *totalStages;
     }
@@ -154,13 +145,13 @@ QCoro::Task<SetupPayload> SetupApi::createWorkflow(QString controlNo, QString mo
 
 QCoro::Task<SetupPayload> SetupApi::updateStageCount(QString controlNo, long long totalStages) const
 {
-    Json json = body("update_stage_count", {{"control_no", toStd(controlNo)}, {"total_stages", totalStages}});
+    Json json = actionBody("update_stage_count", {{"control_no", toStd(controlNo)}, {"total_stages", totalStages}});
     co_return SetupPayload::fromJson(co_await _post(std::move(json)));
 }
 
 QCoro::Task<SetupPayload> SetupApi::startSetup(QString controlNo, QString machineCode, long long pieceSeconds) const
 {
-    Json json = body(
+    Json json = actionBody(
         "start_setup",
         {{"control_no", toStd(controlNo)}, {"machine_no", toStd(machineCode)}, {"machine_code", toStd(machineCode)}});
     if (pieceSeconds > 0) {
@@ -177,21 +168,21 @@ QCoro::Task<SetupPayload> SetupApi::startSetup(QString controlNo, QString machin
 
 QCoro::Task<SetupPayload> SetupApi::completeSetup(QString controlNo, long long pieceSeconds) const
 {
-    Json json = body("complete_setup", {{"control_no", toStd(controlNo)}, {"piece_seconds", pieceSeconds}});
+    Json json = actionBody("complete_setup", {{"control_no", toStd(controlNo)}, {"piece_seconds", pieceSeconds}});
     co_return completedPayload(co_await _post(std::move(json)));
 }
 
 QCoro::Task<SetupPayload> SetupApi::updatePieceSeconds(QString controlNo, long long stageNo,
                                                        long long pieceSeconds) const
 {
-    Json json = body("update_piece_seconds",
-                     {{"control_no", toStd(controlNo)}, {"stage_no", stageNo}, {"piece_seconds", pieceSeconds}});
+    Json json = actionBody("update_piece_seconds",
+                           {{"control_no", toStd(controlNo)}, {"stage_no", stageNo}, {"piece_seconds", pieceSeconds}});
     co_return SetupPayload::fromJson(co_await _post(std::move(json)));
 }
 
 QCoro::Task<SetupPayload> SetupApi::startSample(QString controlNo, QString machineCode) const
 {
-    Json json = body(
+    Json json = actionBody(
         "start_sample",
         {{"control_no", toStd(controlNo)}, {"machine_no", toStd(machineCode)}, {"machine_code", toStd(machineCode)}});
     const Json reply = co_await _post(std::move(json));
@@ -208,24 +199,24 @@ QCoro::Task<SetupPayload> SetupApi::startSample(QString controlNo, QString machi
 
 QCoro::Task<SetupPayload> SetupApi::completeSample(QString controlNo) const
 {
-    Json json = body("complete_sample", {{"control_no", toStd(controlNo)}});
+    Json json = actionBody("complete_sample", {{"control_no", toStd(controlNo)}});
     co_return completedPayload(co_await _post(std::move(json)));
 }
 
 QCoro::Task<SetupPayload> SetupApi::addNg(QString controlNo, QString note, long long ngOptionId,
                                           long long quantity) const
 {
-    Json json = body("add_ng",
-                     {{"control_no", toStd(controlNo)},
-                      {"ng_option_id", ngOptionId},
-                      {"quantity", quantity},
-                      {"note", toStd(note)}});
+    Json json = actionBody("add_ng",
+                           {{"control_no", toStd(controlNo)},
+                            {"ng_option_id", ngOptionId},
+                            {"quantity", quantity},
+                            {"note", toStd(note)}});
     co_return SetupPayload::fromJson(co_await _post(std::move(json)));
 }
 
 QCoro::Task<SetupPayload> SetupApi::voidNg(QString controlNo, long long ngId, std::optional<QString> reason) const
 {
-    Json json = body("void_ng", {{"control_no", toStd(controlNo)}, {"ng_id", ngId}});
+    Json json = actionBody("void_ng", {{"control_no", toStd(controlNo)}, {"ng_id", ngId}});
     if (const QString trimmed = reason.value_or(QString()).trimmed(); !trimmed.isEmpty()) {
         json["void_reason"] = toStd(trimmed);
     }
@@ -235,11 +226,11 @@ QCoro::Task<SetupPayload> SetupApi::voidNg(QString controlNo, long long ngId, st
 QCoro::Task<SetupPayload> SetupApi::resumeFromFault(QString controlNo, QString machineCode, QString requestId,
                                                     long long runId, QString runKind) const
 {
-    Json json = body("resume_from_fault",
-                     {{"control_no", toStd(controlNo)},
-                      {"run_id", runId},
-                      {"machine_code", toStd(machineCode)},
-                      {"request_id", toStd(requestId)},
-                      {"run_kind", toStd(runKind)}});
+    Json json = actionBody("resume_from_fault",
+                           {{"control_no", toStd(controlNo)},
+                            {"run_id", runId},
+                            {"machine_code", toStd(machineCode)},
+                            {"request_id", toStd(requestId)},
+                            {"run_kind", toStd(runKind)}});
     co_return SetupPayload::fromJson(co_await _post(std::move(json)));
 }

@@ -446,8 +446,8 @@ private slots:
         Navigator* navigator = _scene->app->navigator();
         navigator->pushDetached(new QWidget(), QStringLiteral("setup_home"));
         navigator->pushDetached(new QWidget());
-        HomePageProbe::openProductionFromOverdue(*_scene->home(),
-                                                 ProductionOverdueRun{7, QStringLiteral("C-20260101")});
+        HomePageProbe::openProductionFromOverdue(
+            *_scene->home(), ProductionOverdueRun{.runId = 7, .controlNo = QStringLiteral("C-20260101")});
         QCOMPARE(navigator->depth(), 1);
         QVERIFY(_scene->home()->isVisible());
 

@@ -1,0 +1,6 @@
+#include "production/overdue_lifecycle_hooks.h"
+
+OverdueLifecycleHooks createOverdueLifecycleHooks()
+{
+    return {QStringLiteral("n/a"), QString()};
+}

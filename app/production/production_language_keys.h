@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+// The texts the production home, job and run screens, the overdue monitor and the reminder
+// dialog load, in this order, followed by the machine names.
+extern const QStringList kProductionLanguageKeys;
+extern const QStringList kProductionReminderLanguageKeys;
