@@ -1,6 +1,7 @@
 #include "erp/job_detail_process_card.h"
 
 #include "erp/job_detail_batch_card.h"
+#include "erp/job_detail_gate_view.h"
 #include "l10n/app_text.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
@@ -84,6 +85,7 @@ void JobDetailProcessCard::update(JobDetailProcessCardValues values, bool materi
         _materialField = nullptr;
         _materialButton = nullptr;
         _editBatchButtons.clear();
+        _gateView = nullptr;
         _body = _buildBody();
         _swap(old, _body);
     }
@@ -162,9 +164,13 @@ QWidget* JobDetailProcessCard::_buildBody()
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 0, 16, 16);
     layout->setSpacing(10);
-    _addTotalsView(body, layout);
-    if (_values.showMaterialBlock) {
-        _addMaterialBlock(body, layout);
+    if (_values.gateView) {
+        _addGateView(body, layout);
+    } else {
+        _addTotalsView(body, layout);
+        if (_values.showMaterialBlock) {
+            _addMaterialBlock(body, layout);
+        }
     }
     _addClosingControls(body, layout);
     _applyWritesEnabled();
@@ -230,6 +236,15 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
         emptyLayout->addWidget(label);
         layout->addWidget(empty);
     }
+}
+
+void JobDetailProcessCard::_addGateView(QWidget* body, QVBoxLayout* layout)
+{
+    _gateView = new JobDetailGateView(*_values.gateView, body);
+    connect(_gateView, &JobDetailGateView::productionStageToggled, this, &JobDetailProcessCard::productionStageToggled);
+    connect(_gateView, &JobDetailGateView::productionQtyEditRequested, this,
+            &JobDetailProcessCard::productionQtyEditRequested);
+    layout->addWidget(_gateView);
 }
 
 void JobDetailProcessCard::_addMaterialBlock(QWidget* body, QVBoxLayout* layout)
@@ -298,6 +313,9 @@ void JobDetailProcessCard::_applyWritesEnabled()
     }
     for (QPushButton* edit : _editBatchButtons) {
         edit->setEnabled(_writesEnabled);
+    }
+    if (_gateView) {
+        _gateView->setWritesEnabled(_writesEnabled);
     }
 }
 

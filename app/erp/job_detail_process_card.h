@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class JobDetailGateView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +49,9 @@ signals:
     void materialConfirmRequested();
     // The correction button of the batch at this index of values().batches.
     void editBatchRequested(int batchIndex);
+    // The gate view's details button of a production stage, and a completed run's correction.
+    void productionStageToggled(long long stageNo);
+    void productionQtyEditRequested(const Json& run);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +60,7 @@ private:
     QWidget* _buildHeader();
     QWidget* _buildBody();
     void _addTotalsView(QWidget* body, QVBoxLayout* layout);
+    void _addGateView(QWidget* body, QVBoxLayout* layout);
     void _addMaterialBlock(QWidget* body, QVBoxLayout* layout);
     void _addClosingControls(QWidget* body, QVBoxLayout* layout);
     // Puts `replacement` where `old` was and deletes `old` once its events are done.
@@ -77,4 +82,5 @@ private:
     QLineEdit* _materialField = nullptr;
     QPushButton* _materialButton = nullptr;
     std::vector<QPushButton*> _editBatchButtons;
+    JobDetailGateView* _gateView = nullptr;
 };

@@ -20,7 +20,8 @@ QString completedProcessBanner(const Json& process)
 
 JobDetailProcessCardValues jobDetailProcessCardValues(const JobDetailData& data, int index,
                                                       const JobDetailCardRights& rights,
-                                                      std::optional<long long> expandedProcessId)
+                                                      std::optional<long long> expandedProcessId,
+                                                      const QSet<long long>& expandedProductionStages)
 {
     const Json& process = data.processes.at(size_t(index));
     JobDetailProcessCardValues card;
@@ -39,7 +40,9 @@ JobDetailProcessCardValues jobDetailProcessCardValues(const JobDetailData& data,
     card.available = data.availableQtyAt(index);
     card.closed = isProcessClosed(process);
     card.active = processHasActiveBatch(process);
-    card.gateView = processHasFieldRecords(process) && data.showsGateView(process);
+    if (processHasFieldRecords(process) && data.showsGateView(process)) {
+        card.gateView = jobDetailGateViewValues(data, process, expandedProductionStages, rights.editProductionQuantity);
+    }
     card.material = isMaterialProcess(process);
     card.batches = jsonObjectList(process, "batches");
 

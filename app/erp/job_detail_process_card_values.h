@@ -1,5 +1,6 @@
 #pragma once
 
+#include "erp/job_detail_gate_view_values.h"
 #include "jobs/job_detail_data.h"
 #include "net/json_read.h"
 #include "setup/erp_gate_progress.h"
@@ -14,6 +15,7 @@ struct JobDetailCardRights {
     bool tempCloseProcess = false;
     bool editBatch = false;
     bool confirmMaterial = false; // holds both "start_batch" and "complete_batch"
+    bool editProductionQuantity = false;
 };
 
 // The banner of a closed process: orange for a temporary close, green for a completed one.
@@ -41,7 +43,7 @@ struct JobDetailProcessCardValues {
     bool active = false; // a batch of the process is running
     bool enabled = false;
     bool startsOpen = false;
-    bool gateView = false;
+    std::optional<JobDetailGateViewValues> gateView; // a lathe or mill process with field records
     bool material = false;
 
     std::vector<Json> batches;
@@ -58,4 +60,5 @@ QString completedProcessBanner(const Json& process);
 
 JobDetailProcessCardValues jobDetailProcessCardValues(const JobDetailData& data, int index,
                                                       const JobDetailCardRights& rights,
-                                                      std::optional<long long> expandedProcessId);
+                                                      std::optional<long long> expandedProcessId,
+                                                      const QSet<long long>& expandedProductionStages = {});

@@ -3,6 +3,7 @@
 #include "base/saturating_math.h"
 #include "jobs/job_process_entry.h"
 #include "l10n/app_text.h"
+#include "setup/erp_gate_progress.h"
 #include "setup/erp_lathe_mill_overlay.h"
 #include "setup/production_stage_maps.h"
 
@@ -155,9 +156,9 @@ std::optional<SetupErpOverlay> JobDetailData::overlayForProcess(const Json& proc
                                productionHasActiveSession(production), setupForProcess(process));
 }
 
-bool JobDetailData::showsGateView(const Json&) const
+bool JobDetailData::showsGateView(const Json& process) const
 {
-    return false;
+    return erpProcessShowsGateSummaries(process, productionForProcess(process), setupForProcess(process));
 }
 
 QString JobDetailData::jobCurrentProcessText() const

@@ -40,8 +40,7 @@ struct JobDetailData {
 
     // The lathe/mill overlay of a process card; none for other processes.
     std::optional<SetupErpOverlay> overlayForProcess(const Json& process) const;
-    // Whether an open process card shows the gate view instead of the totals. Never until the
-    // setup module's gate display is linked in.
+    // Whether an open process card shows the gate view instead of the totals.
     bool showsGateView(const Json& process) const;
 
     // The current-process line of the info card.

@@ -9,9 +9,6 @@
 
 #include <algorithm>
 
-// Shown by a card whose module this build does not have yet; the server has no text for it.
-const QString kModuleNotAvailableText = QStringLiteral("此功能尚未開放");
-
 std::vector<HomeOpener>& homeOpeners()
 {
     // One line a card. A module wires its first screen by giving its line a factory; the

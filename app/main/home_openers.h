@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/session.h"
+#include "navigation/module_not_available.h"
 
 #include <QString>
 #include <QWidget>
@@ -16,8 +17,6 @@ struct HomeOpener {
     QString routeName;          // empty: pushed as an unnamed route
     FirstScreenFactory factory; // empty while the module is not built
 };
-
-extern const QString kModuleNotAvailableText;
 
 // The one table of what the home screen's cards open.
 std::vector<HomeOpener>& homeOpeners();

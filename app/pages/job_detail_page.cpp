@@ -9,6 +9,7 @@
 #include "l10n/app_text.h"
 #include "machines/machine_catalog.h"
 #include "navigation/app_navigation.h"
+#include "pages/production_qty_edit_opener.h"
 #include "production/production_language_keys.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
@@ -293,10 +294,12 @@ void JobDetailPage::_updateProcessCards()
     rights.editBatch = _session.can(QStringLiteral("edit_batch"));
     rights.confirmMaterial =
         _session.can(QStringLiteral("start_batch")) && _session.can(QStringLiteral("complete_batch"));
+    rights.editProductionQuantity = _session.can(QStringLiteral("edit_production_quantity"));
 
     const int count = int(_data.processes.size());
     for (int i = 0; i < count; ++i) {
-        JobDetailProcessCardValues values = jobDetailProcessCardValues(_data, i, rights, _expandedProcessId);
+        JobDetailProcessCardValues values =
+            jobDetailProcessCardValues(_data, i, rights, _expandedProcessId, _expandedProductionStages);
         const long long id = values.processId;
         const bool materialBusy = _materialBusyProcessId == id;
         // The card of the same process at the same place is kept, with its open state.
@@ -332,6 +335,9 @@ void JobDetailPage::_updateProcessCards()
         connect(card, &JobDetailProcessCard::editBatchRequested, this, [this, card](int batchIndex) {
             fireAndForget(_editBatch(card->values().batches.at(size_t(batchIndex))));
         });
+        connect(card, &JobDetailProcessCard::productionStageToggled, this, &JobDetailPage::_toggleProductionStage);
+        connect(card, &JobDetailProcessCard::productionQtyEditRequested, this,
+                [this](const Json& run) { fireAndForget(_openProductionQtyEdit(run)); });
         if (i < int(_cards.size())) {
             _dropCard(_cards[size_t(i)]);
             _cards[size_t(i)] = card;
@@ -345,6 +351,48 @@ void JobDetailPage::_updateProcessCards()
         _dropCard(_cards.back());
         _cards.pop_back();
     }
+}
+
+void JobDetailPage::_toggleProductionStage(long long stageNo)
+{
+    if (!_expandedProductionStages.remove(stageNo)) {
+        _expandedProductionStages.insert(stageNo);
+    }
+    _updateProcessCards();
+}
+
+QCoro::Task<void> JobDetailPage::_openProductionQtyEdit(Json runJson)
+{
+    if (!_data.production || _qtyEditOpen) {
+        co_return;
+    }
+    ProductionPayload payload;
+    ProductionRunInfo run;
+    try {
+        // The user's own right decides, whatever the server's map said.
+        Json production = *_data.production;
+        Json permissions = jsonMember(production, "permissions");
+        if (!permissions.is_object()) {
+            permissions = Json::object();
+        }
+        permissions["edit_production_quantity"] = _session.can(QStringLiteral("edit_production_quantity"));
+        production["permissions"] = std::move(permissions);
+        payload = ProductionPayload::fromJson(production);
+        run = ProductionRunInfo::fromJson(runJson);
+    } catch (const std::invalid_argument&) {
+        // A production state the correction cannot read opens nothing.
+        co_return;
+    }
+    BusyScope open(this, _qtyEditOpen);
+    QPointer<JobDetailPage> self(this);
+    auto api = std::make_shared<ProductionApi>(_session.cookie, _session.language);
+    co_await productionQtyEditOpener()(this, std::move(api), std::move(payload), std::move(run));
+    if (!self) {
+        co_return;
+    }
+    open.release();
+    _changed = true;
+    co_await _loadJobDetail(false);
 }
 
 void JobDetailPage::_dropCard(JobDetailProcessCard* card)

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -67,6 +68,12 @@ private:
     QCoro::Task<void> _editBatch(Json batch);
     QCoro::Task<void> _editJobStructure();
 
+    // A lathe/mill stage's completed runs show or hide, in every card of the page.
+    void _toggleProductionStage(long long stageNo);
+    // A completed run goes to the production module's correction screen, which corrects the
+    // work order's own production state; afterwards the order reloads quietly.
+    QCoro::Task<void> _openProductionQtyEdit(Json run);
+
     // What a failed batch or closing request shows: the refusal's text, else the connection
     // failure.
     static QString _failedWriteText(const BatchReply& reply, const ApiErrorText& refusal);
@@ -97,6 +104,10 @@ private:
     std::optional<long long> _materialBusyProcessId;
     // A close, undo, temporary close, batch correction or content change is being sent.
     bool _writeBusy = false;
+    // The production stages whose completed runs show; kept over reloads.
+    QSet<long long> _expandedProductionStages;
+    // The correction screen is open; a second press opens nothing.
+    bool _qtyEditOpen = false;
     // The open state of each process card (by process id) once it has been built.
     QHash<long long, bool> _cardOpen;
 

@@ -7,6 +7,7 @@
 #include "support_ui/screenshot.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -66,10 +67,19 @@ private slots:
         const QString inProgress = appText("setup_in_progress");
         QCOMPARE(inProgress, QStringLiteral(u"架機中"));
         QVERIFY2(shown.join('\n').contains(inProgress), qPrintable(shown.join(" | ")));
+        // The headline stays under the status; the open card shows the gate view.
         QVERIFY(shown.contains(appText("setup_stage_progress") + QStringLiteral("：1 / 3")));
-        QVERIFY(std::any_of(shown.begin(), shown.end(), [](const QString& text) {
-            return text.startsWith(appText("setup_gate_no").replace("{n}", "1")) && text.endsWith(QStringLiteral(" ✅"));
-        }));
+        QVERIFY(shown.contains(appText("erp_current_setup_stage")));
+        QVERIFY(shown.contains(appText("setup_mode") + QStringLiteral("：") + appText("setup_mode_production")));
+        QVERIFY(shown.contains(appText("erp_production_stage_records")));
+        // Stage 1's completed runs on demand: three boxes, one corrected.
+        auto* details = lathe->findChild<QPushButton*>(QStringLiteral("productionDetailsButton"));
+        QVERIFY(details);
+        details->click();
+        QTest::qWait(50);
+        const QStringList withRuns = labelTexts(lathe);
+        QCOMPARE(withRuns.count(appText("prod_qty_modified")), 1);
+        QCOMPARE(lathe->findChildren<QFrame*>(QStringLiteral("completedRunBox")).size(), 3);
         auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("jobDetailScroll"));
         scroll->verticalScrollBar()->setValue(lathe->y() - 40);
         QTest::qWait(20);
