@@ -206,18 +206,16 @@ void JobDetailPage::_buildColumn()
     layout->addWidget(_infoCard);
 
     if (_canEditJobStructure()) {
-        _editJobContentButton =
-            fullWidthButton(_column, QStringLiteral(u"✎ ") + appText("edit_job_content"), 52, "outlined");
+        _editJobContentButton = fullWidthButton(_column, QString(), 52, "outlined");
         _editJobContentButton->setObjectName(QStringLiteral("editJobContentButton"));
         connect(_editJobContentButton, &QPushButton::clicked, this, [this] { fireAndForget(_editJobStructure()); });
         layout->addWidget(_editJobContentButton);
     }
 
-    PlainTextLabel* heading = plainTextLabel(_column, 20, QFont::Bold);
-    heading->setObjectName(QStringLiteral("processProgressHeading"));
-    heading->setText(appText("process_progress"));
+    _progressHeading = plainTextLabel(_column, 20, QFont::Bold);
+    _progressHeading->setObjectName(QStringLiteral("processProgressHeading"));
     layout->addSpacing(4);
-    layout->addWidget(heading);
+    layout->addWidget(_progressHeading);
 
     auto* cards = new QWidget(_column);
     cards->setObjectName(QStringLiteral("processCards"));
@@ -228,14 +226,14 @@ void JobDetailPage::_buildColumn()
 
     if (_session.can(QStringLiteral("force_close_job"))) {
         layout->addSpacing(8);
-        _forceCloseButton = fullWidthButton(_column, QStringLiteral(u"✓ ") + appText("force_close_job"), 52);
+        _forceCloseButton = fullWidthButton(_column, QString(), 52);
         _forceCloseButton->setObjectName(QStringLiteral("forceCloseButton"));
         connect(_forceCloseButton, &QPushButton::clicked, this, [this] { fireAndForget(_forceCloseJob()); });
         _forceCloseButton->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; background: %2; }")
                 .arg(ThemeColor::danger.name(), ThemeColor::cardFill.name()));
         layout->addWidget(_forceCloseButton);
-        _undoForceCloseButton = fullWidthButton(_column, appText("undo_force_close_job"), 52, "outlined");
+        _undoForceCloseButton = fullWidthButton(_column, QString(), 52, "outlined");
         _undoForceCloseButton->setObjectName(QStringLiteral("undoForceCloseButton"));
         connect(_undoForceCloseButton, &QPushButton::clicked, this, [this] { fireAndForget(_undoForceCloseJob()); });
         layout->addWidget(_undoForceCloseButton);
@@ -253,7 +251,16 @@ void JobDetailPage::_render()
     if (showProgress) {
         return;
     }
-    // Everything is updated where it stands, so the scroll position and open cards stay.
+    // Everything is updated where it stands, so the scroll position and open cards stay. The
+    // column's own texts are set here too: the column is built before the texts have loaded.
+    _progressHeading->setText(appText("process_progress"));
+    if (_editJobContentButton) {
+        _editJobContentButton->setText(QStringLiteral(u"✎ ") + appText("edit_job_content"));
+    }
+    if (_forceCloseButton) {
+        _forceCloseButton->setText(QStringLiteral(u"✓ ") + appText("force_close_job"));
+        _undoForceCloseButton->setText(appText("undo_force_close_job"));
+    }
     _errorLine->setText(appText(_errorKey));
     _errorLine->setVisible(!_errorKey.isEmpty());
     _infoCard->setData(_data);

@@ -119,6 +119,7 @@ private:
     QWidget* _column = nullptr;
     PlainTextLabel* _errorLine = nullptr;
     JobDetailInfoCard* _infoCard = nullptr;
+    PlainTextLabel* _progressHeading = nullptr;
     QVBoxLayout* _cardsLayout = nullptr;
     std::vector<JobDetailProcessCard*> _cards; // in the order of the processes
     QPushButton* _forceCloseButton = nullptr;  // with its undo, only for those who may force a close

@@ -58,6 +58,9 @@ private slots:
         scene.navigator.pushDetached(page);
         QList<JobDetailProcessCard*> cards = loadedCards(page, 3);
         QCOMPARE(cards.size(), 3);
+        // The column is built before the texts load; its heading still takes the server's text.
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("processProgressHeading"))->text(),
+                 QStringLiteral("製程進度"));
         JobDetailProcessCard* lathe = cards[1];
         if (!lathe->isOpen()) {
             lathe->toggle();
