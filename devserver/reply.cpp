@@ -2,7 +2,19 @@
 
 #include <httplib.h>
 
+#include <ctime>
+
 namespace devserver {
+
+std::string localNowText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
 
 void replyJson(httplib::Response& response, const Json& body, int status)
 {
