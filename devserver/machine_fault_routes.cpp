@@ -340,23 +340,6 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
     }
 }
 
-void handlePhoto(DevState& state, const httplib::Request& request, httplib::Response& response)
-{
-    const std::lock_guard<std::mutex> lock(state.mutex);
-    if (!sessionEmployee(state, request)) {
-        refuse(response, "login_required", 401);
-        return;
-    }
-    const auto photo = request.get_param_value("action") == "photo"
-        ? state.faultPhotos.find(std::atoll(request.get_param_value("id").c_str()))
-        : state.faultPhotos.end();
-    if (photo == state.faultPhotos.end()) {
-        refuse(response, "machine_fault_not_found", 404);
-        return;
-    }
-    response.set_content(photo->second.bytes, photo->second.contentType.c_str());
-}
-
 } // namespace
 
 void registerMachineFaultRoutes(httplib::Server& server, DevState& state)
@@ -365,7 +348,7 @@ void registerMachineFaultRoutes(httplib::Server& server, DevState& state)
         handlePost(state, request, response);
     });
     server.Get("/api/machine_fault_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
-        handlePhoto(state, request, response);
+        replyStoredPhoto(state, &DevState::faultPhotos, "machine_fault_not_found", request, response);
     });
 }
 

@@ -160,23 +160,6 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
     }
 }
 
-void handlePhoto(DevState& state, const httplib::Request& request, httplib::Response& response)
-{
-    const std::lock_guard<std::mutex> lock(state.mutex);
-    if (!sessionEmployee(state, request)) {
-        refuse(response, "login_required", 401);
-        return;
-    }
-    const auto photo = request.get_param_value("action") == "photo"
-        ? state.packagingPhotos.find(std::atoll(request.get_param_value("id").c_str()))
-        : state.packagingPhotos.end();
-    if (photo == state.packagingPhotos.end()) {
-        refuse(response, "packaging_photo_not_found", 404);
-        return;
-    }
-    response.set_content(photo->second.bytes, photo->second.contentType.c_str());
-}
-
 } // namespace
 
 void registerPackagingRoutes(httplib::Server& server, DevState& state)
@@ -185,7 +168,7 @@ void registerPackagingRoutes(httplib::Server& server, DevState& state)
         handlePost(state, request, response);
     });
     server.Get("/api/packaging_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
-        handlePhoto(state, request, response);
+        replyStoredPhoto(state, &DevState::packagingPhotos, "packaging_photo_not_found", request, response);
     });
 }
 

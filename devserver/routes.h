@@ -32,6 +32,12 @@ std::string randomToken(std::size_t length);
 // The local time now as "YYYY-MM-DD HH:MM:SS".
 std::string localNowText();
 
+// Answers a photo read (GET `action` "photo" and `id`) from the state's stored photos: the bytes
+// under their type, else `ok` false with the key and 404; "login_required" and 401 without a
+// session. Locks the state itself.
+void replyStoredPhoto(DevState& state, std::map<long long, DevFaultPhoto> DevState::*photos, const char* notFoundKey,
+                      const httplib::Request& request, httplib::Response& response);
+
 // A JSON reply.
 void replyJson(httplib::Response& response, const Json& body, int status = 200);
 // The JSON body of a POST, or an empty object when it is none.

@@ -105,7 +105,7 @@ bool acceptsNumber(FlagRule rule)
 
 bool acceptsDigitText(FlagRule rule)
 {
-    return rule == FlagRule::TrueOneOrTextOne || rule == FlagRule::ProductionSetup;
+    return rule == FlagRule::TrueOneOrTextOne || rule == FlagRule::ProductionSetup || rule == FlagRule::Packaging;
 }
 
 bool acceptsWordText(FlagRule rule)

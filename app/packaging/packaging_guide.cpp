@@ -24,16 +24,16 @@ PackagingGuide PackagingGuide::fromJson(const Json& object)
     guide.createdAt = jsonTextOpt(object, "created_at");
     guide.updatedAt = jsonTextOpt(object, "updated_at");
     for (const Json& item : jsonObjectList(object, "slots")) {
-        guide.slots.push_back(PackagingSlot::fromJson(item));
+        guide.slotList.push_back(PackagingSlot::fromJson(item));
     }
     return guide;
 }
 
 PackagingSlot PackagingGuide::slot(long long slotNo) const
 {
-    const auto found =
-        std::find_if(slots.begin(), slots.end(), [slotNo](const PackagingSlot& slot) { return slot.slotNo == slotNo; });
-    if (found != slots.end()) {
+    const auto found = std::find_if(slotList.begin(), slotList.end(),
+                                    [slotNo](const PackagingSlot& slot) { return slot.slotNo == slotNo; });
+    if (found != slotList.end()) {
         return *found;
     }
     PackagingSlot empty;

@@ -30,7 +30,7 @@ struct PackagingGuide {
     QString updatedByName;
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
-    std::vector<PackagingSlot> slots;
+    std::vector<PackagingSlot> slotList; // `slots` of the reply (a Qt keyword in C++)
 
     static PackagingGuide fromJson(const Json& object);
 

@@ -11,8 +11,7 @@
 #include "packaging/packaging_photo_file.h"
 #include "packaging/packaging_text_keys.h"
 #include "packaging_ui/packaging_slot_card.h"
-#include "platform/fitted_image_decode.h"
-#include "platform_ui/file_dialogs.h"
+#include "platform_ui/image_file_dialog.h"
 #include "toolkit/labeled_text_field.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
@@ -30,8 +29,6 @@ namespace {
 
 // The card's picture is decoded for the widest box it can get, at twice its size.
 const QSize kPictureFrame(700, PackagingSlotCard::kPhotoBoxHeight);
-// The zoomable view gets the photo at up to this size.
-const QSize kZoomBounds(4096, 4096);
 
 QString colonLine(const char* key, const QString& value)
 {
@@ -143,7 +140,7 @@ QCoro::Task<void> PackagingDetailPage::_prepare()
 QCoro::Task<void> PackagingDetailPage::_prefetchPhotos(PackagingGuide guide)
 {
     QPointer<PackagingDetailPage> self(this);
-    for (const PackagingSlot& slot : guide.slots) {
+    for (const PackagingSlot& slot : guide.slotList) {
         // Only the shown slots, and the first entry of a number, as the cards read them.
         const bool shown = slot.slotNo >= 1 && slot.slotNo <= PackagingGuide::kShownSlots;
         if (!shown || !slot.hasPhoto || slot.id <= 0 || _photoCache.contains(slot.slotNo)) {
@@ -237,12 +234,7 @@ QCoro::Task<void> PackagingDetailPage::_pickPhoto(long long slotNo)
     QPointer<PackagingDetailPage> self(this);
     PackagingPhotoRead read;
     try {
-        // Built apart from the co_await: GCC 12 cannot keep an initializer list across one.
-        QStringList extensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
-                               QStringLiteral("webp"), QStringLiteral("JPG"),  QStringLiteral("JPEG"),
-                               QStringLiteral("PNG"),  QStringLiteral("WEBP")};
-        const std::optional<QString> path = co_await FileDialogs::instance().openFile(
-            appText("choose_from_gallery"), QStringLiteral("images"), std::move(extensions));
+        const std::optional<QString> path = co_await openImageFileDialog(appText("choose_from_gallery"));
         if (!self || !path || _busy) {
             co_return;
         }
@@ -289,13 +281,8 @@ QCoro::Task<void> PackagingDetailPage::_pickPhoto(long long slotNo)
 
 QCoro::Task<void> PackagingDetailPage::_showPhoto(long long slotNo)
 {
-    if (!_photoCache.contains(slotNo)) {
-        co_return;
-    }
-    QPointer<PackagingDetailPage> self(this);
-    const QImage picture = co_await onWorker(&decodeImageFitted, _photoCache.value(slotNo), kZoomBounds);
-    if (self && !picture.isNull()) {
-        showPhotoZoomDialog(this, picture);
+    if (_photoCache.contains(slotNo)) {
+        co_await showPhotoBytesZoomed(this, _photoCache.value(slotNo));
     }
 }
 

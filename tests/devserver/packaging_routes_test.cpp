@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(stored.drawingNo, QStringLiteral("DWG-7731-A"));
         QVERIFY(!stored.vendor.isEmpty() && stored.createdAt && stored.updatedAt);
         int decoded = 0;
-        for (const PackagingSlot& slot : stored.slots) {
+        for (const PackagingSlot& slot : stored.slotList) {
             if (slot.hasPhoto) {
                 QVERIFY(!slot.originalName.isEmpty());
                 decoded += decodeImageFitted(awaitTask(office.photoBytes(slot.id)), QSize(400, 400)).isNull() ? 0 : 1;
@@ -72,7 +72,7 @@ private slots:
         const PackagingGuide fresh = awaitTask(office.lookup(QStringLiteral("JC20261022-014")));
         QVERIFY(!fresh.exists);
         QCOMPARE(fresh.drawingNo, QStringLiteral("DWG-9050-C"));
-        QVERIFY(fresh.slots.empty());
+        QVERIFY(fresh.slotList.empty());
 
         QCOMPARE(failureKey(office.lookup(QStringLiteral("JC-NONE"))), QStringLiteral("job_not_found"));
         QCOMPARE(failureKey(office.photoBytes(999)), QStringLiteral("packaging_photo_not_found"));

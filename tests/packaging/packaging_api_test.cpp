@@ -151,7 +151,7 @@ private slots:
             QVERIFY(!guide.exists);
             QVERIFY(guide.drawingNo.isEmpty() && guide.vendor.isEmpty());
             QVERIFY(!guide.createdAt && !guide.updatedAt);
-            QVERIFY(guide.slots.empty());
+            QVERIFY(guide.slotList.empty());
         }
         const PackagingGuide read = awaitTask(client().lookup(QStringLiteral("J1")));
         QVERIFY(read.exists);

@@ -65,7 +65,7 @@ private slots:
         QVERIFY(guide.drawingNo.isEmpty() && guide.vendor.isEmpty());
         QVERIFY(guide.createdByName.isEmpty() && guide.updatedByName.isEmpty());
         QVERIFY(!guide.createdAt && !guide.updatedAt);
-        QVERIFY(guide.slots.empty());
+        QVERIFY(guide.slotList.empty());
     }
 
     void textsKeepTheirFormAndDatesTheirPresence()
@@ -81,11 +81,11 @@ private slots:
 
     void slotsAreTheObjectsOfAList()
     {
-        QVERIFY(guideOf(R"({"slots":{"1":{"slot_no":1}}})").slots.empty());
+        QVERIFY(guideOf(R"({"slots":{"1":{"slot_no":1}}})").slotList.empty());
         const PackagingGuide guide =
             guideOf(R"({"slots":[{"slot_no":2,"note":"a","original_name":"x.png"},"junk",7,{"slot_no":2,"note":"b"},
                 {"slot_no":9,"note":"hidden"}]})");
-        QCOMPARE(guide.slots.size(), std::size_t(3));
+        QCOMPARE(guide.slotList.size(), std::size_t(3));
         // The first of a number counts; the list is not changed by looking.
         QCOMPARE(guide.slot(2).note, QStringLiteral("a"));
         QCOMPARE(guide.slot(2).originalName, QStringLiteral("x.png"));
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(missing.slotNo, 3LL);
         QCOMPARE(missing.id, 0LL);
         QVERIFY(missing.note.isEmpty() && missing.originalName.isEmpty() && !missing.hasPhoto);
-        QCOMPARE(guide.slots.size(), std::size_t(3));
+        QCOMPARE(guide.slotList.size(), std::size_t(3));
     }
 };
 
