@@ -29,7 +29,7 @@ struct DevEmployee {
     bool active = true;
 };
 
-// The stored file of a fault photo.
+// The stored file of an uploaded photo: of a fault record, or of a packaging guide.
 struct DevFaultPhoto {
     std::string contentType;
     std::string bytes;
@@ -52,6 +52,12 @@ struct DevState {
     std::map<long long, DevFaultPhoto> faultPhotos; // photo id → its bytes
     long long nextFaultId = 1;
     long long nextFaultPhotoId = 1;
+
+    // drawing number → packaging guide: vendor, who and when, and `slots` (id, slot_no, note,
+    // has_photo, original_name)
+    Json packagingGuides = Json::object();
+    std::map<long long, DevFaultPhoto> packagingPhotos; // photo id → its bytes
+    long long nextPackagingPhotoId = 1;
 };
 
 // An in-memory, stateful stand-in for the company server, on loopback only.

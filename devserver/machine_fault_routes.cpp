@@ -14,16 +14,6 @@ namespace {
 
 constexpr int kPhotosPerType = 3;
 
-std::string nowText()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 // Seconds since the epoch of "YYYY-MM-DD[ HH:MM:SS]" as local time; -1 when it is none.
 long long secondsOf(const Json& value)
 {
@@ -219,7 +209,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
                        {"machine_name", ""},
                        {"status", "active"},
                        {"maintenance_status", "pending"},
-                       {"fault_started_at", nowText()},
+                       {"fault_started_at", localNowText()},
                        {"fault_cleared_at", nullptr},
                        {"related_work_type", body.value("work_type", "idle")},
                        {"related_control_no", body.value("control_no", "")},
@@ -244,7 +234,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
         } else {
             if (fault) {
                 (*fault)["status"] = "cleared";
-                (*fault)["fault_cleared_at"] = nowText();
+                (*fault)["fault_cleared_at"] = localNowText();
                 (*fault)["fault_cleared_by_name"] = employee->name;
             }
             replyJson(response, Json{{"ok", true}, {"machine_fault", machineFaultState(code, nullptr)}});
@@ -285,7 +275,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
                                               {"fault_id", (*fault)["id"]},
                                               {"photo_type", type},
                                               {"original_name", original},
-                                              {"uploaded_at", nowText()},
+                                              {"uploaded_at", localNowText()},
                                               {"uploaded_by_name", employee->name}});
             replyFault(response, *fault);
         }
@@ -339,32 +329,15 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
                 }
             }
             if (action != "detail" && (*fault)["repair_date"].is_null()) {
-                (*fault)["repair_date"] = nowText().substr(0, 10);
+                (*fault)["repair_date"] = localNowText().substr(0, 10);
             }
             if (action == "complete_maintenance") {
                 (*fault)["maintenance_status"] = "completed";
-                (*fault)["maintenance_completed_at"] = nowText();
+                (*fault)["maintenance_completed_at"] = localNowText();
             }
             replyFault(response, *fault);
         }
     }
-}
-
-void handlePhoto(DevState& state, const httplib::Request& request, httplib::Response& response)
-{
-    const std::lock_guard<std::mutex> lock(state.mutex);
-    if (!sessionEmployee(state, request)) {
-        refuse(response, "login_required", 401);
-        return;
-    }
-    const auto photo = request.get_param_value("action") == "photo"
-        ? state.faultPhotos.find(std::atoll(request.get_param_value("id").c_str()))
-        : state.faultPhotos.end();
-    if (photo == state.faultPhotos.end()) {
-        refuse(response, "machine_fault_not_found", 404);
-        return;
-    }
-    response.set_content(photo->second.bytes, photo->second.contentType.c_str());
 }
 
 } // namespace
@@ -375,7 +348,7 @@ void registerMachineFaultRoutes(httplib::Server& server, DevState& state)
         handlePost(state, request, response);
     });
     server.Get("/api/machine_fault_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
-        handlePhoto(state, request, response);
+        replyStoredPhoto(state, &DevState::faultPhotos, "machine_fault_not_found", request, response);
     });
 }
 

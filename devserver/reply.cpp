@@ -2,12 +2,44 @@
 
 #include <httplib.h>
 
+#include <cstdlib>
+#include <ctime>
+
 namespace devserver {
+
+std::string localNowText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
 
 void replyJson(httplib::Response& response, const Json& body, int status)
 {
     response.status = status;
     response.set_content(body.dump(), "application/json; charset=utf-8");
+}
+
+void replyStoredPhoto(DevState& state, std::map<long long, DevFaultPhoto> DevState::*photos, const char* notFoundKey,
+                      const httplib::Request& request, httplib::Response& response)
+{
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    if (!sessionEmployee(state, request)) {
+        replyJson(response, Json{{"ok", false}, {"message_key", "login_required"}}, 401);
+        return;
+    }
+    const std::map<long long, DevFaultPhoto>& stored = state.*photos;
+    const auto photo = request.get_param_value("action") == "photo"
+        ? stored.find(std::atoll(request.get_param_value("id").c_str()))
+        : stored.end();
+    if (photo == stored.end()) {
+        replyJson(response, Json{{"ok", false}, {"message_key", notFoundKey}}, 404);
+        return;
+    }
+    response.set_content(photo->second.bytes, photo->second.contentType.c_str());
 }
 
 Json requestJson(const httplib::Request& request)

@@ -20,6 +20,7 @@ void registerJobActionRoutes(httplib::Server& server, DevState& state);
 void registerJobCreationRoutes(httplib::Server& server, DevState& state);
 void registerExceptionRoutes(httplib::Server& server, DevState& state);
 void registerMachineFaultRoutes(httplib::Server& server, DevState& state);
+void registerPackagingRoutes(httplib::Server& server, DevState& state);
 
 // The employee whose session cookie the request carries; nullptr when none. Lock the state first.
 const DevEmployee* sessionEmployee(DevState& state, const httplib::Request& request);
@@ -27,6 +28,15 @@ const DevEmployee* sessionEmployee(DevState& state, const httplib::Request& requ
 bool employeeHolds(const DevEmployee& employee, const char* key);
 // A random text of A-Z, a-z, 0-9, "_" and "-".
 std::string randomToken(std::size_t length);
+
+// The local time now as "YYYY-MM-DD HH:MM:SS".
+std::string localNowText();
+
+// Answers a photo read (GET `action` "photo" and `id`) from the state's stored photos: the bytes
+// under their type, else `ok` false with the key and 404; "login_required" and 401 without a
+// session. Locks the state itself.
+void replyStoredPhoto(DevState& state, std::map<long long, DevFaultPhoto> DevState::*photos, const char* notFoundKey,
+                      const httplib::Request& request, httplib::Response& response);
 
 // A JSON reply.
 void replyJson(httplib::Response& response, const Json& body, int status = 200);

@@ -1,6 +1,7 @@
 #include "seed.h"
 
 #include "machine_fault_seed.h"
+#include "packaging_seed.h"
 #include "routes.h"
 
 namespace devserver {
@@ -138,6 +139,7 @@ void seedState(DevState& state)
     seedMachineWork(state);
     seedExceptions(state);
     seedMachineFaults(state);
+    seedPackagingGuides(state);
 }
 
 } // namespace devserver

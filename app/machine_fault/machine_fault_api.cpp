@@ -1,5 +1,6 @@
 #include "machine_fault/machine_fault_api.h"
 
+#include "net/cookie_header.h"
 #include "net/server_config.h"
 
 namespace {
@@ -54,8 +55,7 @@ Json MachineFaultApi::_decodeOk(const HttpReply& reply)
 
 HttpHeaders MachineFaultApi::_cookieHeader() const
 {
-    const QByteArray cookie = _client.cookie().toUtf8();
-    return {{QByteArrayLiteral("Cookie"), cookie.isNull() ? QByteArray("") : cookie}};
+    return cookieOnlyHeaders(_client.cookie());
 }
 
 QCoro::Task<Json> MachineFaultApi::_post(Json body, std::chrono::milliseconds limit) const

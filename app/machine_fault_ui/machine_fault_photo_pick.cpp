@@ -3,7 +3,7 @@
 #include "base/worker.h"
 #include "l10n/app_text.h"
 #include "machine_fault/machine_fault_photo_file.h"
-#include "platform_ui/file_dialogs.h"
+#include "platform_ui/image_file_dialog.h"
 
 #include <QFileInfo>
 
@@ -42,12 +42,7 @@ QCoro::Task<MachineFaultPhotoPick> pickMachineFaultPhoto(bool busy, bool mayMana
     }
     MachineFaultPhotoFileRead read;
     try {
-        // Built apart from the co_await: GCC 12 cannot keep an initializer list across one.
-        QStringList extensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
-                               QStringLiteral("webp"), QStringLiteral("JPG"),  QStringLiteral("JPEG"),
-                               QStringLiteral("PNG"),  QStringLiteral("WEBP")};
-        const std::optional<QString> path = co_await FileDialogs::instance().openFile(
-            appText("choose_from_gallery"), QStringLiteral("images"), std::move(extensions));
+        const std::optional<QString> path = co_await openImageFileDialog(appText("choose_from_gallery"));
         if (!path) {
             co_return MachineFaultPhotoPick{};
         }

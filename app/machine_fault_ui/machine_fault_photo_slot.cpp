@@ -3,6 +3,7 @@
 #include "l10n/app_text.h"
 #include "toolkit/elided_text_label.h"
 #include "toolkit/icons.h"
+#include "toolkit/image_cover.h"
 #include "toolkit/progress_circle.h"
 #include "toolkit/theme.h"
 
@@ -32,15 +33,9 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.fillRect(rect(), ThemeColor::panelFill);
         if (_picture == MachineFaultPhotoSlot::Picture::shown && !_image.isNull()) {
-            // Cover the frame, keep the middle.
-            const QSizeF scaled = QSizeF(_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
-            const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-                                scaled.height());
-            painter.setClipRect(rect());
-            painter.drawImage(target, _image);
+            drawImageCovering(painter, rect(), _image);
         } else if (_picture == MachineFaultPhotoSlot::Picture::undecodable) {
             painter.setPen(ThemeColor::mutedText);
             painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("⊘"));

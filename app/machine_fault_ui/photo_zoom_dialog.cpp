@@ -1,8 +1,12 @@
 #include "machine_fault_ui/photo_zoom_dialog.h"
 
+#include "base/worker.h"
+#include "platform/fitted_image_decode.h"
+
 #include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -12,6 +16,8 @@ namespace {
 
 constexpr double kMinZoom = 0.05;
 constexpr double kMaxZoom = 8.0;
+// The largest picture the view is given; a larger photo is scaled down to it.
+const QSize kLargestPicture(4096, 4096);
 
 } // namespace
 
@@ -88,4 +94,13 @@ void showPhotoZoomDialog(QWidget* parent, const QImage& image)
     const QRect area = window ? window->geometry() : QRect(0, 0, 1024, 768);
     dialog->setGeometry(area.adjusted(area.width() / 10, area.height() / 10, -area.width() / 10, -area.height() / 10));
     dialog->show();
+}
+
+QCoro::Task<void> showPhotoBytesZoomed(QWidget* parent, QByteArray bytes)
+{
+    QPointer<QWidget> alive(parent);
+    const QImage picture = co_await onWorker(&decodeImageFitted, std::move(bytes), kLargestPicture);
+    if (alive && !picture.isNull()) {
+        showPhotoZoomDialog(alive, picture);
+    }
 }

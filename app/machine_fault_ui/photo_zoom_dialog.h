@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QWidget>
+#include <QCoroTask>
 
 // A photo to look at closely: the wheel zooms around the pointer, dragging pans.
 class PhotoZoomView : public QWidget {
@@ -30,3 +32,6 @@ private:
 
 // Shows the photo over `parent`'s window; a click outside it closes it.
 void showPhotoZoomDialog(QWidget* parent, const QImage& image);
+// Decodes the photo's bytes on a worker, then shows them over `parent` when it is still there and
+// the bytes are a picture.
+QCoro::Task<void> showPhotoBytesZoomed(QWidget* parent, QByteArray bytes);

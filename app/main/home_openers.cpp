@@ -4,6 +4,7 @@
 #include "pages/erp_home_page.h"
 #include "pages/exception_home_page.h"
 #include "pages/machine_fault_home_page.h"
+#include "pages/packaging_home_page.h"
 #include "pages/scan_job_page.h"
 #include "toolkit/snack_bar.h"
 
@@ -15,7 +16,8 @@ std::vector<HomeOpener>& homeOpeners()
     // comments name what else than the session each first screen takes.
     static std::vector<HomeOpener> openers{
         {QStringLiteral("module_erp"), kErpHomeRoute, [](const Session& s) { return new ErpHomePage(s); }},
-        {QStringLiteral("module_packaging"), kPackagingHomeRoute, {}},
+        {QStringLiteral("module_packaging"), kPackagingHomeRoute, // language and cookie only
+         [](const Session& s) { return new PackagingHomePage(s); }},
         {QStringLiteral("module_setup"), kSetupHomeRoute, {}},
         {QStringLiteral("module_production"), kProductionHomeRoute, {}}, // no control no
         {QStringLiteral("module_war_room"), kWarRoomRoute, {}},

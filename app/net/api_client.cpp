@@ -1,5 +1,6 @@
 #include "net/api_client.h"
 
+#include "net/cookie_header.h"
 #include "net/server_config.h"
 
 namespace {
@@ -39,10 +40,9 @@ HttpHeaders ApiClient::_headers(const QByteArray& body) const
     if (!_habits.accept.isEmpty()) {
         headers.append({QByteArrayLiteral("Accept"), _habits.accept});
     }
-    const QByteArray cookie = _cookie.toUtf8();
+    const QByteArray cookie = cookieHeaderValue(_cookie);
     if (carries(_habits.cookie, cookie)) {
-        // Qt drops a header whose value is null; an empty cookie still goes out under Always.
-        headers.append({QByteArrayLiteral("Cookie"), cookie.isNull() ? QByteArray("") : cookie});
+        headers.append({QByteArrayLiteral("Cookie"), cookie});
     }
     return headers;
 }

@@ -21,10 +21,8 @@
 #include "toolkit/plain_text_label.h"
 #include "toolkit/theme.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -47,17 +45,6 @@ QPlainTextEdit* textField(QWidget* parent, const char* name)
     const int line = field->fontMetrics().lineSpacing();
     field->setFixedHeight(line * 4 + 16);
     return field;
-}
-
-QImage decodedPhoto(const QByteArray& bytes)
-{
-    QImageReader reader;
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    reader.setDevice(&buffer);
-    reader.setAutoTransform(true);
-    return reader.read();
 }
 
 QString colonLine(const char* key, const QString& value)
@@ -552,13 +539,8 @@ QCoro::Task<void> MachineFaultDetailPage::_exportExcel()
 
 QCoro::Task<void> MachineFaultDetailPage::_showPhoto(long long photoId)
 {
-    if (!_photoCache.contains(photoId)) {
-        co_return;
-    }
-    QPointer<MachineFaultDetailPage> self(this);
-    const QImage picture = co_await onWorker(&decodedPhoto, _photoCache.value(photoId));
-    if (self && !picture.isNull()) {
-        showPhotoZoomDialog(this, picture);
+    if (_photoCache.contains(photoId)) {
+        co_await showPhotoBytesZoomed(this, _photoCache.value(photoId));
     }
 }
 
