@@ -9,6 +9,60 @@
 
 #include <algorithm>
 
+const QStringList& statsExportTextKeys()
+{
+    static const QStringList keys = [] {
+        QStringList out{
+            "stats_completed_date",
+            "stats_department",
+            "stats_completed_work",
+            "stats_overdue_work",
+            "stats_deliverable_jobs",
+            "stats_from",
+            "stats_to",
+            "stats_dept_lathe",
+            "stats_dept_mill",
+            "stats_dept_other",
+            "setup_drawing_no",
+            "stats_setup_time",
+            "prod_piece_time_short",
+            "stats_person",
+            "control_no",
+            "stats_ng_qty",
+            "setup_ng_reason",
+            "stats_machine_name",
+            "stats_setup_count",
+            "stats_official_prod_time",
+            "stats_fault_downtime",
+            "stats_idle_wait_time",
+            "stats_machine_utilization",
+            "stats_theory_time",
+            "stats_production_achievement",
+            "stats_overdue",
+            "stats_overdue_seconds",
+            "stats_operator_achievement",
+            "stats_ng_drawing_count",
+            "stats_ng_rate",
+            "stats_technicians",
+            "stats_workers",
+            "stats_block_total",
+            "stats_overview",
+            "stats_by_drawing",
+            "stats_by_machine",
+            "stats_setup",
+            "stats_efficiency",
+            "stats_ng",
+            "stats_operator",
+            "stats_history_unrecorded",
+        };
+        out.append(machineNameTextKeys());
+        return out;
+    }();
+    return keys;
+}
+
+namespace stats {
+
 namespace {
 
 QString textOf(const Json& row, const char* key)
@@ -34,6 +88,12 @@ StatsXlsxCell durationOf(const Json& row, const char* key)
 StatsXlsxCell percentOf(const Json& row, const char* key, bool achievementFill)
 {
     return StatsXlsxPercent{statsPercent(row, key), achievementFill};
+}
+
+StatsXlsxCell machineNameOf(const Json& record, const AppTextSnapshot& texts)
+{
+    return StatsXlsxText{
+        machineDisplayName(texts, jsonTextOpt(record, "machine_code"), jsonTextOpt(record, "machine_name"))};
 }
 
 QStringList headersOf(const AppTextSnapshot& texts, std::initializer_list<const char*> keys)
@@ -173,58 +233,6 @@ QString periodText(const Json& reply)
 
 } // namespace
 
-const QStringList& statsExportTextKeys()
-{
-    static const QStringList keys = [] {
-        QStringList out{
-            "stats_completed_date",
-            "stats_department",
-            "stats_completed_work",
-            "stats_overdue_work",
-            "stats_deliverable_jobs",
-            "stats_from",
-            "stats_to",
-            "stats_dept_lathe",
-            "stats_dept_mill",
-            "stats_dept_other",
-            "setup_drawing_no",
-            "stats_setup_time",
-            "prod_piece_time_short",
-            "stats_person",
-            "control_no",
-            "stats_ng_qty",
-            "setup_ng_reason",
-            "stats_machine_name",
-            "stats_setup_count",
-            "stats_official_prod_time",
-            "stats_fault_downtime",
-            "stats_idle_wait_time",
-            "stats_machine_utilization",
-            "stats_theory_time",
-            "stats_production_achievement",
-            "stats_overdue",
-            "stats_overdue_seconds",
-            "stats_operator_achievement",
-            "stats_ng_drawing_count",
-            "stats_ng_rate",
-            "stats_technicians",
-            "stats_workers",
-            "stats_block_total",
-            "stats_overview",
-            "stats_by_drawing",
-            "stats_by_machine",
-            "stats_setup",
-            "stats_efficiency",
-            "stats_ng",
-            "stats_operator",
-            "stats_history_unrecorded",
-        };
-        out.append(machineNameTextKeys());
-        return out;
-    }();
-    return keys;
-}
-
 std::optional<StatsExcelPayload> _excelPayloadFor(const QString& kind, const Json& reply, const AppTextSnapshot& texts)
 {
     if (kind == QLatin1String("summary")) {
@@ -295,12 +303,10 @@ std::vector<StatsXlsxCellRow> _machineDeptExcelRows(const std::vector<Json>& rec
     std::vector<StatsXlsxCellRow> rows;
     rows.reserve(records.size());
     for (const Json& record : records) {
-        rows.push_back({dateOf(record, "date"),
-                        StatsXlsxText{machineDisplayName(texts, jsonTextOpt(record, "machine_code"),
-                                                         jsonTextOpt(record, "machine_name"))},
-                        numberOf(record, "setup_count"), durationOf(record, "setup_seconds"),
-                        durationOf(record, "production_seconds"), durationOf(record, "fault_seconds"),
-                        durationOf(record, "idle_seconds"), percentOf(record, "utilization_pct", false)});
+        rows.push_back({dateOf(record, "date"), machineNameOf(record, texts), numberOf(record, "setup_count"),
+                        durationOf(record, "setup_seconds"), durationOf(record, "production_seconds"),
+                        durationOf(record, "fault_seconds"), durationOf(record, "idle_seconds"),
+                        percentOf(record, "utilization_pct", false)});
     }
     return rows;
 }
@@ -352,12 +358,9 @@ std::vector<StatsXlsxCellRow> _efficiencyDeptExcelRows(const std::vector<Json>& 
     std::vector<StatsXlsxCellRow> rows;
     rows.reserve(records.size());
     for (const Json& record : records) {
-        rows.push_back({dateOf(record, "date"),
-                        StatsXlsxText{machineDisplayName(texts, jsonTextOpt(record, "machine_code"),
-                                                         jsonTextOpt(record, "machine_name"))},
-                        durationOf(record, "production_seconds"), durationOf(record, "theoretical_seconds"),
-                        percentOf(record, "achievement_pct", true), numberOf(record, "overdue_count"),
-                        durationOf(record, "overdue_seconds")});
+        rows.push_back({dateOf(record, "date"), machineNameOf(record, texts), durationOf(record, "production_seconds"),
+                        durationOf(record, "theoretical_seconds"), percentOf(record, "achievement_pct", true),
+                        numberOf(record, "overdue_count"), durationOf(record, "overdue_seconds")});
     }
     return rows;
 }
@@ -445,3 +448,5 @@ std::optional<QByteArray> _buildExcelBytes(const QString& kind, const Json& repl
     }
     return buildStatsXlsx(payload->headers, std::move(payload->rows), sheetNameOf(kind, texts));
 }
+
+} // namespace stats

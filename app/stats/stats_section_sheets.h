@@ -20,6 +20,8 @@ class AppTextSnapshot;
 // The keys the exports read; take the snapshot with them.
 const QStringList& statsExportTextKeys();
 
+namespace stats {
+
 // Headers and rows of the plain sheets of "summary" and "drawing"; none for other kinds.
 struct StatsExcelPayload {
     QStringList headers;
@@ -50,3 +52,5 @@ std::optional<QByteArray> _peopleExcelBytes(const Json& reply, const AppTextSnap
 
 // The builder of a section kind.
 std::optional<QByteArray> _buildExcelBytes(const QString& kind, const Json& reply, const AppTextSnapshot& texts);
+
+} // namespace stats

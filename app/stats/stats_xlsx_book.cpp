@@ -10,6 +10,15 @@
 
 namespace {
 
+using stats::_cellDisplayLength;
+using stats::_columnWidthHint;
+using stats::_statsCellValue;
+using stats::statsBlockTitleStyle;
+using stats::statsBodyStyle;
+using stats::statsGapStyle;
+using stats::statsHeaderStyle;
+using stats::writeStatsCell;
+
 constexpr double kHeaderHeight = 38;
 constexpr double kDataHeight = 36;
 constexpr double kGapWidth = 3;
@@ -118,7 +127,7 @@ bool containsAny(const QString& text, std::initializer_list<const char16_t*> wor
 
 } // namespace
 
-StatsColumnHint _columnWidthHint(const QString& header)
+stats::StatsColumnHint stats::_columnWidthHint(const QString& header)
 {
     const QString lower = header.toLower();
     if (lower.contains(QLatin1String("drawing")) || containsAny(header, {u"圖", u"bản vẽ"}, Qt::CaseSensitive)) {

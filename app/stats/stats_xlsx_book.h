@@ -34,12 +34,16 @@ std::optional<QByteArray> buildStatsXlsxSideBySide(const StatsXlsxSideBlock& lef
                                                    const QString& sheetName,
                                                    const std::optional<StatsXlsxSideBlock>& extra = std::nullopt);
 
+namespace stats {
+
 // What a header says of its column: the kind word and the least width.
 struct StatsColumnHint {
     QString kind; // "drawing", "control", "reason" or ""
     double minimum = 10;
 };
 StatsColumnHint _columnWidthHint(const QString& header);
+
+} // namespace stats
 
 // A name the writer accepts: [ ] : * ? / \ become "_", at most 31 characters, no apostrophe at
 // either end, "Sheet1" when nothing is left.

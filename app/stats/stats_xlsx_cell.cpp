@@ -123,7 +123,7 @@ StatsXlsxCell statsExcelDateCell(const std::optional<QString>& text)
     return StatsXlsxDate{trimmed.left(10)};
 }
 
-std::optional<QDateTime> _parseStatsDateTime(const QString& text)
+std::optional<QDateTime> stats::_parseStatsDateTime(const QString& text)
 {
     QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
@@ -147,13 +147,13 @@ std::optional<QDateTime> _parseStatsDateTime(const QString& text)
     return isoMoment(trimmed);
 }
 
-QString statsXlsxDurationText(long long seconds)
+QString stats::statsXlsxDurationText(long long seconds)
 {
     const long long s = seconds < 0 ? 0 : seconds;
     return twoDigits(s / 3600) + QLatin1Char(':') + twoDigits((s % 3600) / 60) + QLatin1Char(':') + twoDigits(s % 60);
 }
 
-int _cellDisplayLength(const StatsXlsxValue& value)
+int stats::_cellDisplayLength(const StatsXlsxValue& value)
 {
     if (const auto* cell = std::get_if<StatsXlsxCell>(&value)) {
         return cellLength(*cell);

@@ -45,6 +45,8 @@ const StatsXlsxCell& statsXlsxZero();
 // else a date of its first 10 characters.
 StatsXlsxCell statsExcelDateCell(const std::optional<QString>& text);
 
+namespace stats {
+
 // The moment a date text names, or none: a leading yyyy-MM-dd is taken as that day at midnight,
 // anything else must be ISO 8601 (a space may stand for the "T").
 std::optional<QDateTime> _parseStatsDateTime(const QString& text);
@@ -55,3 +57,5 @@ QString statsXlsxDurationText(long long seconds);
 // The length that sizes a column: texts by UTF-16 units, numbers by their decimal form, fixed
 // lengths for dates (12), durations (10) and percentages (8).
 int _cellDisplayLength(const StatsXlsxValue& value);
+
+} // namespace stats

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace stats {
+
 namespace {
 
 // Dates outside what a spreadsheet counts stay text.
@@ -91,3 +93,5 @@ void writeStatsCell(XlsxWorkbookWriter& writer, int sheet, int row, int column, 
         },
         write.value);
 }
+
+} // namespace stats

@@ -8,6 +8,8 @@
 
 #include <variant>
 
+namespace stats {
+
 // What goes into one cell: a text, an integer, a decimal or a date, with its style.
 struct StatsXlsxWrite {
     std::variant<QString, long long, double, QDate> value;
@@ -20,3 +22,5 @@ StatsXlsxWrite _statsCellValue(const StatsXlsxValue& value, const XlsxCellStyle&
 
 // Puts a written value into the workbook.
 void writeStatsCell(XlsxWorkbookWriter& writer, int sheet, int row, int column, const StatsXlsxWrite& write);
+
+} // namespace stats

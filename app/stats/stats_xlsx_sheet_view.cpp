@@ -205,6 +205,8 @@ void requireUtf8(const QByteArray& xml, const QString& name)
 
 } // namespace
 
+namespace stats {
+
 QByteArray _patchStylesCenterAlign(const QByteArray& element)
 {
     QByteArray patched = centred(element, "horizontal");
@@ -251,6 +253,8 @@ QByteArray _patchWorksheetXml(const QByteArray& worksheet, int headerRows)
     return withPane(withFilter(worksheet, range), headerRows);
 }
 
+} // namespace stats
+
 QByteArray statsXlsxApplySheetViewFeatures(const QByteArray& workbook, int headerRows)
 {
     const std::optional<std::vector<ZipEntry>> entries = readZipArchive(workbook);
@@ -264,10 +268,10 @@ QByteArray statsXlsxApplySheetViewFeatures(const QByteArray& workbook, int heade
         std::optional<QByteArray> patched;
         if (isWorksheet(entry.name)) {
             requireUtf8(entry.data, entry.name);
-            patched = _patchWorksheetXml(entry.data, headerRows);
+            patched = stats::_patchWorksheetXml(entry.data, headerRows);
         } else if (entry.name == QLatin1String("xl/styles.xml")) {
             requireUtf8(entry.data, entry.name);
-            patched = patchStylesXml(entry.data);
+            patched = stats::patchStylesXml(entry.data);
         }
         if (patched && *patched != entry.data) {
             replacements[i] = std::move(patched);

@@ -8,9 +8,13 @@
 // Throws std::runtime_error for a package it cannot read or write and for XML that is not UTF-8.
 QByteArray statsXlsxApplySheetViewFeatures(const QByteArray& workbook, int headerRows);
 
+namespace stats {
+
 // One self-closing `alignment` element, centred both ways, wrapped unless it says otherwise.
 QByteArray _patchStylesCenterAlign(const QByteArray& element);
 // Every self-closing `alignment` element of a style sheet.
 QByteArray patchStylesXml(const QByteArray& styles);
 // The filter and the frozen pane of one worksheet (UTF-8 XML); unchanged without a dimension.
 QByteArray _patchWorksheetXml(const QByteArray& worksheet, int headerRows);
+
+} // namespace stats

@@ -2,6 +2,8 @@
 
 #include "stats/stats_format.h"
 
+namespace stats {
+
 XlsxCellStyle _statsCenteredStyle(bool bold, bool bordered, std::optional<std::uint32_t> fill,
                                   XlsxNumberFormat numberFormat)
 {
@@ -44,3 +46,5 @@ std::uint32_t _achievementFill(double percent)
 {
     return statsAchievementColorFor(percent).rgba();
 }
+
+} // namespace stats

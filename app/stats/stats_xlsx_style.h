@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace stats {
+
 // ARGB fills of the statistics workbooks.
 inline constexpr std::uint32_t _statsHeaderFill = 0xFFD9E2F3;     // headers and total rows
 inline constexpr std::uint32_t _statsBlockTitleFill = 0xFFBDD7EE; // block titles
@@ -26,3 +28,5 @@ XlsxCellStyle statsGapStyle();
 QString _colorToArgbHex(const QColor& color);
 // The fill of an achievement percentage: green from 85, amber from 80, red below.
 std::uint32_t _achievementFill(double percent);
+
+} // namespace stats

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QThread>
 
+using namespace stats;
+
 #include <memory>
 
 #include <limits>

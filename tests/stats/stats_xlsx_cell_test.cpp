@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace stats;
+
 #include <cmath>
 #include <limits>
 

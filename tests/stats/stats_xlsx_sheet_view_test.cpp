@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace stats;
+
 namespace {
 
 const QByteArray kPane1 = R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"
