@@ -1,6 +1,7 @@
 #include "machines/machine_catalog.h"
 
 #include "l10n/app_text.h"
+#include "l10n/app_text_snapshot.h"
 
 #include <QRegularExpression>
 
@@ -31,8 +32,11 @@ bool machineValueLooksLikeCode(const QString& value, const QString& code)
     return codePrefix.match(trimmed).hasMatch();
 }
 
-QString machineDisplayName(const std::optional<QString>& code, const std::optional<QString>& name,
-                           const std::optional<QString>& label)
+namespace {
+
+template <typename Translate>
+QString displayNameWith(const std::optional<QString>& code, const std::optional<QString>& name,
+                        const std::optional<QString>& label, const Translate& translate)
 {
     QString current = code.value_or(QString()).trimmed();
     for (const auto& candidate : {name, label}) {
@@ -51,7 +55,7 @@ QString machineDisplayName(const std::optional<QString>& code, const std::option
         return {};
     }
     const QString key = QStringLiteral("machine_") + current;
-    const QString translated = appText(key);
+    const QString translated = translate(key);
     if (translated.isEmpty()) {
         return current;
     }
@@ -59,6 +63,20 @@ QString machineDisplayName(const std::optional<QString>& code, const std::option
         return translated;
     }
     return current;
+}
+
+} // namespace
+
+QString machineDisplayName(const std::optional<QString>& code, const std::optional<QString>& name,
+                           const std::optional<QString>& label)
+{
+    return displayNameWith(code, name, label, [](const QString& key) { return appText(key); });
+}
+
+QString machineDisplayName(const AppTextSnapshot& texts, const std::optional<QString>& code,
+                           const std::optional<QString>& name, const std::optional<QString>& label)
+{
+    return displayNameWith(code, name, label, [&texts](const QString& key) { return texts.get(key); });
 }
 
 QString setupProcessToken(const QString& text)

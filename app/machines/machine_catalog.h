@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+class AppTextSnapshot;
+
 // One row of the built-in machine catalog.
 struct SetupMachineDef {
     const char* machineCode;
@@ -31,6 +33,10 @@ bool machineValueLooksLikeCode(const QString& value, const QString& code);
 // The text to show for a machine: a proper name from the server, else the translated catalog
 // name, else the code; "" when there is nothing to show.
 QString machineDisplayName(const std::optional<QString>& code, const std::optional<QString>& name = std::nullopt,
+                           const std::optional<QString>& label = std::nullopt);
+// The same with the catalog names of a snapshot, for work off the UI thread.
+QString machineDisplayName(const AppTextSnapshot& texts, const std::optional<QString>& code,
+                           const std::optional<QString>& name = std::nullopt,
                            const std::optional<QString>& label = std::nullopt);
 
 // The first "|"-separated part of a process code or name, trimmed.

@@ -40,17 +40,14 @@ std::optional<QByteArray> contentOf(zip_source_t* source)
     return bytes;
 }
 
-} // namespace
+// An archive being written into memory, and the buffer that holds it afterwards.
+struct TargetArchive {
+    SourceHandle buffer;
+    ArchiveHandle archive;
+};
 
-std::optional<QByteArray> writeZipArchive(const std::vector<ZipEntry>& entries)
+std::optional<TargetArchive> openTarget()
 {
-    // libzip writes nothing at all for an archive without entries; an empty archive is its
-    // end-of-directory record alone.
-    if (entries.empty()) {
-        QByteArray endOfDirectory("PK\x05\x06", 4);
-        endOfDirectory.append(18, '\0');
-        return endOfDirectory;
-    }
     zip_error_t error;
     zip_error_init(&error);
     SourceHandle target(zip_source_buffer_create(nullptr, 0, 0, &error));
@@ -64,31 +61,25 @@ std::optional<QByteArray> writeZipArchive(const std::vector<ZipEntry>& entries)
     }
     // The archive takes a reference; the one kept here reads the result after closing.
     zip_source_keep(target.get());
-    for (const ZipEntry& entry : entries) {
-        // The buffer must outlive zip_close, so the source copies nothing and points into `entries`.
-        zip_source_t* data =
-            zip_source_buffer(archive.get(), entry.data.constData(), static_cast<zip_uint64_t>(entry.data.size()), 0);
-        if (!data) {
-            return std::nullopt;
-        }
-        const QByteArray name = entry.name.toUtf8();
-        const zip_int64_t index = zip_file_add(archive.get(), name.constData(), data, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(data);
-            return std::nullopt;
-        }
-        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0) {
-            return std::nullopt;
-        }
-    }
-    if (zip_close(archive.get()) < 0) {
-        return std::nullopt;
-    }
-    archive.release(); // zip_close freed it
-    return contentOf(target.get());
+    return TargetArchive{std::move(target), std::move(archive)};
 }
 
-std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveBytes)
+std::optional<QByteArray> closeTarget(TargetArchive& target)
+{
+    if (zip_close(target.archive.get()) < 0) {
+        return std::nullopt;
+    }
+    target.archive.release(); // zip_close freed it
+    return contentOf(target.buffer.get());
+}
+
+// An archive opened for reading over bytes that must outlive it.
+struct SourceArchive {
+    SourceHandle buffer;
+    ArchiveHandle archive;
+};
+
+std::optional<SourceArchive> openSource(const QByteArray& archiveBytes)
 {
     // libzip takes no bytes for an empty archive; they are no archive at all.
     if (archiveBytes.isEmpty()) {
@@ -108,17 +99,68 @@ std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveByt
         return std::nullopt;
     }
     zip_source_keep(source.get());
+    return SourceArchive{std::move(source), std::move(archive)};
+}
+
+// Adds one entry deflated; false when the archive refuses it.
+bool addEntry(zip_t* archive, const QString& name, zip_source_t* data)
+{
+    if (!data) {
+        return false;
+    }
+    const QByteArray utf8 = name.toUtf8();
+    const zip_int64_t index = zip_file_add(archive, utf8.constData(), data, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(data);
+        return false;
+    }
+    return zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) >= 0;
+}
+
+} // namespace
+
+std::optional<QByteArray> writeZipArchive(const std::vector<ZipEntry>& entries)
+{
+    // libzip writes nothing at all for an archive without entries; an empty archive is its
+    // end-of-directory record alone.
+    if (entries.empty()) {
+        QByteArray endOfDirectory("PK\x05\x06", 4);
+        endOfDirectory.append(18, '\0');
+        return endOfDirectory;
+    }
+    std::optional<TargetArchive> target = openTarget();
+    if (!target) {
+        return std::nullopt;
+    }
+    for (const ZipEntry& entry : entries) {
+        // The buffer must outlive zip_close, so the source copies nothing and points into `entries`.
+        zip_source_t* data = zip_source_buffer(target->archive.get(), entry.data.constData(),
+                                               static_cast<zip_uint64_t>(entry.data.size()), 0);
+        if (!addEntry(target->archive.get(), entry.name, data)) {
+            return std::nullopt;
+        }
+    }
+    return closeTarget(*target);
+}
+
+std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveBytes)
+{
+    std::optional<SourceArchive> source = openSource(archiveBytes);
+    if (!source) {
+        return std::nullopt;
+    }
+    zip_t* archive = source->archive.get();
     std::vector<ZipEntry> entries;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
         zip_stat_init(&stat);
         const auto at = static_cast<zip_uint64_t>(index);
-        if (zip_stat_index(archive.get(), at, 0, &stat) < 0 || !(stat.valid & ZIP_STAT_NAME)
-            || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_METHOD)) {
+        if (zip_stat_index(archive, at, 0, &stat) < 0 || !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE)
+            || !(stat.valid & ZIP_STAT_COMP_METHOD)) {
             return std::nullopt;
         }
-        FileHandle file(zip_fopen_index(archive.get(), at, 0));
+        FileHandle file(zip_fopen_index(archive, at, 0));
         if (!file) {
             return std::nullopt;
         }
@@ -138,4 +180,39 @@ std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveByt
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::optional<QByteArray> rewriteZipArchive(const QByteArray& archiveBytes,
+                                            const std::vector<std::optional<QByteArray>>& replacements)
+{
+    std::optional<SourceArchive> source = openSource(archiveBytes);
+    if (!source) {
+        return std::nullopt;
+    }
+    zip_t* from = source->archive.get();
+    if (zip_get_num_entries(from, 0) != static_cast<zip_int64_t>(replacements.size())) {
+        return std::nullopt;
+    }
+    std::optional<TargetArchive> target = openTarget();
+    if (!target) {
+        return std::nullopt;
+    }
+    zip_t* to = target->archive.get();
+    for (std::size_t index = 0; index < replacements.size(); ++index) {
+        const auto at = static_cast<zip_uint64_t>(index);
+        const char* name = zip_get_name(from, at, 0);
+        if (!name) {
+            return std::nullopt;
+        }
+        const std::optional<QByteArray>& replacement = replacements[index];
+        // A copied entry reads its stored bytes; libzip keeps them when the method stays deflate.
+        zip_source_t* data = replacement
+            ? zip_source_buffer(to, replacement->constData(), static_cast<zip_uint64_t>(replacement->size()), 0)
+            : zip_source_zip(to, from, at, ZIP_FL_COMPRESSED, 0, -1);
+        if (!addEntry(to, QString::fromUtf8(name), data)) {
+            return std::nullopt;
+        }
+    }
+    // The source archive stays open until the copies have been written.
+    return closeTarget(*target);
 }

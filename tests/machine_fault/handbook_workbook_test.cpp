@@ -2,13 +2,12 @@
 #include "platform/zip_archive.h"
 #include "support/artifacts.h"
 #include "support/test_registry.h"
+#include "support/xlsx_reading.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -45,81 +44,6 @@ MachineFaultHandbookInput sampleInput()
     input.repairPhotosHeading = QStringLiteral("維修照片（固定最多 3 張）");
     input.footerNote = QStringLiteral("照片最多各 3 張，會在固定框內等比例縮放並置中。");
     return input;
-}
-
-std::vector<ZipEntry> entriesOf(const QByteArray& xlsx)
-{
-    const std::optional<std::vector<ZipEntry>> entries = readZipArchive(xlsx);
-    return entries.value_or(std::vector<ZipEntry>{});
-}
-
-QByteArray part(const std::vector<ZipEntry>& entries, const QString& name)
-{
-    for (const ZipEntry& entry : entries) {
-        if (entry.name == name) {
-            return entry.data;
-        }
-    }
-    return {};
-}
-
-QStringList namesOf(const std::vector<ZipEntry>& entries)
-{
-    QStringList names;
-    for (const ZipEntry& entry : entries) {
-        names.append(entry.name);
-    }
-    return names;
-}
-
-// Every element of the name with its attributes, in document order; fails on malformed XML.
-QList<QXmlStreamAttributes> elements(const QByteArray& xml, const QString& name)
-{
-    QList<QXmlStreamAttributes> found;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == name) {
-            found.append(reader.attributes());
-        }
-    }
-    if (reader.hasError()) {
-        qWarning() << reader.errorString();
-        return {};
-    }
-    return found;
-}
-
-// The text of the inline string in the cell, "" for none.
-QString cellText(const QByteArray& sheet, const QString& address)
-{
-    QXmlStreamReader reader(sheet);
-    bool inCell = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == QStringLiteral("c")) {
-            inCell = reader.attributes().value(QStringLiteral("r")) == address;
-        } else if (inCell && reader.isStartElement() && reader.name() == QStringLiteral("t")) {
-            return reader.readElementText();
-        }
-    }
-    return {};
-}
-
-QString valueOf(const QXmlStreamAttributes& attributes, const char* name)
-{
-    return attributes.value(QString::fromLatin1(name)).toString();
-}
-
-// The text of the first element of the name.
-QString firstText(const QByteArray& xml, const QString& name)
-{
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == name) {
-            return reader.readElementText();
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -353,16 +277,7 @@ private slots:
     // A spreadsheet reader of its own opens the file: the cells, merges, print area and images.
     void openpyxlLoadsTheFile()
     {
-        // The system's python has the packages of scripts/setup; one earlier on PATH may not.
-        QString python;
-        for (const QString& candidate :
-             {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
-            if (!candidate.isEmpty() && QFileInfo::exists(candidate)
-                && QProcess::execute(candidate, {"-c", "import openpyxl, PIL"}) == 0) {
-                python = candidate;
-                break;
-            }
-        }
+        const QString python = pythonWith(QStringLiteral("openpyxl, PIL"));
         if (python.isEmpty()) {
             QSKIP("python3 with openpyxl and PIL is not installed (scripts/setup installs them)");
         }

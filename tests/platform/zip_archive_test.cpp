@@ -1,7 +1,30 @@
 #include "platform/zip_archive.h"
 #include "support/test_registry.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <QtEndian>
+
+namespace {
+
+// The bytes an archive stores for an entry, still compressed, from its local header.
+QByteArray storedBytes(const QByteArray& archive, const QByteArray& name)
+{
+    qsizetype at = 0;
+    while ((at = archive.indexOf("PK\x03\x04", at)) >= 0) {
+        const auto* header = reinterpret_cast<const uchar*>(archive.constData() + at);
+        const quint32 size = qFromLittleEndian<quint32>(header + 18);
+        const quint16 nameLength = qFromLittleEndian<quint16>(header + 26);
+        const quint16 extraLength = qFromLittleEndian<quint16>(header + 28);
+        if (archive.mid(at + 30, nameLength) == name) {
+            return archive.mid(at + 30 + nameLength + extraLength, size);
+        }
+        at += 4;
+    }
+    return {};
+}
+
+} // namespace
 
 class ZipArchiveTest : public QObject {
     Q_OBJECT
@@ -46,6 +69,41 @@ private slots:
         const std::optional<std::vector<ZipEntry>> read = readZipArchive(*archive);
         QVERIFY(read);
         QVERIFY(read->empty());
+    }
+
+    void rewriteCopiesWhatItDoesNotReplace()
+    {
+        QByteArray noise(50000, '\0');
+        QRandomGenerator generator(7);
+        for (char& byte : noise) {
+            byte = char(generator.bounded(16) + 'a');
+        }
+        const QByteArray original = writeZipArchive({{QStringLiteral("keep.xml"), noise},
+                                                     {QStringLiteral("change.xml"), "old"},
+                                                     {QStringLiteral("xl/"), QByteArray()}})
+                                        .value();
+        const std::optional<QByteArray> rewritten =
+            rewriteZipArchive(original, {std::nullopt, QByteArray(4000, 'n'), std::nullopt});
+        QVERIFY(rewritten);
+        const std::vector<ZipEntry> read = readZipArchive(*rewritten).value();
+        QCOMPARE(read.size(), std::size_t(3));
+        QCOMPARE(read[0].name, QStringLiteral("keep.xml"));
+        QCOMPARE(read[0].data, noise);
+        QCOMPARE(read[1].data, QByteArray(4000, 'n'));
+        QCOMPARE(read[2].name, QStringLiteral("xl/"));
+        for (const ZipEntry& entry : read) {
+            QVERIFY(entry.deflated);
+        }
+        QVERIFY(!storedBytes(original, "keep.xml").isEmpty());
+        QCOMPARE(storedBytes(*rewritten, "keep.xml"), storedBytes(original, "keep.xml"));
+    }
+
+    void rewriteRefusesWhatDoesNotMatch()
+    {
+        const QByteArray original = writeZipArchive({{QStringLiteral("a"), "1"}}).value();
+        QVERIFY(!rewriteZipArchive(original, {}));
+        QVERIFY(!rewriteZipArchive(original, {std::nullopt, std::nullopt}));
+        QVERIFY(!rewriteZipArchive(QByteArray("no archive"), {std::nullopt}));
     }
 };
 
