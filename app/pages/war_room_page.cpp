@@ -102,6 +102,8 @@ WarRoomPage::WarRoomPage(const Session& session, QWidget* parent)
         _totals[index] = plainTextLabel(totals, hint ? 14 : 16, hint ? QFont::Normal : QFont::Bold,
                                         hint ? ThemeColor::mutedText : ThemeColor::text);
         _totals[index]->setObjectName(hint ? QStringLiteral("readOnlyHint") : QStringLiteral("totalLine"));
+        // Each figure stays whole on one line; the row wraps between them.
+        _totals[index]->setWordWrap(hint);
         totalsRow->addWidget(_totals[index]);
     }
     layout->addWidget(totals);

@@ -41,7 +41,7 @@ QSize WrapRowLayout::sizeHint() const
             height = qMax(height, hint.height());
         }
     }
-    return {width, height};
+    return QSize(width, height).grownBy(contentsMargins());
 }
 
 QSize WrapRowLayout::minimumSize() const
@@ -52,7 +52,7 @@ QSize WrapRowLayout::minimumSize() const
             width = qMax(width, item->minimumSize().width());
         }
     }
-    return {width, 0};
+    return QSize(width, 0).grownBy(contentsMargins());
 }
 
 int WrapRowLayout::heightForWidth(int width) const
@@ -66,8 +66,10 @@ void WrapRowLayout::setGeometry(const QRect& rect)
     _arrange(rect, true);
 }
 
-int WrapRowLayout::_arrange(const QRect& rect, bool apply) const
+int WrapRowLayout::_arrange(const QRect& outer, bool apply) const
 {
+    const QMargins margins = contentsMargins();
+    const QRect rect = outer.marginsRemoved(margins);
     int x = rect.x();
     int y = rect.y();
     int lineHeight = 0;
@@ -93,5 +95,5 @@ int WrapRowLayout::_arrange(const QRect& rect, bool apply) const
         x += size.width() + _spacing;
         lineHeight = qMax(lineHeight, size.height());
     }
-    return y + lineHeight - rect.y();
+    return y + lineHeight - rect.y() + margins.top() + margins.bottom();
 }

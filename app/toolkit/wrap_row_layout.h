@@ -24,7 +24,8 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
-    // Places the items in `rect` when `apply` is set; returns the height they take.
+    // Places the items inside the margins of `rect` when `apply` is set; returns the height
+    // they take with the margins.
     int _arrange(const QRect& rect, bool apply) const;
 
     int _spacing;

@@ -50,6 +50,24 @@ private slots:
         }
     }
 
+    void marginsSurroundTheItems()
+    {
+        QWidget host;
+        auto* layout = new WrapRowLayout(10, 8, &host);
+        layout->setContentsMargins(16, 14, 16, 12);
+        QWidget* first = box(&host, 100, 30);
+        QWidget* second = box(&host, 100, 30);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        // 16 + 100 + 10 + 100 + 16 fits 242 on one line, not 241.
+        QCOMPARE(layout->heightForWidth(242), 14 + 30 + 12);
+        QCOMPARE(layout->heightForWidth(241), 14 + 30 + 8 + 30 + 12);
+        layout->setGeometry(QRect(0, 0, 241, 94));
+        QCOMPARE(first->pos(), QPoint(16, 14));
+        QCOMPARE(second->pos(), QPoint(16, 52));
+        QCOMPARE(layout->sizeHint(), QSize(16 + 210 + 16, 14 + 30 + 12));
+    }
+
     void aWrappingTextWiderThanTheRowIsNarrowedAndGrows()
     {
         QWidget host;
