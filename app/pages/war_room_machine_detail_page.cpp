@@ -13,6 +13,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
