@@ -36,6 +36,7 @@ void DevServer::_registerRoutes()
     registerExceptionRoutes(*_server, _state);
     registerMachineFaultRoutes(*_server, _state);
     registerPackagingRoutes(*_server, _state);
+    registerWarRoomRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

@@ -6,6 +6,7 @@
 #include "pages/machine_fault_home_page.h"
 #include "pages/packaging_home_page.h"
 #include "pages/scan_job_page.h"
+#include "pages/war_room_page.h"
 #include "toolkit/snack_bar.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ std::vector<HomeOpener>& homeOpeners()
          [](const Session& s) { return new PackagingHomePage(s); }},
         {QStringLiteral("module_setup"), kSetupHomeRoute, {}},
         {QStringLiteral("module_production"), kProductionHomeRoute, {}}, // no control no
-        {QStringLiteral("module_war_room"), kWarRoomRoute, {}},
+        {QStringLiteral("module_war_room"), kWarRoomRoute, [](const Session& s) { return new WarRoomPage(s); }},
         {QStringLiteral("module_exception"), kExceptionHomeRoute,
          [](const Session& s) { return new ExceptionHomePage(s); }},
         {QStringLiteral("module_machine_fault"), QString(), // unnamed so module homes skip it

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QPolygonF>
 #include <QtMath>
 
 namespace {
@@ -199,6 +200,52 @@ IconDrawing iconDrawing(ToolkitIcon icon)
         path.addRoundedRect(QRectF(2.5, 6.5, 19, 14), 2, 2);
         path.addEllipse(QPointF(12, 13.5), 4, 4);
         polyline(path, {{8, 6.5}, {9.5, 3.5}, {14.5, 3.5}, {16, 6.5}});
+        break;
+    case ToolkitIcon::PlayArrow:
+        drawing.filled.addPolygon(QPolygonF({{8, 5}, {19, 12}, {8, 19}}));
+        drawing.filled.closeSubpath();
+        break;
+    case ToolkitIcon::PriorityHigh:
+        line(path, 12, 4, 12, 14.5);
+        drawing.filled.addEllipse(QPointF(12, 19.5), 1.8, 1.8);
+        drawing.lineWidth = 3.2;
+        break;
+    case ToolkitIcon::Wrench:
+        // An open jaw towards the top right on a handle to the bottom left.
+        path.arcMoveTo(QRectF(12.5, 2.5, 9, 9), 70);
+        path.arcTo(QRectF(12.5, 2.5, 9, 9), 70, 310);
+        line(path, 13.8, 10.2, 4.5, 19.5);
+        break;
+    case ToolkitIcon::Pause:
+        drawing.filled.addRect(QRectF(6.5, 5, 4, 14));
+        drawing.filled.addRect(QRectF(13.5, 5, 4, 14));
+        break;
+    case ToolkitIcon::NoEntry:
+        path.addEllipse(QPointF(12, 12), 9.5, 9.5);
+        line(path, 7, 12, 17, 12);
+        drawing.lineWidth = 2.4;
+        break;
+    case ToolkitIcon::LatheGear:
+        path.addEllipse(QPointF(14, 12), 2.5, 2.5);
+        for (int i = 0; i < 8; ++i) {
+            const qreal angle = i * M_PI / 4;
+            line(path, 14 + 5 * qCos(angle), 12 + 5 * qSin(angle), 14 + 7.5 * qCos(angle), 12 + 7.5 * qSin(angle));
+        }
+        path.addEllipse(QPointF(14, 12), 5, 5);
+        line(path, 2, 8, 5, 8);
+        line(path, 2, 12, 5, 12);
+        line(path, 2, 16, 5, 16);
+        break;
+    case ToolkitIcon::GridView:
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                drawing.filled.addRect(QRectF(3.5 + column * 6.25, 3.5 + row * 6.25, 4.5, 4.5));
+            }
+        }
+        break;
+    case ToolkitIcon::CheckCircle:
+        path.addEllipse(QPointF(12, 12), 9.5, 9.5);
+        polyline(path, {{7.5, 12.5}, {10.5, 15.5}, {16.5, 9}});
         break;
     case ToolkitIcon::Add:
         line(path, 12, 5, 12, 19);

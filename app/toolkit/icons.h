@@ -46,6 +46,15 @@ enum class ToolkitIcon {
     Keyboard,
     Camera,
     CenterFocus,
+    // War room: machine states and departments
+    PlayArrow,
+    PriorityHigh,
+    Wrench,
+    Pause,
+    NoEntry,
+    LatheGear,
+    GridView,
+    CheckCircle,
 };
 
 // An invalid colour takes the palette's button text colour when drawn; an invalid disabled
