@@ -55,7 +55,6 @@ OfflineProcessTile::OfflineProcessTile(const OfflineProcessTileValues& values, Q
     : TappableCard(tileFill(values), ThemeColor::tileOutline, parent)
     , _values(values)
 {
-    setObjectName(QStringLiteral("offlineProcessTile"));
     setEnabled(values.enabled);
     if (!values.enabled) {
         setCursor(Qt::ArrowCursor);
