@@ -1,9 +1,9 @@
-#include "auth/sign_in_requests.h"
 #include "dev_server.h"
 #include "field_work/offline_work_order.h"
 #include "jobs/batch_request_sender.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -14,13 +14,6 @@ namespace {
 struct StandIn {
     devserver::DevServer server;
     ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
-
-    QString cookieOf(const char* account, const char* password)
-    {
-        const PasswordLoginReply reply =
-            awaitTask(postPasswordLogin(QLatin1String(account), QLatin1String(password), false));
-        return reply.setCookie.value_or(QString()).section(QLatin1Char(';'), 0, 0);
-    }
 
     OfflineWorkOrder order(const char* controlNo, const QString& cookie)
     {
@@ -48,7 +41,7 @@ private slots:
     void batchesMoveTheAvailableQuantityAlong()
     {
         StandIn standIn;
-        const QString technician = standIn.cookieOf("T001", "tech123");
+        const QString technician = standInCookie("T001", "tech123");
         QCOMPARE(availableOf(standIn.order("JC20261110-031", technician), 3013), 48LL);
 
         const BatchReply tooMany = standIn.post(BatchEndpoint::ProcessBatch, startBatchBody(Json(3013), 49), technician,
@@ -80,7 +73,7 @@ private slots:
     void materialWithTheSameRequestIdIsAppliedOnce()
     {
         StandIn standIn;
-        const QString office = standIn.cookieOf("O001", "office123");
+        const QString office = standInCookie("O001", "office123");
         const Json body = completeMaterialQtyBody(Json(3031), 120, QStringLiteral("area1-material-3031-1"));
         for (int twice = 0; twice < 2; ++twice) {
             QVERIFY(standIn.post(BatchEndpoint::ProcessBatch, body, office, OperationScope::Area1Other).applied());
@@ -94,7 +87,7 @@ private slots:
     void closesNeedTheRightWhateverTheScope()
     {
         StandIn standIn;
-        const QString technician = standIn.cookieOf("T001", "tech123");
+        const QString technician = standInCookie("T001", "tech123");
         for (const char* scope : {"area1_other", "area2_offline", "admin_recovery"}) {
             Json close{{"action", "temp_close_process"}, {"process_id", 3032}, {"operation_scope", scope}};
             QCOMPARE(standIn.post(BatchEndpoint::ProcessBatch, close, technician, OperationScope::Area1Other).outcome,

@@ -1,10 +1,9 @@
-#include "auth/sign_in_requests.h"
 #include "navigation/app_navigation.h"
 #include "pages/offline_work_scene.h"
 #include "pages/scan_job_probe.h"
 #include "pages/stand_in_scene.h"
-#include "support/await.h"
 #include "support/scoped_time_zone.h"
+#include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
 
@@ -14,15 +13,6 @@
 #include <memory>
 
 namespace {
-
-Session sessionOf(const char* account, const char* password)
-{
-    const PasswordLoginReply reply =
-        awaitTask(postPasswordLogin(QString::fromLatin1(account), QString::fromLatin1(password), false));
-    Session session = Session::fromSignIn(reply.user, reply.setCookie);
-    session.language = QStringLiteral("zh-TW");
-    return session;
-}
 
 // Scans the number on a scan screen of that destination and waits for the off-line screen.
 OfflineWorkPage* scanned(Navigator& navigator, const Session& session, ScanJobDestination destination,
@@ -53,7 +43,7 @@ private slots:
     {
         StandInScene scene(QSize(1280, 900));
         QVERIFY(scene.port > 0);
-        const Session technician = sessionOf("T001", "tech123");
+        const Session technician = standInSession("T001", "tech123");
         QVERIFY(!technician.cookie.isEmpty());
 
         OfflineWorkPage* page =
@@ -98,7 +88,7 @@ private slots:
     {
         StandInScene scene(QSize(1280, 900));
         QVERIFY(scene.port > 0);
-        const Session admin = sessionOf("A001", "admin123");
+        const Session admin = standInSession("A001", "admin123");
 
         OfflineWorkPage* running = scanned(scene.navigator, admin, ScanJobDestination::area2Offline, "JC20261110-032");
         QVERIFY(running);
