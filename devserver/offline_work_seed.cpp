@@ -57,7 +57,7 @@ Json order(int id, const char* controlNo, const char* drawingNo, int quantity, c
                   {"current_process", current},
                   {"current_process_code", currentCode},
                   {"status", "生產中"},
-                  {"created_at", createdDaysAgo(2)}}},
+                  {"created_at", createdDaysAgo(0)}}},
                 {"processes", std::move(processes)}};
 }
 
