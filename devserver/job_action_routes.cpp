@@ -1,9 +1,10 @@
+#include "available_now.h"
 #include "routes.h"
+#include "seed.h"
 
 #include <httplib.h>
 
 #include <charconv>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,14 +23,6 @@ struct ActionMemory {
     std::map<std::string, Json> forceClosedFrom; // control number → job fields before the close
     std::set<std::string> materialRequestIds;
 };
-
-std::string nowText()
-{
-    const std::time_t now = std::time(nullptr);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::localtime(&now));
-    return text;
-}
 
 // An integer from a number or a numeric text.
 std::optional<long long> integerOf(const Json& value)
@@ -114,6 +107,26 @@ void advanceOrder(Json& order)
     job["status"] = kCompleted;
 }
 
+// A process whose predecessors are closed and that has taken in everything they passed on, with
+// no batch running, is completed, and the order moves on.
+void completeWhenAllWorked(Json& order, Json& process)
+{
+    addAvailableNow(order);
+    for (const Json& earlier : order["processes"]) {
+        if (&earlier == &process) {
+            break;
+        }
+        if (!isClosedStatus(earlier)) {
+            return;
+        }
+    }
+    if (process.value("has_active_batch", false) || process.value("available_now", 0LL) > 0) {
+        return;
+    }
+    setStatus(process, kCompleted);
+    advanceOrder(order);
+}
+
 struct ProcessAt {
     Json* order = nullptr;
     Json* process = nullptr;
@@ -180,7 +193,7 @@ Json newBatch(long long id, const Json& process, long long qty, const DevEmploye
                 {"planned_qty", qty},
                 {"ng_qty", nullptr},
                 {"good_qty", nullptr},
-                {"started_at", nowText()},
+                {"started_at", taiwanWallClock()},
                 {"started_by", employee.name},
                 {"completed_at", nullptr},
                 {"completed_by", nullptr}};
@@ -191,7 +204,7 @@ void finishBatch(Json& batch, long long ng, const DevEmployee& employee)
     setStatus(batch, kCompleted);
     batch["ng_qty"] = ng;
     batch["good_qty"] = batch.value("planned_qty", 0LL) - ng;
-    batch["completed_at"] = nowText();
+    batch["completed_at"] = taiwanWallClock();
     batch["completed_by"] = employee.name;
 }
 
@@ -233,6 +246,10 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
             return refusal("數量必須大於 0");
         }
         if (action == "start_batch") {
+            addAvailableNow(*at.order);
+            if (qty > process.value("available_now", 0LL)) {
+                return refusal("本批最多只能投入 " + std::to_string(process.value("available_now", 0LL)) + " PCS");
+            }
             process["batches"].push_back(newBatch(nextId(state), process, qty, employee));
             setStatus(process, kInProgress);
             recountProcess(process);
@@ -265,14 +282,16 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
                 return refusal("此批次無法結束");
             }
             finishBatch(batch, ng, employee);
-        } else {
-            if (running || qty <= 0 || ng < 0 || ng > qty) {
-                return refusal("批次數量不正確");
-            }
-            batch["planned_qty"] = qty;
-            batch["ng_qty"] = ng;
-            batch["good_qty"] = qty - ng;
+            recountProcess(*at.owner.process);
+            completeWhenAllWorked(*at.owner.order, *at.owner.process);
+            return Json{{"success", true}};
         }
+        if (running || qty <= 0 || ng < 0 || ng > qty) {
+            return refusal("批次數量不正確");
+        }
+        batch["planned_qty"] = qty;
+        batch["ng_qty"] = ng;
+        batch["good_qty"] = qty - ng;
         recountProcess(*at.owner.process);
         return Json{{"success", true}};
     }

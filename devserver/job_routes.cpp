@@ -1,3 +1,4 @@
+#include "available_now.h"
 #include "machine_work.h"
 #include "routes.h"
 
@@ -18,6 +19,7 @@ void registerJobRoutes(httplib::Server& server, DevState& state)
                       Json{{"success", false}, {"message_key", "job_not_found"}, {"message", "job not found"}});
             return;
         }
+        addAvailableNow(found.value());
         Json reply{{"success", true}};
         for (const auto& [key, value] : found.value().items()) {
             reply[key] = value;

@@ -12,6 +12,14 @@ std::string createdDaysAgo(int days)
     return text;
 }
 
+std::string taiwanWallClock(long long secondsAgo)
+{
+    const std::time_t at = std::time(nullptr) - std::time_t(secondsAgo) + 8 * 60 * 60;
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::gmtime(&at));
+    return text;
+}
+
 namespace {
 
 Json batch(int id, int processId, const char* number, const char* status, int planned, Json ng, Json good,

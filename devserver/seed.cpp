@@ -96,7 +96,7 @@ void seedEmployees(DevState& state)
          "林美玲",
          "office",
          {"module_erp", "scan_job", "search_job", "view_records", "module_packaging", "outsource_work",
-          "outsource_order", "module_exception", "module_stats", "module_war_room"},
+          "outsource_order", "start_batch", "complete_batch", "module_exception", "module_stats", "module_war_room"},
          "zh-TW",
          "office123",
          badge(),
@@ -104,9 +104,9 @@ void seedEmployees(DevState& state)
         {"T001",
          "Budi Santoso",
          "technician",
-         {"module_setup", "module_machine_fault", "module_exception", "field_work", "job_qr_work",
-          "production_abnormal_view", "production_overdue_reminder", "machine_fault_report", "machine_fault_clear",
-          "machine_fault_manage"},
+         {"module_setup", "module_machine_fault", "module_exception", "field_work", "job_qr_work", "start_batch",
+          "complete_batch", "production_abnormal_view", "production_overdue_reminder", "machine_fault_report",
+          "machine_fault_clear", "machine_fault_manage"},
          "id",
          "tech123",
          badge(),
@@ -137,6 +137,7 @@ void seedState(DevState& state)
     seedEmployees(state);
     seedJobs(state);
     seedMachineWork(state);
+    seedOfflineWork(state);
     seedExceptions(state);
     seedMachineFaults(state);
     seedPackagingGuides(state);

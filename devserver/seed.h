@@ -9,6 +9,10 @@ namespace devserver {
 // 08:30 local time, `days` days before the stand-in started, so that the lists show every tint.
 std::string createdDaysAgo(int days);
 
+// The factory's wall-clock time (Taiwan, UTC+8) `secondsAgo` seconds before now, as
+// "YYYY-MM-DD HH:MM:SS": batch times are written as the factory's PCs read them.
+std::string taiwanWallClock(long long secondsAgo = 0);
+
 // Demo data: what a new user sees when the client runs against the stand-in.
 void seedState(DevState& state);
 // The demo work orders and the texts of the work-order screens.
@@ -17,6 +21,8 @@ void seedJobs(DevState& state);
 void seedJobCreationTexts(Json& texts);
 // Lathe and mill orders with their setup and production state, and the texts of the gate display.
 void seedMachineWork(DevState& state);
+// Orders with off-line steps for both scopes of the off-line work screen.
+void seedOfflineWork(DevState& state);
 // NG records of both kinds and every state, and the NG reasons.
 void seedExceptions(DevState& state);
 // Voids an NG record: its quantity leaves the totals and is kept as the quantity to show.

@@ -6,6 +6,7 @@
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "pages/job_detail_page.h"
+#include "pages/offline_work_page.h"
 #include "scan/qr_scan_method_host.h"
 #include "scan_payload/qr_scan_content_kind.h"
 #include "toolkit/page_frame.h"
@@ -142,9 +143,9 @@ QWidget* ScanJobPage::_destinationPage(const QString& controlNo) const
     case ScanJobDestination::erpView:
         return new JobDetailPage(controlNo, _session);
     case ScanJobDestination::area2Offline:
+        return new OfflineWorkPage(controlNo, _session, ProcessWorkScope::area2Offline);
     case ScanJobDestination::area1Other:
-        // OfflineWorkPage (field-work module, scope by destination) is opened here once it lands.
-        return nullptr;
+        return new OfflineWorkPage(controlNo, _session, ProcessWorkScope::area1Other);
     }
     return nullptr;
 }
@@ -167,9 +168,7 @@ QCoro::Task<void> ScanJobPage::_openJob(QString text)
     _render();
 
     QPointer<ScanJobPage> self(this);
-    if (QWidget* page = _destinationPage(controlNo)) {
-        co_await appPageRoute(this, page);
-    }
+    co_await appPageRoute(this, _destinationPage(controlNo));
     if (!self) {
         co_return;
     }

@@ -31,7 +31,7 @@ private:
     QCoro::Task<void> _loadTexts();
     QCoro::Task<void> _openJob(QString text);
     QCoro::Task<void> _leavePage();
-    // The screen for an accepted control number; none while that screen is not built.
+    // The screen for an accepted control number.
     QWidget* _destinationPage(const QString& controlNo) const;
     QString _titleKey() const;
     void _render();

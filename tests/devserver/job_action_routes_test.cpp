@@ -1,4 +1,3 @@
-#include "auth/sign_in_requests.h"
 #include "dev_server.h"
 #include "jobs/batch_request_sender.h"
 #include "jobs/job_detail_endpoint.h"
@@ -6,6 +5,7 @@
 #include "jobs/job_structure_request.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -16,13 +16,6 @@ namespace {
 struct StandIn {
     devserver::DevServer server;
     ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
-
-    QString cookieOf(const char* account, const char* password)
-    {
-        const PasswordLoginReply reply =
-            awaitTask(postPasswordLogin(QLatin1String(account), QLatin1String(password), false));
-        return reply.setCookie.value_or(QString()).section(QLatin1Char(';'), 0, 0);
-    }
 
     Json order(const char* controlNo)
     {
@@ -50,7 +43,7 @@ private slots:
     void forceCloseAndItsUndo()
     {
         StandIn standIn;
-        const QString admin = standIn.cookieOf("A001", "admin123");
+        const QString admin = standInCookie("A001", "admin123");
         // The number as the screen was given it, blanks included.
         const BatchReply closed =
             standIn.post(BatchEndpoint::ForceCloseJob, forceCloseJobBody(QStringLiteral(" JC20261020-001 ")), admin);
@@ -74,7 +67,7 @@ private slots:
     void rightsAreTheSessionsKeys()
     {
         StandIn standIn;
-        const QString office = standIn.cookieOf("O001", "office123");
+        const QString office = standInCookie("O001", "office123");
         for (const QString& cookie : {QString(), office}) {
             Json body = tempCloseProcessBody(1023);
             QCOMPARE(standIn.post(BatchEndpoint::ProcessBatch, body, cookie).outcome, BatchReply::Outcome::Refused);
@@ -84,7 +77,7 @@ private slots:
                 BatchReply::Outcome::Refused);
         }
         QCOMPARE(jsonText(processAt(standIn.order("JC20261015-007"), 2), "status_code"), QStringLiteral("未開始"));
-        const QString admin = standIn.cookieOf("A001", "admin123");
+        const QString admin = standInCookie("A001", "admin123");
         Json otherScope = tempCloseProcessBody(1023);
         otherScope["operation_scope"] = "area2_offline";
         QVERIFY(standIn.post(BatchEndpoint::ProcessBatch, otherScope, admin).applied());
@@ -94,7 +87,7 @@ private slots:
     void materialCompletesTheStepOnce()
     {
         StandIn standIn;
-        const QString admin = standIn.cookieOf("A001", "admin123");
+        const QString admin = standInCookie("A001", "admin123");
         const Json body = completeMaterialQtyBody(1011, 200, QStringLiteral("1011_200_1"), OperationScope::ErpMaterial);
         for (int twice = 0; twice < 2; ++twice) {
             const BatchReply reply = standIn.post(BatchEndpoint::ProcessBatch, body, admin);
@@ -111,7 +104,7 @@ private slots:
     void batchCorrectionRecountsTheProcess()
     {
         StandIn standIn;
-        const QString admin = standIn.cookieOf("A001", "admin123");
+        const QString admin = standInCookie("A001", "admin123");
         QCOMPARE(standIn.post(BatchEndpoint::ProcessBatch, editBatchBody(5004, 40, 41), admin).outcome,
                  BatchReply::Outcome::Refused);
         QVERIFY(standIn.post(BatchEndpoint::ProcessBatch, editBatchBody(5004, 40, 2), admin).applied());
@@ -126,7 +119,7 @@ private slots:
     void contentChangeKeepsAddsAndGuardsProcesses()
     {
         StandIn standIn;
-        const QString admin = standIn.cookieOf("A001", "admin123");
+        const QString admin = standInCookie("A001", "admin123");
         const std::vector<JobStructureRow> rows{{1011, QStringLiteral("材料"), QString()},
                                                 {0, QStringLiteral("研磨"), QStringLiteral("宏達")}};
         awaitTask(updateJobStructure(Json("102"), 150, rows, admin));

@@ -51,7 +51,8 @@ private slots:
         const RecordCounts counts = awaitTask(fetchRecordCounts());
         QCOMPARE(counts.value(QStringLiteral("completed")), 2LL);
         QCOMPARE(counts.value(QStringLiteral("lathe")), 1LL);
-        QCOMPARE(counts.value(QStringLiteral("material")), 1LL);
+        // The new order of the detail and the area-1 order of the off-line screen.
+        QCOMPARE(counts.value(QStringLiteral("material")), 2LL);
 
         const std::vector<Json> completed =
             awaitTask(fetchRecordsList(QStringLiteral("completed"), QString(), QStringLiteral("zh-TW")));

@@ -2,6 +2,7 @@
 #include "erp/job_structure_dialog.h"
 #include "pages/job_detail_scene.h"
 #include "pages/stand_in_scene.h"
+#include "pages/visible_dialog.h"
 #include "support/await.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
@@ -31,23 +32,6 @@ QByteArray order(const char* currentProcess = "車削")
         {"id":57,"process_order":2,"process_name":"車床","process_code":"A01","status_code":"進行中","processed_qty":30,
          "batches":[{"id":9,"job_process_id":57,"batch_no":"1","status_code":"已完成","status":"已完成",
                      "planned_qty":30,"ng_qty":2}]}]})";
-}
-
-QDialog* visibleDialog(QWidget* page, const char* name)
-{
-    QDialog* found = nullptr;
-    // None when it never shows.
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QDialog* dialog : page->findChildren<QDialog*>(QLatin1String(name))) {
-                if (dialog->isVisible()) {
-                    found = dialog;
-                }
-            }
-            return found != nullptr;
-        },
-        5000);
-    return found;
 }
 
 // Confirms the page's confirmation dialog.

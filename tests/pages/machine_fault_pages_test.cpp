@@ -1,4 +1,3 @@
-#include "auth/sign_in_requests.h"
 #include "machine_fault/machine_fault_api.h"
 #include "main/home_openers.h"
 #include "navigation/app_navigation.h"
@@ -12,6 +11,7 @@
 #include "production/production_reminder_refresh.h"
 #include "support/await.h"
 #include "support/fake_clipboard.h"
+#include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 #include "support_ui/fake_date_picker.h"
 #include "support_ui/fake_file_dialogs.h"
@@ -29,15 +29,6 @@
 #include <QTest>
 
 namespace {
-
-Session sessionOf(const char* account, const char* password)
-{
-    const PasswordLoginReply reply =
-        awaitTask(postPasswordLogin(QString::fromLatin1(account), QString::fromLatin1(password), false));
-    Session session = Session::fromSignIn(reply.user, reply.setCookie);
-    session.language = QStringLiteral("zh-TW");
-    return session;
-}
 
 // The page shows its body, not the progress view, and its photos have arrived.
 bool settled(QWidget* page)
@@ -99,7 +90,7 @@ private slots:
     void homeListsActiveAndHistory()
     {
         StandInScene scene(QSize(900, 1400));
-        const Session session = sessionOf("T001", "tech123");
+        const Session session = standInSession("T001", "tech123");
         auto* page = new MachineFaultHomePage(session);
         appPageRouteDetached(&scene.navigator, page);
         QTRY_VERIFY(settled(page));
@@ -126,7 +117,8 @@ private slots:
     {
         StandInScene scene(QSize(900, 900));
         setAppNavigator(&scene.navigator);
-        openHomeFirstScreen(QStringLiteral("module_machine_fault"), sessionOf("W001", "worker123"), &scene.navigator);
+        openHomeFirstScreen(QStringLiteral("module_machine_fault"), standInSession("W001", "worker123"),
+                            &scene.navigator);
         QCOMPARE(scene.navigator.depth(), 2);
         QVERIFY(qobject_cast<MachineFaultHomePage*>(scene.navigator.topPage()));
         setAppNavigator(nullptr);
@@ -135,7 +127,7 @@ private slots:
     void historyOrdersByRepairDate()
     {
         StandInScene scene(QSize(900, 1200));
-        auto* page = new MachineFaultMachineHistoryPage(sessionOf("T001", "tech123"));
+        auto* page = new MachineFaultMachineHistoryPage(standInSession("T001", "tech123"));
         appPageRouteDetached(&scene.navigator, page);
         QTRY_VERIFY(settled(page));
         const QStringList texts = labelTexts(page);
@@ -149,7 +141,7 @@ private slots:
     void detailOffersWhatTheRightsAllow()
     {
         StandInScene scene(QSize(900, 1500));
-        auto* manager = new MachineFaultDetailPage(sessionOf("T001", "tech123"), 1);
+        auto* manager = new MachineFaultDetailPage(standInSession("T001", "tech123"), 1);
         appPageRouteDetached(&scene.navigator, manager);
         QTRY_VERIFY(settled(manager));
         for (const char* name : {"saveButton", "completeButton", "clearButton", "deleteRecordButton", "exportButton"}) {
@@ -160,7 +152,7 @@ private slots:
         QVERIFY(button(manager, "choosePhotoButton"));
         saveScreenshot(scene.navigator, QStringLiteral("machine_fault_detail.png"));
 
-        auto* reader = new MachineFaultDetailPage(sessionOf("W001", "worker123"), 1);
+        auto* reader = new MachineFaultDetailPage(standInSession("W001", "worker123"), 1);
         appPageRouteDetached(&scene.navigator, reader);
         QTRY_VERIFY(settled(reader));
         for (const char* name : {"saveButton", "completeButton", "clearButton", "deleteRecordButton"}) {
@@ -175,7 +167,7 @@ private slots:
     void completeSavesTheTextsAsTypedAndSignalsProduction()
     {
         StandInScene scene(QSize(900, 1500));
-        const Session session = sessionOf("T001", "tech123");
+        const Session session = standInSession("T001", "tech123");
         auto* page = new MachineFaultDetailPage(session, 1);
         appPageRouteDetached(&scene.navigator, page);
         QTRY_VERIFY(settled(page));
@@ -194,7 +186,7 @@ private slots:
     void clearAsksThenReloads()
     {
         StandInScene scene(QSize(900, 1500));
-        auto* page = new MachineFaultDetailPage(sessionOf("T001", "tech123"), 1);
+        auto* page = new MachineFaultDetailPage(standInSession("T001", "tech123"), 1);
         appPageRouteDetached(&scene.navigator, page);
         QTRY_VERIFY(settled(page));
         button(page, "clearButton")->click();
@@ -218,7 +210,7 @@ private slots:
         FakeFileDialogs* fileDialogs = dialogs.get();
         FileDialogs::install(std::move(dialogs));
         Clipboard::install(std::make_unique<FakeClipboard>());
-        auto* page = new MachineFaultDetailPage(sessionOf("T001", "tech123"), 3);
+        auto* page = new MachineFaultDetailPage(standInSession("T001", "tech123"), 3);
         appPageRouteDetached(&scene.navigator, page);
         QTRY_VERIFY(settled(page));
         saveScreenshot(scene.navigator, QStringLiteral("machine_fault_detail_cleared.png"));
@@ -303,7 +295,7 @@ private slots:
     void timeFromTheStandIn()
     {
         StandInScene scene(QSize(900, 1600));
-        auto* page = new MachineFaultTimePage(sessionOf("T001", "tech123"));
+        auto* page = new MachineFaultTimePage(standInSession("T001", "tech123"));
         appPageRouteDetached(&scene.navigator, page);
         QTRY_VERIFY(settled(page));
         saveScreenshot(scene.navigator, QStringLiteral("machine_fault_time.png"));
@@ -312,7 +304,7 @@ private slots:
     void deletingTheRecordClosesWithTrue()
     {
         StandInScene scene(QSize(900, 1500));
-        auto* page = new MachineFaultDetailPage(sessionOf("T001", "tech123"), 42);
+        auto* page = new MachineFaultDetailPage(standInSession("T001", "tech123"), 42);
         auto result = appPageRoute(&scene.navigator, page);
         QTRY_VERIFY(settled(page));
         button(page, "deleteRecordButton")->click();

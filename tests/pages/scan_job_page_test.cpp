@@ -1,7 +1,8 @@
 #include "erp/job_detail_process_card.h"
 #include "pages/job_detail_page.h"
+#include "pages/offline_work_scene.h"
 #include "pages/page_scene.h"
-#include "pages/scan_job_page.h"
+#include "pages/scan_job_probe.h"
 #include "scan/qr_scan_method_host.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
@@ -9,24 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
-// The scan screen's state and its scan step, as the scan control drives them.
-class ScanJobPageProbe {
-public:
-    explicit ScanJobPageProbe(ScanJobPage* page)
-        : _page(page)
-    {
-    }
-    void scan(const QString& text) { _page->_openJob(text); }
-    bool busy() const { return _page->_busy; }
-    QString scanResult() const { return _page->_scanResult; }
-    QString errorText() const { return _page->_errorText; }
-    int resetCounter() const { return _page->_resetCounter; }
-    QrScanMethodHost* host() const { return _page->_scanHost; }
-
-private:
-    ScanJobPage* _page;
-};
 
 namespace {
 
@@ -167,16 +150,40 @@ private slots:
         QCOMPARE(scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).size(), 1);
     }
 
-    void offlineDestinationsOpenNothingYet()
+    void offlineDestinationsOpenTheOfflineScreen_data()
     {
-        ScanScene scene(ScanJobDestination::area1Other);
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<QString>("titleKey");
+        QTest::addColumn<int>("scope");
+        QTest::newRow("area 2") << int(ScanJobDestination::area2Offline) << "job_qr_work"
+                                << int(ProcessWorkScope::area2Offline);
+        QTest::newRow("area 1") << int(ScanJobDestination::area1Other) << "outsource_work"
+                                << int(ProcessWorkScope::area1Other);
+    }
+    void offlineDestinationsOpenTheOfflineScreen()
+    {
+        QFETCH(int, destination);
+        QFETCH(QString, titleKey);
+        QFETCH(int, scope);
+        ScanScene scene{ScanJobDestination(destination)};
         ScanJobPageProbe probe(scene.page);
         QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
-        QCOMPARE(scene.page->findChild<QLabel*>(QStringLiteral("navTitle"))->text(),
-                 appText(QStringLiteral("outsource_work")));
-        probe.scan(QStringLiteral("C123"));
-        QCOMPARE(scene.navigator.depth(), 2);
-        QVERIFY(!probe.busy());
+        QCOMPARE(scene.page->findChild<QLabel*>(QStringLiteral("navTitle"))->text(), appText(titleKey));
+        probe.scan(QStringLiteral(" C123 "));
+        auto* offline = qobject_cast<OfflineWorkPage*>(scene.navigator.topPage());
+        QVERIFY(offline);
+        QVERIFY(probe.busy());
+        QCOMPARE(OfflineWorkPageProbe(offline).controlNo(), QStringLiteral("C123"));
+        QCOMPARE(int(OfflineWorkPageProbe(offline).scope()), scope);
+        // It reads with the scan screen's session: language and cookie.
+        QTRY_COMPARE(scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).size(), 1);
+        const auto request = scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).first();
+        QCOMPARE(request.rawQuery, QByteArray("control_no=C123&lang=vi"));
+        QCOMPARE(request.header("Cookie"), QByteArray("SID=7"));
+
+        scene.navigator.pop(false);
+        QVERIFY(QTest::qWaitFor([&] { return !probe.busy(); }, 2000));
+        QCOMPARE(probe.scanResult(), QStringLiteral("not_scanned_yet"));
     }
 };
 
