@@ -1,16 +1,25 @@
 #include "machine_fault/machine_fault_rights.h"
 
-bool canOperateMachineFault(const Session& session)
+namespace {
+
+bool holds(const QStringList& permissions, const QString& role, const QString& key)
 {
-    return session.can(QStringLiteral("machine_fault_report"));
+    return role == QLatin1String("admin") || permissions.contains(key);
 }
 
-bool canClearMachineFault(const Session& session)
+} // namespace
+
+bool canOperateMachineFault(const QStringList& permissions, const QString& role)
 {
-    return session.can(QStringLiteral("machine_fault_clear"));
+    return holds(permissions, role, QStringLiteral("machine_fault_report"));
 }
 
-bool canManageMachineFault(const Session& session)
+bool canClearMachineFault(const QStringList& permissions, const QString& role)
 {
-    return session.can(QStringLiteral("machine_fault_manage"));
+    return holds(permissions, role, QStringLiteral("machine_fault_clear"));
+}
+
+bool canManageMachineFault(const QStringList& permissions, const QString& role)
+{
+    return holds(permissions, role, QStringLiteral("machine_fault_manage"));
 }

@@ -138,7 +138,7 @@ MachineFaultDetailPage::MachineFaultDetailPage(const Session& session, long long
 
 bool MachineFaultDetailPage::_mayManage() const
 {
-    return canManageMachineFault(_session);
+    return canManageMachineFault(_session.permissions, _session.role);
 }
 
 MachineFaultTexts MachineFaultDetailPage::_texts() const
@@ -412,7 +412,7 @@ QCoro::Task<void> MachineFaultDetailPage::_completeMaintenance()
 
 QCoro::Task<void> MachineFaultDetailPage::_clearFault()
 {
-    if (!_record || !canClearMachineFault(_session) || !_record->isActive() || _busy) {
+    if (!_record || !canClearMachineFault(_session.permissions, _session.role) || !_record->isActive() || _busy) {
         co_return;
     }
     QPointer<MachineFaultDetailPage> self(this);
@@ -655,7 +655,7 @@ void MachineFaultDetailPage::_render()
     _saveButton->setVisible(mayManage);
     _completeButton->setVisible(mayManage);
     _deleteButton->setVisible(mayManage);
-    _clearButton->setVisible(canClearMachineFault(_session) && record.isActive());
+    _clearButton->setVisible(canClearMachineFault(_session.permissions, _session.role) && record.isActive());
     for (QPushButton* button : {_saveButton, _completeButton, _clearButton, _deleteButton}) {
         button->setEnabled(!_busy);
     }

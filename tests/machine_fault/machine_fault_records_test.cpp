@@ -1,4 +1,3 @@
-#include "auth/session.h"
 #include "machine_fault/machine_fault_info.h"
 #include "machine_fault/machine_fault_record.h"
 #include "machine_fault/machine_fault_rights.h"
@@ -140,12 +139,9 @@ private slots:
         QFETCH(bool, operate);
         QFETCH(bool, clear);
         QFETCH(bool, manage);
-        Session session;
-        session.role = role;
-        session.permissions = keys;
-        QCOMPARE(canOperateMachineFault(session), operate);
-        QCOMPARE(canClearMachineFault(session), clear);
-        QCOMPARE(canManageMachineFault(session), manage);
+        QCOMPARE(canOperateMachineFault(keys, role), operate);
+        QCOMPARE(canClearMachineFault(keys, role), clear);
+        QCOMPARE(canManageMachineFault(keys, role), manage);
     }
 
     void textKeysAreDistinctAndEndAsListed()
