@@ -1,20 +1,6 @@
 #pragma once
 
-#include "net/json_read.h"
+#include "machine_fault/fault_pause_info.h"
 
-#include <QString>
-
-#include <optional>
-
-// One pause of a production run caused by a machine fault.
-struct ProductionFaultPauseInfo {
-    QString displayState; // "fault_paused" or "awaiting_resume" while open
-    std::optional<QString> pausedAt;
-    std::optional<QString> maintenanceCompletedAt;
-    std::optional<QString> resumedAt;
-    long long wallPauseSeconds = 0;
-    long long effectivePauseSeconds = 0;
-    bool isOpen = false;
-
-    static ProductionFaultPauseInfo fromJson(const Json& json);
-};
+// One machine-fault pause of a production run: read as the setup runs' pauses are.
+using ProductionFaultPauseInfo = FaultPauseInfo;

@@ -1,8 +1,8 @@
-#include "production/production_fault_pause_info.h"
+#include "machine_fault/fault_pause_info.h"
 
-ProductionFaultPauseInfo ProductionFaultPauseInfo::fromJson(const Json& json)
+FaultPauseInfo FaultPauseInfo::fromJson(const Json& json)
 {
-    ProductionFaultPauseInfo pause;
+    FaultPauseInfo pause;
     pause.displayState = jsonText(json, "display_state");
     pause.pausedAt = jsonTextOpt(json, "paused_at");
     pause.maintenanceCompletedAt = jsonTextOpt(json, "maintenance_completed_at");
