@@ -1,5 +1,6 @@
 #include "field_work/offline_work_order.h"
 
+#include "base/saturating_math.h"
 #include "field_work/offline_process_rules.h"
 #include "net/api_client.h"
 
@@ -105,9 +106,10 @@ std::chrono::seconds offlineElapsed(const std::optional<Json>& batch, Clock::Tim
     if (!start.isValid()) {
         return std::chrono::seconds(0);
     }
-    const auto since = std::chrono::duration_cast<std::chrono::seconds>(
-        now - Clock::TimePoint(std::chrono::milliseconds(start.toMSecsSinceEpoch())));
-    return std::max(since, std::chrono::seconds(0));
+    // In milliseconds: a far-off date from the server would overflow the clock's nanoseconds.
+    const long long nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const long long sinceMs = saturatingSub(nowMs, start.toMSecsSinceEpoch());
+    return std::chrono::seconds(std::max<long long>(sinceMs / 1000, 0));
 }
 
 QString formatOfflineDuration(std::chrono::seconds duration)

@@ -215,7 +215,7 @@ void OfflineWorkPage::_build()
 
 bool OfflineWorkPage::_hasJobPermission(const QString& key) const
 {
-    return _session.role == QLatin1String("admin") || _session.permissions.contains(key);
+    return _session.can(key);
 }
 
 bool OfflineWorkPage::_belongsToScope(const Json& process) const

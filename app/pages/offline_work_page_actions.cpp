@@ -44,7 +44,7 @@ QString OfflineWorkPage::_failureText(const BatchReply& reply, const QString& re
         return message.isEmpty() ? refusedFallback : message;
     }
     case BatchReply::Outcome::NotAnObject:
-        return QStringLiteral("invalid_response");
+        return appText("invalid_response");
     case BatchReply::Outcome::Applied:
     case BatchReply::Outcome::Failed:
         break;

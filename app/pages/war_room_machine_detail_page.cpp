@@ -77,6 +77,7 @@ WarRoomMachineDetailPage::WarRoomMachineDetailPage(WarRoomApi api, QString machi
     layout->addWidget(_errorLine);
     _name = plainTextLabel(column, 26, QFont::Bold);
     _name->setObjectName(QStringLiteral("machineName"));
+    _name->setMaximumLines(2);
     layout->addWidget(_name);
     _code = plainTextLabel(column, 15, QFont::Normal, ThemeColor::mutedText);
     _code->setObjectName(QStringLiteral("machineCode"));
@@ -182,6 +183,7 @@ void WarRoomMachineDetailPage::_renderCurrentWork()
     for (const QString& text : lines) {
         PlainTextLabel* line = plainTextLabel(nullptr, 15);
         line->setObjectName(QStringLiteral("workLine"));
+        line->setMaximumLines(2);
         line->setText(text);
         _currentWork->addWidget(line);
     }

@@ -164,6 +164,12 @@ std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveByt
         if (!file) {
             return std::nullopt;
         }
+        // The header's size is the archive's word: one beyond what a workbook part can be is
+        // a broken archive, not a reason to allocate it.
+        constexpr zip_uint64_t kMaxEntryBytes = zip_uint64_t(1) << 30;
+        if (stat.size > kMaxEntryBytes) {
+            return std::nullopt;
+        }
         ZipEntry entry;
         entry.name = QString::fromUtf8(stat.name);
         entry.deflated = stat.comp_method == ZIP_CM_DEFLATE;

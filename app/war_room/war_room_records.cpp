@@ -1,7 +1,5 @@
 #include "war_room/war_room_records.h"
 
-#include <charconv>
-
 namespace {
 
 // An object member that is an object, else an empty object.
@@ -16,16 +14,7 @@ const Json& objectOf(const Json& object, const char* key)
 
 long long warRoomAsInt(const Json& value)
 {
-    std::string text = value.is_null() ? std::string("0") : toStd(jsonText(value).trimmed());
-    if (!text.empty() && text.front() == '+') {
-        text.erase(0, 1);
-        if (!text.empty() && text.front() == '-') {
-            return 0;
-        }
-    }
-    long long out = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty() ? out : 0;
+    return jsonInt(value);
 }
 
 WarRoomMachine WarRoomMachine::fromJson(const Json& object)

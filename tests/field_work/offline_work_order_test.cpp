@@ -170,6 +170,8 @@ private slots:
                                    << "100:00:00";
         QTest::newRow("in the future") << "2026-12-14 12:00:01"
                                        << "00:00:00";
+        QTest::newRow("far future, no overflow") << "9999-12-31 00:00"
+                                                 << "00:00:00";
         QTest::newRow("unreadable") << "yesterday"
                                     << "00:00:00";
         QTest::newRow("UTC stated") << "2026-12-14T03:00:00Z"
