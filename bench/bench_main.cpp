@@ -194,6 +194,7 @@ int main(int argc, char** argv)
     QList<std::pair<Sample, Sample>> sessions;
     QList<std::pair<Sample, Sample>> details;
     QList<std::pair<Sample, Sample>> warRooms;
+    QList<std::pair<Sample, Sample>> statsExports;
     for (int run = 0; run < runs; ++run) {
         std::fprintf(stderr, "run %d of %d\n", run + 1, runs);
         // Which side goes first alternates, so neither always meets a warmer machine.
@@ -224,6 +225,8 @@ int main(int argc, char** argv)
         // So is the war room's.
         const Sample warRoom = runChild(client, {QStringLiteral("war_room")});
         warRooms << std::pair<Sample, Sample>(warRoom, warRoom);
+        statsExports << paired([&] { return runChild(client, {QStringLiteral("stats")}); },
+                               [&] { return runChild(bare, {QStringLiteral("stats")}); });
     }
 
     const QString tenth = QStringLiteral("label_%1_ms").arg(kLabels);
@@ -275,6 +278,15 @@ int main(int argc, char** argv)
     };
     for (const Row& row : warRoomRows) {
         printRow(row, warRooms);
+    }
+    const QList<Row> statsRows{
+        {QStringLiteral("statistics workbook, 20,000 machine records"), QStringLiteral("ms"),
+         field(QStringLiteral("stats_machine_ms")), field(QStringLiteral("stats_machine_ms")), 1.2},
+        {QStringLiteral("statistics workbook, 20,000 NG items"), QStringLiteral("ms"),
+         field(QStringLiteral("stats_ng_ms")), field(QStringLiteral("stats_ng_ms")), 1.2},
+    };
+    for (const Row& row : statsRows) {
+        printRow(row, statsExports);
     }
     const QList<Row> sessionRows{
         {QStringLiteral("cold start → first frame painted"), QStringLiteral("ms"),

@@ -7,6 +7,8 @@
 //                                    refresh, and parsing the reply alone
 //   tovra_bench_client war_room      the war room with 300 machines: first build, a refresh in
 //                                    which ten change state, and parsing the reply alone
+//   tovra_bench_client stats         the machine and NG workbooks of 20,000 rows each, from the
+//                                    stored reply to the final bytes
 #include "bench_client.h"
 
 #include <cstdio>
@@ -27,6 +29,9 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "war_room") == 0) {
         return benchClientWarRoom(argc, argv);
     }
-    std::fprintf(stderr, "usage: tovra_bench_client label N | session URL | detail | war_room\n");
+    if (argc >= 2 && std::strcmp(argv[1], "stats") == 0) {
+        return benchClientStats(argc, argv);
+    }
+    std::fprintf(stderr, "usage: tovra_bench_client label N | session URL | detail | war_room | stats\n");
     return 2;
 }
