@@ -3,6 +3,8 @@
 //   tovra_bench_bare label N FONT_FILE FAMILY
 //                                 N label pages with QPdfWriter in the same font, texts and
 //                                 ZXing Code 128
+//   tovra_bench_bare stats        the statistics workbooks with libxlsxwriter alone
+#include "bare_stats.h"
 #include "bench_probe.h"
 
 #include <QApplication>
@@ -110,6 +112,9 @@ int main(int argc, char** argv)
     if (argc >= 5 && std::strcmp(argv[1], "label") == 0) {
         return labels(argc, argv, std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromUtf8(argv[4]));
     }
-    std::fprintf(stderr, "usage: tovra_bench_bare window | label N FONT_FILE FAMILY\n");
+    if (argc >= 2 && std::strcmp(argv[1], "stats") == 0) {
+        return bareStats();
+    }
+    std::fprintf(stderr, "usage: tovra_bench_bare window | label N FONT_FILE FAMILY | stats\n");
     return 2;
 }

@@ -6,3 +6,5 @@
 int benchClientLabels(int argc, char** argv, int count);
 int benchClientSession(int argc, char** argv, const QString& serverUrl);
 int benchClientDetail(int argc, char** argv);
+int benchClientStats(int argc, char** argv);
+int benchClientWarRoom(int argc, char** argv);

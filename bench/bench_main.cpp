@@ -193,6 +193,8 @@ int main(int argc, char** argv)
     QList<std::pair<Sample, Sample>> labels;
     QList<std::pair<Sample, Sample>> sessions;
     QList<std::pair<Sample, Sample>> details;
+    QList<std::pair<Sample, Sample>> warRooms;
+    QList<std::pair<Sample, Sample>> statsExports;
     for (int run = 0; run < runs; ++run) {
         std::fprintf(stderr, "run %d of %d\n", run + 1, runs);
         // Which side goes first alternates, so neither always meets a warmer machine.
@@ -220,6 +222,11 @@ int main(int argc, char** argv)
         // The job detail's baseline, parsing the same reply, is measured in the client's process.
         const Sample detail = runChild(client, {QStringLiteral("detail")});
         details << std::pair<Sample, Sample>(detail, detail);
+        // So is the war room's.
+        const Sample warRoom = runChild(client, {QStringLiteral("war_room")});
+        warRooms << std::pair<Sample, Sample>(warRoom, warRoom);
+        statsExports << paired([&] { return runChild(client, {QStringLiteral("stats")}); },
+                               [&] { return runChild(bare, {QStringLiteral("stats")}); });
     }
 
     const QString tenth = QStringLiteral("label_%1_ms").arg(kLabels);
@@ -262,6 +269,24 @@ int main(int argc, char** argv)
     };
     for (const Row& row : detailRows) {
         printRow(row, details);
+    }
+    const QList<Row> warRoomRows{
+        {QStringLiteral("war room 300 machines: first build (bare: parse)"), QStringLiteral("ms"),
+         field(QStringLiteral("war_room_build_ms")), field(QStringLiteral("war_room_parse_ms")), 50, false},
+        {QStringLiteral("war room 300 machines: refresh, 10 changed (bare: parse)"), QStringLiteral("ms"),
+         field(QStringLiteral("war_room_refresh_ms")), field(QStringLiteral("war_room_parse_ms")), 16, false},
+    };
+    for (const Row& row : warRoomRows) {
+        printRow(row, warRooms);
+    }
+    const QList<Row> statsRows{
+        {QStringLiteral("statistics workbook, 20,000 machine records"), QStringLiteral("ms"),
+         field(QStringLiteral("stats_machine_ms")), field(QStringLiteral("stats_machine_ms")), 1.2},
+        {QStringLiteral("statistics workbook, 20,000 NG items"), QStringLiteral("ms"),
+         field(QStringLiteral("stats_ng_ms")), field(QStringLiteral("stats_ng_ms")), 1.2},
+    };
+    for (const Row& row : statsRows) {
+        printRow(row, statsExports);
     }
     const QList<Row> sessionRows{
         {QStringLiteral("cold start → first frame painted"), QStringLiteral("ms"),

@@ -5,6 +5,10 @@
 //                                    memory and the longest UI-thread stall
 //   tovra_bench_client detail        the 30×200 order's detail: reply → laid out, an unchanged
 //                                    refresh, and parsing the reply alone
+//   tovra_bench_client war_room      the war room with 300 machines: first build, a refresh in
+//                                    which ten change state, and parsing the reply alone
+//   tovra_bench_client stats         the machine and NG workbooks of 20,000 rows each, from the
+//                                    stored reply to the final bytes
 #include "bench_client.h"
 
 #include <cstdio>
@@ -22,6 +26,12 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "detail") == 0) {
         return benchClientDetail(argc, argv);
     }
-    std::fprintf(stderr, "usage: tovra_bench_client label N | session URL | detail\n");
+    if (argc >= 2 && std::strcmp(argv[1], "war_room") == 0) {
+        return benchClientWarRoom(argc, argv);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "stats") == 0) {
+        return benchClientStats(argc, argv);
+    }
+    std::fprintf(stderr, "usage: tovra_bench_client label N | session URL | detail | war_room | stats\n");
     return 2;
 }

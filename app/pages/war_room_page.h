@@ -38,6 +38,8 @@ public:
     static void setRefreshPeriodForTests(std::chrono::milliseconds period);
 
 private:
+    friend class WarRoomPageProbe; // the benchmark hands it replies
+
     // One load at a time: a tick, the refresh action or F5 that comes meanwhile is dropped.
     QCoro::Task<void> _load(bool initial = false);
     void _render();

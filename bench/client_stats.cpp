@@ -1,0 +1,82 @@
+#include "bench_client.h"
+#include "bench_probe.h"
+#include "l10n/app_text_snapshot.h"
+#include "net/json_read.h"
+#include "stats/stats_section_sheets.h"
+#include "stats_bench_data.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kRepeats = 5;
+
+QByteArray machineReply()
+{
+    Json rows = Json::array();
+    for (const bench::StatsMachineRecord& r : bench::statsBenchMachineRecords()) {
+        rows.push_back(Json{{"dept", r.dept},
+                            {"date", r.date},
+                            {"machine_code", r.code},
+                            {"machine_name", r.name},
+                            {"setup_count", r.setupCount},
+                            {"setup_seconds", r.setupSeconds},
+                            {"production_seconds", r.productionSeconds},
+                            {"fault_seconds", r.faultSeconds},
+                            {"idle_seconds", r.idleSeconds},
+                            {"utilization_pct", r.utilization}});
+    }
+    return QByteArray::fromStdString(Json{{"success", true}, {"rows", std::move(rows)}}.dump());
+}
+
+QByteArray ngReply()
+{
+    Json items = Json::array();
+    for (const bench::StatsNgItem& item : bench::statsBenchNgItems()) {
+        items.push_back(Json{{"date", item.date},
+                             {"operator_name", item.person},
+                             {"drawing_no", item.drawingNo},
+                             {"control_no", item.controlNo},
+                             {"ng_qty", item.ngQty},
+                             {"reason", item.reason}});
+    }
+    return QByteArray::fromStdString(Json{{"success", true}, {"items", std::move(items)}}.dump());
+}
+
+// Stored reply bytes → the workbook's final bytes, as the export worker does it; the median of
+// the repeats, or a negative figure when a workbook was not made.
+double exportMs(const QString& kind, const QByteArray& reply, const AppTextSnapshot& texts)
+{
+    std::vector<double> runs;
+    for (int i = 0; i < kRepeats; ++i) {
+        const long long start = bench::monotonicNs();
+        const std::optional<Json> parsed = parseJsonObject(reply);
+        const std::optional<QByteArray> bytes = parsed ? stats::_buildExcelBytes(kind, *parsed, texts) : std::nullopt;
+        if (!bytes || bytes->isEmpty()) {
+            return -1;
+        }
+        runs.push_back(bench::msSince(start));
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+} // namespace
+
+// The statistics exports of 20,000 machine records and 20,000 NG items.
+int benchClientStats(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const AppTextSnapshot texts = AppTextSnapshot::take(statsExportTextKeys());
+    const double machine = exportMs(QStringLiteral("machine"), machineReply(), texts);
+    const double ng = exportMs(QStringLiteral("ng"), ngReply(), texts);
+    if (machine < 0 || ng < 0) {
+        return 1;
+    }
+    bench::report("stats_machine_ms", machine);
+    bench::report("stats_ng_ms", ng);
+    return 0;
+}
