@@ -105,7 +105,7 @@ bool acceptsNumber(FlagRule rule)
 
 bool acceptsDigitText(FlagRule rule)
 {
-    return rule == FlagRule::TrueOneOrTextOne || rule == FlagRule::ProductionSetup || rule == FlagRule::Packaging;
+    return rule == FlagRule::TrueOneOrTextOne || rule == FlagRule::ProductionSetup;
 }
 
 bool acceptsWordText(FlagRule rule)

@@ -36,7 +36,6 @@ enum class FlagRule {
     TrueOrOne,        // true or the number 1
     TrueOneOrTextOne, // true, 1 or "1"
     ProductionSetup,  // true, 1, "1" or "true"
-    Packaging,        // true or "1"
 };
 bool jsonFlag(const Json& value, FlagRule rule);
 bool jsonFlag(const Json& object, const char* key, FlagRule rule);
