@@ -38,39 +38,39 @@ private slots:
         QCOMPARE(jsonInt(*object, "v", -1), expected);
     }
 
-    // Columns in the order of FlagRule: TrueOnly, TrueOrOne, TrueOneOrTextOne, ProductionSetup, Packaging.
+    // Columns in the order of FlagRule: TrueOnly, TrueOrOne, TrueOneOrTextOne, ProductionSetup.
     void flags_data()
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("set"); // one letter per rule: y set, n stated off, - neither
         QTest::newRow("true") << "true"
-                              << "yyyyy";
+                              << "yyyy";
         QTest::newRow("false") << "false"
-                               << "nnnnn";
+                               << "nnnn";
         QTest::newRow("1") << "1"
-                           << "-yyy-";
+                           << "-yyy";
         QTest::newRow("0") << "0"
-                           << "-nnn-";
+                           << "-nnn";
         QTest::newRow("\"1\"") << "\"1\""
-                               << "--yyy";
+                               << "--yy";
         QTest::newRow("\"0\"") << "\"0\""
-                               << "--nnn";
+                               << "--nn";
         QTest::newRow("\"true\"") << "\"true\""
-                                  << "---y-";
+                                  << "---y";
         QTest::newRow("\"false\"") << "\"false\""
-                                   << "---n-";
+                                   << "---n";
         QTest::newRow("1.0") << "1.0"
-                             << "-----";
+                             << "----";
         QTest::newRow("2") << "2"
-                           << "-----";
+                           << "----";
         QTest::newRow("\"yes\"") << "\"yes\""
-                                 << "-----";
+                                 << "----";
         QTest::newRow("\" 1\"") << "\" 1\""
-                                << "-----";
+                                << "----";
         QTest::newRow("null") << "null"
-                              << "-----";
+                              << "----";
         QTest::newRow("beyond 64 bits") << "18446744073709551617"
-                                        << "-----";
+                                        << "----";
     }
     void flags()
     {
@@ -78,8 +78,8 @@ private slots:
         QFETCH(QString, set);
         const Json parsed = *parseJson(value.toUtf8());
         const FlagRule rules[] = {FlagRule::TrueOnly, FlagRule::TrueOrOne, FlagRule::TrueOneOrTextOne,
-                                  FlagRule::ProductionSetup, FlagRule::Packaging};
-        for (int i = 0; i < 5; ++i) {
+                                  FlagRule::ProductionSetup};
+        for (int i = 0; i < 4; ++i) {
             QCOMPARE(jsonFlag(parsed, rules[i]), set[i] == QLatin1Char('y'));
             QCOMPARE(jsonFlagOff(parsed, rules[i]), set[i] == QLatin1Char('n'));
         }
