@@ -156,6 +156,8 @@ void PackagingSlotCard::setOriginalName(const QString& name)
 void PackagingSlotCard::setBusy(bool busy)
 {
     _choose->setEnabled(!busy);
+    // The reply of a save or upload writes the notes back: typing meanwhile would be lost.
+    _note->setReadOnly(busy);
 }
 
 void PackagingSlotCard::retranslate()

@@ -18,6 +18,7 @@
 #include "toolkit/theme.h"
 #include "toolkit/tile_grid_layout.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -292,6 +293,7 @@ void PackagingDetailPage::_render()
     _heading->setText(appText(_guide.exists ? "packaging_existing_guide" : "packaging_new_guide"));
     _drawingLine->setText(colonLine("drawing_no", _guide.drawingNo));
     _vendor->setLabel(appText("packaging_vendor"));
+    _vendor->input()->setReadOnly(_busy);
     _createdAtLine->setText(colonLine("packaging_created_at", _valueOrDash(_guide.createdAt)));
     _updatedAtLine->setText(colonLine("packaging_updated_at", _valueOrDash(_guide.updatedAt)));
     _createdByLine->setText(colonLine("packaging_created_by", _guide.createdByName));

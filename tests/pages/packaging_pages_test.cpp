@@ -342,9 +342,14 @@ private slots:
         cardOf(page, 1)->noteField()->setPlainText(QStringLiteral("a "));
         saveButtonOf(page)->click();
         QVERIFY(!saveButtonOf(page)->isEnabled());
+        // The reply writes the fields back, so nothing may be typed into them meanwhile.
+        QVERIFY(vendorOf(page)->isReadOnly());
+        QVERIFY(cardOf(page, 3)->noteField()->isReadOnly());
         saveButtonOf(page)->click();
         QTRY_COMPARE(messageOf(page), QStringLiteral("包裝資料已儲存"));
         QVERIFY(saveButtonOf(page)->isEnabled());
+        QVERIFY(!vendorOf(page)->isReadOnly());
+        QVERIFY(!cardOf(page, 3)->noteField()->isReadOnly());
         QCOMPARE(postsTo(scene.server).size(), 1);
         const FakeServer::Request& request = postsTo(scene.server).first();
         QCOMPARE(request.body,
