@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,15 +82,29 @@ void writeDate(lxw_worksheet* sheet, int row, int column, const std::string& tex
     worksheet_write_datetime(sheet, lxw_row_t(row), lxw_col_t(column), &date, format);
 }
 
-// Closes the workbook and reads its file back, as the client hands over bytes.
-QByteArray closeAndRead(lxw_workbook* book, const QString& path)
-{
-    if (workbook_close(book) != LXW_NO_ERROR) {
-        return {};
+// A workbook in a folder of its own, closed and read back as the client hands over bytes.
+struct TemporaryWorkbook {
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("book.xlsx"));
+    QByteArray tmpdir = QFile::encodeName(folder.path());
+    lxw_workbook* book = nullptr;
+
+    TemporaryWorkbook()
+    {
+        lxw_workbook_options options{};
+        options.tmpdir = tmpdir.data();
+        book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     }
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+
+    QByteArray closeAndRead()
+    {
+        if (workbook_close(std::exchange(book, nullptr)) != LXW_NO_ERROR) {
+            return {};
+        }
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
 
 const std::array<std::string, 8> kMachineHeaders{"完成日期",     "機台名稱", "架機次數", "架機時間",
                                                  "正式生產時間", "故障停機", "閒置等待", "稼動率"};
@@ -162,12 +177,8 @@ void setWidths(lxw_worksheet* sheet, int column, const std::array<int, 8>& width
 
 QByteArray machineWorkbook(const std::vector<bench::StatsMachineRecord>& records)
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("book.xlsx"));
-    const QByteArray tmpdir = QFile::encodeName(folder.path());
-    lxw_workbook_options options{};
-    options.tmpdir = const_cast<char*>(tmpdir.constData());
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    TemporaryWorkbook workbook;
+    lxw_workbook* book = workbook.book;
     const Formats f(book);
     lxw_worksheet* sheet = workbook_add_worksheet(book, "機台統計");
     std::vector<const bench::StatsMachineRecord*> lathe;
@@ -196,19 +207,15 @@ QByteArray machineWorkbook(const std::vector<bench::StatsMachineRecord>& records
     worksheet_freeze_panes(sheet, 2, 0);
     worksheet_set_selection(sheet, 2, 0, 2, 0);
     worksheet_autofilter(sheet, 1, 0, lxw_row_t(belowRow + 2 + int(other.size())), 16);
-    return closeAndRead(book, path);
+    return workbook.closeAndRead();
 }
 
 QByteArray ngWorkbook(const std::vector<bench::StatsNgItem>& items)
 {
     static const std::array<std::string, 6> headers{"完成日期", "人員", "圖號", "管制編號", "NG 數量", "NG 原因"};
     static const std::array<int, 6> minimum{10, 10, 22, 18, 10, 28};
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("book.xlsx"));
-    const QByteArray tmpdir = QFile::encodeName(folder.path());
-    lxw_workbook_options options{};
-    options.tmpdir = const_cast<char*>(tmpdir.constData());
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    TemporaryWorkbook workbook;
+    lxw_workbook* book = workbook.book;
     const Formats f(book);
     lxw_worksheet* sheet = workbook_add_worksheet(book, "NG_不良");
     std::array<int, 6> widths{};
@@ -244,7 +251,7 @@ QByteArray ngWorkbook(const std::vector<bench::StatsNgItem>& items)
     worksheet_freeze_panes(sheet, 1, 0);
     worksheet_set_selection(sheet, 1, 0, 1, 0);
     worksheet_autofilter(sheet, 0, 0, lxw_row_t(row - 1), 5);
-    return closeAndRead(book, path);
+    return workbook.closeAndRead();
 }
 
 template <typename Make>
@@ -258,8 +265,7 @@ double medianMs(const Make& make)
         }
         runs.push_back(bench::msSince(start));
     }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    return bench::medianOf(runs);
 }
 
 } // namespace

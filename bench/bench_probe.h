@@ -9,10 +9,12 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -42,6 +44,13 @@ inline long long statusKb(const char* field)
         }
     }
     return 0;
+}
+
+// The middle of a child's repeats (the upper one of an even count).
+inline double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 inline void report(const char* name, double value)

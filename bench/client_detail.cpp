@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -37,12 +36,6 @@ private:
 namespace {
 
 constexpr int kRepeats = 5;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Everything posted so far (layout, paint, deletions) handled.
 void drain()
@@ -140,9 +133,9 @@ int benchClientDetail(int argc, char** argv)
             return 1;
         }
     }
-    bench::report("detail_open_ms", median(opens));
-    bench::report("detail_refresh_ms", median(refreshes));
-    bench::report("detail_parse_ms", median(parses));
+    bench::report("detail_open_ms", bench::medianOf(opens));
+    bench::report("detail_refresh_ms", bench::medianOf(refreshes));
+    bench::report("detail_parse_ms", bench::medianOf(parses));
     bench::report("detail_reply_kb", reply.size() / 1024.0);
     setAppNavigator(nullptr);
     return 0;

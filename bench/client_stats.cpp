@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -60,8 +59,7 @@ double exportMs(const QString& kind, const QByteArray& reply, const AppTextSnaps
         }
         runs.push_back(bench::msSince(start));
     }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    return bench::medianOf(runs);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QToolButton>
 
-#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -43,12 +42,6 @@ namespace {
 
 constexpr int kMachines = 300;
 constexpr int kRepeats = 11;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Layout and paint of what was changed.
 void drain()
@@ -146,8 +139,8 @@ int benchClientWarRoom(int argc, char** argv)
         }
         parses.push_back(bench::msSince(start));
     }
-    bench::report("war_room_build_ms", median(builds));
-    bench::report("war_room_refresh_ms", median(refreshes));
-    bench::report("war_room_parse_ms", median(parses));
+    bench::report("war_room_build_ms", bench::medianOf(builds));
+    bench::report("war_room_refresh_ms", bench::medianOf(refreshes));
+    bench::report("war_room_parse_ms", bench::medianOf(parses));
     return 0;
 }
