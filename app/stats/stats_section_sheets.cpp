@@ -8,6 +8,7 @@
 #include "stats/stats_xlsx_book.h"
 
 #include <algorithm>
+#include <utility>
 
 const QStringList& statsExportTextKeys()
 {
@@ -133,28 +134,29 @@ struct DeptRecords {
     std::vector<Json> other;
 };
 
-DeptRecords splitByDept(const std::vector<Json>& records)
+// Moves the records: copying tens of thousands of them costs as much as parsing them.
+DeptRecords splitByDept(std::vector<Json> records)
 {
     DeptRecords split;
-    for (const Json& record : records) {
+    for (Json& record : records) {
         const QString dept = textOf(record, "dept");
         if (dept == QLatin1String("lathe")) {
-            split.lathe.push_back(record);
+            split.lathe.push_back(std::move(record));
         } else if (dept == QLatin1String("mill")) {
-            split.mill.push_back(record);
+            split.mill.push_back(std::move(record));
         } else if (dept == QLatin1String("other")) {
-            split.other.push_back(record);
+            split.other.push_back(std::move(record));
         }
     }
     return split;
 }
 
 template <typename Rows, typename Total>
-std::optional<QByteArray> deptBlocksBytes(const std::vector<Json>& records, const QStringList& headers,
+std::optional<QByteArray> deptBlocksBytes(std::vector<Json> records, const QStringList& headers,
                                           const QString& sheetName, const AppTextSnapshot& texts, const Rows& rowsOf,
                                           const Total& totalOf)
 {
-    const DeptRecords split = splitByDept(records);
+    const DeptRecords split = splitByDept(std::move(records));
     const auto block = [&](const char* titleKey, const std::vector<Json>& deptRecords) {
         StatsXlsxSideBlock made{texts.get(QLatin1String(titleKey)), headers, rowsOf(deptRecords), std::nullopt};
         made.totalRow = totalOf(deptRecords, made.rows);
@@ -377,7 +379,7 @@ std::optional<QByteArray> _efficiencyExcelBytes(const Json& reply, const AppText
         records = jsonObjectList(reply, "items");
     }
     return deptBlocksBytes(
-        records, headers, sheetNameOf(QStringLiteral("efficiency"), texts), texts,
+        std::move(records), headers, sheetNameOf(QStringLiteral("efficiency"), texts), texts,
         [&texts](const std::vector<Json>& deptRecords) { return _efficiencyDeptExcelRows(deptRecords, texts); },
         noTotal);
 }

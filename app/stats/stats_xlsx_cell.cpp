@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kDateLength = 12;
@@ -26,9 +28,18 @@ bool startsWithIsoDay(QStringView head)
         && head.at(7) == QLatin1Char('-') && isDigits(head.sliced(8, 2));
 }
 
-QString twoDigits(long long value)
+// The day of a text that is a yyyy-MM-dd alone or followed by a time; `hasForm` tells whether
+// the text has that form at all.
+std::optional<QDate> leadingIsoDay(const QString& trimmed, bool& hasForm)
 {
-    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+    const QStringView head = QStringView(trimmed).left(10);
+    hasForm = startsWithIsoDay(head)
+        && (trimmed.size() == 10 || trimmed.contains(QLatin1Char(' ')) || trimmed.contains(QLatin1Char('T')));
+    if (!hasForm) {
+        return std::nullopt;
+    }
+    const QDate day(head.first(4).toInt(), head.sliced(5, 2).toInt(), head.sliced(8, 2).toInt());
+    return day.isValid() ? std::optional(day) : std::nullopt;
 }
 
 int plainLength(const StatsXlsxPlainValue& value)
@@ -129,14 +140,9 @@ std::optional<QDateTime> stats::_parseStatsDateTime(const QString& text)
     if (trimmed.isEmpty()) {
         return std::nullopt;
     }
-    const QStringView head = QStringView(trimmed).left(10);
-    if (startsWithIsoDay(head)
-        && (trimmed.size() == 10 || trimmed.contains(QLatin1Char(' ')) || trimmed.contains(QLatin1Char('T')))) {
-        const QDate day = QDate::fromString(head.toString(), QStringLiteral("yyyy-MM-dd"));
-        if (!day.isValid()) {
-            return std::nullopt;
-        }
-        return QDateTime(day, QTime(0, 0));
+    bool dayForm = false;
+    if (const std::optional<QDate> day = leadingIsoDay(trimmed, dayForm); dayForm) {
+        return day ? std::optional(QDateTime(*day, QTime(0, 0))) : std::nullopt;
     }
     if (!trimmed.contains(QLatin1Char('T'))) {
         const qsizetype space = trimmed.indexOf(QLatin1Char(' '));
@@ -147,10 +153,23 @@ std::optional<QDateTime> stats::_parseStatsDateTime(const QString& text)
     return isoMoment(trimmed);
 }
 
+std::optional<QDate> stats::_parseStatsDay(const QString& text)
+{
+    bool dayForm = false;
+    if (const std::optional<QDate> day = leadingIsoDay(text.trimmed(), dayForm); dayForm) {
+        return day;
+    }
+    const std::optional<QDateTime> moment = _parseStatsDateTime(text);
+    return moment ? std::optional(moment->date()) : std::nullopt;
+}
+
 QString stats::statsXlsxDurationText(long long seconds)
 {
     const long long s = seconds < 0 ? 0 : seconds;
-    return twoDigits(s / 3600) + QLatin1Char(':') + twoDigits((s % 3600) / 60) + QLatin1Char(':') + twoDigits(s % 60);
+    // One buffer instead of five temporary strings: a workbook has tens of thousands of these.
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", s / 3600, s % 3600 / 60, s % 60);
+    return QString::fromLatin1(text);
 }
 
 int stats::_cellDisplayLength(const StatsXlsxValue& value)

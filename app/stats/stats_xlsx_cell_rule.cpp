@@ -28,8 +28,7 @@ StatsXlsxWrite typedCell(const StatsXlsxCell& cell, const XlsxCellStyle& base)
             } else if constexpr (std::is_same_v<T, StatsXlsxNumber>) {
                 return {c.value, base};
             } else if constexpr (std::is_same_v<T, StatsXlsxDate>) {
-                const std::optional<QDateTime> moment = _parseStatsDateTime(c.text);
-                const QDate day = moment ? moment->date() : QDate();
+                const QDate day = _parseStatsDay(c.text).value_or(QDate());
                 if (!day.isValid() || day.year() < kFirstDateYear || day.year() > kLastDateYear) {
                     return {c.text, base};
                 }

@@ -137,6 +137,12 @@ private slots:
                              << "2024-03-05";
         QTest::newRow("day and time") << "2024-03-05 23:59:59"
                                       << "2024-03-05";
+        QTest::newRow("no such day") << "2023-02-29"
+                                     << "";
+        QTest::newRow("year zero") << "0000-01-01"
+                                   << "";
+        QTest::newRow("padded") << "  2024-03-05  "
+                                << "2024-03-05";
         QTest::newRow("day, T and junk") << "2024-03-05Tjunk"
                                          << "2024-03-05";
         QTest::newRow("unpadded day") << "2024-3-5"
@@ -156,6 +162,9 @@ private slots:
         QFETCH(QString, day);
         const std::optional<QDateTime> moment = _parseStatsDateTime(text);
         QCOMPARE(moment ? moment->date().toString(Qt::ISODate) : QString(), day);
+        // The cells read the day alone, on a shorter road that must agree.
+        const std::optional<QDate> onlyDay = _parseStatsDay(text);
+        QCOMPARE(onlyDay ? onlyDay->toString(Qt::ISODate) : QString(), day);
     }
 
     void displayLengths()
