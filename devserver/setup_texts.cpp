@@ -54,6 +54,7 @@ void seedSetupTexts(Json& texts)
         {"prod_ask_has_ng_hint", "有不良品時請先登錄 NG 數量"},
         {"prod_no_ng", "沒有不良品"},
         {"prod_has_ng", "有不良品"},
+        {"machine_MILL_02", "二號銑床"},
     };
     for (const auto& [key, text] : rows) {
         texts["zh-TW"][key] = text;

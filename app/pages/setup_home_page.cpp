@@ -86,7 +86,8 @@ const QStringList& SetupHomePage::textKeys()
         + QStringList{QStringLiteral("scan_no_barcode"),  QStringLiteral("scan_manual_input"),
                       QStringLiteral("back_previous"),    QStringLiteral("home_lists_failed"),
                       QStringLiteral("home_lists_retry"), QStringLiteral("invalid_machine_qr"),
-                      QStringLiteral("invalid_qr_login")};
+                      QStringLiteral("invalid_qr_login"), QStringLiteral("prod_ng"),
+                      QStringLiteral("exc_ng_breakdown")};
     return keys;
 }
 

@@ -26,8 +26,8 @@ class SetupHomePage : public QWidget {
 public:
     explicit SetupHomePage(const Session& session, QWidget* parent = nullptr);
 
-    // The setup keys, the scan control's and the few the home adds; the mode, stage and sample
-    // screens rely on them being loaded.
+    // The setup keys, the scan control's, the few the home adds and the NG summary's; the mode,
+    // stage and sample screens rely on them being loaded.
     static const QStringList& textKeys();
 
 private:
