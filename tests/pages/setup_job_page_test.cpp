@@ -137,7 +137,10 @@ private slots:
         buttonOf(scene.page, "editStageCountButton")->click();
         QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("stageTitle")).value(0),
                      appText("setup_stage_of").replace("{current}", "1").replace("{total}", "4"));
-        QCOMPARE(bodyOf(requestsFor(scene.server, kSetupPath, "update_stage_count").front()).at("total_stages"), 4);
+        QCOMPARE(bodyOf(requestsFor(scene.server, kSetupPath, "update_stage_count").front())
+                     .at("total_stages")
+                     .get<long long>(),
+                 4LL);
         QCOMPARE(scene.stageCount()->text(), QStringLiteral(" 4 "));
         QVERIFY(!scene.closed);
     }
