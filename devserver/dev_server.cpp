@@ -35,6 +35,7 @@ void DevServer::_registerRoutes()
     registerJobCreationRoutes(*_server, _state);
     registerExceptionRoutes(*_server, _state);
     registerMachineFaultRoutes(*_server, _state);
+    registerSetupRoutes(*_server, _state);
     registerPackagingRoutes(*_server, _state);
     registerWarRoomRoutes(*_server, _state);
 }

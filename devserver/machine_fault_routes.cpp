@@ -1,9 +1,10 @@
+#include "local_time.h"
 #include "routes.h"
+#include "setup_work.h"
 
 #include <httplib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <set>
 #include <string>
@@ -13,25 +14,6 @@ namespace devserver {
 namespace {
 
 constexpr int kPhotosPerType = 3;
-
-// Seconds since the epoch of "YYYY-MM-DD[ HH:MM:SS]" as local time; -1 when it is none.
-long long secondsOf(const Json& value)
-{
-    if (!value.is_string()) {
-        return -1;
-    }
-    std::tm parts{};
-    const std::string text = value.get<std::string>();
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday, &parts.tm_hour,
-                    &parts.tm_min, &parts.tm_sec)
-        < 3) {
-        return -1;
-    }
-    parts.tm_year -= 1900;
-    parts.tm_mon -= 1;
-    parts.tm_isdst = -1;
-    return static_cast<long long>(std::mktime(&parts));
-}
 
 long long idOf(const Json& body, const char* key)
 {
@@ -107,8 +89,8 @@ std::pair<long long, long long> periodOf(const Json& body, long long now)
     start.tm_year = today.tm_year;
     start.tm_mday = 1;
     if (period == "custom") {
-        const long long from = secondsOf(body.value("date_from", ""));
-        const long long to = secondsOf(body.value("date_to", ""));
+        const long long from = localSecondsOf(body.value("date_from", ""));
+        const long long to = localSecondsOf(body.value("date_to", ""));
         return {from, to < 0 ? -1 : to + 24 * 3600};
     }
     std::tm end = start;
@@ -138,9 +120,9 @@ void timeSummary(DevState& state, const Json& body, httplib::Response& response)
         if (!code.empty() && fault["machine_code"] != code) {
             continue;
         }
-        const long long started = secondsOf(fault["fault_started_at"]);
+        const long long started = localSecondsOf(fault["fault_started_at"]);
         const bool open = fault["status"] == "active";
-        const long long ended = open ? now : secondsOf(fault["fault_cleared_at"]);
+        const long long ended = open ? now : localSecondsOf(fault["fault_cleared_at"]);
         if (started < 0 || ended < started || started >= to || ended < from) {
             continue;
         }
@@ -224,6 +206,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
                        {"maintenance_completed_at", nullptr},
                        {"photos", Json::array()}};
             state.machineFaults.push_back(fault);
+            pauseSetupRunForFault(state, code, fault["fault_started_at"].get<std::string>());
             replyJson(response, Json{{"ok", true}, {"machine_fault", machineFaultState(code, &fault)}});
         }
     } else if (action == "clear") {
@@ -236,6 +219,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
                 (*fault)["status"] = "cleared";
                 (*fault)["fault_cleared_at"] = localNowText();
                 (*fault)["fault_cleared_by_name"] = employee->name;
+                markSetupRunAwaitingResume(state, code, localNowText());
             }
             replyJson(response, Json{{"ok", true}, {"machine_fault", machineFaultState(code, nullptr)}});
         }

@@ -1,3 +1,4 @@
+#include "local_time.h"
 #include "seed.h"
 
 namespace devserver {
@@ -297,6 +298,41 @@ void seedLatheComplete(DevState& state)
     state.machineWork["JC20261028-011"] = Json{{"process_code", "A101"}, {"setup", setup}, {"production", production}};
 }
 
+// A mill order in production setup: stage 1 runs on MILL_02 and is timed, stage 2 waits.
+void seedMillSetupRunning(DevState& state)
+{
+    const Json job = order(205, "JC20261105-014", "DWG-6650-M", 80, "銑床", "A20", "架機中", 0);
+    state.jobs["JC20261105-014"] = Json{
+        {"job", job},
+        {"processes",
+         Json::array({step(2051, 1, "材料", "材料", "已完成", 80, 80), step(2052, 2, "銑床", "A20", "進行中", 0, 0)})}};
+    Json running = run(601, 1, "MILL_02", "Budi Santoso", "", nullptr, "in_progress");
+    running["start_at"] = localTimeAgo(40 * 60);
+    running["timing_paused"] = false;
+    const Json stages = Json::array({Json{{"stage_no", 1},
+                                          {"status", "in_progress"},
+                                          {"piece_seconds", 95},
+                                          {"piece_seconds_locked", false},
+                                          {"active_run", running},
+                                          {"latest_run", running}},
+                                     Json{{"stage_no", 2},
+                                          {"status", "pending"},
+                                          {"piece_seconds", 0},
+                                          {"piece_seconds_locked", false},
+                                          {"active_run", nullptr},
+                                          {"latest_run", nullptr}}});
+    const Json setup{{"job", setupJob(job, "mill")},
+                     {"workflow", {{"mode", "production"}, {"erp_process_name", "A20|銑床"}, {"total_stages", 2}}},
+                     {"stages", stages},
+                     {"current_stage", stages[0]},
+                     {"active_run", running},
+                     {"sample_run", nullptr},
+                     {"ng_records", Json::array()},
+                     {"machines", machines("mill")}};
+    state.machineWork["JC20261105-014"] =
+        Json{{"process_code", "A20"}, {"setup", setup}, {"production", Json::object()}};
+}
+
 // zh-TW texts of the gate display that the client has no built-in text for.
 void seedGateTexts(Json& texts)
 {
@@ -361,7 +397,9 @@ void seedMachineWork(DevState& state)
     seedMillSample(state);
     seedMillWithoutMode(state);
     seedLatheComplete(state);
+    seedMillSetupRunning(state);
     seedGateTexts(state.texts);
+    seedSetupTexts(state.texts);
 }
 
 } // namespace devserver

@@ -1,3 +1,4 @@
+#include "local_time.h"
 #include "routes.h"
 
 #include <httplib.h>
@@ -9,12 +10,7 @@ namespace devserver {
 
 std::string localNowText()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
+    return localTimeAgo(0);
 }
 
 void replyJson(httplib::Response& response, const Json& body, int status)

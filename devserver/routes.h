@@ -20,6 +20,7 @@ void registerJobActionRoutes(httplib::Server& server, DevState& state);
 void registerJobCreationRoutes(httplib::Server& server, DevState& state);
 void registerExceptionRoutes(httplib::Server& server, DevState& state);
 void registerMachineFaultRoutes(httplib::Server& server, DevState& state);
+void registerSetupRoutes(httplib::Server& server, DevState& state);
 void registerPackagingRoutes(httplib::Server& server, DevState& state);
 void registerWarRoomRoutes(httplib::Server& server, DevState& state);
 

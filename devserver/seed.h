@@ -21,6 +21,8 @@ void seedJobs(DevState& state);
 void seedJobCreationTexts(Json& texts);
 // Lathe and mill orders with their setup and production state, and the texts of the gate display.
 void seedMachineWork(DevState& state);
+// The zh-TW texts of the setup screens that the client has no built-in text for.
+void seedSetupTexts(Json& texts);
 // Orders with off-line steps for both scopes of the off-line work screen.
 void seedOfflineWork(DevState& state);
 // NG records of both kinds and every state, and the NG reasons.

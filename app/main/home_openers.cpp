@@ -6,6 +6,7 @@
 #include "pages/machine_fault_home_page.h"
 #include "pages/packaging_home_page.h"
 #include "pages/scan_job_page.h"
+#include "pages/setup_home_page.h"
 #include "pages/war_room_page.h"
 #include "toolkit/snack_bar.h"
 
@@ -19,7 +20,8 @@ std::vector<HomeOpener>& homeOpeners()
         {QStringLiteral("module_erp"), kErpHomeRoute, [](const Session& s) { return new ErpHomePage(s); }},
         {QStringLiteral("module_packaging"), kPackagingHomeRoute, // language and cookie only
          [](const Session& s) { return new PackagingHomePage(s); }},
-        {QStringLiteral("module_setup"), kSetupHomeRoute, {}},
+        {QStringLiteral("module_setup"), kSetupHomeRoute, // permissions and role too
+         [](const Session& s) { return new SetupHomePage(s); }},
         {QStringLiteral("module_production"), kProductionHomeRoute, {}}, // no control no
         {QStringLiteral("module_war_room"), kWarRoomRoute, [](const Session& s) { return new WarRoomPage(s); }},
         {QStringLiteral("module_exception"), kExceptionHomeRoute,

@@ -342,8 +342,8 @@ private slots:
         probe.searchButton()->click();
         QVERIFY(QTest::qWaitFor([&] { return !probe.loading() && !probe.message().isEmpty(); }, 5000));
         QTest::qWait(100);
-        // The six work orders, the four lathe and mill orders and the three off-line orders.
-        QCOMPARE(shownWorkOrderCards(page).size(), 13);
+        // The six work orders, the five lathe and mill orders and the three off-line orders.
+        QCOMPARE(shownWorkOrderCards(page).size(), 14);
         QSet<QRgb> tints;
         for (WorkOrderCard* card : shownWorkOrderCards(page)) {
             tints.insert(card->fill().rgb());

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "auth/session.h"
+#include "net/json_read.h"
+#include "setup/setup_api.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QCoroTask>
+
+#include <vector>
+
+class BackToSystemHomeButton;
+class LabeledTextField;
+class PlainTextLabel;
+class QPushButton;
+class QVBoxLayout;
+class QrScanMethodHost;
+
+// The setup module's first screen: a control number typed, scanned or tapped in the lists of
+// active and recent setups opens the screen that fits the job's setup, and every screen that
+// one leads to, until the user is back here.
+class SetupHomePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SetupHomePage(const Session& session, QWidget* parent = nullptr);
+
+    // The setup keys, the scan control's, the few the home adds and the NG summary's; the mode,
+    // stage and sample screens rely on them being loaded.
+    static const QStringList& textKeys();
+
+private:
+    friend class SetupHomePageProbe;
+
+    QCoro::Task<void> _prepare();
+    QCoro::Task<void> _loadLists();
+    QCoro::Task<void> _openControl(QString raw, bool fromScan);
+    QCoro::Task<void> _openPayload(SetupPayload payload);
+    // The screen that carries on with the payload; null when this build has none for it.
+    QWidget* _workPage(const SetupPayload& payload) const;
+    void _showFailure(const QString& text, bool fromScan);
+    void _render();
+    void _renderLists();
+
+    const Session _session;
+    const SetupApi _api;
+
+    bool _busy = false;
+    QString _scanError;
+    int _resetCounter = 0;
+    bool _loaded = false;
+    bool _loading = true;
+    QString _listError;
+    std::vector<Json> _active;
+    std::vector<Json> _recent;
+
+    PlainTextLabel* _title = nullptr;
+    LabeledTextField* _field = nullptr;
+    QPushButton* _queryButton = nullptr;
+    PlainTextLabel* _scanHeading = nullptr;
+    QrScanMethodHost* _scanHost = nullptr;
+    QVBoxLayout* _lists = nullptr;
+    BackToSystemHomeButton* _footer = nullptr;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "dev_server.h"
+
+#include <string>
+
+namespace devserver {
+
+// The setup side of the lathe and mill model (`DevState::machineWork`): its stages are the
+// truth, `current_stage` and `active_run` follow from them. Lock the state first.
+
+// The machine code as the factory compares it: trimmed, upper case.
+std::string machineKey(const std::string& code);
+
+// Recomputes `current_stage` and `active_run` after the stages changed.
+void settleSetup(Json& setup);
+
+// The run in progress on that machine, of a setup stage or a sample, in any order; nullptr
+// when the machine is free. The run is the one inside its stage.
+Json* setupRunOnMachine(DevState& state, const std::string& machineCode);
+
+// A machine fault stopped the machine: its run in progress is paused ("fault_paused") with an
+// open pause record from `at`.
+void pauseSetupRunForFault(DevState& state, const std::string& machineCode, const std::string& at);
+// The fault was cleared: the paused run waits to be resumed ("awaiting_resume").
+void markSetupRunAwaitingResume(DevState& state, const std::string& machineCode, const std::string& at);
+
+} // namespace devserver

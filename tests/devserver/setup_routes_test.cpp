@@ -1,0 +1,152 @@
+#include "dev_server.h"
+#include "machine_fault/machine_fault_api.h"
+#include "setup/setup_api.h"
+#include "support/await.h"
+#include "support/fake_server.h"
+#include "support/stand_in_sign_in.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kMillWithoutMode = QStringLiteral("JC20261104-009");
+const QString kMillRunning = QStringLiteral("JC20261105-014");
+const QString kLathePaused = QStringLiteral("JC20261102-021");
+
+SetupApi setupApiOf(const char* account, const char* password)
+{
+    return SetupApi(standInCookie(account, password), QStringLiteral("zh-TW"));
+}
+
+template <typename T>
+QString refusalOf(QCoro::Task<T>&& task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const ApiError& error) {
+        return error.messageKey;
+    }
+    return {};
+}
+
+QStringList controlNumbers(const Json& list)
+{
+    QStringList out;
+    for (const Json& entry : list) {
+        out << jsonText(entry, "control_no");
+    }
+    return out;
+}
+
+struct StandIn {
+    devserver::DevServer server;
+    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
+};
+
+} // namespace
+
+// The setup client against the stand-in's lathe and mill orders.
+class SetupRoutesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theSeedsHoldEveryStateTheScreensShow()
+    {
+        StandIn standIn;
+        const SetupApi api = setupApiOf("T001", "tech123");
+        const Json lists = awaitTask(api.homeLists());
+        QVERIFY(controlNumbers(lists.at("active")).contains(kMillRunning));
+        QVERIFY(controlNumbers(lists.at("active")).contains(kLathePaused));
+        QVERIFY(controlNumbers(lists.at("recent")).contains(kMillWithoutMode));
+
+        QVERIFY(!awaitTask(api.lookup(kMillWithoutMode)).hasWorkflow());
+        const SetupPayload running = awaitTask(api.lookup(kMillRunning));
+        QCOMPARE(running.activeRun->status, QStringLiteral("in_progress"));
+        QVERIFY(!running.activeRun->timingPaused);
+        // Forty minutes ago, counted by the stand-in.
+        QVERIFY(*running.activeRun->durationSeconds >= 40 * 60 && *running.activeRun->durationSeconds < 45 * 60);
+        const SetupPayload paused = awaitTask(api.lookup(kLathePaused));
+        QVERIFY(paused.activeRun->timingPaused);
+        QCOMPARE(paused.currentStage->stageNo, 2LL);
+        QCOMPARE(paused.stages.front().status, QStringLiteral("completed"));
+        QVERIFY(!paused.canEditStageCount); // the technician holds no stage-count key
+        QCOMPARE(refusalOf(api.lookup(QStringLiteral("JC-NONE"))), QStringLiteral("job_not_found"));
+    }
+
+    void theAdminSetsUpTheModelessMillInTwoStages()
+    {
+        StandIn standIn;
+        const SetupApi admin = setupApiOf("A001", "admin123");
+        const SetupPayload created = awaitTask(admin.createWorkflow(kMillWithoutMode, QStringLiteral("production"), 2));
+        QCOMPARE(created.mode, std::optional<QString>(QStringLiteral("production")));
+        QCOMPARE(created.stages.size(), std::size_t(2));
+        QCOMPARE(created.currentStage->stageNo, 1LL);
+        QVERIFY(created.canEditStageCount && created.canEditPieceTime);
+
+        QCOMPARE(refusalOf(admin.startSetup(kMillWithoutMode, QStringLiteral(" "), 0)),
+                 QStringLiteral("setup_select_machine"));
+        QCOMPARE(refusalOf(admin.startSetup(kMillWithoutMode, QStringLiteral("MILL_02"), 0)),
+                 QStringLiteral("machine_occupied"));
+        const SetupPayload started = awaitTask(admin.startSetup(kMillWithoutMode, QStringLiteral(" mill_01 "), 95));
+        QCOMPARE(started.activeRun->machineNo, QStringLiteral("MILL_01"));
+        QCOMPARE(started.activeRun->stageNo, std::optional<long long>(1));
+        QCOMPARE(started.currentStage->pieceSeconds, 95LL);
+
+        const SetupPayload completed = awaitTask(admin.completeSetup(kMillWithoutMode, 125));
+        QVERIFY(!completed.activeRun);
+        QCOMPARE(completed.stages.front().status, QStringLiteral("completed"));
+        QCOMPARE(completed.stages.front().pieceSeconds, 125LL);
+        QCOMPARE(completed.currentStage->stageNo, 2LL);
+        // The machine is free again.
+        const SetupPayload again = awaitTask(admin.startSetup(kMillWithoutMode, QStringLiteral("MILL_01"), 0));
+        QCOMPARE(again.activeRun->stageNo, std::optional<long long>(2));
+    }
+
+    void stageCountsAndPieceTimesFollowTheRights()
+    {
+        StandIn standIn;
+        const SetupApi technician = setupApiOf("T001", "tech123");
+        QCOMPARE(refusalOf(technician.createWorkflow(kMillWithoutMode, QStringLiteral("production"), 2)),
+                 QStringLiteral("setup_no_permission"));
+        QCOMPARE(refusalOf(technician.updatePieceSeconds(kLathePaused, 1, 60)),
+                 QStringLiteral("setup_piece_time_no_permission"));
+        const SetupApi admin = setupApiOf("A001", "admin123");
+        QCOMPARE(refusalOf(admin.updatePieceSeconds(kLathePaused, 1, 60)), QStringLiteral("setup_piece_time_locked"));
+        QCOMPARE(refusalOf(admin.createWorkflow(kMillWithoutMode, QStringLiteral("production"), 0)),
+                 QStringLiteral("setup_stage_count_invalid"));
+        QCOMPARE(refusalOf(admin.updateStageCount(kLathePaused, 1)), QStringLiteral("setup_stage_count_invalid"));
+        const SetupPayload longer = awaitTask(admin.updateStageCount(kLathePaused, 4));
+        QCOMPARE(longer.stages.size(), std::size_t(4));
+        QCOMPARE(longer.totalStages, std::optional<long long>(4));
+        // A sample needs no stage-count right.
+        const SetupPayload sample =
+            awaitTask(technician.createWorkflow(kMillWithoutMode, QStringLiteral("sample"), {}));
+        QCOMPARE(sample.mode, std::optional<QString>(QStringLiteral("sample")));
+    }
+
+    void aMachineFaultPausesTheRunAndItsClearWaitsForResume()
+    {
+        StandIn standIn;
+        const QString cookie = standInCookie("T001", "tech123");
+        const SetupApi api(cookie, QStringLiteral("zh-TW"));
+        const MachineFaultApi faults(cookie, QStringLiteral("zh-TW"));
+        awaitTask(faults.start(kMillRunning, 205, QStringLiteral("MILL_02"), QStringLiteral("A20"), 1,
+                               QStringLiteral("setup")));
+        const SetupPayload paused = awaitTask(api.lookup(kMillRunning));
+        QVERIFY(paused.machineFault.active);
+        QCOMPARE(paused.activeRun->timingState, QStringLiteral("fault_paused"));
+        QVERIFY(paused.activeRun->timingPaused);
+        QCOMPARE(paused.activeRun->faultPauses.size(), std::size_t(1));
+        QVERIFY(paused.activeRun->faultPauses.front().isOpen);
+        QCOMPARE(refusalOf(api.completeSetup(kMillRunning, 60)), QStringLiteral("setup_timing_paused"));
+
+        awaitTask(faults.clear(QStringLiteral("MILL_02")));
+        const SetupPayload waiting = awaitTask(api.lookup(kMillRunning));
+        QVERIFY(!waiting.machineFault.active);
+        QCOMPARE(waiting.activeRun->timingState, QStringLiteral("awaiting_resume"));
+        QCOMPARE(waiting.activeRun->faultPauses.front().displayState, QStringLiteral("awaiting_resume"));
+    }
+};
+
+TOVRA_TEST(SetupRoutesTest)
+#include "setup_routes_test.moc"
