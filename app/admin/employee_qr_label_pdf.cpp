@@ -6,6 +6,8 @@
 #include "platform/pdf_document_builder.h"
 #include "platform/pdf_layout.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kQrSideMm = 28;

@@ -7,6 +7,7 @@
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace {
