@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
