@@ -38,6 +38,7 @@ void DevServer::_registerRoutes()
     registerSetupRoutes(*_server, _state);
     registerPackagingRoutes(*_server, _state);
     registerWarRoomRoutes(*_server, _state);
+    registerEmployeeRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

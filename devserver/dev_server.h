@@ -25,8 +25,14 @@ struct DevEmployee {
     std::vector<std::string> permissions;
     std::string language;
     std::string password; // demo credentials only
-    std::string qrToken;  // the login badge: "TOVRAQR1:" and 43 characters
+    std::string qrToken;  // the login badge: "TOVRAQR1:" and 43 characters; empty when none
     bool active = true;
+    // The administration's view of the account.
+    long long id = 0;
+    std::string organization;
+    std::string jobTitle;
+    bool deleted = false;   // archived; only an inactive account can be
+    bool qrRevoked = false; // a badge was issued and revoked (qrToken is then empty)
 };
 
 // The stored file of an uploaded photo: of a fault record, or of a packaging guide.

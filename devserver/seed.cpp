@@ -135,6 +135,7 @@ void seedState(DevState& state)
     };
     seedSignInTexts(state.texts);
     seedEmployees(state);
+    seedEmployeeDirectory(state);
     seedJobs(state);
     seedMachineWork(state);
     seedOfflineWork(state);

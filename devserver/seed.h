@@ -25,6 +25,9 @@ void seedMachineWork(DevState& state);
 void seedSetupTexts(Json& texts);
 // Orders with off-line steps for both scopes of the off-line work screen.
 void seedOfflineWork(DevState& state);
+// Ids, badge states and label texts of the employees, the accounts that show the
+// administration's other states, and the texts of the employee screens.
+void seedEmployeeDirectory(DevState& state);
 // NG records of both kinds and every state, and the NG reasons.
 void seedExceptions(DevState& state);
 // Voids an NG record: its quantity leaves the totals and is kept as the quantity to show.

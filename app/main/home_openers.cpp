@@ -1,6 +1,7 @@
 #include "main/home_openers.h"
 
 #include "navigation/app_navigation.h"
+#include "pages/admin_home_page.h"
 #include "pages/erp_home_page.h"
 #include "pages/exception_home_page.h"
 #include "pages/machine_fault_home_page.h"
@@ -30,7 +31,7 @@ std::vector<HomeOpener>& homeOpeners()
          [](const Session& s) { return new MachineFaultHomePage(s); }},
         {QStringLiteral("production_abnormal_history"), kProductionAbnormalHistoryRoute, {}},
         {QStringLiteral("module_stats"), kStatsHomeRoute, {}},
-        {QStringLiteral("module_admin"), kAdminHomeRoute, {}},
+        {QStringLiteral("module_admin"), kAdminHomeRoute, [](const Session& s) { return new AdminHomePage(s); }},
         {QStringLiteral("field_work"), kFieldWorkRoute, {}},
         {QStringLiteral("job_qr_work"), kJobQrWorkRoute,
          [](const Session& s) { return new ScanJobPage(s, ScanJobDestination::area2Offline); }},

@@ -1,0 +1,26 @@
+#include "admin_ui/employee_role_section_header.h"
+
+#include "admin/employee_role_label.h"
+#include "toolkit/plain_text_label.h"
+#include "toolkit/theme.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+EmployeeRoleSectionHeader::EmployeeRoleSectionHeader(const QString& role, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("employeeRoleSectionHeader"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(6);
+    PlainTextLabel* label = plainTextLabel(this, 16, QFont::Bold);
+    label->setObjectName(QStringLiteral("roleLabel"));
+    label->setText(employeeRoleLabel(role));
+    label->setVisible(!label->text().isEmpty());
+    layout->addWidget(label);
+    auto* divider = new QFrame(this);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeColor::divider.name()));
+    layout->addWidget(divider);
+}

@@ -1,0 +1,178 @@
+#include "pages/admin_home_page.h"
+
+#include "admin/admin_text_keys.h"
+#include "admin/permission_keys.h"
+#include "base/fire_and_forget.h"
+#include "exception/exception_api.h"
+#include "l10n/app_text.h"
+#include "modules/home_modules.h"
+#include "navigation/app_navigation.h"
+#include "navigation/module_home_routes.h"
+#include "navigation/module_navigation_footer.h"
+#include "navigation/module_not_available.h"
+#include "pages/admin_language_page.h"
+#include "pages/employees_page.h"
+#include "pages/exception_options_page.h"
+#include "toolkit/page_frame.h"
+#include "toolkit/plain_text_label.h"
+#include "toolkit/snack_bar.h"
+#include "toolkit/tile_grid_layout.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace {
+
+constexpr int kTileHeight = 56;
+constexpr int kStackedButtonHeight = 48;
+
+using ScreenFactory = std::function<QWidget*(const Session&)>;
+
+// The screen each section opens; sections without one are not in this build yet.
+ScreenFactory screenFactory(const QString& entryId)
+{
+    static const std::map<QString, ScreenFactory> factories{
+        {QStringLiteral("people"),
+         [](const Session& s) { return new EmployeesPage(s, QStringLiteral("admin_people"), false); }},
+        {QStringLiteral("permissions"),
+         [](const Session& s) { return new EmployeesPage(s, QStringLiteral("admin_permissions"), true); }},
+        {QStringLiteral("language"), [](const Session& s) { return new AdminLanguagePage(s); }},
+        {QStringLiteral("machines"), {}},
+        {QStringLiteral("machine_qr"), {}},
+        {QStringLiteral("occupancy"), {}},
+        {QStringLiteral("ng"),
+         [](const Session& s) {
+             return new ExceptionOptionsPage(ExceptionApi(s.cookie, s.language), kAdminHomeRoute);
+         }},
+        {QStringLiteral("info"), {}},
+        {QStringLiteral("reminder_diag"), {}},
+    };
+    const auto found = factories.find(entryId);
+    return found == factories.end() ? ScreenFactory() : found->second;
+}
+
+TileGridLayout* newAdminHomeMenuLayout(QWidget* parent)
+{
+    const TileGridMetrics metrics{.tileHeight = kTileHeight,
+                                  .columnSpacing = 12,
+                                  .rowSpacing = 12,
+                                  .stackSpacing = 8,
+                                  .stackSpacingAfterLast = true};
+    return new TileGridLayout(
+        metrics, [](int width) { return width >= 1100 ? 3
+                                     : width >= 600   ? 2
+                                                      : 1; }, parent);
+}
+
+} // namespace
+
+const QStringList& AdminHomePage::textKeys()
+{
+    return kAdminTextKeys;
+}
+
+AdminHomePage::AdminHomePage(const Session& session, QWidget* parent)
+    : QWidget(parent)
+    , _session(session)
+{
+    setObjectName(QStringLiteral("adminHomePage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{}, true, {}});
+    _title = bar->titleLabel();
+    outer->addWidget(bar);
+
+    _body = new QStackedWidget(this);
+    outer->addWidget(_body, 1);
+    _body->addWidget(pageProgressView(_body));
+
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _noPermission = plainTextLabel(column, 15);
+    _noPermission->setObjectName(QStringLiteral("noPermissionText"));
+    layout->addWidget(_noPermission);
+    _menu = new QWidget(column);
+    _menu->setObjectName(QStringLiteral("adminHomeMenu"));
+    _menuLayout = newAdminHomeMenuLayout(_menu);
+    layout->addWidget(_menu);
+    layout->addSpacing(16);
+    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{.hideBack = true}, column);
+    layout->addWidget(_footer);
+    layout->addStretch(1);
+    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+
+    _render();
+    fireAndForget(_loadTexts());
+}
+
+QCoro::Task<void> AdminHomePage::_loadTexts()
+{
+    QPointer<AdminHomePage> self(this);
+    co_await AppText::load(_session.language, textKeys());
+    if (!self) {
+        co_return;
+    }
+    _textsLoaded = true;
+    _render();
+}
+
+std::vector<AdminHomeEntry> AdminHomePage::_visibleEntries() const
+{
+    std::vector<AdminHomeEntry> visible;
+    for (const AdminHomeEntry& entry : adminHomeEntries()) {
+        // "module_admin" opens every section but occupancy clearing.
+        const bool open = entry.permissionKey == QLatin1String(PermissionKeys::machineOccupancyManage)
+            ? _session.can(entry.permissionKey)
+            : hasAdminSection(entry.permissionKey, _session);
+        if (open) {
+            visible.push_back(entry);
+        }
+    }
+    return visible;
+}
+
+void AdminHomePage::_open(const QString& entryId)
+{
+    const std::vector<AdminHomeEntry> visible = _visibleEntries();
+    if (std::none_of(visible.begin(), visible.end(),
+                     [&](const AdminHomeEntry& entry) { return entry.id == entryId; })) {
+        return;
+    }
+    const ScreenFactory factory = screenFactory(entryId);
+    if (!factory) {
+        SnackBar::show(this, kModuleNotAvailableText);
+        return;
+    }
+    appPageRouteDetached(this, factory(_session));
+}
+
+void AdminHomePage::_render()
+{
+    _title->setText(_textsLoaded ? appText("module_admin") : QString());
+    _body->setCurrentIndex(_textsLoaded ? 1 : 0);
+    clearRebuiltLayout(_menuLayout);
+    const std::vector<AdminHomeEntry> visible = _visibleEntries();
+    _noPermission->setText(appText("admin_no_permission"));
+    _noPermission->setVisible(visible.empty());
+    for (const AdminHomeEntry& entry : visible) {
+        // 48 high when stacked; the grid stretches tiles to 56.
+        QPushButton* button = fullWidthButton(_menu, appText(entry.labelKey), kStackedButtonHeight, "outlined");
+        button->setMinimumHeight(kStackedButtonHeight);
+        button->setMaximumHeight(kTileHeight);
+        button->setObjectName(entry.id + QStringLiteral("Button"));
+        const QString id = entry.id;
+        connect(button, &QPushButton::clicked, this, [this, id] { _open(id); });
+        _menuLayout->addWidget(button);
+    }
+    _footer->refreshTexts();
+}
