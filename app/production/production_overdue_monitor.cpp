@@ -190,10 +190,12 @@ QCoro::Task<void> ProductionOverdueMonitor::_tick(QString event)
             co_return;
         }
         bool stoppedMeanwhile = false;
-        const bool shown = co_await _showAlert([this, runNumber, events, &stoppedMeanwhile]() -> Events {
+        // Named, not built inside the co_await: GCC 12 would destroy it twice.
+        const std::function<Events()> eventsNow = [this, runNumber, &events, &stoppedMeanwhile]() -> Events {
             stoppedMeanwhile = !_sameRun(runNumber);
             return stoppedMeanwhile || _dialogOpen ? Events() : events;
-        });
+        };
+        const bool shown = co_await _showAlert(eventsNow);
         if (!self) {
             co_return;
         }
@@ -313,7 +315,7 @@ QCoro::Task<bool> ProductionOverdueMonitor::_showAlert(std::function<Events()> e
     if (events.size() == 1 && events.front().run.runId > 0) {
         single = events.front().run;
     }
-    auto openProduction = [self, runNumber, single] {
+    const std::function<void()> openProduction = [self, runNumber, single] {
         // A reminder outliving its session opens nothing.
         if (self && self->_runNumber == runNumber && self->_onOpenProduction) {
             self->_onOpenProduction(single);
@@ -378,9 +380,10 @@ QCoro::Task<bool> ProductionOverdueMonitor::_flushPending()
     QPointer<ProductionOverdueMonitor> self(this);
     const int runNumber = _runNumber;
     // Another flush may have shown the queue while this one waited for a screen.
-    const bool shown = co_await _showAlert([this, runNumber] {
+    const std::function<Events()> eventsNow = [this, runNumber] {
         return !_sameRun(runNumber) || _dialogOpen || _pending.empty() ? Events() : _duePending();
-    });
+    };
+    const bool shown = co_await _showAlert(eventsNow);
     if (!self || !_sameRun(runNumber)) {
         co_return false;
     }

@@ -205,5 +205,7 @@ QCoro::Task<bool> showProductionReminderTestDialog(QWidget* context)
                               .reminderStage = QStringLiteral("due"),
                               .minutesAfterExpected = 0,
                               .reachedStages = {QStringLiteral("due")}};
-    co_return co_await showProductionReminderDialog(context, {std::move(test)}, {QStringLiteral("due")}, {}, true);
+    std::vector<ProductionOverdueRun> runs{std::move(test)};
+    QStringList stages{QStringLiteral("due")};
+    co_return co_await showProductionReminderDialog(context, std::move(runs), std::move(stages), {}, true);
 }

@@ -230,7 +230,7 @@ private slots:
         QTest::newRow("server says 0 of three") << 3 << 0LL << 3LL;
         QTest::newRow("server count above 0 wins") << 3 << 5LL << 5LL;
         QTest::newRow("nothing staged, server 4") << 0 << 4LL << 4LL;
-        QTest::newRow("nothing staged, nothing sent") << 0 << -1LL << 0LL;
+        QTest::newRow("nothing sent: the reply's runs") << 0 << -1LL << 1LL;
     }
 
     void overdueCountIsTheServersElseTheStagedRuns()
@@ -267,8 +267,11 @@ private slots:
         QCOMPARE(monitor->diagnostics().lastCheckReason, QStringLiteral("reminder_refresh"));
         QCOMPARE(runIds(_screen->shown.last()), QList<long long>{42});
 
-        // Ten minutes after the dialog closed the run is reminded again.
+        // Still resting at the end of its ten minutes, reminded again after them.
         _clock->at += std::chrono::seconds(600);
+        awaitTask(monitor->_tick(QStringLiteral("periodic")));
+        QCOMPARE(_screen->shown.size(), 2);
+        _clock->at += std::chrono::milliseconds(1);
         awaitTask(monitor->_tick(QStringLiteral("periodic")));
         QCOMPARE(_screen->shown.size(), 3);
     }
