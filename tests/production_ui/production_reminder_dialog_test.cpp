@@ -193,8 +193,8 @@ private slots:
         waited.start();
         QVERIFY(!awaitTask(showProductionReminderDialog(_parent.get(), {overdueRun(42, "LATHE_03", "D-1", 3)},
                                                         {QStringLiteral("due")})));
-        // Eight waits of 40 to 320 ms.
-        QVERIFY(waited.elapsed() >= 1440);
+        // Eight waits of 40 to 320 ms, 1440 ms in all; coarse timers may end 5 % early.
+        QVERIFY(waited.elapsed() >= 1360);
         QVERIFY(_parent->findChildren<QDialog*>().isEmpty());
     }
 
