@@ -39,6 +39,7 @@ void DevServer::_registerRoutes()
     registerPackagingRoutes(*_server, _state);
     registerWarRoomRoutes(*_server, _state);
     registerEmployeeRoutes(*_server, _state);
+    registerProductionRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

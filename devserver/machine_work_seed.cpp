@@ -1,6 +1,9 @@
 #include "local_time.h"
 #include "seed.h"
 
+#include <string>
+#include <tuple>
+
 namespace devserver {
 
 namespace {
@@ -301,12 +304,12 @@ void seedLatheComplete(DevState& state)
 // A mill order in production setup: stage 1 runs on MILL_02 and is timed, stage 2 waits.
 void seedMillSetupRunning(DevState& state)
 {
-    const Json job = order(205, "JC20261105-014", "DWG-6650-M", 80, "銑床", "A20", "架機中", 0);
+    const Json job = order(209, "JC20261105-014", "DWG-6650-M", 80, "銑床", "A20", "架機中", 0);
     state.jobs["JC20261105-014"] = Json{
         {"job", job},
         {"processes",
-         Json::array({step(2051, 1, "材料", "材料", "已完成", 80, 80), step(2052, 2, "銑床", "A20", "進行中", 0, 0)})}};
-    Json running = run(601, 1, "MILL_02", "Budi Santoso", "", nullptr, "in_progress");
+         Json::array({step(2091, 1, "材料", "材料", "已完成", 80, 80), step(2092, 2, "銑床", "A20", "進行中", 0, 0)})}};
+    Json running = run(609, 1, "MILL_02", "Budi Santoso", "", nullptr, "in_progress");
     running["start_at"] = localTimeAgo(40 * 60);
     running["timing_paused"] = false;
     const Json stages = Json::array({Json{{"stage_no", 1},
@@ -331,6 +334,87 @@ void seedMillSetupRunning(DevState& state)
                      {"machines", machines("mill")}};
     state.machineWork["JC20261105-014"] =
         Json{{"process_code", "A20"}, {"setup", setup}, {"production", Json::object()}};
+}
+
+// An order whose one production stage runs on a machine, its expected end `endsAgo` seconds
+// before the stand-in started (negative: still ahead), Taiwan time as the server writes it.
+void seedRunningOrder(DevState& state, int id, const char* controlNo, const char* drawingNo, const char* kind,
+                      const char* machine, int runId, long long endsAgo)
+{
+    const bool lathe = std::string(kind) == "lathe";
+    const char* process = lathe ? "車床" : "銑床";
+    const char* code = lathe ? "A10" : "A20";
+    const std::string erpName = std::string(code) + "|" + process;
+    const Json job = order(id, controlNo, drawingNo, 80, process, code, "生產中", 1);
+    state.jobs[controlNo] = Json{{"job", job},
+                                 {"processes",
+                                  Json::array({step(id * 10 + 1, 1, "材料", "材料", "已完成", 80, 80),
+                                               step(id * 10 + 2, 2, process, code, "進行中", 0, 0)})}};
+    Json running = run(runId, 1, machine, "Budi Santoso", "", nullptr, "in_progress");
+    running["start_at"] = taiwanWallClock(endsAgo + 2 * 60 * 60);
+    running["expected_end_at"] = taiwanWallClock(endsAgo);
+    Json stage = productionStage(1, "in_progress", machine, 0, 0, 80);
+    stage["active_run"] = running;
+    const Json production{{"workflow", {{"mode", "production"}, {"erp_process_name", erpName}}},
+                          {"job", {{"current_process_code", code}}},
+                          {"requires_production", true},
+                          {"has_active", true},
+                          {"stages", Json::array({stage})}};
+    const Json setup{{"job", setupJob(job, kind)},
+                     {"workflow", {{"mode", "production"}, {"erp_process_name", erpName}, {"total_stages", 1}}},
+                     {"stages", Json::array()},
+                     {"machines", machines(kind)}};
+    state.machineWork[controlNo] = Json{{"process_code", code}, {"setup", setup}, {"production", production}};
+}
+
+// Running stages past their expected end by 3, 14 and 35 minutes (due, delay10, overdue20) and
+// one ending in two hours, so that the overdue reminders show within seconds of signing in.
+void seedRunningProduction(DevState& state)
+{
+    seedRunningOrder(state, 205, "JC20261105-031", "DWG-8810-L", "lathe", "LATHE_03", 601, 3 * 60);
+    seedRunningOrder(state, 206, "JC20261105-032", "DWG-8820-M", "mill", "MILL_01", 602, 14 * 60);
+    seedRunningOrder(state, 207, "JC20261105-033", "DWG-8830-L", "lathe", "LATHE_05", 603, 35 * 60);
+    seedRunningOrder(state, 208, "JC20261105-034", "DWG-8840-M", "mill", "MILL_03", 604, -2 * 60 * 60);
+}
+
+// The reminder's texts, in the languages of the demo users who receive it.
+void seedReminderTexts(Json& texts)
+{
+    const std::tuple<const char*, const char*, const char*> rows[] = {
+        {"prod_due_alert", "生產已到預計完成時間", "Produksi mencapai waktu selesai"},
+        {"prod_delay_alert", "生產已延遲", "Produksi terlambat"},
+        {"prod_overdue_alert", "生產嚴重逾時", "Produksi sangat terlambat"},
+        {"prod_due_body", "以下生產已到預計完成時間，請確認進度。",
+         "Produksi berikut mencapai waktu selesai; periksa kemajuannya."},
+        {"prod_delay_body", "以下生產已超過預計完成時間 10 分鐘以上。",
+         "Produksi berikut terlambat lebih dari 10 menit."},
+        {"prod_overdue20_body", "以下生產已超過預計完成時間 20 分鐘以上，請立即處理。",
+         "Produksi berikut terlambat lebih dari 20 menit; segera tangani."},
+        {"prod_remind_many", "{n} 筆生產逾時", "{n} produksi terlambat"},
+        {"prod_view_production", "查看生產", "Lihat produksi"},
+        {"prod_overdue_dismiss", "稍後提醒", "Ingatkan nanti"},
+        {"prod_job_no", nullptr, "No. kontrol"},
+        {"prod_gate", "生產段", "Tahap"},
+        {"prod_expected_end", "預計完成", "Perkiraan selesai"},
+        {"prod_over_expected", "超過預計", "Lewat perkiraan"},
+        {"prod_overdue_minutes", " 分鐘", " menit"},
+        {"prod_badge_due", "已到時", "Waktunya"},
+        {"prod_badge_delay", "延遲 {n} 分", "Terlambat {n} mnt"},
+        {"prod_badge_overdue", "逾時 {n} 分", "Lewat {n} mnt"},
+        {"setup_current_process", "目前製程", "Proses"},
+        // zh-TW comes with the gate and NG texts.
+        {"setup_machine_no", nullptr, "Mesin"},
+        {"setup_drawing_no", nullptr, "No. gambar"},
+        {"setup_gate_no", nullptr, "Tahap {n}"},
+    };
+    for (const auto& [key, zh, id] : rows) {
+        if (zh) {
+            texts["zh-TW"][key] = zh;
+        }
+        if (texts.contains("id")) {
+            texts["id"][key] = id;
+        }
+    }
 }
 
 // zh-TW texts of the gate display that the client has no built-in text for.
@@ -398,8 +482,10 @@ void seedMachineWork(DevState& state)
     seedMillWithoutMode(state);
     seedLatheComplete(state);
     seedMillSetupRunning(state);
+    seedRunningProduction(state);
     seedGateTexts(state.texts);
     seedSetupTexts(state.texts);
+    seedReminderTexts(state.texts);
 }
 
 } // namespace devserver

@@ -1,6 +1,7 @@
 #include "main/tovra_app.h"
 #include "main/window_placement.h"
 #include "platform_ui/print_dialog_printer.h"
+#include "production_ui/navigator_reminder_screen.h"
 #include "toolkit/app_lifecycle.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     setTovraApplicationIdentity();
     PdfPrinter::install(std::make_unique<PrintDialogPrinter>());
+    OverdueReminderScreen::install(std::make_unique<NavigatorReminderScreen>());
 
     TovraApp root;
     placeMainWindow(root);

@@ -4,6 +4,7 @@
 #include "auth/login_persist_store.h"
 #include "auth/production_overdue_gate.h"
 #include "auth/sign_in_flow.h"
+#include "base/fire_and_forget.h"
 #include "l10n/app_text.h"
 
 #include <utility>
@@ -246,8 +247,7 @@ void SessionController::ensureOverdueMonitor(const QString& event)
         return;
     }
     if (_overdueMonitor && _overdueMonitor == ProductionOverdueMonitor::current()) {
-        // The live monitor is kept. Asking it to check at once needs the reminder check, which
-        // this build's monitor does not have yet.
+        fireAndForget(_overdueMonitor->_tick(event));
         return;
     }
     if (_overdueMonitor) {

@@ -23,7 +23,8 @@ std::vector<HomeOpener>& homeOpeners()
          [](const Session& s) { return new PackagingHomePage(s); }},
         {QStringLiteral("module_setup"), kSetupHomeRoute, // permissions and role too
          [](const Session& s) { return new SetupHomePage(s); }},
-        {QStringLiteral("module_production"), kProductionHomeRoute, {}}, // no control no
+        // From the grid without a control number, from a reminder with the run's.
+        {QStringLiteral("module_production"), kProductionHomeRoute, {}, {}},
         {QStringLiteral("module_war_room"), kWarRoomRoute, [](const Session& s) { return new WarRoomPage(s); }},
         {QStringLiteral("module_exception"), kExceptionHomeRoute,
          [](const Session& s) { return new ExceptionHomePage(s); }},
@@ -42,12 +43,22 @@ std::vector<HomeOpener>& homeOpeners()
     return openers;
 }
 
-void openHomeFirstScreen(const QString& trigger, const Session& session, QWidget* anchor)
+namespace {
+
+const HomeOpener* findOpener(const QString& trigger)
 {
     const auto& openers = homeOpeners();
     const auto opener = std::find_if(openers.begin(), openers.end(),
                                      [&](const HomeOpener& candidate) { return candidate.trigger == trigger; });
-    if (opener == openers.end()) {
+    return opener == openers.end() ? nullptr : &*opener;
+}
+
+} // namespace
+
+void openHomeFirstScreen(const QString& trigger, const Session& session, QWidget* anchor)
+{
+    const HomeOpener* opener = findOpener(trigger);
+    if (!opener) {
         return;
     }
     if (!opener->factory) {
@@ -59,4 +70,22 @@ void openHomeFirstScreen(const QString& trigger, const Session& session, QWidget
         return;
     }
     appPageRouteDetached(navigator, opener->factory(session), opener->routeName);
+}
+
+void openHomeFirstScreenWith(const QString& trigger, const Session& session, const std::optional<QString>& argument,
+                             QWidget* anchor)
+{
+    const HomeOpener* opener = findOpener(trigger);
+    if (!opener) {
+        return;
+    }
+    if (!opener->factoryWithArgument) {
+        SnackBar::show(anchor, kModuleNotAvailableText);
+        return;
+    }
+    Navigator* navigator = appNavigator();
+    if (!navigator) {
+        return;
+    }
+    appPageRouteDetached(navigator, opener->factoryWithArgument(session, argument), opener->routeName);
 }

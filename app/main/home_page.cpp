@@ -6,6 +6,7 @@
 #include "main/company_hero_banner.h"
 #include "main/home_content_width.h"
 #include "main/home_module_sections.h"
+#include "main/home_openers.h"
 #include "main/server_health.h"
 #include "navigation/app_navigation.h"
 #include "pages/qr_login_scanner_page.h"
@@ -411,9 +412,16 @@ void HomePage::_openProductionFromOverdue(std::optional<ProductionOverdueRun> ru
         return;
     }
     popToSystemHome(navigator);
-    // PRODUCTION HOME: push ProductionHomePage(the session, run's control number) under
-    // kProductionHomeRoute here once the production module exists.
-    Q_UNUSED(run);
+    const std::optional<Session>& session = _sessionController->session();
+    if (!session || !isVisible()) {
+        return;
+    }
+    // The production home looks the reminded run's order up at once; several runs name none.
+    std::optional<QString> controlNo;
+    if (run) {
+        controlNo = run->controlNo;
+    }
+    openHomeFirstScreenWith(QStringLiteral("module_production"), *session, controlNo, this);
 }
 
 QWidget* HomePage::_buildModuleSections()

@@ -1,5 +1,7 @@
 #include "production/production_language_keys.h"
 
+#include "machines/machine_catalog.h"
+
 // The production screens' words, the abnormal reasons and rights, the quantity correction,
 // the setup statuses, the refusals and the machine-fault words.
 const QStringList kProductionLanguageKeys{
@@ -372,3 +374,9 @@ const QStringList kProductionReminderLanguageKeys{
     QStringLiteral("machine_fault_invalid_period"),
     QStringLiteral("machine_fault_time_empty"),
 };
+
+const QStringList& productionTextKeys()
+{
+    static const QStringList keys = kProductionLanguageKeys + kProductionReminderLanguageKeys + machineNameTextKeys();
+    return keys;
+}

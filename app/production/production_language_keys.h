@@ -6,3 +6,7 @@
 // dialog load, in this order, followed by the machine names.
 extern const QStringList kProductionLanguageKeys;
 extern const QStringList kProductionReminderLanguageKeys;
+
+// The two lists in that order, followed by the machine names: what the production screens, the
+// overdue monitor and the reminder dialog load.
+const QStringList& productionTextKeys();

@@ -130,7 +130,7 @@ private slots:
         const QString cookie = standInCookie("T001", "tech123");
         const SetupApi api(cookie, QStringLiteral("zh-TW"));
         const MachineFaultApi faults(cookie, QStringLiteral("zh-TW"));
-        awaitTask(faults.start(kMillRunning, 205, QStringLiteral("MILL_02"), QStringLiteral("A20"), 1,
+        awaitTask(faults.start(kMillRunning, 209, QStringLiteral("MILL_02"), QStringLiteral("A20"), 1,
                                QStringLiteral("setup")));
         const SetupPayload paused = awaitTask(api.lookup(kMillRunning));
         QVERIFY(paused.machineFault.active);

@@ -2,6 +2,7 @@
 
 #include "l10n/app_text.h"
 #include "main/company_hero_banner.h"
+#include "main/home_openers.h"
 #include "net/json_read.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
@@ -16,7 +17,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -33,6 +36,25 @@ Session user(const QString& name, const QString& employeeCode, const QString& ro
     session.language = language;
     return session;
 }
+
+// Puts a double in place of the production home's opener for as long as it lives.
+class ProductionHomeDouble {
+public:
+    explicit ProductionHomeDouble(FirstScreenWithArgumentFactory factory)
+        : _line(
+            *std::find_if(homeOpeners().begin(), homeOpeners().end(),
+                          [](const HomeOpener& line) { return line.trigger == QLatin1String("module_production"); }))
+        , _previous(std::exchange(_line.factoryWithArgument, std::move(factory)))
+    {
+    }
+    ~ProductionHomeDouble() { _line.factoryWithArgument = _previous; }
+    ProductionHomeDouble(const ProductionHomeDouble&) = delete;
+    ProductionHomeDouble& operator=(const ProductionHomeDouble&) = delete;
+
+private:
+    HomeOpener& _line;
+    FirstScreenWithArgumentFactory _previous;
+};
 
 Session admin()
 {
@@ -455,6 +477,52 @@ private slots:
         setAppNavigator(nullptr);
         HomePageProbe::openProductionFromOverdue(*_scene->home(), std::nullopt);
         QCOMPARE(navigator->depth(), 2);
+    }
+
+    void theLiveMonitorChecksAtOnceOnAnEvent()
+    {
+        _startWithLiveMonitor();
+        ProductionOverdueMonitor* live = ProductionOverdueMonitor::current();
+        QVERIFY(live);
+        overdueMonitorEnsureHook(QStringLiteral("admin_diag_check"));
+        QCOMPARE(ProductionOverdueMonitor::current(), live);
+        QCOMPARE(live->diagnostics().lastCheckReason, QStringLiteral("admin_diag_check"));
+        QCOMPARE(ProductionOverdueMonitor::gateInfo().notStartedReason, QString());
+    }
+
+    void aReminderOpensTheProductionHomeWithItsRun()
+    {
+        _startReachable();
+        _signIn(user(QStringLiteral("Lan"), QStringLiteral("W7"), QStringLiteral("worker"),
+                     {QStringLiteral("production_overdue_reminder")}, QStringLiteral("vi")),
+                kCookie);
+        QList<std::optional<QString>> controlNumbers;
+        QList<Session> sessions;
+        ProductionHomeDouble production([&](const Session& session, const std::optional<QString>& controlNo) {
+            sessions << session;
+            controlNumbers << controlNo;
+            return new QWidget();
+        });
+        Navigator* navigator = _scene->app->navigator();
+        navigator->pushDetached(new QWidget(), QStringLiteral("setup_home"));
+        navigator->pushDetached(new QWidget());
+
+        HomePageProbe::openProductionFromOverdue(
+            *_scene->home(), ProductionOverdueRun{.runId = 42, .controlNo = QStringLiteral("JC20261105-031")});
+        QCOMPARE(navigator->depth(), 2);
+        QCOMPARE(navigator->topName(), QStringLiteral("production_home"));
+        QCOMPARE(controlNumbers.size(), 1);
+        QCOMPARE(controlNumbers.first().value_or(QString()), QStringLiteral("JC20261105-031"));
+        QCOMPARE(sessions.first().cookie, kCookie);
+        QCOMPARE(sessions.first().language, QStringLiteral("vi"));
+        QCOMPARE(sessions.first().role, QStringLiteral("worker"));
+        QCOMPARE(sessions.first().permissions, QStringList{QStringLiteral("production_overdue_reminder")});
+
+        // A reminder of several runs opens the production home without a number.
+        HomePageProbe::openProductionFromOverdue(*_scene->home(), std::nullopt);
+        QCOMPARE(navigator->depth(), 2);
+        QCOMPARE(controlNumbers.size(), 2);
+        QVERIFY(!controlNumbers.last().has_value());
     }
 };
 

@@ -1,10 +1,13 @@
 #include "base/clock.h"
 #include "production/production_overdue_monitor.h"
 #include "support/await.h"
+#include "support/server_scene.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 #include <QCoroTask>
+
+#include <memory>
 
 namespace {
 
@@ -20,13 +23,23 @@ class ProductionOverdueMonitorTest : public QObject {
 
 private:
     QObject* _owner = nullptr;
+    // A started monitor checks at once; the server has no overdue runs.
+    std::unique_ptr<ServerScene> _scene;
 
 private slots:
-    void init() { _owner = new QObject(); }
+    void init()
+    {
+        _scene = std::make_unique<ServerScene>();
+        _scene->server.on("GET", QStringLiteral("/api/production_api.php"),
+                          FakeServer::Response::json(R"({"success":true,"runs":[]})"));
+        _owner = new QObject();
+    }
 
     void cleanup()
     {
         delete _owner;
+        ServerScene::settleRequests();
+        _scene.reset();
         Clock::install(nullptr);
     }
 
