@@ -37,6 +37,7 @@ void DevServer::_registerRoutes()
     registerMachineFaultRoutes(*_server, _state);
     registerPackagingRoutes(*_server, _state);
     registerWarRoomRoutes(*_server, _state);
+    registerOutsourceRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)
