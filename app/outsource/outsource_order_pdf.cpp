@@ -3,10 +3,13 @@
 #include "base/worker.h"
 #include "outsource/outsource_document_error.h"
 #include "platform/font_source.h"
+#include "platform/label_fonts.h"
 #include "platform/pdf_document_builder.h"
 #include "platform/pdf_layout.h"
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -113,6 +116,24 @@ void _buildMainDocument(PdfDocumentBuilder& pdf, const PdfFont& font, const std:
     pdf.drawText(bands[8], QStringLiteral(u"廠商簽章："), _formText(font, 12, Qt::AlignLeft | Qt::AlignBottom, 1));
 }
 
+// Noto Sans TC Regular from the web; offline, the system's CJK face, so that a PC without the
+// web-font service still prints. The web font's failure passes on when neither is there.
+QCoro::Task<PdfFont> voucherFont()
+{
+    FontSource& source = FontSource::instance();
+    std::exception_ptr webFailure;
+    try {
+        co_return co_await source.webFont(NotoSansTcWeight::Regular);
+    } catch (const FontDownloadError&) {
+        webFailure = std::current_exception();
+    }
+    const LabelFontFile& system = labelSystemFonts().singles.constFirst();
+    if (const std::optional<PdfFont> font = co_await source.fileFont(system.path, system.family)) {
+        co_return *font;
+    }
+    std::rethrow_exception(webFailure);
+}
+
 void checkItemCount(std::size_t count)
 {
     if (count < 1 || count > std::size_t(kOutsourceDocumentMaxEntries)) {
@@ -147,6 +168,6 @@ QByteArray writeOutsourceVoucherPdf(const std::vector<OutsourceOrderItem>& items
 QCoro::Task<QByteArray> buildOutsourceOrderPdf(std::vector<OutsourceOrderItem> items, OutsourceVoucherTexts texts)
 {
     checkItemCount(items.size());
-    const PdfFont font = co_await FontSource::instance().webFont(NotoSansTcWeight::Regular);
+    const PdfFont font = co_await voucherFont();
     co_return co_await onWorker(&writeOutsourceVoucherPdf, std::move(items), std::move(texts), font);
 }

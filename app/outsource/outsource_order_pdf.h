@@ -29,7 +29,7 @@ PdfPageFormat outsourceVoucherPageFormat();
 QByteArray writeOutsourceVoucherPdf(const std::vector<OutsourceOrderItem>& items, const OutsourceVoucherTexts& texts,
                                     const PdfFont& font);
 
-// Checks the count, fetches Noto Sans TC Regular from the font source and writes the voucher on
-// a worker. Throws OutsourceDocumentArgumentError before the font is asked for, the font
-// source's errors, PdfBuildError.
+// Checks the count, fetches Noto Sans TC Regular from the font source (offline the system's CJK
+// face) and writes the voucher on a worker. Throws OutsourceDocumentArgumentError before the
+// font is asked for, the web font's error when neither font is there, PdfBuildError.
 QCoro::Task<QByteArray> buildOutsourceOrderPdf(std::vector<OutsourceOrderItem> items, OutsourceVoucherTexts texts);

@@ -140,10 +140,15 @@ private slots:
         QVERIFY(source->requestedWeights.isEmpty());
     }
 
-    void aFailingFontSourceFailsTheVoucher()
+    void offlineTheSystemFaceStandsIn()
     {
         ScopedFakeFontSource source;
         QVERIFY_THROWS_EXCEPTION(FontDownloadError, awaitTask(buildOutsourceOrderPdf(itemsOf(1), textsOf())));
+        offerLabelSystemFonts(*source, false);
+        const PdfBytesDocument document(awaitTask(buildOutsourceOrderPdf(itemsOf(1), textsOf())));
+        QVERIFY(withoutBlanks(document.pageText(0)).contains(QStringLiteral(u"流程加工單憑證")));
+        QCOMPARE(source->requestedWeights,
+                 QList<NotoSansTcWeight>({NotoSansTcWeight::Regular, NotoSansTcWeight::Regular}));
     }
 
     // A specification of three lines keeps to its 9 mm row, and the blank strip right of the
