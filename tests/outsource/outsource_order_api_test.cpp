@@ -119,7 +119,7 @@ private slots:
         QTest::addColumn<QString>("failure"); // "-" for success
         const QString loadFailed = QStringLiteral("outsource_order_load_failed");
         for (const auto& [name, call] : {std::pair{"read", kLoad}, std::pair{"write", kDeleteHistory}}) {
-            const auto row = [&](const char* what) { return QTest::addRow("%s: %s", name, what); };
+            const auto row = [&](const char* what) -> QTestData& { return QTest::addRow("%s: %s", name, what); };
             row("201 with success true") << call << 201 << QByteArray(R"({"success":true})") << "-";
             row("success as a text") << call << 200 << QByteArray(R"({"success":"true","message":"m1"})") << "m1";
             row("success 1") << call << 200 << QByteArray(R"({"success":1,"message":"m2"})") << "m2";
