@@ -25,6 +25,7 @@ constexpr double kGapMm = 2;
 constexpr double kFieldLineHeightMm = 7;
 constexpr double kFieldGapPt = 4;
 constexpr double kRowHeightMm = 9;
+constexpr double kNumberColumnPt = 20;
 constexpr double kCellPaddingPt = 2;
 constexpr double kSignatureHeightMm = 6.5;
 
@@ -73,7 +74,7 @@ void drawHeader(PdfDocumentBuilder& pdf, const QRectF& band, const PdfFont& font
 PdfTable itemTable(const PdfFont& font, const std::vector<OutsourceOrderItem>& items, int first, int count)
 {
     PdfTable table;
-    table.columnWidthsMm = {mmOf(20), mmOf(76), kPdfRemaining, mmOf(42), mmOf(43)};
+    table.columnWidthsMm = {mmOf(kNumberColumnPt), mmOf(76), kPdfRemaining, mmOf(42), mmOf(43)};
     table.rowHeightMm = kRowHeightMm;
     table.hasHeaderRow = true;
     table.headerStyle = _formText(font, 10, Qt::AlignCenter);
@@ -85,10 +86,23 @@ PdfTable itemTable(const PdfFont& font, const std::vector<OutsourceOrderItem>& i
                        QStringLiteral(u"數量"), QStringLiteral(u"單位")});
     for (int i = first; i < first + count; ++i) {
         const OutsourceOrderItem& item = items[std::size_t(i)];
-        table.rows.append({QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), item.drawingNo, item.productSpec,
-                           QString::number(item.quantity), item.unit});
+        // The running number is drawn by drawRunningNumbers.
+        table.rows.append({QString(), item.drawingNo, item.productSpec, QString::number(item.quantity), item.unit});
     }
     return table;
+}
+
+// Three-digit numbers are wider than the 16 pt the first column leaves: kept on one line and
+// shrunk to fit rather than wrapped, where the second line would fall out of the row.
+void drawRunningNumbers(PdfDocumentBuilder& pdf, const PdfFont& font, const QPointF& tableTopLeft, int first, int count)
+{
+    PdfTextStyle style = _formText(font, 10, Qt::AlignCenter, 1);
+    style.scaleDownToFit = true;
+    for (int row = 1; row <= count; ++row) {
+        const QRectF cell(tableTopLeft.x() + mmOf(kCellPaddingPt), tableTopLeft.y() + row * kRowHeightMm,
+                          mmOf(kNumberColumnPt - 2 * kCellPaddingPt), kRowHeightMm);
+        pdf.drawText(cell, QStringLiteral("%1").arg(first + row, 2, 10, QLatin1Char('0')), style);
+    }
 }
 
 // One page's form in the left 143 mm of the content box; the 60 mm strip beside it stays blank.
@@ -113,6 +127,7 @@ void _buildMainDocument(PdfDocumentBuilder& pdf, const PdfFont& font, const std:
     _fieldRow(pdf, bands[5], font, QStringLiteral(u"預交日：") + texts.dueDate,
               QStringLiteral(u"經辦人：") + texts.handlerName);
     pdf.drawTable(bands[6].topLeft(), form.width(), itemTable(font, items, first, count));
+    drawRunningNumbers(pdf, font, bands[6].topLeft(), first, count);
     pdf.drawText(bands[8], QStringLiteral(u"廠商簽章："), _formText(font, 12, Qt::AlignLeft | Qt::AlignBottom, 1));
 }
 

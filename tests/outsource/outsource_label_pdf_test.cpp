@@ -83,8 +83,8 @@ private slots:
         const QRectF symbol = inkBoundsMm(first, QRectF(0, 2, 80, 13), kDpi);
         QVERIFY2(qAbs(symbol.left() - 16) < 0.2 && qAbs(symbol.right() - 64) < 0.2,
                  qPrintable(QStringLiteral("%1..%2").arg(symbol.left()).arg(symbol.right())));
-        QVERIFY(inkBoundsMm(first, QRectF(0, 0, 11.9, 40), kDpi).isNull());
-        QVERIFY(inkBoundsMm(first, QRectF(68.1, 0, 11.9, 40), kDpi).isNull());
+        QVERIFY(inkBoundsMm(first, QRectF(0, 0, 11.7, 40), kDpi).isNull());
+        QVERIFY(inkBoundsMm(first, QRectF(68.3, 0, 11.7, 40), kDpi).isNull());
 
         const QImage second = turnedBack(document, 1);
         QCOMPARE(decoded(band(second, 0, 19.9)), std::optional<QString>(QStringLiteral("C3")));

@@ -92,7 +92,8 @@ private slots:
         QTest::addColumn<bool>("sent");
         QTest::newRow("blanks") << "   " << false;
         QTest::newRow("empty") << "" << false;
-        QTest::newRow("blanks around, sent as they are") << " a=b " << true;
+        // Sent as it is; the reading side of HTTP drops the blanks around a header's value.
+        QTest::newRow("blanks around") << " a=b " << true;
     }
     void cookieIsLeftOutOnlyWhenBlank()
     {
@@ -106,7 +107,7 @@ private slots:
         for (const FakeServer::Request& request : server.requests()) {
             QCOMPARE(request.hasHeader("Cookie"), sent);
             if (sent) {
-                QCOMPARE(request.header("Cookie"), cookie.toUtf8());
+                QCOMPARE(request.header("Cookie"), cookie.trimmed().toUtf8());
             }
         }
     }

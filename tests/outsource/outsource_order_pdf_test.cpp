@@ -72,16 +72,19 @@ private slots:
         QTest::newRow("one item") << 1 << 1
                                   << QStringList({QStringLiteral(u"頁次：1/1"), QStringLiteral(u"Tovra企業社"),
                                                   QStringLiteral(u"流程加工單憑證"), QStringLiteral(u"廠商簽章："),
-                                                  QStringLiteral(u"序品號（圖號）品名／規格數量單位"),
-                                                  QStringLiteral(u"01DWG-1SUS304法蘭10PCS"),
+                                                  QStringLiteral(u"序品號（圖號）"), QStringLiteral(u"規格數量單位"),
+                                                  QStringLiteral(u"01"), QStringLiteral(u"DWG-1SUS304法蘭10PCS"),
                                                   QStringLiteral(u"廠商名稱：宏昌電鍍"),
                                                   QStringLiteral(u"加工日期：2026/12/01"),
                                                   QStringLiteral(u"流程：電鍍"), QStringLiteral(u"加工單號：OS-0101"),
                                                   QStringLiteral(u"備註：急件"), QStringLiteral(u"預交日：2026/12/08"),
                                                   QStringLiteral(u"經辦人：林美玲")});
-        QTest::newRow("six items") << 6 << 2 << QStringList({QStringLiteral(u"頁次：2/2"), QStringLiteral(u"06DWG-6")});
+        QTest::newRow("six items") << 6 << 2
+                                   << QStringList({QStringLiteral(u"頁次：2/2"), QStringLiteral(u"06"),
+                                                   QStringLiteral(u"DWG-6S")});
         QTest::newRow("500 items") << 500 << 100
-                                   << QStringList({QStringLiteral(u"頁次：100/100"), QStringLiteral(u"500DWG-500")});
+                                   << QStringList({QStringLiteral(u"頁次：100/100"), QStringLiteral(u"496497498499500"),
+                                                   QStringLiteral(u"DWG-500S")});
     }
     void pagesHoldFiveItems()
     {
@@ -102,8 +105,8 @@ private slots:
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text));
         }
         if (count == 6) {
-            QVERIFY(!text.contains(QStringLiteral("05DWG-5")));
-            QVERIFY(withoutBlanks(document.pageText(0)).contains(QStringLiteral("05DWG-5")));
+            QVERIFY(!text.contains(QStringLiteral("DWG-5S")) && !text.contains(QStringLiteral("05")));
+            QVERIFY(withoutBlanks(document.pageText(0)).contains(QStringLiteral("0102030405")));
         }
         if (count == 1) {
             QVERIFY(document.renderPage(0, kDpi).save(artifactPath(QStringLiteral("outsource_voucher_150dpi.png"))));
