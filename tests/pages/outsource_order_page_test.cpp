@@ -119,10 +119,14 @@ struct OutsourceScene : PageScene {
         QVERIFY(settle());
     }
 
+    // Loaded, and the rebuilt cards shown: a layout shows the widgets it gets on the next turn of
+    // the event loop.
     bool settle()
     {
-        return QTest::qWaitFor([this] { return !page->findChild<QWidget*>(QStringLiteral("loadingIndicator")); },
-                               10000);
+        const bool loaded =
+            QTest::qWaitFor([this] { return !page->findChild<QWidget*>(QStringLiteral("loadingIndicator")); }, 10000);
+        QCoreApplication::processEvents();
+        return loaded;
     }
 
     template <typename Card>
@@ -165,10 +169,19 @@ struct OutsourceScene : PageScene {
         return count;
     }
     QString snack() const { return SnackBar::visibleText(&navigator); }
+    // Whether the shown group's delete button is on; false while the cards are being rebuilt.
+    // The shown order card; none while the cards are being rebuilt.
+    OutsourceOrderCard* shownOrder(int index) const { return shown<OutsourceOrderCard>().value(index); }
+    bool groupDeleteEnabled(int index) const
+    {
+        const QList<OutsourceGroupCard*> cards = shown<OutsourceGroupCard>();
+        return index < cards.size() && cards[index]->deleteButton()->isEnabled();
+    }
 
     OutsourceOrderCard* expandedOrder(int index)
     {
         shown<OutsourceOrderCard>().at(index)->tapped();
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         return shown<OutsourceOrderCard>().at(index);
     }
@@ -262,7 +275,9 @@ private slots:
         scene.shown<OutsourceGroupCard>().at(1)->deleteButton()->click();
         QDialog* dialog = visibleDialog(scene.page, "pendingDeletionDialog");
         QVERIFY(dialog);
-        QVERIFY(!scene.shown<OutsourceGroupCard>().at(0)->deleteButton()->isEnabled());
+        QCoreApplication::processEvents();
+        QCOMPARE(scene.shown<OutsourceGroupCard>().size(), 3);
+        QVERIFY(!scene.groupDeleteEnabled(0));
         auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"));
         QCOMPARE(confirm->text(), QStringLiteral(u"刪除待開單項目 (0)"));
         QVERIFY(!confirm->isEnabled());
@@ -282,7 +297,7 @@ private slots:
         QVERIFY(scene.settle());
         QTRY_COMPARE(scene.snack(),
                      fails ? QStringLiteral(u"委外加工單刪除失敗") : QStringLiteral(u"已移除選取的待開單項目"));
-        QTRY_VERIFY(scene.shown<OutsourceGroupCard>().at(0)->deleteButton()->isEnabled());
+        QTRY_VERIFY(scene.groupDeleteEnabled(0));
     }
 
     void cancellingTheDeletionSendsNothing()
@@ -294,7 +309,7 @@ private slots:
         QVERIFY(dialog);
         dialog->findChildren<QCheckBox*>().first()->click();
         dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
-        QTRY_VERIFY(scene.shown<OutsourceGroupCard>().at(0)->deleteButton()->isEnabled());
+        QTRY_VERIFY(scene.groupDeleteEnabled(0));
         QVERIFY(scene.posts().isEmpty());
     }
 
@@ -324,7 +339,7 @@ private slots:
             QTRY_COMPARE(scene.listReads(), readsBefore + 1);
             QTRY_COMPARE(scene.snack(), QStringLiteral(u"加工單與條碼已列印，等待材料回廠再次掃碼"));
         } else {
-            QTRY_VERIFY(scene.shown<OutsourceOrderCard>().at(2)->reprintLabelsButton()->isEnabled());
+            QTRY_VERIFY(scene.shownOrder(2) && scene.shownOrder(2)->reprintLabelsButton()->isEnabled());
             QVERIFY(scene.posts().isEmpty());
             QCOMPARE(scene.listReads(), readsBefore);
             QCOMPARE(scene.snack(), QString());
@@ -339,7 +354,7 @@ private slots:
         QTRY_COMPARE(scene.printer->jobs.size(), 1);
         QCOMPARE(scene.printer->jobs.first().jobName, QStringLiteral(u"outsource-電鍍-2026-12-01"));
         QCOMPARE(scene.printer->jobs.first().format, outsourceVoucherPageFormat());
-        QTRY_VERIFY(scene.shown<OutsourceOrderCard>().at(0)->reprintFormButton()->isEnabled());
+        QTRY_VERIFY(scene.shownOrder(0) && scene.shownOrder(0)->reprintFormButton()->isEnabled());
         QVERIFY(scene.posts().isEmpty());
     }
 
@@ -436,19 +451,20 @@ private slots:
         QVERIFY(page->findChildren<OutsourceGroupCard*>().size() >= 4);
         QVERIFY(!page->findChild<OutsourceGroupCard*>()->deleteButton());
 
-        shownOrders().first()->tapped();
-        QTRY_VERIFY(shownOrders().first()->reprintFormButton());
+        const auto first = [&] { return shownOrders().value(0); };
+        first()->tapped();
+        QTRY_VERIFY(first() && first()->reprintFormButton());
         saveScreenshot(scene.navigator, QStringLiteral("outsource_orders_stand_in.png"));
-        shownOrders().first()->reprintFormButton()->click();
+        first()->reprintFormButton()->click();
         QTRY_COMPARE(printer->jobs.size(), 1);
         QVERIFY(printer->jobs.first().jobName.startsWith(QStringLiteral("outsource-")));
-        QTRY_VERIFY(shownOrders().first()->reprintFormButton()->isEnabled());
-        shownOrders().first()->reprintLabelsButton()->click();
+        QTRY_VERIFY(first() && first()->reprintFormButton() && first()->reprintFormButton()->isEnabled());
+        first()->reprintLabelsButton()->click();
         QTRY_COMPARE(printer->jobs.size(), 2);
         QCOMPARE(printer->jobs.last().jobName, QStringLiteral("outsource-label-3"));
         QTRY_COMPARE(SnackBar::visibleText(&scene.navigator),
                      QStringLiteral(u"加工單與條碼已列印，等待材料回廠再次掃碼"));
-        QTRY_VERIFY(shownOrders().size() == 3 && shownOrders().first()->reprintLabelsButton());
+        QTRY_VERIFY(shownOrders().size() == 3 && first()->reprintLabelsButton());
     }
 };
 
