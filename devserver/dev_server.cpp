@@ -40,6 +40,7 @@ void DevServer::_registerRoutes()
     registerWarRoomRoutes(*_server, _state);
     registerEmployeeRoutes(*_server, _state);
     registerProductionRoutes(*_server, _state);
+    registerOutsourceRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

@@ -64,6 +64,10 @@ struct DevState {
     Json packagingGuides = Json::object();
     std::map<long long, DevFaultPhoto> packagingPhotos; // photo id → its bytes
     long long nextPackagingPhotoId = 1;
+
+    // Pending outsourced items and opened outsourcing orders, in the shapes the endpoint sends.
+    Json outsourcePending = Json::array();
+    Json outsourceOrders = Json::array();
 };
 
 // An in-memory, stateful stand-in for the company server, on loopback only.

@@ -25,6 +25,7 @@ void registerPackagingRoutes(httplib::Server& server, DevState& state);
 void registerWarRoomRoutes(httplib::Server& server, DevState& state);
 void registerEmployeeRoutes(httplib::Server& server, DevState& state);
 void registerProductionRoutes(httplib::Server& server, DevState& state);
+void registerOutsourceRoutes(httplib::Server& server, DevState& state);
 
 // The employee whose session cookie the request carries; nullptr when none. Lock the state first.
 const DevEmployee* sessionEmployee(DevState& state, const httplib::Request& request);

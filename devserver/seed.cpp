@@ -1,6 +1,7 @@
 #include "seed.h"
 
 #include "machine_fault_seed.h"
+#include "outsource_seed.h"
 #include "packaging_seed.h"
 #include "routes.h"
 
@@ -142,6 +143,7 @@ void seedState(DevState& state)
     seedExceptions(state);
     seedMachineFaults(state);
     seedPackagingGuides(state);
+    seedOutsourceOrders(state);
 }
 
 } // namespace devserver

@@ -5,6 +5,7 @@
 #include "pages/erp_home_page.h"
 #include "pages/exception_home_page.h"
 #include "pages/machine_fault_home_page.h"
+#include "pages/outsource_order_page.h"
 #include "pages/packaging_home_page.h"
 #include "pages/scan_job_page.h"
 #include "pages/setup_home_page.h"
@@ -38,7 +39,8 @@ std::vector<HomeOpener>& homeOpeners()
          [](const Session& s) { return new ScanJobPage(s, ScanJobDestination::area2Offline); }},
         {QStringLiteral("outsource_work"), kOutsourceWorkRoute,
          [](const Session& s) { return new ScanJobPage(s, ScanJobDestination::area1Other); }},
-        {QStringLiteral("outsource_order"), kOutsourceOrderRoute, {}},
+        {QStringLiteral("outsource_order"), kOutsourceOrderRoute, // language and cookie only
+         [](const Session& s) { return new OutsourceOrderPage(s); }},
     };
     return openers;
 }
