@@ -342,14 +342,15 @@ private slots:
         probe.searchButton()->click();
         QVERIFY(QTest::qWaitFor([&] { return !probe.loading() && !probe.message().isEmpty(); }, 5000));
         QTest::qWait(100);
-        // The six work orders, the five lathe and mill orders and the three off-line orders.
-        QCOMPARE(shownWorkOrderCards(page).size(), 14);
+        // The six work orders, the five lathe and mill orders (a running mill setup among them),
+        // the three off-line orders and the four running production stages.
+        QCOMPARE(shownWorkOrderCards(page).size(), 18);
         QSet<QRgb> tints;
         for (WorkOrderCard* card : shownWorkOrderCards(page)) {
             tints.insert(card->fill().rgb());
         }
-        // White, three days, ten days and twenty days.
-        QCOMPARE(tints.size(), 4);
+        // White, one day (the running production stages), three, ten and twenty days.
+        QCOMPARE(tints.size(), 5);
         saveScreenshot(navigator, QStringLiteral("search_job_seeded_1280x900.png"));
     }
 };
