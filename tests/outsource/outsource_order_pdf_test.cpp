@@ -154,7 +154,7 @@ private slots:
                  QList<NotoSansTcWeight>({NotoSansTcWeight::Regular, NotoSansTcWeight::Regular}));
     }
 
-    // A specification of three lines keeps to its 9 mm row, and the blank strip right of the
+    // An item size (規格) of three lines keeps to its 9 mm row, and the blank strip right of the
     // 143 mm form column stays blank.
     void textStaysInItsBoxes()
     {
