@@ -135,7 +135,8 @@ private slots:
         QVERIFY(!page->findChild<QWidget*>(QStringLiteral("createEmployeeButton")));
         QTest::keyClick(page, Qt::Key_F5);
         QTRY_COMPARE(shownTexts(page, QStringLiteral("messageLine")), QStringList{appText(message)});
-        QCOMPARE(shownNamed(page, QStringLiteral("employeeCard")).size(), cards);
+        // Rebuilt cards show on the next turn of the event loop.
+        QTRY_COMPARE(shownNamed(page, QStringLiteral("employeeCard")).size(), cards);
     }
 
     void theLatestReadWins()
