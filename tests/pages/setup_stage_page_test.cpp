@@ -128,7 +128,8 @@ private slots:
         QVERIFY(lookups >= 2);
         QVERIFY(labelOf(page, "elapsedLine").startsWith(appText("prod_actual_elapsed")));
         QCOMPARE(labelOf(page, "pausedLine"), appText("setup_paused_by_fault"));
-        QVERIFY(shownNamed(page, QStringLiteral("faultPauseSection")).size() == 1);
+        // A section built by the refresh shows on the next turn of the event loop.
+        QTRY_COMPARE(shownNamed(page, QStringLiteral("faultPauseSection")).size(), 1);
         QVERIFY(!buttonOf(page, "completeButton")->isEnabled());
         QTest::qWait(400);
         QCOMPARE(requestsFor(scene.server, kSetupPath, "lookup").size(), lookups);
