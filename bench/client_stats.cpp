@@ -45,15 +45,19 @@ QByteArray ngReply()
     return QByteArray::fromStdString(Json{{"success", true}, {"items", std::move(items)}}.dump());
 }
 
-// Stored reply bytes → the workbook's final bytes, as the export worker does it; the median of
+// The stored reply → the workbook's final bytes, as the export worker does it: the screen keeps
+// the reply it parsed for its view and the worker builds from that same value. The median of
 // the repeats, or a negative figure when a workbook was not made.
 double exportMs(const QString& kind, const QByteArray& reply, const AppTextSnapshot& texts)
 {
+    const std::optional<Json> stored = parseJsonObject(reply);
+    if (!stored) {
+        return -1;
+    }
     std::vector<double> runs;
     for (int i = 0; i < kRepeats; ++i) {
         const long long start = bench::monotonicNs();
-        const std::optional<Json> parsed = parseJsonObject(reply);
-        const std::optional<QByteArray> bytes = parsed ? stats::_buildExcelBytes(kind, *parsed, texts) : std::nullopt;
+        const std::optional<QByteArray> bytes = stats::_buildExcelBytes(kind, *stored, texts);
         if (!bytes || bytes->isEmpty()) {
             return -1;
         }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QVector>
 
@@ -36,6 +37,22 @@ struct XlsxWorkbookWriter::State {
     QHash<QString, int> sheetByName;   // lower-cased: the writer compares names without case
     std::map<StyleKey, lxw_format*> formats;
     bool failed = false;
+
+    // The writer copies each text, so one buffer serves every cell instead of one allocation
+    // per cell.
+    QByteArray textBuffer;
+
+    const char* utf8(QStringView text)
+    {
+        const qsizetype needed = text.size() * 3 + 1;
+        if (textBuffer.size() < needed) {
+            textBuffer.resize(needed);
+        }
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        char* end = encoder.appendToBuffer(textBuffer.data(), text);
+        *end = '\0';
+        return textBuffer.constData();
+    }
 
     void useRow(int sheet, int row) { used[sheet].first = std::max(used[sheet].first, row); }
 
@@ -159,8 +176,8 @@ void XlsxWorkbookWriter::writeText(int sheet, int row, int column, const QString
         if (length < text.size() && text.at(length - 1).isHighSurrogate()) {
             --length;
         }
-        const QByteArray utf8 = QStringView(text).first(length).toUtf8();
-        s.check(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(column), utf8.constData(), s.format(style)));
+        s.check(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(column), s.utf8(QStringView(text).first(length)),
+                                       s.format(style)));
     }
 }
 

@@ -58,6 +58,10 @@ std::optional<double> statsAchievementPercentValue(const Json& value)
     if (value.is_null()) {
         return std::nullopt;
     }
+    // A number needs no round trip through its text: a workbook reads tens of thousands.
+    if (value.is_number()) {
+        return value.get<double>();
+    }
     bool ok = false;
     const double parsed = jsonText(value).trimmed().toDouble(&ok);
     if (!ok) {

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
-#include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -165,11 +165,31 @@ std::optional<QDate> stats::_parseStatsDay(const QString& text)
 
 QString stats::statsXlsxDurationText(long long seconds)
 {
-    const long long s = seconds < 0 ? 0 : seconds;
-    // One buffer instead of five temporary strings: a workbook has tens of thousands of these.
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", s / 3600, s % 3600 / 60, s % 60);
-    return QString::fromLatin1(text);
+    // Digits written by hand: a workbook has tens of thousands of these, and printf's
+    // format parsing costs more than the rest of the cell.
+    const unsigned long long s = seconds < 0 ? 0 : static_cast<unsigned long long>(seconds);
+    char16_t text[32];
+    char16_t* end = text + std::size(text);
+    char16_t* at = end;
+    const auto twoDigits = [&at](unsigned long long value) {
+        *--at = char16_t(u'0' + value % 10);
+        *--at = char16_t(u'0' + value / 10);
+    };
+    twoDigits(s % 60);
+    *--at = u':';
+    twoDigits(s % 3600 / 60);
+    *--at = u':';
+    unsigned long long hours = s / 3600;
+    int digits = 0;
+    do {
+        *--at = char16_t(u'0' + hours % 10);
+        hours /= 10;
+        ++digits;
+    } while (hours != 0);
+    if (digits < 2) {
+        *--at = u'0';
+    }
+    return QString(reinterpret_cast<const QChar*>(at), end - at);
 }
 
 int stats::_cellDisplayLength(const StatsXlsxValue& value)

@@ -75,6 +75,10 @@ private slots:
         QCOMPARE(statsAchievementPercentValue(parsed(R"(" 12.25 ")")), std::optional<double>(12.25));
         QVERIFY(!statsAchievementPercentValue(parsed("null")));
         QVERIFY(!statsAchievementPercentValue(parsed(R"("12%")")));
+        QCOMPARE(statsAchievementPercentValue(parsed("80")), std::optional<double>(80));
+        QCOMPARE(statsAchievementPercentValue(parsed("-0.1")), std::optional<double>(-0.1));
+        QVERIFY(!statsAchievementPercentValue(parsed("true")));
+        QVERIFY(!statsAchievementPercentValue(parsed("[]")));
         QCOMPARE(statsPercent(parsed(R"({"a_pct":"7"})"), "a_pct"), std::optional<double>(7));
         QVERIFY(!statsPercent(parsed("{}"), "a_pct"));
     }

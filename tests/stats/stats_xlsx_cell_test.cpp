@@ -58,6 +58,9 @@ private slots:
         QTest::newRow("duration -5") << cell(StatsXlsxDuration{-5}) << false << "text:00:00:00 General none";
         QTest::newRow("duration 3661") << cell(StatsXlsxDuration{3661}) << false << "text:01:01:01 General none";
         QTest::newRow("duration 360000") << cell(StatsXlsxDuration{360000}) << false << "text:100:00:00 General none";
+        QTest::newRow("duration 9") << cell(StatsXlsxDuration{9}) << false << "text:00:00:09 General none";
+        QTest::newRow("duration at the 64-bit limit") << cell(StatsXlsxDuration{std::numeric_limits<long long>::max()})
+                                                      << false << "text:2562047788015215:30:07 General none";
         QTest::newRow("duration in a total row")
             << cell(StatsXlsxDuration{60}) << true << "text:00:01:00 General D9E2F3";
         QTest::newRow("percent without value")
