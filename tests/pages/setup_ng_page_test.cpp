@@ -106,8 +106,9 @@ private slots:
         QTRY_VERIFY(scene.closedWithPayload());
         const QList<FakeServer::Request> sent = requestsFor(scene.server, kSetupPath, "add_ng");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(bodyOf(sent.front()), Json::parse(R"({"action":"add_ng","control_no":"C1","ng_option_id":3,
-                                                        "quantity":3,"note":"","lang":"zh-TW"})"));
+        QVERIFY2(bodyOf(sent.front()) == Json::parse(R"({"action":"add_ng","control_no":"C1","ng_option_id":3,
+                                                        "quantity":3,"note":"","lang":"zh-TW"})"),
+                 bodyOf(sent.front()).dump().c_str());
         QCOMPARE(scene.result->value<SetupPayload>().ngRecords.size(), std::size_t(1));
     }
 
@@ -179,8 +180,9 @@ private slots:
         QTRY_VERIFY(scene.closedWithPayload());
         const QList<FakeServer::Request> sent = requestsFor(scene.server, kSetupPath, "void_ng");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(bodyOf(sent.front()),
-                 Json::parse(R"({"action":"void_ng","control_no":"C1","ng_id":11,"lang":"zh-TW"})"));
+        QVERIFY2(bodyOf(sent.front())
+                     == Json::parse(R"({"action":"void_ng","control_no":"C1","ng_id":11,"lang":"zh-TW"})"),
+                 bodyOf(sent.front()).dump().c_str());
         QCOMPARE(scene.snack(), appText("ng_void_success"));
     }
 

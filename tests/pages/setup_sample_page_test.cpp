@@ -113,8 +113,9 @@ private slots:
         QTRY_VERIFY(buttonOf(page, "completeButton")->isVisibleTo(page));
         const QList<FakeServer::Request> sent = requestsFor(scene.server, kSetupPath, "start_sample");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(bodyOf(sent.front()), Json::parse(R"({"action":"start_sample","control_no":"C1",
-                                                        "machine_no":"MILL_03","machine_code":"MILL_03","lang":"zh-TW"})"));
+        QVERIFY2(bodyOf(sent.front()) == Json::parse(R"({"action":"start_sample","control_no":"C1",
+                                                        "machine_no":"MILL_03","machine_code":"MILL_03","lang":"zh-TW"})"),
+                 bodyOf(sent.front()).dump().c_str());
         QVERIFY(!SetupSamplePageProbe::busy(page));
         QVERIFY(scene.snack().isEmpty());
         QVERIFY(SetupSamplePageProbe::timerActive(page));
