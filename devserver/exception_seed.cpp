@@ -143,7 +143,10 @@ void seedOptions(DevState& state)
         option(6, "production", "毛邊", "Gerinda", "Ba via", true),
         option(7, "production", "崩牙", "Ulir rusak", "Mẻ ren", true),
         option(8, "production", "其他", "Lainnya", "Khác", false),
+        option(9, "setup", "其他", "Lainnya", "Khác", true),
     });
+    // The setup NG screen asks for a note under this reason.
+    state.ngOptions.back()["is_other"] = true;
 }
 
 // The NG screens' texts; Indonesian and Vietnamese users see the Chinese ones where the

@@ -181,8 +181,28 @@ void seedLatheInProgress(DevState& state)
                                         {"quantity", 2},
                                         {"display_quantity", 2},
                                         {"is_voided", false},
-                                        {"can_void", true},
-                                        {"created_by_name", "林美玲"}}})},
+                                        {"created_by_name", "林美玲"},
+                                        {"created_at", "2026-11-02 09:40:00"},
+                                        {"machine_no", "LATHE_01"}},
+                                   // Registered twice by mistake, and voided.
+                                   Json{{"id", 72},
+                                        {"stage_no", 1},
+                                        {"option_name", "毛邊"},
+                                        {"quantity", 0},
+                                        {"display_quantity", 2},
+                                        {"is_voided", true},
+                                        {"created_by_name", "林美玲"},
+                                        {"created_at", "2026-11-02 09:41:00"},
+                                        {"machine_no", "LATHE_01"}},
+                                   Json{{"id", 73},
+                                        {"stage_no", 2},
+                                        {"option_name", "刮傷"},
+                                        {"quantity", 1},
+                                        {"display_quantity", 1},
+                                        {"is_voided", false},
+                                        {"created_by_name", "Budi Santoso"},
+                                        {"created_at", "2026-11-03 08:30:00"},
+                                        {"machine_no", "LATHE_02"}}})},
                      {"machines", machines("lathe")},
                      {"machine_fault", {{"active", false}, {"fault_started_at", nullptr}}}};
     Json production{{"workflow", {{"mode", "production"}, {"erp_process_name", "A10|車床"}}},
@@ -251,6 +271,24 @@ void seedMillSample(DevState& state)
                           {"requires_production", false},
                           {"stages", Json::array()}};
     state.machineWork["JC20261103-005"] = Json{{"process_code", "A20"}, {"setup", setup}, {"production", production}};
+}
+
+// A mill order in sample mode whose sample has not started.
+void seedMillSampleWaiting(DevState& state)
+{
+    const Json job = order(210, "JC20261106-018", "DWG-6660-M", 8, "銑床", "A20", "待架機", 0);
+    state.jobs["JC20261106-018"] = Json{
+        {"job", job},
+        {"processes",
+         Json::array({step(2101, 1, "材料", "材料", "已完成", 8, 8), step(2102, 2, "銑床", "A20", "未開始", 0, 0)})}};
+    const Json setup{{"job", setupJob(job, "mill")},
+                     {"workflow", {{"mode", "sample"}, {"erp_process_name", "A20|銑床"}, {"total_stages", nullptr}}},
+                     {"stages", Json::array()},
+                     {"sample_run", nullptr},
+                     {"ng_records", Json::array()},
+                     {"machines", machines("mill")}};
+    state.machineWork["JC20261106-018"] =
+        Json{{"process_code", "A20"}, {"setup", setup}, {"production", Json::object()}};
 }
 
 // A mill order whose setup mode has not been chosen yet.
@@ -479,6 +517,7 @@ void seedMachineWork(DevState& state)
 {
     seedLatheInProgress(state);
     seedMillSample(state);
+    seedMillSampleWaiting(state);
     seedMillWithoutMode(state);
     seedLatheComplete(state);
     seedMillSetupRunning(state);

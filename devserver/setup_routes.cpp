@@ -1,5 +1,5 @@
-#include "local_time.h"
 #include "routes.h"
+#include "setup_sample_ng.h"
 #include "setup_work.h"
 
 #include <httplib.h>
@@ -38,41 +38,6 @@ std::optional<long long> integerOf(const Json& body, const char* key)
     return std::nullopt;
 }
 
-// Elapsed setup time: from the start to now, or to the open pause, less the pauses that ended.
-void addDuration(Json& run, long long now)
-{
-    if (!run.is_object() || run.value("status", "") != "in_progress") {
-        return;
-    }
-    const long long start = localSecondsOf(run.value("start_at", Json()));
-    if (start < 0) {
-        return;
-    }
-    long long end = now;
-    if (run.value("timing_paused", false)) {
-        end = std::max(start, localSecondsOf(run.value("current_pause_started_at", Json())));
-    }
-    long long paused = 0;
-    for (const Json& pause : run.value("fault_pauses", Json::array())) {
-        if (!pause.value("is_open", false)) {
-            paused += pause.value("effective_pause_seconds", 0LL);
-        }
-    }
-    const long long seconds = std::max(0LL, end - start - paused);
-    run["duration_seconds"] = seconds;
-    run["duration_minutes"] = seconds / 60;
-}
-
-Json faultOfMachine(const DevState& state, const std::string& code)
-{
-    for (const Json& fault : state.machineFaults) {
-        if (machineKey(fault.value("machine_code", "")) == machineKey(code) && fault.value("status", "") == "active") {
-            return Json{{"active", true}, {"fault_started_at", fault["fault_started_at"]}};
-        }
-    }
-    return Json{{"active", false}, {"fault_started_at", nullptr}};
-}
-
 // The job's setup as the client reads it, with the caller's rights and the live figures.
 Json setupReply(const DevState& state, const DevEmployee& employee, const Json& setup)
 {
@@ -100,6 +65,9 @@ Json setupReply(const DevState& state, const DevEmployee& employee, const Json& 
         : Json{{"active", false}, {"fault_started_at", nullptr}};
     if (!reply.contains("ng_records")) {
         reply["ng_records"] = Json::array();
+    }
+    for (Json& record : reply["ng_records"]) {
+        record["can_void"] = mayVoidSetupNg(employee) && !record.value("is_voided", false);
     }
     return reply;
 }
@@ -166,6 +134,9 @@ void handleGet(DevState& state, const httplib::Request& request, httplib::Respon
         } else {
             replyJson(response, setupReply(state, *employee, found.value()["setup"]));
         }
+    } else if (action == "ng_options" && request.get_param_value("type") == "setup") {
+        replyJson(response,
+                  Json{{"success", true}, {"options", setupNgOptions(state, request.get_param_value("lang"))}});
     } else {
         refuse(response, "setup_save_failed", 400);
     }
@@ -329,6 +300,14 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
         } else {
             (*stage)["piece_seconds"] = *piece;
         }
+    } else if (action == "start_sample") {
+        refusal = startSample(state, *employee, setup, body);
+    } else if (action == "complete_sample") {
+        refusal = completeSample(state, setup);
+    } else if (action == "add_ng") {
+        refusal = addSetupNg(state, *employee, setup, body);
+    } else if (action == "void_ng") {
+        refusal = voidSetupNg(*employee, setup, body);
     } else {
         refusal = "setup_save_failed";
     }

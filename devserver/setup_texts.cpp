@@ -55,6 +55,15 @@ void seedSetupTexts(Json& texts)
         {"prod_no_ng", "沒有不良品"},
         {"prod_has_ng", "有不良品"},
         {"machine_MILL_02", "二號銑床"},
+        {"setup_duration_total", "打樣總時間"},
+        {"setup_finished", "打樣完成"},
+        {"setup_ng_other_note", "其他原因說明"},
+        {"setup_ng_reason_required", "請選擇 NG 原因"},
+        {"setup_ng_note_required", "請填寫其他原因說明"},
+        {"setup_not_sample", "此製令不是打樣"},
+        {"setup_sample_already_done", "此製令已完成打樣"},
+        {"setup_no_active_sample", "沒有進行中的打樣"},
+        {"setup_already_active", "此製令已在架機中"},
     };
     for (const auto& [key, text] : rows) {
         texts["zh-TW"][key] = text;

@@ -1,5 +1,7 @@
 #include "setup_work.h"
 
+#include "local_time.h"
+
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -41,6 +43,41 @@ std::string machineKey(const std::string& code)
     std::string key = code.substr(first, code.find_last_not_of(" \t\r\n") - first + 1);
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
     return key;
+}
+
+// Elapsed setup time: from the start to now, or to the open pause, less the pauses that ended.
+void addDuration(Json& run, long long now)
+{
+    if (!run.is_object() || run.value("status", "") != "in_progress") {
+        return;
+    }
+    const long long start = localSecondsOf(run.value("start_at", Json()));
+    if (start < 0) {
+        return;
+    }
+    long long end = now;
+    if (run.value("timing_paused", false)) {
+        end = std::max(start, localSecondsOf(run.value("current_pause_started_at", Json())));
+    }
+    long long paused = 0;
+    for (const Json& pause : run.value("fault_pauses", Json::array())) {
+        if (!pause.value("is_open", false)) {
+            paused += pause.value("effective_pause_seconds", 0LL);
+        }
+    }
+    const long long seconds = std::max(0LL, end - start - paused);
+    run["duration_seconds"] = seconds;
+    run["duration_minutes"] = seconds / 60;
+}
+
+Json faultOfMachine(const DevState& state, const std::string& code)
+{
+    for (const Json& fault : state.machineFaults) {
+        if (machineKey(fault.value("machine_code", "")) == machineKey(code) && fault.value("status", "") == "active") {
+            return Json{{"active", true}, {"fault_started_at", fault["fault_started_at"]}};
+        }
+    }
+    return Json{{"active", false}, {"fault_started_at", nullptr}};
 }
 
 void settleSetup(Json& setup)

@@ -12,6 +12,13 @@ namespace devserver {
 // The machine code as the factory compares it: trimmed, upper case.
 std::string machineKey(const std::string& code);
 
+// Fills a run in progress with its elapsed time at `now` (epoch seconds): from the start to now,
+// or to the open pause, less the pauses that ended.
+void addDuration(Json& run, long long now);
+
+// The fault state of the machine as the setup replies carry it.
+Json faultOfMachine(const DevState& state, const std::string& code);
+
 // Recomputes `current_stage` and `active_run` after the stages changed.
 void settleSetup(Json& setup);
 

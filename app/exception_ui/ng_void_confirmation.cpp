@@ -6,11 +6,17 @@
 
 QCoro::Task<bool> confirmNgVoid(QWidget* parent, Json record, QString quantity)
 {
+    return confirmNgVoidOf(parent, jsonText(record, "drawing_no"), ngMachineText(record),
+                           jsonText(record, "option_name"), std::move(quantity));
+}
+
+QCoro::Task<bool> confirmNgVoidOf(QWidget* parent, QString drawingNo, QString machine, QString reason, QString quantity)
+{
     const QString colon = QStringLiteral(u"：");
     const QStringList lines{
-        appText("setup_drawing_no") + colon + jsonText(record, "drawing_no"),
-        appText("setup_machine_no") + colon + ngMachineText(record),
-        appText("setup_ng_reason") + colon + jsonText(record, "option_name"),
+        appText("setup_drawing_no") + colon + drawingNo,
+        appText("setup_machine_no") + colon + machine,
+        appText("setup_ng_reason") + colon + reason,
         appText("setup_ng_qty") + colon + quantity,
         appText("ng_void_deduct_hint"),
     };

@@ -7,7 +7,7 @@
 #include "machines/machine_catalog.h"
 #include "navigation/app_navigation.h"
 #include "pages/setup_job_page.h"
-#include "pages/setup_screen_openers.h"
+#include "pages/setup_sample_page.h"
 #include "pages/setup_stage_page.h"
 #include "scan/qr_scan_method_host.h"
 #include "scan_payload/qr_scan_content_kind.h"
@@ -268,7 +268,7 @@ QWidget* SetupHomePage::_workPage(const SetupPayload& payload) const
     }
     if (payload.mode == QLatin1String("sample")) {
         // From here the sample screen gets no role and no rights: its fault actions stay hidden.
-        return newSetupSamplePage(_api, payload, std::nullopt, kSetupHomeRoute, QString(), QStringList());
+        return new SetupSamplePage(_api, payload, std::nullopt, kSetupHomeRoute, QString(), QStringList());
     }
     return new SetupStagePage(_api, payload, std::nullopt, kSetupHomeRoute, _session.role, _session.permissions);
 }

@@ -37,7 +37,7 @@ private:
     QCoro::Task<void> _loadLists();
     QCoro::Task<void> _openControl(QString raw, bool fromScan);
     QCoro::Task<void> _openPayload(SetupPayload payload);
-    // The screen that carries on with the payload; null when this build has none for it.
+    // The screen that carries on with the payload.
     QWidget* _workPage(const SetupPayload& payload) const;
     void _showFailure(const QString& text, bool fromScan);
     void _render();

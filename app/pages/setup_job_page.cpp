@@ -7,6 +7,7 @@
 #include "navigation/module_navigation_footer.h"
 #include "setup/setup_stage_of_text.h"
 #include "setup/setup_status_text.h"
+#include "setup/setup_write_outcome.h"
 #include "toolkit/labeled_text_field.h"
 #include "toolkit/navigator.h"
 #include "toolkit/page_frame.h"
@@ -83,27 +84,17 @@ QCoro::Task<std::optional<SetupPayload>> SetupJobPage::_send(QCoro::Task<SetupPa
     QPointer<SetupJobPage> self(this);
     BusyScope busy(this, _busy);
     _render();
-    QString failure;
-    try {
-        SetupPayload payload = co_await std::move(request);
-        if (!self) {
-            co_return std::nullopt;
-        }
-        busy.release();
-        co_return payload;
-    } catch (const SetupApiException& error) {
-        failure = appText(error.messageKey);
-    } catch (const std::exception&) {
-        // A broken connection or an unreadable reply: the screen stays usable.
-        failure = appText("setup_save_failed");
-    }
+    SetupWriteOutcome outcome = co_await awaitSetupWrite(std::move(request));
     if (!self) {
         co_return std::nullopt;
     }
     busy.release();
-    _render();
-    SnackBar::show(this, failure);
-    co_return std::nullopt;
+    if (!outcome.payload) {
+        // Refused, or a broken connection or an unreadable reply: the screen stays usable.
+        _render();
+        SnackBar::show(this, appText(outcome.failureKey()));
+    }
+    co_return std::move(outcome.payload);
 }
 
 QCoro::Task<void> SetupJobPage::_create(QString mode)

@@ -98,3 +98,18 @@ bool setupSampleLookupShowsActive(const SetupPayload& payload, const QString& co
 {
     return lookupShows(payload, payload.sampleRun, controlNo, machineCode.value_or(QString()));
 }
+
+QString setupSampleStartFailureKey(const SetupApiException& error)
+{
+    const QString& key = error.messageKey;
+    const bool refreshFailed = key == QLatin1String("sample_started_refresh_failed")
+        || key == QLatin1String("setup_refresh_failed") || error.kind == SetupApiErrorKind::refreshFailed;
+    // A refusal the look-up is not asked about is shown as it is.
+    if (refreshFailed && setupSampleShouldRecover(error)) {
+        return QStringLiteral("sample_started_refresh_failed");
+    }
+    if (key == QLatin1String("setup_save_failed") || key == QLatin1String("setup_refresh_failed")) {
+        return QStringLiteral("sample_start_failed");
+    }
+    return key;
+}

@@ -18,3 +18,8 @@ bool setupStartLookupShowsActive(const SetupPayload& payload, const QString& con
 // The same for the sample run.
 bool setupSampleLookupShowsActive(const SetupPayload& payload, const QString& controlNo,
                                   const std::optional<QString>& machineCode);
+
+// What a failed sample start shows when no look-up found the sample running: the sample did
+// start but its state was not read back ("sample_started_refresh_failed"), the client's own
+// failure ("sample_start_failed"), or the server's refusal, also when its reply was unusable.
+QString setupSampleStartFailureKey(const SetupApiException& error);

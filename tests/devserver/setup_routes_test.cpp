@@ -8,11 +8,25 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString kMillWithoutMode = QStringLiteral("JC20261104-009");
 const QString kMillRunning = QStringLiteral("JC20261105-014");
 const QString kLathePaused = QStringLiteral("JC20261102-021");
+const QString kMillSampleWaiting = QStringLiteral("JC20261106-018");
+
+// The setup NG record of that id; null when the payload has none.
+Json ngRecord(const SetupPayload& payload, long long id)
+{
+    for (const Json& record : payload.ngRecords) {
+        if (jsonInt(record, "id") == id) {
+            return record;
+        }
+    }
+    return Json();
+}
 
 SetupApi setupApiOf(const char* account, const char* password)
 {
@@ -145,6 +159,89 @@ private slots:
         QVERIFY(!waiting.machineFault.active);
         QCOMPARE(waiting.activeRun->timingState, QStringLiteral("awaiting_resume"));
         QCOMPARE(waiting.activeRun->faultPauses.front().displayState, QStringLiteral("awaiting_resume"));
+    }
+
+    void theWaitingSampleIsStartedOnAFreeMillAndCompleted()
+    {
+        StandIn standIn;
+        const SetupApi api = setupApiOf("T001", "tech123");
+        const SetupPayload waiting = awaitTask(api.lookup(kMillSampleWaiting));
+        QCOMPARE(waiting.mode, std::optional<QString>(QStringLiteral("sample")));
+        QVERIFY(!waiting.sampleRun);
+        QCOMPARE(refusalOf(api.completeSample(kMillSampleWaiting)), QStringLiteral("setup_no_active_sample"));
+        QCOMPARE(refusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_02"))),
+                 QStringLiteral("machine_occupied"));
+        QCOMPARE(refusalOf(api.startSample(kMillRunning, QStringLiteral("MILL_01"))),
+                 QStringLiteral("setup_not_sample"));
+        const SetupPayload started = awaitTask(api.startSample(kMillSampleWaiting, QStringLiteral(" mill_01 ")));
+        QCOMPARE(started.sampleRun->status, QStringLiteral("in_progress"));
+        QCOMPARE(started.sampleRun->machineNo, QStringLiteral("MILL_01"));
+        const Json lists = awaitTask(api.homeLists());
+        QVERIFY(controlNumbers(lists.at("active")).contains(kMillSampleWaiting));
+        // The sample holds its mill now.
+        QCOMPARE(refusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_03"))),
+                 QStringLiteral("setup_already_active"));
+
+        const SetupPayload completed = awaitTask(api.completeSample(kMillSampleWaiting));
+        QCOMPARE(completed.sampleRun->status, QStringLiteral("completed"));
+        QCOMPARE(refusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_01"))),
+                 QStringLiteral("setup_sample_already_done"));
+    }
+
+    void aFaultPausesARunningSample()
+    {
+        StandIn standIn;
+        const QString cookie = standInCookie("T001", "tech123");
+        const SetupApi api(cookie, QStringLiteral("zh-TW"));
+        const MachineFaultApi faults(cookie, QStringLiteral("zh-TW"));
+        awaitTask(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_03")));
+        awaitTask(faults.start(kMillSampleWaiting, 210, QStringLiteral("MILL_03"), QStringLiteral("A20"), 0,
+                               QStringLiteral("sample")));
+        const SetupPayload paused = awaitTask(api.lookup(kMillSampleWaiting));
+        QVERIFY(paused.machineFault.active);
+        QVERIFY(paused.sampleRun->timingPaused);
+        QCOMPARE(paused.sampleRun->faultPauses.size(), std::size_t(1));
+        QCOMPARE(refusalOf(api.completeSample(kMillSampleWaiting)), QStringLiteral("setup_timing_paused"));
+    }
+
+    void setupNgIsAddedAndVoidedByTheRights()
+    {
+        StandIn standIn;
+        const SetupApi technician = setupApiOf("T001", "tech123");
+        const std::vector<Json> options = awaitTask(technician.ngOptions());
+        // The active setup reasons; one asks for a note.
+        QVERIFY(options.size() >= 3);
+        QCOMPARE(std::count_if(options.begin(), options.end(),
+                               [](const Json& o) { return jsonFlag(o, "is_other", FlagRule::TrueOnly); }),
+                 1);
+        const long long other =
+            jsonInt(*std::find_if(options.begin(), options.end(),
+                                  [](const Json& o) { return jsonFlag(o, "is_other", FlagRule::TrueOnly); }),
+                    "id");
+
+        const SetupPayload seeded = awaitTask(technician.lookup(kLathePaused));
+        QVERIFY(jsonFlag(ngRecord(seeded, 72), "is_voided", FlagRule::TrueOnly));
+        QCOMPARE(jsonInt(ngRecord(seeded, 73), "stage_no"), 2LL);
+        QVERIFY(!jsonFlag(ngRecord(seeded, 71), "can_void", FlagRule::TrueOnly)); // not the technician's right
+
+        QCOMPARE(refusalOf(technician.addNg(kLathePaused, {}, other, 1)), QStringLiteral("setup_ng_note_required"));
+        QCOMPARE(refusalOf(technician.addNg(kLathePaused, {}, 4, 1)), QStringLiteral("setup_ng_reason_required"));
+        QCOMPARE(refusalOf(technician.addNg(kLathePaused, {}, 1, 0)), QStringLiteral("setup_ng_qty_invalid"));
+        const SetupPayload added = awaitTask(technician.addNg(kLathePaused, QStringLiteral("刀具崩裂"), other, 2));
+        const Json record = added.ngRecords.back();
+        QCOMPARE(jsonInt(record, "stage_no"), 2LL); // the stage at work
+        QCOMPARE(jsonInt(record, "quantity"), 2LL);
+        QCOMPARE(jsonText(record, "machine_no"), QStringLiteral("LATHE_02"));
+        QCOMPARE(refusalOf(technician.voidNg(kLathePaused, jsonInt(record, "id"))),
+                 QStringLiteral("ng_void_no_permission"));
+
+        const SetupApi admin = setupApiOf("A001", "admin123");
+        QVERIFY(jsonFlag(ngRecord(awaitTask(admin.lookup(kLathePaused)), 71), "can_void", FlagRule::TrueOnly));
+        const SetupPayload voided = awaitTask(admin.voidNg(kLathePaused, 71));
+        QVERIFY(jsonFlag(ngRecord(voided, 71), "is_voided", FlagRule::TrueOnly));
+        QVERIFY(!jsonFlag(ngRecord(voided, 71), "can_void", FlagRule::TrueOnly));
+        QCOMPARE(jsonInt(ngRecord(voided, 71), "display_quantity"), 2LL);
+        QCOMPARE(refusalOf(admin.voidNg(kLathePaused, 71)), QStringLiteral("ng_already_voided"));
     }
 };
 

@@ -14,7 +14,8 @@ Session technician()
     Session session;
     session.cookie = QStringLiteral("PHPSESSID=t");
     session.role = QStringLiteral("technician");
-    session.permissions = {QStringLiteral("module_setup")};
+    session.permissions = {QStringLiteral("module_setup"), QStringLiteral("machine_fault_report"),
+                           QStringLiteral("machine_fault_clear")};
     return session;
 }
 
@@ -157,6 +158,22 @@ private slots:
         QCOMPARE(SetupHomePageProbe::field(scene.page)->text(), QString());
         QCOMPARE(scene.listLoads(), loadsBefore + 1);
         QCOMPARE(SetupHomePageProbe::resetCounter(scene.page), 1);
+    }
+
+    void aSampleOpensTheSampleScreenWithoutTheUsersRights()
+    {
+        Json running = sampleSetup("in_progress");
+        HomeScene scene(jsonReply(running));
+        scene.type(QStringLiteral("C1"));
+        SetupSamplePage* sample = nullptr;
+        QTRY_VERIFY((sample = qobject_cast<SetupSamplePage*>(scene.navigator.topPage())));
+        QTest::qWait(50);
+        // The technician may report and clear faults elsewhere; here neither is offered.
+        QVERIFY(buttonOf(sample, "completeButton")->isVisibleTo(sample));
+        QVERIFY(!buttonOf(sample, "reportFaultButton")->isVisibleTo(sample));
+        QVERIFY(!buttonOf(sample, "clearFaultButton")->isVisibleTo(sample));
+        scene.navigator.pop();
+        QTRY_VERIFY(!SetupHomePageProbe::busy(scene.page));
     }
 
     void leavingTheModeScreenWithoutChoosingEndsTheLoop()

@@ -7,9 +7,12 @@
 #include "pages/page_scene.h"
 #include "pages/setup_home_page.h"
 #include "pages/setup_job_page.h"
+#include "pages/setup_ng_page.h"
+#include "pages/setup_sample_page.h"
 #include "pages/setup_stage_page.h"
 #include "setup/setup_api.h"
 #include "toolkit/labeled_text_field.h"
+#include "toolkit/navigator.h"
 #include "toolkit/snack_bar.h"
 
 #include <QLabel>
@@ -54,6 +57,25 @@ public:
             }
         }
     }
+};
+
+class SetupSamplePageProbe {
+public:
+    static bool busy(SetupSamplePage* page) { return page->_busy; }
+    static bool timerActive(SetupSamplePage* page) { return page->_timer.isActive(); }
+    static const MachineFaultInfo& shownFault(SetupSamplePage* page) { return page->_shownFault; }
+    static void selectMachine(SetupSamplePage* page, const QString& code)
+    {
+        page->_selectedMachine = code;
+        page->_render();
+    }
+};
+
+class SetupNgPageProbe {
+public:
+    static bool busy(SetupNgPage* page) { return page->_busy; }
+    static bool voiding(SetupNgPage* page) { return page->_voiding; }
+    static void voidNg(SetupNgPage* page, const Json& record) { fireAndForget(page->_voidNg(record)); }
 };
 
 inline const QString kSetupPath = QStringLiteral("/api/setup_api.php");
@@ -168,8 +190,47 @@ struct SetupScene : PageScene {
         return page;
     }
 
+    SetupSamplePage* pushSample(const Json& setup, std::optional<QString> fixedMachine = std::nullopt,
+                                const QString& role = QStringLiteral("technician"),
+                                const QStringList& permissions = {QStringLiteral("machine_fault_report"),
+                                                                  QStringLiteral("machine_fault_clear")})
+    {
+        auto* page = new SetupSamplePage(api, payloadOf(setup), std::move(fixedMachine), QStringLiteral("setup_home"),
+                                         role, permissions);
+        navigator.pushDetached(page);
+        QCoreApplication::processEvents();
+        return page;
+    }
+
     QString snack() const { return SnackBar::visibleText(&navigator); }
 };
+
+// A sample-mode order of the mill; `status` empty: no sample run yet.
+inline Json sampleSetup(const char* status = "")
+{
+    Json setup = productionSetup();
+    setup["workflow"] = Json{{"mode", "sample"}, {"total_stages", nullptr}};
+    setup["stages"] = Json::array();
+    setup["current_stage"] = nullptr;
+    setup["sample_run"] = nullptr;
+    if (*status) {
+        setup["sample_run"] = Json{{"id", 40},
+                                   {"machine_no", "MILL_03"},
+                                   {"machine_label", ""},
+                                   {"start_at", "2026-11-05 08:00:00"},
+                                   {"duration_seconds", 600},
+                                   {"status", status},
+                                   {"timing_state", "running"}};
+    }
+    return setup;
+}
+
+// The NG reasons of the setup type the scripted server offers; "其他" asks for a note.
+inline FakeServer::Response setupNgOptions()
+{
+    return FakeServer::Response::json(R"({"success":true,"options":[
+        {"id":1,"name":"尺寸不良","is_other":false},{"id":3,"name":"毛邊"},{"id":9,"name":"其他","is_other":true}]})");
+}
 
 // The shown button of that name.
 inline QPushButton* buttonOf(QWidget* page, const char* name)
@@ -182,3 +243,30 @@ inline QString labelOf(QWidget* page, const char* name)
 {
     return shownTexts(page, QString::fromLatin1(name)).value(0);
 }
+
+// The NG screen pushed over the setup home, and the value it closes with once it closed.
+struct SetupNgScene : SetupScene {
+    SetupNgPage* page = nullptr;
+    std::optional<QVariant> result;
+
+    // "ng_options" answers setupNgOptions() unless given; an action not given is refused.
+    explicit SetupNgScene(const Json& setup, QMap<QString, FakeServer::Response> replies = {})
+    {
+        if (!replies.contains(QStringLiteral("ng_options"))) {
+            replies.insert(QStringLiteral("ng_options"), setupNgOptions());
+        }
+        answerActions(server, kSetupPath, replies);
+        page = new SetupNgPage(api, payloadOf(setup));
+        fireAndForget(awaitClose(&navigator, page, &result));
+        // Texts, then the reasons (none when they fail to load).
+        (void)QTest::qWaitFor([this] { return !requestsFor(server, kSetupPath, "ng_options").isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([this] { return !shownNamed(page, QStringLiteral("reasonRow")).isEmpty(); }, 1000);
+    }
+
+    static QCoro::Task<void> awaitClose(Navigator* navigator, QWidget* page, std::optional<QVariant>* out)
+    {
+        *out = co_await navigator->push(page);
+    }
+
+    bool closedWithPayload() const { return result && result->metaType() == QMetaType::fromType<SetupPayload>(); }
+};

@@ -91,6 +91,9 @@ private slots:
         typePiece(page, QStringLiteral("1"), QStringLiteral("0"));
         buttonOf(page, "completeButton")->click();
         answerNgQuestion(page, "hasNgButton");
+        // The NG screen left without saving.
+        QTRY_VERIFY(qobject_cast<SetupNgPage*>(scene.navigator.topPage()));
+        scene.navigator.pop();
         QTRY_COMPARE(scene.snack(), appText("setup_ng_qty_invalid"));
         QVERIFY(requestsFor(scene.server, kSetupPath, "complete_setup").isEmpty());
         QVERIFY(!SetupStagePageProbe::busy(page));
@@ -106,8 +109,35 @@ private slots:
         typePiece(page, QStringLiteral("1"), QStringLiteral("0"));
         buttonOf(page, "completeButton")->click();
         answerNgQuestion(page, "hasNgButton");
+        QTRY_VERIFY(qobject_cast<SetupNgPage*>(scene.navigator.topPage()));
+        scene.navigator.pop();
         QTRY_COMPARE(scene.navigator.topPage(), scene.home);
         QTRY_COMPARE(scene.snack(), doneText(2));
+    }
+
+    void hasNgCompletesWithTheNgTheNgScreenAdded()
+    {
+        SetupScene scene;
+        Json setup = runningSetup();
+        setup["ng_records"] = Json::array({Json{{"stage_no", 1}, {"option_name", "毛邊"}, {"quantity", 2}}});
+        answerActions(scene.server, kSetupPath,
+                      {{QStringLiteral("ng_options"), setupNgOptions()},
+                       {QStringLiteral("complete_setup"), jsonReply(productionSetup())}});
+        SetupStagePage* page = scene.pushStage(setup);
+        typePiece(page, QStringLiteral("1"), QStringLiteral("0"));
+        buttonOf(page, "completeButton")->click();
+        answerNgQuestion(page, "hasNgButton");
+        SetupNgPage* ng = nullptr;
+        QTRY_VERIFY((ng = qobject_cast<SetupNgPage*>(scene.navigator.topPage())));
+        QVERIFY(requestsFor(scene.server, kSetupPath, "complete_setup").isEmpty());
+        // The stage screen's payload, all stages' NG included.
+        QTRY_COMPARE(shownNamed(ng, QStringLiteral("ngRecordRow")).size(), 1);
+        Json added = setup;
+        added["ng_records"].push_back(Json{{"stage_no", 2}, {"option_name", "刮傷"}, {"quantity", 1}});
+        scene.navigator.pop(QVariant::fromValue(payloadOf(added)));
+        QTRY_COMPARE(scene.navigator.topPage(), scene.home);
+        QTRY_COMPARE(scene.snack(), doneText(2));
+        QCOMPARE(requestsFor(scene.server, kSetupPath, "complete_setup").size(), 1);
     }
 
     void aCompletedStageGoesHomeWithItsNumber()

@@ -93,7 +93,9 @@ private slots:
         auto* fields = page->findChild<PieceTimeFields*>();
         QCOMPARE(fields->minutesInput()->text(), QStringLiteral("2"));
         QCOMPARE(fields->secondsInput()->text(), QStringLiteral("5"));
-        QVERIFY(shownTexts(page, QStringLiteral("stagePiece")).value(0).contains(QStringLiteral("2 ")));
+        QCOMPARE(shownTexts(page, QStringLiteral("stagePiece")).value(0),
+                 appText("prod_piece_time_short") + QStringLiteral(u"：2 ") + appText("setup_minutes")
+                     + QStringLiteral(" 5 ") + appText("prod_seconds_unit"));
         QCOMPARE(shownTexts(page, QStringLiteral("stagePiece")).value(1), appText("production_piece_time_missing"));
     }
 

@@ -41,6 +41,32 @@ private slots:
         QCOMPARE(setupSampleShouldRecover(error), sample);
     }
 
+    void sampleStartFailureKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<SetupApiErrorKind>("kind");
+        QTest::addColumn<QString>("shown");
+        const auto http = SetupApiErrorKind::httpStatus;
+        QTest::newRow("started, not read back")
+            << "sample_started_refresh_failed" << http << "sample_started_refresh_failed";
+        QTest::newRow("refresh failed") << "setup_refresh_failed" << http << "sample_started_refresh_failed";
+        QTest::newRow("any key of an unreadable start")
+            << "x" << SetupApiErrorKind::refreshFailed << "sample_started_refresh_failed";
+        QTest::newRow("the client's own failure")
+            << "setup_save_failed" << SetupApiErrorKind::timeout << "sample_start_failed";
+        QTest::newRow("a refusal") << "machine_occupied" << http << "machine_occupied";
+        QTest::newRow("a refusal in an unusable reply")
+            << "machine_occupied" << SetupApiErrorKind::refreshFailed << "machine_occupied";
+        QTest::newRow("the server's own start failure") << "sample_start_failed" << http << "sample_start_failed";
+    }
+    void sampleStartFailureKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(SetupApiErrorKind, kind);
+        QFETCH(QString, shown);
+        QCOMPARE(setupSampleStartFailureKey(SetupApiException(key, kind)), shown);
+    }
+
     void lookupShowsActive_data()
     {
         QTest::addColumn<QString>("run");
