@@ -123,6 +123,7 @@ QCoro::Task<void> SetupNgPage::_load()
             co_return;
         }
         _options = std::move(options);
+        _renderReasons();
         _render();
     } catch (const std::exception&) {
         // No reasons: saving asks for one.
@@ -232,9 +233,20 @@ void SetupNgPage::_renderReasons()
         auto* row = new QRadioButton(shownText(jsonText(option, "name")), box);
         row->setObjectName(QStringLiteral("reasonRow"));
         row->setAutoExclusive(false);
-        row->setChecked(_chosen && jsonInt(option, "id") == *_chosen);
+        row->setProperty("optionId", jsonInt(option, "id"));
         connect(row, &QRadioButton::clicked, this, [this, option] { _chooseReason(option); });
         _reasons->addWidget(row);
+    }
+}
+
+// The rows stay while a reason is chosen: rebuilding them under the click would delete the
+// button being clicked and lose the keyboard focus.
+void SetupNgPage::_showChosenReason()
+{
+    for (int i = 0; i < _reasons->count(); ++i) {
+        if (auto* row = qobject_cast<QRadioButton*>(_reasons->itemAt(i)->widget())) {
+            row->setChecked(_chosen && row->property("optionId").toLongLong() == *_chosen);
+        }
     }
 }
 
@@ -289,7 +301,7 @@ void SetupNgPage::_render()
     _bar->titleLabel()->setText(appText("setup_ng"));
     _drawingLine->setText(appText("setup_drawing_no") + kColon + _payload.job.drawingNo);
     _reasonCaption->setText(appText("setup_ng_reason"));
-    _renderReasons();
+    _showChosenReason();
     _quantityField->setLabel(appText("setup_ng_qty"));
     _noteField->setLabel(appText("setup_ng_other_note"));
     _noteField->setVisible(_other);

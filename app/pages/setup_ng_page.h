@@ -41,6 +41,7 @@ private:
     void _chooseReason(const Json& option);
     void _render();
     void _renderReasons();
+    void _showChosenReason();
     void _renderRecords();
 
     const SetupApi _api;

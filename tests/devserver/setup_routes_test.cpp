@@ -194,8 +194,8 @@ private slots:
         const QString cookie = standInCookie("T001", "tech123");
         const SetupApi api(cookie, QStringLiteral("zh-TW"));
         const MachineFaultApi faults(cookie, QStringLiteral("zh-TW"));
-        awaitTask(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_03")));
-        awaitTask(faults.start(kMillSampleWaiting, 210, QStringLiteral("MILL_03"), QStringLiteral("A20"), 0,
+        awaitTask(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_04")));
+        awaitTask(faults.start(kMillSampleWaiting, 210, QStringLiteral("MILL_04"), QStringLiteral("A20"), 0,
                                QStringLiteral("sample")));
         const SetupPayload paused = awaitTask(api.lookup(kMillSampleWaiting));
         QVERIFY(paused.machineFault.active);
