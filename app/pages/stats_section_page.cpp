@@ -187,7 +187,8 @@ QCoro::Task<void> StatsSectionPage::_load()
         if (!self || generation != _generation) {
             co_return;
         }
-        StatsView view = co_await onWorker(&viewOf, _kind, reply, AppTextSnapshot::take(statsTextKeys()));
+        const AppTextSnapshot texts = AppTextSnapshot::take(statsTextKeys());
+        StatsView view = co_await onWorker(&viewOf, _kind, reply, texts);
         if (!self || generation != _generation) {
             co_return;
         }

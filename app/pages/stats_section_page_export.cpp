@@ -40,7 +40,8 @@ QCoro::Task<void> StatsSectionPage::_export()
         query.append({QStringLiteral("all"), QStringLiteral("1")});
         query.append({QStringLiteral("page_size"), QStringLiteral("500")});
         try {
-            StatsReply all = co_await api.get(statsActionFor(_kind), query);
+            const QString action = statsActionFor(_kind);
+            StatsReply all = co_await api.get(action, query);
             reply = std::move(all);
         } catch (const std::exception&) {
             // The page shown is exported instead, without a word on the failed read.
@@ -49,9 +50,10 @@ QCoro::Task<void> StatsSectionPage::_export()
             co_return;
         }
     }
+    const AppTextSnapshot texts = AppTextSnapshot::take(statsExportTextKeys());
     std::optional<QByteArray> bytes;
     try {
-        bytes = co_await onWorker(&workbookOf, _kind, reply, AppTextSnapshot::take(statsExportTextKeys()));
+        bytes = co_await onWorker(&workbookOf, _kind, reply, texts);
     } catch (const std::exception&) {
         bytes.reset();
     }
