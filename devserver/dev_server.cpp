@@ -41,6 +41,7 @@ void DevServer::_registerRoutes()
     registerEmployeeRoutes(*_server, _state);
     registerProductionRoutes(*_server, _state);
     registerOutsourceRoutes(*_server, _state);
+    registerStatsRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

@@ -9,6 +9,7 @@
 #include "pages/packaging_home_page.h"
 #include "pages/scan_job_page.h"
 #include "pages/setup_home_page.h"
+#include "pages/stats_home_page.h"
 #include "pages/war_room_page.h"
 #include "toolkit/snack_bar.h"
 
@@ -32,7 +33,7 @@ std::vector<HomeOpener>& homeOpeners()
         {QStringLiteral("module_machine_fault"), QString(), // unnamed so module homes skip it
          [](const Session& s) { return new MachineFaultHomePage(s); }},
         {QStringLiteral("production_abnormal_history"), kProductionAbnormalHistoryRoute, {}},
-        {QStringLiteral("module_stats"), kStatsHomeRoute, {}},
+        {QStringLiteral("module_stats"), kStatsHomeRoute, [](const Session& s) { return new StatsHomePage(s); }},
         {QStringLiteral("module_admin"), kAdminHomeRoute, [](const Session& s) { return new AdminHomePage(s); }},
         {QStringLiteral("field_work"), kFieldWorkRoute, {}},
         {QStringLiteral("job_qr_work"), kJobQrWorkRoute,

@@ -9,7 +9,7 @@
 #include "machines/machine_catalog.h"
 #include "navigation/app_navigation.h"
 #include "navigation/module_navigation_footer.h"
-#include "toolkit/date_picker.h"
+#include "stats_ui/stats_custom_range_pick.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/theme.h"
@@ -177,29 +177,13 @@ QCoro::Task<void> MachineFaultTimePage::_load()
 QCoro::Task<void> MachineFaultTimePage::_pickRange()
 {
     QPointer<MachineFaultTimePage> self(this);
-    const QDate today = QDate::currentDate();
-    const QDate first(2017, 1, 1);
-    const QDate last(today.year() + 2, 1, 1);
-    // Built apart from the co_await: GCC 12 destroys an aggregate made inside one twice.
-    const DatePickerRequest startRequest{
-        _from.value_or(today), first, last, appText("stats_from"), appText("stats_cancel"), appText("stats_ok")};
-    const std::optional<QDate> start = co_await DatePicker::instance().pick(this, startRequest);
-    if (!start || !self) {
-        co_return;
-    }
-    const DatePickerRequest endRequest{std::max(_to.value_or(*start), *start),
-                                       *start,
-                                       last,
-                                       appText("stats_to"),
-                                       appText("stats_cancel"),
-                                       appText("stats_ok")};
-    const std::optional<QDate> end = co_await DatePicker::instance().pick(this, endRequest);
-    if (!end || !self) {
+    const std::optional<StatsCustomRange> range = co_await pickStatsCustomRange(this, _from, _to, QDate::currentDate());
+    if (!range || !self) {
         co_return;
     }
     _period = QStringLiteral("custom");
-    _from = start;
-    _to = end;
+    _from = range->start;
+    _to = range->end;
     co_await _load();
 }
 

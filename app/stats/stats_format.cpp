@@ -15,11 +15,10 @@ QString personName(const Json& row, const Translate& translate)
     return name.isEmpty() ? translate(QStringLiteral("stats_history_unrecorded")) : name;
 }
 
-} // namespace
-
-QString formatStatsSeconds(long long seconds)
+template <typename Translate>
+QString secondsText(long long seconds, const Translate& translate)
 {
-    const QString secondWord = appText("prod_seconds");
+    const QString secondWord = translate(QStringLiteral("prod_seconds"));
     if (seconds <= 0) {
         return QStringLiteral("0") + secondWord;
     }
@@ -33,14 +32,37 @@ QString formatStatsSeconds(long long seconds)
             ++tenths;
         }
         return QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10)
-            + appText("duration_hours");
+            + translate(QStringLiteral("duration_hours"));
     }
     const long long rest = seconds % 60;
-    QString text = QString::number(seconds / 60) + appText("setup_minutes");
+    QString text = QString::number(seconds / 60) + translate(QStringLiteral("setup_minutes"));
     if (rest != 0) {
         text += QString::number(rest) + secondWord;
     }
     return text;
+}
+
+} // namespace
+
+QString formatStatsSeconds(long long seconds)
+{
+    return secondsText(seconds, [](const QString& key) { return appText(key); });
+}
+
+QString formatStatsSeconds(long long seconds, const AppTextSnapshot& texts)
+{
+    return secondsText(seconds, [&texts](const QString& key) { return texts.get(key); });
+}
+
+QString statsDeptLabelKey(const QString& dept)
+{
+    if (dept == QLatin1String("lathe")) {
+        return QStringLiteral("stats_dept_lathe");
+    }
+    if (dept == QLatin1String("mill")) {
+        return QStringLiteral("stats_dept_mill");
+    }
+    return QStringLiteral("stats_dept_other");
 }
 
 QString statsPersonName(const Json& row)

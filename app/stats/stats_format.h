@@ -11,6 +11,10 @@ class AppTextSnapshot;
 
 // How long something took: "0秒", "59秒", "1分鐘1秒", "1.3小時" (tenths, halves up).
 QString formatStatsSeconds(long long seconds);
+QString formatStatsSeconds(long long seconds, const AppTextSnapshot& texts);
+
+// The label key of a department code: lathe, mill, and "other" for anything else, none included.
+QString statsDeptLabelKey(const QString& dept);
 
 // Who did it: the "unrecorded" text for a person not recorded or without a name.
 QString statsPersonName(const Json& row);

@@ -116,17 +116,6 @@ StatsXlsxValueRow valueRow(StatsXlsxCellRow cells)
     return row;
 }
 
-QString deptLabelKey(const QString& dept)
-{
-    if (dept == QLatin1String("lathe")) {
-        return QStringLiteral("stats_dept_lathe");
-    }
-    if (dept == QLatin1String("mill")) {
-        return QStringLiteral("stats_dept_mill");
-    }
-    return QStringLiteral("stats_dept_other");
-}
-
 // Records filed by their `dept` text, in reply order; other departments are dropped.
 struct DeptRecords {
     std::vector<Json> lathe;
@@ -189,7 +178,7 @@ StatsExcelPayload summaryPayload(const Json& reply, const AppTextSnapshot& texts
                                      "stats_overdue_work", "stats_deliverable_jobs"});
         for (const Json& row : rows) {
             payload.rows.push_back(valueRow(
-                {dateOf(row, "date"), StatsXlsxText{texts.get(deptLabelKey(textOf(row, "dept")))},
+                {dateOf(row, "date"), StatsXlsxText{texts.get(statsDeptLabelKey(textOf(row, "dept")))},
                  numberOf(row, "completed_work"), numberOf(row, "overdue_work"), numberOf(row, "deliverable_jobs")}));
         }
         return payload;

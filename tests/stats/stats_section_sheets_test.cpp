@@ -2,7 +2,7 @@
 #include "l10n/app_text_snapshot.h"
 #include "stats/stats_section_sheets.h"
 #include "stats/stats_xlsx_message.h"
-#include "stats_workbook_reading.h"
+#include "support/stats_workbook_reading.h"
 #include "support/test_registry.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "stats/stats_xlsx_book.h"
 #include "stats/stats_xlsx_sheet_view.h"
-#include "stats_workbook_reading.h"
 #include "support/artifacts.h"
+#include "support/stats_workbook_reading.h"
 #include "support/test_registry.h"
 #include "support/xlsx_reading.h"
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <stdexcept>
 
 // Answers file dialogs as scripted and records what was asked.
@@ -19,7 +20,8 @@ public:
 
     std::optional<QString> openAnswer;
     std::optional<QString> saveAnswer;
-    bool saveFails = false; // the save dialog cannot be shown
+    bool saveFails = false;             // the save dialog cannot be shown
+    std::function<void()> beforeAnswer; // runs while the save dialog is open, e.g. to leave the screen
     QList<Call> calls;
 
     QCoro::Task<std::optional<QString>> openFile(QString title, QString filterLabel, QStringList extensions,
@@ -34,6 +36,9 @@ public:
         calls.append({QStringLiteral("save"), suggestedName, filterLabel, {extension}});
         if (saveFails) {
             throw std::runtime_error("no save dialog");
+        }
+        if (beforeAnswer) {
+            beforeAnswer();
         }
         co_return saveAnswer;
     }

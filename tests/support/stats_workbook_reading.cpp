@@ -1,4 +1,4 @@
-#include "stats_workbook_reading.h"
+#include "support/stats_workbook_reading.h"
 
 #include "support/xlsx_reading.h"
 

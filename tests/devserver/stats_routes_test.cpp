@@ -1,0 +1,240 @@
+#include "dev_server.h"
+#include "net/json_read.h"
+#include "net/server_config.h"
+#include "stats/stats_api.h"
+#include "support/await.h"
+#include "support/fake_server.h"
+#include "support/stand_in_sign_in.h"
+#include "support/test_registry.h"
+
+#include <QDateTime>
+#include <QTest>
+
+#include <set>
+
+namespace {
+
+StatsApi signedIn(const char* account, const char* password)
+{
+    return StatsApi(standInCookie(account, password), QStringLiteral("zh-TW"));
+}
+
+QString failureKey(const StatsApi& api, const QString& action, const QueryItems& query)
+{
+    try {
+        awaitTask(api.get(action, query));
+    } catch (const StatsApiException& error) {
+        return error.messageKey;
+    }
+    return {};
+}
+
+QueryItems period(const char* name)
+{
+    return {{QStringLiteral("period"), QString::fromLatin1(name)}};
+}
+
+QueryItems march(QueryItems more = {})
+{
+    QueryItems query{{QStringLiteral("period"), QStringLiteral("custom")},
+                     {QStringLiteral("date_from"), QStringLiteral("2026-03-01")},
+                     {QStringLiteral("date_to"), QStringLiteral("2026-03-31")}};
+    query.append(more);
+    return query;
+}
+
+QDate taiwanToday()
+{
+    return QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date();
+}
+
+QString day(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+// The stand-in's statistics endpoint: rights, periods and seeds that reach every state the
+// statistics screens and exports show.
+class StatsRoutesTest : public QObject {
+    Q_OBJECT
+
+    devserver::DevServer _server;
+    std::unique_ptr<ScopedServerUrl> _url;
+
+private slots:
+    void initTestCase()
+    {
+        _url = std::make_unique<ScopedServerUrl>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(_server.start(0))));
+    }
+    void cleanupTestCase() { _url.reset(); }
+
+    void rights()
+    {
+        QCOMPARE(failureKey(StatsApi(QString(), QStringLiteral("zh-TW")), "summary", period("today")),
+                 QStringLiteral("login_required"));
+        QCOMPARE(failureKey(signedIn("T001", "tech123"), "summary", period("today")),
+                 QStringLiteral("stats_no_permission"));
+        QVERIFY(failureKey(signedIn("O001", "office123"), "summary", period("today")).isEmpty());
+        QVERIFY(failureKey(signedIn("A001", "admin123"), "people", period("today")).isEmpty());
+    }
+
+    void periodsInTaiwanDays_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        const QDate today = taiwanToday();
+        QTest::newRow("today") << "today" << today << today;
+        QTest::newRow("week from Monday") << "week" << today.addDays(1 - today.dayOfWeek()) << today;
+        QTest::newRow("month") << "month" << QDate(today.year(), today.month(), 1) << today;
+    }
+    void periodsInTaiwanDays()
+    {
+        QFETCH(QString, name);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        const StatsReply reply =
+            awaitTask(signedIn("A001", "admin123").get(QStringLiteral("summary"), period(name.toLatin1().constData())));
+        QCOMPARE(jsonText(*reply, "date_from"), day(from));
+        QCOMPARE(jsonText(*reply, "date_to"), day(to));
+    }
+
+    void badCustomDaysAreRefused_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("end before start") << "2026-03-05"
+                                          << "2026-03-03";
+        QTest::newRow("no such day") << "2026-02-30"
+                                     << "2026-03-03";
+        QTest::newRow("missing end") << "2026-03-03"
+                                     << "";
+        QTest::newRow("not a date") << "03/03/2026"
+                                    << "2026-03-05";
+        QTest::newRow("over a year") << "2024-01-01"
+                                     << "2026-01-01";
+    }
+    void badCustomDaysAreRefused()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const QueryItems query{{QStringLiteral("period"), QStringLiteral("custom")},
+                               {QStringLiteral("date_from"), from},
+                               {QStringLiteral("date_to"), to}};
+        QCOMPARE(failureKey(signedIn("A001", "admin123"), QStringLiteral("machines"), query),
+                 QStringLiteral("stats_invalid_range"));
+    }
+
+    void summaryHasRowsExceptForToday()
+    {
+        const StatsApi api = signedIn("O001", "office123");
+        const StatsReply today = awaitTask(api.get(QStringLiteral("summary"), period("today")));
+        QVERIFY(!today->contains("rows"));
+        QVERIFY(jsonInt(jsonMember(*today, "completed_work"), "other") > 0);
+        const StatsReply custom = awaitTask(api.get(
+            QStringLiteral("summary"), {{"period", "custom"}, {"date_from", "2026-03-03"}, {"date_to", "2026-03-05"}}));
+        const std::vector<Json> rows = jsonObjectList(*custom, "rows");
+        QCOMPARE(rows.size(), std::size_t(9));
+        QCOMPARE(jsonText(rows.front(), "date"), QStringLiteral("2026-03-03"));
+        QCOMPARE(jsonText(rows.back(), "date"), QStringLiteral("2026-03-05"));
+    }
+
+    void drawingsPageAndSearch()
+    {
+        const StatsApi api = signedIn("A001", "admin123");
+        const StatsReply first =
+            awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", ""}, {"page", "1"}})));
+        QCOMPARE(jsonInt(*first, "total"), 75);
+        QCOMPARE(jsonObjectList(*first, "items").size(), std::size_t(30));
+        const StatsReply third =
+            awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", ""}, {"page", "3"}})));
+        QCOMPARE(jsonInt(*third, "page"), 3);
+        QCOMPARE(jsonObjectList(*third, "items").size(), std::size_t(15));
+        bool noControl = false;
+        bool noCompletion = false;
+        bool noPiece = false;
+        for (const StatsReply& reply : {first, third}) {
+            for (const Json& item : jsonObjectList(*reply, "items")) {
+                noControl = noControl || !item.contains("control_no");
+                noCompletion = noCompletion || !item.contains("completed_at");
+                noPiece = noPiece || !item.contains("piece_seconds");
+            }
+        }
+        QVERIFY(noControl && noCompletion && noPiece);
+        const StatsReply found =
+            awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", "d-202603-007"}, {"page", "1"}})));
+        QCOMPARE(jsonInt(*found, "total"), 1);
+        QCOMPARE(jsonText(jsonObjectList(*found, "items").front(), "drawing_no"), QStringLiteral("D-202603-007"));
+    }
+
+    void machinesAsGroupsTodayAndRowsOtherwise()
+    {
+        const StatsApi api = signedIn("A001", "admin123");
+        const StatsReply today = awaitTask(api.get(QStringLiteral("machines"), period("today")));
+        const Json& groups = jsonMember(*today, "groups");
+        QCOMPARE(jsonObjectList(groups, "lathe").size(), std::size_t(8));
+        QCOMPARE(jsonObjectList(groups, "mill").size(), std::size_t(14));
+        QVERIFY(jsonObjectList(groups, "other").empty());
+        const StatsReply custom =
+            awaitTask(api.get(QStringLiteral("machines"),
+                              {{"period", "custom"}, {"date_from", "2026-03-03"}, {"date_to", "2026-03-03"}}));
+        std::set<QString> depts;
+        bool nullUtilisation = false;
+        bool noneAvailable = false;
+        for (const Json& row : jsonObjectList(*custom, "rows")) {
+            depts.insert(row.contains("dept") ? jsonText(row, "dept") : QStringLiteral("(none)"));
+            nullUtilisation = nullUtilisation || jsonMember(row, "utilization_pct").is_null();
+            noneAvailable = noneAvailable || jsonInt(row, "available_seconds") == 0;
+        }
+        QCOMPARE(depts, (std::set<QString>{"lathe", "mill", "drill", "(none)"}));
+        QVERIFY(nullUtilisation && noneAvailable);
+    }
+
+    void setupEfficiencyNgAndPeopleReachEveryState()
+    {
+        const StatsApi api = signedIn("A001", "admin123");
+        const StatsReply setup = awaitTask(api.get(QStringLiteral("technician_setup"), period("today")));
+        QVERIFY(jsonObjectList(jsonMember(*setup, "groups"), "lathe").empty());
+        bool unrecorded = false;
+        for (const Json& person : jsonObjectList(jsonMember(*setup, "groups"), "mill")) {
+            unrecorded = unrecorded || jsonFlag(person, "unrecorded", FlagRule::TrueOnly);
+        }
+        QVERIFY(unrecorded);
+        QVERIFY(!jsonObjectList(*setup, "rows").empty());
+
+        const StatsReply efficiency = awaitTask(api.get(QStringLiteral("efficiency"), period("today")));
+        QStringList achievements;
+        for (const Json& item : jsonObjectList(*efficiency, "items")) {
+            achievements << jsonText(item, "achievement_pct");
+        }
+        QCOMPARE(achievements, (QStringList{"92.3", "85", "80", "79.9", ""}));
+        QVERIFY(!jsonObjectList(*awaitTask(api.get(QStringLiteral("efficiency"), period("week"))), "rows").empty());
+
+        const StatsReply ng = awaitTask(api.get(QStringLiteral("ng"), {{"period", "today"}, {"page", "2"}}));
+        QCOMPARE(jsonInt(*ng, "total"), 45);
+        QCOMPARE(jsonObjectList(*ng, "items").size(), std::size_t(15));
+        QVERIFY(!jsonObjectList(*ng, "reasons").empty());
+        const StatsReply all = awaitTask(
+            api.get(QStringLiteral("ng"), {{"period", "today"}, {"page", "2"}, {"all", "1"}, {"page_size", "500"}}));
+        QCOMPARE(jsonObjectList(*all, "items").size(), std::size_t(45));
+
+        const StatsReply people = awaitTask(api.get(QStringLiteral("people"), period("week")));
+        bool unrecordedPerson = false;
+        bool nullPercent = false;
+        bool undated = false;
+        for (const char* list : {"masters", "operators"}) {
+            for (const Json& person : jsonObjectList(*people, list)) {
+                unrecordedPerson = unrecordedPerson || jsonFlag(person, "unrecorded", FlagRule::TrueOnly);
+                nullPercent = nullPercent || (person.contains("ng_rate_pct") && person["ng_rate_pct"].is_null());
+                undated = undated || !person.contains("date");
+            }
+        }
+        QVERIFY(unrecordedPerson && nullPercent && undated);
+    }
+};
+
+TOVRA_TEST(StatsRoutesTest)
+
+#include "stats_routes_test.moc"
