@@ -1,10 +1,15 @@
 #include "routes.h"
+#include "seed.h"
+#include "setup_work.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace devserver {
@@ -53,6 +58,34 @@ Json reachedStages(long long minutesPast)
     return reached;
 }
 
+struct Reminder {
+    Json reached; // the stages reached, in rising severity
+    long long minutesPast = 0;
+};
+
+// How far a run is past its expected end now; none without an expected end.
+std::optional<Reminder> reminderOf(const Json& run, long long now)
+{
+    const long long expectedEnd = taiwanEpochSeconds(run.value("expected_end_at", Json()));
+    if (expectedEnd < 0) {
+        return std::nullopt;
+    }
+    const long long secondsPast = now - expectedEnd;
+    const long long minutesPast = secondsPast < 0 ? -1 : secondsPast / 60;
+    return Reminder{reachedStages(minutesPast), minutesPast < 0 ? 0 : minutesPast};
+}
+
+bool inProgress(const Json& run)
+{
+    return run.is_object() && run.value("status", "") == "in_progress";
+}
+
+Json jobOf(const DevState& state, const std::string& controlNo)
+{
+    const auto found = state.jobs.find(controlNo);
+    return found != state.jobs.end() ? found->value("job", Json::object()) : Json::object();
+}
+
 // Every running, unpaused production stage of the lathe and mill orders, with how far it is past
 // its expected end now.
 Json overdueActive(DevState& state, const DevEmployee&, const httplib::Request&)
@@ -64,21 +97,17 @@ Json overdueActive(DevState& state, const DevEmployee&, const httplib::Request&)
         const Json& production = work.value("production", Json::object());
         for (const Json& stage : production.value("stages", Json::array())) {
             const Json& run = stage.value("active_run", Json());
-            if (!run.is_object() || run.value("status", "") != "in_progress" || run.value("timing_paused", false)) {
+            if (!inProgress(run) || run.value("timing_paused", false)) {
                 continue;
             }
-            const long long expectedEnd = taiwanEpochSeconds(run.value("expected_end_at", Json()));
-            if (expectedEnd < 0) {
+            const std::optional<Reminder> reminder = reminderOf(run, now);
+            if (!reminder) {
                 continue;
             }
-            const long long secondsPast = now - expectedEnd;
-            const long long minutesPast = secondsPast < 0 ? -1 : secondsPast / 60;
-            const Json reached = reachedStages(minutesPast);
-            if (!reached.empty()) {
+            if (!reminder->reached.empty()) {
                 ++overdue;
             }
-            const Json job =
-                state.jobs.contains(controlNo) ? state.jobs[controlNo].value("job", Json::object()) : Json::object();
+            const Json job = jobOf(state, controlNo);
             runs.push_back(Json{{"run_id", run["id"]},
                                 {"machine_no", run["machine_no"]},
                                 {"machine_label", run.value("machine_label", "")},
@@ -87,21 +116,301 @@ Json overdueActive(DevState& state, const DevEmployee&, const httplib::Request&)
                                 {"process_name", job.value("current_process", "")},
                                 {"stage_no", stage["stage_no"]},
                                 {"expected_end_at", run["expected_end_at"]},
-                                {"reminder_stage", reached.empty() ? Json("") : reached.back()},
-                                {"minutes_after_expected", minutesPast < 0 ? 0 : minutesPast},
-                                {"reached_stages", reached}});
+                                {"reminder_stage", reminder->reached.empty() ? Json("") : reminder->reached.back()},
+                                {"minutes_after_expected", reminder->minutesPast},
+                                {"reached_stages", reminder->reached}});
         }
     }
     return Json{{"success", true}, {"runs", runs}, {"incomplete_count", runs.size()}, {"overdue_count", overdue}};
 }
 
-// The production endpoint's reads by action; the production screens add theirs here.
+// The orders that have production stages.
+bool hasProduction(const Json& work)
+{
+    const Json& stages = work.value("production", Json::object()).value("stages", Json::array());
+    return stages.is_array() && !stages.empty();
+}
+
+// Running stages first, with their reminder; then the other production orders at the last
+// stage that was worked on.
+Json homeLists(DevState& state, const DevEmployee&, const httplib::Request&)
+{
+    const long long now = static_cast<long long>(std::time(nullptr));
+    Json active = Json::array();
+    Json recent = Json::array();
+    for (const auto& [controlNo, work] : state.machineWork.items()) {
+        if (!hasProduction(work)) {
+            continue;
+        }
+        const Json job = jobOf(state, controlNo);
+        const Json& stages = work["production"]["stages"];
+        bool running = false;
+        for (const Json& stage : stages) {
+            const Json& run = stage.value("active_run", Json());
+            if (!inProgress(run)) {
+                continue;
+            }
+            running = true;
+            const std::optional<Reminder> reminder = reminderOf(run, now);
+            const bool reached = reminder && !reminder->reached.empty();
+            active.push_back(Json{{"control_no", controlNo},
+                                  {"drawing_no", job.value("drawing_no", "")},
+                                  {"stage_no", stage["stage_no"]},
+                                  {"machine_no", run.value("machine_no", "")},
+                                  {"machine_label", run.value("machine_label", "")},
+                                  {"status", run["status"]},
+                                  {"timing_state", run.value("timing_state", "running")},
+                                  {"timing_paused", run.value("timing_paused", false)},
+                                  {"reminder_stage", reached ? reminder->reached.back() : Json("")},
+                                  {"minutes_after_expected", reminder ? reminder->minutesPast : 0}});
+        }
+        if (running) {
+            continue;
+        }
+        const Json* last = &stages[0];
+        for (const Json& stage : stages) {
+            if (stage.value("production_status", "pending") != "pending") {
+                last = &stage;
+            }
+        }
+        recent.push_back(Json{{"control_no", controlNo},
+                              {"drawing_no", job.value("drawing_no", "")},
+                              {"stage_no", (*last)["stage_no"]},
+                              {"machine_no", last->value("machine_no", "")},
+                              {"machine_label", last->value("machine_label", "")},
+                              {"status", last->value("production_status", "pending")}});
+    }
+    return Json{{"success", true}, {"active", active}, {"recent", recent}};
+}
+
+// The machine a stage works on: its running run's, else its own.
+std::string stageMachine(const Json& stage)
+{
+    const Json& run = stage.value("active_run", Json());
+    return inProgress(run) ? run.value("machine_no", "") : stage.value("machine_no", "");
+}
+
+// The order's production state as the client reads it, with the caller's rights and what the
+// server decides per stage: whether it may start and whether its machine has a fault.
+Json productionReply(const DevState& state, const DevEmployee& employee, const std::string& controlNo)
+{
+    Json reply = state.machineWork.at(controlNo).at("production");
+    reply["success"] = true;
+    const Json job = jobOf(state, controlNo);
+    reply["job"] = Json{{"id", job.value("id", 0)},
+                        {"control_no", controlNo},
+                        {"drawing_no", job.value("drawing_no", "")},
+                        {"quantity", job.value("quantity", 0)},
+                        {"current_process", job.value("current_process", "")}};
+    Json activeRun = nullptr;
+    for (Json& stage : reply["stages"]) {
+        const bool running = inProgress(stage.value("active_run", Json()));
+        if (running && activeRun.is_null()) {
+            activeRun = stage["active_run"];
+        }
+        stage["fault_active"] = machineFaultOf(state, stageMachine(stage)).value("active", false);
+        stage["can_start"] = !running && stage.value("setup_completed", false) && stage.value("available_qty", 0LL) > 0;
+    }
+    reply["active_run"] = activeRun;
+    reply["has_active"] = !activeRun.is_null();
+    reply["machine_fault"] = activeRun.is_null() ? Json{{"active", false}, {"fault_started_at", nullptr}}
+                                                 : machineFaultOf(state, activeRun.value("machine_no", ""));
+    reply["permissions"] = Json{{"edit_production_quantity", employeeHolds(employee, "edit_production_quantity")},
+                                {"edit_production_ng", employeeHolds(employee, "edit_production_ng")}};
+    if (!reply.contains("ng_records")) {
+        reply["ng_records"] = Json::array();
+    }
+    return reply;
+}
+
+Json lookup(DevState& state, const DevEmployee& employee, const httplib::Request& request)
+{
+    const std::string controlNo = request.get_param_value("control_no");
+    if (!state.machineWork.contains(controlNo) || !hasProduction(state.machineWork[controlNo])) {
+        return refusal("job_not_found");
+    }
+    return productionReply(state, employee, controlNo);
+}
+
+// The production reads by action.
 const std::map<std::string, ReadAction>& readActions()
 {
     static const std::map<std::string, ReadAction> actions{
         {"overdue_active", overdueActive},
+        {"home_lists", homeLists},
+        {"lookup", lookup},
     };
     return actions;
+}
+
+Json* stageOf(Json& production, std::optional<long long> stageNo)
+{
+    for (Json& stage : production["stages"]) {
+        if (stageNo && stage.value("stage_no", 0LL) == *stageNo) {
+            return &stage;
+        }
+    }
+    return nullptr;
+}
+
+// Run ids go on from the highest the production model holds.
+long long nextRunId(const DevState& state)
+{
+    long long highest = 700;
+    for (const auto& [controlNo, work] : state.machineWork.items()) {
+        (void)controlNo;
+        for (const Json& stage : work.value("production", Json::object()).value("stages", Json::array())) {
+            const Json& run = stage.value("active_run", Json());
+            if (run.is_object()) {
+                highest = std::max(highest, run.value("id", 0LL));
+            }
+            for (const Json& done : stage.value("completed_runs", Json::array())) {
+                highest = std::max(highest, done.value("id", 0LL));
+            }
+        }
+    }
+    return highest + 1;
+}
+
+// Starts a run on a set-up stage; the refusal key, or nullptr when it started.
+const char* startRun(DevState& state, const DevEmployee& employee, Json& production, const Json& body)
+{
+    Json* stage = stageOf(production, bodyInteger(body, "stage_no"));
+    if (!stage) {
+        return "prod_save_failed";
+    }
+    if (inProgress(stage->value("active_run", Json()))) {
+        return "prod_already_active";
+    }
+    if (!stage->value("setup_completed", false)) {
+        return "prod_cannot_run_setup_incomplete";
+    }
+    const std::string machine = machineKey(body.value("machine_code", stage->value("machine_no", "")));
+    if (machine.empty()) {
+        return "setup_select_machine";
+    }
+    if (machineFaultOf(state, machine).value("active", false)) {
+        return "machine_fault_active";
+    }
+    const long long pieceSeconds = stage->value("piece_seconds", 0LL);
+    if (pieceSeconds <= 0) {
+        return "production_piece_time_missing";
+    }
+    const std::optional<long long> mold = bodyInteger(body, "mold_qty");
+    const std::optional<long long> planned = bodyInteger(body, "planned_qty");
+    if (!mold || *mold < 1 || !planned || *planned < 1) {
+        return "prod_qty_invalid";
+    }
+    if (*planned > stage->value("available_qty", 0LL)) {
+        return "prod_qty_exceeds_available";
+    }
+    const long long cycles = (*planned + *mold - 1) / *mold;
+    const long long seconds = cycles * pieceSeconds;
+    Json run{{"id", nextRunId(state)},
+             {"stage_no", (*stage)["stage_no"]},
+             {"machine_no", machine},
+             {"machine_label", ""},
+             {"operator_name", employee.name},
+             {"started_by_name", employee.name},
+             {"start_at", localNowText()},
+             {"expected_end_at", taiwanWallClock(-seconds)},
+             {"piece_seconds", pieceSeconds},
+             {"mold_qty", *mold},
+             {"planned_qty", *planned},
+             {"processed_qty", 0},
+             {"good_qty", 0},
+             {"ng_qty", 0},
+             {"status", "in_progress"},
+             {"timing_state", "running"},
+             {"timing_paused", false},
+             {"duration_seconds", 0},
+             {"duration_minutes", 0},
+             {"fault_pauses", Json::array()},
+             {"fault_pause_count", 0},
+             {"total_effective_pause_seconds", 0}};
+    (*stage)["active_run"] = std::move(run);
+    (*stage)["production_status"] = "in_progress";
+    if (!stage->contains("start_at")) {
+        (*stage)["start_at"] = localNowText();
+        (*stage)["operator_name"] = employee.name;
+    }
+    return nullptr;
+}
+
+// The NG pieces of a run: its records' sum when it has any, else its own figure.
+long long runNg(const Json& production, const Json& run)
+{
+    long long sum = 0;
+    bool matched = false;
+    for (const Json& record : production.value("ng_records", Json::array())) {
+        if (record.value("production_run_id", 0LL) == run.value("id", 0LL)) {
+            matched = true;
+            sum += record.value("quantity", 0LL);
+        }
+    }
+    return matched ? sum : run.value("ng_qty", 0LL);
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Corrects a completed run's processed quantity and keeps the audit; the refusal key, or
+// nullptr when it was corrected.
+const char* updateCompletedQty(const DevEmployee& employee, Json& production, const Json& body)
+{
+    if (!employeeHolds(employee, "edit_production_quantity")) {
+        return "prod_qty_no_permission";
+    }
+    const long long runId = bodyInteger(body, "run_id").value_or(0);
+    Json* stage = nullptr;
+    Json* run = nullptr;
+    for (Json& candidate : production["stages"]) {
+        for (Json& done : candidate["completed_runs"]) {
+            if (!run && done.value("id", 0LL) == runId) {
+                stage = &candidate;
+                run = &done;
+            }
+        }
+    }
+    if (!run) {
+        return "prod_save_failed";
+    }
+    const std::optional<long long> processed = bodyInteger(body, "processed_qty");
+    if (!processed || *processed < 0) {
+        return "prod_qty_invalid";
+    }
+    const std::string reason = trimmed(body.value("reason", ""));
+    if (reason.empty()) {
+        return "prod_qty_reason_required";
+    }
+    const long long ng = runNg(production, *run);
+    if (*processed < ng) {
+        return "prod_ng_exceeds_processed";
+    }
+    const long long good = *processed - ng;
+    const long long goodBefore = run->value("good_qty", 0LL);
+    const long long processedBefore = run->value("processed_qty", 0LL);
+    const std::string now = localNowText();
+    (*run)["qty_audits"].push_back(Json{{"modified_at", now},
+                                        {"modified_by_name", employee.name},
+                                        {"before_good_qty", goodBefore},
+                                        {"after_good_qty", good},
+                                        {"before_ng_qty", run->value("ng_qty", 0LL)},
+                                        {"after_ng_qty", ng},
+                                        {"reason", reason}});
+    (*run)["processed_qty"] = *processed;
+    (*run)["good_qty"] = good;
+    (*run)["ng_qty"] = ng;
+    (*run)["qty_modified"] = true;
+    (*run)["last_modified_at"] = now;
+    (*run)["last_modified_by_name"] = employee.name;
+    (*stage)["good_qty"] = stage->value("good_qty", 0LL) + good - goodBefore;
+    (*stage)["processed_qty"] = stage->value("processed_qty", 0LL) + *processed - processedBefore;
+    return nullptr;
 }
 
 } // namespace
@@ -122,6 +431,30 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
             return;
         }
         replyJson(response, action->second(state, *employee, request));
+    });
+    // Writes as JSON POSTs; the reply is the order's new state, or the refusal.
+    server.Post("/api/production_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(state.mutex);
+        const DevEmployee* employee = sessionEmployee(state, request);
+        if (!employee) {
+            replyJson(response, refusal("login_required"), 401);
+            return;
+        }
+        const Json body = requestJson(request);
+        const std::string controlNo = body.value("control_no", "");
+        if (!state.machineWork.contains(controlNo) || !hasProduction(state.machineWork[controlNo])) {
+            replyJson(response, refusal("job_not_found"), 404);
+            return;
+        }
+        Json& production = state.machineWork[controlNo]["production"];
+        const std::string action = body.value("action", "");
+        const char* refused = "prod_save_failed";
+        if (action == "start_run") {
+            refused = startRun(state, *employee, production, body);
+        } else if (action == "update_completed_qty") {
+            refused = updateCompletedQty(*employee, production, body);
+        }
+        replyJson(response, refused ? refusal(refused) : productionReply(state, *employee, controlNo));
     });
 }
 

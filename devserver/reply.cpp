@@ -44,4 +44,23 @@ Json requestJson(const httplib::Request& request)
     return body.is_object() ? body : Json::object();
 }
 
+std::optional<long long> bodyInteger(const Json& body, const char* key)
+{
+    const auto found = body.find(key);
+    if (found == body.end()) {
+        return std::nullopt;
+    }
+    if (found->is_number_integer()) {
+        return found->get<long long>();
+    }
+    if (found->is_string()) {
+        try {
+            return std::stoll(found->get<std::string>());
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace devserver

@@ -2,6 +2,8 @@
 
 #include "dev_server.h"
 
+#include <optional>
+
 namespace httplib {
 class Server;
 struct Request;
@@ -48,5 +50,7 @@ void replyStoredPhoto(DevState& state, std::map<long long, DevFaultPhoto> DevSta
 void replyJson(httplib::Response& response, const Json& body, int status = 200);
 // The JSON body of a POST, or an empty object when it is none.
 Json requestJson(const httplib::Request& request);
+// An integer of a body, given as a number or as its text; none when absent or unreadable.
+std::optional<long long> bodyInteger(const Json& body, const char* key);
 
 } // namespace devserver

@@ -139,6 +139,7 @@ void seedState(DevState& state)
     seedEmployeeDirectory(state);
     seedJobs(state);
     seedMachineWork(state);
+    seedProduction(state);
     seedOfflineWork(state);
     seedExceptions(state);
     seedMachineFaults(state);

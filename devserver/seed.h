@@ -21,6 +21,9 @@ void seedJobs(DevState& state);
 void seedJobCreationTexts(Json& texts);
 // Lathe and mill orders with their setup and production state, and the texts of the gate display.
 void seedMachineWork(DevState& state);
+// What the production screens need of the lathe and mill orders (set-up stages, piece times, a
+// stage without piece time) and the zh-TW texts of those screens.
+void seedProduction(DevState& state);
 // The zh-TW texts of the setup screens that the client has no built-in text for.
 void seedSetupTexts(Json& texts);
 // Orders with off-line steps for both scopes of the off-line work screen.

@@ -19,25 +19,6 @@ void refuse(httplib::Response& response, const char* key, int status = 200)
     replyJson(response, Json{{"success", false}, {"message_key", key}}, status);
 }
 
-std::optional<long long> integerOf(const Json& body, const char* key)
-{
-    const auto found = body.find(key);
-    if (found == body.end()) {
-        return std::nullopt;
-    }
-    if (found->is_number_integer()) {
-        return found->get<long long>();
-    }
-    if (found->is_string()) {
-        try {
-            return std::stoll(found->get<std::string>());
-        } catch (...) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
 // The job's setup as the client reads it, with the caller's rights and the live figures.
 Json setupReply(const DevState& state, const DevEmployee& employee, const Json& setup)
 {
@@ -61,7 +42,7 @@ Json setupReply(const DevState& state, const DevEmployee& employee, const Json& 
                                 {"edit_setup_piece_time", employeeHolds(employee, "edit_setup_piece_time")}};
     const Json& run = reply["active_run"].is_object() ? reply["active_run"] : reply["sample_run"];
     reply["machine_fault"] = run.is_object() && run.value("status", "") == "in_progress"
-        ? faultOfMachine(state, run.value("machine_no", ""))
+        ? machineFaultOf(state, run.value("machine_no", ""))
         : Json{{"active", false}, {"fault_started_at", nullptr}};
     if (!reply.contains("ng_records")) {
         reply["ng_records"] = Json::array();
@@ -172,7 +153,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
 
     if (action == "create_workflow") {
         const std::string wanted = body.value("mode", "");
-        const std::optional<long long> total = integerOf(body, "total_stages");
+        const std::optional<long long> total = bodyInteger(body, "total_stages");
         if (hasMode) {
             refusal = "setup_mode_locked";
         } else if (wanted == "sample") {
@@ -195,7 +176,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
             }
         }
     } else if (action == "update_stage_count") {
-        const std::optional<long long> total = integerOf(body, "total_stages");
+        const std::optional<long long> total = bodyInteger(body, "total_stages");
         Json& stages = setup["stages"];
         const auto started = std::count_if(stages.begin(), stages.end(),
                                            [](const Json& stage) { return stage.value("status", "") != "pending"; });
@@ -235,7 +216,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
         } else {
             const long long runId =
                 700 + static_cast<long long>(state.machineWork.size()) * 10 + (*stage)["stage_no"].get<long long>();
-            if (const std::optional<long long> piece = integerOf(body, "piece_seconds"); piece && *piece > 0) {
+            if (const std::optional<long long> piece = bodyInteger(body, "piece_seconds"); piece && *piece > 0) {
                 (*stage)["piece_seconds"] = *piece;
             }
             (*stage)["status"] = "in_progress";
@@ -255,7 +236,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
                                           {"total_effective_pause_seconds", 0}};
         }
     } else if (action == "complete_setup") {
-        const std::optional<long long> piece = integerOf(body, "piece_seconds");
+        const std::optional<long long> piece = bodyInteger(body, "piece_seconds");
         Json* stage = nullptr;
         for (Json& candidate : setup["stages"]) {
             if (candidate.value("status", "") == "in_progress") {
@@ -266,7 +247,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
             refusal = "setup_no_pending_stage";
         } else if ((*stage)["active_run"].value("timing_paused", false)) {
             refusal = "setup_timing_paused";
-        } else if (faultOfMachine(state, (*stage)["active_run"].value("machine_no", "")).value("active", false)) {
+        } else if (machineFaultOf(state, (*stage)["active_run"].value("machine_no", "")).value("active", false)) {
             refusal = "machine_fault_active";
         } else if (!piece || *piece < 1) {
             refusal = "setup_piece_time_required";
@@ -281,8 +262,8 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
             (*stage)["latest_run"] = run;
         }
     } else if (action == "update_piece_seconds") {
-        const std::optional<long long> number = integerOf(body, "stage_no");
-        const std::optional<long long> piece = integerOf(body, "piece_seconds");
+        const std::optional<long long> number = bodyInteger(body, "stage_no");
+        const std::optional<long long> piece = bodyInteger(body, "piece_seconds");
         Json* stage = nullptr;
         for (Json& candidate : setup["stages"]) {
             if (number && candidate["stage_no"] == *number) {

@@ -12,15 +12,6 @@ namespace devserver {
 
 namespace {
 
-std::optional<long long> integerOf(const Json& body, const char* key)
-{
-    const auto found = body.find(key);
-    if (found != body.end() && found->is_number_integer()) {
-        return found->get<long long>();
-    }
-    return std::nullopt;
-}
-
 bool inProgress(const Json& run)
 {
     return run.is_object() && run.value("status", "") == "in_progress";
@@ -122,8 +113,8 @@ const char* completeSample(DevState& state, Json& setup)
 
 const char* addSetupNg(DevState& state, const DevEmployee& employee, Json& setup, const Json& body)
 {
-    const std::optional<long long> optionId = integerOf(body, "ng_option_id");
-    const std::optional<long long> quantity = integerOf(body, "quantity");
+    const std::optional<long long> optionId = bodyInteger(body, "ng_option_id");
+    const std::optional<long long> quantity = bodyInteger(body, "quantity");
     const Json* option = optionId ? setupOption(state, *optionId) : nullptr;
     const std::string note = body.value("note", "");
     if (!option) {
@@ -157,7 +148,7 @@ const char* addSetupNg(DevState& state, const DevEmployee& employee, Json& setup
 
 const char* voidSetupNg(const DevEmployee& employee, Json& setup, const Json& body)
 {
-    const std::optional<long long> id = integerOf(body, "ng_id");
+    const std::optional<long long> id = bodyInteger(body, "ng_id");
     for (Json& record : setup["ng_records"]) {
         if (!id || record.value("id", 0LL) != *id) {
             continue;

@@ -152,4 +152,14 @@ void markSetupRunAwaitingResume(DevState& state, const std::string& machineCode,
     });
 }
 
+Json machineFaultOf(const DevState& state, const std::string& code)
+{
+    for (const Json& fault : state.machineFaults) {
+        if (machineKey(fault.value("machine_code", "")) == machineKey(code) && fault.value("status", "") == "active") {
+            return Json{{"active", true}, {"fault_started_at", fault["fault_started_at"]}};
+        }
+    }
+    return Json{{"active", false}, {"fault_started_at", nullptr}};
+}
+
 } // namespace devserver

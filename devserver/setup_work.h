@@ -32,4 +32,8 @@ void pauseSetupRunForFault(DevState& state, const std::string& machineCode, cons
 // The fault was cleared: the paused run waits to be resumed ("awaiting_resume").
 void markSetupRunAwaitingResume(DevState& state, const std::string& machineCode, const std::string& at);
 
+// The fault state of a machine as the setup and production replies carry it: `active` and
+// `fault_started_at` of its active fault record.
+Json machineFaultOf(const DevState& state, const std::string& code);
+
 } // namespace devserver

@@ -7,6 +7,7 @@
 #include "pages/machine_fault_home_page.h"
 #include "pages/outsource_order_page.h"
 #include "pages/packaging_home_page.h"
+#include "pages/production_home_page.h"
 #include "pages/scan_job_page.h"
 #include "pages/setup_home_page.h"
 #include "pages/stats_home_page.h"
@@ -26,7 +27,11 @@ std::vector<HomeOpener>& homeOpeners()
         {QStringLiteral("module_setup"), kSetupHomeRoute, // permissions and role too
          [](const Session& s) { return new SetupHomePage(s); }},
         // From the grid without a control number, from a reminder with the run's.
-        {QStringLiteral("module_production"), kProductionHomeRoute, {}, {}},
+        {QStringLiteral("module_production"), kProductionHomeRoute,
+         [](const Session& s) { return new ProductionHomePage(s); },
+         [](const Session& s, const std::optional<QString>& controlNo) {
+             return new ProductionHomePage(s, controlNo);
+         }},
         {QStringLiteral("module_war_room"), kWarRoomRoute, [](const Session& s) { return new WarRoomPage(s); }},
         {QStringLiteral("module_exception"), kExceptionHomeRoute,
          [](const Session& s) { return new ExceptionHomePage(s); }},

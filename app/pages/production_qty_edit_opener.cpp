@@ -1,22 +1,20 @@
 #include "pages/production_qty_edit_opener.h"
 
-#include "navigation/module_not_available.h"
-#include "toolkit/snack_bar.h"
+#include "navigation/app_navigation.h"
+#include "pages/production_qty_edit_page.h"
 
 namespace {
 
-// The correction screen belongs to the production screens, which this build does not have yet.
-QCoro::Task<void> sayNotAvailable(QWidget* context, std::shared_ptr<ProductionApi>, ProductionPayload,
-                                  ProductionRunInfo)
+QCoro::Task<void> pushQtyEditPage(QWidget* context, std::shared_ptr<ProductionApi> api, ProductionPayload payload,
+                                  ProductionRunInfo run)
 {
-    SnackBar::show(context, kModuleNotAvailableText);
-    co_return;
+    co_await appPageRoute(context, new ProductionQtyEditPage(*api, std::move(payload), std::move(run)));
 }
 
 } // namespace
 
 ProductionQtyEditOpener& productionQtyEditOpener()
 {
-    static ProductionQtyEditOpener opener = sayNotAvailable;
+    static ProductionQtyEditOpener opener = pushQtyEditPage;
     return opener;
 }

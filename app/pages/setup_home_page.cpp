@@ -3,6 +3,8 @@
 #include "base/busy_scope.h"
 #include "base/fire_and_forget.h"
 #include "erp/back_to_system_home_button.h"
+#include "erp/control_no_query_box.h"
+#include "erp/home_job_lists.h"
 #include "l10n/app_text.h"
 #include "machines/machine_catalog.h"
 #include "navigation/app_navigation.h"
@@ -10,21 +12,15 @@
 #include "pages/setup_sample_page.h"
 #include "pages/setup_stage_page.h"
 #include "scan/qr_scan_method_host.h"
-#include "scan_payload/qr_scan_content_kind.h"
 #include "setup/setup_language_keys.h"
 #include "setup/setup_status_text.h"
-#include "toolkit/labeled_text_field.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
-#include "toolkit/progress_circle.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/tappable_card.h"
 #include "toolkit/theme.h"
 
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,8 +28,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr int kCameraHeight = 240;
 
 // One entry of a list: drawing number, mode, and stage, machine and status joined by "｜".
 TappableCard* jobTile(QWidget* parent, const Json& entry)
@@ -110,34 +104,18 @@ SetupHomePage::SetupHomePage(const Session& session, QWidget* parent)
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    _field = new LabeledTextField(column);
-    _field->setObjectName(QStringLiteral("controlNoField"));
-    connect(_field->input(), &QLineEdit::returnPressed, this,
-            [this] { fireAndForget(_openControl(_field->text(), false)); });
-    layout->addWidget(_field);
-    layout->addSpacing(12);
-    _queryButton = fullWidthButton(column, QString(), 48, "filled");
-    _queryButton->setObjectName(QStringLiteral("queryButton"));
-    connect(_queryButton, &QPushButton::clicked, this, [this] { fireAndForget(_openControl(_field->text(), false)); });
-    layout->addWidget(_queryButton);
-    layout->addSpacing(20);
-
-    _scanHeading = plainTextLabel(column, 16, QFont::Bold);
-    layout->addWidget(_scanHeading);
-    layout->addSpacing(8);
-    _scanHost = new QrScanMethodHost(QrScanContentKind::jobControlNo, column);
-    _scanHost->setCameraHeight(kCameraHeight);
-    connect(_scanHost, &QrScanMethodHost::codeScanned, this,
+    _query = new ControlNoQueryBox(column);
+    connect(_query, &ControlNoQueryBox::queried, this,
+            [this](const QString& text) { fireAndForget(_openControl(text, false)); });
+    connect(_query, &ControlNoQueryBox::scanned, this,
             [this](const QString& text) { fireAndForget(_openControl(text, true)); });
-    layout->addWidget(_scanHost);
-    layout->addSpacing(20);
-
-    auto* lists = new QWidget(column);
-    lists->setObjectName(QStringLiteral("setupLists"));
-    _lists = new QVBoxLayout(lists);
-    _lists->setContentsMargins(0, 0, 0, 0);
-    _lists->setSpacing(8);
-    layout->addWidget(lists);
+    layout->addWidget(_query);
+    _lists = new HomeJobLists(column);
+    _lists->setObjectName(QStringLiteral("setupLists"));
+    connect(_lists, &HomeJobLists::retryRequested, this, [this] { fireAndForget(_loadLists()); });
+    connect(_lists, &HomeJobLists::entryTapped, this,
+            [this](const QString& controlNo) { fireAndForget(_openControl(controlNo, false)); });
+    layout->addWidget(_lists);
     _footer = new BackToSystemHomeButton(NavStep::standard, column);
     layout->addWidget(_footer);
     layout->addStretch(1);
@@ -192,23 +170,15 @@ QCoro::Task<void> SetupHomePage::_openControl(QString raw, bool fromScan)
     if (_busy) {
         co_return;
     }
-    if (fromScan) {
-        if (const std::optional<QString> formatKey = qrScanFormatErrorKey(QrScanContentKind::jobControlNo, raw)) {
-            _scanError = appText(*formatKey);
-            ++_resetCounter;
-            _render();
-            co_return;
-        }
-    }
-    const QString controlNo = raw.trimmed();
-    if (controlNo.isEmpty()) {
-        SnackBar::show(this, appText("no_control_no"));
+    const std::optional<QString> accepted = _query->accept(raw, fromScan);
+    if (!accepted) {
+        _render();
         co_return;
     }
+    const QString controlNo = *accepted;
     QPointer<SetupHomePage> self(this);
     BusyScope busy(this, _busy);
-    _scanError.clear();
-    _field->setText(controlNo);
+    _query->begin(controlNo);
     _render();
     try {
         SetupPayload payload = co_await _api.lookup(controlNo);
@@ -219,18 +189,18 @@ QCoro::Task<void> SetupHomePage::_openControl(QString raw, bool fromScan)
         if (!self) {
             co_return;
         }
-        _field->setText(QString());
-        ++_resetCounter;
+        _query->finish();
         _render();
         co_await _loadLists();
     } catch (const SetupApiException& error) {
         if (self) {
             const bool notFound = error.messageKey == QLatin1String("job_not_found");
-            _showFailure(appText(notFound ? QStringLiteral("setup_control_no_not_found") : error.messageKey), fromScan);
+            _query->showFailure(appText(notFound ? QStringLiteral("setup_control_no_not_found") : error.messageKey),
+                                fromScan);
         }
     } catch (const std::exception&) {
         if (self) {
-            _showFailure(appText("system_connection_failed"), fromScan);
+            _query->showFailure(appText("system_connection_failed"), fromScan);
         }
     }
     if (!self) {
@@ -273,76 +243,24 @@ QWidget* SetupHomePage::_workPage(const SetupPayload& payload) const
     return new SetupStagePage(_api, payload, std::nullopt, kSetupHomeRoute, _session.role, _session.permissions);
 }
 
-void SetupHomePage::_showFailure(const QString& text, bool fromScan)
-{
-    if (fromScan) {
-        _scanError = text;
-        ++_resetCounter;
-    } else {
-        SnackBar::show(this, text);
-    }
-}
-
 void SetupHomePage::_render()
 {
     _title->setText(appText("module_setup"));
-    _field->setLabel(appText("setup_enter_control_no"));
-    _field->setHint(appText("scan_control_no"));
-    _field->setEnabled(!_busy);
-    _queryButton->setEnabled(!_busy);
-    _queryButton->setText(shownText(appText(_busy ? "setup_querying" : "setup_query")));
-    _scanHeading->setText(appText("setup_scan_barcode"));
-    _scanHost->setBusy(_busy);
-    _scanHost->setErrorText(_scanError);
-    _scanHost->setResetNonce(_resetCounter);
-    _scanHost->retranslate();
+    _query->render({appText("setup_enter_control_no"), appText("scan_control_no"), appText("setup_query"),
+                    appText("setup_querying"), appText("setup_scan_barcode")},
+                   _busy);
     _footer->refreshTexts();
 }
 
 void SetupHomePage::_renderLists()
 {
-    clearRebuiltLayout(_lists);
-    QWidget* box = _lists->parentWidget();
     if (_loading && !_loaded) {
-        auto* spinner = new ProgressCircle(32, box);
-        spinner->setObjectName(QStringLiteral("listsSpinner"));
-        _lists->addWidget(spinner, 0, Qt::AlignHCenter);
-        return;
-    }
-    if (!_listError.isEmpty()) {
-        PlainTextLabel* error = plainTextLabel(box, 15, QFont::Normal, ThemeColor::errorText);
-        error->setObjectName(QStringLiteral("listsError"));
-        error->setText(_listError);
-        _lists->addWidget(error);
-        auto* retry = new QPushButton(shownText(appText("home_lists_retry")), box);
-        retry->setObjectName(QStringLiteral("listsRetry"));
-        retry->setFlat(true);
-        connect(retry, &QPushButton::clicked, this, [this] { fireAndForget(_loadLists()); });
-        _lists->addWidget(retry, 0, Qt::AlignLeft);
-        return;
-    }
-    const std::pair<const std::vector<Json>*, std::pair<const char*, const char*>> sections[] = {
-        {&_active, {"setup_active_jobs", "setup_no_active"}},
-        {&_recent, {"setup_recent_jobs", "setup_no_recent"}},
-    };
-    for (const auto& [entries, keys] : sections) {
-        PlainTextLabel* heading = plainTextLabel(box, 18, QFont::Bold);
-        heading->setObjectName(QStringLiteral("listHeading"));
-        heading->setText(appText(keys.first));
-        _lists->addWidget(heading);
-        if (entries->empty()) {
-            PlainTextLabel* none = plainTextLabel(box, 14, QFont::Normal, ThemeColor::mutedText);
-            none->setObjectName(QStringLiteral("listEmpty"));
-            none->setText(appText(keys.second));
-            _lists->addWidget(none);
-        }
-        for (const Json& entry : *entries) {
-            TappableCard* tile = jobTile(box, entry);
-            connect(tile, &TappableCard::tapped, this, [this, controlNo = jsonText(entry, "control_no")] {
-                fireAndForget(_openControl(controlNo, false));
-            });
-            _lists->addWidget(tile);
-        }
-        _lists->addSpacing(12);
+        _lists->showLoading();
+    } else if (!_listError.isEmpty()) {
+        _lists->showError(_listError, appText("home_lists_retry"));
+    } else {
+        _lists->showSections({{appText("setup_active_jobs"), appText("setup_no_active"), &_active},
+                              {appText("setup_recent_jobs"), appText("setup_no_recent"), &_recent}},
+                             jobTile);
     }
 }

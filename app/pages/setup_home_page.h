@@ -12,11 +12,9 @@
 #include <vector>
 
 class BackToSystemHomeButton;
-class LabeledTextField;
+class ControlNoQueryBox;
+class HomeJobLists;
 class PlainTextLabel;
-class QPushButton;
-class QVBoxLayout;
-class QrScanMethodHost;
 
 // The setup module's first screen: a control number typed, scanned or tapped in the lists of
 // active and recent setups opens the screen that fits the job's setup, and every screen that
@@ -39,7 +37,6 @@ private:
     QCoro::Task<void> _openPayload(SetupPayload payload);
     // The screen that carries on with the payload.
     QWidget* _workPage(const SetupPayload& payload) const;
-    void _showFailure(const QString& text, bool fromScan);
     void _render();
     void _renderLists();
 
@@ -47,8 +44,6 @@ private:
     const SetupApi _api;
 
     bool _busy = false;
-    QString _scanError;
-    int _resetCounter = 0;
     bool _loaded = false;
     bool _loading = true;
     QString _listError;
@@ -56,10 +51,7 @@ private:
     std::vector<Json> _recent;
 
     PlainTextLabel* _title = nullptr;
-    LabeledTextField* _field = nullptr;
-    QPushButton* _queryButton = nullptr;
-    PlainTextLabel* _scanHeading = nullptr;
-    QrScanMethodHost* _scanHost = nullptr;
-    QVBoxLayout* _lists = nullptr;
+    ControlNoQueryBox* _query = nullptr;
+    HomeJobLists* _lists = nullptr;
     BackToSystemHomeButton* _footer = nullptr;
 };

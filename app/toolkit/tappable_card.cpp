@@ -8,8 +8,9 @@ TappableCard::TappableCard(const QColor& fill, const QColor& outline, QWidget* p
 {
     setObjectName(QStringLiteral("tappableCard"));
     setCursor(Qt::PointingHandCursor);
-    // The fill as it is: no theme surface mixed in.
-    setStyleSheet(QStringLiteral("QFrame#tappableCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+    // The fill as it is: no theme surface mixed in. Chosen by class, so that a card that a
+    // screen names for its tests keeps its look.
+    setStyleSheet(QStringLiteral("TappableCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
                       .arg(fill.name(), outline.name()));
 }
 

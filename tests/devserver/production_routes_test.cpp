@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -57,6 +58,144 @@ private slots:
             QVERIFY(!run.controlNo.isEmpty() && !run.drawingNo.isEmpty() && !run.machineNo.isEmpty());
             QCOMPARE(run.stageNo, 1LL);
         }
+    }
+
+    void aLookupCarriesWhatTheServerDecidesPerStageAndTheCallersRight()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const ProductionPayload admin =
+            awaitTask(signedIn("A001", "admin123").lookup(QStringLiteral("JC20261102-021")));
+        QCOMPARE(admin.job.controlNo, QStringLiteral("JC20261102-021"));
+        QCOMPARE(admin.job.drawingNo, QStringLiteral("DWG-5510-L"));
+        QVERIFY(admin.canEditQuantity);
+        QCOMPARE(admin.stages.size(), std::size_t(3));
+        const ProductionStageInfo& first = admin.stages[0];
+        // Set up, pieces to make, but its lathe has a fault.
+        QVERIFY(first.setupCompleted && first.canStart && first.faultActive);
+        QCOMPARE(first.pieceSeconds, 125LL);
+        QCOMPARE(first.completedRuns.size(), std::size_t(3));
+        QVERIFY(!admin.stages[1].setupCompleted && !admin.stages[1].canStart);
+
+        const ProductionPayload worker =
+            awaitTask(signedIn("W001", "worker123").lookup(QStringLiteral("JC20261102-021")));
+        QVERIFY(!worker.canEditQuantity);
+        try {
+            awaitTask(signedIn("W001", "worker123").lookup(QStringLiteral("JC-NONE")));
+            QFAIL("an unknown order was found");
+        } catch (const ProductionApiException& refused) {
+            QCOMPARE(refused.messageKey, QStringLiteral("job_not_found"));
+        }
+    }
+
+    void homeListsNameTheRunningStagesWithTheirReminderAndTheOthersAsRecent()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const Json lists = awaitTask(signedIn("W001", "worker123").homeLists());
+        std::map<QString, QString> reminders;
+        for (const Json& entry : lists["active"]) {
+            QCOMPARE(jsonText(entry, "status"), QStringLiteral("in_progress"));
+            reminders[jsonText(entry, "control_no")] = jsonText(entry, "reminder_stage");
+        }
+        const std::map<QString, QString> expected{{"JC20261105-031", "due"},
+                                                  {"JC20261105-032", "delay10"},
+                                                  {"JC20261105-033", "overdue20"},
+                                                  {"JC20261105-034", ""}};
+        QCOMPARE(reminders, expected);
+        QStringList recent;
+        for (const Json& entry : lists["recent"]) {
+            recent << jsonText(entry, "control_no");
+        }
+        recent.sort();
+        QCOMPARE(recent, (QStringList{"JC20261028-011", "JC20261102-021"}));
+    }
+
+    void aStartRunsOnceAndASecondStartIsRefused()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const ProductionApi api = signedIn("W001", "worker123");
+        const QString controlNo = QStringLiteral("JC20261105-033");
+        const ProductionPayload started = awaitTask(api.startRun(controlNo, 2, 2, 9));
+        const ProductionStageInfo& stage = started.stages[1];
+        QVERIFY(stage.activeRun);
+        QCOMPARE(stage.activeRun->machineNo, QStringLiteral("LATHE_02"));
+        QCOMPARE(stage.activeRun->plannedQty, 9LL);
+        QCOMPARE(stage.activeRun->status, QStringLiteral("in_progress"));
+        QVERIFY(stage.activeRun->id > 700);
+        QVERIFY(!stage.canStart);
+        try {
+            awaitTask(api.startRun(controlNo, 2, 2, 9));
+            QFAIL("a second start went through");
+        } catch (const ProductionApiException& refused) {
+            QCOMPARE(refused.messageKey, QStringLiteral("prod_already_active"));
+        }
+    }
+
+    void startsTheServerRefuses_data()
+    {
+        QTest::addColumn<QString>("controlNo");
+        QTest::addColumn<long long>("stageNo");
+        QTest::addColumn<long long>("planned");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("fault on the lathe") << "JC20261102-021" << 1LL << 5LL << "machine_fault_active";
+        QTest::newRow("setup not done") << "JC20261102-021" << 2LL << 5LL << "prod_cannot_run_setup_incomplete";
+        QTest::newRow("no piece time") << "JC20261105-032" << 2LL << 5LL << "production_piece_time_missing";
+        QTest::newRow("nothing planned") << "JC20261105-033" << 2LL << 0LL << "prod_qty_invalid";
+        QTest::newRow("more than available") << "JC20261105-033" << 2LL << 81LL << "prod_qty_exceeds_available";
+        QTest::newRow("running") << "JC20261105-031" << 1LL << 5LL << "prod_already_active";
+    }
+    void startsTheServerRefuses()
+    {
+        QFETCH(QString, controlNo);
+        QFETCH(long long, stageNo);
+        QFETCH(long long, planned);
+        QFETCH(QString, key);
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        try {
+            awaitTask(signedIn("A001", "admin123").startRun(controlNo, stageNo, 1, planned));
+            QFAIL("the start went through");
+        } catch (const ProductionApiException& refused) {
+            QCOMPARE(refused.messageKey, key);
+        }
+    }
+
+    void aCorrectionWantsTheRightCountsTheRecordsAndKeepsAnAudit()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const QString controlNo = QStringLiteral("JC20261102-021");
+        try {
+            awaitTask(signedIn("W001", "worker123").updateCompletedQty(controlNo, 5, 20, QStringLiteral("x")));
+            QFAIL("a correction without the right went through");
+        } catch (const ProductionApiException& refused) {
+            QCOMPARE(refused.messageKey, QStringLiteral("prod_qty_no_permission"));
+        }
+        const ProductionApi admin = signedIn("A001", "admin123");
+        // Run 5 has one NG record of 1 piece.
+        try {
+            awaitTask(admin.updateCompletedQty(controlNo, 5, 0, QStringLiteral("x")));
+            QFAIL("fewer pieces than NG went through");
+        } catch (const ProductionApiException& refused) {
+            QCOMPARE(refused.messageKey, QStringLiteral("prod_ng_exceeds_processed"));
+        }
+        const ProductionPayload corrected =
+            awaitTask(admin.updateCompletedQty(controlNo, 5, 20, QStringLiteral(" 複點 ")));
+        const ProductionStageInfo& stage = corrected.stages[0];
+        const auto run = std::find_if(stage.completedRuns.begin(), stage.completedRuns.end(),
+                                      [](const ProductionRunInfo& candidate) { return candidate.id == 5; });
+        QVERIFY(run != stage.completedRuns.end());
+        QCOMPARE(run->processedQty, 20LL);
+        QCOMPARE(run->goodQty, 19LL);
+        QVERIFY(run->qtyModified);
+        QCOMPARE(run->qtyAudits.size(), std::size_t(1));
+        QCOMPARE(jsonText(run->qtyAudits[0], "reason"), QStringLiteral("複點"));
+        QCOMPARE(jsonText(run->qtyAudits[0], "before_good_qty"), QStringLiteral("16"));
+        QCOMPARE(jsonText(run->qtyAudits[0], "after_good_qty"), QStringLiteral("19"));
+        // The stage's good pieces follow: 40 before, three more now.
+        QCOMPARE(stage.goodQty, 43LL);
     }
 
     void overdueActiveWantsASession()

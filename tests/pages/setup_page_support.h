@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/fire_and_forget.h"
+#include "erp/control_no_query_box.h"
 #include "machine_fault/machine_fault_info.h"
 #include "net/json_read.h"
 #include "pages/ng_page_support.h"
@@ -26,9 +27,9 @@ class SetupHomePageProbe {
 public:
     static bool idle(SetupHomePage* page) { return page && page->_loaded && !page->_busy; }
     static bool busy(SetupHomePage* page) { return page->_busy; }
-    static QString scanError(SetupHomePage* page) { return page->_scanError; }
-    static int resetCounter(SetupHomePage* page) { return page->_resetCounter; }
-    static LabeledTextField* field(SetupHomePage* page) { return page->_field; }
+    static QString scanError(SetupHomePage* page) { return page->_query->scanError(); }
+    static int resetCounter(SetupHomePage* page) { return page->_query->resetCounter(); }
+    static LabeledTextField* field(SetupHomePage* page) { return page->_query->field(); }
     static void scan(SetupHomePage* page, const QString& text) { fireAndForget(page->_openControl(text, true)); }
 };
 
