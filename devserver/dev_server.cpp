@@ -41,6 +41,8 @@ void DevServer::_registerRoutes()
     registerEmployeeRoutes(*_server, _state);
     registerProductionRoutes(*_server, _state);
     registerOutsourceRoutes(*_server, _state);
+    registerAdminRoutes(*_server, _state);
+    registerOccupancyRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)
