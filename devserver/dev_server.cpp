@@ -42,6 +42,8 @@ void DevServer::_registerRoutes()
     registerProductionRoutes(*_server, _state);
     registerOutsourceRoutes(*_server, _state);
     registerStatsRoutes(*_server, _state);
+    registerAdminRoutes(*_server, _state);
+    registerOccupancyRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

@@ -48,6 +48,8 @@ struct DevState {
     std::vector<DevEmployee> employees;
     std::map<std::string, std::string> sessions;      // session id → employee code
     std::map<std::string, std::string> persistTokens; // remembered-login token → employee code
+    // The administration's machine catalogue in the list's shape, with `has_history` kept back.
+    Json adminMachines = Json::array();
     Json jobs = Json::object(); // control number → work order: job, processes (with batches), setup, production
     // control number → the setup and production state of its lathe or mill process:
     // `process_code`, `setup` (in the setup endpoint's reply shape) and `production`

@@ -43,15 +43,26 @@ double estimatedLineWidthUnits(const QString& text)
     return units;
 }
 
-} // namespace
-
-QString employeeQrLabelAccountLine(const QString& account)
+QString accountLineIn(const QString& language, const QString& account)
 {
-    const QString language = AppText::currentLanguage();
     const QString word = language == QLatin1String("id") ? QStringLiteral("Akun")
         : language == QLatin1String("vi")                ? QStringLiteral("Tài khoản")
                                                          : QStringLiteral("帳號");
     return word + QStringLiteral("：") + account;
+}
+
+} // namespace
+
+const QStringList& employeeQrLabelTextKeys()
+{
+    static const QStringList keys{QStringLiteral("employee_name_label"), QStringLiteral("qr_personal_use_only"),
+                                  QStringLiteral("employee_login_qr")};
+    return keys;
+}
+
+QString employeeQrLabelAccountLine(const QString& account)
+{
+    return accountLineIn(AppText::currentLanguage(), account);
 }
 
 double employeeQrLabelAccountFontSize(const QString& accountLine)
@@ -72,7 +83,13 @@ double employeeQrLabelRowFontSize(const QString& text)
 QByteArray buildEmployeeQrLabelPdf(const QString& account, const QString& name, const JobLabelFontPair& fonts,
                                    const QString& jobTitle, const QString& organization, const QString& payload)
 {
-    const BarcodeSymbol symbol = BarcodeSymbol::qrCode(payload, BarcodeSymbol::QrErrorCorrection::Low);
+    return buildEmployeeQrLabelPdf(fonts, EmployeeQrLabel{account, name, jobTitle, organization, payload},
+                                   AppTextSnapshot::take(employeeQrLabelTextKeys()));
+}
+
+QByteArray buildEmployeeQrLabelPdf(JobLabelFontPair fonts, EmployeeQrLabel label, AppTextSnapshot texts)
+{
+    const BarcodeSymbol symbol = BarcodeSymbol::qrCode(label.payload, BarcodeSymbol::QrErrorCorrection::Low);
     const PdfFont& font = fonts.bold;
     const Qt::Alignment leftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
     return buildLabelPdf(QStringLiteral("TovraEmployeeQr"), [&](PdfDocumentBuilder& pdf, const QRectF& box) {
@@ -80,17 +97,18 @@ QByteArray buildEmployeeQrLabelPdf(const QString& account, const QString& name, 
         const QList<QRectF> text = splitRows(columns[0], {kPdfRemaining, kSpacerMm, mmOf(11 * 1.3)});
         const QList<QRectF> rows =
             splitRows(text[0], {mmOf(20), kSpacerMm, mmOf(20), kSpacerMm, mmOf(40), kSpacerMm, mmOf(20)});
-        pdf.drawText(rows[0], organization, boldText(font, employeeQrLabelRowFontSize(organization), leftMiddle));
-        pdf.drawText(rows[2], jobTitle, boldText(font, employeeQrLabelRowFontSize(jobTitle), leftMiddle));
-        pdf.drawText(rows[4], appText("employee_name_label") + QStringLiteral("：") + name,
+        pdf.drawText(rows[0], label.organization,
+                     boldText(font, employeeQrLabelRowFontSize(label.organization), leftMiddle));
+        pdf.drawText(rows[2], label.jobTitle, boldText(font, employeeQrLabelRowFontSize(label.jobTitle), leftMiddle));
+        pdf.drawText(rows[4], texts.get(QStringLiteral("employee_name_label")) + QStringLiteral("：") + label.name,
                      boldText(font, 14, leftMiddle, 2));
-        const QString accountLine = employeeQrLabelAccountLine(account);
+        const QString accountLine = accountLineIn(texts.language(), label.account);
         pdf.drawText(rows[6], accountLine, boldText(font, employeeQrLabelAccountFontSize(accountLine), leftMiddle));
-        pdf.drawText(text[2], appText("qr_personal_use_only"), boldText(font, 11, leftMiddle));
+        pdf.drawText(text[2], texts.get(QStringLiteral("qr_personal_use_only")), boldText(font, 11, leftMiddle));
 
         const QRectF right = columns[2];
         pdf.drawText(QRectF(right.left(), right.top(), right.width(), right.height() - kQrSideMm),
-                     appText("employee_login_qr"), boldText(font, 14, Qt::AlignRight | Qt::AlignTop));
+                     texts.get(QStringLiteral("employee_login_qr")), boldText(font, 14, Qt::AlignRight | Qt::AlignTop));
         pdf.drawBarcode(QRectF(right.left(), right.bottom() - kQrSideMm, kQrSideMm, kQrSideMm), symbol);
     });
 }

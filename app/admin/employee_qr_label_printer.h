@@ -1,20 +1,12 @@
 #pragma once
 
+#include "admin/employee_qr_label_pdf.h"
 #include "base/seam.h"
 
 #include <QString>
 #include <QCoroTask>
 
 #include <memory>
-
-// What an employee's login badge carries; the caller has trimmed the texts.
-struct EmployeeQrLabel {
-    QString account;
-    QString name;
-    QString jobTitle;
-    QString organization;
-    QString payload; // never stored nor logged
-};
 
 // Prints login badges; tests install a fake to see what would be printed.
 class EmployeeQrLabelPrinter : public Seam<EmployeeQrLabelPrinter> {

@@ -1,51 +1,18 @@
 #include "admin_ui/employee_qr_dialog.h"
 
+#include "admin_ui/qr_symbol_box.h"
 #include "l10n/app_text.h"
-#include "platform/barcode.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/plain_text_label.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWidget>
-
-#include <optional>
 
 namespace {
 
 constexpr int kQrSide = 220;
-
-class QrBox : public QWidget {
-public:
-    QrBox(const QString& payload, QWidget* parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("employeeQrBox"));
-        setFixedSize(kQrSide, kQrSide);
-        try {
-            _symbol = BarcodeSymbol::qrCode(payload, BarcodeSymbol::QrErrorCorrection::Low);
-        } catch (const BarcodeError&) {
-            _symbol.reset();
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!_symbol) {
-            return;
-        }
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        _symbol->paint(painter, QRectF(rect()), Qt::black);
-    }
-
-private:
-    std::optional<BarcodeSymbol> _symbol;
-};
 
 PlainTextLabel* fieldLine(QWidget* dialog, const char* labelKey, const QString& value)
 {
@@ -69,7 +36,9 @@ QCoro::Task<void> showEmployeeQrDialog(QWidget* context, QString name, QString a
     layout->addWidget(dialogHeading(dialog, appText("employee_login_qr")));
     layout->addWidget(fieldLine(dialog, "employee_name_label", name));
     layout->addWidget(fieldLine(dialog, "employee_account", account));
-    layout->addWidget(new QrBox(payload, dialog), 0, Qt::AlignHCenter);
+    auto* symbol = new QrSymbolBox(payload, kQrSide, dialog);
+    symbol->setObjectName(QStringLiteral("employeeQrBox"));
+    layout->addWidget(symbol, 0, Qt::AlignHCenter);
     payload.clear();
 
     auto* buttons = new QDialogButtonBox(dialog);

@@ -12,8 +12,14 @@ std::optional<ApiSuccessTime>& stored()
 
 QString ApiSuccessTime::toText() const
 {
-    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('.')
-        + QStringLiteral("%1").arg(microsecond, 6, 10, QLatin1Char('0'));
+    // Milliseconds always, the microseconds within them only when there are any.
+    const int withinMillisecond = microsecond % 1000;
+    QString text = local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('.')
+        + QStringLiteral("%1").arg(microsecond / 1000, 3, 10, QLatin1Char('0'));
+    if (withinMillisecond != 0) {
+        text += QStringLiteral("%1").arg(withinMillisecond, 3, 10, QLatin1Char('0'));
+    }
+    return text;
 }
 
 std::optional<ApiSuccessTime> lastApiSuccessAt()

@@ -9,13 +9,16 @@
 #include "navigation/app_navigation.h"
 #include "navigation/module_home_routes.h"
 #include "navigation/module_navigation_footer.h"
-#include "navigation/module_not_available.h"
+#include "pages/admin_info_page.h"
 #include "pages/admin_language_page.h"
+#include "pages/admin_machine_qr_page.h"
+#include "pages/admin_machines_page.h"
+#include "pages/admin_occupancy_clear_page.h"
+#include "pages/admin_reminder_diag_page.h"
 #include "pages/employees_page.h"
 #include "pages/exception_options_page.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
-#include "toolkit/snack_bar.h"
 #include "toolkit/tile_grid_layout.h"
 
 #include <QPointer>
@@ -35,7 +38,7 @@ constexpr int kStackedButtonHeight = 48;
 
 using ScreenFactory = std::function<QWidget*(const Session&)>;
 
-// The screen each section opens; sections without one are not in this build yet.
+// The screen each section opens.
 ScreenFactory screenFactory(const QString& entryId)
 {
     static const std::map<QString, ScreenFactory> factories{
@@ -44,15 +47,15 @@ ScreenFactory screenFactory(const QString& entryId)
         {QStringLiteral("permissions"),
          [](const Session& s) { return new EmployeesPage(s, QStringLiteral("admin_permissions"), true); }},
         {QStringLiteral("language"), [](const Session& s) { return new AdminLanguagePage(s); }},
-        {QStringLiteral("machines"), {}},
-        {QStringLiteral("machine_qr"), {}},
-        {QStringLiteral("occupancy"), {}},
+        {QStringLiteral("machines"), [](const Session& s) { return new AdminMachinesPage(s); }},
+        {QStringLiteral("machine_qr"), [](const Session& s) { return new AdminMachineQrPage(s); }},
+        {QStringLiteral("occupancy"), [](const Session& s) { return new AdminOccupancyClearPage(s); }},
         {QStringLiteral("ng"),
          [](const Session& s) {
              return new ExceptionOptionsPage(ExceptionApi(s.cookie, s.language), kAdminHomeRoute);
          }},
-        {QStringLiteral("info"), {}},
-        {QStringLiteral("reminder_diag"), {}},
+        {QStringLiteral("info"), [](const Session& s) { return new AdminInfoPage(s); }},
+        {QStringLiteral("reminder_diag"), [](const Session& s) { return new AdminReminderDiagPage(s); }},
     };
     const auto found = factories.find(entryId);
     return found == factories.end() ? ScreenFactory() : found->second;
@@ -148,12 +151,9 @@ void AdminHomePage::_open(const QString& entryId)
                      [&](const AdminHomeEntry& entry) { return entry.id == entryId; })) {
         return;
     }
-    const ScreenFactory factory = screenFactory(entryId);
-    if (!factory) {
-        SnackBar::show(this, kModuleNotAvailableText);
-        return;
+    if (const ScreenFactory factory = screenFactory(entryId)) {
+        appPageRouteDetached(this, factory(_session));
     }
-    appPageRouteDetached(this, factory(_session));
 }
 
 void AdminHomePage::_render()

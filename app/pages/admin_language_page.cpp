@@ -110,8 +110,13 @@ QCoro::Task<void> AdminLanguagePage::_load()
 
 QCoro::Task<void> AdminLanguagePage::_setLanguage(Json employee, QString code, EmployeeLanguageRow* row)
 {
+    const QString account = jsonText(employee, "employee_code");
+    if (_writing.contains(account)) {
+        co_return;
+    }
     QPointer<AdminLanguagePage> self(this);
     QPointer<EmployeeLanguageRow> rowGuard(row);
+    _writing.insert(account);
     row->selector()->setEnabled(false);
     QString message;
     bool reload = true;
@@ -130,6 +135,7 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(Json employee, QString code, E
     if (!self) {
         co_return;
     }
+    _writing.remove(account);
     if (rowGuard) {
         rowGuard->selector()->setEnabled(true);
     }
@@ -151,6 +157,7 @@ void AdminLanguagePage::_render()
         for (const Json& employee : group.employees) {
             auto* row = new EmployeeLanguageRow(jsonText(employee, "employee_name"),
                                                 jsonText(employee, "employee_code"), jsonText(employee, "language"));
+            row->selector()->setEnabled(!_writing.contains(jsonText(employee, "employee_code")));
             connect(row, &EmployeeLanguageRow::languageChosen, this,
                     [this, employee, row](const QString& code) { fireAndForget(_setLanguage(employee, code, row)); });
             _list->addWidget(row);

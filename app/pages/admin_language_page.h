@@ -4,6 +4,7 @@
 #include "auth/session.h"
 #include "net/json_read.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -26,7 +27,8 @@ public:
 
 private:
     QCoro::Task<void> _load();
-    // Its row's selector stays disabled while the write runs.
+    // Its row's selector stays disabled while the write runs, also when the list is redrawn
+    // meanwhile, so one employee's language is written once at a time.
     QCoro::Task<void> _setLanguage(Json employee, QString code, EmployeeLanguageRow* row);
     void _render();
 
@@ -36,6 +38,7 @@ private:
     bool _loading = true;
     QString _message;
     std::vector<Json> _employees;
+    QSet<QString> _writing; // employee codes whose language write runs
 
     PlainTextLabel* _title = nullptr;
     QStackedWidget* _body = nullptr;

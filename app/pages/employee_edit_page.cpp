@@ -497,30 +497,15 @@ QCoro::Task<std::optional<QString>> EmployeeEditPage::_fetchPayload()
 
 QCoro::Task<void> EmployeeEditPage::_viewQr()
 {
-    if (_busy || _isCreating() || _qrStatus != QLatin1String("created")) {
-        co_return;
-    }
-    BusyScope busy(this, _busy);
-    _render();
-    QPointer<EmployeeEditPage> self(this);
-    try {
-        const std::optional<QString> payload = co_await _fetchPayload();
-        if (payload && self) {
-            co_await showEmployeeQrDialog(this, _name->text(), _account->text(), *payload);
-        }
-    } catch (const std::exception&) {
-        if (self) {
-            _showMessage(QStringLiteral("qr_view_failed"));
-        }
-    }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
+    return _useQrPayload(QrUse::view);
 }
 
 QCoro::Task<void> EmployeeEditPage::_printQr()
+{
+    return _useQrPayload(QrUse::print);
+}
+
+QCoro::Task<void> EmployeeEditPage::_useQrPayload(QrUse use)
 {
     if (_busy || _isCreating() || _qrStatus != QLatin1String("created")) {
         co_return;
@@ -530,7 +515,9 @@ QCoro::Task<void> EmployeeEditPage::_printQr()
     QPointer<EmployeeEditPage> self(this);
     try {
         const std::optional<QString> payload = co_await _fetchPayload();
-        if (payload && self) {
+        if (payload && self && use == QrUse::view) {
+            co_await showEmployeeQrDialog(this, _name->text(), _account->text(), *payload);
+        } else if (payload && self) {
             EmployeeQrLabel label{_account->text().trimmed(), _name->text().trimmed(),
                                   trimEmployeeLabelField(_jobTitle->text()),
                                   trimEmployeeLabelField(_organization->text()), *payload};
@@ -538,7 +525,7 @@ QCoro::Task<void> EmployeeEditPage::_printQr()
         }
     } catch (const std::exception&) {
         if (self) {
-            _showMessage(QStringLiteral("qr_print_failed"));
+            _showMessage(use == QrUse::view ? QStringLiteral("qr_view_failed") : QStringLiteral("qr_print_failed"));
         }
     }
     if (!self) {

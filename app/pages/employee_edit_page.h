@@ -62,6 +62,9 @@ private:
     QCoro::Task<void> _revokeQr();
     QCoro::Task<void> _viewQr();
     QCoro::Task<void> _printQr();
+    enum class QrUse { view, print };
+    // Reads the current payload, then shows or prints it; the page stays busy throughout.
+    QCoro::Task<void> _useQrPayload(QrUse use);
     // The current payload, or none after the failure message was shown.
     QCoro::Task<std::optional<QString>> _fetchPayload();
     void _onTileToggled(const QString& key, bool ticked);

@@ -151,13 +151,10 @@ void PdfDocumentBuilder::_drawOneLine(const QRectF& box, const QString& text, co
     _painter.drawText(QPointF(0, metrics.ascent()), text);
 }
 
-void PdfDocumentBuilder::_drawWrapped(const QRectF& box, const QString& text, const PdfTextStyle& style)
+std::pair<int, double> PdfDocumentBuilder::_layOutLines(QTextLayout& layout, double widthDevice, double heightDevice,
+                                                        const PdfTextStyle& style) const
 {
-    const QFont font = _deviceFont(style.font, style.sizePt);
-    const QRectF target = _toDevice(box);
     const double spacing = style.extraLineSpacingPt * _writer->resolution() / kPointsPerInch;
-
-    QTextLayout layout(text, font, _writer.get());
     QTextOption option(style.alignment & Qt::AlignHorizontal_Mask);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -169,9 +166,9 @@ void PdfDocumentBuilder::_drawWrapped(const QRectF& box, const QString& text, co
         if (!line.isValid()) {
             break;
         }
-        line.setLineWidth(target.width());
+        line.setLineWidth(widthDevice);
         // Lines that no longer fit the box are not printed; the first line always is.
-        if (lines > 0 && y + spacing + line.height() > target.height()) {
+        if (lines > 0 && heightDevice >= 0 && y + spacing + line.height() > heightDevice) {
             break;
         }
         y += lines > 0 ? spacing : 0;
@@ -180,8 +177,25 @@ void PdfDocumentBuilder::_drawWrapped(const QRectF& box, const QString& text, co
         ++lines;
     }
     layout.endLayout();
+    return {lines, y};
+}
 
-    _painter.translate(target.left(), target.top() + verticalOffset(style.alignment, target.height(), y));
+double PdfDocumentBuilder::wrappedTextHeight(double widthMm, const QString& text, const PdfTextStyle& style) const
+{
+    if (text.isEmpty()) {
+        return 0;
+    }
+    QTextLayout layout(text, _deviceFont(style.font, style.sizePt), _writer.get());
+    const double height = _layOutLines(layout, _toDevice(widthMm), -1, style).second;
+    return height * kMmPerInch / _writer->resolution();
+}
+
+void PdfDocumentBuilder::_drawWrapped(const QRectF& box, const QString& text, const PdfTextStyle& style)
+{
+    const QRectF target = _toDevice(box);
+    QTextLayout layout(text, _deviceFont(style.font, style.sizePt), _writer.get());
+    const auto [lines, height] = _layOutLines(layout, target.width(), target.height(), style);
+    _painter.translate(target.left(), target.top() + verticalOffset(style.alignment, target.height(), height));
     for (int i = 0; i < lines; ++i) {
         layout.lineAt(i).draw(&_painter, QPointF());
     }

@@ -12,8 +12,10 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class BarcodeSymbol;
+class QTextLayout;
 
 // Something went wrong while writing the document.
 class PdfBuildError : public std::runtime_error {
@@ -38,6 +40,9 @@ public:
     QByteArray finish();
 
     double textWidth(const QString& text, const PdfFont& font, double sizePt) const;
+    // The height in millimetres that drawText takes for `text` wrapped to `widthMm`, every
+    // line counted (style.maxLines still limits them).
+    double wrappedTextHeight(double widthMm, const QString& text, const PdfTextStyle& style) const;
 
     void drawText(const QRectF& box, const QString& text, const PdfTextStyle& style);
     void fillRect(const QRectF& box, const QColor& color = Qt::black);
@@ -58,6 +63,10 @@ private:
     QFont _deviceFont(const PdfFont& font, double sizePt) const;
     void _drawOneLine(const QRectF& box, const QString& text, const PdfTextStyle& style);
     void _drawWrapped(const QRectF& box, const QString& text, const PdfTextStyle& style);
+    // Lays out the lines that fit `heightDevice` (all of them for a negative height) at
+    // `widthDevice`; returns their count and total height in device units.
+    std::pair<int, double> _layOutLines(QTextLayout& layout, double widthDevice, double heightDevice,
+                                        const PdfTextStyle& style) const;
 
     PdfPageFormat _format;
     QBuffer _buffer;

@@ -63,6 +63,23 @@ private slots:
         QCOMPARE(lastApiSuccessAt()->local, QDateTime::fromMSecsSinceEpoch(1765700005123LL));
         Clock::install(nullptr);
     }
+
+    void apiSuccessTextKeepsMicrosecondsOnlyWhenThereAreAny_data()
+    {
+        QTest::addColumn<int>("microsecond");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("whole millisecond") << 123000 << QStringLiteral(":03.123");
+        QTest::newRow("microseconds") << 123456 << QStringLiteral(":03.123456");
+        QTest::newRow("one microsecond") << 1 << QStringLiteral(":03.000001");
+        QTest::newRow("zero") << 0 << QStringLiteral(":03.000");
+    }
+    void apiSuccessTextKeepsMicrosecondsOnlyWhenThereAreAny()
+    {
+        QFETCH(int, microsecond);
+        QFETCH(QString, ending);
+        const ApiSuccessTime time{QDateTime(QDate(2026, 12, 14), QTime(8, 20, 3, microsecond / 1000)), microsecond};
+        QCOMPARE(time.toText(), QStringLiteral("2026-12-14 08:20") + ending);
+    }
 };
 
 TOVRA_TEST(SmallHelpersTest)

@@ -1,5 +1,4 @@
 #include "main/home_openers.h"
-#include "navigation/module_not_available.h"
 #include "pages/admin_home_page.h"
 #include "pages/exception_options_page.h"
 #include "pages/page_scene.h"
@@ -112,12 +111,30 @@ private slots:
         QVERIFY(scene.navigator.topName().isEmpty());
     }
 
-    void sectionsOfTheNextBuildSaySo()
+    void everySectionOpensItsScreen_data()
     {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("machines") << "machines"
+                                  << "adminMachinesPage";
+        QTest::newRow("machine QR") << "machine_qr"
+                                    << "adminMachineQrPage";
+        QTest::newRow("occupancy") << "occupancy"
+                                   << "adminOccupancyClearPage";
+        QTest::newRow("information") << "info"
+                                     << "adminInfoPage";
+        QTest::newRow("reminder diagnostics") << "reminder_diag"
+                                              << "adminReminderDiagPage";
+    }
+    void everySectionOpensItsScreen()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, page);
         HomeScene scene(sessionOf(QStringLiteral("admin"), {}));
-        scene.button("machines")->click();
-        QCOMPARE(scene.navigator.depth(), 2);
-        QCOMPARE(SnackBar::visibleText(&scene.navigator), kModuleNotAvailableText);
+        scene.button(qPrintable(entry))->click();
+        QTRY_COMPARE(scene.navigator.depth(), 3);
+        QCOMPARE(scene.navigator.topPage()->objectName(), page);
+        QVERIFY(SnackBar::visibleText(&scene.navigator).isEmpty());
     }
 
     void theHomeCardOpensIt()

@@ -1,6 +1,11 @@
 #include "admin/employee_qr_label_printer.h"
 #include "pages/admin_home_page.h"
+#include "pages/admin_info_page.h"
 #include "pages/admin_language_page.h"
+#include "pages/admin_machine_qr_page.h"
+#include "pages/admin_machines_page.h"
+#include "pages/admin_occupancy_clear_page.h"
+#include "pages/admin_reminder_diag_page.h"
 #include "pages/employee_edit_page.h"
 #include "pages/employees_page.h"
 #include "pages/ng_page_support.h"
@@ -69,6 +74,27 @@ private slots:
         QTest::qWait(100);
         saveScreenshot(*dialog, QStringLiteral("employee_login_qr_dialog.png"));
         dialog->reject();
+    }
+
+    void seededMachineAndStatusScreens()
+    {
+        AdminStandIn scene;
+        scene.show(new AdminMachinesPage(scene.session), "machineCard", "admin_machines_1280x900.png");
+        QCOMPARE(shownNamed(scene.navigator.topPage(), QStringLiteral("machineCard")).size(), 29);
+        QCOMPARE(shownNamed(scene.navigator.topPage(), QStringLiteral("deleteMachineButton")).size(), 2);
+        auto* qr = new AdminMachineQrPage(scene.session);
+        scene.show(qr, "machineQrCard", "admin_machine_qr_1280x900.png");
+        // LATHE 01 is left out.
+        QCOMPARE(shownNamed(qr, QStringLiteral("machineQrCard")).size(), 28);
+        shownNamed<QPushButton>(qr, QStringLiteral("viewMachineQrButton")).first()->click();
+        QDialog* dialog = visibleDialog(qr, "machineQrDialog");
+        QVERIFY(dialog);
+        QTest::qWait(100);
+        saveScreenshot(*dialog, QStringLiteral("admin_machine_qr_dialog.png"));
+        dialog->reject();
+        scene.show(new AdminInfoPage(scene.session), "calendarLine", "admin_info_1280x900.png");
+        scene.show(new AdminOccupancyClearPage(scene.session), "occupancyCard", "admin_occupancy_1280x900.png");
+        scene.show(new AdminReminderDiagPage(scene.session), "diagRow", "admin_reminder_diag_1280x900.png");
     }
 };
 

@@ -7,7 +7,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QList>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -227,6 +230,38 @@ private slots:
         QTest::qWait(100);
         QTRY_COMPARE(int(scene.reads().size()), reads);
         QCOMPARE(scene.writes().size(), 1);
+    }
+
+    void aRedrawKeepsTheSelectorOfARunningWriteDisabled()
+    {
+        EmployeesScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(kList));
+        // The first employee's write is slow; the second's answers at once and redraws the list.
+        scene.server.on("POST", kPath, [](const FakeServer::Request& request) {
+            FakeServer::Response reply = FakeServer::Response::json(R"({"success":true})");
+            const QList<QByteArray> ids{"\"employee_id\":1", "\"employee_id\":\"1\""};
+            if (std::any_of(ids.begin(), ids.end(), [&](const QByteArray& id) { return request.body.contains(id); })) {
+                reply.delayMs = 1500;
+            }
+            return reply;
+        });
+        auto* page = scene.open(new AdminLanguagePage(adminSession()));
+        QTRY_COMPARE(page->findChildren<EmployeeLanguageRow*>().size(), 4);
+        const auto rows = [page] {
+            return shownNamed<EmployeeLanguageRow>(page, QStringLiteral("employeeLanguageRow"));
+        };
+        const QList<EmployeeLanguageRow*> before = rows();
+        emit before[0]->selector()->activated(1);
+        emit before[1]->selector()->activated(1);
+        QTRY_COMPARE(scene.reads().size(), 2);
+        QTRY_COMPARE(rows().size(), 4);
+        QVERIFY(rows().first() != before[0]);
+        QVERIFY(!rows().first()->selector()->isEnabled());
+        emit rows().first()->selector()->activated(2);
+        QCOMPARE(scene.writes().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(scene.reads().size() == 3, 5000);
+        QTRY_VERIFY(rows().size() == 4 && rows().first()->selector()->isEnabled());
+        QCOMPARE(scene.writes().size(), 2);
     }
 
     void narrowRowsStack()

@@ -1,0 +1,14 @@
+#include "admin/machine_qr_label_printer.h"
+
+#include "admin/machine_qr_label_pdf.h"
+#include "admin/qr_label_bytes.h"
+#include "jobs/label_page.h"
+
+QCoro::Task<void> printMachineQrLabel(QString machineCode, QString displayName, QString payload)
+{
+    MachineQrLabel label{std::move(machineCode), std::move(displayName), std::move(payload)};
+    AppTextSnapshot texts = AppTextSnapshot::take(machineQrLabelTextKeys());
+    const QByteArray pdf = co_await buildQrLabelBytes<MachineQrLabel>(
+        QStringLiteral("Machine QR"), &buildMachineQrLabelPdf, std::move(label), std::move(texts));
+    co_await printLabelPdf(pdf, QStringLiteral("TovraMachineQr"));
+}

@@ -1,0 +1,185 @@
+#include "routes.h"
+#include "setup_work.h"
+
+#include <httplib.h>
+
+#include <memory>
+
+namespace devserver {
+
+namespace {
+
+// Runs that hold a machine without a model of their own: one of each flag the screen shows.
+Json seededOccupancy()
+{
+    const auto item = [](const char* workType, long long runId, const char* table, const char* machine,
+                         const char* name, bool clearable) {
+        return Json{{"work_type", workType},
+                    {"run_table", table},
+                    {"run_id", runId},
+                    {"machine_code", machine},
+                    {"machine_name", name},
+                    {"control_no", "JC20261030-007"},
+                    {"drawing_no", "DWG-4410-M"},
+                    {"process_name", "銑床"},
+                    {"operator_name", "林美玲"},
+                    {"started_at", "2026-10-30 07:45:00"},
+                    {"clearable", clearable},
+                    {"is_fault", false},
+                    {"suggest_clear", false},
+                    {"anomaly_flags", Json::array()}};
+    };
+    Json locked = item("production", 9001, "production_runs", "LATHE_07", "7號車床", false);
+    locked["anomaly_flags"] = Json::array({"server_locked"});
+    Json stale = item("setup", 9002, "setup_runs", "MILL_12", "12號銑床", true);
+    stale["suggest_clear"] = true;
+    stale["anomaly_flags"] = Json::array({"no_heartbeat_24h", "stage_closed"});
+    Json fault = item("fault", 9003, "machine_faults", "MILL_13", "13號銑床", true);
+    fault["is_fault"] = true;
+    Json sample = item("sample", 9004, "sample_runs", "MILL_5_2_3", "5-2-3銑床", true);
+    Json sampleTwin = sample;
+    sampleTwin["run_table"] = "setup_sample_runs";
+    return Json::array({locked, stale, fault, sample, sampleTwin});
+}
+
+bool inProgress(const Json& run)
+{
+    return run.is_object() && run.value("status", "") == "in_progress";
+}
+
+Json modelItem(const DevState& state, const std::string& controlNo, const char* workType, const char* table,
+               const Json& run)
+{
+    const Json job =
+        state.jobs.contains(controlNo) ? state.jobs[controlNo].value("job", Json::object()) : Json::object();
+    return Json{{"work_type", workType},
+                {"run_table", table},
+                {"run_id", run.value("id", Json(0))},
+                {"machine_code", run.value("machine_no", "")},
+                {"machine_name", run.value("machine_label", "")},
+                {"control_no", controlNo},
+                {"drawing_no", job.value("drawing_no", "")},
+                {"process_name", job.value("current_process", "")},
+                {"operator_name", run.value("operator_name", "")},
+                {"started_at", run.value("start_at", "")},
+                {"clearable", true},
+                {"is_fault", false},
+                {"suggest_clear", run.value("timing_paused", false)},
+                {"anomaly_flags", Json::array()}};
+}
+
+// The stages of one side ("setup" or "production") of an order's model; none when it has none.
+Json* stagesOf(Json& work, const char* side)
+{
+    if (!work.contains(side) || !work[side].is_object() || !work[side].contains("stages")
+        || !work[side]["stages"].is_array()) {
+        return nullptr;
+    }
+    return &work[side]["stages"];
+}
+
+// Visits every run in progress of the lathe and mill models with its work type and table;
+// stops when `visit` says so.
+template <typename Visit>
+void forEachModelRun(DevState& state, Visit visit)
+{
+    for (auto& [controlNo, work] : state.machineWork.items()) {
+        if (Json* stages = stagesOf(work, "setup")) {
+            for (Json& stage : *stages) {
+                if (stage.contains("active_run") && inProgress(stage["active_run"])
+                    && visit(controlNo, "setup", "setup_runs", stage["active_run"], work)) {
+                    return;
+                }
+            }
+            Json& setup = work["setup"];
+            if (setup.contains("sample_run") && inProgress(setup["sample_run"])
+                && visit(controlNo, "sample", "sample_runs", setup["sample_run"], work)) {
+                return;
+            }
+        }
+        if (Json* stages = stagesOf(work, "production")) {
+            for (Json& stage : *stages) {
+                if (stage.contains("active_run") && inProgress(stage["active_run"])
+                    && visit(controlNo, "production", "production_runs", stage["active_run"], work)) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
+Json listActive(DevState& state, const Json& seeded)
+{
+    Json items = Json::array();
+    forEachModelRun(state, [&](const std::string& controlNo, const char* type, const char* table, Json& run, Json&) {
+        items.push_back(modelItem(state, controlNo, type, table, run));
+        return false;
+    });
+    for (const Json& item : seeded) {
+        items.push_back(item);
+    }
+    return Json{{"success", true}, {"items", items}};
+}
+
+// Ends the run in its model, else drops the seeded item; false when no such run holds a machine.
+bool clearRun(DevState& state, Json& seeded, const std::string& workType, const Json& runId)
+{
+    bool cleared = false;
+    forEachModelRun(state, [&](const std::string&, const char* type, const char*, Json& run, Json& work) {
+        if (workType != type || run.value("id", Json()) != runId) {
+            return false;
+        }
+        run["status"] = "cleared";
+        run["completed_at"] = localNowText();
+        if (workType != "production") {
+            settleSetup(work["setup"]);
+        }
+        cleared = true;
+        return true;
+    });
+    if (cleared) {
+        return true;
+    }
+    for (auto it = seeded.begin(); it != seeded.end(); ++it) {
+        if ((*it)["work_type"] == workType && (*it)["run_id"] == runId && (*it)["clearable"] == true) {
+            seeded.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void registerOccupancyRoutes(httplib::Server& server, DevState& state)
+{
+    auto seeded = std::make_shared<Json>(seededOccupancy());
+    server.Post(
+        "/api/machine_occupancy_manage_api.php",
+        [&state, seeded](const httplib::Request& request, httplib::Response& response) {
+            const Json body = requestJson(request);
+            const std::string action = body.value("action", "");
+            std::lock_guard lock(state.mutex);
+            const DevEmployee* me = sessionEmployee(state, request);
+            if (!me) {
+                replyJson(response, Json{{"success", false}, {"message_key", "login_required"}}, 401);
+                return;
+            }
+            if (!employeeHolds(*me, "machine_occupancy_manage")) {
+                replyJson(response, Json{{"success", false}, {"message_key", "occupancy_manage_no_permission"}}, 403);
+                return;
+            }
+            if (action == "list_active") {
+                replyJson(response, listActive(state, *seeded));
+                return;
+            }
+            if (action == "clear_run"
+                && clearRun(state, *seeded, body.value("work_type", ""), body.value("run_id", Json()))) {
+                replyJson(response, Json{{"success", true}, {"message_key", "occupancy_cleared"}});
+                return;
+            }
+            replyJson(response, Json{{"success", false}, {"message_key", "occupancy_run_not_active"}}, 409);
+        });
+}
+
+} // namespace devserver
