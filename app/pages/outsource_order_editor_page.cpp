@@ -245,43 +245,15 @@ void OutsourceOrderEditorPage::_show(const QString& text)
     SnackBar::show(this, text);
 }
 
-QCoro::Task<void> OutsourceOrderEditorPage::_printForm()
+QCoro::Task<void> OutsourceOrderEditorPage::_runBusy(Step step)
 {
-    if (_busy || !_validatePrint()) {
-        co_return;
-    }
     QPointer<OutsourceOrderEditorPage> self(this);
     BusyScope busy(this, _busy);
     _render();
-    // What is printed is what gets registered.
-    const QString jobName = _draft.voucherJobName();
-    const OutsourceOrderRegistration registration = _draft.registration();
     try {
-        const QByteArray pdf = co_await _buildPdf();
-        if (!self) {
+        if (co_await step()) {
+            busy.keep();
             co_return;
-        }
-        const bool printed = co_await PdfPrinter::instance().print(pdf, outsourceVoucherPageFormat(), jobName);
-        if (printed && self) {
-            if (!_draft.orderId) {
-                const long long orderId = co_await _api.markPrinted(
-                    registration.itemIds, registration.vendorName, registration.processDate, registration.orderNo,
-                    registration.dueDate, registration.handlerName, registration.remarks);
-                if (!self) {
-                    co_return;
-                }
-                _draft.orderId = orderId;
-                _render();
-            }
-            if (_draft.labelsPrinted) {
-                co_await _api.markLabelsPrinted(*_draft.orderId);
-                if (!self) {
-                    co_return;
-                }
-                _show(appText("outsource_order_waiting_return"));
-            } else {
-                _show(appText("outsource_order_printed"));
-            }
         }
     } catch (const std::exception& error) {
         if (self) {
@@ -294,43 +266,82 @@ QCoro::Task<void> OutsourceOrderEditorPage::_printForm()
     }
 }
 
+QCoro::Task<void> OutsourceOrderEditorPage::_printForm()
+{
+    if (_busy || !_validatePrint()) {
+        co_return;
+    }
+    // What is printed is what gets registered.
+    const Step step = [this, job = _draft.voucherJobName(), registration = _draft.registration()] {
+        return _printFormSteps(job, registration);
+    };
+    co_await _runBusy(step);
+}
+
+QCoro::Task<bool> OutsourceOrderEditorPage::_printFormSteps(QString jobName, OutsourceOrderRegistration registration)
+{
+    QPointer<OutsourceOrderEditorPage> self(this);
+    const QByteArray pdf = co_await _buildPdf();
+    if (!self) {
+        co_return false;
+    }
+    const bool printed = co_await PdfPrinter::instance().print(pdf, outsourceVoucherPageFormat(), jobName);
+    if (!printed || !self) {
+        co_return false;
+    }
+    if (!_draft.orderId) {
+        const long long orderId = co_await _api.markPrinted(
+            registration.itemIds, registration.vendorName, registration.processDate, registration.orderNo,
+            registration.dueDate, registration.handlerName, registration.remarks);
+        if (!self) {
+            co_return false;
+        }
+        _draft.orderId = orderId;
+        _render();
+    }
+    if (!_draft.labelsPrinted) {
+        _show(appText("outsource_order_printed"));
+        co_return false;
+    }
+    co_await _api.markLabelsPrinted(*_draft.orderId);
+    if (self) {
+        _show(appText("outsource_order_waiting_return"));
+    }
+    co_return false;
+}
+
 QCoro::Task<void> OutsourceOrderEditorPage::_printLabels()
 {
     if (_busy || !_validatePrint()) {
         co_return;
     }
+    const Step step = [this, values = _draft.labelValues(), job = _draft.labelJobName()] {
+        return _printLabelSteps(values, job);
+    };
+    co_await _runBusy(step);
+}
+
+QCoro::Task<bool> OutsourceOrderEditorPage::_printLabelSteps(QStringList values, QString jobName)
+{
     QPointer<OutsourceOrderEditorPage> self(this);
-    const QStringList values = _draft.labelValues();
-    const QString jobName = _draft.labelJobName();
-    BusyScope busy(this, _busy);
-    _render();
-    try {
-        const QByteArray pdf = co_await buildOutsourceLabelPdf(values);
-        if (!self) {
-            co_return;
-        }
-        const bool printed = co_await PdfPrinter::instance().print(pdf, outsourceLabelPrintFormat(), jobName);
-        if (printed && self) {
-            _draft.labelsPrinted = true;
-            if (!_draft.orderId) {
-                _show(appText("outsource_order_labels_print_success"));
-            } else {
-                co_await _api.markLabelsPrinted(*_draft.orderId);
-                if (!self) {
-                    co_return;
-                }
-                _show(appText("outsource_order_waiting_return"));
-            }
-        }
-    } catch (const std::exception& error) {
-        if (self) {
-            _show(outsourceFailureText(error));
-        }
+    const QByteArray pdf = co_await buildOutsourceLabelPdf(values);
+    if (!self) {
+        co_return false;
     }
+    const bool printed = co_await PdfPrinter::instance().print(pdf, outsourceLabelPrintFormat(), jobName);
+    if (!printed || !self) {
+        co_return false;
+    }
+    _draft.labelsPrinted = true;
+    if (!_draft.orderId) {
+        _show(appText("outsource_order_labels_print_success"));
+        co_return false;
+    }
+    co_await _api.markLabelsPrinted(*_draft.orderId);
     if (self) {
-        busy.release();
-        _render();
+        _show(appText("outsource_order_waiting_return"));
     }
+    co_return false;
 }
 
 QCoro::Task<void> OutsourceOrderEditorPage::_preview()
@@ -393,44 +404,35 @@ QCoro::Task<void> OutsourceOrderEditorPage::_editItem(OutsourceOrderItem item)
         _show(appText("outsource_order_invalid_item"));
         co_return;
     }
-    BusyScope busy(this, _busy);
-    _render();
-    const QString vendor = edit->vendorName.trimmed();
-    try {
-        co_await _api.updateItem(item.id, vendor, edit->productSpec.trimmed(), *quantity, edit->unit.trimmed(),
-                                 edit->itemNote.trimmed());
-        if (!self) {
-            co_return;
-        }
-        if (vendor != item.vendorName) {
-            // The item now belongs to another group.
-            if (_closeWithChange()) {
-                busy.keep();
-                co_return;
-            }
-        }
-        const OutsourceOrderListResult reloaded = co_await _api.load();
-        if (!self) {
-            co_return;
-        }
-        _draft.keepReloaded(reloaded.items);
-        if (_draft.items.empty()) {
-            // Nothing of the group is pending any more: the orders screen shows what became of it.
-            if (_closeWithChange()) {
-                busy.keep();
-                co_return;
-            }
-        }
-        _rebuildItems();
-    } catch (const std::exception& error) {
-        if (self) {
-            _show(outsourceFailureText(error));
-        }
+    const Step step = [this, item, edit = *edit, quantity = *quantity] { return _saveItem(item, edit, quantity); };
+    co_await _runBusy(step);
+}
+
+QCoro::Task<bool> OutsourceOrderEditorPage::_saveItem(OutsourceOrderItem item, OutsourceItemEdit edit,
+                                                      long long quantity)
+{
+    QPointer<OutsourceOrderEditorPage> self(this);
+    const QString vendor = edit.vendorName.trimmed();
+    co_await _api.updateItem(item.id, vendor, edit.productSpec.trimmed(), quantity, edit.unit.trimmed(),
+                             edit.itemNote.trimmed());
+    if (!self) {
+        co_return false;
     }
-    if (self) {
-        busy.release();
-        _render();
+    // A changed vendor moves the item to another group.
+    if (vendor != item.vendorName && _closeWithChange()) {
+        co_return true;
     }
+    const OutsourceOrderListResult reloaded = co_await _api.load();
+    if (!self) {
+        co_return false;
+    }
+    _draft.keepReloaded(reloaded.items);
+    // Nothing of the group pending any more: the orders screen shows what became of it.
+    if (_draft.items.empty() && _closeWithChange()) {
+        co_return true;
+    }
+    _rebuildItems();
+    co_return false;
 }
 
 bool OutsourceOrderEditorPage::_closeWithChange()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outsource/outsource_item_edit.h"
 #include "outsource/outsource_order_api.h"
 #include "outsource/outsource_order_draft.h"
 #include "outsource/outsource_order_records.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <QCoroTask>
 
+#include <functional>
 #include <vector>
 
 class DateField;
@@ -39,12 +41,21 @@ public:
 private:
     friend class OutsourceOrderEditorProbe;
 
+    // One step that runs with the busy flag set; true when it closed the screen.
+    using Step = std::function<QCoro::Task<bool>()>;
+
     QCoro::Task<void> _pickProcessDate();
     QCoro::Task<void> _pickDueDate();
     QCoro::Task<void> _editItem(OutsourceOrderItem item);
     QCoro::Task<void> _preview();
     QCoro::Task<void> _printLabels();
     QCoro::Task<void> _printForm();
+    // Runs the step with the busy flag set and shows its failure; the flag stays set when the
+    // step closed the screen.
+    QCoro::Task<void> _runBusy(Step step);
+    QCoro::Task<bool> _printFormSteps(QString jobName, OutsourceOrderRegistration registration);
+    QCoro::Task<bool> _printLabelSteps(QStringList values, QString jobName);
+    QCoro::Task<bool> _saveItem(OutsourceOrderItem item, OutsourceItemEdit edit, long long quantity);
     bool _validatePrint();
     QCoro::Task<QByteArray> _buildPdf() const;
     void _show(const QString& text);

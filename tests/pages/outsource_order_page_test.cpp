@@ -187,6 +187,38 @@ struct OutsourceScene : PageScene {
     }
 };
 
+// The orders screen of the stand-in's office user, with a fake printer and this machine's fonts.
+struct StandInOrders {
+    ScopedFakePdfPrinter printer;
+    ScopedFakeFontSource fonts;
+    StandInScene scene{QSize(1100, 1600)};
+    OutsourceOrderPage* page = nullptr;
+
+    StandInOrders()
+    {
+        offerOutsourceDocumentFonts(*fonts);
+        {
+            std::lock_guard lock(scene.standIn.state().mutex);
+            scene.standIn.state().sessions["outsource-test"] = "O001";
+        }
+        page = new OutsourceOrderPage(Session{.cookie = QStringLiteral("PHPSESSID=outsource-test")});
+        appPageRouteDetached(&scene.navigator, page, kOutsourceOrderRoute);
+    }
+
+    template <typename Card>
+    QList<Card*> shown() const
+    {
+        QList<Card*> cards;
+        for (Card* card : page->findChildren<Card*>()) {
+            if (card->isVisibleTo(page)) {
+                cards.append(card);
+            }
+        }
+        return cards;
+    }
+    QString snack() const { return SnackBar::visibleText(&scene.navigator); }
+};
+
 } // namespace
 
 class OutsourceOrderPageTest : public QObject {
@@ -461,63 +493,34 @@ private slots:
     // The office user of the stand-in reprints an opened order's voucher and labels.
     void standInOrdersAreReprinted()
     {
-        ScopedFakePdfPrinter printer;
-        ScopedFakeFontSource fonts;
-        offerOutsourceDocumentFonts(*fonts);
-        StandInScene scene(QSize(1100, 1700));
-        {
-            std::lock_guard lock(scene.standIn.state().mutex);
-            scene.standIn.state().sessions["outsource-test"] = "O001";
-        }
-        auto* page = new OutsourceOrderPage(Session{.cookie = QStringLiteral("PHPSESSID=outsource-test")});
-        appPageRouteDetached(&scene.navigator, page, kOutsourceOrderRoute);
-        const auto shownOrders = [page] {
-            QList<OutsourceOrderCard*> cards;
-            for (OutsourceOrderCard* card : page->findChildren<OutsourceOrderCard*>()) {
-                if (card->isVisibleTo(page)) {
-                    cards.append(card);
-                }
-            }
-            return cards;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(shownOrders().size(), 3, 10000);
-        QVERIFY(page->findChildren<OutsourceGroupCard*>().size() >= 4);
-        QVERIFY(!page->findChild<OutsourceGroupCard*>()->deleteButton());
+        StandInOrders orders;
+        QTRY_COMPARE_WITH_TIMEOUT(orders.shown<OutsourceOrderCard>().size(), 3, 10000);
+        QVERIFY(orders.shown<OutsourceGroupCard>().size() >= 4);
+        QVERIFY(!orders.page->findChild<OutsourceGroupCard*>()->deleteButton());
 
-        const auto first = [&] { return shownOrders().value(0); };
+        const auto first = [&orders] { return orders.shown<OutsourceOrderCard>().value(0); };
         first()->tapped();
         QTRY_VERIFY(first() && first()->reprintFormButton());
-        saveScreenshot(scene.navigator, QStringLiteral("outsource_orders_stand_in.png"));
+        saveScreenshot(orders.scene.navigator, QStringLiteral("outsource_orders_stand_in.png"));
         first()->reprintFormButton()->click();
-        QTRY_COMPARE(printer->jobs.size(), 1);
-        QVERIFY(printer->jobs.first().jobName.startsWith(QStringLiteral("outsource-")));
+        QTRY_COMPARE(orders.printer->jobs.size(), 1);
+        QVERIFY(orders.printer->jobs.first().jobName.startsWith(QStringLiteral("outsource-")));
         QTRY_VERIFY(first() && first()->reprintFormButton() && first()->reprintFormButton()->isEnabled());
         first()->reprintLabelsButton()->click();
-        QTRY_COMPARE(printer->jobs.size(), 2);
-        QCOMPARE(printer->jobs.last().jobName, QStringLiteral("outsource-label-3"));
-        QTRY_COMPARE(SnackBar::visibleText(&scene.navigator),
-                     QStringLiteral(u"加工單與條碼已列印，等待材料回廠再次掃碼"));
-        QTRY_VERIFY(shownOrders().size() == 3 && first()->reprintLabelsButton());
+        QTRY_COMPARE(orders.printer->jobs.size(), 2);
+        QCOMPARE(orders.printer->jobs.last().jobName, QStringLiteral("outsource-label-3"));
+        QTRY_COMPARE(orders.snack(), QStringLiteral(u"加工單與條碼已列印，等待材料回廠再次掃碼"));
+        QTRY_VERIFY(orders.shown<OutsourceOrderCard>().size() == 3 && first()->reprintLabelsButton());
     }
 
     // The office user of the stand-in turns the seeded plating group into an order: labels
     // first, then the voucher (the print dialog cancelled once); the order then awaits return.
     void standInGroupBecomesAnOrder()
     {
-        ScopedFakePdfPrinter printer;
-        ScopedFakeFontSource fonts;
-        offerOutsourceDocumentFonts(*fonts);
-        StandInScene scene(QSize(1100, 1500));
-        {
-            std::lock_guard lock(scene.standIn.state().mutex);
-            scene.standIn.state().sessions["outsource-test"] = "O001";
-        }
-        auto* page = new OutsourceOrderPage(Session{.cookie = QStringLiteral("PHPSESSID=outsource-test")});
-        appPageRouteDetached(&scene.navigator, page, kOutsourceOrderRoute);
-        const auto plating = [page]() -> OutsourceGroupCard* {
-            for (OutsourceGroupCard* card : page->findChildren<OutsourceGroupCard*>()) {
-                if (card->isVisibleTo(page)
-                    && OutsourceScene::texts(card, "groupTitle") == QStringList({QStringLiteral(u"電鍍｜宏昌電鍍")})
+        StandInOrders orders;
+        const auto plating = [&orders]() -> OutsourceGroupCard* {
+            for (OutsourceGroupCard* card : orders.shown<OutsourceGroupCard>()) {
+                if (OutsourceScene::texts(card, "groupTitle") == QStringList({QStringLiteral(u"電鍍｜宏昌電鍍")})
                     && OutsourceScene::texts(card, "groupCount") == QStringList({"6"})) {
                     return card;
                 }
@@ -526,44 +529,35 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(plating(), 10000);
         plating()->tapped();
-        auto* editor = qobject_cast<OutsourceOrderEditorPage*>(scene.navigator.topPage());
+        auto* editor = qobject_cast<OutsourceOrderEditorPage*>(orders.scene.navigator.topPage());
         QVERIFY(editor);
         const auto button = [editor](const char* name) { return editor->findChild<QPushButton*>(QLatin1String(name)); };
         QCoreApplication::processEvents();
-        saveScreenshot(scene.navigator, QStringLiteral("outsource_editor_stand_in.png"));
+        saveScreenshot(orders.scene.navigator, QStringLiteral("outsource_editor_stand_in.png"));
 
         button("printLabelsButton")->click();
-        QTRY_COMPARE(SnackBar::visibleText(&scene.navigator), QStringLiteral(u"條碼標籤已列印，請繼續列印委外加工單"));
+        QTRY_COMPARE(orders.snack(), QStringLiteral(u"條碼標籤已列印，請繼續列印委外加工單"));
         QTRY_VERIFY(button("printFormButton")->isEnabled());
-        printer->printed = false;
+        orders.printer->printed = false;
         button("printFormButton")->click();
-        QTRY_COMPARE(printer->jobs.size(), 2);
+        QTRY_COMPARE(orders.printer->jobs.size(), 2);
         QTRY_VERIFY(button("printFormButton")->isEnabled());
-        printer->printed = true;
+        orders.printer->printed = true;
         button("printFormButton")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(SnackBar::visibleText(&scene.navigator),
-                                  QStringLiteral(u"加工單與條碼已列印，等待材料回廠再次掃碼"), 10000);
-        QCOMPARE(PdfBytesDocument(printer->jobs.last().pdf).pageCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(orders.snack(), QStringLiteral(u"加工單與條碼已列印，等待材料回廠再次掃碼"), 10000);
+        QCOMPARE(PdfBytesDocument(orders.printer->jobs.last().pdf).pageCount(), 2);
         QTRY_VERIFY(button("printFormButton")->isEnabled());
         QVERIFY(!editor->findChild<LabeledTextField*>(QStringLiteral("vendorField"))->isEnabled());
-        saveScreenshot(scene.navigator, QStringLiteral("outsource_editor_stand_in_locked.png"));
+        saveScreenshot(orders.scene.navigator, QStringLiteral("outsource_editor_stand_in_locked.png"));
 
-        scene.navigator.pop();
-        const auto orders = [page] {
-            QList<OutsourceOrderCard*> cards;
-            for (OutsourceOrderCard* card : page->findChildren<OutsourceOrderCard*>()) {
-                if (card->isVisibleTo(page)) {
-                    cards.append(card);
-                }
-            }
-            return cards;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(orders().size(), 4, 10000);
+        orders.scene.navigator.pop();
+        QTRY_COMPARE_WITH_TIMEOUT(orders.shown<OutsourceOrderCard>().size(), 4, 10000);
         QTRY_VERIFY(!plating());
-        const QString subtitle = OutsourceScene::texts(orders().first(), "orderSubtitle").value(0);
+        const QString subtitle =
+            OutsourceScene::texts(orders.shown<OutsourceOrderCard>().first(), "orderSubtitle").value(0);
         QVERIFY2(subtitle.endsWith(QStringLiteral(u"6 筆　加工單與條碼已列印，等待材料回廠再次掃碼")),
                  qPrintable(subtitle));
-        saveScreenshot(scene.navigator, QStringLiteral("outsource_orders_after_editor.png"));
+        saveScreenshot(orders.scene.navigator, QStringLiteral("outsource_orders_after_editor.png"));
     }
 };
 
