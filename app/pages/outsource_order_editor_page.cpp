@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <optional>
@@ -215,7 +216,8 @@ void OutsourceOrderEditorPage::_render()
         _chips->setVisible(!locked);
         _chips->setEnabled(open);
     }
-    for (int i = 0; i < _cards.size(); ++i) {
+    const qsizetype shown = std::min<qsizetype>(_cards.size(), qsizetype(_draft.items.size()));
+    for (qsizetype i = 0; i < shown; ++i) {
         OutsourceEditorItemCard* card = _cards[i];
         card->showTicked(_draft.selected.contains(_draft.items[std::size_t(i)].id));
         card->tick()->setEnabled(open);
