@@ -10,11 +10,10 @@ namespace {
 
 QString joinedDate(QDate date, QChar separator)
 {
-    return QStringLiteral("%1%4%2%4%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(separator);
+    const QLatin1Char zero('0');
+    return QString::number(date.year()).rightJustified(4, zero) + separator
+        + QString::number(date.month()).rightJustified(2, zero) + separator
+        + QString::number(date.day()).rightJustified(2, zero);
 }
 
 } // namespace
