@@ -38,6 +38,17 @@ Json::iterator orderWithId(DevState& state, const Json& body)
                         [&id](const Json& order) { return id.is_number_integer() && order["id"] == id; });
 }
 
+void removePending(DevState& state, const Json& ids)
+{
+    Json kept = Json::array();
+    for (Json& item : state.outsourcePending) {
+        if (std::find(ids.begin(), ids.end(), item["id"]) == ids.end()) {
+            kept.push_back(std::move(item));
+        }
+    }
+    state.outsourcePending = std::move(kept);
+}
+
 void deletePending(DevState& state, const Json& body, httplib::Response& response)
 {
     const Json ids = body.contains("item_ids") && body["item_ids"].is_array() ? body["item_ids"] : Json::array();
@@ -53,14 +64,105 @@ void deletePending(DevState& state, const Json& body, httplib::Response& respons
             return;
         }
     }
-    Json kept = Json::array();
-    for (Json& item : state.outsourcePending) {
-        if (std::find(ids.begin(), ids.end(), item["id"]) == ids.end()) {
-            kept.push_back(std::move(item));
-        }
-    }
-    state.outsourcePending = std::move(kept);
+    removePending(state, ids);
     replyJson(response, Json{{"success", true}, {"deleted", ids.size()}});
+}
+
+Json::iterator pendingItem(DevState& state, const Json& id)
+{
+    return std::find_if(state.outsourcePending.begin(), state.outsourcePending.end(),
+                        [&id](const Json& item) { return id.is_number_integer() && item["id"] == id; });
+}
+
+std::string groupKey(const Json& item)
+{
+    return item.value("process_code", "") + "|" + item.value("process_name", "") + "|" + item.value("vendor_name", "");
+}
+
+std::string bodyText(const Json& body, const char* key)
+{
+    return body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
+}
+
+// Moves pending items of one group to a new order, labels not yet printed.
+void markPrinted(DevState& state, const DevEmployee& employee, const Json& body, httplib::Response& response)
+{
+    const Json ids = body.contains("item_ids") && body["item_ids"].is_array() ? body["item_ids"] : Json::array();
+    const std::string vendor = bodyText(body, "vendor_name");
+    if (ids.empty() || ids.size() > 500 || vendor.find_first_not_of(' ') == std::string::npos) {
+        refuse(response, "outsource_order_save_failed");
+        return;
+    }
+    Json items = Json::array();
+    for (const Json& id : ids) {
+        const auto item = pendingItem(state, id);
+        if (item == state.outsourcePending.end()) {
+            refuse(response, "outsource_order_item_not_pending");
+            return;
+        }
+        if (!items.empty() && groupKey(*item) != groupKey(items.front())) {
+            refuse(response, "outsource_order_group_mismatch");
+            return;
+        }
+        items.push_back(*item);
+    }
+    long long orderId = 1;
+    for (const Json& order : state.outsourceOrders) {
+        orderId = std::max(orderId, order.value("id", 0LL) + 1);
+    }
+    Json drawings = Json::array();
+    Json controls = Json::array();
+    for (Json& item : items) {
+        item["vendor_name"] = vendor;
+        drawings.push_back(item["drawing_no"]);
+        controls.push_back(item["control_no"]);
+    }
+    removePending(state, ids);
+    const Json& first = items.front();
+    Json order{{"id", orderId},
+               {"vendor_name", vendor},
+               {"process_name", first["process_name"]},
+               {"process_date", bodyText(body, "process_date")},
+               {"order_no", bodyText(body, "order_no")},
+               {"due_date", bodyText(body, "due_date")},
+               {"handler_name", bodyText(body, "handler_name")},
+               {"remarks", bodyText(body, "remarks")},
+               {"printed_at", taiwanWallClock()},
+               {"printed_by_name", employee.name},
+               {"status", "printed"},
+               {"label_printed_at", ""},
+               {"label_printed_by_name", ""},
+               {"line_count", items.size()},
+               {"drawing_numbers", drawings},
+               {"control_numbers", controls},
+               {"items", items}};
+    // The newest order comes first, as the history lists them.
+    state.outsourceOrders.insert(state.outsourceOrders.begin(), std::move(order));
+    replyJson(response, Json{{"success", true}, {"order_id", orderId}});
+}
+
+// Corrects one pending item; the quantity stays within the source quantity.
+void updateItem(DevState& state, const Json& body, httplib::Response& response)
+{
+    const auto item = pendingItem(state, body.contains("id") ? body["id"] : Json());
+    if (item == state.outsourcePending.end()) {
+        refuse(response, "outsource_order_item_not_pending");
+        return;
+    }
+    const Json& quantity = body.contains("quantity") ? body["quantity"] : Json();
+    const std::string unit = bodyText(body, "unit");
+    if (!quantity.is_number_integer() || quantity.get<long long>() < 1
+        || quantity.get<long long>() > item->value("source_quantity", 0LL)
+        || unit.find_first_not_of(' ') == std::string::npos) {
+        refuse(response, "outsource_order_invalid_item");
+        return;
+    }
+    (*item)["vendor_name"] = bodyText(body, "vendor_name");
+    (*item)["product_spec"] = bodyText(body, "product_spec");
+    (*item)["quantity"] = quantity;
+    (*item)["unit"] = unit;
+    (*item)["item_note"] = bodyText(body, "item_note");
+    replyJson(response, Json{{"success", true}});
 }
 
 void handlePost(DevState& state, const DevEmployee& employee, const Json& body, httplib::Response& response)
@@ -83,6 +185,10 @@ void handlePost(DevState& state, const DevEmployee& employee, const Json& body, 
         }
         state.outsourceOrders.erase(order);
         replyJson(response, Json{{"success", true}});
+    } else if (action == "mark_printed") {
+        markPrinted(state, employee, body, response);
+    } else if (action == "update_item") {
+        updateItem(state, body, response);
     } else if (action == "mark_labels_printed") {
         const auto order = orderWithId(state, body);
         if (order == state.outsourceOrders.end()) {

@@ -5,11 +5,11 @@
 #include "erp/erp_nav_footer.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
-#include "navigation/module_not_available.h"
 #include "outsource/outsource_order_reprint.h"
 #include "outsource_ui/outsource_group_card.h"
 #include "outsource_ui/outsource_order_card.h"
 #include "outsource_ui/pending_items_deletion_dialog.h"
+#include "pages/outsource_order_editor_page.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
@@ -116,9 +116,21 @@ const QStringList& OutsourceOrderPage::textKeys()
     return keys;
 }
 
+namespace {
+
+QCoro::Task<void> openOrderEditor(QWidget* context, const OutsourceOrderApi& api, OutsourceOrderGroup group,
+                                  QStringList vendors, QString currentUserName)
+{
+    auto* editor =
+        new OutsourceOrderEditorPage(api, std::move(group.items), std::move(vendors), std::move(currentUserName));
+    co_await appPageRoute(context, editor);
+}
+
+} // namespace
+
 OutsourceGroupOpener& OutsourceOrderPage::groupOpener()
 {
-    static OutsourceGroupOpener opener;
+    static OutsourceGroupOpener opener = openOrderEditor;
     return opener;
 }
 
@@ -186,19 +198,18 @@ QCoro::Task<void> OutsourceOrderPage::_load()
 
 QCoro::Task<void> OutsourceOrderPage::_openGroup(OutsourceOrderGroup group)
 {
-    const OutsourceGroupOpener& opener = groupOpener();
     if (_busy) {
         co_return;
     }
-    if (!opener) {
-        SnackBar::show(this, kModuleNotAvailableText);
-        co_return;
-    }
     QPointer<OutsourceOrderPage> self(this);
-    co_await opener(this, _api, std::move(group), _vendors, _currentUserName);
+    // A second tap before the editor covers the screen opens no second editor.
+    BusyScope busy(this, _busy);
+    _render();
+    co_await groupOpener()(this, _api, std::move(group), _vendors, _currentUserName);
     if (!self) {
         co_return;
     }
+    busy.release();
     co_await _load();
 }
 
@@ -267,13 +278,15 @@ QCoro::Task<void> OutsourceOrderPage::_printLabels(OutsourceOrderHistory order)
     }
     QPointer<OutsourceOrderPage> self(this);
     const long long id = order.id;
+    // Printed labels are registered even when the screen went meanwhile; its client may be gone.
+    const OutsourceOrderApi api = _api;
     _labelIds.insert(id);
     _render();
     std::optional<QString> failure;
     bool registered = false;
     try {
         if (co_await reprintOutsourceLabels(std::move(order))) {
-            co_await _api.markLabelsPrinted(id);
+            co_await api.markLabelsPrinted(id);
             registered = true;
         }
     } catch (const std::exception& error) {

@@ -31,7 +31,7 @@ public:
     explicit OutsourceOrderPage(const Session& session, QWidget* parent = nullptr);
 
     static const QStringList& textKeys();
-    // Where a tapped group goes: the order editor once it exists; until then nothing opens.
+    // Where a tapped group goes: the order editor; tests put their own opener here.
     static OutsourceGroupOpener& groupOpener();
 
 private:

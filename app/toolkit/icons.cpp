@@ -255,6 +255,22 @@ IconDrawing iconDrawing(ToolkitIcon icon)
         path.addEllipse(QPointF(12, 12), 9, 9);
         line(path, 7.5, 12, 16.5, 12);
         break;
+    case ToolkitIcon::Edit:
+        // A pencil lying from lower left to upper right.
+        polyline(path, {{4, 20}, {4.8, 16}, {16, 4.8}, {19.2, 8}, {8, 19.2}, {4, 20}});
+        line(path, 13.6, 7.2, 16.8, 10.4);
+        break;
+    case ToolkitIcon::CalendarMonth:
+        path.addRoundedRect(QRectF(3.5, 5, 17, 15.5), 2, 2);
+        line(path, 3.5, 9.5, 20.5, 9.5);
+        line(path, 8, 3, 8, 6.5);
+        line(path, 16, 3, 16, 6.5);
+        for (const qreal y : {13.0, 17.0}) {
+            for (const qreal x : {8.0, 12.0, 16.0}) {
+                drawing.filled.addEllipse(QPointF(x, y), 1.1, 1.1);
+            }
+        }
+        break;
     case ToolkitIcon::ContentPaste:
         polyline(path, {{8.5, 4.5}, {5.5, 4.5}, {5.5, 21}, {18.5, 21}, {18.5, 4.5}, {15.5, 4.5}});
         path.addRoundedRect(QRectF(8.5, 2.5, 7, 4), 1, 1);

@@ -39,6 +39,8 @@ enum class ToolkitIcon {
     // Editing lists of rows
     Add,
     RemoveCircleOutline,
+    Edit,
+    CalendarMonth,
     // Work-order creation
     ContentPaste,
     Upload,

@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -100,6 +101,89 @@ private slots:
         awaitTask(admin.deleteHistory(3));
         QCOMPARE(awaitTask(admin.loadHistory()).size(), std::size_t(2));
         QCOMPARE(refusal(admin.deleteHistory(3)), QStringLiteral("outsource_order_delete_failed"));
+    }
+
+    void aPrintedGroupBecomesAnOrder()
+    {
+        StandIn standIn;
+        const OutsourceOrderApi office = signedIn("O001", "office123");
+        const OutsourceOrderListResult list = awaitTask(office.load());
+        const std::vector<OutsourceOrderGroup> groups = outsourceOrderGroups(list.items);
+        const auto sized = [&groups](std::size_t size) {
+            return *std::find_if(groups.begin(), groups.end(),
+                                 [size](const OutsourceOrderGroup& group) { return group.items.size() == size; });
+        };
+        const OutsourceOrderGroup six = sized(6);
+        const OutsourceOrderGroup other = sized(2);
+        const QList<long long> chosen{six.items[1].id, six.items[0].id};
+
+        QCOMPARE(refusal(office.markPrinted({six.items[2].id, other.first().id}, QStringLiteral("V"),
+                                            QStringLiteral("2026-03-07"), {}, {}, {}, {})),
+                 QStringLiteral("outsource_order_group_mismatch"));
+        QCOMPARE(
+            refusal(office.markPrinted(chosen, QStringLiteral("  "), QStringLiteral("2026-03-07"), {}, {}, {}, {})),
+            QStringLiteral("outsource_order_save_failed"));
+        const long long orderId = awaitTask(
+            office.markPrinted(chosen, QStringLiteral("V"), QStringLiteral("2026-03-07"), QStringLiteral("OS-9"),
+                               QStringLiteral("2026-03-20"), QStringLiteral("H"), QStringLiteral("R")));
+        QCOMPARE(orderId, 4LL);
+        QCOMPARE(awaitTask(office.load()).items.size(), list.items.size() - 2);
+        QCOMPARE(refusal(office.markPrinted(chosen, QStringLiteral("V"), QStringLiteral("2026-03-07"), {}, {}, {}, {})),
+                 QStringLiteral("outsource_order_item_not_pending"));
+
+        OutsourceOrderHistory order = awaitTask(office.loadHistory()).front();
+        QCOMPARE(order.id, orderId);
+        QCOMPARE(order.status, QStringLiteral("printed"));
+        QCOMPARE(order.vendorName, QStringLiteral("V"));
+        QCOMPARE(order.processName, six.first().processName);
+        QCOMPARE(order.processDate, QStringLiteral("2026-03-07"));
+        QCOMPARE(order.orderNo, QStringLiteral("OS-9"));
+        QCOMPARE(order.dueDate, QStringLiteral("2026-03-20"));
+        QCOMPARE(order.handlerName, QStringLiteral("H"));
+        QCOMPARE(order.remarks, QStringLiteral("R"));
+        QCOMPARE(order.lineCount, 2LL);
+        QCOMPARE(order.controlNumbers, QStringList({six.items[1].controlNo, six.items[0].controlNo}));
+        QCOMPARE(order.items.size(), std::size_t(2));
+        QVERIFY(!order.printedAt.isEmpty() && order.labelPrintedAt.isEmpty());
+
+        awaitTask(office.markLabelsPrinted(orderId));
+        order = awaitTask(office.loadHistory()).front();
+        QCOMPARE(order.status, QStringLiteral("awaiting_return"));
+        QVERIFY(!order.labelPrintedAt.isEmpty());
+    }
+
+    void itemUpdatesStayWithinTheSourceQuantity_data()
+    {
+        QTest::addColumn<long long>("quantity");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("within") << 1LL << "kg" << QString();
+        QTest::newRow("zero") << 0LL << "PCS"
+                              << "outsource_order_invalid_item";
+        QTest::newRow("no unit") << 1LL << ""
+                                 << "outsource_order_invalid_item";
+    }
+    void itemUpdatesStayWithinTheSourceQuantity()
+    {
+        QFETCH(long long, quantity);
+        QFETCH(QString, unit);
+        QFETCH(QString, refusal);
+        StandIn standIn;
+        const OutsourceOrderApi office = signedIn("O001", "office123");
+        const OutsourceOrderItem item = awaitTask(office.load()).items.front();
+        QString refused = ::refusal(
+            office.updateItem(item.id, QStringLiteral("W"), QStringLiteral("S"), quantity, unit, QStringLiteral("N")));
+        QCOMPARE(refused, refusal);
+        QCOMPARE(::refusal(office.updateItem(item.id, QStringLiteral("W"), QStringLiteral("S"), item.sourceQuantity + 1,
+                                             QStringLiteral("PCS"), {})),
+                 QStringLiteral("outsource_order_invalid_item"));
+        QCOMPARE(::refusal(office.updateItem(99999, QStringLiteral("W"), {}, 1, QStringLiteral("PCS"), {})),
+                 QStringLiteral("outsource_order_item_not_pending"));
+        const OutsourceOrderItem after = awaitTask(office.load()).items.front();
+        QCOMPARE(after.id, item.id);
+        QCOMPARE(after.vendorName, refusal.isEmpty() ? QStringLiteral("W") : item.vendorName);
+        QCOMPARE(after.quantity, refusal.isEmpty() ? 1LL : item.quantity);
+        QCOMPARE(after.itemNote, refusal.isEmpty() ? QStringLiteral("N") : item.itemNote);
     }
 
     void strangersAreRefused()

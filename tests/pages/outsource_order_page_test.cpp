@@ -2,24 +2,27 @@
 #include "navigation/app_navigation.h"
 #include "outsource/outsource_label_pdf.h"
 #include "outsource/outsource_order_pdf.h"
+#include "outsource_ui/outsource_editor_item_card.h"
 #include "outsource_ui/outsource_group_card.h"
 #include "outsource_ui/outsource_order_card.h"
+#include "pages/outsource_document_fonts.h"
+#include "pages/outsource_order_editor_page.h"
 #include "pages/outsource_order_page.h"
 #include "pages/page_scene.h"
 #include "pages/stand_in_scene.h"
 #include "pages/visible_dialog.h"
-#include "platform/helvetica_metric_font.h"
-#include "platform/label_fonts.h"
-#include "support/fake_font_source.h"
+#include "platform/pdf_bytes_document.h"
 #include "support/fake_pdf_printer.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
+#include "toolkit/labeled_text_field.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/theme.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -102,10 +105,7 @@ struct OutsourceScene : PageScene {
     OutsourceScene()
         : PageScene(QSize(1100, 1500))
     {
-        const QString helvetica = helveticaMetricFontFiles().constFirst().path;
-        fonts->files.insert(helvetica, localFontData(helvetica));
-        fonts->webFonts.insert(NotoSansTcWeight::Regular,
-                               localFontData(labelSystemFonts().pairs.constFirst().first.path));
+        offerOutsourceDocumentFonts(*fonts);
         server.on("GET", kPath, [this](const FakeServer::Request& request) {
             return reply(request.queryValue(QStringLiteral("action")) == QLatin1String("list") ? list : history);
         });
@@ -185,6 +185,38 @@ struct OutsourceScene : PageScene {
         QCoreApplication::processEvents();
         return shown<OutsourceOrderCard>().at(index);
     }
+};
+
+// The orders screen of the stand-in's office user, with a fake printer and this machine's fonts.
+struct StandInOrders {
+    ScopedFakePdfPrinter printer;
+    ScopedFakeFontSource fonts;
+    StandInScene scene{QSize(1100, 1600)};
+    OutsourceOrderPage* page = nullptr;
+
+    StandInOrders()
+    {
+        offerOutsourceDocumentFonts(*fonts);
+        {
+            std::lock_guard lock(scene.standIn.state().mutex);
+            scene.standIn.state().sessions["outsource-test"] = "O001";
+        }
+        page = new OutsourceOrderPage(Session{.cookie = QStringLiteral("PHPSESSID=outsource-test")});
+        appPageRouteDetached(&scene.navigator, page, kOutsourceOrderRoute);
+    }
+
+    template <typename Card>
+    QList<Card*> shown() const
+    {
+        QList<Card*> cards;
+        for (Card* card : page->findChildren<Card*>()) {
+            if (card->isVisibleTo(page)) {
+                cards.append(card);
+            }
+        }
+        return cards;
+    }
+    QString snack() const { return SnackBar::visibleText(&scene.navigator); }
 };
 
 } // namespace
@@ -354,6 +386,15 @@ private slots:
         QTRY_COMPARE(scene.printer->jobs.size(), 1);
         QCOMPARE(scene.printer->jobs.first().jobName, QStringLiteral(u"outsource-電鍍-2026-12-01"));
         QCOMPARE(scene.printer->jobs.first().format, outsourceVoucherPageFormat());
+        // The voucher prints the order's dates with "/" and its texts as the server sent them.
+        const QString text = PdfBytesDocument(scene.printer->jobs.first().pdf)
+                                 .pageText(0)
+                                 .remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const QString& expected : {QStringLiteral(u"加工日期：2026/12/01"), QStringLiteral(u"預交日：2026/12/08"),
+                                        QStringLiteral(u"加工單號：OS-1"), QStringLiteral(u"經辦人：林美玲"),
+                                        QStringLiteral(u"廠商名稱：宏昌電鍍")}) {
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        }
         QTRY_VERIFY(scene.shownOrder(0) && scene.shownOrder(0)->reprintFormButton()->isEnabled());
         QVERIFY(scene.posts().isEmpty());
     }
@@ -400,13 +441,40 @@ private slots:
             handedOn = vendors << user;
             co_return;
         };
-        const auto restore = qScopeGuard([] { OutsourceOrderPage::groupOpener() = {}; });
+        const auto restore =
+            qScopeGuard([editor = OutsourceOrderPage::groupOpener()] { OutsourceOrderPage::groupOpener() = editor; });
         scene.open();
         const int readsBefore = scene.listReads();
         scene.shown<OutsourceGroupCard>().at(2)->tapped();
         QTRY_COMPARE(opened, QList<QList<long long>>({{6}}));
         QCOMPARE(handedOn, QStringList({QStringLiteral(u"宏昌電鍍"), QStringLiteral(u"林美玲")}));
         QTRY_COMPARE(scene.listReads(), readsBefore + 1);
+    }
+
+    void aTappedGroupOpensTheEditorAndReloadsWhenItCloses()
+    {
+        OutsourceScene scene;
+        scene.open();
+        const int readsBefore = scene.listReads();
+        scene.shown<OutsourceGroupCard>().at(1)->tapped();
+        auto* editor = qobject_cast<OutsourceOrderEditorPage*>(scene.navigator.topPage());
+        QVERIFY(editor);
+        QCOMPARE(editor->findChild<AppNavBar*>()->titleLabel()->text(), QStringLiteral(u"電鍍｜宏昌電鍍"));
+        QCOMPARE(editor->findChildren<OutsourceEditorItemCard*>().size(), 5);
+        QCOMPARE(editor->findChild<LabeledTextField*>(QStringLiteral("handlerField"))->text(),
+                 QStringLiteral(u"林美玲"));
+        // A second tap underneath opens no second editor.
+        const int depth = scene.navigator.depth();
+        QCoreApplication::processEvents();
+        for (OutsourceGroupCard* card : scene.page->findChildren<OutsourceGroupCard*>()) {
+            card->tapped();
+        }
+        QCOMPARE(scene.navigator.depth(), depth);
+        QCOMPARE(scene.listReads(), readsBefore);
+        scene.navigator.pop();
+        QTRY_COMPARE(scene.listReads(), readsBefore + 1);
+        QVERIFY(scene.settle());
+        QTRY_VERIFY(scene.groupDeleteEnabled(0));
     }
 
     void homeOpensTheScreen()
@@ -425,46 +493,71 @@ private slots:
     // The office user of the stand-in reprints an opened order's voucher and labels.
     void standInOrdersAreReprinted()
     {
-        ScopedFakePdfPrinter printer;
-        ScopedFakeFontSource fonts;
-        const QString helvetica = helveticaMetricFontFiles().constFirst().path;
-        fonts->files.insert(helvetica, localFontData(helvetica));
-        fonts->webFonts.insert(NotoSansTcWeight::Regular,
-                               localFontData(labelSystemFonts().pairs.constFirst().first.path));
-        StandInScene scene(QSize(1100, 1700));
-        {
-            std::lock_guard lock(scene.standIn.state().mutex);
-            scene.standIn.state().sessions["outsource-test"] = "O001";
-        }
-        auto* page = new OutsourceOrderPage(Session{.cookie = QStringLiteral("PHPSESSID=outsource-test")});
-        appPageRouteDetached(&scene.navigator, page, kOutsourceOrderRoute);
-        const auto shownOrders = [page] {
-            QList<OutsourceOrderCard*> cards;
-            for (OutsourceOrderCard* card : page->findChildren<OutsourceOrderCard*>()) {
-                if (card->isVisibleTo(page)) {
-                    cards.append(card);
-                }
-            }
-            return cards;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(shownOrders().size(), 3, 10000);
-        QVERIFY(page->findChildren<OutsourceGroupCard*>().size() >= 4);
-        QVERIFY(!page->findChild<OutsourceGroupCard*>()->deleteButton());
+        StandInOrders orders;
+        QTRY_COMPARE_WITH_TIMEOUT(orders.shown<OutsourceOrderCard>().size(), 3, 10000);
+        QVERIFY(orders.shown<OutsourceGroupCard>().size() >= 4);
+        QVERIFY(!orders.page->findChild<OutsourceGroupCard*>()->deleteButton());
 
-        const auto first = [&] { return shownOrders().value(0); };
+        const auto first = [&orders] { return orders.shown<OutsourceOrderCard>().value(0); };
         first()->tapped();
         QTRY_VERIFY(first() && first()->reprintFormButton());
-        saveScreenshot(scene.navigator, QStringLiteral("outsource_orders_stand_in.png"));
+        saveScreenshot(orders.scene.navigator, QStringLiteral("outsource_orders_stand_in.png"));
         first()->reprintFormButton()->click();
-        QTRY_COMPARE(printer->jobs.size(), 1);
-        QVERIFY(printer->jobs.first().jobName.startsWith(QStringLiteral("outsource-")));
+        QTRY_COMPARE(orders.printer->jobs.size(), 1);
+        QVERIFY(orders.printer->jobs.first().jobName.startsWith(QStringLiteral("outsource-")));
         QTRY_VERIFY(first() && first()->reprintFormButton() && first()->reprintFormButton()->isEnabled());
         first()->reprintLabelsButton()->click();
-        QTRY_COMPARE(printer->jobs.size(), 2);
-        QCOMPARE(printer->jobs.last().jobName, QStringLiteral("outsource-label-3"));
-        QTRY_COMPARE(SnackBar::visibleText(&scene.navigator),
-                     QStringLiteral(u"加工單與條碼已列印，等待材料回廠再次掃碼"));
-        QTRY_VERIFY(shownOrders().size() == 3 && first()->reprintLabelsButton());
+        QTRY_COMPARE(orders.printer->jobs.size(), 2);
+        QCOMPARE(orders.printer->jobs.last().jobName, QStringLiteral("outsource-label-3"));
+        QTRY_COMPARE(orders.snack(), QStringLiteral(u"加工單與條碼已列印，等待材料回廠再次掃碼"));
+        QTRY_VERIFY(orders.shown<OutsourceOrderCard>().size() == 3 && first()->reprintLabelsButton());
+    }
+
+    // The office user of the stand-in turns the seeded plating group into an order: labels
+    // first, then the voucher (the print dialog cancelled once); the order then awaits return.
+    void standInGroupBecomesAnOrder()
+    {
+        StandInOrders orders;
+        const auto plating = [&orders]() -> OutsourceGroupCard* {
+            for (OutsourceGroupCard* card : orders.shown<OutsourceGroupCard>()) {
+                if (OutsourceScene::texts(card, "groupTitle") == QStringList({QStringLiteral(u"電鍍｜宏昌電鍍")})
+                    && OutsourceScene::texts(card, "groupCount") == QStringList({"6"})) {
+                    return card;
+                }
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(plating(), 10000);
+        plating()->tapped();
+        auto* editor = qobject_cast<OutsourceOrderEditorPage*>(orders.scene.navigator.topPage());
+        QVERIFY(editor);
+        const auto button = [editor](const char* name) { return editor->findChild<QPushButton*>(QLatin1String(name)); };
+        QCoreApplication::processEvents();
+        saveScreenshot(orders.scene.navigator, QStringLiteral("outsource_editor_stand_in.png"));
+
+        button("printLabelsButton")->click();
+        QTRY_COMPARE(orders.snack(), QStringLiteral(u"條碼標籤已列印，請繼續列印委外加工單"));
+        QTRY_VERIFY(button("printFormButton")->isEnabled());
+        orders.printer->printed = false;
+        button("printFormButton")->click();
+        QTRY_COMPARE(orders.printer->jobs.size(), 2);
+        QTRY_VERIFY(button("printFormButton")->isEnabled());
+        orders.printer->printed = true;
+        button("printFormButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(orders.snack(), QStringLiteral(u"加工單與條碼已列印，等待材料回廠再次掃碼"), 10000);
+        QCOMPARE(PdfBytesDocument(orders.printer->jobs.last().pdf).pageCount(), 2);
+        QTRY_VERIFY(button("printFormButton")->isEnabled());
+        QVERIFY(!editor->findChild<LabeledTextField*>(QStringLiteral("vendorField"))->isEnabled());
+        saveScreenshot(orders.scene.navigator, QStringLiteral("outsource_editor_stand_in_locked.png"));
+
+        orders.scene.navigator.pop();
+        QTRY_COMPARE_WITH_TIMEOUT(orders.shown<OutsourceOrderCard>().size(), 4, 10000);
+        QTRY_VERIFY(!plating());
+        const QString subtitle =
+            OutsourceScene::texts(orders.shown<OutsourceOrderCard>().first(), "orderSubtitle").value(0);
+        QVERIFY2(subtitle.endsWith(QStringLiteral(u"6 筆　加工單與條碼已列印，等待材料回廠再次掃碼")),
+                 qPrintable(subtitle));
+        saveScreenshot(orders.scene.navigator, QStringLiteral("outsource_orders_after_editor.png"));
     }
 };
 
