@@ -16,6 +16,7 @@
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
 #include "toolkit/labeled_text_field.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/theme.h"
 

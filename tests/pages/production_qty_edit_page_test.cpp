@@ -1,3 +1,4 @@
+#include "navigation/app_navigation.h"
 #include "pages/production_page_support.h"
 #include "pages/visible_dialog.h"
 #include "support/test_registry.h"

@@ -3,6 +3,7 @@
 #include "pages/production_page_support.h"
 #include "pages/stand_in_scene.h"
 #include "pages/visible_dialog.h"
+#include "production_ui/production_reminder_badge.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"

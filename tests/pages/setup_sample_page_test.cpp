@@ -174,7 +174,9 @@ private slots:
         running["sample_run"]["machine_no"] = " mill_01 ";
         const FakeServer::Response lookup = lookedUp == QLatin1String("running") ? jsonReply(running)
             : lookedUp == QLatin1String("waiting")                               ? jsonReply(sampleSetup())
-                                                                                 : dropped();
+                                                   // A dropped look-up on a reused
+                                                   // connection is sent again by Qt.
+                                                   : FakeServer::Response::json("{}", 500);
         answerActions(scene.server, kSetupPath,
                       {{QStringLiteral("start_sample"), startReply}, {QStringLiteral("lookup"), lookup}});
         SetupSamplePage* page = scene.pushSample(sampleSetup());
@@ -248,7 +250,8 @@ private slots:
         }
         answerActions(scene.server, kSetupPath,
                       {{QStringLiteral("complete_sample"), reply},
-                       {QStringLiteral("lookup"), jsonReply(sampleSetup(lookedUp.toLatin1().constData()))}});
+                       {QStringLiteral("lookup"),
+                        jsonReply(sampleSetup(lookedUp == QLatin1String("running") ? "in_progress" : "completed"))}});
         SetupSamplePage* page = scene.pushSample(sampleSetup("in_progress"));
         buttonOf(page, "completeButton")->click();
         if (message.isEmpty()) {
