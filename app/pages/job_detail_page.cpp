@@ -384,6 +384,19 @@ QCoro::Task<void> JobDetailPage::_openProductionQtyEdit(Json runJson)
         }
         permissions["edit_production_quantity"] = _session.can(QStringLiteral("edit_production_quantity"));
         production["permissions"] = std::move(permissions);
+        // The correction names its work order; a production map sent without one belongs to
+        // this detail's order.
+        Json job = jsonMember(production, "job");
+        if (!job.is_object()) {
+            job = Json::object();
+        }
+        if (jsonText(job, "control_no").isEmpty()) {
+            job["control_no"] = toStd(_controlNo);
+        }
+        if (jsonText(job, "drawing_no").isEmpty() && _data.job) {
+            job["drawing_no"] = jsonMember(*_data.job, "drawing_no");
+        }
+        production["job"] = std::move(job);
         payload = ProductionPayload::fromJson(production);
         run = ProductionRunInfo::fromJson(runJson);
     } catch (const std::invalid_argument&) {

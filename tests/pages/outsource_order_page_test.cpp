@@ -431,6 +431,9 @@ private slots:
         OutsourceScene scene;
         QList<QList<long long>> opened;
         QStringList handedOn;
+        // Taken before the recorder replaces it: the editor opener comes back for later tests.
+        const auto restore =
+            qScopeGuard([editor = OutsourceOrderPage::groupOpener()] { OutsourceOrderPage::groupOpener() = editor; });
         OutsourceOrderPage::groupOpener() = [&opened, &handedOn](QWidget*, const OutsourceOrderApi&,
                                                                  OutsourceOrderGroup group, QStringList vendors,
                                                                  QString user) -> QCoro::Task<void> {
@@ -442,8 +445,6 @@ private slots:
             handedOn = vendors << user;
             co_return;
         };
-        const auto restore =
-            qScopeGuard([editor = OutsourceOrderPage::groupOpener()] { OutsourceOrderPage::groupOpener() = editor; });
         scene.open();
         const int readsBefore = scene.listReads();
         scene.shown<OutsourceGroupCard>().at(2)->tapped();

@@ -162,7 +162,8 @@ private slots:
         ProductionJobPageProbe::select(page, 2);
         ProductionJobPageProbe::mold(page)->setText(QStringLiteral("4"));
         ProductionJobPageProbe::planned(page)->setText(QStringLiteral("9"));
-        // A tap on the card selects as well.
+        // A tap on the card selects as well. Rebuilt cards show on the next turn of the event loop.
+        QTRY_VERIFY(shownNamed(page, QStringLiteral("stageCard")).size() >= int(stage));
         QWidget* card = shownNamed(page, QStringLiteral("stageCard")).value(int(stage) - 1);
         QTest::mouseClick(card, Qt::LeftButton);
         QCOMPARE(ProductionJobPageProbe::selected(page).value_or(0), stage);
@@ -357,6 +358,8 @@ private slots:
         run["last_modified_at"] = "2026-11-06 09:00:00";
         ProductionJobPage* page = scene.pushJob(payload);
         ProductionJobPageProbe::select(page, 1);
+        // The rebuilt run cards show on the next turn of the event loop.
+        QTRY_VERIFY(!labelOf(page, "runLines").isEmpty());
         const QStringList lines = labelOf(page, "runLines").split(QLatin1Char('\n'));
         QVERIFY(lines.contains(
             line("prod_completed_by", QStringLiteral("2026-11-05 10:00:00 ") + appText("stats_history_unrecorded"))));
@@ -373,6 +376,7 @@ private slots:
         ProductionScene scene;
         ProductionJobPage* page = scene.pushJob(productionJob());
         ProductionJobPageProbe::select(page, 1);
+        QTRY_VERIFY(!shownNamed<QPushButton>(page, QStringLiteral("qtyButton")).isEmpty());
         shownNamed<QPushButton>(page, QStringLiteral("qtyButton")).front()->click();
         QTRY_VERIFY(qobject_cast<ProductionQtyEditPage*>(scene.navigator.topPage()));
         Json corrected = productionJob();
@@ -380,8 +384,9 @@ private slots:
         scene.navigator.pop(QVariant::fromValue(ProductionPayload::fromJson(corrected)));
         QTRY_COMPARE(ProductionJobPageProbe::payload(page).stages[0].goodQty, 43LL);
         QCOMPARE(ProductionJobPageProbe::selected(page).value_or(0), 1LL);
-        QVERIFY(labelOf(page, "operatingFigures").startsWith(line("prod_good", QStringLiteral("43"))));
+        QTRY_VERIFY(labelOf(page, "operatingFigures").startsWith(line("prod_good", QStringLiteral("43"))));
         // Leaving it without saving keeps the payload.
+        QTRY_VERIFY(!shownNamed<QPushButton>(page, QStringLiteral("qtyButton")).isEmpty());
         shownNamed<QPushButton>(page, QStringLiteral("qtyButton")).front()->click();
         QTRY_VERIFY(qobject_cast<ProductionQtyEditPage*>(scene.navigator.topPage()));
         scene.navigator.pop();
