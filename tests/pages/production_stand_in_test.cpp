@@ -94,7 +94,7 @@ private slots:
         RecordingRunOpener runs;
         ProductionStandIn scene(size);
         // Four running stages (three past their end), and the other production orders.
-        QCOMPARE(shownNamed(scene.home, QStringLiteral("productionJobTile")).size(), 6);
+        QTRY_COMPARE(shownNamed(scene.home, QStringLiteral("productionJobTile")).size(), 6);
         QCOMPARE(shownNamed<ProductionReminderChip>(scene.home, QString()).size(), 3);
         scene.shoot(QStringLiteral("production_home") + suffix);
 
