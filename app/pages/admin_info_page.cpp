@@ -13,6 +13,7 @@
 #include "toolkit/theme.h"
 
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
