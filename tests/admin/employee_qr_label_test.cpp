@@ -1,11 +1,14 @@
 #include "admin/employee_qr_label_pdf.h"
 #include "admin/employee_qr_label_printer.h"
+#include "l10n/app_text.h"
 #include "platform/pdf_bytes_document.h"
 #include "support/artifacts.h"
 #include "support/await.h"
 #include "support/barcode_reading.h"
 #include "support/fake_font_source.h"
 #include "support/fake_pdf_printer.h"
+#include "support/fake_server.h"
+#include "support/server_scene.h"
 #include "support/stdout_capture.h"
 #include "support/test_registry.h"
 
@@ -65,6 +68,29 @@ private slots:
         const double vietnamese = employeeQrLabelAccountFontSize(QStringLiteral("Tài khoản：") + QString(12, 'A'));
         QVERIFY2(qAbs(vietnamese - 119.06 / 12.55) < 1e-9, qPrintable(QString::number(vietnamese)));
         QCOMPARE(employeeQrLabelAccountFontSize(QString(40, 'A')), 9.0);
+    }
+
+    void accountWordFollowsTheLoadedLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("zh-TW") << "zh-TW" << QStringLiteral("帳號：A123");
+        QTest::newRow("id") << "id" << QStringLiteral("Akun：A123");
+        QTest::newRow("vi") << "vi" << QStringLiteral("Tài khoản：A123");
+        QTest::newRow("another language") << "fr" << QStringLiteral("帳號：A123");
+    }
+    void accountWordFollowsTheLoadedLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, line);
+        ServerScene scene;
+        AppText::clear();
+        scene.server.on("POST", QStringLiteral("/api/language_api.php"),
+                        FakeServer::Response::json(R"({"status":"ok","translations":{"employee_login_qr":"QR"}})"));
+        QVERIFY(awaitTask(AppText::load(language, {QStringLiteral("employee_login_qr")})));
+        QCOMPARE(employeeQrLabelAccountLine(QStringLiteral("A123")), line);
+        scene.settleRequests();
+        AppText::clear();
     }
 
     void badgeCarriesTheTextsAndAReadableQr()
