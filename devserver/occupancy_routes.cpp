@@ -108,6 +108,30 @@ void forEachModelRun(DevState& state, Visit visit)
     }
 }
 
+// A machine fault of the fault model as the occupancy list shows it.
+Json faultItem(const Json& fault)
+{
+    return Json{{"work_type", "fault"},
+                {"run_table", "machine_faults"},
+                {"run_id", fault.value("id", Json(0))},
+                {"machine_code", fault.value("machine_code", "")},
+                {"machine_name", fault.value("machine_name", "")},
+                {"control_no", fault.value("related_control_no", "")},
+                {"drawing_no", ""},
+                {"process_name", fault.value("related_process_name", "")},
+                {"operator_name", fault.value("fault_started_by_name", "")},
+                {"started_at", fault.value("fault_started_at", "")},
+                {"clearable", true},
+                {"is_fault", true},
+                {"suggest_clear", false},
+                {"anomaly_flags", Json::array()}};
+}
+
+bool isActiveFault(const Json& fault)
+{
+    return fault.value("status", "") == "active";
+}
+
 Json listActive(DevState& state, const Json& seeded)
 {
     Json items = Json::array();
@@ -115,6 +139,11 @@ Json listActive(DevState& state, const Json& seeded)
         items.push_back(modelItem(state, controlNo, type, table, run));
         return false;
     });
+    for (const Json& fault : state.machineFaults) {
+        if (isActiveFault(fault)) {
+            items.push_back(faultItem(fault));
+        }
+    }
     for (const Json& item : seeded) {
         items.push_back(item);
     }
@@ -139,6 +168,17 @@ bool clearRun(DevState& state, Json& seeded, const std::string& workType, const 
     });
     if (cleared) {
         return true;
+    }
+    if (workType == "fault") {
+        for (Json& fault : state.machineFaults) {
+            if (isActiveFault(fault) && fault.value("id", Json()) == runId) {
+                const std::string code = fault.value("machine_code", "");
+                fault["status"] = "cleared";
+                fault["fault_cleared_at"] = localNowText();
+                markSetupRunAwaitingResume(state, code, localNowText());
+                return true;
+            }
+        }
     }
     for (auto it = seeded.begin(); it != seeded.end(); ++it) {
         if ((*it)["work_type"] == workType && (*it)["run_id"] == runId && (*it)["clearable"] == true) {
