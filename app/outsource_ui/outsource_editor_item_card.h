@@ -7,7 +7,7 @@ class QCheckBox;
 class QToolButton;
 
 // One item of the order editor: a tick, "drawing　quantity unit", the control number, the
-// product specification (or the note that it is empty) and a pencil button that asks for the
+// item size and material (or the note that it is empty) and a pencil button that asks for the
 // item's edit. A click on the card works the tick.
 class OutsourceEditorItemCard : public TappableCard {
     Q_OBJECT

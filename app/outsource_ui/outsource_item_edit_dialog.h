@@ -11,7 +11,7 @@
 class QWidget;
 
 // The dialog "outsource_order_edit_item" with the item's vendor (and a chip per vendor name),
-// product specification, quantity, unit (PCS when the item has none) and note. Completes with
+// item size and material, quantity, unit (PCS when the item has none) and note. Completes with
 // the texts as typed on save, none on cancel. Checks nothing.
 QCoro::Task<std::optional<OutsourceItemEdit>> askOutsourceItemEdit(QWidget* parent, OutsourceOrderItem item,
                                                                    QStringList vendors);
