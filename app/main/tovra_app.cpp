@@ -1,5 +1,6 @@
 #include "main/tovra_app.h"
 
+#include "base/app_identity.h"
 #include "main/home_page.h"
 #include "toolkit/navigator.h"
 #include "toolkit/theme.h"
@@ -10,16 +11,16 @@
 
 void setTovraApplicationIdentity()
 {
-    QApplication::setOrganizationName(QStringLiteral("Tovra企業社"));
-    QApplication::setApplicationName(QStringLiteral("Tovra ERP"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0+43"));
+    QApplication::setOrganizationName(AppIdentity::organization());
+    QApplication::setApplicationName(AppIdentity::product());
+    QApplication::setApplicationVersion(AppIdentity::version());
 }
 
 TovraApp::TovraApp(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("tovraApp"));
-    setWindowTitle(QStringLiteral("Tovra ERP"));
+    setWindowTitle(AppIdentity::product());
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         applyTovraTheme(*application);
         installToolkitLocale(*application);
