@@ -1,5 +1,7 @@
 #include "host_startup.h"
 #include "main/tovra_app.h"
+#include "platform/font_source.h"
+#include "platform/label_fonts.h"
 #include "recording_host_platform.h"
 #include "support/await.h"
 #include "support/fake_font_source.h"
@@ -13,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 

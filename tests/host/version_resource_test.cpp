@@ -1,6 +1,8 @@
 #include "support/test_registry.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QTest>
 
 #include <optional>
