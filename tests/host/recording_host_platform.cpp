@@ -34,10 +34,14 @@ std::unique_ptr<HostPlatform::Scope> RecordingHostPlatform::enterComApartment()
     return std::make_unique<RecordedScope>(_log);
 }
 
-bool RecordingHostPlatform::makeNativeWindow(QWidget&)
+bool RecordingHostPlatform::makeNativeWindow(QWidget& window)
 {
     _log.append(QStringLiteral("native window"));
-    return !nativeWindowFails;
+    if (nativeWindowFails) {
+        return false;
+    }
+    window.winId();
+    return true;
 }
 
 void RecordingHostPlatform::placeWindow(QWidget& window)

@@ -66,7 +66,7 @@ QList<Resource> readRes(const QByteArray& bytes)
         Resource resource;
         resource.type = readId(bytes, field);
         resource.name = readId(bytes, field);
-        if (at + headerSize + dataSize > quint64(bytes.size())) {
+        if (quint64(at) + headerSize + dataSize > quint64(bytes.size())) {
             throw std::out_of_range("truncated");
         }
         resource.data = bytes.mid(at + headerSize, dataSize);
