@@ -1,6 +1,10 @@
 #include "host_startup.h"
 #include "main/tovra_app.h"
+#include "platform/font_source.h"
+#include "platform/label_fonts.h"
 #include "recording_host_platform.h"
+#include "support/await.h"
+#include "support/fake_font_source.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
 
@@ -11,8 +15,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
+
+const QString kLiberationRegular = QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
 
 // Stands in for the QApplication, which the test process already has.
 class RecordedApplication : public QObject {
@@ -37,7 +44,8 @@ public:
         , _log(log)
         , _whileRunning(std::move(whileRunning))
     {
-        window->installEventFilter(this);
+        // Watches every widget: the root is covered by its pages, which paint the frame.
+        qApp->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -45,7 +53,8 @@ public:
         if (watched == _window && event->type() == QEvent::Show) {
             _log.append(QStringLiteral("shown at opacity %1").arg(_window->windowOpacity()));
         }
-        if (watched == _window && event->type() == QEvent::Paint && !_painted) {
+        if (event->type() == QEvent::Paint && !_painted && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == _window) {
             _painted = true;
             _log.append(QStringLiteral("first frame"));
             QTimer::singleShot(0, this, [this] {
@@ -104,6 +113,27 @@ class HostStartupTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void runsInOrderAndEndsWithZeroWhenTheWindowCloses()
+    {
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        QStringList log;
+        RecordingHostPlatform platform(log);
+        QString title;
+        Launch how;
+        how.whileRunning = [&](QWidget& window) {
+            title = window.windowTitle();
+            log.append(QStringLiteral("colours changed"));
+            emit platform.themeChanged();
+        };
+        QCOMPARE(launch(platform, log, how), 0);
+        QCOMPARE(log,
+                 (QStringList{"console", "COM", "application", "identity", "services", "root", "native window",
+                              "placement", "theme", "events", "shown at opacity 0", "first frame", "colours changed",
+                              "theme", "application gone", "COM left"}));
+        QCOMPARE(title, QStringLiteral("Tovra ERP"));
+    }
+
     void failsWithOneBeforeTheLoop_data()
     {
         QTest::addColumn<bool>("rootMade");
@@ -134,6 +164,58 @@ private slots:
         how.rootMade = rootMade;
         QCOMPARE(launch(platform, log, how), 1);
         QCOMPARE(log, steps);
+    }
+
+    // Fonts installed or replaced while the program runs serve the next label once Windows
+    // says the fonts changed.
+    void fontChangeServesTheNextLabel_data()
+    {
+        QTest::addColumn<bool>("boldAtFirst");     // the bold file exists from the start
+        QTest::addColumn<int>("firstBoldWeight");  // of the label before the change
+        QTest::addColumn<bool>("firstFromTheWeb"); // the label before fell back to the web font
+        QTest::newRow("installed: no system fonts, then a pair") << false << 400 << true;
+        QTest::newRow("replaced: the bold file held a regular face") << true << 400 << false;
+    }
+
+    void fontChangeServesTheNextLabel()
+    {
+        QFETCH(bool, boldAtFirst);
+        QFETCH(int, firstBoldWeight);
+        QFETCH(bool, firstFromTheWeb);
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        ScopedFakeFontSource fonts;
+        const QByteArray webRegular = localFontData(kLiberationRegular);
+        QVERIFY(!webRegular.isEmpty());
+        fonts->webFonts.insert(NotoSansTcWeight::Regular, webRegular);
+        const auto& [regularFile, boldFile] = labelSystemFonts().pairs.constFirst();
+        const QByteArray regularData = localFontData(regularFile.path);
+        const QByteArray boldData = localFontData(boldFile.path);
+        QVERIFY(!regularData.isEmpty() && !boldData.isEmpty());
+        if (boldAtFirst) {
+            fonts->files.insert(regularFile.path, regularData);
+            fonts->files.insert(boldFile.path, regularData);
+        }
+
+        QStringList log;
+        RecordingHostPlatform platform(log);
+        std::optional<JobLabelFontPair> before;
+        std::optional<JobLabelFontPair> after;
+        Launch how;
+        how.whileRunning = [&](QWidget&) {
+            before = awaitTask(loadJobLabelFontPair());
+            fonts->files.insert(regularFile.path, regularData);
+            fonts->files.insert(boldFile.path, boldData);
+            emit platform.systemFontsChanged();
+            after = awaitTask(loadJobLabelFontPair());
+        };
+        QCOMPARE(launch(platform, log, how), 0);
+        QVERIFY(before && after);
+        QCOMPARE(before->bold.weight(), firstBoldWeight);
+        QCOMPARE(before->regular.family() == QStringLiteral("Liberation Sans"), firstFromTheWeb);
+        QCOMPARE(after->regular.family(), regularFile.family);
+        QCOMPARE(after->bold.family(), boldFile.family);
+        QCOMPARE(after->bold.weight(), 700);
     }
 };
 
