@@ -1,25 +1,30 @@
+#include "host_platform.h"
+#include "host_startup.h"
+#include "main/platform_services.h"
 #include "main/tovra_app.h"
-#include "main/window_placement.h"
-#include "platform_ui/print_dialog_printer.h"
 #include "production_ui/navigator_reminder_screen.h"
-#include "toolkit/app_lifecycle.h"
+#include "window_icon.h"
 
 #include <QApplication>
-#include <QWindow>
 
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    const std::unique_ptr<HostPlatform> platform = createHostPlatform();
+    HostStartup startup;
     // Qt takes the arguments it knows; the client reads none.
-    QApplication application(argc, argv);
-    setTovraApplicationIdentity();
-    PdfPrinter::install(std::make_unique<PrintDialogPrinter>());
-    OverdueReminderScreen::install(std::make_unique<NavigatorReminderScreen>());
-
-    TovraApp root;
-    placeMainWindow(root);
-    AppLifecycle::instance().watchWindow(root.windowHandle());
-    showAfterFirstFrame(root);
-    return application.exec();
+    startup.makeApplication = [](int& count, char** arguments) -> std::unique_ptr<QObject> {
+        return std::make_unique<QApplication>(count, arguments);
+    };
+    startup.setIdentity = [] {
+        setTovraApplicationIdentity();
+        applyTovraWindowIcon();
+    };
+    startup.registerServices = [] {
+        registerPlatformServices();
+        OverdueReminderScreen::install(std::make_unique<NavigatorReminderScreen>());
+    };
+    startup.makeRootWindow = [] { return std::make_unique<TovraApp>(); };
+    return runHost(*platform, argc, argv, startup);
 }

@@ -1,5 +1,6 @@
 #include "main/window_placement.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,19 +26,22 @@ qint64 squaredDistance(const QRect& rect, QPoint point)
     return dx * dx + dy * dy;
 }
 
-// Reveals the window after the paint event that drew its first frame has been handled.
+// Reveals the window after the paint pass that drew its first frame has been handled. Any of
+// its widgets may be the one painted: a window covered by opaque children never paints itself.
 class FirstFrameReveal : public QObject {
 public:
     explicit FirstFrameReveal(QWidget* window)
         : QObject(window)
         , _window(window)
     {
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == _window && event->type() == QEvent::Paint) {
-            _window->removeEventFilter(this);
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == _window) {
+            QCoreApplication::instance()->removeEventFilter(this);
             QTimer::singleShot(0, _window, [window = _window] { window->setWindowOpacity(1.0); });
             deleteLater();
         }
@@ -84,6 +88,6 @@ void placeMainWindow(QWidget& window)
 void showAfterFirstFrame(QWidget& window)
 {
     window.setWindowOpacity(0.0);
-    window.installEventFilter(new FirstFrameReveal(&window));
+    new FirstFrameReveal(&window);
     window.show();
 }

@@ -33,6 +33,26 @@ QString fileName(NotoSansTcWeight weight)
     return QString();
 }
 
+QMutex& mappedFilesMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// Path -> contents of the mapped font files.
+QHash<QString, QByteArray>& mappedFiles()
+{
+    static QHash<QString, QByteArray> files;
+    return files;
+}
+
+// The files stay open (and so mapped) for the process.
+std::vector<std::unique_ptr<QFile>>& openFiles()
+{
+    static std::vector<std::unique_ptr<QFile>> files;
+    return files;
+}
+
 class WebAndSystemFontSource : public FontSource {
 public:
     QCoro::Task<QByteArray> notoSansTc(NotoSansTcWeight weight) override
@@ -69,12 +89,8 @@ public:
     {
         // Mapped, not copied: the font database keeps using the data for as long as the
         // process runs, and only the pages a font engine touches become resident.
-        static QMutex mutex;
-        static QHash<QString, QByteArray> mapped;
-        // The files stay open (and so mapped) for the process.
-        static std::vector<std::unique_ptr<QFile>> openFiles;
-        const QMutexLocker lock(&mutex);
-        if (const auto found = mapped.constFind(path); found != mapped.constEnd()) {
+        const QMutexLocker lock(&mappedFilesMutex());
+        if (const auto found = mappedFiles().constFind(path); found != mappedFiles().constEnd()) {
             return *found;
         }
         auto file = std::make_unique<QFile>(path);
@@ -92,9 +108,17 @@ public:
             return whole;
         }
         const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), size);
-        openFiles.push_back(std::move(file));
-        mapped.insert(path, bytes);
+        openFiles().push_back(std::move(file));
+        mappedFiles().insert(path, bytes);
         return bytes;
+    }
+
+protected:
+    void _forgetFileContents() override
+    {
+        // The files stay open: fonts made from them may still be drawing.
+        const QMutexLocker lock(&mappedFilesMutex());
+        mappedFiles().clear();
     }
 
 private:
@@ -133,6 +157,12 @@ QCoro::Task<std::optional<PdfFont>> FontSource::fileFont(QString path, QString f
         _fileFonts.insert(key, *font);
     }
     co_return font;
+}
+
+void FontSource::forgetFileFonts()
+{
+    _fileFonts.clear();
+    _forgetFileContents();
 }
 
 template <>

@@ -41,6 +41,9 @@ public:
     // The font of a system file (`family` picks a face of a collection); nothing when there
     // is no such file. Throws FontFileError, PdfFontError.
     QCoro::Task<std::optional<PdfFont>> fileFont(QString path, QString family);
+    // Fonts were installed or removed while the program runs: the next fileFont() looks at
+    // the files again instead of serving what it found before.
+    void forgetFileFonts();
 
     // The font data of one weight. Throws FontDownloadError.
     virtual QCoro::Task<QByteArray> notoSansTc(NotoSansTcWeight weight) = 0;
@@ -48,6 +51,10 @@ public:
     virtual bool fontFileExists(const QString& path) = 0;
     // The file whole. Throws FontFileError.
     virtual QByteArray readFontFile(const QString& path) = 0;
+
+protected:
+    // Drops what the source keeps about file contents; by default it keeps nothing.
+    virtual void _forgetFileContents() {}
 
 private:
     QHash<NotoSansTcWeight, PdfFont> _webFonts;

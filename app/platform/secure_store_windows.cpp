@@ -4,65 +4,46 @@
 
 #include "platform/encrypted_file_store.h"
 #include "platform/secure_store_platform.h"
+#include "win32/user_data_protection.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-// windows.h must come first; the crypto headers depend on it.
-#include <windows.h>
-
-#include <dpapi.h>
-#include <wincrypt.h>
-
-// MSVC links Crypt32 from here; other toolchains need it on the link line.
-#ifdef _MSC_VER
-#pragma comment(lib, "crypt32.lib")
-#endif
+#include <string>
+#include <string_view>
 
 namespace {
 
 // Ties the blobs to this program on top of the user's own data-protection key.
-const QByteArray kEntropy = QByteArrayLiteral("Tovra ERP secure store");
+constexpr std::string_view kEntropy = "Tovra ERP secure store";
 
-DATA_BLOB blobOf(const QByteArray& bytes)
+// Copies the result and wipes the copy it came in, which may hold the secret.
+std::optional<QByteArray> toQt(std::optional<std::string> bytes)
 {
-    DATA_BLOB blob;
-    blob.cbData = DWORD(bytes.size());
-    blob.pbData = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.constData()));
-    return blob;
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const QByteArray copy(bytes->data(), qsizetype(bytes->size()));
+    volatile char* wipe = bytes->data();
+    for (std::size_t i = 0; i < bytes->size(); ++i) {
+        wipe[i] = 0;
+    }
+    return copy;
 }
 
-QByteArray takeBlob(DATA_BLOB& blob)
+std::string_view viewOf(const QByteArray& bytes)
 {
-    QByteArray bytes(reinterpret_cast<const char*>(blob.pbData), qsizetype(blob.cbData));
-    SecureZeroMemory(blob.pbData, blob.cbData);
-    LocalFree(blob.pbData);
-    return bytes;
+    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
 }
 
 std::optional<QByteArray> protectForUser(const QByteArray& plain)
 {
-    DATA_BLOB in = blobOf(plain);
-    DATA_BLOB entropy = blobOf(kEntropy);
-    DATA_BLOB out{};
-    if (!CryptProtectData(&in, L"Tovra ERP", &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-        return std::nullopt;
-    }
-    return takeBlob(out);
+    return toQt(protectForCurrentUser(viewOf(plain), kEntropy));
 }
 
 std::optional<QByteArray> unprotectForUser(const QByteArray& sealed)
 {
-    DATA_BLOB in = blobOf(sealed);
-    DATA_BLOB entropy = blobOf(kEntropy);
-    DATA_BLOB out{};
-    if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-        return std::nullopt;
-    }
-    return takeBlob(out);
+    return toQt(unprotectForCurrentUser(viewOf(sealed), kEntropy));
 }
 
 } // namespace

@@ -77,6 +77,18 @@ private slots:
         QCOMPARE(window.windowOpacity(), 0.0);
         QTRY_COMPARE(window.windowOpacity(), 1.0);
     }
+
+    // The root window is covered by its pages, so it never paints itself.
+    void windowCoveredByAnOpaqueChildTurnsVisible()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        auto* cover = new QWidget(&window);
+        cover->setAutoFillBackground(true);
+        cover->setGeometry(0, 0, 300, 200);
+        showAfterFirstFrame(window);
+        QTRY_COMPARE(window.windowOpacity(), 1.0);
+    }
 };
 
 TOVRA_TEST(TovraAppTest)
