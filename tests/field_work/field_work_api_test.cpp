@@ -79,33 +79,35 @@ private slots:
         QTest::addColumn<QString>("key");
         for (const char* action : {"resolve", "machine_status"}) {
             const QString name = QString::fromLatin1(action);
-            const auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(name + ": " + what)) << name; };
+            const auto row = [&](const char* what) -> QTestData& {
+                return QTest::newRow(qPrintable(name + ": " + what)) << name;
+            };
             const QString failed = QStringLiteral("nas_connection_failed");
             row("ok") << 200 << QByteArray(R"({"ok":true})") << Outcome::success << QString();
             row("success") << 200 << QByteArray(R"({"success":true})") << Outcome::success << QString();
-            row("ok false, success true") << 200 << QByteArray(R"({"ok":false,"success":true})") << Outcome::success
-                                          << QString();
+            row("ok false, success true")
+                << 200 << QByteArray(R"({"ok":false,"success":true})") << Outcome::success << QString();
             row("500 with ok and a key") << 500 << QByteArray(R"({"ok":true,"message_key":"server_busy"})")
                                          << Outcome::fieldWorkError << "server_busy";
             row("500 with ok, no key") << 500 << QByteArray(R"({"ok":true})") << Outcome::fieldWorkError << failed;
             row("refusal with a number key")
                 << 200 << QByteArray(R"({"ok":false,"message_key":7})") << Outcome::fieldWorkError << "7";
             row("refusal with a null key, message only")
-                << 200 << QByteArray(R"({"ok":false,"message_key":null,"message":"kaputt"})")
-                << Outcome::fieldWorkError << failed;
-            row("refusal with \"ok\" as text") << 200 << QByteArray(R"({"ok":"true"})") << Outcome::fieldWorkError
-                                               << failed;
+                << 200 << QByteArray(R"({"ok":false,"message_key":null,"message":"kaputt"})") << Outcome::fieldWorkError
+                << failed;
+            row("refusal with \"ok\" as text")
+                << 200 << QByteArray(R"({"ok":"true"})") << Outcome::fieldWorkError << failed;
             row("blank body") << 200 << QByteArray(" \n ") << Outcome::fieldWorkError << failed;
             row("JSON list") << 200 << QByteArray("[1]") << Outcome::fieldWorkError << failed;
-            row("section that is no object") << 200 << QByteArray(R"({"ok":true,"machine":"LATHE_01"})")
-                                             << Outcome::otherError << QString();
+            row("section that is no object")
+                << 200 << QByteArray(R"({"ok":true,"machine":"LATHE_01"})") << Outcome::otherError << QString();
         }
-        QTest::newRow("resolve: HTML page") << QStringLiteral("resolve") << 502
-                                            << QByteArray("<html>Bad gateway</html>") << Outcome::fieldWorkError
-                                            << "nas_connection_failed";
-        QTest::newRow("machine_status: HTML page") << QStringLiteral("machine_status") << 502
-                                                   << QByteArray("<html>Bad gateway</html>") << Outcome::otherError
-                                                   << QString();
+        QTest::newRow("resolve: HTML page")
+            << QStringLiteral("resolve") << 502 << QByteArray("<html>Bad gateway</html>") << Outcome::fieldWorkError
+            << "nas_connection_failed";
+        QTest::newRow("machine_status: HTML page")
+            << QStringLiteral("machine_status") << 502 << QByteArray("<html>Bad gateway</html>") << Outcome::otherError
+            << QString();
     }
     void repliesMapByAction()
     {

@@ -55,7 +55,7 @@ private slots:
             R"({"blocked_reasons":{"production":"scan_correct_machine"},"production":{"setup_machine_name":"二號車床"}})",
             [](const FieldWorkResolve& r) {
                 return !r.setupBlockedReason && r.productionBlockedReason == "scan_correct_machine"
-                       && r.setupMachineName == "二號車床";
+                    && r.setupMachineName == "二號車床";
             });
         row("fault that is no object", R"({"machine_fault":true})",
             [](const FieldWorkResolve& r) { return !r.machineFault.active; });
@@ -91,8 +91,7 @@ private slots:
         row("data_anomaly clears all three tests",
             R"({"status":"production_in_progress","data_anomaly":true,"can_continue":true,"run_id":5})",
             [](const MachineOccupancy& o) { return !o.blocksNewJob() && !o.showsContinue() && !o.showsResume(); });
-        row("fault-paused with a run resumes",
-            R"({"status":"setup_fault_paused","can_continue":true,"run_id":1})",
+        row("fault-paused with a run resumes", R"({"status":"setup_fault_paused","can_continue":true,"run_id":1})",
             [](const MachineOccupancy& o) { return o.blocksNewJob() && o.showsContinue() && o.showsResume(); });
         row("fault-paused without a run shows no resume", R"({"status":"production_fault_paused","run_id":0})",
             [](const MachineOccupancy& o) { return !o.showsResume() && !o.showsContinue(); });
@@ -108,7 +107,7 @@ private slots:
             R"({"abnormal_reason_code":"  ","current_abnormal":{"reason_code":" tool_wear "}})",
             [](const MachineOccupancy& o) {
                 return o.abnormalReasonCode == "tool_wear"
-                       && o.displayAbnormalReasonKey() == "prod_abnormal_reason_tool_wear";
+                    && o.displayAbnormalReasonKey() == "prod_abnormal_reason_tool_wear";
             });
         row("pause seconds \"x\" at the top give 0 without the nested value",
             R"({"abnormal_pause_seconds":"x","current_abnormal":{"wall_pause_seconds":300}})",
@@ -122,11 +121,14 @@ private slots:
             [](const MachineOccupancy& o) { return !o.abnormalPausedAt; });
         row("a nested value that is no object is empty",
             R"({"current_abnormal":"tool_break","abnormal_started_by_name":" 林美玲 "})",
-            [](const MachineOccupancy& o) { return o.abnormalReasonCode.isEmpty() && o.abnormalStartedByName == "林美玲"; });
+            [](const MachineOccupancy& o) {
+                return o.abnormalReasonCode.isEmpty() && o.abnormalStartedByName == "林美玲";
+            });
         row("the label key wins over the code",
             R"({"abnormal_reason_label_key":" prod_abnormal_reason_other ","abnormal_reason_code":"tool_break"})",
             [](const MachineOccupancy& o) { return o.displayAbnormalReasonKey() == "prod_abnormal_reason_other"; });
-        row("no reason gives no key", "{}", [](const MachineOccupancy& o) { return o.displayAbnormalReasonKey().isEmpty(); });
+        row("no reason gives no key", "{}",
+            [](const MachineOccupancy& o) { return o.displayAbnormalReasonKey().isEmpty(); });
     }
     void occupancyReading()
     {
@@ -141,15 +143,38 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("workType");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("sample run") << "sample" << "setup_fault_paused" << "setup" << "sample";
-        QTest::newRow("setup run kind, sample status") << "setup" << "sample_fault_paused" << "" << "sample";
-        QTest::newRow("setup run kind") << "setup" << "production_fault_paused" << "sample" << "setup";
-        QTest::newRow("setup status") << "" << "setup_fault_paused" << "sample" << "setup";
-        QTest::newRow("empty kind, production status, setup work") << "" << "production_fault_paused" << "setup"
-                                                                  << "setup";
-        QTest::newRow("sample work") << "" << "production_fault_paused" << "sample" << "sample";
-        QTest::newRow("production") << "production" << "production_fault_paused" << "production" << "production";
-        QTest::newRow("nothing known") << "" << "" << "" << "production";
+        QTest::newRow("sample run") << "sample"
+                                    << "setup_fault_paused"
+                                    << "setup"
+                                    << "sample";
+        QTest::newRow("setup run kind, sample status") << "setup"
+                                                       << "sample_fault_paused"
+                                                       << ""
+                                                       << "sample";
+        QTest::newRow("setup run kind") << "setup"
+                                        << "production_fault_paused"
+                                        << "sample"
+                                        << "setup";
+        QTest::newRow("setup status") << ""
+                                      << "setup_fault_paused"
+                                      << "sample"
+                                      << "setup";
+        QTest::newRow("empty kind, production status, setup work") << ""
+                                                                   << "production_fault_paused"
+                                                                   << "setup"
+                                                                   << "setup";
+        QTest::newRow("sample work") << ""
+                                     << "production_fault_paused"
+                                     << "sample"
+                                     << "sample";
+        QTest::newRow("production") << "production"
+                                    << "production_fault_paused"
+                                    << "production"
+                                    << "production";
+        QTest::newRow("nothing known") << ""
+                                       << ""
+                                       << ""
+                                       << "production";
     }
     void resumeRunKind()
     {
@@ -172,19 +197,51 @@ private slots:
         QTest::addColumn<QString>("runMachine");
         QTest::addColumn<QString>("scanned");
         QTest::addColumn<bool>("belongs");
-        QTest::newRow("lower case with a trailing blank") << "LATHE_01" << "LATHE_01" << "LATHE_01" << ""
-                                                         << "lathe_01 " << true;
-        QTest::newRow("leading blank") << "LATHE_01" << "" << "" << "" << " lathe_01" << true;
-        QTest::newRow("run on another machine") << "LATHE_01" << "LATHE_01" << "LATHE_01" << "LATHE_02"
+        QTest::newRow("lower case with a trailing blank") << "LATHE_01"
+                                                          << "LATHE_01"
+                                                          << "LATHE_01"
+                                                          << ""
+                                                          << "lathe_01 " << true;
+        QTest::newRow("leading blank") << "LATHE_01"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << " lathe_01" << true;
+        QTest::newRow("run on another machine") << "LATHE_01"
+                                                << "LATHE_01"
+                                                << "LATHE_01"
+                                                << "LATHE_02"
                                                 << "LATHE_01" << false;
-        QTest::newRow("run machine of blanks ignored") << "LATHE_01" << "LATHE_01" << "LATHE_01" << "   "
+        QTest::newRow("run machine of blanks ignored") << "LATHE_01"
+                                                       << "LATHE_01"
+                                                       << "LATHE_01"
+                                                       << "   "
                                                        << "LATHE_01" << true;
-        QTest::newRow("occupancy of another machine") << "LATHE_01" << "LATHE_01" << "MILL_01" << ""
+        QTest::newRow("occupancy of another machine") << "LATHE_01"
+                                                      << "LATHE_01"
+                                                      << "MILL_01"
+                                                      << ""
                                                       << "LATHE_01" << false;
-        QTest::newRow("answer for another machine") << "LATHE_02" << "LATHE_02" << "" << "" << "LATHE_01" << false;
-        QTest::newRow("no machine code: the id counts") << "" << "lathe_01" << "" << "" << "LATHE_01" << true;
-        QTest::newRow("no code nor id") << "" << "" << "" << "" << "LATHE_01" << false;
-        QTest::newRow("blank scan") << "LATHE_01" << "LATHE_01" << "" << "" << "  " << false;
+        QTest::newRow("answer for another machine") << "LATHE_02"
+                                                    << "LATHE_02"
+                                                    << ""
+                                                    << ""
+                                                    << "LATHE_01" << false;
+        QTest::newRow("no machine code: the id counts") << ""
+                                                        << "lathe_01"
+                                                        << ""
+                                                        << ""
+                                                        << "LATHE_01" << true;
+        QTest::newRow("no code nor id") << ""
+                                        << ""
+                                        << ""
+                                        << ""
+                                        << "LATHE_01" << false;
+        QTest::newRow("blank scan") << "LATHE_01"
+                                    << "LATHE_01"
+                                    << ""
+                                    << ""
+                                    << "  " << false;
     }
     void statusBelongsToTheScannedMachine()
     {
@@ -205,12 +262,12 @@ private slots:
         QTest::addColumn<QByteArray>("reply"); // empty: no resolve at all
         QTest::addColumn<bool>("offered");
         QTest::newRow("no resolve") << QByteArray() << false;
-        QTest::newRow("process mismatch") << QByteArray(R"({"blocked_reasons":{"setup":"machine_process_mismatch"}})")
-                                          << true;
+        QTest::newRow("process mismatch")
+            << QByteArray(R"({"blocked_reasons":{"setup":"machine_process_mismatch"}})") << true;
         QTest::newRow("not lathe or mill in production")
             << QByteArray(R"({"blocked_reasons":{"production":"prod_not_lathe_mill"}})") << true;
-        QTest::newRow("no pending stage") << QByteArray(R"({"blocked_reasons":{"setup":"setup_no_pending_stage"}})")
-                                          << true;
+        QTest::newRow("no pending stage")
+            << QByteArray(R"({"blocked_reasons":{"setup":"setup_no_pending_stage"}})") << true;
         QTest::newRow("mismatch but continue allowed")
             << QByteArray(R"({"allowed_actions":{"continue_production":true},)"
                           R"("blocked_reasons":{"setup":"machine_process_mismatch"}})")
@@ -222,9 +279,9 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, offered);
-        const std::optional<FieldWorkResolve> resolve =
-            reply.isEmpty() ? std::nullopt
-                            : std::optional<FieldWorkResolve>(FieldWorkResolve::fromJson(Json::parse(reply.toStdString())));
+        const std::optional<FieldWorkResolve> resolve = reply.isEmpty()
+            ? std::nullopt
+            : std::optional<FieldWorkResolve>(FieldWorkResolve::fromJson(Json::parse(reply.toStdString())));
         QCOMPARE(canReturnToFieldWorkJobScan(resolve), offered);
     }
 };
