@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+
 namespace devserver {
 
 namespace {
@@ -160,6 +162,15 @@ Verdict productionVerdict(const Json& production, const MachineRun& held, const 
     return {nullptr, anySetUp ? "job_completed" : "setup_not_completed", 0, {}};
 }
 
+// The stages of the order: its setup's count, or more when production was given more stages.
+long long totalStages(const Json& setup, const Json& production)
+{
+    const Json& count = member(member(setup, "workflow"), "total_stages");
+    const long long declared = count.is_number_integer() ? count.get<long long>() : 0;
+    const Json& stages = member(production, "stages");
+    return std::max(declared, stages.is_array() ? static_cast<long long>(stages.size()) : 0LL);
+}
+
 Json resolve(const DevState& state, const std::string& code, const std::string& controlNo, const std::string& lang)
 {
     const Json& job = member(member(state.jobs, controlNo.c_str()), "job");
@@ -211,7 +222,7 @@ Json resolve(const DevState& state, const std::string& code, const std::string& 
     reply["setup"] = Json{{"has_workflow", mode.is_string() && !mode.get<std::string>().empty()},
                           {"mode", mode},
                           {"stage_no", forSetup.stageNo},
-                          {"total_stages", member(member(setup, "workflow"), "total_stages")},
+                          {"total_stages", totalStages(setup, member(work, "production"))},
                           {"machine_code", code}};
     const std::string setupMachine = forProduction.setupMachineCode;
     reply["production"] =

@@ -111,6 +111,9 @@ void seedTexts(Json& texts)
         {"machine_LATHE_06", "六號車床"},
         {"machine_LATHE_5_2_1", "5-2-1 車床"},
         {"machine_MILL_06", "六號銑床"},
+        {"machine_LATHE_5_2_2", "5-2-2 車床"},
+        {"machine_MILL_05", "五號銑床"},
+        {"machine_MILL_12", "十二號銑床"},
     };
     for (const auto& [key, text] : rows) {
         texts["zh-TW"][key] = text;

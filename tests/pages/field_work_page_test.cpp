@@ -2,6 +2,7 @@
 #include "l10n/app_text.h"
 #include "navigation/module_home_routes.h"
 #include "pages/field_work_page.h"
+#include "pages/field_work_probe.h"
 #include "pages/production_page_support.h"
 #include "pages/setup_page_support.h"
 #include "pages/visible_dialog.h"
@@ -15,20 +16,6 @@
 #include <QTest>
 
 #include <chrono>
-
-class FieldWorkPageProbe {
-public:
-    static void scan(FieldWorkPage* page, const QString& text) { page->_onScanRaw(text); }
-    static bool busy(FieldWorkPage* page) { return page->_busy; }
-    static QString error(FieldWorkPage* page) { return page->_errorText; }
-    static std::optional<QString> machine(FieldWorkPage* page) { return page->_scannedMachineCode; }
-    static const std::optional<MachineOccupancy>& occupancy(FieldWorkPage* page) { return page->_occupancy; }
-    static const std::optional<FieldWorkResolve>& resolve(FieldWorkPage* page) { return page->_resolveResult; }
-    static QrScanContentKind expectedKind(FieldWorkPage* page) { return page->_scanHost->kind(); }
-    static bool promptShown(FieldWorkPage* page) { return page->_scanPrompt->isVisibleTo(page); }
-    static bool loadingShown(FieldWorkPage* page) { return page->_loadingView->isVisibleTo(page); }
-    static void rescanMachine(FieldWorkPage* page) { page->_clearMachine(); }
-};
 
 namespace {
 
