@@ -20,12 +20,6 @@ bool onMachine(const Json& run, const std::string& key)
     return inProgress(run) && machineKey(run.value("machine_no", "")) == key;
 }
 
-const Json& member(const Json& object, const char* key)
-{
-    static const Json null;
-    return object.is_object() && object.contains(key) ? object[key] : null;
-}
-
 // Seconds from a local time to now; 0 when it is none.
 long long secondsSince(const Json& localTime)
 {
@@ -35,21 +29,27 @@ long long secondsSince(const Json& localTime)
 
 } // namespace
 
+const Json& memberOrNull(const Json& object, const char* key)
+{
+    static const Json null;
+    return object.is_object() && object.contains(key) ? object[key] : null;
+}
+
 MachineRun runOnMachine(const DevState& state, const std::string& machineCode)
 {
     const std::string key = machineKey(machineCode);
     for (const auto& [controlNo, work] : state.machineWork.items()) {
-        const Json& setup = member(work, "setup");
-        for (const Json& stage : member(setup, "stages")) {
-            if (onMachine(member(stage, "active_run"), key)) {
+        const Json& setup = memberOrNull(work, "setup");
+        for (const Json& stage : memberOrNull(setup, "stages")) {
+            if (onMachine(memberOrNull(stage, "active_run"), key)) {
                 return {controlNo, "setup", &stage["active_run"], stage.value("stage_no", 0LL)};
             }
         }
-        if (onMachine(member(setup, "sample_run"), key)) {
+        if (onMachine(memberOrNull(setup, "sample_run"), key)) {
             return {controlNo, "sample", &setup["sample_run"], 0};
         }
-        for (const Json& stage : member(member(work, "production"), "stages")) {
-            if (onMachine(member(stage, "active_run"), key)) {
+        for (const Json& stage : memberOrNull(memberOrNull(work, "production"), "stages")) {
+            if (onMachine(memberOrNull(stage, "active_run"), key)) {
                 return {controlNo, "production", &stage["active_run"], stage.value("stage_no", 0LL)};
             }
         }
@@ -59,7 +59,7 @@ MachineRun runOnMachine(const DevState& state, const std::string& machineCode)
 
 Json openAbnormalPause(const Json& run)
 {
-    for (const Json& pause : member(run, "abnormal_pauses")) {
+    for (const Json& pause : memberOrNull(run, "abnormal_pauses")) {
         if (pause.value("is_open", false) || pause.value("status", "") == "paused") {
             return pause;
         }
@@ -84,7 +84,7 @@ Json machineOccupancy(const DevState& state, const std::string& machineCode)
         return Json{{"status", "idle"}, {"machine_code", code}, {"machine_id", code}};
     }
     const Json& run = *held.run;
-    const Json& job = member(member(state.jobs, held.controlNo.c_str()), "job");
+    const Json& job = memberOrNull(memberOrNull(state.jobs, held.controlNo.c_str()), "job");
     const std::string timing = run.value("timing_state", "running");
     const Json abnormal = held.workType == "production" ? openAbnormalPause(run) : Json();
     std::string status = held.workType + "_in_progress";
@@ -105,19 +105,19 @@ Json machineOccupancy(const DevState& state, const std::string& machineCode)
                    {"work_type", held.workType},
                    {"run_kind", held.workType},
                    {"control_no", held.controlNo},
-                   {"drawing_no", member(job, "drawing_no")},
-                   {"process_name", member(job, "current_process")},
+                   {"drawing_no", memberOrNull(job, "drawing_no")},
+                   {"process_name", memberOrNull(job, "current_process")},
                    {"stage_no", held.stageNo},
                    {"operator_name", run.value("operator_name", "")},
                    {"start_at", run.value("start_at", "")},
-                   {"job_id", member(job, "id")},
+                   {"job_id", memberOrNull(job, "id")},
                    {"run_id", run.value("id", 0LL)},
                    {"run_machine_code", run.value("machine_no", "")},
                    {"can_continue", true},
                    {"can_resume", canResume},
                    {"timing_state", timing},
-                   {"current_pause_started_at", member(run, "current_pause_started_at")},
-                   {"actual_seconds", member(timed, "duration_seconds")},
+                   {"current_pause_started_at", memberOrNull(run, "current_pause_started_at")},
+                   {"actual_seconds", memberOrNull(timed, "duration_seconds")},
                    {"data_anomaly", false}};
     if (!abnormal.is_null()) {
         Json current = abnormal;

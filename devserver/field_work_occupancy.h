@@ -6,6 +6,9 @@
 
 namespace devserver {
 
+// The member of an object; null when the value is no object or lacks the key.
+const Json& memberOrNull(const Json& object, const char* key);
+
 // The run in progress on a machine, as field work sees it. Lock the state first.
 struct MachineRun {
     std::string controlNo;

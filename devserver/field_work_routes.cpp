@@ -10,12 +10,6 @@ namespace devserver {
 
 namespace {
 
-const Json& member(const Json& object, const char* key)
-{
-    static const Json null;
-    return object.is_object() && object.contains(key) ? object[key] : null;
-}
-
 // "lathe", "mill", or "" for a machine of another kind or none the factory has.
 std::string machineKind(const DevState& state, const std::string& code)
 {
@@ -51,7 +45,7 @@ std::string machineName(const DevState& state, const std::string& code, const st
 {
     const std::string key = "machine_" + code;
     for (const std::string& lang : {language, std::string("zh-TW")}) {
-        const Json& name = member(member(state.texts, lang.c_str()), key.c_str());
+        const Json& name = memberOrNull(memberOrNull(state.texts, lang.c_str()), key.c_str());
         if (name.is_string() && !name.get<std::string>().empty()) {
             return name.get<std::string>();
         }
@@ -90,7 +84,7 @@ Json machineStatus(const DevState& state, const DevEmployee& me, const std::stri
 
 bool stageRunning(const Json& stage)
 {
-    const Json& run = member(stage, "active_run");
+    const Json& run = memberOrNull(stage, "active_run");
     return run.is_object() && run.value("status", "") == "in_progress";
 }
 
@@ -114,16 +108,16 @@ Verdict setupVerdict(const Json& setup, const MachineRun& held, const std::strin
     if (faultActive) {
         return {nullptr, "machine_fault_active", 0, {}};
     }
-    const Json& mode = member(member(setup, "workflow"), "mode");
+    const Json& mode = memberOrNull(memberOrNull(setup, "workflow"), "mode");
     if (!mode.is_string() || mode.get<std::string>().empty()) {
         return {"setup", nullptr, 0, {}};
     }
     if (mode == "sample") {
-        const Json& sample = member(setup, "sample_run");
+        const Json& sample = memberOrNull(setup, "sample_run");
         return sample.is_object() ? Verdict{nullptr, "setup_no_pending_stage", 0, {}}
                                   : Verdict{"setup", nullptr, 0, {}};
     }
-    for (const Json& stage : member(setup, "stages")) {
+    for (const Json& stage : memberOrNull(setup, "stages")) {
         if (stage.value("status", "") != "completed" && !stageRunning(stage)) {
             return {"setup", nullptr, stage.value("stage_no", 0LL), {}};
         }
@@ -145,7 +139,7 @@ Verdict productionVerdict(const Json& production, const MachineRun& held, const 
     }
     const Json* elsewhere = nullptr;
     bool anySetUp = false;
-    for (const Json& stage : member(production, "stages")) {
+    for (const Json& stage : memberOrNull(production, "stages")) {
         const bool setUp = stage.value("setup_completed", false);
         anySetUp = anySetUp || setUp;
         if (!setUp || stage.value("production_status", "") == "completed" || stageRunning(stage)) {
@@ -165,23 +159,23 @@ Verdict productionVerdict(const Json& production, const MachineRun& held, const 
 // The stages of the order: its setup's count, or more when production was given more stages.
 long long totalStages(const Json& setup, const Json& production)
 {
-    const Json& count = member(member(setup, "workflow"), "total_stages");
+    const Json& count = memberOrNull(memberOrNull(setup, "workflow"), "total_stages");
     const long long declared = count.is_number_integer() ? count.get<long long>() : 0;
-    const Json& stages = member(production, "stages");
+    const Json& stages = memberOrNull(production, "stages");
     return std::max(declared, stages.is_array() ? static_cast<long long>(stages.size()) : 0LL);
 }
 
 Json resolve(const DevState& state, const std::string& code, const std::string& controlNo, const std::string& lang)
 {
-    const Json& job = member(member(state.jobs, controlNo.c_str()), "job");
-    const Json& work = member(state.machineWork, controlNo.c_str());
+    const Json& job = memberOrNull(memberOrNull(state.jobs, controlNo.c_str()), "job");
+    const Json& work = memberOrNull(state.machineWork, controlNo.c_str());
     const Json fault = machineFaultOf(state, code);
     Json reply{{"ok", true},
                {"machine", {{"machine_code", code}, {"name", machineName(state, code, lang)}}},
                {"job",
                 {{"control_no", controlNo},
-                 {"drawing_no", member(job, "drawing_no")},
-                 {"current_process", member(job, "current_process")}}},
+                 {"drawing_no", memberOrNull(job, "drawing_no")},
+                 {"current_process", memberOrNull(job, "current_process")}}},
                {"machine_fault", fault}};
     Json allowed{{"setup", false}, {"production", false}, {"continue_setup", false}, {"continue_production", false}};
     Json blocked = Json::object();
@@ -190,10 +184,10 @@ Json resolve(const DevState& state, const std::string& code, const std::string& 
         reply.update({{"allowed_actions", allowed}, {"blocked_reasons", blocked}});
         return reply;
     }
-    const Json& setup = member(work, "setup");
-    const Json& mode = member(member(setup, "workflow"), "mode");
+    const Json& setup = memberOrNull(work, "setup");
+    const Json& mode = memberOrNull(memberOrNull(setup, "workflow"), "mode");
     const bool sampleMode = mode.is_string() && mode == "sample";
-    const std::string kind = member(member(setup, "job"), "machine_kind").is_string()
+    const std::string kind = memberOrNull(memberOrNull(setup, "job"), "machine_kind").is_string()
         ? setup["job"]["machine_kind"].get<std::string>()
         : std::string();
     const MachineRun held = runOnMachine(state, code);
@@ -206,7 +200,7 @@ Json resolve(const DevState& state, const std::string& code, const std::string& 
         forProduction.blocked = "machine_process_mismatch";
     } else {
         forSetup = setupVerdict(setup, held, controlNo, faultActive);
-        forProduction = productionVerdict(member(work, "production"), held, controlNo, code, faultActive);
+        forProduction = productionVerdict(memberOrNull(work, "production"), held, controlNo, code, faultActive);
     }
     for (const Verdict* verdict : {&forSetup, &forProduction}) {
         if (verdict->allowed) {
@@ -222,7 +216,7 @@ Json resolve(const DevState& state, const std::string& code, const std::string& 
     reply["setup"] = Json{{"has_workflow", mode.is_string() && !mode.get<std::string>().empty()},
                           {"mode", mode},
                           {"stage_no", forSetup.stageNo},
-                          {"total_stages", totalStages(setup, member(work, "production"))},
+                          {"total_stages", totalStages(setup, memberOrNull(work, "production"))},
                           {"machine_code", code}};
     const std::string setupMachine = forProduction.setupMachineCode;
     reply["production"] =
