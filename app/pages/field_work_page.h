@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class BusyScope;
 class ModuleNavigationFooter;
 class PlainTextLabel;
 class QPushButton;
@@ -49,6 +50,8 @@ private:
     QCoro::Task<void> _resumeFromFault();
     QCoro::Task<void> _reportFaultFromMachine();
     QCoro::Task<void> _clearFault();
+    // Gives the buttons back and shows the text of the key in a snack bar, when there is one.
+    void _endAction(BusyScope& busy, const QString& snackKey);
     // The occupancy names the scanned machine; otherwise it is dropped with a red line.
     bool _occupancyOnScannedMachine();
 

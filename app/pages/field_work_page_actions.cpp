@@ -35,6 +35,15 @@ bool FieldWorkPage::_occupancyOnScannedMachine()
     return false;
 }
 
+void FieldWorkPage::_endAction(BusyScope& busy, const QString& snackKey)
+{
+    busy.release();
+    _render();
+    if (!snackKey.isEmpty()) {
+        SnackBar::show(this, appText(snackKey));
+    }
+}
+
 QCoro::Task<void> FieldWorkPage::_continueOccupiedWork()
 {
     if (_busy || !_occupancy || !_scannedMachineCode || _occupancy->controlNo.isEmpty()) {
@@ -105,13 +114,8 @@ QCoro::Task<void> FieldWorkPage::_openSetup()
     } catch (const std::exception&) {
         // Nothing to say beyond the buttons coming back.
     }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
-    if (!failureKey.isEmpty()) {
-        SnackBar::show(this, appText(failureKey));
+    if (self) {
+        _endAction(busy, failureKey);
     }
 }
 
@@ -139,13 +143,8 @@ QCoro::Task<void> FieldWorkPage::_openProduction()
     } catch (const std::exception&) {
         // Nothing to say beyond the buttons coming back.
     }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
-    if (!failureKey.isEmpty()) {
-        SnackBar::show(this, appText(failureKey));
+    if (self) {
+        _endAction(busy, failureKey);
     }
 }
 
@@ -195,15 +194,11 @@ QCoro::Task<void> FieldWorkPage::_resumeFromFault()
     } catch (const std::exception&) {
         failureKey = QString::fromLatin1(setupKind ? "setup_resume_failed" : "prod_resume_failed");
     }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
-    if (failureKey.isEmpty()) {
-        SnackBar::show(this, appText(setupKind ? "setup_resume_success" : "prod_resume_success"));
-    } else {
-        SnackBar::show(this, appText(failureKey));
+    if (self) {
+        _endAction(busy,
+                   failureKey.isEmpty()
+                       ? QString::fromLatin1(setupKind ? "setup_resume_success" : "prod_resume_success")
+                       : failureKey);
     }
 }
 
@@ -234,13 +229,8 @@ QCoro::Task<void> FieldWorkPage::_reportFaultFromMachine()
     } catch (const std::exception&) {
         // The status shown stays as it was.
     }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
-    if (!failureKey.isEmpty()) {
-        SnackBar::show(this, appText(failureKey));
+    if (self) {
+        _endAction(busy, failureKey);
     }
 }
 
@@ -272,12 +262,7 @@ QCoro::Task<void> FieldWorkPage::_clearFault()
     } catch (const std::exception&) {
         // A failed second resolve keeps the view that was shown.
     }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
-    if (!failureKey.isEmpty()) {
-        SnackBar::show(this, appText(failureKey));
+    if (self) {
+        _endAction(busy, failureKey);
     }
 }
