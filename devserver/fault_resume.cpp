@@ -50,13 +50,23 @@ const char* resume(const DevState& state, Json* run, const Json& body, const Res
         return keys.alreadyResumed;
     }
     const std::string now = localNowText();
+    const long long nowSeconds = localSecondsOf(Json(now));
     for (Json& pause : (*run)["fault_pauses"]) {
         if (pause.value("is_open", false)) {
+            // The whole stop counts as downtime, so the run's time leaves it out.
+            const long long paused = std::max(0LL, nowSeconds - localSecondsOf(pause.value("paused_at", Json())));
             pause["is_open"] = false;
             pause["resumed_at"] = now;
             pause["display_state"] = "resumed";
+            pause["wall_pause_seconds"] = paused;
+            pause["effective_pause_seconds"] = paused;
         }
     }
+    long long downtime = 0;
+    for (const Json& pause : (*run)["fault_pauses"]) {
+        downtime += pause.value("effective_pause_seconds", 0LL);
+    }
+    (*run)["total_effective_pause_seconds"] = downtime;
     (*run)["timing_state"] = "running";
     (*run)["timing_paused"] = false;
     (*run)["current_pause_started_at"] = nullptr;
