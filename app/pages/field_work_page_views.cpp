@@ -18,8 +18,6 @@
 
 namespace {
 
-const QColor kAbnormalOrange{0xEF, 0x6C, 0x00};
-
 // "label：value" on its own line.
 void addLine(QVBoxLayout* layout, QWidget* parent, const char* labelKey, const QString& value)
 {
@@ -87,7 +85,7 @@ QWidget* FieldWorkPage::_occupancyCard(const MachineOccupancy& occupancy)
     const char* continueKey = byKind(status, "continue_production", "continue_sample", "continue_setup");
 
     if (occupancy.isProductionAbnormalPaused()) {
-        addText(layout, card, appText("prod_status_abnormal_paused"), 16, QFont::Bold, kAbnormalOrange);
+        addText(layout, card, appText("prod_status_abnormal_paused"), 16, QFont::Bold, ThemeColor::warningText);
         addJobLines(layout, card, occupancy);
         if (const QString reason = occupancy.displayAbnormalReasonKey(); !reason.isEmpty()) {
             addLine(layout, card, "prod_abnormal_reason", appText(reason));
