@@ -44,6 +44,7 @@ void DevServer::_registerRoutes()
     registerStatsRoutes(*_server, _state);
     registerAdminRoutes(*_server, _state);
     registerOccupancyRoutes(*_server, _state);
+    registerFieldWorkRoutes(*_server, _state);
 }
 
 int DevServer::start(int port)

@@ -1,3 +1,4 @@
+#include "fault_resume.h"
 #include "routes.h"
 #include "seed.h"
 #include "setup_work.h"
@@ -453,6 +454,8 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
             refused = startRun(state, *employee, production, body);
         } else if (action == "update_completed_qty") {
             refused = updateCompletedQty(*employee, production, body);
+        } else if (action == "resume_from_fault") {
+            refused = resumeProductionFromFault(state, production, body);
         }
         replyJson(response, refused ? refusal(refused) : productionReply(state, *employee, controlNo));
     });

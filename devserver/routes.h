@@ -31,6 +31,7 @@ void registerOutsourceRoutes(httplib::Server& server, DevState& state);
 void registerStatsRoutes(httplib::Server& server, DevState& state);
 void registerAdminRoutes(httplib::Server& server, DevState& state);
 void registerOccupancyRoutes(httplib::Server& server, DevState& state);
+void registerFieldWorkRoutes(httplib::Server& server, DevState& state);
 
 // The employee whose session cookie the request carries; nullptr when none. Lock the state first.
 const DevEmployee* sessionEmployee(DevState& state, const httplib::Request& request);

@@ -140,6 +140,7 @@ void seedState(DevState& state)
     seedJobs(state);
     seedMachineWork(state);
     seedProduction(state);
+    seedFieldWork(state);
     seedOfflineWork(state);
     seedExceptions(state);
     seedMachineFaults(state);

@@ -26,6 +26,9 @@ void seedMachineWork(DevState& state);
 void seedProduction(DevState& state);
 // The zh-TW texts of the setup screens that the client has no built-in text for.
 void seedSetupTexts(Json& texts);
+// Machines held by every kind of run that field work shows: an abnormal pause, a production run
+// awaiting its resume after a fault and a sample being made. Needs the lathe and mill orders.
+void seedFieldWork(DevState& state);
 // Orders with off-line steps for both scopes of the off-line work screen.
 void seedOfflineWork(DevState& state);
 // Ids, badge states and label texts of the employees, the accounts that show the

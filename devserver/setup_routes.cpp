@@ -1,3 +1,4 @@
+#include "fault_resume.h"
 #include "routes.h"
 #include "setup_sample_ng.h"
 #include "setup_work.h"
@@ -289,6 +290,8 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
         refusal = addSetupNg(state, *employee, setup, body);
     } else if (action == "void_ng") {
         refusal = voidSetupNg(*employee, setup, body);
+    } else if (action == "resume_from_fault") {
+        refusal = resumeSetupFromFault(state, setup, body);
     } else {
         refusal = "setup_save_failed";
     }

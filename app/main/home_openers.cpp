@@ -4,6 +4,7 @@
 #include "pages/admin_home_page.h"
 #include "pages/erp_home_page.h"
 #include "pages/exception_home_page.h"
+#include "pages/field_work_page.h"
 #include "pages/machine_fault_home_page.h"
 #include "pages/outsource_order_page.h"
 #include "pages/packaging_home_page.h"
@@ -40,7 +41,8 @@ std::vector<HomeOpener>& homeOpeners()
         {QStringLiteral("production_abnormal_history"), kProductionAbnormalHistoryRoute, {}},
         {QStringLiteral("module_stats"), kStatsHomeRoute, [](const Session& s) { return new StatsHomePage(s); }},
         {QStringLiteral("module_admin"), kAdminHomeRoute, [](const Session& s) { return new AdminHomePage(s); }},
-        {QStringLiteral("field_work"), kFieldWorkRoute, {}},
+        {QStringLiteral("field_work"), kFieldWorkRoute, // permissions and role too
+         [](const Session& s) { return new FieldWorkPage(s); }},
         {QStringLiteral("job_qr_work"), kJobQrWorkRoute,
          [](const Session& s) { return new ScanJobPage(s, ScanJobDestination::area2Offline); }},
         {QStringLiteral("outsource_work"), kOutsourceWorkRoute,

@@ -4,6 +4,7 @@
 #include "main/home_module_sections.h"
 #include "main/home_openers.h"
 #include "pages/erp_home_page.h"
+#include "pages/field_work_page.h"
 #include "pages/scan_job_page.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
@@ -317,6 +318,18 @@ private slots:
         };
         QTRY_VERIFY(titleShown());
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("vi"));
+    }
+
+    void theFieldWorkShortcutOpensTheFieldWorkScreen()
+    {
+        FakeServer server; // the screen loads its texts
+        ScopedServerUrl guard(server.baseUrl());
+        Scene scene({}, QStringLiteral("admin"));
+        QTest::mouseClick(scene.card(QStringLiteral("field_work")), Qt::LeftButton);
+        QCOMPARE(scene.navigator.depth(), 2);
+        QCOMPARE(scene.navigator.topName(), QStringLiteral("field_work"));
+        QVERIFY(qobject_cast<FieldWorkPage*>(scene.navigator.topPage()));
+        QTRY_COMPARE(AppText::currentLanguage(), QStringLiteral("vi"));
     }
 
     void moduleNotBuiltYetSaysSo()

@@ -1,0 +1,133 @@
+#include "local_time.h"
+#include "seed.h"
+
+#include <string>
+#include <utility>
+
+namespace devserver {
+
+namespace {
+
+// A copy of a seeded lathe or mill order under a new control number, drawing and job id.
+Json& copyOrder(DevState& state, const char* from, const char* controlNo, const char* drawingNo, int jobId)
+{
+    Json job = state.jobs.at(from);
+    job["job"]["id"] = jobId;
+    job["job"]["control_no"] = controlNo;
+    job["job"]["drawing_no"] = drawingNo;
+    int processId = jobId * 10;
+    for (Json& process : job["processes"]) {
+        process["id"] = ++processId;
+    }
+    state.jobs[controlNo] = job;
+    Json work = state.machineWork.at(from);
+    work["setup"]["job"]["id"] = jobId;
+    work["setup"]["job"]["control_no"] = controlNo;
+    work["setup"]["job"]["drawing_no"] = drawingNo;
+    state.machineWork[controlNo] = work;
+    return state.machineWork[controlNo];
+}
+
+// Its one production stage runs on the machine, due well after the demo ends.
+Json& runOnlyStage(Json& work, const char* machine, int runId)
+{
+    Json& stage = work["production"]["stages"][0];
+    stage["machine_no"] = machine;
+    Json& run = stage["active_run"];
+    run["id"] = runId;
+    run["machine_no"] = machine;
+    run["start_at"] = localTimeAgo(90 * 60);
+    run["expected_end_at"] = taiwanWallClock(-4 * 60 * 60);
+    return run;
+}
+
+// LATHE_06: production stopped for a broken tool 25 minutes ago.
+void seedAbnormalPause(DevState& state)
+{
+    Json& work = copyOrder(state, "JC20261105-031", "JC20261107-041", "DWG-9110-L", 241);
+    Json& run = runOnlyStage(work, "LATHE_06", 641);
+    const std::string pausedAt = localTimeAgo(25 * 60);
+    run["timing_state"] = "abnormal_paused";
+    run["timing_paused"] = true;
+    run["current_pause_started_at"] = pausedAt;
+    run["abnormal_pauses"] = Json::array({Json{{"id", 8801},
+                                               {"reason_code", "tool_break"},
+                                               {"reason_label_key", "prod_abnormal_reason_tool_break"},
+                                               {"note", "換刀中"},
+                                               {"paused_at", pausedAt},
+                                               {"resumed_at", nullptr},
+                                               {"wall_pause_seconds", 25 * 60},
+                                               {"started_by_name", "Nguyễn Văn An"},
+                                               {"status", "paused"},
+                                               {"is_open", true}}});
+    run["abnormal_pause_count"] = 1;
+}
+
+// LATHE_5_2_1: production paused by a fault whose repair is done; it waits to be resumed.
+void seedProductionAwaitingResume(DevState& state)
+{
+    Json& work = copyOrder(state, "JC20261105-031", "JC20261107-042", "DWG-9120-L", 242);
+    Json& run = runOnlyStage(work, "LATHE_5_2_1", 642);
+    const std::string pausedAt = localTimeAgo(50 * 60);
+    run["timing_state"] = "awaiting_resume";
+    run["timing_paused"] = true;
+    run["current_pause_started_at"] = pausedAt;
+    run["fault_pauses"] = Json::array({Json{{"display_state", "awaiting_resume"},
+                                            {"paused_at", pausedAt},
+                                            {"maintenance_completed_at", localTimeAgo(10 * 60)},
+                                            {"resumed_at", nullptr},
+                                            {"wall_pause_seconds", 50 * 60},
+                                            {"effective_pause_seconds", 50 * 60},
+                                            {"is_open", true}}});
+    run["fault_pause_count"] = 1;
+}
+
+// MILL_06: a sample being made.
+void seedSampleRunning(DevState& state)
+{
+    Json& work = copyOrder(state, "JC20261106-018", "JC20261107-043", "DWG-9130-M", 243);
+    work["setup"]["sample_run"] = Json{{"id", 643},
+                                       {"stage_no", nullptr},
+                                       {"machine_no", "MILL_06"},
+                                       {"machine_label", ""},
+                                       {"operator_name", "Budi Santoso"},
+                                       {"start_at", localTimeAgo(15 * 60)},
+                                       {"end_at", nullptr},
+                                       {"status", "in_progress"},
+                                       {"timing_state", "running"},
+                                       {"timing_paused", false},
+                                       {"fault_pauses", Json::array()},
+                                       {"fault_pause_count", 0},
+                                       {"total_effective_pause_seconds", 0}};
+}
+
+void seedTexts(Json& texts)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"field_work_anomaly_no_heartbeat", "此機台的作業紀錄超過 24 小時沒有更新，請洽管理員清除後再開始"},
+        {"setup_not_lathe_mill", "此製令沒有車床或銑床製程"},
+        {"prod_not_lathe_mill", "此製令沒有車床或銑床製程"},
+        {"setup_no_pending_stage", "此製令沒有待架機的關卡"},
+        {"machine_LATHE_06", "六號車床"},
+        {"machine_LATHE_5_2_1", "5-2-1 車床"},
+        {"machine_MILL_06", "六號銑床"},
+        {"machine_LATHE_5_2_2", "5-2-2 車床"},
+        {"machine_MILL_05", "五號銑床"},
+        {"machine_MILL_12", "十二號銑床"},
+    };
+    for (const auto& [key, text] : rows) {
+        texts["zh-TW"][key] = text;
+    }
+}
+
+} // namespace
+
+void seedFieldWork(DevState& state)
+{
+    seedAbnormalPause(state);
+    seedProductionAwaitingResume(state);
+    seedSampleRunning(state);
+    seedTexts(state.texts);
+}
+
+} // namespace devserver
