@@ -1,3 +1,4 @@
+#include "production_ng_routes.h"
 #include "routes.h"
 #include "seed.h"
 #include "setup_work.h"
@@ -239,6 +240,7 @@ const std::map<std::string, ReadAction>& readActions()
         {"overdue_active", overdueActive},
         {"home_lists", homeLists},
         {"lookup", lookup},
+        {"ng_options", productionNgOptions},
     };
     return actions;
 }
@@ -441,7 +443,9 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
             return;
         }
         const Json body = requestJson(request);
-        const std::string controlNo = body.value("control_no", "");
+        // A correction of an NG record names only the record.
+        const std::string controlNo =
+            body.contains("control_no") ? body.value("control_no", "") : productionNgOrder(state, body);
         if (!state.machineWork.contains(controlNo) || !hasProduction(state.machineWork[controlNo])) {
             replyJson(response, refusal("job_not_found"), 404);
             return;
@@ -453,6 +457,8 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
             refused = startRun(state, *employee, production, body);
         } else if (action == "update_completed_qty") {
             refused = updateCompletedQty(*employee, production, body);
+        } else if (const ProductionNgWrite ngWrite = productionNgWrite(action)) {
+            refused = ngWrite(state, *employee, production, body);
         }
         replyJson(response, refused ? refusal(refused) : productionReply(state, *employee, controlNo));
     });
