@@ -251,16 +251,23 @@ void NgEntryPage::_renderRecords()
         const bool voided = ngIsVoided(record);
         const bool correctable = correctsRecords() && !voided;
         QWidget* row = nullptr;
-        if (correctable) {
-            auto* card = new TappableCard(ThemeColor::cardFill, ThemeColor::cardOutline, box);
-            connect(card, &TappableCard::tapped, this, [this, record] { correctRecord(record); });
+        if (correctsRecords()) {
+            // Cards, so that a tap reads as one; a voided one is greyed and takes none.
+            auto* card =
+                new TappableCard(voided ? ThemeColor::panelFill : ThemeColor::cardFill, ThemeColor::cardOutline, box);
+            if (correctable) {
+                connect(card, &TappableCard::tapped, this, [this, record] { correctRecord(record); });
+            } else {
+                card->unsetCursor();
+            }
             row = card;
         } else {
             row = new QWidget(box);
         }
         row->setObjectName(QStringLiteral("ngRecordRow"));
         auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(correctable ? 12 : 0, 6, correctable ? 4 : 0, 6);
+        const int inset = correctsRecords() ? 12 : 0;
+        rowLayout->setContentsMargins(inset, 6, inset / 3, 6);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         const Json& quantity = recordQuantity(record);
@@ -297,7 +304,7 @@ void NgEntryPage::_renderRecords()
             rowLayout->addWidget(edit, 0, Qt::AlignVCenter);
         }
         _records->addWidget(row);
-        if (correctable) {
+        if (correctsRecords()) {
             _records->addSpacing(6);
         }
     }

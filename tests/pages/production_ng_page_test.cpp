@@ -4,7 +4,6 @@
 #include "pages/visible_dialog.h"
 #include "support/test_registry.h"
 #include "toolkit/plain_text_label.h"
-#include "toolkit/tappable_card.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -403,7 +402,6 @@ private slots:
     {
         ProductionNgScene scene(runningOrder(kRecords, false));
         QTRY_VERIFY(scene.row(1));
-        QVERIFY(!qobject_cast<TappableCard*>(scene.row(1)));
         QTest::mouseClick(scene.row(1), Qt::LeftButton);
         QTest::qWait(50);
         QVERIFY(scene.snack().isEmpty());

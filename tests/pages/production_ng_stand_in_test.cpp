@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace {
 
@@ -83,10 +84,18 @@ private slots:
         QTest::qWait(50);
         scene.shoot(QStringLiteral("production_ng_other_note.png"));
 
+        // The correction asked and left.
+        shownNamed<QToolButton>(scene.page, QStringLiteral("editNgButton")).front()->click();
+        QDialog* correction = visibleDialog(scene.page, "ngQuantityDialog");
+        QVERIFY(correction);
+        saveScreenshot(*correction, QStringLiteral("production_ng_correction.png"));
+        correction->reject();
+        QTest::qWait(50);
+
         shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->click();
         QDialog* confirm = visibleDialog(scene.page, "confirmDialog");
         QVERIFY(confirm);
-        scene.shoot(QStringLiteral("production_ng_void_confirm.png"));
+        saveScreenshot(*confirm, QStringLiteral("production_ng_void_confirm.png"));
         confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
         QTRY_VERIFY(scene.result && scene.result->has_value());
         const Json& voided = (*scene.result)->ngRecords.front();
