@@ -1,49 +1,17 @@
 #include "production_ng_routes.h"
 
+#include "ng_entry.h"
 #include "routes.h"
 #include "seed.h"
 
 #include <httplib.h>
 
-#include <algorithm>
 #include <map>
 #include <optional>
 
 namespace devserver {
 
 namespace {
-
-std::string optionName(const Json& option, const std::string& language)
-{
-    const char* key = language == "id" ? "name_id" : language == "vi" ? "name_vi" : "name_zh";
-    return option.value(key, option.value("name_zh", ""));
-}
-
-const Json* productionOption(const DevState& state, long long id)
-{
-    for (const Json& option : state.ngOptions) {
-        if (option["type"] == "production" && option["id"] == id && option.value("is_active", false)) {
-            return &option;
-        }
-    }
-    return nullptr;
-}
-
-// Ids go on from the highest of every order's production NG and the NG module's records.
-long long nextNgId(const DevState& state)
-{
-    long long next = 1;
-    for (const auto& [controlNo, work] : state.machineWork.items()) {
-        (void)controlNo;
-        for (const Json& record : work.value("production", Json::object()).value("ng_records", Json::array())) {
-            next = std::max(next, record.value("id", 0LL) + 1);
-        }
-    }
-    for (const Json& record : state.ngRecords) {
-        next = std::max(next, record.value("id", 0LL) + 1);
-    }
-    return next;
-}
 
 // The running run of the order, with its stage number; null when none runs.
 Json runningRun(const Json& production)
@@ -70,26 +38,12 @@ Json* recordOf(Json& production, const Json& body)
     return nullptr;
 }
 
-bool blank(const std::string& text)
-{
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
 // Registers NG pieces on the running run; its registrar may void them while it runs.
 const char* addNg(DevState& state, const DevEmployee& employee, Json& production, const Json& body)
 {
-    const std::optional<long long> optionId = bodyInteger(body, "ng_option_id");
-    const std::optional<long long> quantity = bodyInteger(body, "quantity");
-    const Json* option = optionId ? productionOption(state, *optionId) : nullptr;
-    const std::string note = body.value("note", "");
-    if (!option) {
-        return "setup_ng_reason_required";
-    }
-    if (!quantity || *quantity < 1) {
-        return "setup_ng_qty_invalid";
-    }
-    if (option->value("is_other", false) && blank(note)) {
-        return "setup_ng_note_required";
+    NgEntry entry;
+    if (const char* refused = readNgEntry(state, "production", body, entry)) {
+        return refused;
     }
     const Json run = runningRun(production);
     if (run.is_null()) {
@@ -98,14 +52,14 @@ const char* addNg(DevState& state, const DevEmployee& employee, Json& production
     if (!production.contains("ng_records")) {
         production["ng_records"] = Json::array();
     }
-    production["ng_records"].push_back(Json{{"id", nextNgId(state)},
+    production["ng_records"].push_back(Json{{"id", nextNgId(state, "production")},
                                             {"production_run_id", run["id"]},
                                             {"stage_no", run["stage_no"]},
-                                            {"option_id", *optionId},
-                                            {"option_name", optionName(*option, body.value("lang", ""))},
-                                            {"quantity", *quantity},
-                                            {"display_quantity", *quantity},
-                                            {"note", note},
+                                            {"option_id", entry.optionId},
+                                            {"option_name", entry.optionName},
+                                            {"quantity", entry.quantity},
+                                            {"display_quantity", entry.quantity},
+                                            {"note", entry.note},
                                             {"is_voided", false},
                                             {"can_void", true},
                                             {"machine_no", run.value("machine_no", "")},
@@ -158,15 +112,7 @@ const char* voidNg(DevState&, const DevEmployee& employee, Json& production, con
 
 Json productionNgOptions(DevState& state, const DevEmployee&, const httplib::Request& request)
 {
-    Json options = Json::array();
-    for (const Json& option : state.ngOptions) {
-        if (option["type"] == "production" && option.value("is_active", false)) {
-            options.push_back(Json{{"id", option["id"]},
-                                   {"name", optionName(option, request.get_param_value("lang"))},
-                                   {"is_other", option.value("is_other", false)}});
-        }
-    }
-    return Json{{"success", true}, {"options", options}};
+    return Json{{"success", true}, {"options", activeNgOptions(state, "production", request.get_param_value("lang"))}};
 }
 
 ProductionNgWrite productionNgWrite(const std::string& action)
