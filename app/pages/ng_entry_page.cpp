@@ -126,7 +126,7 @@ void NgEntryPage::_chooseReason(const Json& option)
 
 QCoro::Task<void> NgEntryPage::_save()
 {
-    if (_busy) {
+    if (writing()) {
         co_return;
     }
     const NgQtyInputResult quantity = parseNgQuantityInput(_quantityField->text());
@@ -163,7 +163,7 @@ QCoro::Task<void> NgEntryPage::_save()
 
 QCoro::Task<void> NgEntryPage::_voidNg(Json record)
 {
-    if (_changingRecord || ngIsVoided(record) || jsonFlagOff(record, "can_void", FlagRule::TrueOnly)) {
+    if (writing() || ngIsVoided(record) || jsonFlagOff(record, "can_void", FlagRule::TrueOnly)) {
         co_return;
     }
     const long long id = jsonInt(record, "id");
@@ -176,7 +176,7 @@ QCoro::Task<void> NgEntryPage::_voidNg(Json record)
     QPointer<NgEntryPage> self(this);
     const bool confirmed = co_await confirmNgVoidOf(this, drawingNo(), machine, jsonText(record, "option_name"),
                                                     QString::number(quantity));
-    if (!self || !confirmed || _changingRecord) {
+    if (!self || !confirmed || writing()) {
         co_return;
     }
     co_await changeRecord(sendVoid(id), "ng_void_success");
@@ -289,7 +289,7 @@ void NgEntryPage::_renderRecords()
             auto* voidButton = new QPushButton(shownText(appText("void_ng")), row);
             voidButton->setObjectName(QStringLiteral("voidNgButton"));
             voidButton->setFlat(true);
-            voidButton->setEnabled(!_changingRecord);
+            voidButton->setEnabled(!writing());
             connect(voidButton, &QPushButton::clicked, this, [this, record] { fireAndForget(_voidNg(record)); });
             rowLayout->addWidget(voidButton);
         }
@@ -299,7 +299,7 @@ void NgEntryPage::_renderRecords()
             edit->setIcon(toolkitIcon(ToolkitIcon::Edit, ThemeColor::fieldIcon, ThemeColor::disabledText));
             edit->setIconSize(QSize(22, 22));
             edit->setAutoRaise(true);
-            edit->setEnabled(!_changingRecord);
+            edit->setEnabled(!writing());
             connect(edit, &QToolButton::clicked, this, [this, record] { correctRecord(record); });
             rowLayout->addWidget(edit, 0, Qt::AlignVCenter);
         }
@@ -319,7 +319,7 @@ void NgEntryPage::_render()
     _quantityField->setLabel(appText("setup_ng_qty"));
     _noteField->setLabel(appText("setup_ng_other_note"));
     _noteField->setVisible(_other);
-    _confirmButton->setEnabled(!_busy);
+    _confirmButton->setEnabled(!writing());
     _confirmButton->setText(shownText(appText("setup_confirm")));
     _renderRecords();
     _footer->refreshTexts();

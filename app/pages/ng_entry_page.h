@@ -57,10 +57,11 @@ protected:
     virtual bool showsEditButton() const { return false; }
     virtual void correctRecord(const Json& record);
 
-    // Sends one change of a registered record while no other runs: closes with its payload
-    // (after the success text when given), else shows its failure and stays.
+    // Sends one change of a registered record: closes with its payload (after the success text
+    // when given), else shows its failure and stays. Start it only while nothing is writing.
     QCoro::Task<void> changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey);
-    bool changingRecord() const { return _changingRecord; }
+    // A registration or a record change is under way: the screen sends no other write.
+    bool writing() const { return _busy || _changingRecord; }
 
 private:
     friend class NgEntryPageProbe;

@@ -105,7 +105,7 @@ QCoro::Task<void> ProductionNgPage::_correct(Json record)
         SnackBar::show(this, appText("prod_ng_edit_no_permission"));
         co_return;
     }
-    if (changingRecord()) {
+    if (writing()) {
         co_return;
     }
     const Json& recorded = jsonMember(record, "quantity");
@@ -122,7 +122,7 @@ QCoro::Task<void> ProductionNgPage::_correct(Json record)
         SnackBar::show(this, appText("setup_ng_qty_invalid"));
         co_return;
     }
-    if (changingRecord()) {
+    if (writing()) {
         co_return;
     }
     co_await changeRecord(productionWrite(_api.updateNg(jsonInt(record, "id"), parsed.value)), nullptr);

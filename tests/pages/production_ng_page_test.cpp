@@ -409,7 +409,7 @@ private slots:
         QCOMPARE(scene.snack(), appText("prod_ng_edit_no_permission"));
     }
 
-    void aSecondCorrectionWhileOneRunsSendsNothing()
+    void whileACorrectionRunsNoOtherWriteIsSent()
     {
         ProductionNgScene scene(runningOrder(kRecords),
                                 {{QStringLiteral("update_ng"), slowly(jsonReply(runningOrder()), 300)}});
@@ -423,9 +423,30 @@ private slots:
                     && !scene.rowButtons<QToolButton>("editNgButton").value(0)->isEnabled());
         ProductionNgPageProbe::correct(scene.page, scene.record(2));
         NgEntryPageProbe::voidNg(scene.page, scene.record(0));
+        scene.reason(QStringLiteral("毛邊"))->click();
+        QVERIFY(!buttonOf(scene.page, "confirmButton")->isEnabled());
+        QMetaObject::invokeMethod(buttonOf(scene.page, "confirmButton"), "clicked");
         QTRY_VERIFY(scene.closedWithPayload());
         QCOMPARE(scene.requests("update_ng").size(), 1);
         QVERIFY(scene.requests("void_ng").isEmpty());
+        QVERIFY(scene.requests("add_ng").isEmpty());
+    }
+
+    void whileARegistrationRunsNoRecordChangeIsSent()
+    {
+        ProductionNgScene scene(runningOrder(kRecords),
+                                {{QStringLiteral("add_ng"), slowly(jsonReply(runningOrder()), 300)}});
+        scene.reason(QStringLiteral("毛邊"))->click();
+        buttonOf(scene.page, "confirmButton")->click();
+        QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0)
+                    && !scene.rowButtons<QPushButton>("voidNgButton").value(0)->isEnabled()
+                    && !scene.rowButtons<QToolButton>("editNgButton").value(0)->isEnabled());
+        NgEntryPageProbe::voidNg(scene.page, scene.record(0));
+        ProductionNgPageProbe::correct(scene.page, scene.record(0));
+        QTRY_VERIFY(scene.closedWithPayload());
+        QCOMPARE(scene.requests("add_ng").size(), 1);
+        QVERIFY(scene.requests("void_ng").isEmpty());
+        QVERIFY(scene.requests("update_ng").isEmpty());
     }
 
     void failedWritesShowTheirKeyAndLeaveTheScreenUsable_data()
