@@ -144,9 +144,11 @@ void seedOptions(DevState& state)
         option(7, "production", "崩牙", "Ulir rusak", "Mẻ ren", true),
         option(8, "production", "其他", "Lainnya", "Khác", false),
         option(9, "setup", "其他", "Lainnya", "Khác", true),
+        option(10, "production", "其他（請說明）", "Lainnya (jelaskan)", "Khác (ghi rõ)", true),
     });
-    // The setup NG screen asks for a note under this reason.
-    state.ngOptions.back()["is_other"] = true;
+    // The setup and the production NG screens ask for a note under these reasons.
+    state.ngOptions[8]["is_other"] = true;
+    state.ngOptions[9]["is_other"] = true;
 }
 
 // The NG screens' texts; Indonesian and Vietnamese users see the Chinese ones where the

@@ -1,4 +1,5 @@
 #include "fault_resume.h"
+#include "production_ng_routes.h"
 #include "routes.h"
 #include "seed.h"
 #include "setup_work.h"
@@ -240,6 +241,7 @@ const std::map<std::string, ReadAction>& readActions()
         {"overdue_active", overdueActive},
         {"home_lists", homeLists},
         {"lookup", lookup},
+        {"ng_options", productionNgOptions},
     };
     return actions;
 }
@@ -442,7 +444,9 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
             return;
         }
         const Json body = requestJson(request);
-        const std::string controlNo = body.value("control_no", "");
+        // A correction of an NG record names only the record.
+        const std::string controlNo =
+            body.contains("control_no") ? body.value("control_no", "") : productionNgOrder(state, body);
         if (!state.machineWork.contains(controlNo) || !hasProduction(state.machineWork[controlNo])) {
             replyJson(response, refusal("job_not_found"), 404);
             return;
@@ -456,6 +460,8 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
             refused = updateCompletedQty(*employee, production, body);
         } else if (action == "resume_from_fault") {
             refused = resumeProductionFromFault(state, production, body);
+        } else if (const ProductionNgWrite ngWrite = productionNgWrite(action)) {
+            refused = ngWrite(state, *employee, production, body);
         }
         replyJson(response, refused ? refusal(refused) : productionReply(state, *employee, controlNo));
     });

@@ -56,6 +56,35 @@ void seedStages(DevState& state)
     setUp(state, "JC20261105-032", 2, true, 0);
 }
 
+// NG already registered on the run of JC20261105-034: two its registrars may still void, one
+// voided (the server zeroes its quantity and keeps the one to show), and one of an earlier run
+// that is no longer voidable.
+void seedNgRecords(DevState& state)
+{
+    const auto record = [](long long id, long long runId, const char* reason, long long quantity, const char* by,
+                           const char* at, bool voidable) {
+        return Json{{"id", id},
+                    {"production_run_id", runId},
+                    {"stage_no", 1},
+                    {"option_name", reason},
+                    {"quantity", quantity},
+                    {"display_quantity", quantity},
+                    {"note", ""},
+                    {"is_voided", false},
+                    {"can_void", voidable},
+                    {"machine_no", "MILL_03"},
+                    {"created_by_name", by},
+                    {"created_at", at}};
+    };
+    Json records = Json::array({record(951, 604, "刮傷", 2, "Budi Santoso", "2026-11-05 09:10:00", true),
+                                record(952, 604, "毛邊", 1, "林美玲", "2026-11-05 09:40:00", true),
+                                record(953, 604, "崩牙", 3, "Budi Santoso", "2026-11-05 10:05:00", true),
+                                record(954, 598, "刮傷", 1, "Nguyễn Văn An", "2026-11-04 16:20:00", false)});
+    markNgVoided(records[2], "林美玲", "2026-11-05 10:30:00", "");
+    records[2]["can_void"] = false;
+    state.machineWork["JC20261105-034"]["production"]["ng_records"] = records;
+}
+
 void seedTexts(Json& texts)
 {
     const std::pair<const char*, const char*> rows[] = {
@@ -96,6 +125,17 @@ void seedTexts(Json& texts)
         {"prod_qty_no_permission", "沒有修正數量的權限"},
         {"prod_save_failed", "儲存失敗，請再試一次"},
         {"setup_refresh_failed", "已送出，但重新讀取狀態失敗"},
+        {"edit_production_ng", "修改生產 NG"},
+        {"prod_ng_edit_no_permission", "沒有修改生產 NG 的權限"},
+        {"ng_not_registered", "未登錄 NG"},
+        {"void_ng", "作廢"},
+        {"ng_void_confirm", "確定作廢這筆 NG？"},
+        {"ng_void_deduct_hint", "作廢後，這些數量不再計入 NG。"},
+        {"ng_voided", "已作廢"},
+        {"ng_void_success", "已作廢"},
+        {"ng_void_no_permission", "沒有作廢的權限"},
+        {"ng_already_voided", "這筆 NG 已作廢"},
+        {"dialog_cancel", "取消"},
     };
     for (const auto& [key, text] : rows) {
         texts["zh-TW"][key] = text;
@@ -107,6 +147,7 @@ void seedTexts(Json& texts)
 void seedProduction(DevState& state)
 {
     seedStages(state);
+    seedNgRecords(state);
     seedTexts(state.texts);
 }
 

@@ -1,4 +1,5 @@
 #include "fault_resume.h"
+#include "ng_entry.h"
 #include "routes.h"
 #include "setup_sample_ng.h"
 #include "setup_work.h"
@@ -117,8 +118,9 @@ void handleGet(DevState& state, const httplib::Request& request, httplib::Respon
             replyJson(response, setupReply(state, *employee, found.value()["setup"]));
         }
     } else if (action == "ng_options" && request.get_param_value("type") == "setup") {
-        replyJson(response,
-                  Json{{"success", true}, {"options", setupNgOptions(state, request.get_param_value("lang"))}});
+        replyJson(
+            response,
+            Json{{"success", true}, {"options", activeNgOptions(state, "setup", request.get_param_value("lang"))}});
     } else {
         refuse(response, "setup_save_failed", 400);
     }

@@ -1,10 +1,10 @@
 #include "setup_sample_ng.h"
 
+#include "ng_entry.h"
 #include "routes.h"
 #include "seed.h"
 #include "setup_work.h"
 
-#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -21,38 +21,6 @@ bool isSample(const Json& setup)
 {
     const Json& mode = setup.value("workflow", Json::object()).value("mode", Json());
     return mode.is_string() && mode.get<std::string>() == "sample";
-}
-
-// The next free NG record id over every order's setup NG and the NG module's records.
-long long nextNgId(const DevState& state)
-{
-    long long next = 1;
-    for (const auto& [controlNo, model] : state.machineWork.items()) {
-        (void)controlNo;
-        for (const Json& record : model["setup"].value("ng_records", Json::array())) {
-            next = std::max(next, record.value("id", 0LL) + 1);
-        }
-    }
-    for (const Json& record : state.ngRecords) {
-        next = std::max(next, record.value("id", 0LL) + 1);
-    }
-    return next;
-}
-
-const Json* setupOption(const DevState& state, long long id)
-{
-    for (const Json& option : state.ngOptions) {
-        if (option["type"] == "setup" && option["id"] == id && option.value("is_active", false)) {
-            return &option;
-        }
-    }
-    return nullptr;
-}
-
-std::string optionName(const Json& option, const std::string& language)
-{
-    const char* key = language == "id" ? "name_id" : language == "vi" ? "name_vi" : "name_zh";
-    return option.value(key, option.value("name_zh", ""));
 }
 
 } // namespace
@@ -113,29 +81,20 @@ const char* completeSample(DevState& state, Json& setup)
 
 const char* addSetupNg(DevState& state, const DevEmployee& employee, Json& setup, const Json& body)
 {
-    const std::optional<long long> optionId = bodyInteger(body, "ng_option_id");
-    const std::optional<long long> quantity = bodyInteger(body, "quantity");
-    const Json* option = optionId ? setupOption(state, *optionId) : nullptr;
-    const std::string note = body.value("note", "");
-    if (!option) {
-        return "setup_ng_reason_required";
-    }
-    if (!quantity || *quantity < 1) {
-        return "setup_ng_qty_invalid";
-    }
-    if (option->value("is_other", false) && note.find_first_not_of(" \t\r\n") == std::string::npos) {
-        return "setup_ng_note_required";
+    NgEntry entry;
+    if (const char* refused = readNgEntry(state, "setup", body, entry)) {
+        return refused;
     }
     const Json& sample = setup.value("sample_run", Json());
     const Json& active = setup.value("active_run", Json());
     const Json& stage = setup.value("current_stage", Json());
     const Json& run = isSample(setup) ? sample : active;
-    Json record{{"id", nextNgId(state)},
+    Json record{{"id", nextNgId(state, "setup")},
                 {"stage_no", isSample(setup) || !stage.is_object() ? Json() : stage["stage_no"]},
-                {"option_name", optionName(*option, body.value("lang", ""))},
-                {"quantity", *quantity},
-                {"display_quantity", *quantity},
-                {"note", note},
+                {"option_name", entry.optionName},
+                {"quantity", entry.quantity},
+                {"display_quantity", entry.quantity},
+                {"note", entry.note},
                 {"is_voided", false},
                 {"created_by_name", employee.name},
                 {"created_at", localNowText()}};
@@ -163,19 +122,6 @@ const char* voidSetupNg(const DevEmployee& employee, Json& setup, const Json& bo
         return nullptr;
     }
     return "exc_not_found";
-}
-
-Json setupNgOptions(const DevState& state, const std::string& language)
-{
-    Json options = Json::array();
-    for (const Json& option : state.ngOptions) {
-        if (option["type"] == "setup" && option.value("is_active", false)) {
-            options.push_back(Json{{"id", option["id"]},
-                                   {"name", optionName(option, language)},
-                                   {"is_other", option.value("is_other", false)}});
-        }
-    }
-    return options;
 }
 
 bool mayVoidSetupNg(const DevEmployee& employee)

@@ -15,8 +15,6 @@ const char* completeSample(DevState& state, Json& setup);
 const char* addSetupNg(DevState& state, const DevEmployee& employee, Json& setup, const Json& body);
 const char* voidSetupNg(const DevEmployee& employee, Json& setup, const Json& body);
 
-// The active setup NG reasons, named in the language: `id`, `name`, `is_other`.
-Json setupNgOptions(const DevState& state, const std::string& language);
 // Who may void a setup NG record: admin and office, as on the NG screens.
 bool mayVoidSetupNg(const DevEmployee& employee);
 

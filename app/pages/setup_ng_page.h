@@ -1,28 +1,18 @@
 #pragma once
 
-#include "net/json_read.h"
+#include "pages/ng_entry_page.h"
 #include "setup/setup_api.h"
 #include "setup/setup_payload.h"
 
 #include <QStringList>
-#include <QWidget>
 #include <QCoroTask>
 
-#include <optional>
 #include <vector>
 
-class AppNavBar;
-class LabeledTextField;
-class ModuleNavigationFooter;
-class PlainTextLabel;
-class QPushButton;
-class QVBoxLayout;
-
-// Registers NG pieces of a work order's setup: one reason of the setup type, a quantity and,
-// for a reason marked as other, a note; lists the order's setup NG records of every stage and
-// voids one. A done add or void closes the screen with the new payload; the quantity 0 closes
-// it without one.
-class SetupNgPage : public QWidget {
+// Registers NG pieces of a work order's setup with a reason of the setup type, lists the
+// order's setup NG records of every stage and voids one. A done add or void closes the screen
+// with the new SetupPayload; the quantity 0 closes it without one.
+class SetupNgPage : public NgEntryPage {
     Q_OBJECT
 public:
     SetupNgPage(const SetupApi& api, SetupPayload payload, QWidget* parent = nullptr);
@@ -31,34 +21,14 @@ public:
     static const QStringList& textKeys();
 
 private:
-    friend class SetupNgPageProbe;
-
-    QCoro::Task<void> _load();
-    QCoro::Task<void> _save();
-    QCoro::Task<void> _voidNg(Json record);
-    // Pops this screen with the result, when it is still the top one.
-    void _close(const std::optional<SetupPayload>& result);
-    void _chooseReason(const Json& option);
-    void _render();
-    void _renderReasons();
-    void _showChosenReason();
-    void _renderRecords();
+    QString drawingNo() const override;
+    const std::vector<Json>& ngRecords() const override;
+    // The active run's raw code, else the sample run's.
+    QString fallbackMachine() const override;
+    QCoro::Task<std::vector<Json>> fetchOptions() const override;
+    QCoro::Task<WriteOutcome> sendAdd(QString note, long long optionId, long long quantity) override;
+    QCoro::Task<WriteOutcome> sendVoid(long long id) override;
 
     const SetupApi _api;
     SetupPayload _payload;
-    std::vector<Json> _options;
-    std::optional<long long> _chosen;
-    bool _other = false;
-    bool _busy = false;
-    bool _voiding = false;
-
-    AppNavBar* _bar = nullptr;
-    PlainTextLabel* _drawingLine = nullptr;
-    PlainTextLabel* _reasonCaption = nullptr;
-    QVBoxLayout* _reasons = nullptr;
-    LabeledTextField* _quantityField = nullptr;
-    LabeledTextField* _noteField = nullptr;
-    QPushButton* _confirmButton = nullptr;
-    QVBoxLayout* _records = nullptr;
-    ModuleNavigationFooter* _footer = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "erp/control_no_query_box.h"
 #include "machine_fault/machine_fault_info.h"
 #include "net/json_read.h"
+#include "pages/ng_entry_page.h"
 #include "pages/ng_page_support.h"
 #include "pages/page_scene.h"
 #include "pages/setup_home_page.h"
@@ -72,11 +73,19 @@ public:
     }
 };
 
+// The NG registration of either module.
+class NgEntryPageProbe {
+public:
+    static bool busy(NgEntryPage* page) { return page->_busy; }
+    static bool changingRecord(NgEntryPage* page) { return page->_changingRecord; }
+    static void voidNg(NgEntryPage* page, const Json& record) { fireAndForget(page->_voidNg(record)); }
+};
+
 class SetupNgPageProbe {
 public:
-    static bool busy(SetupNgPage* page) { return page->_busy; }
-    static bool voiding(SetupNgPage* page) { return page->_voiding; }
-    static void voidNg(SetupNgPage* page, const Json& record) { fireAndForget(page->_voidNg(record)); }
+    static bool busy(SetupNgPage* page) { return NgEntryPageProbe::busy(page); }
+    static bool voiding(SetupNgPage* page) { return NgEntryPageProbe::changingRecord(page); }
+    static void voidNg(SetupNgPage* page, const Json& record) { NgEntryPageProbe::voidNg(page, record); }
 };
 
 inline const QString kSetupPath = QStringLiteral("/api/setup_api.php");

@@ -1,0 +1,173 @@
+#include "auth/sign_in_requests.h"
+#include "dev_server.h"
+#include "net/server_config.h"
+#include "production/production_api.h"
+#include "support/await.h"
+#include "support/fake_server.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+ProductionApi signedIn(const char* account, const char* password)
+{
+    const PasswordLoginReply reply =
+        awaitTask(postPasswordLogin(QString::fromLatin1(account), QString::fromLatin1(password), false));
+    return ProductionApi(reply.setCookie.value_or(QString()).section(QLatin1Char(';'), 0, 0), QStringLiteral("zh-TW"));
+}
+
+QString refusalOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const ProductionApiException& refused) {
+        return refused.messageKey;
+    }
+    return QString();
+}
+
+const Json* recordOf(const ProductionPayload& payload, long long id)
+{
+    for (const Json& record : payload.ngRecords) {
+        if (jsonInt(record, "id") == id) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+const QString kRunning = QStringLiteral("JC20261105-034");
+
+} // namespace
+
+// The production NG of the stand-in: reasons, and records registered, corrected and voided on
+// the order's production state.
+class ProductionNgRoutesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theReasonsAreTheActiveProductionOnes()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        QStringList names;
+        QList<long long> others;
+        for (const Json& option : awaitTask(signedIn("W001", "worker123").ngOptions())) {
+            names << jsonText(option, "name");
+            if (jsonFlag(option, "is_other", FlagRule::TrueOnly)) {
+                others << jsonInt(option, "id");
+            }
+        }
+        QCOMPARE(names, (QStringList{"刮傷", "毛邊", "崩牙", QStringLiteral(u"其他（請說明）")}));
+        QCOMPARE(others, QList<long long>{10});
+    }
+
+    void theSeededRunShowsVoidableVoidedAndLockedRecords()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const ProductionPayload order = awaitTask(signedIn("W001", "worker123").lookup(kRunning));
+        QCOMPARE(order.ngRecords.size(), std::size_t(4));
+        const Json* voided = recordOf(order, 953);
+        QVERIFY(voided);
+        QVERIFY(jsonFlag(*voided, "is_voided", FlagRule::TrueOnly));
+        QCOMPARE(jsonInt(*voided, "quantity"), 0LL);
+        QCOMPARE(jsonInt(*voided, "display_quantity"), 3LL);
+        QVERIFY(jsonFlag(*recordOf(order, 951), "can_void", FlagRule::TrueOnly));
+        QVERIFY(jsonFlagOff(*recordOf(order, 954), "can_void", FlagRule::TrueOnly));
+        QVERIFY(!order.canEditNg);
+        QVERIFY(awaitTask(signedIn("A001", "admin123").lookup(kRunning)).canEditNg);
+    }
+
+    void aRegisteredRecordIsCorrectedAndVoidedOnTheRunningRun()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const ProductionApi admin = signedIn("A001", "admin123");
+        ProductionPayload order = awaitTask(admin.addNg(kRunning, 10, 2, QStringLiteral("夾治具鬆動")));
+        const Json added = order.ngRecords.back();
+        const long long id = jsonInt(added, "id");
+        QVERIFY(id > 954);
+        QCOMPARE(jsonInt(added, "production_run_id"), 604LL);
+        QCOMPARE(jsonInt(added, "stage_no"), 1LL);
+        QCOMPARE(jsonText(added, "machine_no"), QStringLiteral("MILL_03"));
+        QCOMPARE(jsonText(added, "option_name"), QStringLiteral(u"其他（請說明）"));
+        QCOMPARE(jsonText(added, "created_by_name").isEmpty(), false);
+        QVERIFY(jsonFlag(added, "can_void", FlagRule::TrueOnly));
+
+        order = awaitTask(admin.updateNg(id, 5));
+        QCOMPARE(jsonInt(*recordOf(order, id), "quantity"), 5LL);
+        QCOMPARE(jsonInt(*recordOf(order, id), "display_quantity"), 5LL);
+
+        order = awaitTask(admin.voidNg(kRunning, id));
+        const Json* voided = recordOf(order, id);
+        QVERIFY(jsonFlag(*voided, "is_voided", FlagRule::TrueOnly));
+        QCOMPARE(jsonInt(*voided, "quantity"), 0LL);
+        QCOMPARE(jsonInt(*voided, "display_quantity"), 5LL);
+        // The looked-up order keeps it.
+        QCOMPARE(awaitTask(admin.lookup(kRunning)).ngRecords.size(), std::size_t(5));
+    }
+
+    void writesTheServerRefuses_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<std::function<void(const ProductionApi&)>>("write");
+        QTest::addColumn<QString>("key");
+        using Write = std::function<void(const ProductionApi&)>;
+        QTest::newRow("inactive reason") << "W001" << Write([](const ProductionApi& api) {
+            awaitTask(api.addNg(kRunning, 8, 1, {}));
+        }) << "setup_ng_reason_required";
+        QTest::newRow("a setup reason") << "W001" << Write([](const ProductionApi& api) {
+            awaitTask(api.addNg(kRunning, 1, 1, {}));
+        }) << "setup_ng_reason_required";
+        QTest::newRow("no pieces") << "W001"
+                                   << Write([](const ProductionApi& api) { awaitTask(api.addNg(kRunning, 5, 0, {})); })
+                                   << "setup_ng_qty_invalid";
+        QTest::newRow("other without a note") << "W001" << Write([](const ProductionApi& api) {
+            awaitTask(api.addNg(kRunning, 10, 1, QStringLiteral(" ")));
+        }) << "setup_ng_note_required";
+        QTest::newRow("no running run") << "W001" << Write([](const ProductionApi& api) {
+            awaitTask(api.addNg(QStringLiteral("JC20261028-011"), 5, 1, {}));
+        }) << "prod_no_active_run";
+        QTest::newRow("correction without the right")
+            << "W001" << Write([](const ProductionApi& api) { awaitTask(api.updateNg(951, 1)); })
+            << "prod_ng_edit_no_permission";
+        QTest::newRow("correction of a voided record")
+            << "A001" << Write([](const ProductionApi& api) { awaitTask(api.updateNg(953, 1)); })
+            << "ng_already_voided";
+        QTest::newRow("correction to 0") << "A001"
+                                         << Write([](const ProductionApi& api) { awaitTask(api.updateNg(951, 0)); })
+                                         << "setup_ng_qty_invalid";
+        QTest::newRow("correction of no record")
+            << "A001" << Write([](const ProductionApi& api) { awaitTask(api.updateNg(99999, 1)); }) << "job_not_found";
+        QTest::newRow("void twice") << "A001"
+                                    << Write([](const ProductionApi& api) { awaitTask(api.voidNg(kRunning, 953)); })
+                                    << "ng_already_voided";
+        QTest::newRow("void of a locked record")
+            << "A001" << Write([](const ProductionApi& api) { awaitTask(api.voidNg(kRunning, 954)); })
+            << "ng_void_no_permission";
+        QTest::newRow("void of another order's record") << "A001" << Write([](const ProductionApi& api) {
+            awaitTask(api.voidNg(QStringLiteral("JC20261105-031"), 951));
+        }) << "exc_not_found";
+    }
+    void writesTheServerRefuses()
+    {
+        QFETCH(QString, account);
+        QFETCH(std::function<void(const ProductionApi&)>, write);
+        QFETCH(QString, key);
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const ProductionApi api =
+            account == QLatin1String("A001") ? signedIn("A001", "admin123") : signedIn("W001", "worker123");
+        QCOMPARE(refusalOf([&] { write(api); }), key);
+        // Nothing changed.
+        const ProductionPayload order = awaitTask(api.lookup(kRunning));
+        QCOMPARE(order.ngRecords.size(), std::size_t(4));
+        QCOMPARE(jsonInt(*recordOf(order, 951), "quantity"), 2LL);
+    }
+};
+
+TOVRA_TEST(ProductionNgRoutesTest)
+#include "production_ng_routes_test.moc"
