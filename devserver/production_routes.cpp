@@ -1,3 +1,6 @@
+#include "production_reminder.h"
+#include "production_run_routes.h"
+#include "production_run_work.h"
 #include "routes.h"
 #include "seed.h"
 #include "setup_work.h"
@@ -5,7 +8,6 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -21,58 +23,6 @@ using ReadAction = Json (*)(DevState& state, const DevEmployee& employee, const 
 Json refusal(const char* key)
 {
     return Json{{"success", false}, {"message_key", key}};
-}
-
-// Seconds since the epoch of a Taiwan wall-clock text "YYYY-MM-DD HH:MM[:SS]"; -1 when it is none.
-long long taiwanEpochSeconds(const Json& text)
-{
-    if (!text.is_string()) {
-        return -1;
-    }
-    std::tm fields{};
-    int seconds = 0;
-    const int read = std::sscanf(text.get<std::string>().c_str(), "%d-%d-%d %d:%d:%d", &fields.tm_year, &fields.tm_mon,
-                                 &fields.tm_mday, &fields.tm_hour, &fields.tm_min, &seconds);
-    if (read < 5) {
-        return -1;
-    }
-    fields.tm_year -= 1900;
-    fields.tm_mon -= 1;
-    fields.tm_sec = read == 6 ? seconds : 0;
-    return static_cast<long long>(timegm(&fields)) - 8 * 60 * 60;
-}
-
-// The reminder stages a run has reached, 0, 10 and 20 minutes past its expected end.
-Json reachedStages(long long minutesPast)
-{
-    Json reached = Json::array();
-    if (minutesPast >= 0) {
-        reached.push_back("due");
-    }
-    if (minutesPast >= 10) {
-        reached.push_back("delay10");
-    }
-    if (minutesPast >= 20) {
-        reached.push_back("overdue20");
-    }
-    return reached;
-}
-
-struct Reminder {
-    Json reached; // the stages reached, in rising severity
-    long long minutesPast = 0;
-};
-
-// How far a run is past its expected end now; none without an expected end.
-std::optional<Reminder> reminderOf(const Json& run, long long now)
-{
-    const long long expectedEnd = taiwanEpochSeconds(run.value("expected_end_at", Json()));
-    if (expectedEnd < 0) {
-        return std::nullopt;
-    }
-    const long long secondsPast = now - expectedEnd;
-    const long long minutesPast = secondsPast < 0 ? -1 : secondsPast / 60;
-    return Reminder{reachedStages(minutesPast), minutesPast < 0 ? 0 : minutesPast};
 }
 
 bool inProgress(const Json& run)
@@ -100,7 +50,7 @@ Json overdueActive(DevState& state, const DevEmployee&, const httplib::Request&)
             if (!inProgress(run) || run.value("timing_paused", false)) {
                 continue;
             }
-            const std::optional<Reminder> reminder = reminderOf(run, now);
+            const std::optional<ProductionReminder> reminder = productionReminderOf(run, now);
             if (!reminder) {
                 continue;
             }
@@ -151,7 +101,7 @@ Json homeLists(DevState& state, const DevEmployee&, const httplib::Request&)
                 continue;
             }
             running = true;
-            const std::optional<Reminder> reminder = reminderOf(run, now);
+            const std::optional<ProductionReminder> reminder = productionReminderOf(run, now);
             const bool reached = reminder && !reminder->reached.empty();
             active.push_back(Json{{"control_no", controlNo},
                                   {"drawing_no", job.value("drawing_no", "")},
@@ -195,6 +145,7 @@ std::string stageMachine(const Json& stage)
 Json productionReply(const DevState& state, const DevEmployee& employee, const std::string& controlNo)
 {
     Json reply = state.machineWork.at(controlNo).at("production");
+    settleProductionClocks(reply, static_cast<long long>(std::time(nullptr)));
     reply["success"] = true;
     const Json job = jobOf(state, controlNo);
     reply["job"] = Json{{"id", job.value("id", 0)},
@@ -312,7 +263,7 @@ const char* startRun(DevState& state, const DevEmployee& employee, Json& product
              {"machine_label", ""},
              {"operator_name", employee.name},
              {"started_by_name", employee.name},
-             {"start_at", localNowText()},
+             {"start_at", taiwanWallClock()},
              {"expected_end_at", taiwanWallClock(-seconds)},
              {"piece_seconds", pieceSeconds},
              {"mold_qty", *mold},
@@ -453,6 +404,8 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
             refused = startRun(state, *employee, production, body);
         } else if (action == "update_completed_qty") {
             refused = updateCompletedQty(*employee, production, body);
+        } else if (const auto run = productionRunActions().find(action); run != productionRunActions().end()) {
+            refused = run->second(state, *employee, controlNo, body);
         }
         replyJson(response, refused ? refusal(refused) : productionReply(state, *employee, controlNo));
     });
