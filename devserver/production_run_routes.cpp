@@ -79,25 +79,34 @@ const char* pausedRefusal(const DevState& state, const Json& run)
     return run.value("timing_paused", false) ? "prod_timing_paused" : nullptr;
 }
 
-const char* startAbnormal(DevState& state, const DevEmployee& employee, const std::string& controlNo, const Json& body)
+using AbnormalStep = const char* (*)(DevState& state, const DevEmployee& employee, Json& run, const Json& body);
+
+// An abnormal pause or resume of the run the body names: a request id seen before under
+// `requestKey` answers with the state it made; otherwise the caller needs `right` (or a
+// production or admin key) and, when the body names a machine, the run's machine.
+const char* abnormalWrite(DevState& state, const DevEmployee& employee, const std::string& controlNo, const Json& body,
+                          const char* requestKey, const char* right, AbnormalStep step)
 {
     Json& production = state.machineWork[controlNo]["production"];
-    const std::string requestId = body.value("request_id", "");
-    if (seenRequest(production, requestId, "request_id")) {
+    if (seenRequest(production, body.value("request_id", ""), requestKey)) {
         return nullptr;
     }
-    if (!holdsAny(employee,
-                  {"module_admin", "module_production", "production_abnormal_report", "production_abnormal_admin"})) {
+    if (!holdsAny(employee, {"module_admin", "module_production", right, "production_abnormal_admin"})) {
         return "prod_abnormal_no_permission";
     }
     const std::optional<RunningStage> running = runningStageOf(production, bodyInteger(body, "run_id").value_or(0));
     if (!running) {
         return "prod_no_active_run";
     }
-    Json& run = *running->run;
-    if (otherMachine(body, run)) {
+    if (otherMachine(body, *running->run)) {
         return "prod_abnormal_machine_mismatch";
     }
+    return step(state, employee, *running->run, body);
+}
+
+// Pauses the run for the reason the body gives.
+const char* startPause(DevState& state, const DevEmployee& employee, Json& run, const Json& body)
+{
     if (run.value("timing_state", "") == "abnormal_paused") {
         return "prod_abnormal_already_active";
     }
@@ -126,7 +135,7 @@ const char* startAbnormal(DevState& state, const DevEmployee& employee, const st
                                           {"resume_note", ""},
                                           {"status", "paused"},
                                           {"is_open", true},
-                                          {"request_id", requestId},
+                                          {"request_id", body.value("request_id", "")},
                                           {"resume_request_id", ""}});
     run["abnormal_pause_count"] = run["abnormal_pauses"].size();
     run["timing_state"] = "abnormal_paused";
@@ -136,25 +145,10 @@ const char* startAbnormal(DevState& state, const DevEmployee& employee, const st
     return nullptr;
 }
 
-const char* resumeAbnormal(DevState& state, const DevEmployee& employee, const std::string& controlNo, const Json& body)
+// Ends the run's open abnormal pause.
+const char* endPause(DevState& state, const DevEmployee& employee, Json& run, const Json& body)
 {
-    Json& production = state.machineWork[controlNo]["production"];
     const std::string requestId = body.value("request_id", "");
-    if (seenRequest(production, requestId, "resume_request_id")) {
-        return nullptr;
-    }
-    if (!holdsAny(employee,
-                  {"module_admin", "module_production", "production_abnormal_resume", "production_abnormal_admin"})) {
-        return "prod_abnormal_no_permission";
-    }
-    const std::optional<RunningStage> running = runningStageOf(production, bodyInteger(body, "run_id").value_or(0));
-    if (!running) {
-        return "prod_no_active_run";
-    }
-    Json& run = *running->run;
-    if (otherMachine(body, run)) {
-        return "prod_abnormal_machine_mismatch";
-    }
     Json* open = nullptr;
     if (run.contains("abnormal_pauses") && run["abnormal_pauses"].is_array()) {
         for (Json& pause : run["abnormal_pauses"]) {
@@ -276,8 +270,16 @@ const std::map<std::string, ProductionRunAction>& productionRunActions()
 {
     static const std::map<std::string, ProductionRunAction> actions{
         {"complete_run", completeRun},
-        {"start_abnormal", startAbnormal},
-        {"resume_abnormal", resumeAbnormal},
+        {"start_abnormal",
+         [](DevState& state, const DevEmployee& employee, const std::string& controlNo, const Json& body) {
+             return abnormalWrite(state, employee, controlNo, body, "request_id", "production_abnormal_report",
+                                  startPause);
+         }},
+        {"resume_abnormal",
+         [](DevState& state, const DevEmployee& employee, const std::string& controlNo, const Json& body) {
+             return abnormalWrite(state, employee, controlNo, body, "resume_request_id", "production_abnormal_resume",
+                                  endPause);
+         }},
     };
     return actions;
 }

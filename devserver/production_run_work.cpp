@@ -120,18 +120,8 @@ void pauseProductionRunForFault(DevState& state, const std::string& machineCode)
         if (run.value("timing_paused", false)) {
             return;
         }
-        run["timing_state"] = "fault_paused";
-        run["timing_paused"] = true;
+        pauseRunForFault(run, at);
         run["expected_end_paused"] = true;
-        run["current_pause_started_at"] = at;
-        run["fault_pauses"].push_back(Json{{"display_state", "fault_paused"},
-                                           {"paused_at", at},
-                                           {"maintenance_completed_at", nullptr},
-                                           {"resumed_at", nullptr},
-                                           {"wall_pause_seconds", 0},
-                                           {"effective_pause_seconds", 0},
-                                           {"is_open", true}});
-        run["fault_pause_count"] = run["fault_pauses"].size();
     });
 }
 
@@ -142,13 +132,7 @@ void markProductionRunAwaitingResume(DevState& state, const std::string& machine
         if (run.value("timing_state", "") != "fault_paused") {
             return;
         }
-        run["timing_state"] = "awaiting_resume";
-        for (Json& pause : run["fault_pauses"]) {
-            if (pause.value("is_open", false)) {
-                pause["display_state"] = "awaiting_resume";
-                pause["maintenance_completed_at"] = at;
-            }
-        }
+        markRunAwaitingResume(run, at);
     });
 }
 

@@ -93,7 +93,13 @@ void seedRuns(DevState& state)
     pause("tool_break", "", 100 * 60, 12 * 60, "Budi Santoso");
     pause("other", "等待品保確認首件", 50 * 60, 7 * 60, "林美玲");
     paused["abnormal_pause_count"] = paused["abnormal_pauses"].size();
+    // Started 50 minutes ago, stopped by the fault for the last 20.
+    Json& faulted = state.machineWork["JC20261105-034"]["production"]["stages"][0]["active_run"];
+    faulted["start_at"] = taiwanWallClock(50 * 60);
+    faulted["expected_end_at"] = taiwanWallClock(-70 * 60);
     pauseProductionRunForFault(state, "MILL_03");
+    faulted["current_pause_started_at"] = taiwanWallClock(20 * 60);
+    faulted["fault_pauses"][0]["paused_at"] = faulted["current_pause_started_at"];
 }
 
 void seedTexts(Json& texts)

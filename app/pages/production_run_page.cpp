@@ -105,7 +105,9 @@ ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload
     _goodLine = addNamedLabel(run, "goodLine", 16, QFont::Bold);
     _completeButton = _addActionButton(run, "completeButton", "filled", [this] { return _complete(); });
     _abnormalButton = _addActionButton(run, "abnormalPauseButton", "outlined", [this] { return _startAbnormal(); });
-    setTextColor(_abnormalButton, kOrange);
+    _abnormalButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
+                                                  " padding: 8px 16px; }")
+                                       .arg(kOrange.name()));
     _clearFaultButton = _addActionButton(run, "clearFaultButton", "outlined", [this] { return _clearFault(); });
     _reportFaultButton = _addActionButton(run, "reportFaultButton", "outlined", [this] { return _startFault(); });
     layout->addWidget(_runBox);

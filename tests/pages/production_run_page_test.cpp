@@ -28,9 +28,9 @@ Json completedWith(const char* stage1, const char* stage2, std::optional<long lo
     job["stages"][1]["production_status"] = stage2;
     job["stages"][1]["active_run"] = nullptr;
     if (total) {
-        job["total_stages"] = *total;
+        job["workflow"]["total_stages"] = *total;
     } else {
-        job.erase("total_stages");
+        job.erase("workflow");
     }
     return job;
 }
@@ -46,7 +46,7 @@ private slots:
     {
         ProductionRunScene scene;
         Json job = productionRunJob();
-        job.erase("total_stages");
+        job.erase("workflow");
         ProductionRunPage* page = scene.pushRun(job);
         QCOMPARE(ProductionRunPageProbe::qtyInput(page)->text(), QStringLiteral("10"));
         QCOMPARE(labelOf(page, "drawingLine"), appText("setup_drawing_no") + QStringLiteral(u"：DWG-9"));

@@ -29,7 +29,7 @@ public:
 inline Json productionRunJob()
 {
     Json job = productionJob();
-    job["total_stages"] = 2;
+    job["workflow"] = Json{{"total_stages", 2}};
     job["stages"] = Json::array({Json{{"stage_no", 1}, {"production_status", "completed"}},
                                  Json{{"stage_no", 2}, {"production_status", "in_progress"}}});
     Json run = runningOn("MILL_03", 7);

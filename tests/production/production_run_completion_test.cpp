@@ -69,11 +69,11 @@ private slots:
         const QString finished = QStringLiteral("製程完成");
         const QString runDone = QStringLiteral("本批完成");
         QTest::newRow("every stage completed, whatever the number")
-            << QByteArray(R"({"total_stages":3,"stages":[{"stage_no":1,"production_status":"completed"},
+            << QByteArray(R"({"workflow":{"total_stages":3},"stages":[{"stage_no":1,"production_status":"completed"},
                 {"stage_no":2,"production_status":"completed"}]})")
             << 1LL << finished;
         QTest::newRow("last stage completed, others not")
-            << QByteArray(R"({"total_stages":2,"stages":[{"stage_no":1,"production_status":"incomplete"},
+            << QByteArray(R"({"workflow":{"total_stages":2},"stages":[{"stage_no":1,"production_status":"incomplete"},
                 {"stage_no":2,"production_status":"completed"}]})")
             << 2LL << finished;
         QTest::newRow("no total: the number of stages")
@@ -81,13 +81,13 @@ private slots:
                 {"stage_no":2,"production_status":"completed"}]})")
             << 2LL << finished;
         QTest::newRow("this stage done, others not")
-            << QByteArray(R"({"total_stages":3,"stages":[{"stage_no":1,"production_status":"completed"},
+            << QByteArray(R"({"workflow":{"total_stages":3},"stages":[{"stage_no":1,"production_status":"completed"},
                 {"stage_no":2,"production_status":"pending"}]})")
             << 1LL << QStringLiteral("第 1 段完成");
-        QTest::newRow("more to make on the stage")
-            << QByteArray(R"({"total_stages":1,"stages":[{"stage_no":1,"production_status":"incomplete"}]})") << 1LL
-            << runDone;
-        QTest::newRow("stage absent") << QByteArray(R"({"total_stages":2,"stages":[]})") << 2LL << runDone;
+        QTest::newRow("more to make on the stage") << QByteArray(
+            R"({"workflow":{"total_stages":1},"stages":[{"stage_no":1,"production_status":"incomplete"}]})")
+                                                   << 1LL << runDone;
+        QTest::newRow("stage absent") << QByteArray(R"({"workflow":{"total_stages":2},"stages":[]})") << 2LL << runDone;
     }
     void theCompletionMessageFollowsTheStages()
     {
