@@ -50,12 +50,12 @@ private slots:
         ProductionRunPage* page = scene.pushRun(job);
         QCOMPARE(ProductionRunPageProbe::qtyInput(page)->text(), QStringLiteral("10"));
         QCOMPARE(labelOf(page, "drawingLine"), appText("setup_drawing_no") + QStringLiteral(u"：DWG-9"));
-        QCOMPARE(labelOf(page, "stageLine"),
-                 appText("setup_stage_of")
-                     .replace(QStringLiteral("{current}"), QStringLiteral("2"))
-                     .replace(QStringLiteral("{total}"), QString()));
-        QCOMPARE(labelOf(page, "expectedEndLine"),
-                 appText("prod_expected_end") + QStringLiteral(u"：2026-11-05 10:00:00"));
+        QTRY_COMPARE(labelOf(page, "stageLine"),
+                     appText("setup_stage_of")
+                         .replace(QStringLiteral("{current}"), QStringLiteral("2"))
+                         .replace(QStringLiteral("{total}"), QString()));
+        QTRY_COMPARE(labelOf(page, "expectedEndLine"),
+                     appText("prod_expected_end") + QStringLiteral(u"：2026-11-05 10:00:00"));
         QVERIFY(labelOf(page, "elapsedLine").startsWith(appText("prod_elapsed")));
         QVERIFY(labelOf(page, "noRunLine").isEmpty());
         QVERIFY(ProductionRunPageProbe::timerActive(page));
@@ -298,8 +298,8 @@ private slots:
         QVERIFY(!buttonOf(page, "abnormalResumeButton")->isVisibleTo(page));
         QVERIFY(buttonOf(page, "clearFaultButton")->isVisibleTo(page));
         QVERIFY(page->findChild<QWidget*>(QStringLiteral("machineFaultBanner"))->isVisibleTo(page));
-        QCOMPARE(labelOf(page, "statusLine"),
-                 appText("prod_status_now") + QStringLiteral(u"：") + appText("prod_status_abnormal_paused"));
+        QTRY_COMPARE(labelOf(page, "statusLine"),
+                     appText("prod_status_now") + QStringLiteral(u"：") + appText("prod_status_abnormal_paused"));
     }
 
     void theButtonsFollowTheRights_data()

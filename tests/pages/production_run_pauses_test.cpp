@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(signals_.runIds, (QList<std::optional<long long>>{7LL}));
         QVERIFY(labelOf(page, "abnormalLines").contains(appText("prod_abnormal_reason_tool_wear")));
         QVERIFY(labelOf(page, "abnormalLines").contains(QStringLiteral(u"換刀")));
-        QCOMPARE(shownTexts(page, QStringLiteral("abnormalPauseLine")).size(), 1);
+        QTRY_COMPARE(shownTexts(page, QStringLiteral("abnormalPauseLine")).size(), 1);
         QVERIFY(!buttonOf(page, "abnormalPauseButton")->isVisibleTo(page));
         QVERIFY(!buttonOf(page, "completeButton")->isEnabled());
 
@@ -170,8 +170,9 @@ private slots:
         QVERIFY(!buttonOf(page, "clearFaultButton")->isVisibleTo(page));
         QVERIFY(!buttonOf(page, "reportFaultButton")->isVisibleTo(page));
         QVERIFY(!buttonOf(page, "completeButton")->isEnabled());
-        QCOMPARE(labelOf(page, "expectedEndLine"),
-                 appText("prod_expected_end") + QStringLiteral(u"：") + appText("prod_expected_end_paused"));
+        // Lines rebuilt by the look-up show on the next turn of the event loop.
+        QTRY_COMPARE(labelOf(page, "expectedEndLine"),
+                     appText("prod_expected_end") + QStringLiteral(u"：") + appText("prod_expected_end_paused"));
         QVERIFY(labelOf(page, "elapsedLine").startsWith(appText("prod_actual_elapsed")));
     }
 

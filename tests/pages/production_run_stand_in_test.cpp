@@ -49,9 +49,9 @@ private slots:
         QCOMPARE(ProductionRunPageProbe::qtyInput(page)->text(), QStringLiteral("80"));
         // 35 minutes or a little more past its expected end, as the stand-in counts from its start.
         const QString overdue = appText("prod_status_overdue");
-        QVERIFY(labelOf(page, "statusLine")
-                    .startsWith(appText("prod_status_now") + QStringLiteral(u"：")
-                                + overdue.section(QStringLiteral("{n}"), 0, 0)));
+        QTRY_VERIFY(labelOf(page, "statusLine")
+                        .startsWith(appText("prod_status_now") + QStringLiteral(u"：")
+                                    + overdue.section(QStringLiteral("{n}"), 0, 0)));
         scene.shoot(QStringLiteral("production_run_overdue.png"));
 
         buttonOf(page, "abnormalPauseButton")->click();
@@ -99,7 +99,7 @@ private slots:
         ProductionStandIn scene(QSize(1280, 1100));
         ProductionRunPage* history = continueRun(scene, QStringLiteral("JC20261105-032"));
         QVERIFY(history);
-        QCOMPARE(shownNamed(history, QStringLiteral("abnormalPauseLine")).size(), 2);
+        QTRY_COMPARE(shownNamed(history, QStringLiteral("abnormalPauseLine")).size(), 2);
         scene.shoot(QStringLiteral("production_run_pause_history.png"));
         popToNamedModuleHome(scene.navigator.topPage(), QStringLiteral("production_home"));
         QTRY_VERIFY(ProductionHomePageProbe::idle(scene.home));
