@@ -1,10 +1,13 @@
 #include "fault_resume.h"
 
 #include "local_time.h"
+#include "production_reminder.h"
 #include "routes.h"
+#include "seed.h"
 #include "setup_work.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace devserver {
 
@@ -106,7 +109,19 @@ const char* resumeProductionFromFault(const DevState& state, Json& production, c
             }
         }
     }
-    return resume(state, run, body, kProductionKeys);
+    const long long pausedBefore = run ? run->value("total_effective_pause_seconds", 0LL) : 0;
+    const char* refused = resume(state, run, body, kProductionKeys);
+    if (!refused && run && run->value("expected_end_paused", false)) {
+        // The expected end moves on by the time the fault stood the run still.
+        const long long stood = std::max(0LL, run->value("total_effective_pause_seconds", 0LL) - pausedBefore);
+        const long long expectedEnd = taiwanEpochSeconds(run->value("expected_end_at", Json()));
+        if (expectedEnd >= 0) {
+            const long long now = static_cast<long long>(std::time(nullptr));
+            (*run)["expected_end_at"] = taiwanWallClock(now - (expectedEnd + stood));
+        }
+        (*run)["expected_end_paused"] = false;
+    }
+    return refused;
 }
 
 } // namespace devserver

@@ -1,4 +1,5 @@
 #include "local_time.h"
+#include "production_run_work.h"
 #include "routes.h"
 #include "setup_work.h"
 
@@ -207,6 +208,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
                        {"photos", Json::array()}};
             state.machineFaults.push_back(fault);
             pauseSetupRunForFault(state, code, fault["fault_started_at"].get<std::string>());
+            pauseProductionRunForFault(state, code);
             replyJson(response, Json{{"ok", true}, {"machine_fault", machineFaultState(code, &fault)}});
         }
     } else if (action == "clear") {
@@ -220,6 +222,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
                 (*fault)["fault_cleared_at"] = localNowText();
                 (*fault)["fault_cleared_by_name"] = employee->name;
                 markSetupRunAwaitingResume(state, code, localNowText());
+                markProductionRunAwaitingResume(state, code);
             }
             replyJson(response, Json{{"ok", true}, {"machine_fault", machineFaultState(code, nullptr)}});
         }

@@ -1,3 +1,4 @@
+#include "production_run_work.h"
 #include "routes.h"
 #include "setup_work.h"
 
@@ -176,6 +177,7 @@ bool clearRun(DevState& state, Json& seeded, const std::string& workType, const 
                 fault["status"] = "cleared";
                 fault["fault_cleared_at"] = localNowText();
                 markSetupRunAwaitingResume(state, code, localNowText());
+                markProductionRunAwaitingResume(state, code);
                 return true;
             }
         }

@@ -1,5 +1,8 @@
 #include "fault_resume.h"
 #include "production_ng_routes.h"
+#include "production_reminder.h"
+#include "production_run_routes.h"
+#include "production_run_work.h"
 #include "routes.h"
 #include "seed.h"
 #include "setup_work.h"
@@ -7,7 +10,6 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -23,58 +25,6 @@ using ReadAction = Json (*)(DevState& state, const DevEmployee& employee, const 
 Json refusal(const char* key)
 {
     return Json{{"success", false}, {"message_key", key}};
-}
-
-// Seconds since the epoch of a Taiwan wall-clock text "YYYY-MM-DD HH:MM[:SS]"; -1 when it is none.
-long long taiwanEpochSeconds(const Json& text)
-{
-    if (!text.is_string()) {
-        return -1;
-    }
-    std::tm fields{};
-    int seconds = 0;
-    const int read = std::sscanf(text.get<std::string>().c_str(), "%d-%d-%d %d:%d:%d", &fields.tm_year, &fields.tm_mon,
-                                 &fields.tm_mday, &fields.tm_hour, &fields.tm_min, &seconds);
-    if (read < 5) {
-        return -1;
-    }
-    fields.tm_year -= 1900;
-    fields.tm_mon -= 1;
-    fields.tm_sec = read == 6 ? seconds : 0;
-    return static_cast<long long>(timegm(&fields)) - 8 * 60 * 60;
-}
-
-// The reminder stages a run has reached, 0, 10 and 20 minutes past its expected end.
-Json reachedStages(long long minutesPast)
-{
-    Json reached = Json::array();
-    if (minutesPast >= 0) {
-        reached.push_back("due");
-    }
-    if (minutesPast >= 10) {
-        reached.push_back("delay10");
-    }
-    if (minutesPast >= 20) {
-        reached.push_back("overdue20");
-    }
-    return reached;
-}
-
-struct Reminder {
-    Json reached; // the stages reached, in rising severity
-    long long minutesPast = 0;
-};
-
-// How far a run is past its expected end now; none without an expected end.
-std::optional<Reminder> reminderOf(const Json& run, long long now)
-{
-    const long long expectedEnd = taiwanEpochSeconds(run.value("expected_end_at", Json()));
-    if (expectedEnd < 0) {
-        return std::nullopt;
-    }
-    const long long secondsPast = now - expectedEnd;
-    const long long minutesPast = secondsPast < 0 ? -1 : secondsPast / 60;
-    return Reminder{reachedStages(minutesPast), minutesPast < 0 ? 0 : minutesPast};
 }
 
 bool inProgress(const Json& run)
@@ -102,7 +52,7 @@ Json overdueActive(DevState& state, const DevEmployee&, const httplib::Request&)
             if (!inProgress(run) || run.value("timing_paused", false)) {
                 continue;
             }
-            const std::optional<Reminder> reminder = reminderOf(run, now);
+            const std::optional<ProductionReminder> reminder = productionReminderOf(run, now);
             if (!reminder) {
                 continue;
             }
@@ -153,7 +103,7 @@ Json homeLists(DevState& state, const DevEmployee&, const httplib::Request&)
                 continue;
             }
             running = true;
-            const std::optional<Reminder> reminder = reminderOf(run, now);
+            const std::optional<ProductionReminder> reminder = productionReminderOf(run, now);
             const bool reached = reminder && !reminder->reached.empty();
             active.push_back(Json{{"control_no", controlNo},
                                   {"drawing_no", job.value("drawing_no", "")},
@@ -197,6 +147,7 @@ std::string stageMachine(const Json& stage)
 Json productionReply(const DevState& state, const DevEmployee& employee, const std::string& controlNo)
 {
     Json reply = state.machineWork.at(controlNo).at("production");
+    settleProductionClocks(reply, static_cast<long long>(std::time(nullptr)));
     reply["success"] = true;
     const Json job = jobOf(state, controlNo);
     reply["job"] = Json{{"id", job.value("id", 0)},
@@ -212,6 +163,10 @@ Json productionReply(const DevState& state, const DevEmployee& employee, const s
         }
         stage["fault_active"] = machineFaultOf(state, stageMachine(stage)).value("active", false);
         stage["can_start"] = !running && stage.value("setup_completed", false) && stage.value("available_qty", 0LL) > 0;
+    }
+    // The production side shares the order's workflow (its stage count) with the setup side.
+    if (!reply.contains("workflow")) {
+        reply["workflow"] = state.machineWork.at(controlNo).value("setup", Json::object()).value("workflow", Json());
     }
     reply["active_run"] = activeRun;
     reply["has_active"] = !activeRun.is_null();
@@ -315,7 +270,7 @@ const char* startRun(DevState& state, const DevEmployee& employee, Json& product
              {"machine_label", ""},
              {"operator_name", employee.name},
              {"started_by_name", employee.name},
-             {"start_at", localNowText()},
+             {"start_at", taiwanWallClock()},
              {"expected_end_at", taiwanWallClock(-seconds)},
              {"piece_seconds", pieceSeconds},
              {"mold_qty", *mold},
@@ -462,6 +417,8 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
             refused = resumeProductionFromFault(state, production, body);
         } else if (const ProductionNgWrite ngWrite = productionNgWrite(action)) {
             refused = ngWrite(state, *employee, production, body);
+        } else if (const auto run = productionRunActions().find(action); run != productionRunActions().end()) {
+            refused = run->second(state, *employee, controlNo, body);
         }
         replyJson(response, refused ? refusal(refused) : productionReply(state, *employee, controlNo));
     });

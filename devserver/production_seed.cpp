@@ -1,3 +1,4 @@
+#include "production_run_work.h"
 #include "seed.h"
 
 #include <string>
@@ -85,6 +86,51 @@ void seedNgRecords(DevState& state)
     state.machineWork["JC20261105-034"]["production"]["ng_records"] = records;
 }
 
+// The running orders' runs as the run screen shows them: 80 pieces of 90 s each, one mould.
+// The mill order past its expected end by 14 minutes was paused twice for abnormal reasons; the
+// one on MILL_03, whose mill has an active fault, is paused by it.
+void seedRuns(DevState& state)
+{
+    for (const char* running : {"JC20261105-031", "JC20261105-032", "JC20261105-033", "JC20261105-034"}) {
+        Json& run = state.machineWork[running]["production"]["stages"][0]["active_run"];
+        run["planned_qty"] = 80;
+        run["mold_qty"] = 1;
+        run["piece_seconds"] = 90;
+        run["started_by_name"] = run["operator_name"];
+        run["abnormal_pauses"] = Json::array();
+        run["abnormal_pause_count"] = 0;
+    }
+    Json& paused = state.machineWork["JC20261105-032"]["production"]["stages"][0]["active_run"];
+    const auto pause = [&state, &paused](const char* reason, const char* note, long long agoSeconds, long long seconds,
+                                         const char* by) {
+        paused["abnormal_pauses"].push_back(Json{{"abnormal_id", state.nextAbnormalId++},
+                                                 {"run_id", paused["id"]},
+                                                 {"reason_code", reason},
+                                                 {"note", note},
+                                                 {"paused_at", taiwanWallClock(agoSeconds)},
+                                                 {"resumed_at", taiwanWallClock(agoSeconds - seconds)},
+                                                 {"wall_pause_seconds", seconds},
+                                                 {"effective_pause_seconds", seconds},
+                                                 {"started_by_name", by},
+                                                 {"resumed_by_name", by},
+                                                 {"resume_note", ""},
+                                                 {"status", "resumed"},
+                                                 {"is_open", false},
+                                                 {"request_id", ""},
+                                                 {"resume_request_id", ""}});
+    };
+    pause("tool_break", "", 100 * 60, 12 * 60, "Budi Santoso");
+    pause("other", "等待品保確認首件", 50 * 60, 7 * 60, "林美玲");
+    paused["abnormal_pause_count"] = paused["abnormal_pauses"].size();
+    // Started 50 minutes ago, stopped by the fault for the last 20.
+    Json& faulted = state.machineWork["JC20261105-034"]["production"]["stages"][0]["active_run"];
+    faulted["start_at"] = taiwanWallClock(50 * 60);
+    faulted["expected_end_at"] = taiwanWallClock(-70 * 60);
+    pauseProductionRunForFault(state, "MILL_03");
+    faulted["current_pause_started_at"] = taiwanWallClock(20 * 60);
+    faulted["fault_pauses"][0]["paused_at"] = faulted["current_pause_started_at"];
+}
+
 void seedTexts(Json& texts)
 {
     const std::pair<const char*, const char*> rows[] = {
@@ -136,6 +182,18 @@ void seedTexts(Json& texts)
         {"ng_void_no_permission", "沒有作廢的權限"},
         {"ng_already_voided", "這筆 NG 已作廢"},
         {"dialog_cancel", "取消"},
+        {"prod_no_active_run", "此段目前沒有進行中的生產"},
+        {"prod_status_now", "目前狀態"},
+        {"prod_status_due", "已到預計完成時間"},
+        {"prod_status_past_expected", "已超過預計完成 {n} 分鐘"},
+        {"prod_status_delay", "延遲 {n} 分鐘"},
+        {"prod_status_overdue", "嚴重逾時 {n} 分鐘"},
+        {"prod_complete", "完成生產"},
+        {"prod_process_finished", "此製程的生產已全部完成"},
+        {"prod_stage_n_done", "第 {n} 段生產完成"},
+        {"prod_run_finished", "本批生產完成"},
+        {"prod_abnormal_confirm_resume", "確定結束異常暫停並繼續生產？"},
+        {"prod_abnormal_no_permission", "沒有異常暫停的權限"},
     };
     for (const auto& [key, text] : rows) {
         texts["zh-TW"][key] = text;
@@ -148,6 +206,7 @@ void seedProduction(DevState& state)
 {
     seedStages(state);
     seedNgRecords(state);
+    seedRuns(state);
     seedTexts(state.texts);
 }
 

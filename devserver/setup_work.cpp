@@ -112,6 +112,32 @@ Json* setupRunOnMachine(DevState& state, const std::string& machineCode)
     return found;
 }
 
+void pauseRunForFault(Json& run, const std::string& at)
+{
+    run["timing_state"] = "fault_paused";
+    run["timing_paused"] = true;
+    run["current_pause_started_at"] = at;
+    run["fault_pauses"].push_back(Json{{"display_state", "fault_paused"},
+                                       {"paused_at", at},
+                                       {"maintenance_completed_at", nullptr},
+                                       {"resumed_at", nullptr},
+                                       {"wall_pause_seconds", 0},
+                                       {"effective_pause_seconds", 0},
+                                       {"is_open", true}});
+    run["fault_pause_count"] = run["fault_pauses"].size();
+}
+
+void markRunAwaitingResume(Json& run, const std::string& at)
+{
+    run["timing_state"] = "awaiting_resume";
+    for (Json& pause : run["fault_pauses"]) {
+        if (pause.value("is_open", false)) {
+            pause["display_state"] = "awaiting_resume";
+            pause["maintenance_completed_at"] = at;
+        }
+    }
+}
+
 void pauseSetupRunForFault(DevState& state, const std::string& machineCode, const std::string& at)
 {
     const std::string key = machineKey(machineCode);
@@ -119,17 +145,7 @@ void pauseSetupRunForFault(DevState& state, const std::string& machineCode, cons
         if (machineKey(run.value("machine_no", "")) != key || run.value("timing_paused", false)) {
             return false;
         }
-        run["timing_state"] = "fault_paused";
-        run["timing_paused"] = true;
-        run["current_pause_started_at"] = at;
-        run["fault_pauses"].push_back(Json{{"display_state", "fault_paused"},
-                                           {"paused_at", at},
-                                           {"maintenance_completed_at", nullptr},
-                                           {"resumed_at", nullptr},
-                                           {"wall_pause_seconds", 0},
-                                           {"effective_pause_seconds", 0},
-                                           {"is_open", true}});
-        run["fault_pause_count"] = run["fault_pauses"].size();
+        pauseRunForFault(run, at);
         return true;
     });
 }
@@ -141,13 +157,7 @@ void markSetupRunAwaitingResume(DevState& state, const std::string& machineCode,
         if (machineKey(run.value("machine_no", "")) != key || run.value("timing_state", "") != "fault_paused") {
             return false;
         }
-        run["timing_state"] = "awaiting_resume";
-        for (Json& pause : run["fault_pauses"]) {
-            if (pause.value("is_open", false)) {
-                pause["display_state"] = "awaiting_resume";
-                pause["maintenance_completed_at"] = at;
-            }
-        }
+        markRunAwaitingResume(run, at);
         return true;
     });
 }

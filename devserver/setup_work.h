@@ -26,6 +26,11 @@ void settleSetup(Json& setup);
 // when the machine is free. The run is the one inside its stage.
 Json* setupRunOnMachine(DevState& state, const std::string& machineCode);
 
+// A run of either side stopped by a machine fault from `at`: "fault_paused" with an open pause
+// record; and, once the fault is cleared, waiting to be resumed ("awaiting_resume").
+void pauseRunForFault(Json& run, const std::string& at);
+void markRunAwaitingResume(Json& run, const std::string& at);
+
 // A machine fault stopped the machine: its run in progress is paused ("fault_paused") with an
 // open pause record from `at`.
 void pauseSetupRunForFault(DevState& state, const std::string& machineCode, const std::string& at);

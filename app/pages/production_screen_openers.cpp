@@ -1,21 +1,22 @@
 #include "pages/production_screen_openers.h"
 
-#include "navigation/module_not_available.h"
-#include "toolkit/snack_bar.h"
+#include "navigation/app_navigation.h"
+#include "pages/production_run_page.h"
 
 namespace {
 
-QCoro::Task<void> sayNotAvailable(QWidget* context, ProductionApi, ProductionPayload, long long, QString, QString,
-                                  QStringList)
+QCoro::Task<void> pushRunPage(QWidget* context, ProductionApi api, ProductionPayload payload, long long stageNo,
+                              QString backTarget, QString role, QStringList permissions)
 {
-    SnackBar::show(context, kModuleNotAvailableText);
-    co_return;
+    co_await appPageRoute(context,
+                          new ProductionRunPage(api, std::move(payload), stageNo, std::move(backTarget),
+                                                std::move(role), std::move(permissions)));
 }
 
 } // namespace
 
 ProductionRunScreenOpener& productionRunScreenOpener()
 {
-    static ProductionRunScreenOpener opener = sayNotAvailable;
+    static ProductionRunScreenOpener opener = pushRunPage;
     return opener;
 }

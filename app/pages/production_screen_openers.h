@@ -11,8 +11,8 @@
 
 class QWidget;
 
-// Pushes the run screen of one stage over `context` and completes when it is closed. The run
-// screen is not in this build yet: the opener says so, and tests put their own in its place.
+// Pushes the run screen of one stage over `context` and completes when it is closed; tests put
+// their own in its place.
 using ProductionRunScreenOpener =
     std::function<QCoro::Task<void>(QWidget* context, ProductionApi api, ProductionPayload payload, long long stageNo,
                                     QString backTarget, QString role, QStringList permissions)>;

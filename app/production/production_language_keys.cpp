@@ -3,7 +3,7 @@
 #include "machines/machine_catalog.h"
 
 // The production screens' words, the abnormal reasons and rights, the quantity correction,
-// the setup statuses, the refusals and the machine-fault words.
+// the setup statuses, the refusals, the machine-fault words and the run screen's dialogs.
 const QStringList kProductionLanguageKeys{
     QStringLiteral("prod_mold_qty"),
     QStringLiteral("prod_planned_qty"),
@@ -269,6 +269,14 @@ const QStringList kProductionLanguageKeys{
     QStringLiteral("machine_fault_total_duration"),
     QStringLiteral("machine_fault_invalid_period"),
     QStringLiteral("machine_fault_time_empty"),
+    QStringLiteral("prod_ask_has_ng"),
+    QStringLiteral("prod_ask_has_ng_hint"),
+    QStringLiteral("prod_no_ng"),
+    QStringLiteral("prod_has_ng"),
+    QStringLiteral("prod_abnormal_select_reason"),
+    QStringLiteral("prod_abnormal_note_optional"),
+    QStringLiteral("prod_abnormal_confirm_resume"),
+    QStringLiteral("nas_connection_failed"),
 };
 
 // The reminder texts, then the machine-fault parts the reminders show.

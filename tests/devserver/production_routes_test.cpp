@@ -42,10 +42,10 @@ private slots:
             {601, {"due", {"due"}, 3}},
             {602, {"delay10", {"due", "delay10"}, 14}},
             {603, {"overdue20", {"due", "delay10", "overdue20"}, 35}},
-            {604, {"", {}, 0}},
         };
+        // Run 604 stands paused by its mill's fault: a paused run reminds of nothing.
         QCOMPARE(result.runs.size(), expected.size());
-        QCOMPARE(result.incompleteCount, 4LL);
+        QCOMPARE(result.incompleteCount, 3LL);
         QCOMPARE(result.overdueCount, 3LL);
         for (const ProductionOverdueRun& run : result.runs) {
             QVERIFY(expected.count(run.runId));

@@ -1,7 +1,7 @@
 #include "erp/job_detail_process_card.h"
 #include "pages/job_detail_page.h"
 #include "pages/production_page_support.h"
-#include "pages/stand_in_scene.h"
+#include "pages/production_stand_in_scene.h"
 #include "pages/visible_dialog.h"
 #include "production_ui/production_reminder_badge.h"
 #include "support/stand_in_sign_in.h"
@@ -13,58 +13,6 @@
 #include <QPlainTextEdit>
 
 namespace {
-
-// The production screens against the stand-in, as the demo admin uses them.
-struct ProductionStandIn : StandInScene {
-    Session admin;
-    ProductionHomePage* home = nullptr;
-
-    explicit ProductionStandIn(QSize size)
-        : StandInScene(size)
-    {
-        setAppNavigator(&navigator);
-        admin = standInSession("A001", "admin123");
-        home = new ProductionHomePage(admin);
-        navigator.pushDetached(home, QStringLiteral("production_home"));
-        (void)QTest::qWaitFor([this] { return ProductionHomePageProbe::idle(home); }, 5000);
-        QTest::qWait(100);
-    }
-    ~ProductionStandIn() { setAppNavigator(nullptr); }
-
-    ProductionJobPage* open(const QString& controlNo)
-    {
-        ProductionHomePageProbe::field(home)->setText(controlNo);
-        buttonOf(home, "queryButton")->click();
-        return waitFor<ProductionJobPage>();
-    }
-
-    template <typename Page>
-    Page* waitFor()
-    {
-        (void)QTest::qWaitFor([this] { return qobject_cast<Page*>(navigator.topPage()) != nullptr; }, 5000);
-        QTest::qWait(150);
-        return qobject_cast<Page*>(navigator.topPage());
-    }
-
-    void tapStage(ProductionJobPage* page, int index)
-    {
-        QTest::mouseClick(shownNamed(page, QStringLiteral("stageCard")).value(index), Qt::LeftButton);
-        QTest::qWait(50);
-    }
-
-    // Corrects the open correction screen to `processed` pieces and confirms.
-    void correct(ProductionQtyEditPage* page, const QString& processed)
-    {
-        page->findChild<LabeledTextField*>(QStringLiteral("processedField"))->setText(processed);
-        page->findChild<QPlainTextEdit*>(QStringLiteral("reasonField"))->setPlainText(QStringLiteral(u"複點數量"));
-        buttonOf(page, "saveButton")->click();
-        QDialog* dialog = visibleDialog(page, "confirmDialog");
-        QVERIFY(dialog);
-        dialog->accept();
-    }
-
-    void shoot(const QString& name) { saveScreenshot(navigator, name); }
-};
 
 const ProductionRunInfo* runOf(const ProductionStageInfo& stage, long long id)
 {

@@ -81,7 +81,7 @@ private slots:
         QFETCH(QSize, size);
         const QString suffix = QStringLiteral("_%1x%2.png").arg(size.width()).arg(size.height());
         SetupStandIn scene(size);
-        QVERIFY(shownNamed(scene.home, QStringLiteral("setupJobTile")).size() >= 4);
+        QTRY_VERIFY(shownNamed(scene.home, QStringLiteral("setupJobTile")).size() >= 4);
         scene.shoot(QStringLiteral("setup_home") + suffix);
 
         scene.open(QStringLiteral("JC20261104-009"));

@@ -122,8 +122,9 @@ private slots:
         QTRY_VERIFY(detail.settled());
         QCOMPARE(detail.text("errorLine"), QStringLiteral("找不到機台"));
         QCOMPARE(detail.text("machineName"), QStringLiteral("MILL_99"));
-        QCOMPARE(detail.texts("workLine"), QStringList{"狀態：空閒"});
-        QCOMPARE(detail.texts("emptyListText"), (QStringList{"近期沒有生產異常", "近期沒有機台故障"}));
+        // Rebuilt lines show on the next turn of the event loop.
+        QTRY_COMPARE(detail.texts("workLine"), QStringList{"狀態：空閒"});
+        QTRY_COMPARE(detail.texts("emptyListText"), (QStringList{"近期沒有生產異常", "近期沒有機台故障"}));
         QVERIFY(detail.entries().isEmpty());
     }
 
