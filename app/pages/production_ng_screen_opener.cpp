@@ -1,20 +1,9 @@
 #include "pages/production_ng_screen_opener.h"
 
-#include "navigation/module_not_available.h"
-#include "toolkit/snack_bar.h"
-
-namespace {
-
-QCoro::Task<std::optional<ProductionPayload>> sayNotAvailable(QWidget* context, ProductionApi, ProductionPayload)
-{
-    SnackBar::show(context, kModuleNotAvailableText);
-    co_return std::nullopt;
-}
-
-} // namespace
+#include "pages/production_ng_page.h"
 
 ProductionNgScreenOpener& productionNgScreenOpener()
 {
-    static ProductionNgScreenOpener opener = sayNotAvailable;
+    static ProductionNgScreenOpener opener = pushProductionNgPage;
     return opener;
 }

@@ -11,8 +11,8 @@
 class QWidget;
 
 // Pushes the production NG screen over `context` with the client and the current state and
-// completes when it is closed, with the new state when NG was recorded there. The NG screen is
-// not in this build yet: the opener says so, and tests put their own in its place.
+// completes when it is closed, with the new state when NG was recorded there. Tests put their
+// own in its place.
 using ProductionNgScreenOpener = std::function<QCoro::Task<std::optional<ProductionPayload>>(
     QWidget* context, ProductionApi api, ProductionPayload payload)>;
 
