@@ -31,21 +31,15 @@ double decodeMs(const QImage& frame, const QList<BarcodeSymbology>& symbologies,
 int benchClientCameraDecode(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const QList<BarcodeSymbology> controlNumber{
-        BarcodeSymbology::qrCode, BarcodeSymbology::code128, BarcodeSymbology::code39,
-        BarcodeSymbology::code93, BarcodeSymbology::codabar, BarcodeSymbology::ean13,
-        BarcodeSymbology::ean8,   BarcodeSymbology::upcA,    BarcodeSymbology::upcE};
     const QSize size(1280, 720);
     const double label =
         decodeMs(renderCameraFrame(size, {{ZXing::BarcodeFormat::Code128, "JC20261020-001", QPointF(640, 360), 4, 2}}),
-                 controlNumber, 1);
+                 kLabelSymbologies, 1);
     const double badge =
-        decodeMs(renderCameraFrame(size,
-                                   {{ZXing::BarcodeFormat::QRCode,
-                                     "TOVRAQR1:Ab3_x-9ZqLmN0pQrStUvWxYz012345678_-kJhG7Tw1", QPointF(640, 360), 5}}),
-                 {BarcodeSymbology::qrCode}, 1);
+        decodeMs(renderCameraFrame(size, {{ZXing::BarcodeFormat::QRCode, kBadgePayload, QPointF(640, 360), 5}}),
+                 kBadgeSymbologies, 1);
     // A frame without a code is the common case and the slowest: every reader looks everywhere.
-    const double empty = decodeMs(renderCameraFrame(size), controlNumber, 0);
+    const double empty = decodeMs(renderCameraFrame(size), kLabelSymbologies, 0);
     if (label < 0 || badge < 0 || empty < 0) {
         return 1;
     }

@@ -10,13 +10,6 @@ Q_DECLARE_METATYPE(ZXing::BarcodeFormat)
 
 namespace {
 
-const QList<BarcodeSymbology> kBadgeOnly{BarcodeSymbology::qrCode};
-const QList<BarcodeSymbology> kControlNumber{
-    BarcodeSymbology::qrCode, BarcodeSymbology::code128, BarcodeSymbology::code39,
-    BarcodeSymbology::code93, BarcodeSymbology::codabar, BarcodeSymbology::ean13,
-    BarcodeSymbology::ean8,   BarcodeSymbology::upcA,    BarcodeSymbology::upcE};
-
-const std::string kBadge = "TOVRAQR1:Ab3_x-9ZqLmN0pQrStUvWxYz012345678_-kJhG7Tw1";
 const QSize k720p(1280, 720);
 
 QStringList texts(const QList<DetectedBarcode>& barcodes)
@@ -40,9 +33,10 @@ class CameraFrameDecoderTest : public QObject {
 private slots:
     void badgeQrReadsInABadgeOnlySession()
     {
-        QCOMPARE(kBadge.size(), std::size_t(52));
-        const QImage frame = renderCameraFrame(k720p, {{ZXing::BarcodeFormat::QRCode, kBadge, QPointF(600, 380), 5}});
-        QCOMPARE(decoded(frame, kBadgeOnly), QStringList{QString::fromStdString(kBadge)});
+        QCOMPARE(kBadgePayload.size(), std::size_t(52));
+        const QImage frame =
+            renderCameraFrame(k720p, {{ZXing::BarcodeFormat::QRCode, kBadgePayload, QPointF(600, 380), 5}});
+        QCOMPARE(decoded(frame, kBadgeSymbologies), QStringList{QString::fromStdString(kBadgePayload)});
     }
 
     // Each label kind a control-number session reads, and the badge-only session that ignores it.
@@ -76,9 +70,28 @@ private slots:
         QFETCH(QString, printed);
         QFETCH(QString, read);
         const QImage frame = renderCameraFrame(k720p, {{format, printed.toStdString(), QPointF(640, 360), 4, 2}});
-        QCOMPARE(decoded(frame, kControlNumber), QStringList{read});
+        QCOMPARE(decoded(frame, kLabelSymbologies), QStringList{read});
         const bool qr = format == ZXing::BarcodeFormat::QRCode;
-        QCOMPARE(decoded(frame, kBadgeOnly), qr ? QStringList{read} : QStringList());
+        QCOMPARE(decoded(frame, kBadgeSymbologies), qr ? QStringList{read} : QStringList());
+    }
+
+    // Far symbols are read from the frame itself, near ones also from its half-size copy. (The
+    // reader's own downscaling would abort the process on the near Code 128.)
+    void nearAndFarSymbols_data()
+    {
+        QTest::addColumn<ZXing::BarcodeFormat>("format");
+        QTest::addColumn<double>("modulePx");
+        QTest::newRow("far Code 128") << ZXing::BarcodeFormat::Code128 << 3.0;
+        QTest::newRow("near Code 128") << ZXing::BarcodeFormat::Code128 << 6.0;
+        QTest::newRow("far QR") << ZXing::BarcodeFormat::QRCode << 3.0;
+        QTest::newRow("near QR") << ZXing::BarcodeFormat::QRCode << 22.0;
+    }
+    void nearAndFarSymbols()
+    {
+        QFETCH(ZXing::BarcodeFormat, format);
+        QFETCH(double, modulePx);
+        const QImage frame = renderCameraFrame(k720p, {{format, "JC20261020-001", QPointF(640, 360), modulePx, 1}});
+        QCOMPARE(decoded(frame, kLabelSymbologies), QStringList{QStringLiteral("JC20261020-001")});
     }
 
     void twoSymbolsInOneFrameAreBothReported()
@@ -87,15 +100,15 @@ private slots:
             renderCameraFrame(k720p,
                               {{ZXing::BarcodeFormat::QRCode, "TOVRAMACHINE1:LATHE-2", QPointF(280, 360), 5},
                                {ZXing::BarcodeFormat::Code128, "JC20261020-001", QPointF(880, 360), 4, 1}});
-        QStringList found = decoded(frame, kControlNumber);
+        QStringList found = decoded(frame, kLabelSymbologies);
         std::sort(found.begin(), found.end());
         QCOMPARE(found, (QStringList{QStringLiteral("JC20261020-001"), QStringLiteral("TOVRAMACHINE1:LATHE-2")}));
     }
 
     void frameWithoutSymbolsReportsNothing()
     {
-        QVERIFY(decodeCameraFrame(renderCameraFrame(k720p), kControlNumber).isEmpty());
-        QVERIFY(decodeCameraFrame(QImage(), kControlNumber).isEmpty());
+        QVERIFY(decodeCameraFrame(renderCameraFrame(k720p), kLabelSymbologies).isEmpty());
+        QVERIFY(decodeCameraFrame(QImage(), kLabelSymbologies).isEmpty());
         // No symbology asked for means none read, not every one.
         const QImage frame =
             renderCameraFrame(k720p, {{ZXing::BarcodeFormat::Code128, "JC20261020-001", QPointF(640, 360), 3}});
@@ -112,7 +125,7 @@ private slots:
         QCOMPARE(analysed.size(), QSize(1280, 720));
         QCOMPARE(cameraAnalysisImage(QImage(720, 1600, QImage::Format_RGB32)).size(), QSize(576, 1280));
         QCOMPARE(cameraAnalysisImage(QImage(640, 480, QImage::Format_RGB32)).size(), QSize(640, 480));
-        QCOMPARE(decoded(frame, kControlNumber), QStringList{QStringLiteral("JC20261020-001")});
+        QCOMPARE(decoded(frame, kLabelSymbologies), QStringList{QStringLiteral("JC20261020-001")});
     }
 };
 

@@ -16,12 +16,7 @@
 
 namespace {
 
-const QList<BarcodeSymbology> kBadgeOnly{BarcodeSymbology::qrCode};
-const QList<BarcodeSymbology> kControlNumber{
-    BarcodeSymbology::qrCode, BarcodeSymbology::code128, BarcodeSymbology::code39,
-    BarcodeSymbology::code93, BarcodeSymbology::codabar, BarcodeSymbology::ean13,
-    BarcodeSymbology::ean8,   BarcodeSymbology::upcA,    BarcodeSymbology::upcE};
-const QString kBadge = QStringLiteral("TOVRAQR1:Ab3_x-9ZqLmN0pQrStUvWxYz012345678_-kJhG7Tw1");
+const QString kBadge = QString::fromStdString(kBadgePayload);
 
 QImage labelFrame(ZXing::BarcodeFormat format, const QString& text)
 {
@@ -92,7 +87,7 @@ private slots:
 
     void pictureShownThenTheFirstCodeTakenAndLaterFramesIgnored()
     {
-        DecodingScene scene(*_camera, kControlNumber);
+        DecodingScene scene(*_camera, kLabelSymbologies);
         QVERIFY(scene.startFeeding(renderCameraFrame(QSize(1280, 720))));
         QTRY_VERIFY(ScanDecodeDiag::frames() >= 2);
         QCOMPARE(scene.outcomes(), 0);
@@ -113,7 +108,7 @@ private slots:
 
     void badgeOnlyBoxPassesOverALabelAndReadsTheBadge()
     {
-        DecodingScene scene(*_camera, kBadgeOnly);
+        DecodingScene scene(*_camera, kBadgeSymbologies);
         QVERIFY(scene.startFeeding(labelFrame(ZXing::BarcodeFormat::Code128, QStringLiteral("JC20261020-001"))));
         QTRY_VERIFY(ScanDecodeDiag::frames() >= 3);
         QCOMPARE(scene.outcomes(), 0);
@@ -124,7 +119,7 @@ private slots:
     void noCodeInTimeEndsWithTheTimeoutWhileFramesKeepComing()
     {
         ControlNoCameraBox::setFirstCodeTimeoutMsForTests(600);
-        DecodingScene scene(*_camera, kControlNumber);
+        DecodingScene scene(*_camera, kLabelSymbologies);
         QVERIFY(scene.startFeeding(renderCameraFrame(QSize(1280, 720))));
         QTRY_COMPARE(scene.timeouts, 1);
         const int analysed = ScanDecodeDiag::frames();

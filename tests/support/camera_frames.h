@@ -4,6 +4,8 @@
 // slightly turned and out of focus on a grey, grainy background, the way a camera sees them.
 // Header-only, so the benchmark uses the same frames.
 
+#include "platform/camera_scanner.h"
+
 #include <QColor>
 #include <QImage>
 #include <QLinearGradient>
@@ -22,6 +24,16 @@
 #include <algorithm>
 #include <random>
 #include <string>
+
+// The symbologies of the two kinds of session: a badge (QR only) and every other code.
+inline const QList<BarcodeSymbology> kBadgeSymbologies{BarcodeSymbology::qrCode};
+inline const QList<BarcodeSymbology> kLabelSymbologies{
+    BarcodeSymbology::qrCode, BarcodeSymbology::code128, BarcodeSymbology::code39,
+    BarcodeSymbology::code93, BarcodeSymbology::codabar, BarcodeSymbology::ean13,
+    BarcodeSymbology::ean8,   BarcodeSymbology::upcA,    BarcodeSymbology::upcE};
+
+// An employee login payload as badges carry it: the prefix and 43 characters.
+inline const std::string kBadgePayload = "TOVRAQR1:Ab3_x-9ZqLmN0pQrStUvWxYz012345678_-kJhG7Tw1";
 
 struct CameraFrameSymbol {
     ZXing::BarcodeFormat format;
