@@ -8,3 +8,4 @@ int benchClientSession(int argc, char** argv, const QString& serverUrl);
 int benchClientDetail(int argc, char** argv);
 int benchClientStats(int argc, char** argv);
 int benchClientWarRoom(int argc, char** argv);
+int benchClientCameraDecode(int argc, char** argv);

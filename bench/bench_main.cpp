@@ -195,6 +195,7 @@ int main(int argc, char** argv)
     QList<std::pair<Sample, Sample>> details;
     QList<std::pair<Sample, Sample>> warRooms;
     QList<std::pair<Sample, Sample>> statsExports;
+    QList<std::pair<Sample, Sample>> cameraDecodes;
     for (int run = 0; run < runs; ++run) {
         std::fprintf(stderr, "run %d of %d\n", run + 1, runs);
         // Which side goes first alternates, so neither always meets a warmer machine.
@@ -227,6 +228,8 @@ int main(int argc, char** argv)
         warRooms << std::pair<Sample, Sample>(warRoom, warRoom);
         statsExports << paired([&] { return runChild(client, {QStringLiteral("stats")}); },
                                [&] { return runChild(bare, {QStringLiteral("stats")}); });
+        const Sample cameraDecode = runChild(client, {QStringLiteral("camera_decode")});
+        cameraDecodes << std::pair<Sample, Sample>(cameraDecode, cameraDecode);
     }
 
     const QString tenth = QStringLiteral("label_%1_ms").arg(kLabels);
@@ -287,6 +290,29 @@ int main(int argc, char** argv)
     };
     for (const Row& row : statsRows) {
         printRow(row, statsExports);
+    }
+    const QList<Row> cameraRows{
+        {QStringLiteral("camera frame 1280×720 → codes, one core: label"),
+         QStringLiteral("ms"),
+         field(QStringLiteral("camera_label_ms")),
+         {},
+         100,
+         false},
+        {QStringLiteral("camera frame 1280×720 → codes, one core: badge"),
+         QStringLiteral("ms"),
+         field(QStringLiteral("camera_badge_ms")),
+         {},
+         100,
+         false},
+        {QStringLiteral("camera frame 1280×720 → codes, one core: no code"),
+         QStringLiteral("ms"),
+         field(QStringLiteral("camera_empty_ms")),
+         {},
+         100,
+         false},
+    };
+    for (const Row& row : cameraRows) {
+        printRow(row, cameraDecodes);
     }
     const QList<Row> sessionRows{
         {QStringLiteral("cold start → first frame painted"), QStringLiteral("ms"),

@@ -9,6 +9,8 @@
 //                                    which ten change state, and parsing the reply alone
 //   tovra_bench_client stats         the machine and NG workbooks of 20,000 rows each, from the
 //                                    stored reply to the final bytes
+//   tovra_bench_client camera_decode one 1280×720 camera frame decoded on one core: a work-order
+//                                    label, a badge, and a frame without a code
 #include "bench_client.h"
 
 #include <cstdio>
@@ -32,6 +34,10 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "stats") == 0) {
         return benchClientStats(argc, argv);
     }
-    std::fprintf(stderr, "usage: tovra_bench_client label N | session URL | detail | war_room | stats\n");
+    if (argc >= 2 && std::strcmp(argv[1], "camera_decode") == 0) {
+        return benchClientCameraDecode(argc, argv);
+    }
+    std::fprintf(stderr,
+                 "usage: tovra_bench_client label N | session URL | detail | war_room | stats | camera_decode\n");
     return 2;
 }

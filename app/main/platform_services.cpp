@@ -1,8 +1,10 @@
 #include "main/platform_services.h"
 
+#include "platform/camera_scanner.h"
 #include "platform/clipboard.h"
 #include "platform/pdf_printer.h"
 #include "platform/secure_store.h"
+#include "platform/system_camera_scanner.h"
 #include "platform_ui/file_dialogs.h"
 #include "platform_ui/print_dialog_printer.h"
 
@@ -16,4 +18,8 @@ void registerPlatformServices()
     // The core's default printer has no dialog; the system's print dialog and preview are widgets.
     PdfPrinter::install(std::make_unique<PrintDialogPrinter>());
     Clipboard::instance();
+    // Builds without a camera backend keep the scanner that reports no camera.
+    if (std::unique_ptr<CameraScanner> camera = createSystemCameraScanner()) {
+        CameraScanner::install(std::move(camera));
+    }
 }

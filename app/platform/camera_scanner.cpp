@@ -4,7 +4,7 @@
 
 namespace {
 
-// This build has no native camera decoder; a session reports that once it is started.
+// No camera scanner (tests, builds without Qt Multimedia): a session reports that once it is started.
 class UnavailableCameraController : public CameraScannerController {
 public:
     void start() override

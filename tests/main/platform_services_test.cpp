@@ -1,11 +1,14 @@
 #include "main/platform_services.h"
+#include "platform/camera_scanner.h"
 #include "platform/pdf_printer.h"
+#include "platform/system_camera_scanner.h"
 #include "platform_ui/print_dialog_printer.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
 #include <memory>
+#include <typeinfo>
 
 class PlatformServicesTest : public QObject {
     Q_OBJECT
@@ -18,6 +21,21 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(PrintError, PdfPrinter::instance());
         registerPlatformServices();
         QVERIFY(dynamic_cast<PrintDialogPrinter*>(&PdfPrinter::instance()));
+        PdfPrinter::install(nullptr);
+    }
+
+    // The scan controls' camera choice reaches the camera of this build, not the scanner that
+    // reports no camera.
+    void cameraScanningGoesThroughTheSystemCamera()
+    {
+        const std::unique_ptr<CameraScanner> system = createSystemCameraScanner();
+        if (!system) {
+            QSKIP("This build has no camera backend.");
+        }
+        CameraScanner::install(nullptr);
+        registerPlatformServices();
+        QCOMPARE(QByteArray(typeid(CameraScanner::instance()).name()), QByteArray(typeid(*system).name()));
+        CameraScanner::install(nullptr);
         PdfPrinter::install(nullptr);
     }
 };

@@ -3,12 +3,16 @@
 #include "pages/offline_work_scene.h"
 #include "pages/page_scene.h"
 #include "pages/scan_job_probe.h"
+#include "platform/system_camera_scanner.h"
 #include "scan/qr_scan_method_host.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
+#include "toolkit/snack_bar.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -184,6 +188,49 @@ private slots:
         scene.navigator.pop(false);
         QVERIFY(QTest::qWaitFor([&] { return !probe.busy(); }, 2000));
         QCOMPARE(probe.scanResult(), QStringLiteral("not_scanned_yet"));
+    }
+
+    // The application's own camera scanner on a machine without a video input, as here and in
+    // CI: the camera choice ends in the error outcome within a second, every time.
+    void cameraWithoutAVideoInputEndsWithTheDeniedMessage()
+    {
+        std::unique_ptr<CameraScanner> system = createSystemCameraScanner();
+        if (!system) {
+            QSKIP("built without Qt Multimedia");
+        }
+        CameraScanner::install(std::move(system));
+        const auto restore = qScopeGuard([] { CameraScanner::install(nullptr); });
+        ScanScene scene;
+        ScanJobPageProbe probe(scene.page);
+        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
+        QrScanMethodHost* host = probe.host();
+        const auto chooseCamera = [host] {
+            QTest::mouseClick(host->findChild<QPushButton*>(QStringLiteral("scanUseCameraButton")), Qt::LeftButton);
+        };
+        for (int round = 0; round < 4; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            chooseCamera();
+            QCOMPARE(host->mode(), QrScanUiMode::camera);
+            QTRY_VERIFY_WITH_TIMEOUT(host->mode() == QrScanUiMode::choose, 1000);
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(SnackBar::visibleText(host), appText(QStringLiteral("camera_permission_denied")));
+        }
+        // Opened and closed again before the camera has answered.
+        for (int round = 0; round < 4; ++round) {
+            chooseCamera();
+            QCOMPARE(host->mode(), QrScanUiMode::camera);
+            if (round % 2 == 1) {
+                QCoreApplication::processEvents();
+            }
+            if (host->mode() == QrScanUiMode::camera) {
+                QTest::mouseClick(host->findChild<QPushButton*>(QStringLiteral("scanBackToMethodButton")),
+                                  Qt::LeftButton);
+            }
+            QCOMPARE(host->mode(), QrScanUiMode::choose);
+        }
+        QTest::qWait(200);
+        QCOMPARE(host->mode(), QrScanUiMode::choose);
     }
 };
 
