@@ -60,6 +60,7 @@ struct DevState {
     std::map<long long, DevFaultPhoto> faultPhotos; // photo id → its bytes
     long long nextFaultId = 1;
     long long nextFaultPhotoId = 1;
+    long long nextAbnormalId = 1; // `abnormal_id` of the production runs' abnormal pauses
 
     // drawing number → packaging guide: vendor, who and when, and `slots` (id, slot_no, note,
     // has_photo, original_name)

@@ -1,3 +1,4 @@
+#include "production_abnormal_routes.h"
 #include "routes.h"
 #include "seed.h"
 #include "setup_work.h"
@@ -425,6 +426,10 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
             replyJson(response, refusal("login_required"), 401);
             return;
         }
+        if (const std::optional<Json> abnormal = productionAbnormalRead(state, *employee, request)) {
+            replyJson(response, *abnormal);
+            return;
+        }
         const auto action = readActions().find(request.get_param_value("action"));
         if (action == readActions().end()) {
             replyJson(response, refusal("prod_save_failed"), 400);
@@ -441,6 +446,10 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
             return;
         }
         const Json body = requestJson(request);
+        if (const std::optional<Json> abnormal = productionAbnormalWrite(state, *employee, body)) {
+            replyJson(response, *abnormal);
+            return;
+        }
         const std::string controlNo = body.value("control_no", "");
         if (!state.machineWork.contains(controlNo) || !hasProduction(state.machineWork[controlNo])) {
             replyJson(response, refusal("job_not_found"), 404);

@@ -108,6 +108,7 @@ void seedProduction(DevState& state)
 {
     seedStages(state);
     seedTexts(state.texts);
+    seedProductionAbnormal(state);
 }
 
 } // namespace devserver

@@ -2,6 +2,7 @@
 
 #include "toolkit/dialogs.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/zh_tw_calendar.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -9,8 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -24,11 +23,8 @@ public:
         PlainTextLabel* help = plainTextLabel(dialog, 14, QFont::Bold);
         help->setText(request.helpText);
         layout->addWidget(help);
-        auto* calendar = new QCalendarWidget(dialog);
+        QCalendarWidget* calendar = zhTwCalendar(dialog, request.first, request.last, request.initial);
         calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-        calendar->setLocale(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
-        calendar->setDateRange(request.first, request.last);
-        calendar->setSelectedDate(std::clamp(request.initial, request.first, request.last));
         layout->addWidget(calendar);
         auto* buttons = new QDialogButtonBox(dialog);
         QPushButton* cancel = buttons->addButton(request.cancelText, QDialogButtonBox::RejectRole);

@@ -101,7 +101,10 @@ private slots:
         const std::map<QString, QString> expected{{"JC20261105-031", "due"},
                                                   {"JC20261105-032", "delay10"},
                                                   {"JC20261105-033", "overdue20"},
-                                                  {"JC20261105-034", ""}};
+                                                  {"JC20261105-034", ""},
+                                                  // stopped for an abnormal reason, due in hours
+                                                  {"JC20261215-061", ""},
+                                                  {"JC20261215-062", ""}};
         QCOMPARE(reminders, expected);
         QStringList recent;
         for (const Json& entry : lists["recent"]) {
