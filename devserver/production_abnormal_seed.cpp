@@ -160,68 +160,10 @@ void seedAbnormalPausedOrder(DevState& state, long long jobId, const char* contr
     addPause(state, controlNo, runId, open);
 }
 
+// The stage and process words of the detail that the client has no built-in text for.
 void seedTexts(Json& texts)
 {
-    const std::pair<const char*, const char*> rows[] = {
-        {"production_abnormal_history", "生產異常紀錄"},
-        {"production_abnormal_history_desc", "查看生產暫停原因、時間與處理紀錄"},
-        {"abnormal_history_today_count", "今日異常次數"},
-        {"abnormal_history_today_time", "今日異常時間"},
-        {"abnormal_history_status", "狀態"},
-        {"abnormal_history_status_all", "全部"},
-        {"abnormal_history_status_open", "暫停中"},
-        {"abnormal_history_status_closed", "已結束"},
-        {"abnormal_history_filters", "篩選條件"},
-        {"abnormal_history_date_range", "日期區間"},
-        {"abnormal_history_search_hint", "搜尋管制編號"},
-        {"abnormal_history_apply", "套用"},
-        {"abnormal_history_clear", "清除"},
-        {"abnormal_history_delete", "刪除紀錄"},
-        {"abnormal_history_delete_confirm", "確定要刪除這筆異常紀錄嗎？刪除後無法復原，系統會保留刪除者與時間。"},
-        {"abnormal_history_delete_success", "已刪除異常紀錄"},
-        {"abnormal_history_delete_failed", "刪除失敗，請再試一次"},
-        {"prod_abnormal_cannot_delete_open", "暫停中的異常不能刪除"},
-        {"abnormal_history_empty", "沒有異常紀錄"},
-        {"abnormal_history_detail", "異常紀錄明細"},
-        {"abnormal_history_open", "暫停中"},
-        {"abnormal_history_closed", "已結束"},
-        {"abnormal_history_effective_time", "有效暫停時間"},
-        {"abnormal_history_wall_time", "實際暫停時間"},
-        {"abnormal_history_resumed_at", "結束時間"},
-        {"abnormal_history_resumed_by", "結束人員"},
-        {"abnormal_history_audit", "修正紀錄"},
-        {"abnormal_history_no_audit", "尚無修正紀錄"},
-        {"abnormal_history_edit", "修正異常紀錄"},
-        {"abnormal_history_manage_reason", "修正原因（必填）"},
-        {"abnormal_history_manage_reason_required", "請填寫修正原因"},
-        {"abnormal_history_read_only", "此頁僅供查看；暫停請在生產畫面結束"},
-        {"abnormal_history_load_failed", "讀取異常紀錄失敗"},
-        {"prod_job_no", "管制編號"},
-        {"setup_drawing_no", "圖號"},
-        {"setup_machine_no", "機台"},
-        {"setup_process", "製程"},
-        {"setup_stage", "段數"},
-        {"prod_abnormal_reason", "異常原因"},
-        {"prod_abnormal_started_at", "暫停時間"},
-        {"prod_abnormal_reported_by", "回報人員"},
-        {"prod_abnormal_note", "說明"},
-        {"prod_abnormal_resume_note_optional", "結束說明（選填）"},
-        {"prod_abnormal_other_note_required", "選擇「其他」時請填寫說明"},
-        {"save", "儲存"},
-        {"dialog_cancel", "取消"},
-        {"prod_abnormal_reason_tool_break", "斷刀"},
-        {"prod_abnormal_reason_tool_wear", "刀具磨耗"},
-        {"prod_abnormal_reason_insert_replacement", "更換刀片"},
-        {"prod_abnormal_reason_tool_offset", "刀具補正"},
-        {"prod_abnormal_reason_workpiece_loose", "工件鬆脫或偏移"},
-        {"prod_abnormal_reason_fixture_problem", "治具鬆脫或異常"},
-        {"prod_abnormal_reason_material_problem", "素材異常"},
-        {"prod_abnormal_reason_dimension_problem", "尺寸異常"},
-        {"prod_abnormal_reason_program_adjustment", "程式、座標或參數修正"},
-        {"prod_abnormal_reason_other", "其他"},
-    };
-    // Texts another module already gives stay as they are.
-    for (const auto& [key, text] : rows) {
+    for (const auto& [key, text] : {std::pair{"setup_process", "製程"}, std::pair{"setup_stage", "段數"}}) {
         if (!texts["zh-TW"].contains(key)) {
             texts["zh-TW"][key] = text;
         }

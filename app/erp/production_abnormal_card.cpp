@@ -4,7 +4,6 @@
 #include "production/production_abnormal_reasons.h"
 #include "production/production_abnormal_record.h"
 #include "toolkit/icons.h"
-#include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/progress_circle.h"
 #include "toolkit/theme.h"
@@ -87,7 +86,7 @@ ProductionAbnormalCard::ProductionAbnormalCard(const Json& record, Delete deleti
     PlainTextLabel* status = plainTextLabel(this, 14, QFont::Bold, color);
     status->setObjectName(QStringLiteral("statusWord"));
     status->setText(appText(open ? "abnormal_history_open" : "abnormal_history_closed"));
-    keepOnOneLine(status);
+    status->setWordWrap(false);
     statusRow->addWidget(status);
     auto* arrow = new QLabel(this);
     arrow->setPixmap(toolkitIcon(ToolkitIcon::ChevronRight, color).pixmap(20, 20));

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -77,6 +78,8 @@ private:
         input->setObjectName(QLatin1String(name));
         input->setLabel(appText(label));
         input->setText(text);
+        // The lines wrap; a sideways scroll bar would only eat one of the two lines.
+        input->input()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         layout->addWidget(input);
         return input;
     }

@@ -71,7 +71,7 @@ ProductionAbnormalDetailPage::ProductionAbnormalDetailPage(const Session& sessio
     statusRow->addWidget(_reasonLabel, 1);
     _statusWord = plainTextLabel(card, 15, QFont::Bold);
     _statusWord->setObjectName(QStringLiteral("statusWord"));
-    keepOnOneLine(_statusWord);
+    _statusWord->setWordWrap(false);
     statusRow->addWidget(_statusWord);
     cardLayout->addLayout(statusRow);
     auto* divider = new QFrame(card);
@@ -121,13 +121,9 @@ QCoro::Task<void> ProductionAbnormalDetailPage::_load()
         _record = item.is_object() ? item : Json::object();
         _canManage = jsonFlag(reply, "can_manage", FlagRule::TrueOnly);
         _error.clear();
-    } catch (const ProductionApiException& error) {
+    } catch (const std::exception& error) {
         if (self) {
-            _error = appText(error.messageKey);
-        }
-    } catch (const std::exception&) {
-        if (self) {
-            _error = appText("abnormal_history_load_failed");
+            _error = productionAbnormalLoadErrorText(error);
         }
     }
     if (!self) {

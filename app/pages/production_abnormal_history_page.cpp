@@ -108,7 +108,7 @@ ProductionAbnormalHistoryPage::ProductionAbnormalHistoryPage(const Session& sess
     filters->addWidget(_search);
     auto* choices = new QHBoxLayout;
     _statusLabel = plainTextLabel(_filterBody, 14);
-    keepOnOneLine(_statusLabel);
+    _statusLabel->setWordWrap(false);
     choices->addWidget(_statusLabel);
     _statusChoice = new QComboBox(_filterBody);
     _statusChoice->setObjectName(QStringLiteral("statusChoice"));
@@ -199,13 +199,9 @@ QCoro::Task<void> ProductionAbnormalHistoryPage::_load()
         _todayCount = jsonInt(reply, "today_abnormal_count");
         _todaySeconds = jsonInt(reply, "today_abnormal_seconds");
         _canManage = jsonFlag(reply, "can_manage", FlagRule::TrueOneOrTextOne);
-    } catch (const ProductionApiException& error) {
+    } catch (const std::exception& error) {
         if (self) {
-            _error = appText(error.messageKey);
-        }
-    } catch (const std::exception&) {
-        if (self) {
-            _error = appText("abnormal_history_load_failed");
+            _error = productionAbnormalLoadErrorText(error);
         }
     }
     if (!self) {

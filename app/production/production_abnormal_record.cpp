@@ -1,5 +1,8 @@
 #include "production/production_abnormal_record.h"
 
+#include "l10n/app_text.h"
+#include "production/production_api.h"
+
 #include <algorithm>
 
 namespace {
@@ -33,6 +36,14 @@ QString productionAbnormalDuration(const Json& seconds)
         return QString::number(minutes) + kMinutes;
     }
     return QString::number(hours) + kHours + QString::number(minutes) + kMinutes;
+}
+
+QString productionAbnormalLoadErrorText(const std::exception& error)
+{
+    if (const auto* refused = dynamic_cast<const ProductionApiException*>(&error)) {
+        return appText(refused->messageKey);
+    }
+    return appText("abnormal_history_load_failed");
 }
 
 QString productionAbnormalDayText(QDate day)

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -20,6 +21,10 @@ QString productionAbnormalMachineText(const Json& record);
 // Seconds given as an integer (or its text) as "m 分鐘" under an hour, else "h 小時 m 分鐘";
 // anything else, a fraction such as 7.0 included, and negative times count as 0.
 QString productionAbnormalDuration(const Json& seconds);
+
+// What a failed load of the history or the detail shows: a refusal's key, else
+// "abnormal_history_load_failed", translated.
+QString productionAbnormalLoadErrorText(const std::exception& error);
 
 // What the history screen filters by.
 struct ProductionAbnormalHistoryFilter {

@@ -1,15 +1,13 @@
 #include "toolkit/date_range_picker.h"
 
+#include "toolkit/calendar_dialog.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/plain_text_label.h"
-#include "toolkit/zh_tw_calendar.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,12 +18,8 @@ class CalendarDateRangePicker : public DateRangePicker {
 public:
     QCoro::Task<std::optional<DateRange>> pick(QWidget* parent, DateRangePickerRequest request) override
     {
-        auto* dialog = new QDialog(parent);
-        dialog->setObjectName(QStringLiteral("dateRangePickerDialog"));
-        auto* layout = new QVBoxLayout(dialog);
-        PlainTextLabel* help = plainTextLabel(dialog, 14, QFont::Bold);
-        help->setText(request.helpText);
-        layout->addWidget(help);
+        QVBoxLayout* layout = nullptr;
+        QDialog* dialog = calendarDialog(parent, "dateRangePickerDialog", request.helpText, layout);
         auto* calendars = new QHBoxLayout;
         QCalendarWidget* first = zhTwCalendar(dialog, request.first, request.last, request.initial.first);
         first->setObjectName(QStringLiteral("firstDayCalendar"));
@@ -41,14 +35,7 @@ public:
         // The last day never comes before the first.
         QObject::connect(first, &QCalendarWidget::selectionChanged, last,
                          [first, last] { last->setMinimumDate(first->selectedDate()); });
-        auto* buttons = new QDialogButtonBox(dialog);
-        QPushButton* cancel = buttons->addButton(request.cancelText, QDialogButtonBox::RejectRole);
-        cancel->setObjectName(QStringLiteral("cancelButton"));
-        QPushButton* ok = buttons->addButton(request.okText, QDialogButtonBox::AcceptRole);
-        ok->setObjectName(QStringLiteral("okButton"));
-        QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-        layout->addWidget(buttons);
+        addCalendarButtons(dialog, layout, request.cancelText, request.okText);
         QPointer<QCalendarWidget> firstGuard(first);
         QPointer<QCalendarWidget> lastGuard(last);
         const int result = co_await awaitDialog(dialog);

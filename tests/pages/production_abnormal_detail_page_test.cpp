@@ -92,7 +92,7 @@ private slots:
         scene.open(Json::parse(item.toStdString()), Json::parse(canManage.toStdString()), permissions, role);
         QCOMPARE(scene.editOffered(), editable);
         QCOMPARE(shownTexts(scene.page, "hintLine"),
-                 QStringList{editable ? "abnormal_history_edit" : "abnormal_history_read_only"});
+                 QStringList{appText(editable ? "abnormal_history_edit" : "abnormal_history_read_only")});
         if (!editable) {
             // Even pressed, it opens nothing.
             scene.page->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
@@ -110,15 +110,15 @@ private slots:
             "audits":[{"reason":"原因誤選","changed_by_name":"陳志明","created_at":"2026-03-03 09:00:00"},7,
                       {"changed_by_name":"林美玲"}]})"));
         QCOMPARE(shownTexts(scene.page, "detailLine"),
-                 (QStringList{QStringLiteral(u"prod_job_no：JC-1"), QStringLiteral(u"setup_machine_no：1號車床"),
-                              QStringLiteral(u"setup_process：車床"), QStringLiteral(u"setup_stage：0"),
-                              QStringLiteral(u"prod_abnormal_started_at：2026-03-02 08:00:00"),
-                              QStringLiteral(u"prod_abnormal_reported_by：Budi"),
-                              QStringLiteral(u"abnormal_history_wall_time：1 小時 30 分鐘"),
-                              QStringLiteral(u"abnormal_history_effective_time：0 分鐘"),
-                              QStringLiteral(u"prod_abnormal_note：斷刀")}));
-        QCOMPARE(shownTexts(scene.page, "reasonLabel"), QStringList{"prod_abnormal_reason_tool_break"});
-        QCOMPARE(shownTexts(scene.page, "statusWord"), QStringList{"abnormal_history_closed"});
+                 (QStringList{line({{"prod_job_no", "JC-1"}}), line({{"setup_machine_no", "1號車床"}}),
+                              line({{"setup_process", "車床"}}), line({{"setup_stage", "0"}}),
+                              line({{"prod_abnormal_started_at", "2026-03-02 08:00:00"}}),
+                              line({{"prod_abnormal_reported_by", "Budi"}}),
+                              line({{"abnormal_history_wall_time", "1 小時 30 分鐘"}}),
+                              line({{"abnormal_history_effective_time", "0 分鐘"}}),
+                              line({{"prod_abnormal_note", "斷刀"}})}));
+        QCOMPARE(shownTexts(scene.page, "reasonLabel"), QStringList{appText("prod_abnormal_reason_tool_break")});
+        QCOMPARE(shownTexts(scene.page, "statusWord"), QStringList{appText("abnormal_history_closed")});
         QCOMPARE(shownTexts(scene.page, "auditReason"), (QStringList{QStringLiteral(u"原因誤選"), QString()}));
         QCOMPARE(shownTexts(scene.page, "auditBy"),
                  (QStringList{QStringLiteral(u"陳志明　2026-03-03 09:00:00"), QStringLiteral(u"林美玲　")}));
@@ -135,12 +135,12 @@ private slots:
         appPageRouteDetached(&scene.navigator, scene.page);
         QVERIFY(QTest::qWaitFor([&] { return ProductionAbnormalDetailPageProbe::loaded(scene.page); }, 5000));
         QCOMPARE(shownTexts(scene.page, "errorLine"), QStringList{"abnormal_not_found"});
-        QCOMPARE(shownTexts(scene.page, "reasonLabel"), QStringList{"prod_abnormal_reason_other"});
+        QCOMPARE(shownTexts(scene.page, "reasonLabel"), QStringList{appText("prod_abnormal_reason_other")});
         QCOMPARE(shownTexts(scene.page, "detailLine"),
-                 (QStringList{QStringLiteral(u"abnormal_history_wall_time：0 分鐘"),
-                              QStringLiteral(u"abnormal_history_effective_time：0 分鐘")}));
-        QCOMPARE(shownTexts(scene.page, "hintLine"), QStringList{"abnormal_history_read_only"});
-        QCOMPARE(shownTexts(scene.page, "noAudit"), QStringList{"abnormal_history_no_audit"});
+                 (QStringList{line({{"abnormal_history_wall_time", "0 分鐘"}}),
+                              line({{"abnormal_history_effective_time", "0 分鐘"}})}));
+        QCOMPARE(shownTexts(scene.page, "hintLine"), QStringList{appText("abnormal_history_read_only")});
+        QCOMPARE(shownTexts(scene.page, "noAudit"), QStringList{appText("abnormal_history_no_audit")});
     }
 
     void aCorrectionChecksInOrderSendsTrimmedTextsAndReloads()
@@ -155,10 +155,10 @@ private slots:
         QCOMPARE(dialog->findChild<QComboBox*>()->count(), 10);
         QCOMPARE(input(dialog, "resumeNoteField")->toPlainText(), QStringLiteral(u"換刀"));
         save(dialog);
-        QTRY_COMPARE(SnackBar::visibleText(dialog), QStringLiteral("abnormal_history_manage_reason_required"));
+        QTRY_COMPARE(SnackBar::visibleText(dialog), appText("abnormal_history_manage_reason_required"));
         input(dialog, "correctionReasonField")->setPlainText(QStringLiteral("  選錯原因 "));
         save(dialog);
-        QTRY_COMPARE(SnackBar::visibleText(dialog), QStringLiteral("prod_abnormal_other_note_required"));
+        QTRY_COMPARE(SnackBar::visibleText(dialog), appText("prod_abnormal_other_note_required"));
         QVERIFY(scene.updates().isEmpty());
         input(dialog, "noteField")->setPlainText(QStringLiteral(" 停電 "));
         save(dialog);
@@ -193,8 +193,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::newRow("refused") << QByteArray(R"({"success":false,"message_key":"abnormal_history_read_only"})") << 200
-                                 << "abnormal_history_read_only";
-        QTest::newRow("server error") << QByteArray("oops") << 500 << "prod_save_failed";
+                                 << appText("abnormal_history_read_only");
+        QTest::newRow("server error") << QByteArray("oops") << 500 << appText("prod_save_failed");
     }
     void aRefusedOrFailedSaveKeepsTheDialogAndItsText()
     {

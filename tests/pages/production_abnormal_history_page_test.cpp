@@ -50,6 +50,13 @@ struct HistoryScene : PageScene {
         QTest::keyClick(input, Qt::Key_Return);
     }
 
+    // The delete button of the first shown card; none while the cards are being rebuilt.
+    QToolButton* deleteButton() const
+    {
+        const QList<QWidget*> shown = cards();
+        return shown.isEmpty() ? nullptr : shown.first()->findChild<QToolButton*>(QStringLiteral("deleteRecordButton"));
+    }
+
     QList<QWidget*> cards() const
     {
         QCoreApplication::processEvents();
@@ -127,7 +134,7 @@ private slots:
                  (Query{{"action", "abnormal_history"}, {"status", ""}, {"limit", "200"}, {"lang", "zh-TW"}}));
         QCOMPARE(scene.child<LabeledTextField>("searchField")->text(), QString());
         QCOMPARE(status->currentIndex(), 0);
-        QCOMPARE(scene.child<QPushButton>("rangeButton")->text(), QStringLiteral("abnormal_history_date_range"));
+        QCOMPARE(scene.child<QPushButton>("rangeButton")->text(), appText("abnormal_history_date_range"));
     }
 
     void cardsShowStatusLinesAndSummaries()
@@ -145,16 +152,15 @@ private slots:
         QCOMPARE(shownTexts(scene.page, "todayCount"), QStringList{"3"});
         QCOMPARE(shownTexts(scene.page, "todayTime"), QStringList{QStringLiteral(u"2 小時 5 分鐘")});
         QCOMPARE(shownTexts(scene.page, "statusWord"),
-                 (QStringList{"abnormal_history_open", "abnormal_history_closed"}));
+                 (QStringList{appText("abnormal_history_open"), appText("abnormal_history_closed")}));
         QCOMPARE(shownTexts(scene.cards().at(0), "recordLine"),
-                 (QStringList{QStringLiteral(u"prod_job_no：JC-1　setup_drawing_no：DWG-1"),
-                              QStringLiteral(u"setup_machine_no：LATHE_01　setup_process：車床"),
-                              QStringLiteral(u"prod_abnormal_started_at：2026-03-02 08:00:00　"
-                                             u"abnormal_history_effective_time：59 分鐘")}));
+                 (QStringList{line({{"prod_job_no", "JC-1"}, {"setup_drawing_no", "DWG-1"}}),
+                              line({{"setup_machine_no", "LATHE_01"}, {"setup_process", "車床"}}),
+                              line({{"prod_abnormal_started_at", "2026-03-02 08:00:00"},
+                                    {"abnormal_history_effective_time", "59 分鐘"}})}));
         QCOMPARE(shownTexts(scene.cards().at(1), "recordLine").at(1),
-                 QStringLiteral(u"setup_machine_no：1號車床 (LATHE_01)　setup_process：車床"));
-        QCOMPARE(shownTexts(scene.cards().at(1), "recordLine").last(),
-                 QStringLiteral(u"prod_abnormal_reported_by：Budi"));
+                 line({{"setup_machine_no", "1號車床 (LATHE_01)"}, {"setup_process", "車床"}}));
+        QCOMPARE(shownTexts(scene.cards().at(1), "recordLine").last(), line({{"prod_abnormal_reported_by", "Budi"}}));
         // Orange while open, green once ended; only the ended pause can be deleted.
         const auto* openWord = scene.cards().at(0)->findChild<QLabel*>(QStringLiteral("statusWord"));
         QCOMPARE(openWord->palette().color(QPalette::WindowText), QColor(0xEF, 0x6C, 0x00));
@@ -220,10 +226,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
         QTest::newRow("refused") << QByteArray(R"({"success":false,"message_key":"prod_no_permission"})") << 200
-                                 << "prod_no_permission";
+                                 << appText("prod_no_permission");
         QTest::newRow("items no list") << QByteArray(R"({"success":true,"items":{}})") << 200
-                                       << "abnormal_history_load_failed";
-        QTest::newRow("server error") << QByteArray("oops") << 500 << "abnormal_history_load_failed";
+                                       << appText("abnormal_history_load_failed");
+        QTest::newRow("server error") << QByteArray("oops") << 500 << appText("abnormal_history_load_failed");
     }
     void aFailedReloadKeepsTheRecordsUnderTheError()
     {
@@ -252,15 +258,15 @@ private slots:
         refused.delayMs = 300;
         scene.server.on("POST", kAbnormalPath, refused);
         QVERIFY(scene.loaded(1));
-        scene.cards().first()->findChild<QToolButton*>(QStringLiteral("deleteRecordButton"))->click();
+        scene.deleteButton()->click();
         pressInDialog(scene.page, "confirmDialog", "confirmButton");
         // While it runs the button is disabled; a second press sends nothing.
-        QTRY_VERIFY(!scene.cards().first()->findChild<QToolButton*>(QStringLiteral("deleteRecordButton"))->isEnabled());
-        scene.cards().first()->findChild<QToolButton*>(QStringLiteral("deleteRecordButton"))->click();
-        QTRY_COMPARE(SnackBar::visibleText(scene.page), QStringLiteral("prod_abnormal_cannot_delete_open"));
+        QTRY_VERIFY(scene.deleteButton() && !scene.deleteButton()->isEnabled());
+        scene.deleteButton()->click();
+        QTRY_COMPARE(SnackBar::visibleText(scene.page), appText("prod_abnormal_cannot_delete_open"));
         QCOMPARE(requestsForAction(scene.server, "delete_abnormal").size(), 1);
         QCOMPARE(scene.history().size(), 1);
-        QTRY_VERIFY(scene.cards().first()->findChild<QToolButton*>(QStringLiteral("deleteRecordButton"))->isEnabled());
+        QTRY_VERIFY(scene.deleteButton() && scene.deleteButton()->isEnabled());
     }
 
     void aDeletionShowsItsMessageAndLoadsAgain_data()
@@ -269,7 +275,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("the server's key")
             << QByteArray(R"({"success":true,"message_key":" deleted_ok "})") << "deleted_ok";
-        QTest::newRow("no key") << QByteArray(R"({"success":true})") << "abnormal_history_delete_success";
+        QTest::newRow("no key") << QByteArray(R"({"success":true})") << appText("abnormal_history_delete_success");
     }
     void aDeletionShowsItsMessageAndLoadsAgain()
     {
@@ -281,7 +287,7 @@ private slots:
                                  FakeServer::Response::json(historyReply(Json::array()))});
         scene.server.on("POST", kAbnormalPath, FakeServer::Response::json(reply));
         QVERIFY(scene.loaded(1));
-        scene.cards().first()->findChild<QToolButton*>(QStringLiteral("deleteRecordButton"))->click();
+        scene.deleteButton()->click();
         pressInDialog(scene.page, "confirmDialog", "confirmButton");
         QVERIFY(scene.loaded(2));
         QTRY_COMPARE(SnackBar::visibleText(scene.page), message);
@@ -289,7 +295,7 @@ private slots:
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().body, QByteArray(R"({"action":"delete_abnormal","abnormal_id":8,"lang":"zh-TW"})"));
         QTRY_COMPARE(scene.cards().size(), 0);
-        QCOMPARE(shownTexts(scene.page, "emptyLine"), QStringList{"abnormal_history_empty"});
+        QCOMPARE(shownTexts(scene.page, "emptyLine"), QStringList{appText("abnormal_history_empty")});
     }
 
     void aCancelledDeletionSendsNothing()
@@ -297,7 +303,7 @@ private slots:
         HistoryScene scene;
         scene.server.on("GET", kAbnormalPath, FakeServer::Response::json(historyReply(Json::array({endedPause(8)}))));
         QVERIFY(scene.loaded(1));
-        scene.cards().first()->findChild<QToolButton*>(QStringLiteral("deleteRecordButton"))->click();
+        scene.deleteButton()->click();
         pressInDialog(scene.page, "confirmDialog", "cancelButton");
         QTest::qWait(50);
         QCOMPARE(scene.server.requestsTo(kAbnormalPath).size(), 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "l10n/app_text.h"
 #include "net/json_read.h"
 #include "pages/page_scene.h"
 #include "pages/production_abnormal_detail_page.h"
@@ -10,6 +11,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <initializer_list>
+#include <utility>
 
 // What the abnormal history and detail tests read off the screens and how they answer dialogs.
 
@@ -51,6 +55,17 @@ inline QStringList shownTexts(QWidget* page, const char* name)
         }
     }
     return texts;
+}
+
+// The translated labels with their values, as a card or detail line joins them: "label：value",
+// pairs apart by an ideographic space.
+inline QString line(std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    QStringList parts;
+    for (const auto& [key, value] : pairs) {
+        parts << appText(QLatin1String(key)) + QStringLiteral(u"：") + QString::fromUtf8(value);
+    }
+    return parts.join(QStringLiteral(u"　"));
 }
 
 // Presses the named button of the visible dialog of that name.

@@ -1,5 +1,6 @@
 #include "support/await.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "toolkit/date_range_picker.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ private slots:
         QCOMPARE(first->selectedDate(), QDate(2026, 3, 1));
         QCOMPARE(last->selectedDate(), QDate(2026, 3, 7));
         QCOMPARE(first->locale().language(), QLocale::Chinese);
+        saveScreenshot(*shownPicker(), QStringLiteral("date_range_picker.png"));
         first->setSelectedDate(QDate(2026, 2, 20));
         last->setSelectedDate(QDate(2026, 2, 25));
         shownPicker()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
