@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -150,6 +151,7 @@ private slots:
         scene.open(Json::parse(R"({"is_open":false,"note":"","resume_note":"換刀"})"));
         QDialog* dialog = scene.edit();
         QVERIFY(dialog);
+        const QPointer<QDialog> guard(dialog); // deleted once closed
         // No code: "other" is chosen.
         QCOMPARE(dialog->findChild<QComboBox*>()->currentData().toString(), QStringLiteral("other"));
         QCOMPARE(dialog->findChild<QComboBox*>()->count(), 10);
@@ -168,7 +170,7 @@ private slots:
             QString::fromUtf8(scene.updates().first().body),
             QStringLiteral(u"{\"action\":\"update_abnormal\",\"abnormal_id\":8,\"reason_code\":\"other\","
                            u"\"note\":\"停電\",\"resume_note\":\"換刀\",\"reason\":\"選錯原因\",\"lang\":\"zh-TW\"}"));
-        QTRY_VERIFY(!dialog->isVisible());
+        QTRY_VERIFY(!guard || !guard->isVisible());
     }
 
     void aStoredCodeOutsideTheListIsSentBackUnlessChanged()
@@ -227,8 +229,9 @@ private slots:
         scene.open(Json::parse(R"({"is_open":false,"reason_code":"tool_wear"})"));
         QDialog* dialog = scene.edit();
         QVERIFY(dialog);
+        const QPointer<QDialog> guard(dialog); // deleted once closed
         dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
-        QTRY_VERIFY(!dialog->isVisible());
+        QTRY_VERIFY(!guard || !guard->isVisible());
         QTest::qWait(50);
         QVERIFY(scene.updates().isEmpty());
         QCOMPARE(scene.details().size(), 1);

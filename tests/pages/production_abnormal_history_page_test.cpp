@@ -237,12 +237,18 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, error);
         HistoryScene scene;
-        scene.server.onSequence("GET", kAbnormalPath,
-                                {FakeServer::Response::json(historyReply(Json::array({endedPause(8)}), true, 2, 60)),
-                                 FakeServer::Response::json(body, status)});
+        FakeServer::Response failure = FakeServer::Response::json(body, status);
+        failure.delayMs = 200;
+        scene.server.onSequence(
+            "GET", kAbnormalPath,
+            {FakeServer::Response::json(historyReply(Json::array({endedPause(8)}), true, 2, 60)), failure});
         QVERIFY(scene.loaded(1));
-        QVERIFY(scene.child<QToolButton>("refreshButton")->isEnabled());
+        auto* refresh = scene.child<QToolButton>("refreshButton");
+        QVERIFY(refresh->isEnabled());
         scene.child<QPushButton>("applyButton")->click();
+        // Only the refresh button waits for the load.
+        QTRY_VERIFY(!refresh->isEnabled());
+        QVERIFY(scene.child<QPushButton>("applyButton")->isEnabled());
         QVERIFY(scene.loaded(2));
         QCOMPARE(shownTexts(scene.page, "errorLine"), QStringList{error});
         QCOMPARE(scene.cards().size(), 1);

@@ -93,8 +93,9 @@ private slots:
         const QString suffix = QStringLiteral("_%1x%2.png").arg(size.width()).arg(size.height());
         RecordingRunOpener runs;
         ProductionStandIn scene(size);
-        // Four running stages (three past their end), and the other production orders.
-        QTRY_COMPARE(shownNamed(scene.home, QStringLiteral("productionJobTile")).size(), 6);
+        // Four running stages (three past their end), two stopped for an abnormal reason, and the
+        // other production orders.
+        QTRY_COMPARE(shownNamed(scene.home, QStringLiteral("productionJobTile")).size(), 8);
         QCOMPARE(shownNamed<ProductionReminderChip>(scene.home, QString()).size(), 3);
         scene.shoot(QStringLiteral("production_home") + suffix);
 
@@ -113,7 +114,7 @@ private slots:
         scene.shoot(QStringLiteral("production_job_running") + suffix);
         scene.navigator.pop();
         QTRY_VERIFY(ProductionHomePageProbe::idle(scene.home));
-        QTRY_COMPARE(shownNamed(scene.home, QStringLiteral("productionJobTile")).size(), 7);
+        QTRY_COMPARE(shownNamed(scene.home, QStringLiteral("productionJobTile")).size(), 9);
 
         // A finished run corrected from the job screen.
         job = scene.open(QStringLiteral("JC20261102-021"));

@@ -343,8 +343,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !probe.loading() && !probe.message().isEmpty(); }, 5000));
         QTest::qWait(100);
         // The six work orders, the six lathe and mill orders (a running mill setup and a sample
-        // not started among them), the three off-line orders and the four running production stages.
-        QCOMPARE(shownWorkOrderCards(page).size(), 19);
+        // not started among them), the three off-line orders, the four running production stages
+        // and the two stopped for an abnormal reason.
+        QCOMPARE(shownWorkOrderCards(page).size(), 21);
         QSet<QRgb> tints;
         for (WorkOrderCard* card : shownWorkOrderCards(page)) {
             tints.insert(card->fill().rgb());
