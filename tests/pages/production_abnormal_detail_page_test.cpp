@@ -92,7 +92,7 @@ private slots:
         DetailScene scene;
         scene.open(Json::parse(item.toStdString()), Json::parse(canManage.toStdString()), permissions, role);
         QCOMPARE(scene.editOffered(), editable);
-        QCOMPARE(shownTexts(scene.page, "hintLine"),
+        QCOMPARE(abnormalLabelTexts(scene.page, "hintLine"),
                  QStringList{appText(editable ? "abnormal_history_edit" : "abnormal_history_read_only")});
         if (!editable) {
             // Even pressed, it opens nothing.
@@ -110,20 +110,21 @@ private slots:
             "started_by_name":"Budi","wall_pause_seconds":5400,"note":"斷刀","resume_note":null,
             "audits":[{"reason":"原因誤選","changed_by_name":"陳志明","created_at":"2026-03-03 09:00:00"},7,
                       {"changed_by_name":"林美玲"}]})"));
-        QCOMPARE(shownTexts(scene.page, "detailLine"),
-                 (QStringList{line({{"prod_job_no", "JC-1"}}), line({{"setup_machine_no", "1號車床"}}),
-                              line({{"setup_process", "車床"}}), line({{"setup_stage", "0"}}),
-                              line({{"prod_abnormal_started_at", "2026-03-02 08:00:00"}}),
-                              line({{"prod_abnormal_reported_by", "Budi"}}),
-                              line({{"abnormal_history_wall_time", "1 小時 30 分鐘"}}),
-                              line({{"abnormal_history_effective_time", "0 分鐘"}}),
-                              line({{"prod_abnormal_note", "斷刀"}})}));
-        QCOMPARE(shownTexts(scene.page, "reasonLabel"), QStringList{appText("prod_abnormal_reason_tool_break")});
-        QCOMPARE(shownTexts(scene.page, "statusWord"), QStringList{appText("abnormal_history_closed")});
-        QCOMPARE(shownTexts(scene.page, "auditReason"), (QStringList{QStringLiteral(u"原因誤選"), QString()}));
-        QCOMPARE(shownTexts(scene.page, "auditBy"),
+        QCOMPARE(abnormalLabelTexts(scene.page, "detailLine"),
+                 (QStringList{abnormalLine({{"prod_job_no", "JC-1"}}), abnormalLine({{"setup_machine_no", "1號車床"}}),
+                              abnormalLine({{"setup_process", "車床"}}), abnormalLine({{"setup_stage", "0"}}),
+                              abnormalLine({{"prod_abnormal_started_at", "2026-03-02 08:00:00"}}),
+                              abnormalLine({{"prod_abnormal_reported_by", "Budi"}}),
+                              abnormalLine({{"abnormal_history_wall_time", "1 小時 30 分鐘"}}),
+                              abnormalLine({{"abnormal_history_effective_time", "0 分鐘"}}),
+                              abnormalLine({{"prod_abnormal_note", "斷刀"}})}));
+        QCOMPARE(abnormalLabelTexts(scene.page, "reasonLabel"),
+                 QStringList{appText("prod_abnormal_reason_tool_break")});
+        QCOMPARE(abnormalLabelTexts(scene.page, "statusWord"), QStringList{appText("abnormal_history_closed")});
+        QCOMPARE(abnormalLabelTexts(scene.page, "auditReason"), (QStringList{QStringLiteral(u"原因誤選"), QString()}));
+        QCOMPARE(abnormalLabelTexts(scene.page, "auditBy"),
                  (QStringList{QStringLiteral(u"陳志明　2026-03-03 09:00:00"), QStringLiteral(u"林美玲　")}));
-        QVERIFY(shownTexts(scene.page, "noAudit").isEmpty());
+        QVERIFY(abnormalLabelTexts(scene.page, "noAudit").isEmpty());
     }
 
     void aFailedFirstLoadShowsAnEmptyEndedPause()
@@ -135,13 +136,13 @@ private slots:
         scene.page = new ProductionAbnormalDetailPage(session, scene.api, 8);
         appPageRouteDetached(&scene.navigator, scene.page);
         QVERIFY(QTest::qWaitFor([&] { return ProductionAbnormalDetailPageProbe::loaded(scene.page); }, 5000));
-        QCOMPARE(shownTexts(scene.page, "errorLine"), QStringList{"abnormal_not_found"});
-        QCOMPARE(shownTexts(scene.page, "reasonLabel"), QStringList{appText("prod_abnormal_reason_other")});
-        QCOMPARE(shownTexts(scene.page, "detailLine"),
-                 (QStringList{line({{"abnormal_history_wall_time", "0 分鐘"}}),
-                              line({{"abnormal_history_effective_time", "0 分鐘"}})}));
-        QCOMPARE(shownTexts(scene.page, "hintLine"), QStringList{appText("abnormal_history_read_only")});
-        QCOMPARE(shownTexts(scene.page, "noAudit"), QStringList{appText("abnormal_history_no_audit")});
+        QCOMPARE(abnormalLabelTexts(scene.page, "errorLine"), QStringList{"abnormal_not_found"});
+        QCOMPARE(abnormalLabelTexts(scene.page, "reasonLabel"), QStringList{appText("prod_abnormal_reason_other")});
+        QCOMPARE(abnormalLabelTexts(scene.page, "detailLine"),
+                 (QStringList{abnormalLine({{"abnormal_history_wall_time", "0 分鐘"}}),
+                              abnormalLine({{"abnormal_history_effective_time", "0 分鐘"}})}));
+        QCOMPARE(abnormalLabelTexts(scene.page, "hintLine"), QStringList{appText("abnormal_history_read_only")});
+        QCOMPARE(abnormalLabelTexts(scene.page, "noAudit"), QStringList{appText("abnormal_history_no_audit")});
     }
 
     void aCorrectionChecksInOrderSendsTrimmedTextsAndReloads()

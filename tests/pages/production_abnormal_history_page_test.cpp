@@ -57,17 +57,7 @@ struct HistoryScene : PageScene {
         return shown.isEmpty() ? nullptr : shown.first()->findChild<QToolButton*>(QStringLiteral("deleteRecordButton"));
     }
 
-    QList<QWidget*> cards() const
-    {
-        QCoreApplication::processEvents();
-        QList<QWidget*> shown;
-        for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("abnormalCard"))) {
-            if (card->isVisibleTo(page)) {
-                shown << card;
-            }
-        }
-        return shown;
-    }
+    QList<QWidget*> cards() const { return abnormalCards(page); }
 };
 
 } // namespace
@@ -149,18 +139,19 @@ private slots:
                         FakeServer::Response::json(historyReply(Json::array({open, endedPause(8)}), "1", 3, 7500)));
         QVERIFY(scene.loaded(1));
         QCOMPARE(scene.cards().size(), 2);
-        QCOMPARE(shownTexts(scene.page, "todayCount"), QStringList{"3"});
-        QCOMPARE(shownTexts(scene.page, "todayTime"), QStringList{QStringLiteral(u"2 小時 5 分鐘")});
-        QCOMPARE(shownTexts(scene.page, "statusWord"),
+        QCOMPARE(abnormalLabelTexts(scene.page, "todayCount"), QStringList{"3"});
+        QCOMPARE(abnormalLabelTexts(scene.page, "todayTime"), QStringList{QStringLiteral(u"2 小時 5 分鐘")});
+        QCOMPARE(abnormalLabelTexts(scene.page, "statusWord"),
                  (QStringList{appText("abnormal_history_open"), appText("abnormal_history_closed")}));
-        QCOMPARE(shownTexts(scene.cards().at(0), "recordLine"),
-                 (QStringList{line({{"prod_job_no", "JC-1"}, {"setup_drawing_no", "DWG-1"}}),
-                              line({{"setup_machine_no", "LATHE_01"}, {"setup_process", "車床"}}),
-                              line({{"prod_abnormal_started_at", "2026-03-02 08:00:00"},
-                                    {"abnormal_history_effective_time", "59 分鐘"}})}));
-        QCOMPARE(shownTexts(scene.cards().at(1), "recordLine").at(1),
-                 line({{"setup_machine_no", "1號車床 (LATHE_01)"}, {"setup_process", "車床"}}));
-        QCOMPARE(shownTexts(scene.cards().at(1), "recordLine").last(), line({{"prod_abnormal_reported_by", "Budi"}}));
+        QCOMPARE(abnormalLabelTexts(scene.cards().at(0), "recordLine"),
+                 (QStringList{abnormalLine({{"prod_job_no", "JC-1"}, {"setup_drawing_no", "DWG-1"}}),
+                              abnormalLine({{"setup_machine_no", "LATHE_01"}, {"setup_process", "車床"}}),
+                              abnormalLine({{"prod_abnormal_started_at", "2026-03-02 08:00:00"},
+                                            {"abnormal_history_effective_time", "59 分鐘"}})}));
+        QCOMPARE(abnormalLabelTexts(scene.cards().at(1), "recordLine").at(1),
+                 abnormalLine({{"setup_machine_no", "1號車床 (LATHE_01)"}, {"setup_process", "車床"}}));
+        QCOMPARE(abnormalLabelTexts(scene.cards().at(1), "recordLine").last(),
+                 abnormalLine({{"prod_abnormal_reported_by", "Budi"}}));
         // Orange while open, green once ended; only the ended pause can be deleted.
         const auto* openWord = scene.cards().at(0)->findChild<QLabel*>(QStringLiteral("statusWord"));
         QCOMPARE(openWord->palette().color(QPalette::WindowText), QColor(0xEF, 0x6C, 0x00));
@@ -250,9 +241,9 @@ private slots:
         QTRY_VERIFY(!refresh->isEnabled());
         QVERIFY(scene.child<QPushButton>("applyButton")->isEnabled());
         QVERIFY(scene.loaded(2));
-        QCOMPARE(shownTexts(scene.page, "errorLine"), QStringList{error});
+        QCOMPARE(abnormalLabelTexts(scene.page, "errorLine"), QStringList{error});
         QCOMPARE(scene.cards().size(), 1);
-        QCOMPARE(shownTexts(scene.page, "todayCount"), QStringList{"2"});
+        QCOMPARE(abnormalLabelTexts(scene.page, "todayCount"), QStringList{"2"});
     }
 
     void aRefusedDeletionKeepsTheRecordAndOffersItAgain()
@@ -301,7 +292,7 @@ private slots:
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().body, QByteArray(R"({"action":"delete_abnormal","abnormal_id":8,"lang":"zh-TW"})"));
         QTRY_COMPARE(scene.cards().size(), 0);
-        QCOMPARE(shownTexts(scene.page, "emptyLine"), QStringList{appText("abnormal_history_empty")});
+        QCOMPARE(abnormalLabelTexts(scene.page, "emptyLine"), QStringList{appText("abnormal_history_empty")});
     }
 
     void aCancelledDeletionSendsNothing()

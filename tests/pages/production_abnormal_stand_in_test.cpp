@@ -13,24 +13,12 @@
 
 namespace {
 
-QList<QWidget*> cards(QWidget* page)
-{
-    QCoreApplication::processEvents();
-    QList<QWidget*> shown;
-    for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("abnormalCard"))) {
-        if (card->isVisibleTo(page)) {
-            shown << card;
-        }
-    }
-    return shown;
-}
-
 // The first card with that reason, and that status word when one is given.
 QWidget* cardWithReason(QWidget* page, const QString& reason, const QString& status = {})
 {
-    for (QWidget* card : cards(page)) {
-        if (shownTexts(card, "reasonLabel") == QStringList{reason}
-            && (status.isEmpty() || shownTexts(card, "statusWord") == QStringList{status})) {
+    for (QWidget* card : abnormalCards(page)) {
+        if (abnormalLabelTexts(card, "reasonLabel") == QStringList{reason}
+            && (status.isEmpty() || abnormalLabelTexts(card, "statusWord") == QStringList{status})) {
             return card;
         }
     }
@@ -52,8 +40,8 @@ private slots:
         QCOMPARE(scene.navigator.topName(), QStringLiteral("production_abnormal_history"));
         auto* page = qobject_cast<ProductionAbnormalHistoryPage*>(scene.navigator.topPage());
         QVERIFY(page);
-        QTRY_COMPARE(cards(page).size(), 13);
-        const QStringList words = shownTexts(page, "statusWord");
+        QTRY_COMPARE(abnormalCards(page).size(), 13);
+        const QStringList words = abnormalLabelTexts(page, "statusWord");
         QCOMPARE(words.count(appText("abnormal_history_open")), 2);
         QCOMPARE(words.count(appText("abnormal_history_closed")), 11);
         QVERIFY(page->findChildren<QToolButton*>(QStringLiteral("deleteRecordButton")).isEmpty());
@@ -68,7 +56,7 @@ private slots:
         StandInScene scene(QSize(900, 1100));
         auto* page = new ProductionAbnormalHistoryPage(standInSession("A001", "admin123"));
         appPageRouteDetached(&scene.navigator, page);
-        QTRY_COMPARE(cards(page).size(), 13);
+        QTRY_COMPARE(abnormalCards(page).size(), 13);
         QCOMPARE(page->findChildren<QToolButton*>(QStringLiteral("deleteRecordButton")).size(), 11);
         saveScreenshot(scene.navigator, QStringLiteral("production_abnormal_history_admin.png"));
 
@@ -79,9 +67,9 @@ private slots:
         QTest::mouseClick(broken, Qt::LeftButton, {}, QPoint(120, 20));
         QTRY_VERIFY(qobject_cast<ProductionAbnormalDetailPage*>(scene.navigator.topPage()));
         auto* detail = qobject_cast<ProductionAbnormalDetailPage*>(scene.navigator.topPage());
-        QTRY_COMPARE(shownTexts(detail, "auditReason").size(), 1);
-        QVERIFY(shownTexts(detail, "detailLine").contains(line({{"setup_machine_no", "1號車床"}})));
-        QVERIFY(shownTexts(detail, "statusWord") == QStringList{appText("abnormal_history_closed")});
+        QTRY_COMPARE(abnormalLabelTexts(detail, "auditReason").size(), 1);
+        QVERIFY(abnormalLabelTexts(detail, "detailLine").contains(abnormalLine({{"setup_machine_no", "1號車床"}})));
+        QVERIFY(abnormalLabelTexts(detail, "statusWord") == QStringList{appText("abnormal_history_closed")});
         saveScreenshot(scene.navigator, QStringLiteral("production_abnormal_detail.png"));
 
         detail->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
@@ -93,17 +81,17 @@ private slots:
         QTest::qWait(100); // laid out at its shown size
         saveScreenshot(*dialog, QStringLiteral("production_abnormal_edit_dialog.png"));
         dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
-        QTRY_COMPARE(shownTexts(detail, "auditReason").size(), 2);
-        QCOMPARE(shownTexts(detail, "auditReason").last(), QStringLiteral(u"補上刀號"));
+        QTRY_COMPARE(abnormalLabelTexts(detail, "auditReason").size(), 2);
+        QCOMPARE(abnormalLabelTexts(detail, "auditReason").last(), QStringLiteral(u"補上刀號"));
         saveScreenshot(scene.navigator, QStringLiteral("production_abnormal_detail_corrected.png"));
 
         scene.navigator.pop();
         QTRY_COMPARE(scene.navigator.topPage(), static_cast<QWidget*>(page));
-        QTRY_VERIFY(ProductionAbnormalHistoryPageProbe::idle(page) && cards(page).size() == 13);
-        cards(page).last()->findChild<QToolButton*>(QStringLiteral("deleteRecordButton"))->click();
+        QTRY_VERIFY(ProductionAbnormalHistoryPageProbe::idle(page) && abnormalCards(page).size() == 13);
+        abnormalCards(page).last()->findChild<QToolButton*>(QStringLiteral("deleteRecordButton"))->click();
         pressInDialog(page, "confirmDialog", "confirmButton");
         QTRY_COMPARE(SnackBar::visibleText(page), appText("abnormal_history_delete_success"));
-        QTRY_COMPARE(cards(page).size(), 12);
+        QTRY_COMPARE(abnormalCards(page).size(), 12);
     }
 };
 

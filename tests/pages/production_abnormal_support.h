@@ -45,7 +45,7 @@ inline QList<FakeServer::Request> requestsForAction(const FakeServer& server, co
 }
 
 // The texts of the visible labels of that name, in layout order.
-inline QStringList shownTexts(QWidget* page, const char* name)
+inline QStringList abnormalLabelTexts(QWidget* page, const char* name)
 {
     QCoreApplication::processEvents();
     QStringList texts;
@@ -57,9 +57,22 @@ inline QStringList shownTexts(QWidget* page, const char* name)
     return texts;
 }
 
+// The record cards the history shows.
+inline QList<QWidget*> abnormalCards(QWidget* page)
+{
+    QCoreApplication::processEvents();
+    QList<QWidget*> shown;
+    for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("abnormalCard"))) {
+        if (card->isVisibleTo(page)) {
+            shown << card;
+        }
+    }
+    return shown;
+}
+
 // The translated labels with their values, as a card or detail line joins them: "label：value",
 // pairs apart by an ideographic space.
-inline QString line(std::initializer_list<std::pair<const char*, const char*>> pairs)
+inline QString abnormalLine(std::initializer_list<std::pair<const char*, const char*>> pairs)
 {
     QStringList parts;
     for (const auto& [key, value] : pairs) {
