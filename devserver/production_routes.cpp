@@ -1,4 +1,5 @@
 #include "fault_resume.h"
+#include "production_abnormal_routes.h"
 #include "production_ng_routes.h"
 #include "production_reminder.h"
 #include "production_run_routes.h"
@@ -383,6 +384,10 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
             replyJson(response, refusal("login_required"), 401);
             return;
         }
+        if (const std::optional<Json> abnormal = productionAbnormalRead(state, *employee, request)) {
+            replyJson(response, *abnormal);
+            return;
+        }
         const auto action = readActions().find(request.get_param_value("action"));
         if (action == readActions().end()) {
             replyJson(response, refusal("prod_save_failed"), 400);
@@ -399,6 +404,10 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
             return;
         }
         const Json body = requestJson(request);
+        if (const std::optional<Json> abnormal = productionAbnormalWrite(state, *employee, body)) {
+            replyJson(response, *abnormal);
+            return;
+        }
         // A correction of an NG record names only the record.
         const std::string controlNo =
             body.contains("control_no") ? body.value("control_no", "") : productionNgOrder(state, body);

@@ -208,6 +208,7 @@ void seedProduction(DevState& state)
     seedNgRecords(state);
     seedRuns(state);
     seedTexts(state.texts);
+    seedProductionAbnormal(state);
 }
 
 } // namespace devserver

@@ -24,6 +24,9 @@ void seedMachineWork(DevState& state);
 // What the production screens need of the lathe and mill orders (set-up stages, piece times, a
 // stage without piece time) and the zh-TW texts of those screens.
 void seedProduction(DevState& state);
+// Abnormal pauses on the production runs over the last days, two machines stopped now, and the
+// zh-TW texts of the abnormal history.
+void seedProductionAbnormal(DevState& state);
 // The zh-TW texts of the setup screens that the client has no built-in text for.
 void seedSetupTexts(Json& texts);
 // Machines held by every kind of run that field work shows: an abnormal pause, a production run

@@ -8,6 +8,7 @@
 #include "pages/machine_fault_home_page.h"
 #include "pages/outsource_order_page.h"
 #include "pages/packaging_home_page.h"
+#include "pages/production_abnormal_history_page.h"
 #include "pages/production_home_page.h"
 #include "pages/scan_job_page.h"
 #include "pages/setup_home_page.h"
@@ -38,7 +39,8 @@ std::vector<HomeOpener>& homeOpeners()
          [](const Session& s) { return new ExceptionHomePage(s); }},
         {QStringLiteral("module_machine_fault"), QString(), // unnamed so module homes skip it
          [](const Session& s) { return new MachineFaultHomePage(s); }},
-        {QStringLiteral("production_abnormal_history"), kProductionAbnormalHistoryRoute, {}},
+        {QStringLiteral("production_abnormal_history"), kProductionAbnormalHistoryRoute, // permissions and role too
+         [](const Session& s) { return new ProductionAbnormalHistoryPage(s); }},
         {QStringLiteral("module_stats"), kStatsHomeRoute, [](const Session& s) { return new StatsHomePage(s); }},
         {QStringLiteral("module_admin"), kAdminHomeRoute, [](const Session& s) { return new AdminHomePage(s); }},
         {QStringLiteral("field_work"), kFieldWorkRoute, // permissions and role too

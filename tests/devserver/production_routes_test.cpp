@@ -104,7 +104,10 @@ private slots:
                                                   {"JC20261105-034", ""},
                                                   // Paused for field work: no reminder while paused.
                                                   {"JC20261107-041", ""},
-                                                  {"JC20261107-042", ""}};
+                                                  {"JC20261107-042", ""},
+                                                  // stopped for an abnormal reason, due in hours
+                                                  {"JC20261215-061", ""},
+                                                  {"JC20261215-062", ""}};
         QCOMPARE(reminders, expected);
         QStringList recent;
         for (const Json& entry : lists["recent"]) {

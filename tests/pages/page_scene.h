@@ -26,6 +26,8 @@ struct PageScene : ServerScene {
     }
     ~PageScene()
     {
+        // A derived scene's members are gone by now; its routes must not answer from them.
+        server.forgetRoutes();
         settleRequests();
         setAppNavigator(nullptr);
     }

@@ -41,9 +41,9 @@ private slots:
         const QString suffix = QStringLiteral("_%1x%2.png").arg(size.width()).arg(size.height());
         RecordingRunOpener runs;
         ProductionStandIn scene(size);
-        // Four running stages (three past their end), two paused ones of field work, and the other
-        // production orders.
-        QTRY_COMPARE(shownNamed(scene.home, QStringLiteral("productionJobTile")).size(), 8);
+        // Four running stages (three past their end), two paused ones of field work, two stopped for
+        // an abnormal reason, and the other production orders.
+        QTRY_COMPARE(shownNamed(scene.home, QStringLiteral("productionJobTile")).size(), 10);
         QCOMPARE(shownNamed<ProductionReminderChip>(scene.home, QString()).size(), 3);
         scene.shoot(QStringLiteral("production_home") + suffix);
 
@@ -62,7 +62,7 @@ private slots:
         scene.shoot(QStringLiteral("production_job_running") + suffix);
         scene.navigator.pop();
         QTRY_VERIFY(ProductionHomePageProbe::idle(scene.home));
-        QTRY_COMPARE(shownNamed(scene.home, QStringLiteral("productionJobTile")).size(), 9);
+        QTRY_COMPARE(shownNamed(scene.home, QStringLiteral("productionJobTile")).size(), 11);
 
         // A finished run corrected from the job screen.
         job = scene.open(QStringLiteral("JC20261102-021"));

@@ -73,6 +73,10 @@ public:
     QList<Request> requestsTo(const QString& path) const;
     void clearRequests() { _requests.clear(); }
 
+    // Drops every route: later requests are answered "not found". A scene tearing down calls it
+    // first, since its routes may read members that are already gone.
+    void forgetRoutes() { _routes.clear(); }
+
     // Stops listening; connections are refused from then on.
     void close();
 

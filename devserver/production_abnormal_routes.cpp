@@ -1,0 +1,307 @@
+#include "production_abnormal_routes.h"
+
+#include "local_time.h"
+#include "routes.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+namespace {
+
+Json refusal(const char* key)
+{
+    return Json{{"success", false}, {"message_key", key}};
+}
+
+bool mayManage(const DevEmployee& employee)
+{
+    return employeeHolds(employee, "module_admin") || employeeHolds(employee, "production_abnormal_manage")
+        || employeeHolds(employee, "production_abnormal_admin");
+}
+
+// A pause where it lives: its run, stage and order.
+struct PausePlace {
+    std::string controlNo;
+    Json* stage = nullptr;
+    Json* run = nullptr;
+    Json* pauses = nullptr;
+    std::size_t index = 0;
+
+    Json& pause() const { return (*pauses)[index]; }
+};
+
+std::vector<PausePlace> allPauses(DevState& state)
+{
+    std::vector<PausePlace> places;
+    const auto visitRun = [&places](const std::string& controlNo, Json& stage, Json& run) {
+        if (!run.is_object() || !run.contains("abnormal_pauses") || !run["abnormal_pauses"].is_array()) {
+            return;
+        }
+        for (std::size_t index = 0; index < run["abnormal_pauses"].size(); ++index) {
+            places.push_back({controlNo, &stage, &run, &run["abnormal_pauses"], index});
+        }
+    };
+    for (auto& [controlNo, work] : state.machineWork.items()) {
+        if (!work.contains("production") || !work["production"].is_object() || !work["production"].contains("stages")) {
+            continue;
+        }
+        for (Json& stage : work["production"]["stages"]) {
+            if (stage.contains("active_run")) {
+                visitRun(controlNo, stage, stage["active_run"]);
+            }
+            if (stage.contains("completed_runs") && stage["completed_runs"].is_array()) {
+                for (Json& run : stage["completed_runs"]) {
+                    visitRun(controlNo, stage, run);
+                }
+            }
+        }
+    }
+    return places;
+}
+
+PausePlace* findPause(std::vector<PausePlace>& places, long long abnormalId)
+{
+    const auto found = std::find_if(places.begin(), places.end(), [abnormalId](const PausePlace& place) {
+        return place.pause().value("abnormal_id", 0LL) == abnormalId;
+    });
+    return found == places.end() ? nullptr : &*found;
+}
+
+bool isOpen(const Json& pause)
+{
+    const Json& flag = pause.value("is_open", Json());
+    const Json& status = pause.value("status", Json());
+    return flag == true || status == "paused";
+}
+
+// "LATHE_07" is the factory's "7號車床", "MILL_12" its "12號銑床"; other codes have no name.
+std::string machineName(const Json& run)
+{
+    const std::string label = run.value("machine_label", "");
+    if (!label.empty()) {
+        return label;
+    }
+    const std::string code = run.value("machine_no", "");
+    for (const auto& [prefix, kind] : {std::pair{"LATHE_", "號車床"}, std::pair{"MILL_", "號銑床"}}) {
+        const std::string start(prefix);
+        if (code.rfind(start, 0) == 0 && code.size() > start.size()) {
+            const std::string number = code.substr(start.size());
+            if (std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                return std::to_string(std::stoi(number)) + kind;
+            }
+        }
+    }
+    return code;
+}
+
+// The pause's effective time: as stored once ended, up to now while open.
+long long effectiveSeconds(const Json& pause)
+{
+    if (!isOpen(pause)) {
+        return pause.value("effective_pause_seconds", pause.value("wall_pause_seconds", 0LL));
+    }
+    const long long since = localSecondsOf(pause.value("paused_at", Json()));
+    return since < 0 ? 0 : std::max(0LL, localSecondsOf(Json(localNowText())) - since);
+}
+
+Json recordOf(const DevState& state, const PausePlace& place, bool withAudits)
+{
+    const Json& pause = place.pause();
+    const Json& run = *place.run;
+    const auto order = state.jobs.find(place.controlNo);
+    const Json job = order != state.jobs.end() ? order->value("job", Json::object()) : Json::object();
+    const long long effective = effectiveSeconds(pause);
+    const bool open = isOpen(pause);
+    Json record{{"id", pause["abnormal_id"]},
+                {"abnormal_id", pause["abnormal_id"]},
+                {"is_open", open},
+                {"status", open ? "paused" : "resumed"},
+                {"reason_code", pause.value("reason_code", Json())},
+                {"control_no", place.controlNo},
+                {"drawing_no", job.value("drawing_no", "")},
+                {"machine_code", run.value("machine_no", "")},
+                {"machine_name", machineName(run)},
+                {"process_name", job.value("current_process", "")},
+                {"stage_no", place.stage->value("stage_no", 0LL)},
+                {"run_id", run.value("id", 0LL)},
+                {"paused_at", pause.value("paused_at", Json())},
+                {"resumed_at", pause.value("resumed_at", Json())},
+                {"started_by_name", pause.value("started_by_name", "")},
+                {"resumed_by_name", pause.value("resumed_by_name", "")},
+                {"wall_pause_seconds", open ? effective : pause.value("wall_pause_seconds", 0LL)},
+                {"effective_pause_seconds", effective},
+                {"note", pause.value("note", "")},
+                {"resume_note", pause.value("resume_note", "")}};
+    if (withAudits) {
+        record["audits"] = pause.value("audits", Json::array());
+    }
+    return record;
+}
+
+std::string dayOf(const Json& at)
+{
+    return at.is_string() ? at.get<std::string>().substr(0, 10) : std::string();
+}
+
+// Newest first, filtered by status, control number and the days of `paused_at`.
+Json history(DevState& state, const DevEmployee& employee, const httplib::Request& request)
+{
+    const std::string status = request.get_param_value("status");
+    const std::string search = request.get_param_value("q");
+    const std::string from = request.get_param_value("date_from");
+    const std::string to = request.get_param_value("date_to");
+    long long limit = 200;
+    try {
+        limit = std::clamp(std::stoll(request.get_param_value("limit")), 1LL, 500LL);
+    } catch (const std::exception&) {
+        limit = 200;
+    }
+    const std::string today = localNowText().substr(0, 10);
+    std::vector<PausePlace> places = allPauses(state);
+    std::vector<Json> records;
+    long long todayCount = 0;
+    long long todaySeconds = 0;
+    for (const PausePlace& place : places) {
+        Json record = recordOf(state, place, false);
+        const std::string day = dayOf(record["paused_at"]);
+        if (day == today) {
+            ++todayCount;
+            todaySeconds += record.value("effective_pause_seconds", 0LL);
+        }
+        const bool open = record.value("is_open", false);
+        if ((status == "open" && !open) || (status == "closed" && open)) {
+            continue;
+        }
+        if (!search.empty() && place.controlNo.find(search) == std::string::npos) {
+            continue;
+        }
+        if ((!from.empty() && day < from) || (!to.empty() && day > to)) {
+            continue;
+        }
+        records.push_back(std::move(record));
+    }
+    std::stable_sort(records.begin(), records.end(), [](const Json& left, const Json& right) {
+        return left.value("paused_at", "") > right.value("paused_at", "");
+    });
+    if (static_cast<long long>(records.size()) > limit) {
+        records.resize(static_cast<std::size_t>(limit));
+    }
+    return Json{{"success", true},
+                {"items", records},
+                {"today_abnormal_count", todayCount},
+                {"today_abnormal_seconds", todaySeconds},
+                {"can_manage", mayManage(employee)}};
+}
+
+Json detail(DevState& state, const DevEmployee& employee, long long abnormalId)
+{
+    std::vector<PausePlace> places = allPauses(state);
+    const PausePlace* place = findPause(places, abnormalId);
+    if (!place) {
+        return refusal("abnormal_history_load_failed");
+    }
+    return Json{{"success", true}, {"item", recordOf(state, *place, true)}, {"can_manage", mayManage(employee)}};
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Corrects an ended pause's reason, note and resume note and keeps why, by whom and when.
+Json update(DevState& state, const DevEmployee& employee, const Json& body)
+{
+    if (!mayManage(employee)) {
+        return refusal("abnormal_history_read_only");
+    }
+    std::vector<PausePlace> places = allPauses(state);
+    const PausePlace* place = findPause(places, bodyInteger(body, "abnormal_id").value_or(0));
+    if (!place) {
+        return refusal("abnormal_history_load_failed");
+    }
+    Json& pause = place->pause();
+    if (isOpen(pause)) {
+        return refusal("abnormal_history_read_only");
+    }
+    const std::string reason = trimmed(body.value("reason", ""));
+    if (reason.empty()) {
+        return refusal("abnormal_history_manage_reason_required");
+    }
+    const std::string code = trimmed(body.value("reason_code", ""));
+    const std::string note = trimmed(body.value("note", ""));
+    if (code.empty() || (code == "other" && note.empty())) {
+        return refusal("prod_abnormal_other_note_required");
+    }
+    Json audit{{"reason", reason},
+               {"changed_by_name", employee.name},
+               {"created_at", localNowText()},
+               {"before",
+                {{"reason_code", pause.value("reason_code", Json())},
+                 {"note", pause.value("note", "")},
+                 {"resume_note", pause.value("resume_note", "")}}}};
+    pause["reason_code"] = code;
+    pause["reason_label_key"] = "prod_abnormal_reason_" + code;
+    pause["note"] = note;
+    pause["resume_note"] = trimmed(body.value("resume_note", ""));
+    pause["audits"].push_back(std::move(audit));
+    return Json{{"success", true}, {"item", recordOf(state, *place, true)}};
+}
+
+Json remove(DevState& state, const DevEmployee& employee, const Json& body)
+{
+    if (!mayManage(employee)) {
+        return refusal("abnormal_history_read_only");
+    }
+    std::vector<PausePlace> places = allPauses(state);
+    const PausePlace* place = findPause(places, bodyInteger(body, "abnormal_id").value_or(0));
+    if (!place) {
+        return refusal("abnormal_history_delete_failed");
+    }
+    if (isOpen(place->pause())) {
+        return refusal("prod_abnormal_cannot_delete_open");
+    }
+    place->pauses->erase(place->index);
+    return Json{{"success", true}, {"message_key", "abnormal_history_delete_success"}};
+}
+
+} // namespace
+
+std::optional<Json> productionAbnormalRead(DevState& state, const DevEmployee& employee,
+                                           const httplib::Request& request)
+{
+    const std::string action = request.get_param_value("action");
+    if (action == "abnormal_history") {
+        return history(state, employee, request);
+    }
+    if (action == "abnormal_detail") {
+        long long abnormalId = 0;
+        try {
+            abnormalId = std::stoll(request.get_param_value("abnormal_id"));
+        } catch (const std::exception&) {
+            abnormalId = 0;
+        }
+        return detail(state, employee, abnormalId);
+    }
+    return std::nullopt;
+}
+
+std::optional<Json> productionAbnormalWrite(DevState& state, const DevEmployee& employee, const Json& body)
+{
+    const std::string action = body.value("action", "");
+    if (action == "update_abnormal") {
+        return update(state, employee, body);
+    }
+    if (action == "delete_abnormal") {
+        return remove(state, employee, body);
+    }
+    return std::nullopt;
+}
+
+} // namespace devserver
