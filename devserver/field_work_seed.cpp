@@ -50,7 +50,8 @@ void seedAbnormalPause(DevState& state)
     run["timing_state"] = "abnormal_paused";
     run["timing_paused"] = true;
     run["current_pause_started_at"] = pausedAt;
-    run["abnormal_pauses"] = Json::array({Json{{"id", 8801},
+    run["abnormal_pauses"] = Json::array({Json{{"abnormal_id", state.nextAbnormalId++},
+                                               {"run_id", 641},
                                                {"reason_code", "tool_break"},
                                                {"reason_label_key", "prod_abnormal_reason_tool_break"},
                                                {"note", "換刀中"},

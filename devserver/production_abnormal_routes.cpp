@@ -117,8 +117,8 @@ Json recordOf(const DevState& state, const PausePlace& place, bool withAudits)
     const Json job = order != state.jobs.end() ? order->value("job", Json::object()) : Json::object();
     const long long effective = effectiveSeconds(pause);
     const bool open = isOpen(pause);
-    Json record{{"id", pause["abnormal_id"]},
-                {"abnormal_id", pause["abnormal_id"]},
+    Json record{{"id", pause.value("abnormal_id", Json())},
+                {"abnormal_id", pause.value("abnormal_id", Json())},
                 {"is_open", open},
                 {"status", open ? "paused" : "resumed"},
                 {"reason_code", pause.value("reason_code", Json())},

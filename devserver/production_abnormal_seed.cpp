@@ -174,12 +174,6 @@ void seedTexts(Json& texts)
 
 void seedProductionAbnormal(DevState& state)
 {
-    // Ended pauses of today's running stages.
-    addPause(state, "JC20261105-031", 601, {"tool_wear", 70 * kMinute, 12 * kMinute, "Budi Santoso", "", "換新刀"});
-    addPause(state, "JC20261105-032", 602,
-             {"program_adjustment", 95 * kMinute, 25 * kMinute, "Nguyễn Văn An", "Z 軸座標偏移", ""});
-    addPause(state, "JC20261105-033", 603, {"insert_replacement", 50 * kMinute, 5 * kMinute, "Budi Santoso", "", ""});
-    addPause(state, "JC20261105-034", 604, {"dimension_problem", 30 * kMinute, 3 * kMinute, "林美玲", "外徑偏大", ""});
     // Ended pauses of finished runs over the last days; the first was corrected once.
     addPause(state, "JC20261102-021", 5,
              {"tool_break", 3 * kDay + 2 * kHour, 90 * kMinute, "Nguyễn Văn An", "T03 斷刀", "已換刀並首件確認"});

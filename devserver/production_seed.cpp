@@ -119,7 +119,7 @@ void seedRuns(DevState& state)
                                                  {"request_id", ""},
                                                  {"resume_request_id", ""}});
     };
-    pause("tool_break", "", 100 * 60, 12 * 60, "Budi Santoso");
+    pause("insert_replacement", "", 100 * 60, 12 * 60, "Budi Santoso");
     pause("other", "等待品保確認首件", 50 * 60, 7 * 60, "林美玲");
     paused["abnormal_pause_count"] = paused["abnormal_pauses"].size();
     // Started 50 minutes ago, stopped by the fault for the last 20.

@@ -61,7 +61,7 @@ private slots:
         const ProductionApi technician = signedIn("T001", "tech123");
         const Json all = awaitTask(technician.abnormalHistory({{"status", ""}, {"limit", "200"}}));
         const std::vector<Json> records = jsonObjectList(all, "items");
-        QCOMPARE(records.size(), std::size_t(13));
+        QCOMPARE(records.size(), std::size_t(12));
         QVERIFY(!jsonFlag(all, "can_manage", FlagRule::TrueOnly));
         // Today's figures are those of the pauses that began today.
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -86,11 +86,11 @@ private slots:
             QVERIFY(!jsonText(record, "machine_code").isEmpty());
         }
         ids.removeDuplicates();
-        QCOMPARE(ids.size(), 13);
-        QCOMPARE(jsonText(withReason(records, "tool_wear"), "machine_name"), QStringLiteral(u"3號車床"));
+        QCOMPARE(ids.size(), 12);
+        QCOMPARE(jsonText(withReason(records, "coolant_leak"), "machine_name"), QStringLiteral(u"1號車床"));
 
-        QCOMPARE(items(technician, {{"status", "open"}, {"limit", "200"}}).size(), std::size_t(2));
-        QCOMPARE(items(technician, {{"status", "closed"}, {"limit", "200"}}).size(), std::size_t(11));
+        QCOMPARE(items(technician, {{"status", "open"}, {"limit", "200"}}).size(), std::size_t(3));
+        QCOMPARE(items(technician, {{"status", "closed"}, {"limit", "200"}}).size(), std::size_t(9));
         QCOMPARE(items(technician, {{"status", ""}, {"limit", "3"}}).size(), std::size_t(3));
         QCOMPARE(items(technician, {{"status", ""}, {"q", "1102-021"}}).size(), std::size_t(5));
         QVERIFY(items(technician, {{"status", ""}, {"q", "A+B&C"}}).empty());
@@ -138,7 +138,7 @@ private slots:
                  QStringLiteral("prod_abnormal_cannot_delete_open"));
         QCOMPARE(refusalOf([&] { awaitTask(admin.updateAbnormal(open, "tool_wear", "", "", "why")); }),
                  QStringLiteral("abnormal_history_read_only"));
-        QCOMPARE(items(admin, {{"status", "open"}}).size(), std::size_t(2));
+        QCOMPARE(items(admin, {{"status", "open"}}).size(), std::size_t(3));
     }
 
     void aManagerDeletesAnEndedPauseOnce()
@@ -151,7 +151,7 @@ private slots:
                  QStringLiteral("abnormal_history_read_only"));
         const Json reply = awaitTask(admin.deleteAbnormal(id));
         QCOMPARE(jsonText(reply, "message_key"), QStringLiteral("abnormal_history_delete_success"));
-        QCOMPARE(items(admin, {{"status", ""}}).size(), std::size_t(12));
+        QCOMPARE(items(admin, {{"status", ""}}).size(), std::size_t(11));
         QCOMPARE(refusalOf([&] { awaitTask(admin.deleteAbnormal(id)); }),
                  QStringLiteral("abnormal_history_delete_failed"));
         QCOMPARE(refusalOf([&] { awaitTask(admin.abnormalDetail(id)); }),

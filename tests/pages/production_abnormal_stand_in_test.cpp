@@ -40,10 +40,10 @@ private slots:
         QCOMPARE(scene.navigator.topName(), QStringLiteral("production_abnormal_history"));
         auto* page = qobject_cast<ProductionAbnormalHistoryPage*>(scene.navigator.topPage());
         QVERIFY(page);
-        QTRY_COMPARE(abnormalCards(page).size(), 13);
+        QTRY_COMPARE(abnormalCards(page).size(), 12);
         const QStringList words = abnormalLabelTexts(page, "statusWord");
-        QCOMPARE(words.count(appText("abnormal_history_open")), 2);
-        QCOMPARE(words.count(appText("abnormal_history_closed")), 11);
+        QCOMPARE(words.count(appText("abnormal_history_open")), 3);
+        QCOMPARE(words.count(appText("abnormal_history_closed")), 9);
         QVERIFY(page->findChildren<QToolButton*>(QStringLiteral("deleteRecordButton")).isEmpty());
         // The code outside the list shows by its key.
         QVERIFY(cardWithReason(page, QStringLiteral("prod_abnormal_reason_coolant_leak")));
@@ -56,8 +56,8 @@ private slots:
         StandInScene scene(QSize(900, 1100));
         auto* page = new ProductionAbnormalHistoryPage(standInSession("A001", "admin123"));
         appPageRouteDetached(&scene.navigator, page);
-        QTRY_COMPARE(abnormalCards(page).size(), 13);
-        QCOMPARE(page->findChildren<QToolButton*>(QStringLiteral("deleteRecordButton")).size(), 11);
+        QTRY_COMPARE(abnormalCards(page).size(), 12);
+        QCOMPARE(page->findChildren<QToolButton*>(QStringLiteral("deleteRecordButton")).size(), 9);
         saveScreenshot(scene.navigator, QStringLiteral("production_abnormal_history_admin.png"));
 
         // The broken tool of three days ago was corrected once already.
@@ -87,11 +87,11 @@ private slots:
 
         scene.navigator.pop();
         QTRY_COMPARE(scene.navigator.topPage(), static_cast<QWidget*>(page));
-        QTRY_VERIFY(ProductionAbnormalHistoryPageProbe::idle(page) && abnormalCards(page).size() == 13);
+        QTRY_VERIFY(ProductionAbnormalHistoryPageProbe::idle(page) && abnormalCards(page).size() == 12);
         abnormalCards(page).last()->findChild<QToolButton*>(QStringLiteral("deleteRecordButton"))->click();
         pressInDialog(page, "confirmDialog", "confirmButton");
         QTRY_COMPARE(SnackBar::visibleText(page), appText("abnormal_history_delete_success"));
-        QTRY_COMPARE(abnormalCards(page).size(), 12);
+        QTRY_COMPARE(abnormalCards(page).size(), 11);
     }
 };
 

@@ -146,7 +146,8 @@ private slots:
         refresh->click();
         QTRY_COMPARE(detail.text("errorLine"), QStringLiteral("戰情室資料載入失敗"));
         QCOMPARE(detail.text("machineName"), QStringLiteral("銑床 09"));
-        QCOMPARE(detail.texts("workLine"), QStringList{"狀態：架機／打樣中"});
+        // The kept item's lines are rebuilt with the error and show on the next turn.
+        QTRY_COMPARE(detail.texts("workLine"), QStringList{"狀態：架機／打樣中"});
 
         // A slow load overtaken by a newer one: the newer reply stays; no spinner meanwhile.
         refresh->click();
