@@ -351,7 +351,7 @@ private slots:
         QVERIFY(!vendorOf(page)->isReadOnly());
         QVERIFY(!cardOf(page, 3)->noteField()->isReadOnly());
         QCOMPARE(postsTo(scene.server).size(), 1);
-        const FakeServer::Request& request = postsTo(scene.server).first();
+        const FakeServer::Request request = postsTo(scene.server).first();
         QCOMPARE(request.body,
                  QByteArray(R"({"action":"save","drawing_no":"D1","vendor":"V",)"
                             R"("notes":{"1":"a ","2":"","3":"","4":""},"lang":"zh-TW"})"));
