@@ -1,4 +1,5 @@
 #include "local_time.h"
+#include "process_step.h"
 #include "seed.h"
 
 #include <string>
@@ -20,23 +21,6 @@ Json order(int id, const char* controlNo, const char* drawingNo, int quantity, c
                 {"current_process_code", currentCode},
                 {"status", status},
                 {"created_at", createdDaysAgo(ageDays)}};
-}
-
-Json step(int id, int order, const char* name, const char* code, const char* status, int processed, int good)
-{
-    return Json{{"id", id},
-                {"process_order", order},
-                {"process_name", name},
-                {"process_code", code},
-                {"status_code", status},
-                {"status", status},
-                {"processed_qty", processed},
-                {"ng_qty", 0},
-                {"setup_ng_qty", 0},
-                {"good_qty", good},
-                {"batches", Json::array()},
-                {"has_active_batch", false},
-                {"default_vendor", ""}};
 }
 
 Json run(int id, Json stageNo, const char* machine, const char* operatorName, const char* startAt, Json endAt,
@@ -119,11 +103,11 @@ Json completedRun(int id, int stageNo, const char* startAt, int good, int ng)
 void seedLatheInProgress(DevState& state)
 {
     const Json job = order(201, "JC20261102-021", "DWG-5510-L", 120, "車床", "A10", "生產中", 3);
-    state.jobs["JC20261102-021"] = Json{
-        {"job", job},
-        {"processes",
-         Json::array({step(2011, 1, "材料", "材料", "已完成", 120, 120), step(2012, 2, "車床", "A10", "進行中", 0, 0),
-                      step(2013, 3, "包裝", "C01", "未開始", 0, 0)})}};
+    state.jobs["JC20261102-021"] = Json{{"job", job},
+                                        {"processes",
+                                         Json::array({processStep(2011, 1, "材料", "材料", "已完成", 120, 120),
+                                                      processStep(2012, 2, "車床", "A10", "進行中", 0, 0),
+                                                      processStep(2013, 3, "包裝", "C01", "未開始", 0, 0)})}};
 
     Json done = run(301, 1, "LATHE_01", "林美玲", "2026-11-02 09:00:00", "2026-11-02 09:45:00", "completed");
     done["duration_seconds"] = 2700;
@@ -253,10 +237,10 @@ void seedLatheInProgress(DevState& state)
 void seedMillSample(DevState& state)
 {
     const Json job = order(202, "JC20261103-005", "DWG-6620-M", 5, "銑床", "A20", "生產中", 0);
-    state.jobs["JC20261103-005"] = Json{
-        {"job", job},
-        {"processes",
-         Json::array({step(2021, 1, "材料", "材料", "已完成", 5, 5), step(2022, 2, "銑床", "A20", "進行中", 0, 0)})}};
+    state.jobs["JC20261103-005"] = Json{{"job", job},
+                                        {"processes",
+                                         Json::array({processStep(2021, 1, "材料", "材料", "已完成", 5, 5),
+                                                      processStep(2022, 2, "銑床", "A20", "進行中", 0, 0)})}};
     Json sample =
         run(401, nullptr, "MILL_03", "Budi Santoso", "2026-11-03 13:00:00", "2026-11-03 13:50:00", "completed");
     sample["duration_seconds"] = 3000;
@@ -277,10 +261,10 @@ void seedMillSample(DevState& state)
 void seedMillSampleWaiting(DevState& state)
 {
     const Json job = order(210, "JC20261106-018", "DWG-6660-M", 8, "銑床", "A20", "待架機", 0);
-    state.jobs["JC20261106-018"] = Json{
-        {"job", job},
-        {"processes",
-         Json::array({step(2101, 1, "材料", "材料", "已完成", 8, 8), step(2102, 2, "銑床", "A20", "未開始", 0, 0)})}};
+    state.jobs["JC20261106-018"] = Json{{"job", job},
+                                        {"processes",
+                                         Json::array({processStep(2101, 1, "材料", "材料", "已完成", 8, 8),
+                                                      processStep(2102, 2, "銑床", "A20", "未開始", 0, 0)})}};
     const Json setup{{"job", setupJob(job, "mill")},
                      {"workflow", {{"mode", "sample"}, {"erp_process_name", "A20|銑床"}, {"total_stages", nullptr}}},
                      {"stages", Json::array()},
@@ -295,10 +279,10 @@ void seedMillSampleWaiting(DevState& state)
 void seedMillWithoutMode(DevState& state)
 {
     const Json job = order(203, "JC20261104-009", "DWG-6631-M", 60, "銑床", "A20", "待架機", 0);
-    state.jobs["JC20261104-009"] = Json{
-        {"job", job},
-        {"processes",
-         Json::array({step(2031, 1, "材料", "材料", "已完成", 60, 60), step(2032, 2, "銑床", "A20", "未開始", 0, 0)})}};
+    state.jobs["JC20261104-009"] = Json{{"job", job},
+                                        {"processes",
+                                         Json::array({processStep(2031, 1, "材料", "材料", "已完成", 60, 60),
+                                                      processStep(2032, 2, "銑床", "A20", "未開始", 0, 0)})}};
     const Json setup{{"job", setupJob(job, "mill")},
                      {"workflow", {{"mode", nullptr}, {"erp_process_name", "A20|銑床"}, {"total_stages", nullptr}}},
                      {"stages", Json::array()},
@@ -311,11 +295,11 @@ void seedMillWithoutMode(DevState& state)
 void seedLatheComplete(DevState& state)
 {
     const Json job = order(204, "JC20261028-011", "DWG-4410-L", 30, "包裝", "C01", "生產中", 10);
-    state.jobs["JC20261028-011"] = Json{
-        {"job", job},
-        {"processes",
-         Json::array({step(2041, 1, "材料", "材料", "已完成", 30, 30), step(2042, 2, "車床", "A101", "已完成", 30, 29),
-                      step(2043, 3, "包裝", "C01", "未開始", 0, 0)})}};
+    state.jobs["JC20261028-011"] = Json{{"job", job},
+                                        {"processes",
+                                         Json::array({processStep(2041, 1, "材料", "材料", "已完成", 30, 30),
+                                                      processStep(2042, 2, "車床", "A101", "已完成", 30, 29),
+                                                      processStep(2043, 3, "包裝", "C01", "未開始", 0, 0)})}};
     Json stages = Json::array();
     for (int number : {1, 2}) {
         Json done = run(500 + number, number, number == 1 ? "LATHE_03" : "LATHE_05", "林美玲", "2026-10-28 08:00:00",
@@ -343,10 +327,10 @@ void seedLatheComplete(DevState& state)
 void seedMillSetupRunning(DevState& state)
 {
     const Json job = order(209, "JC20261105-014", "DWG-6650-M", 80, "銑床", "A20", "架機中", 0);
-    state.jobs["JC20261105-014"] = Json{
-        {"job", job},
-        {"processes",
-         Json::array({step(2091, 1, "材料", "材料", "已完成", 80, 80), step(2092, 2, "銑床", "A20", "進行中", 0, 0)})}};
+    state.jobs["JC20261105-014"] = Json{{"job", job},
+                                        {"processes",
+                                         Json::array({processStep(2091, 1, "材料", "材料", "已完成", 80, 80),
+                                                      processStep(2092, 2, "銑床", "A20", "進行中", 0, 0)})}};
     Json running = run(609, 1, "MILL_02", "Budi Santoso", "", nullptr, "in_progress");
     running["start_at"] = localTimeAgo(40 * 60);
     running["timing_paused"] = false;
@@ -386,8 +370,8 @@ void seedRunningOrder(DevState& state, int id, const char* controlNo, const char
     const Json job = order(id, controlNo, drawingNo, 80, process, code, "生產中", 1);
     state.jobs[controlNo] = Json{{"job", job},
                                  {"processes",
-                                  Json::array({step(id * 10 + 1, 1, "材料", "材料", "已完成", 80, 80),
-                                               step(id * 10 + 2, 2, process, code, "進行中", 0, 0)})}};
+                                  Json::array({processStep(id * 10 + 1, 1, "材料", "材料", "已完成", 80, 80),
+                                               processStep(id * 10 + 2, 2, process, code, "進行中", 0, 0)})}};
     Json running = run(runId, 1, machine, "Budi Santoso", "", nullptr, "in_progress");
     running["start_at"] = taiwanWallClock(endsAgo + 2 * 60 * 60);
     running["expected_end_at"] = taiwanWallClock(endsAgo);

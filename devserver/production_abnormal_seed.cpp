@@ -1,4 +1,5 @@
 #include "local_time.h"
+#include "process_step.h"
 #include "seed.h"
 
 #include <string>
@@ -66,23 +67,6 @@ void addPause(DevState& state, const char* controlNo, long long runId, const Pau
     }
 }
 
-Json step(long long id, int order, const char* name, const char* code, const char* status, int done)
-{
-    return Json{{"id", id},
-                {"process_order", order},
-                {"process_name", name},
-                {"process_code", code},
-                {"status_code", status},
-                {"status", status},
-                {"processed_qty", done},
-                {"ng_qty", 0},
-                {"setup_ng_qty", 0},
-                {"good_qty", done},
-                {"batches", Json::array()},
-                {"has_active_batch", false},
-                {"default_vendor", ""}};
-}
-
 // An order whose one lathe stage runs on a machine that an operator has stopped for an abnormal
 // reason, after an earlier pause that ended.
 void seedAbnormalPausedOrder(DevState& state, long long jobId, const char* controlNo, const char* drawingNo,
@@ -99,8 +83,8 @@ void seedAbnormalPausedOrder(DevState& state, long long jobId, const char* contr
                                    {"status", "生產中"},
                                    {"created_at", createdDaysAgo(0)}}},
                                  {"processes",
-                                  Json::array({step(jobId * 10 + 1, 1, "材料", "材料", "已完成", 60),
-                                               step(jobId * 10 + 2, 2, "車床", "A10", "進行中", 0)})}};
+                                  Json::array({processStep(jobId * 10 + 1, 1, "材料", "材料", "已完成", 60, 60),
+                                               processStep(jobId * 10 + 2, 2, "車床", "A10", "進行中", 0, 0)})}};
     Json run{{"id", runId},
              {"stage_no", 1},
              {"machine_no", machine},
