@@ -75,9 +75,9 @@ struct CreateScene : PageScene {
         page = new CreateJobPage(Session{
             .role = QStringLiteral("office"), .cookie = QStringLiteral("SID=7"), .permissions = {"create_job"}});
         navigator.pushDetached(page);
-        [[maybe_unused]] const bool asked =
-            QTest::qWaitFor([this] { return !server.requestsTo(kTextPath).isEmpty(); }, 3000);
-        QTest::qWait(20);
+        // The page's texts are loaded before anything is checked against them.
+        [[maybe_unused]] const bool loaded = QTest::qWaitFor(
+            [] { return appText("valid_quantity_required") != QLatin1String("valid_quantity_required"); }, 5000);
     }
     CreateJobPageProbe probe() const { return CreateJobPageProbe(page); }
     // Clicks save and waits until the page has settled or gone.
