@@ -77,9 +77,14 @@ private slots:
         scene.shoot(QStringLiteral("production_qty_edit") + suffix);
         scene.correct(edit, QStringLiteral("14"));
         QTRY_COMPARE(scene.navigator.topPage(), job);
+        // The job screen takes the correction's reply once it is back on top.
+        const auto correctedQty = [job] {
+            const ProductionRunInfo* run = runOf(ProductionJobPageProbe::payload(job).stages[0], 9);
+            return run ? run->processedQty : -1LL;
+        };
+        QTRY_COMPARE(correctedQty(), 14LL);
         const ProductionRunInfo* corrected = runOf(ProductionJobPageProbe::payload(job).stages[0], 9);
         QVERIFY(corrected);
-        QCOMPARE(corrected->processedQty, 14LL);
         QCOMPARE(corrected->qtyAudits.size(), std::size_t(3));
         scene.navigator.pop();
         QTRY_VERIFY(ProductionHomePageProbe::idle(scene.home));

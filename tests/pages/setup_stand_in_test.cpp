@@ -81,7 +81,8 @@ private slots:
         QFETCH(QSize, size);
         const QString suffix = QStringLiteral("_%1x%2.png").arg(size.width()).arg(size.height());
         SetupStandIn scene(size);
-        QTRY_VERIFY(shownNamed(scene.home, QStringLiteral("setupJobTile")).size() >= 4);
+        // Sign-in, texts and both lists come first; slow under a sanitizer.
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(scene.home, QStringLiteral("setupJobTile")).size() >= 4, 15000);
         scene.shoot(QStringLiteral("setup_home") + suffix);
 
         scene.open(QStringLiteral("JC20261104-009"));
