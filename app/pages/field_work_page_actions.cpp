@@ -3,7 +3,6 @@
 #include "pages/field_work_page.h"
 
 #include "base/busy_scope.h"
-#include "base/clock.h"
 #include "l10n/app_text.h"
 #include "machine_fault/machine_fault_rights.h"
 #include "machine_fault_ui/machine_fault_confirm.h"
@@ -13,14 +12,13 @@
 #include "pages/setup_sample_page.h"
 #include "pages/setup_stage_page.h"
 #include "production/production_reminder_refresh.h"
+#include "production/production_request_id.h"
 #include "scan_payload/machine_code_key.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/snack_bar.h"
 
 #include <QPointer>
 #include <QVariant>
-
-#include <chrono>
 
 bool FieldWorkPage::_occupancyOnScannedMachine()
 {
@@ -169,10 +167,7 @@ QCoro::Task<void> FieldWorkPage::_resumeFromFault()
     }
     BusyScope busy(this, _busy);
     _render();
-    const long long epochMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::instance().now().time_since_epoch()).count();
-    const QString requestId =
-        QStringLiteral("resume_%1_%2").arg(QString::number(occupancy.runId), QString::number(epochMs));
+    const QString requestId = productionRequestId("resume_", occupancy.runId);
     QString failureKey;
     try {
         if (setupKind) {
