@@ -70,7 +70,9 @@ QCoro::Task<void> CompanyHeroBanner::_decode(QSize pixels)
     // reads, so no full-size copy is kept.
     const QImage decoded = co_await onWorker(
         [](QSize size) {
-            QImageReader reader(kBannerAsset);
+            // Named as PNG: a reader left to guess loads every image plugin to ask it.
+            QImageReader reader(kBannerAsset, "png");
+            reader.setAutoDetectImageFormat(false);
             reader.setScaledSize(size);
             return reader.read();
         },
