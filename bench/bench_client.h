@@ -4,7 +4,6 @@
 
 // The client's side of the benchmark, one mode per child process (see client_main.cpp).
 int benchClientLabels(int argc, char** argv, int count);
-int benchClientSession(int argc, char** argv, const QString& serverUrl);
 int benchClientDetail(int argc, char** argv);
 int benchClientStats(int argc, char** argv);
 int benchClientWarRoom(int argc, char** argv);

@@ -185,6 +185,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     const QString client = sibling(QStringLiteral("tovra_bench_client"));
+    const QString session = sibling(QStringLiteral("tovra_bench_session"));
     const QString bare = sibling(QStringLiteral("tovra_bench_bare"));
     const LabelFontFile boldFile = labelSystemFonts().pairs.constFirst().second;
     const double fontFileMb = QFileInfo(boldFile.path).size() / 1048576.0;
@@ -215,11 +216,8 @@ int main(int argc, char** argv)
                 return runChild(bare,
                                 {QStringLiteral("label"), QString::number(kLabels), boldFile.path, boldFile.family});
             });
-        sessions << paired(
-            [&] {
-                return runChild(client, {QStringLiteral("session"), standIn.url()});
-            },
-            [&] { return runChild(bare, {QStringLiteral("window")}); });
+        sessions << paired([&] { return runChild(session, {standIn.url()}); },
+                           [&] { return runChild(bare, {QStringLiteral("window")}); });
         // The job detail's baseline, parsing the same reply, is measured in the client's process.
         const Sample detail = runChild(client, {QStringLiteral("detail")});
         details << std::pair<Sample, Sample>(detail, detail);

@@ -1,8 +1,5 @@
 // The client's figures of the benchmark, one mode per process:
 //   tovra_bench_client label N       N work-order labels in a row
-//   tovra_bench_client session URL   the application against the stand-in at URL: first frame,
-//                                    sign-in, the 30×200 order opened, refreshed and left;
-//                                    memory and the longest UI-thread stall
 //   tovra_bench_client detail        the 30×200 order's detail: reply → laid out, an unchanged
 //                                    refresh, and parsing the reply alone
 //   tovra_bench_client war_room      the war room with 300 machines: first build, a refresh in
@@ -22,9 +19,6 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "label") == 0) {
         return benchClientLabels(argc, argv, std::atoi(argv[2]));
     }
-    if (argc >= 3 && std::strcmp(argv[1], "session") == 0) {
-        return benchClientSession(argc, argv, QString::fromLocal8Bit(argv[2]));
-    }
     if (argc >= 2 && std::strcmp(argv[1], "detail") == 0) {
         return benchClientDetail(argc, argv);
     }
@@ -37,7 +31,6 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "camera_decode") == 0) {
         return benchClientCameraDecode(argc, argv);
     }
-    std::fprintf(stderr,
-                 "usage: tovra_bench_client label N | session URL | detail | war_room | stats | camera_decode\n");
+    std::fprintf(stderr, "usage: tovra_bench_client label N | detail | war_room | stats | camera_decode\n");
     return 2;
 }

@@ -1,5 +1,7 @@
-#include "bench_client.h"
-
+// tovra_bench_session URL
+// The application against the stand-in at URL, linked as the shipped client is (no test or
+// server libraries): first frame, sign-in, the 30×200 order opened, refreshed and left; memory
+// and the longest UI-thread stall.
 #include "bench_probe.h"
 #include "large_order.h"
 #include "main/tovra_app.h"
@@ -7,13 +9,17 @@
 #include "stall_probe.h"
 #include "toolkit/app_lifecycle.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <QtCore/qtestsupport_core.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -34,6 +40,21 @@ T* shown(QWidget* root, const char* name)
 bool waitShown(QWidget* root, const char* name)
 {
     return QTest::qWaitFor([&] { return shown(root, name) != nullptr; }, kWaitMs);
+}
+
+// Typed as the gun types: one key press and release per character, then Return.
+void typeIntoFocus(const QString& text)
+{
+    const auto key = [](int code, const QString& typed) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, typed);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, typed);
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+    };
+    for (const QChar c : text) {
+        key(c.toUpper().unicode(), QString(c));
+    }
+    key(Qt::Key_Return, QStringLiteral("\r"));
 }
 
 int processCards(QWidget* root)
@@ -58,7 +79,7 @@ bool runSession(TovraApp& root)
     QTest::qWait(kSettleMs);
     bench::report("rss_signed_in_kb", double(bench::statusKb("VmRSS")));
 
-    QTest::mouseClick(shown(&root, "card_module_erp"), Qt::LeftButton);
+    shown<QAbstractButton>(&root, "card_module_erp")->click();
     if (!waitShown(&root, "scan_jobButton")) {
         return false;
     }
@@ -68,8 +89,7 @@ bool runSession(TovraApp& root)
     }
     shown<QPushButton>(&root, "scanUseGunButton")->click();
     QTest::qWait(200);
-    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(devserver::kLargeOrderControlNo));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    typeIntoFocus(QString::fromLatin1(devserver::kLargeOrderControlNo));
     if (!QTest::qWaitFor([&] { return processCards(&root) == 30; }, kWaitMs)) {
         return false;
     }
@@ -85,8 +105,13 @@ bool runSession(TovraApp& root)
 
 } // namespace
 
-int benchClientSession(int argc, char** argv, const QString& serverUrl)
+int main(int argc, char** argv)
 {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tovra_bench_session URL\n");
+        return 2;
+    }
+    const QString serverUrl = QString::fromLocal8Bit(argv[1]);
     qputenv("TOVRA_SERVER_URL", serverUrl.toUtf8());
     // As host/main.cpp starts the client.
     QApplication application(argc, argv);
