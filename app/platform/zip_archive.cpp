@@ -143,7 +143,8 @@ std::optional<QByteArray> writeZipArchive(const std::vector<ZipEntry>& entries)
     return closeTarget(*target);
 }
 
-std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveBytes)
+std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveBytes,
+                                                    const std::function<bool(const QString& name)>& wanted)
 {
     std::optional<SourceArchive> source = openSource(archiveBytes);
     if (!source) {
@@ -160,6 +161,13 @@ std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveByt
             || !(stat.valid & ZIP_STAT_COMP_METHOD)) {
             return std::nullopt;
         }
+        ZipEntry entry;
+        entry.name = QString::fromUtf8(stat.name);
+        entry.deflated = stat.comp_method == ZIP_CM_DEFLATE;
+        if (wanted && !wanted(entry.name)) {
+            entries.push_back(std::move(entry));
+            continue;
+        }
         FileHandle file(zip_fopen_index(archive, at, 0));
         if (!file) {
             return std::nullopt;
@@ -170,9 +178,6 @@ std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveByt
         if (stat.size > kMaxEntryBytes) {
             return std::nullopt;
         }
-        ZipEntry entry;
-        entry.name = QString::fromUtf8(stat.name);
-        entry.deflated = stat.comp_method == ZIP_CM_DEFLATE;
         entry.data.resize(static_cast<qsizetype>(stat.size));
         zip_int64_t read = 0;
         while (read < static_cast<zip_int64_t>(stat.size)) {

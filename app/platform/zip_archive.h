@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,8 +18,10 @@ struct ZipEntry {
 // the archive cannot be made (two entries of one name, for example).
 std::optional<QByteArray> writeZipArchive(const std::vector<ZipEntry>& entries);
 
-// The entries of an archive in their order; none when the bytes are no readable archive.
-std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archive);
+// The entries of an archive in their order; none when the bytes are no readable archive. With
+// `wanted`, an entry it refuses comes back with its name only, neither inflated nor checked.
+std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archive,
+                                                    const std::function<bool(const QString& name)>& wanted = {});
 
 // The archive again with its entries in their order: an entry with a replacement gets it,
 // deflated; every other entry is copied as stored, its compressed bytes untouched (deflated

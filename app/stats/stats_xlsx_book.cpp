@@ -61,7 +61,7 @@ std::optional<QByteArray> finish(XlsxWorkbookWriter& writer, int headerRows)
     if (!bytes) {
         return std::nullopt;
     }
-    return statsXlsxApplySheetViewFeatures(*bytes, headerRows);
+    return statsXlsxApplySheetViewFeatures(*bytes, headerRows, StatsSheetViews::written);
 }
 
 void writeHeaders(XlsxWorkbookWriter& writer, int sheet, int startColumn, int row, const QStringList& headers)

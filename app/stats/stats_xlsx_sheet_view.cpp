@@ -255,9 +255,13 @@ QByteArray _patchWorksheetXml(const QByteArray& worksheet, int headerRows)
 
 } // namespace stats
 
-QByteArray statsXlsxApplySheetViewFeatures(const QByteArray& workbook, int headerRows)
+QByteArray statsXlsxApplySheetViewFeatures(const QByteArray& workbook, int headerRows, StatsSheetViews sheetViews)
 {
-    const std::optional<std::vector<ZipEntry>> entries = readZipArchive(workbook);
+    const bool patchSheets = sheetViews == StatsSheetViews::derive;
+    // Only the parts it may patch are inflated; the shared strings alone can be megabytes.
+    const std::optional<std::vector<ZipEntry>> entries = readZipArchive(workbook, [patchSheets](const QString& name) {
+        return name == QLatin1String("xl/styles.xml") || (patchSheets && isWorksheet(name));
+    });
     if (!entries) {
         throw std::runtime_error("workbook package cannot be read");
     }
@@ -266,7 +270,7 @@ QByteArray statsXlsxApplySheetViewFeatures(const QByteArray& workbook, int heade
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const ZipEntry& entry = (*entries)[i];
         std::optional<QByteArray> patched;
-        if (isWorksheet(entry.name)) {
+        if (patchSheets && isWorksheet(entry.name)) {
             requireUtf8(entry.data, entry.name);
             patched = stats::_patchWorksheetXml(entry.data, headerRows);
         } else if (entry.name == QLatin1String("xl/styles.xml")) {

@@ -6,7 +6,11 @@
 // every worksheet `headerRows` frozen rows and a filter over the used range. Entries it leaves
 // as they are keep their compressed bytes; a package it does not change comes back as it was.
 // Throws std::runtime_error for a package it cannot read or write and for XML that is not UTF-8.
-QByteArray statsXlsxApplySheetViewFeatures(const QByteArray& workbook, int headerRows);
+// Worksheets whose writer already wrote exactly that pane and filter need not be inflated to be
+// found final: `StatsSheetViews::written` reads the style sheet alone.
+enum class StatsSheetViews { derive, written };
+QByteArray statsXlsxApplySheetViewFeatures(const QByteArray& workbook, int headerRows,
+                                           StatsSheetViews sheetViews = StatsSheetViews::derive);
 
 namespace stats {
 

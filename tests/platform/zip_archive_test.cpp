@@ -71,6 +71,24 @@ private slots:
         QVERIFY(read->empty());
     }
 
+    void onlyWantedEntriesAreRead()
+    {
+        QByteArray archive =
+            writeZipArchive({{QStringLiteral("a.xml"), "first"}, {QStringLiteral("b.xml"), "second"}}).value();
+        // A damaged entry that is not wanted is neither inflated nor checked.
+        const qsizetype damaged = archive.indexOf(storedBytes(archive, "b.xml"));
+        QVERIFY(damaged > 0);
+        archive[damaged] = char(archive[damaged] ^ 0x5a);
+        QVERIFY(!readZipArchive(archive));
+        const std::optional<std::vector<ZipEntry>> read =
+            readZipArchive(archive, [](const QString& name) { return name == QLatin1String("a.xml"); });
+        QVERIFY(read);
+        QCOMPARE(read->size(), std::size_t(2));
+        QCOMPARE(read->at(0).data, QByteArray("first"));
+        QCOMPARE(read->at(1).name, QStringLiteral("b.xml"));
+        QVERIFY(read->at(1).data.isEmpty());
+    }
+
     void rewriteCopiesWhatItDoesNotReplace()
     {
         QByteArray noise(50000, '\0');

@@ -128,6 +128,15 @@ private slots:
         }
         // Final now: the same bytes come back.
         QCOMPARE(statsXlsxApplySheetViewFeatures(patched, 1), patched);
+
+        // Sheets whose views the writer wrote are left alone; the style sheet is still patched.
+        const QByteArray stylesOnly = statsXlsxApplySheetViewFeatures(package, 1, StatsSheetViews::written);
+        const std::vector<ZipEntry> kept = readZipArchive(stylesOnly).value();
+        QCOMPARE(kept[1].data, sheet);
+        QCOMPARE(kept[2].data, entries[2].data);
+        const QByteArray stylesFinal =
+            writeZipArchive({{"xl/worksheets/sheet1.xml", sheet}, {"xl/styles.xml", entries[2].data}}).value();
+        QCOMPARE(statsXlsxApplySheetViewFeatures(stylesFinal, 1, StatsSheetViews::written), stylesFinal);
     }
 
     void failures()
