@@ -117,36 +117,40 @@ StatsXlsxValueRow valueRow(StatsXlsxCellRow cells)
 }
 
 // Records filed by their `dept` text, in reply order; other departments are dropped.
+// References into the reply: copying tens of thousands of records costs as much as parsing them.
 struct DeptRecords {
-    std::vector<Json> lathe;
-    std::vector<Json> mill;
-    std::vector<Json> other;
+    JsonObjectRefs lathe;
+    JsonObjectRefs mill;
+    JsonObjectRefs other;
 };
 
-// Moves the records: copying tens of thousands of them costs as much as parsing them.
-DeptRecords splitByDept(std::vector<Json> records)
+DeptRecords splitByDept(const JsonObjectRefs& records)
 {
     DeptRecords split;
-    for (Json& record : records) {
-        const QString dept = textOf(record, "dept");
-        if (dept == QLatin1String("lathe")) {
-            split.lathe.push_back(std::move(record));
-        } else if (dept == QLatin1String("mill")) {
-            split.mill.push_back(std::move(record));
-        } else if (dept == QLatin1String("other")) {
-            split.other.push_back(std::move(record));
+    for (const Json& record : records) {
+        const Json& dept = jsonMember(record, "dept");
+        const std::string* text = dept.get_ptr<const std::string*>();
+        if (!text) {
+            continue;
+        }
+        if (*text == "lathe") {
+            split.lathe.emplace_back(record);
+        } else if (*text == "mill") {
+            split.mill.emplace_back(record);
+        } else if (*text == "other") {
+            split.other.emplace_back(record);
         }
     }
     return split;
 }
 
 template <typename Rows, typename Total>
-std::optional<QByteArray> deptBlocksBytes(std::vector<Json> records, const QStringList& headers,
+std::optional<QByteArray> deptBlocksBytes(const JsonObjectRefs& records, const QStringList& headers,
                                           const QString& sheetName, const AppTextSnapshot& texts, const Rows& rowsOf,
                                           const Total& totalOf)
 {
-    const DeptRecords split = splitByDept(std::move(records));
-    const auto block = [&](const char* titleKey, const std::vector<Json>& deptRecords) {
+    const DeptRecords split = splitByDept(records);
+    const auto block = [&](const char* titleKey, const JsonObjectRefs& deptRecords) {
         StatsXlsxSideBlock made{texts.get(QLatin1String(titleKey)), headers, rowsOf(deptRecords), std::nullopt};
         made.totalRow = totalOf(deptRecords, made.rows);
         return made;
@@ -159,7 +163,7 @@ std::optional<QByteArray> deptBlocksBytes(std::vector<Json> records, const QStri
                                     sheetName, extra);
 }
 
-const auto noTotal = [](const std::vector<Json>&, const std::vector<StatsXlsxCellRow>&) {
+const auto noTotal = [](const JsonObjectRefs&, const std::vector<StatsXlsxCellRow>&) {
     return std::optional<StatsXlsxCellRow>();
 };
 
@@ -203,7 +207,7 @@ StatsExcelPayload drawingPayload(const Json& reply, const AppTextSnapshot& texts
     StatsExcelPayload payload;
     payload.headers =
         headersOf(texts, {"stats_completed_date", "setup_drawing_no", "stats_setup_time", "prod_piece_time_short"});
-    for (const Json& item : jsonObjectList(reply, "items")) {
+    for (const Json& item : jsonObjectRefs(reply, "items")) {
         const char* pieceKey = jsonMember(item, "piece_seconds").is_null() ? "avg_piece_seconds" : "piece_seconds";
         payload.rows.push_back(valueRow({dateOf(item, "completed_at"), StatsXlsxText{textOf(item, "drawing_no")},
                                          durationOf(item, "setup_seconds"), durationOf(item, pieceKey)}));
@@ -240,8 +244,10 @@ std::optional<QByteArray> _ngExcelBytes(const Json& reply, const AppTextSnapshot
     const QStringList headers = headersOf(
         texts,
         {"stats_completed_date", "stats_person", "setup_drawing_no", "control_no", "stats_ng_qty", "setup_ng_reason"});
+    const JsonObjectRefs items = jsonObjectRefs(reply, "items");
     std::vector<StatsXlsxValueRow> rows;
-    for (const Json& item : jsonObjectList(reply, "items")) {
+    rows.reserve(items.size());
+    for (const Json& item : items) {
         rows.push_back(valueRow({dateOf(item, "date"), StatsXlsxText{statsPersonName(item, texts)},
                                  StatsXlsxText{textOf(item, "drawing_no")}, StatsXlsxText{textOf(item, "control_no")},
                                  numberOf(item, "ng_qty"), StatsXlsxText{textOf(item, "reason")}}));
@@ -249,7 +255,7 @@ std::optional<QByteArray> _ngExcelBytes(const Json& reply, const AppTextSnapshot
     return buildStatsXlsx(headers, std::move(rows), sheetNameOf(QStringLiteral("ng"), texts));
 }
 
-std::vector<StatsXlsxCellRow> _setupDeptExcelRows(const std::vector<Json>& records, const AppTextSnapshot& texts)
+std::vector<StatsXlsxCellRow> _setupDeptExcelRows(const JsonObjectRefs& records, const AppTextSnapshot& texts)
 {
     std::vector<StatsXlsxCellRow> rows;
     rows.reserve(records.size());
@@ -282,14 +288,14 @@ std::optional<QByteArray> _setupExcelBytes(const Json& reply, const AppTextSnaps
 {
     const QStringList headers = headersOf(texts, {"stats_completed_date", "stats_technicians", "stats_setup_time"});
     return deptBlocksBytes(
-        jsonObjectList(reply, "rows"), headers, sheetNameOf(QStringLiteral("setup"), texts), texts,
-        [&texts](const std::vector<Json>& records) { return _setupDeptExcelRows(records, texts); },
-        [&texts](const std::vector<Json>&, const std::vector<StatsXlsxCellRow>& rows) {
+        jsonObjectRefs(reply, "rows"), headers, sheetNameOf(QStringLiteral("setup"), texts), texts,
+        [&texts](const JsonObjectRefs& records) { return _setupDeptExcelRows(records, texts); },
+        [&texts](const JsonObjectRefs&, const std::vector<StatsXlsxCellRow>& rows) {
             return _setupDeptTotalRow(rows, texts);
         });
 }
 
-std::vector<StatsXlsxCellRow> _machineDeptExcelRows(const std::vector<Json>& records, const AppTextSnapshot& texts)
+std::vector<StatsXlsxCellRow> _machineDeptExcelRows(const JsonObjectRefs& records, const AppTextSnapshot& texts)
 {
     std::vector<StatsXlsxCellRow> rows;
     rows.reserve(records.size());
@@ -302,7 +308,7 @@ std::vector<StatsXlsxCellRow> _machineDeptExcelRows(const std::vector<Json>& rec
     return rows;
 }
 
-std::optional<StatsXlsxCellRow> _machineDeptTotalRow(const std::vector<Json>& records, const AppTextSnapshot& texts)
+std::optional<StatsXlsxCellRow> _machineDeptTotalRow(const JsonObjectRefs& records, const AppTextSnapshot& texts)
 {
     if (records.empty()) {
         return std::nullopt;
@@ -337,14 +343,14 @@ std::optional<QByteArray> _machineExcelBytes(const Json& reply, const AppTextSna
                                            "stats_setup_time", "stats_official_prod_time", "stats_fault_downtime",
                                            "stats_idle_wait_time", "stats_machine_utilization"});
     return deptBlocksBytes(
-        jsonObjectList(reply, "rows"), headers, sheetNameOf(QStringLiteral("machine"), texts), texts,
-        [&texts](const std::vector<Json>& records) { return _machineDeptExcelRows(records, texts); },
-        [&texts](const std::vector<Json>& records, const std::vector<StatsXlsxCellRow>&) {
+        jsonObjectRefs(reply, "rows"), headers, sheetNameOf(QStringLiteral("machine"), texts), texts,
+        [&texts](const JsonObjectRefs& records) { return _machineDeptExcelRows(records, texts); },
+        [&texts](const JsonObjectRefs& records, const std::vector<StatsXlsxCellRow>&) {
             return _machineDeptTotalRow(records, texts);
         });
 }
 
-std::vector<StatsXlsxCellRow> _efficiencyDeptExcelRows(const std::vector<Json>& records, const AppTextSnapshot& texts)
+std::vector<StatsXlsxCellRow> _efficiencyDeptExcelRows(const JsonObjectRefs& records, const AppTextSnapshot& texts)
 {
     std::vector<StatsXlsxCellRow> rows;
     rows.reserve(records.size());
@@ -362,18 +368,15 @@ std::optional<QByteArray> _efficiencyExcelBytes(const Json& reply, const AppText
         headersOf(texts,
                   {"stats_completed_date", "stats_machine_name", "stats_official_prod_time", "stats_theory_time",
                    "stats_production_achievement", "stats_overdue", "stats_overdue_seconds"});
-    std::vector<Json> records = jsonObjectList(reply, "rows");
     const Json& rows = jsonMember(reply, "rows");
-    if (!rows.is_array() || rows.empty()) {
-        records = jsonObjectList(reply, "items");
-    }
+    const JsonObjectRefs records =
+        rows.is_array() && !rows.empty() ? jsonObjectRefs(rows) : jsonObjectRefs(reply, "items");
     return deptBlocksBytes(
-        std::move(records), headers, sheetNameOf(QStringLiteral("efficiency"), texts), texts,
-        [&texts](const std::vector<Json>& deptRecords) { return _efficiencyDeptExcelRows(deptRecords, texts); },
-        noTotal);
+        records, headers, sheetNameOf(QStringLiteral("efficiency"), texts), texts,
+        [&texts](const JsonObjectRefs& deptRecords) { return _efficiencyDeptExcelRows(deptRecords, texts); }, noTotal);
 }
 
-std::vector<StatsXlsxCellRow> _peopleIdentityExcelRows(const std::vector<Json>& people, const QString& identity,
+std::vector<StatsXlsxCellRow> _peopleIdentityExcelRows(const JsonObjectRefs& people, const QString& identity,
                                                        const AppTextSnapshot& texts)
 {
     std::vector<StatsXlsxCellRow> rows;
@@ -408,10 +411,11 @@ std::optional<QByteArray> _peopleExcelBytes(const Json& reply, const AppTextSnap
         headersOf(texts,
                   {"stats_completed_date", "stats_person", "stats_setup_count", "stats_overdue_seconds",
                    "stats_operator_achievement", "stats_ng_drawing_count", "stats_ng_rate"});
+    const JsonObjectRefs everyone(people.begin(), people.end());
     const StatsXlsxSideBlock masters{texts.get(QStringLiteral("stats_technicians")), headers,
-                                     _peopleIdentityExcelRows(people, QStringLiteral("master"), texts), std::nullopt};
+                                     _peopleIdentityExcelRows(everyone, QStringLiteral("master"), texts), std::nullopt};
     const StatsXlsxSideBlock operators{texts.get(QStringLiteral("stats_workers")), headers,
-                                       _peopleIdentityExcelRows(people, QStringLiteral("operator"), texts),
+                                       _peopleIdentityExcelRows(everyone, QStringLiteral("operator"), texts),
                                        std::nullopt};
     return buildStatsXlsxSideBySide(masters, operators, sheetNameOf(QStringLiteral("operator"), texts));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/json_read.h"
+#include "net/json_object_refs.h"
 #include "stats/stats_xlsx_cell.h"
 
 #include <QByteArray>
@@ -31,22 +31,22 @@ std::optional<StatsExcelPayload> _excelPayloadFor(const QString& kind, const Jso
 
 std::optional<QByteArray> _ngExcelBytes(const Json& reply, const AppTextSnapshot& texts);
 
-std::vector<StatsXlsxCellRow> _setupDeptExcelRows(const std::vector<Json>& records, const AppTextSnapshot& texts);
+std::vector<StatsXlsxCellRow> _setupDeptExcelRows(const JsonObjectRefs& records, const AppTextSnapshot& texts);
 // None for a block without rows.
 std::optional<StatsXlsxCellRow> _setupDeptTotalRow(const std::vector<StatsXlsxCellRow>& rows,
                                                    const AppTextSnapshot& texts);
 std::optional<QByteArray> _setupExcelBytes(const Json& reply, const AppTextSnapshot& texts);
 
-std::vector<StatsXlsxCellRow> _machineDeptExcelRows(const std::vector<Json>& records, const AppTextSnapshot& texts);
+std::vector<StatsXlsxCellRow> _machineDeptExcelRows(const JsonObjectRefs& records, const AppTextSnapshot& texts);
 // Sums saturate; utilisation is Σ used ÷ Σ available within 0–100 %, "—" without available time.
-std::optional<StatsXlsxCellRow> _machineDeptTotalRow(const std::vector<Json>& records, const AppTextSnapshot& texts);
+std::optional<StatsXlsxCellRow> _machineDeptTotalRow(const JsonObjectRefs& records, const AppTextSnapshot& texts);
 std::optional<QByteArray> _machineExcelBytes(const Json& reply, const AppTextSnapshot& texts);
 
-std::vector<StatsXlsxCellRow> _efficiencyDeptExcelRows(const std::vector<Json>& records, const AppTextSnapshot& texts);
+std::vector<StatsXlsxCellRow> _efficiencyDeptExcelRows(const JsonObjectRefs& records, const AppTextSnapshot& texts);
 std::optional<QByteArray> _efficiencyExcelBytes(const Json& reply, const AppTextSnapshot& texts);
 
 // The rows of the people whose `identity` is "master" or "operator".
-std::vector<StatsXlsxCellRow> _peopleIdentityExcelRows(const std::vector<Json>& people, const QString& identity,
+std::vector<StatsXlsxCellRow> _peopleIdentityExcelRows(const JsonObjectRefs& people, const QString& identity,
                                                        const AppTextSnapshot& texts);
 std::optional<QByteArray> _peopleExcelBytes(const Json& reply, const AppTextSnapshot& texts);
 

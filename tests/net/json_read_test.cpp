@@ -1,3 +1,4 @@
+#include "net/json_object_refs.h"
 #include "net/json_read.h"
 #include "support/test_registry.h"
 
@@ -174,6 +175,11 @@ private slots:
         QCOMPARE(list.size(), size_t(2));
         QCOMPARE(jsonInt(list[1], "id"), 2LL);
         QVERIFY(jsonObjectList(object, "missing").empty());
+        // The same elements, not copies of them.
+        const JsonObjectRefs refs = jsonObjectRefs(object, "list");
+        QCOMPARE(refs.size(), size_t(2));
+        QCOMPARE(&refs[1].get(), &object["list"][4]);
+        QVERIFY(jsonObjectRefs(object, "missing").empty());
     }
 
     void keyOrderIsKept()

@@ -162,7 +162,8 @@ private slots:
                                                R"("setup_count":2,"setup_seconds":60,"production_seconds":"120",)"
                                                R"("fault_seconds":-5,"idle_seconds":1,"utilization_pct":"87.5"})"),
                                         parsed(R"({"machine_name":"大車床","utilization_pct":null})")};
-        const std::vector<StatsXlsxCellRow> rows = _machineDeptExcelRows(records, texts());
+        const std::vector<StatsXlsxCellRow> rows =
+            _machineDeptExcelRows(JsonObjectRefs(records.begin(), records.end()), texts());
         QCOMPARE(described(rows[0]),
                  (QStringList{"date:2024-03-05", "text:LATHE_01", "num:2", "dur:60", "dur:120", "dur:-5", "dur:1",
                               "pct:87.5"}));
@@ -197,8 +198,8 @@ private slots:
     {
         QFETCH(QByteArray, records);
         QFETCH(QStringList, total);
-        const std::optional<StatsXlsxCellRow> row =
-            _machineDeptTotalRow(jsonObjectList(Json::parse(records.toStdString())), texts());
+        const Json list = Json::parse(records.toStdString());
+        const std::optional<StatsXlsxCellRow> row = _machineDeptTotalRow(jsonObjectRefs(list), texts());
         QCOMPARE(row ? described(*row) : QStringList(), total);
     }
 
@@ -228,10 +229,8 @@ private slots:
 
     void setup()
     {
-        const std::vector<StatsXlsxCellRow> rows =
-            _setupDeptExcelRows(jsonObjectList(parsed(R"([{"date":"2024-03-05","operator_name":" 陳 ",)"
-                                                      R"("setup_seconds":600}])")),
-                                texts());
+        const Json records = parsed(R"([{"date":"2024-03-05","operator_name":" 陳 ","setup_seconds":600}])");
+        const std::vector<StatsXlsxCellRow> rows = _setupDeptExcelRows(jsonObjectRefs(records), texts());
         QCOMPARE(described(rows[0]), (QStringList{"date:2024-03-05", "text:陳", "dur:600"}));
         QCOMPARE(described(_setupDeptTotalRow(rows, texts()).value()), (QStringList{"text:合計", "text:", "dur:600"}));
         QVERIFY(!_setupDeptTotalRow({}, texts()));
@@ -252,12 +251,10 @@ private slots:
 
     void efficiency()
     {
-        const std::vector<StatsXlsxCellRow> rows =
-            _efficiencyDeptExcelRows(jsonObjectList(parsed(R"([{"date":"2024-03-05","machine_code":"M",)"
-                                                           R"("production_seconds":10,"theoretical_seconds":"20",)"
-                                                           R"("achievement_pct":"81","overdue_count":2,)"
-                                                           R"("overdue_seconds":30}])")),
-                                     texts());
+        const Json records = parsed(R"([{"date":"2024-03-05","machine_code":"M","production_seconds":10,)"
+                                    R"("theoretical_seconds":"20","achievement_pct":"81","overdue_count":2,)"
+                                    R"("overdue_seconds":30}])");
+        const std::vector<StatsXlsxCellRow> rows = _efficiencyDeptExcelRows(jsonObjectRefs(records), texts());
         QCOMPARE(described(rows[0]),
                  (QStringList{"date:2024-03-05", "text:M", "dur:10", "dur:20", "pct:81/fill", "num:2", "dur:30"}));
         // `items` stand in for an empty `rows`; no totals.
@@ -304,9 +301,10 @@ private slots:
 
     void operatorRows()
     {
-        const std::vector<Json> people = jsonObjectList(parsed(
+        const Json list = parsed(
             R"([{"identity":"master","operator_name":"A","setup_count":3,"overdue_seconds":9,"achievement_pct":90,)"
-            R"("ng_drawing_count":1,"ng_rate_pct":"2.5"},{"identity":"operator","operator_name":"B"},{"operator_name":"C"}])"));
+            R"("ng_drawing_count":1,"ng_rate_pct":"2.5"},{"identity":"operator","operator_name":"B"},{"operator_name":"C"}])");
+        const JsonObjectRefs people = jsonObjectRefs(list);
         const std::vector<StatsXlsxCellRow> masters =
             _peopleIdentityExcelRows(people, QStringLiteral("master"), texts());
         QCOMPARE(masters.size(), std::size_t(1));
