@@ -2,6 +2,7 @@
 
 #include "l10n/app_text.h"
 #include "support/fake_server.h"
+#include "support/server_scene.h"
 #include "toolkit/navigator.h"
 #include "toolkit/theme.h"
 
@@ -28,5 +29,11 @@ struct StandInScene {
         navigator.resize(size);
         navigator.show();
     }
-    ~StandInScene() { standIn.stop(); }
+    // The screens' requests are answered before the server goes: a coroutine left awaiting a
+    // reply when the test process ends is never resumed or freed.
+    ~StandInScene()
+    {
+        ServerScene::settleRequests();
+        standIn.stop();
+    }
 };
