@@ -33,13 +33,12 @@ int window(int argc, char** argv)
     QLabel label(QStringLiteral("Tovra企業社 製令管理系統"));
     label.resize(1280, 720);
     // After the first frame, a second to settle, then the memory.
-    bench::FirstFrameReport firstFrame([] {
+    bench::FirstFrameReport firstFrame(&label, [] {
         QTimer::singleShot(1000, [] {
             bench::report("rss_kb", double(bench::statusKb("VmRSS")));
             QApplication::quit();
         });
     });
-    label.installEventFilter(&firstFrame);
     label.show();
     return app.exec();
 }

@@ -4,10 +4,12 @@
 // output, read by the driver.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QObject>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -60,18 +62,23 @@ inline void report(const char* name, double value)
 }
 
 // Watches a window: once its first frame has been painted, reports "first_frame_ns" and runs
-// `then`.
+// `then`. Any widget of the window counts: a root covered by its children gets no paint of its
+// own until something uncovers it.
 class FirstFrameReport : public QObject {
 public:
-    explicit FirstFrameReport(std::function<void()> then = {})
-        : _then(std::move(then))
+    explicit FirstFrameReport(QWidget* window, std::function<void()> then = {})
+        : _window(window)
+        , _then(std::move(then))
     {
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !_seen) {
+        if (event->type() == QEvent::Paint && !_seen && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == _window) {
             _seen = true;
+            QCoreApplication::instance()->removeEventFilter(this);
             // The frame is done once the paint event has been handled.
             QTimer::singleShot(0, this, [this] {
                 report("first_frame_ns", double(monotonicNs()));
@@ -84,6 +91,7 @@ public:
     }
 
 private:
+    QWidget* _window;
     std::function<void()> _then;
     bool _seen = false;
 };

@@ -117,8 +117,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     setTovraApplicationIdentity();
     TovraApp root;
-    bench::FirstFrameReport firstFrame;
-    root.installEventFilter(&firstFrame);
+    bench::FirstFrameReport firstFrame(&root);
     placeMainWindow(root);
     AppLifecycle::instance().watchWindow(root.windowHandle());
     showAfterFirstFrame(root);
