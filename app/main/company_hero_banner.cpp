@@ -2,6 +2,7 @@
 
 #include "base/fire_and_forget.h"
 #include "base/worker.h"
+#include "toolkit/next_frame.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -66,6 +67,12 @@ QCoro::Task<void> CompanyHeroBanner::_decode(QSize pixels)
 {
     _decoding = true;
     QPointer<CompanyHeroBanner> self(this);
+    // The placeholder is in the window's first frame anyway: the decode starts after it, so that
+    // on a two-core PC it does not compete with the start-up for the second core.
+    co_await afterNextFrame(this);
+    if (!self) {
+        co_return;
+    }
     // Decoding the 1916-pixel PNG takes longer than a frame: a worker does it, scaling as it
     // reads, so no full-size copy is kept.
     const QImage decoded = co_await onWorker(
