@@ -49,20 +49,32 @@ AppTextFallbackLanguage loadLanguage(const QString& language)
 
 using TextMap = QHash<QString, QString>;
 
-// language → (key → text), built on first use from the ordered table.
-const QHash<QString, TextMap>& lookupMaps()
+TextMap mapOf(const AppTextFallbackLanguage& language)
 {
-    static const QHash<QString, TextMap> maps = [] {
-        QHash<QString, TextMap> built;
-        for (const AppTextFallbackLanguage& language : appTextFallbackTable()) {
-            TextMap& map = built[language.language];
-            map.reserve(qsizetype(language.entries.size()));
-            for (const auto& [key, text] : language.entries)
-                map.insert(key, text);
-        }
-        return built;
-    }();
-    return maps;
+    TextMap map;
+    map.reserve(qsizetype(language.entries.size()));
+    for (const auto& [key, text] : language.entries)
+        map.insert(key, text);
+    return map;
+}
+
+// key → text of one built-in language, parsed on its first use only: start-up reads one file
+// instead of three. None for a language the client has no texts of.
+const TextMap* lookupMap(const QString& language)
+{
+    if (language == zhTwCode()) {
+        static const TextMap zhTw = mapOf(loadLanguage(zhTwCode()));
+        return &zhTw;
+    }
+    if (language == QLatin1String("id")) {
+        static const TextMap id = mapOf(loadLanguage(QStringLiteral("id")));
+        return &id;
+    }
+    if (language == QLatin1String("vi")) {
+        static const TextMap vi = mapOf(loadLanguage(QStringLiteral("vi")));
+        return &vi;
+    }
+    return nullptr;
 }
 
 std::optional<QString> usableText(const TextMap& map, const QString& key)
@@ -87,10 +99,9 @@ const std::vector<AppTextFallbackLanguage>& appTextFallbackTable()
 
 std::optional<QString> appTextFallback(const QString& language, const QString& key)
 {
-    const QHash<QString, TextMap>& maps = lookupMaps();
-    const auto zhTw = maps.constFind(zhTwCode());
-    auto own = maps.constFind(language);
-    if (own == maps.cend())
+    const TextMap* zhTw = lookupMap(zhTwCode());
+    const TextMap* own = lookupMap(language);
+    if (!own)
         own = zhTw;
     if (std::optional<QString> text = usableText(*own, key))
         return text;
