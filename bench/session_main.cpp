@@ -4,6 +4,7 @@
 // and the longest UI-thread stall.
 #include "bench_probe.h"
 #include "large_order.h"
+#include "main/platform_services.h"
 #include "main/tovra_app.h"
 #include "main/window_placement.h"
 #include "stall_probe.h"
@@ -42,19 +43,25 @@ bool waitShown(QWidget* root, const char* name)
     return QTest::qWaitFor([&] { return shown(root, name) != nullptr; }, kWaitMs);
 }
 
-// Typed as the gun types: one key press and release per character, then Return.
-void typeIntoFocus(const QString& text)
+// Typed as the gun types: one key press and release per character, then Return. False when no
+// widget has the focus.
+bool typeIntoFocus(const QString& text)
 {
-    const auto key = [](int code, const QString& typed) {
+    QWidget* field = QApplication::focusWidget();
+    if (!field) {
+        return false;
+    }
+    const auto key = [field](int code, const QString& typed) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, typed);
-        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QApplication::sendEvent(field, &press);
         QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, typed);
-        QApplication::sendEvent(QApplication::focusWidget(), &release);
+        QApplication::sendEvent(field, &release);
     };
     for (const QChar c : text) {
         key(c.toUpper().unicode(), QString(c));
     }
     key(Qt::Key_Return, QStringLiteral("\r"));
+    return true;
 }
 
 int processCards(QWidget* root)
@@ -89,8 +96,8 @@ bool runSession(TovraApp& root)
     }
     shown<QPushButton>(&root, "scanUseGunButton")->click();
     QTest::qWait(200);
-    typeIntoFocus(QString::fromLatin1(devserver::kLargeOrderControlNo));
-    if (!QTest::qWaitFor([&] { return processCards(&root) == 30; }, kWaitMs)) {
+    if (!typeIntoFocus(QString::fromLatin1(devserver::kLargeOrderControlNo))
+        || !QTest::qWaitFor([&] { return processCards(&root) == 30; }, kWaitMs)) {
         return false;
     }
     QTest::qWait(kSettleMs);
@@ -116,6 +123,9 @@ int main(int argc, char** argv)
     // As host/main.cpp starts the client.
     QApplication application(argc, argv);
     setTovraApplicationIdentity();
+    // The shipped client's services (and with them its libraries); not its overdue reminders,
+    // whose dialog would stand over the demo admin's session.
+    registerPlatformServices();
     TovraApp root;
     bench::FirstFrameReport firstFrame(&root);
     placeMainWindow(root);
