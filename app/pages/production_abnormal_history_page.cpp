@@ -237,14 +237,17 @@ QCoro::Task<void> ProductionAbnormalHistoryPage::_pickRange()
 
 QCoro::Task<void> ProductionAbnormalHistoryPage::_openDetail(long long abnormalId)
 {
-    if (abnormalId <= 0) {
+    if (abnormalId <= 0 || _openingDetail) {
         co_return;
     }
     QPointer<ProductionAbnormalHistoryPage> self(this);
+    _openingDetail = true;
     co_await appPageRoute(this, new ProductionAbnormalDetailPage(_session, _api, abnormalId));
-    if (self) {
-        co_await _load();
+    if (!self) {
+        co_return;
     }
+    _openingDetail = false;
+    co_await _load();
 }
 
 QCoro::Task<void> ProductionAbnormalHistoryPage::_deleteRecord(long long abnormalId)

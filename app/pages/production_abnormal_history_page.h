@@ -53,6 +53,7 @@ private:
     long long _todaySeconds = 0;
     bool _canManage = false;
     QSet<long long> _deleting;
+    bool _openingDetail = false; // one detail screen at a time, however fast the taps
     std::vector<Json> _records;
 
     AppNavBar* _bar = nullptr;

@@ -202,8 +202,13 @@ private slots:
         QTest::mouseClick(scene.cards().at(0), Qt::LeftButton, {}, QPoint(80, 20));
         QTest::qWait(50);
         QCOMPARE(scene.navigator.depth(), 2);
-        QTest::mouseClick(scene.cards().at(1), Qt::LeftButton, {}, QPoint(80, 20));
+        // A double tap opens one detail screen.
+        QWidget* card = scene.cards().at(1);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(80, 20));
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(80, 20));
         QTRY_COMPARE(scene.navigator.depth(), 3);
+        QTest::qWait(100);
+        QCOMPARE(scene.navigator.depth(), 3);
         QVERIFY(qobject_cast<ProductionAbnormalDetailPage*>(scene.navigator.topPage()));
         QTRY_COMPARE(scene.server.requestsTo(kAbnormalPath).last().queryValue(QStringLiteral("abnormal_id")),
                      QStringLiteral("9"));
