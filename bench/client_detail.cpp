@@ -8,6 +8,7 @@
 #include "net/http_client.h"
 #include "net/json_read.h"
 #include "pages/job_detail_page.h"
+#include "stall_probe.h"
 #include "support/await.h"
 #include "toolkit/navigator.h"
 
@@ -25,7 +26,7 @@ public:
         : _page(page)
     {
     }
-    bool busy() const { return _page->_loading || _page->_loadInFlight; }
+    bool busy() const { return _page->_loading || _page->_loadInFlight || _page->_cardsPending; }
     bool requesting() const { return _page->_loadInFlight; }
     void refresh() { _page->_loadJobDetail(false); }
 
@@ -104,14 +105,18 @@ int benchClientDetail(int argc, char** argv)
     drain();
 
     std::vector<double> opens;
+    std::vector<double> openBlocks;
     std::vector<double> refreshes;
     for (int i = 0; i < kRepeats; ++i) {
+        std::optional<StallProbe> stalls(std::in_place);
         JobDetailPage* page = openLargeOrder(navigator);
         const std::optional<long long> requested = settle(page);
         if (!requested) {
             return 1;
         }
         opens.push_back(bench::msSince(*requested));
+        openBlocks.push_back(stalls->longestMs());
+        stalls.reset();
         const long long refreshStart = bench::monotonicNs();
         JobDetailPageProbe(page).refresh();
         settle(page);
@@ -134,6 +139,7 @@ int benchClientDetail(int argc, char** argv)
         }
     }
     bench::report("detail_open_ms", bench::medianOf(opens));
+    bench::report("detail_open_block_ms", bench::medianOf(openBlocks));
     bench::report("detail_refresh_ms", bench::medianOf(refreshes));
     bench::report("detail_parse_ms", bench::medianOf(parses));
     bench::report("detail_reply_kb", reply.size() / 1024.0);

@@ -304,6 +304,7 @@ void JobDetailPage::_updateProcessCards()
     rights.editProductionQuantity = _session.can(QStringLiteral("edit_production_quantity"));
 
     const int count = int(_data.processes.size());
+    int built = 0;
     for (int i = 0; i < count; ++i) {
         JobDetailProcessCardValues values =
             jobDetailProcessCardValues(_data, i, rights, _expandedProcessId, _expandedProductionStages);
@@ -314,6 +315,24 @@ void JobDetailPage::_updateProcessCards()
             _cards[size_t(i)]->update(std::move(values), materialBusy);
             continue;
         }
+        if (built == kCardsPerTurn) {
+            // The cards from here on are built with the next turns; one left in place meanwhile
+            // would act for the process now at its index.
+            while (int(_cards.size()) > i) {
+                _dropCard(_cards.back());
+                _cards.pop_back();
+            }
+            if (!_cardsPending) {
+                _cardsPending = true;
+                QTimer::singleShot(0, this, [this] {
+                    _cardsPending = false;
+                    _updateProcessCards();
+                    _showWriteBusy();
+                });
+            }
+            return;
+        }
+        ++built;
         const bool open = _cardOpen.value(id, values.startsOpen) || (_expandedProcessId == id);
         _cardOpen.insert(id, open);
 

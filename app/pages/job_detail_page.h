@@ -87,8 +87,11 @@ private:
     // Shows the state: updates the column's parts and the process cards where they stand.
     void _render();
     // One card per process, kept while the process stays at its place; a card builds its
-    // batches only once it is open.
+    // batches only once it is open. At most kCardsPerTurn cards are built per turn of the event
+    // loop: the first screenful comes at once, a long order's further cards with the next
+    // turns, so that no turn holds the screen for long.
     void _updateProcessCards();
+    static constexpr int kCardsPerTurn = 11;
     void _dropCard(JobDetailProcessCard* card);
 
     const QString _controlNo;
@@ -110,6 +113,8 @@ private:
     bool _qtyEditOpen = false;
     // The open state of each process card (by process id) once it has been built.
     QHash<long long, bool> _cardOpen;
+    // More cards are to be built with the next turn of the event loop.
+    bool _cardsPending = false;
 
     // The body of the last reply taken whole; the same bytes again need no redraw.
     QByteArray _lastTakenReply;

@@ -1,5 +1,6 @@
 #include "erp/job_detail_batch_card.h"
 #include "erp/job_detail_process_card.h"
+#include "jobs/job_process_entry.h"
 #include "pages/job_detail_page.h"
 #include "pages/job_detail_scene.h"
 #include "support/await.h"
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -359,6 +361,36 @@ private slots:
         first->toggle();
         QCOMPARE(shown<JobDetailBatchCard>(first, QString()).size(), qsizetype(first->values().batches.size()));
         QVERIFY(first->values().batches.size() > 0);
+    }
+
+    // A long order's cards come a few per turn of the event loop, in the order of the
+    // processes; the first turn brings the first screenful.
+    void largeOrderBuildsItsCardsAFewPerTurn()
+    {
+        DetailScene scene;
+        scene.server.on("GET", kPath, FakeServer::Response::json(largeOrderReply()));
+        // Once per turn of the event loop: the most cards any one turn added.
+        qsizetype seen = 0;
+        qsizetype mostPerTurn = 0;
+        QTimer sampler;
+        sampler.setInterval(0);
+        connect(&sampler, &QTimer::timeout, [&] {
+            const qsizetype now = scene.page ? scene.page->findChildren<JobDetailProcessCard*>().size() : 0;
+            mostPerTurn = std::max(mostPerTurn, now - seen);
+            seen = now;
+        });
+        sampler.start();
+        scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
+        QVERIFY(scene.waitLoaded());
+        sampler.stop();
+
+        QCOMPARE(mostPerTurn, qsizetype(JobDetailPageProbe::cardsPerTurn()));
+        const auto list = shownCards(scene.page);
+        QCOMPARE(list.size(), 30);
+        const JobDetailData& data = JobDetailPageProbe(scene.page).data();
+        for (int i = 0; i < 30; ++i) {
+            QCOMPARE(list[i]->values().processId, entryId(data.processes[size_t(i)]));
+        }
     }
 
     // A refresh with the same reply keeps every control and draws the same picture.

@@ -21,6 +21,8 @@ public:
     }
     bool loading() const { return _page->_loading; }
     bool loadInFlight() const { return _page->_loadInFlight; }
+    bool cardsPending() const { return _page->_cardsPending; }
+    static int cardsPerTurn() { return JobDetailPage::kCardsPerTurn; }
     QString errorKey() const { return _page->_errorKey; }
     const JobDetailData& data() const { return _page->_data; }
     void refresh() { _page->_loadJobDetail(false); }
@@ -92,7 +94,10 @@ struct DetailScene : PageScene {
     bool waitLoaded()
     {
         const bool done = QTest::qWaitFor(
-            [this] { return page && !JobDetailPageProbe(page).loading() && !JobDetailPageProbe(page).loadInFlight(); },
+            [this] {
+                return page && !JobDetailPageProbe(page).loading() && !JobDetailPageProbe(page).loadInFlight()
+                    && !JobDetailPageProbe(page).cardsPending();
+            },
             5000);
         // New widgets of a shown page appear with the next turn of the event loop.
         QCoreApplication::processEvents();
