@@ -61,6 +61,30 @@ inline void report(const char* name, double value)
     std::fflush(stdout);
 }
 
+// Handles events as they come until `done` holds or `ms` have passed; false on the time-out.
+// Unlike the test library's waits, it never sleeps between passes, which the stall probe would
+// count as the client's own stall.
+inline bool waitFor(const std::function<bool()>& done, int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    // Wakes the loop when nothing else does.
+    QTimer tick;
+    tick.start(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+inline void wait(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
 // Watches a window: once its first frame has been painted, reports "first_frame_ns" and runs
 // `then`. Any widget of the window counts: a root covered by its children gets no paint of its
 // own until something uncovers it.

@@ -18,7 +18,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
-#include <QtCore/qtestsupport_core.h>
 
 #include <cstdio>
 
@@ -40,7 +39,7 @@ T* shown(QWidget* root, const char* name)
 
 bool waitShown(QWidget* root, const char* name)
 {
-    return QTest::qWaitFor([&] { return shown(root, name) != nullptr; }, kWaitMs);
+    return bench::waitFor([&] { return shown(root, name) != nullptr; }, kWaitMs);
 }
 
 // Typed as the gun types: one key press and release per character, then Return. False when no
@@ -83,7 +82,7 @@ bool runSession(TovraApp& root)
     if (!waitShown(&root, "homeModuleSections")) {
         return false;
     }
-    QTest::qWait(kSettleMs);
+    bench::wait(kSettleMs);
     bench::report("rss_signed_in_kb", double(bench::statusKb("VmRSS")));
 
     shown<QAbstractButton>(&root, "card_module_erp")->click();
@@ -95,18 +94,18 @@ bool runSession(TovraApp& root)
         return false;
     }
     shown<QPushButton>(&root, "scanUseGunButton")->click();
-    QTest::qWait(200);
+    bench::wait(200);
     if (!typeIntoFocus(QString::fromLatin1(devserver::kLargeOrderControlNo))
-        || !QTest::qWaitFor([&] { return processCards(&root) == 30; }, kWaitMs)) {
+        || !bench::waitFor([&] { return processCards(&root) == 30; }, kWaitMs)) {
         return false;
     }
-    QTest::qWait(kSettleMs);
+    bench::wait(kSettleMs);
     bench::report("rss_order_kb", double(bench::statusKb("VmRSS")));
 
     shown<QToolButton>(&root, "refreshButton")->click();
-    QTest::qWait(kSettleMs);
+    bench::wait(kSettleMs);
     shown<QToolButton>(&root, "navBackButton")->click();
-    QTest::qWait(kSettleMs);
+    bench::wait(kSettleMs);
     return true;
 }
 
