@@ -1,13 +1,10 @@
 #include "toolkit/navigator.h"
 
-#include "base/freed_memory.h"
-
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
-#include <QTimer>
 
 #include <coroutine>
 #include <optional>
@@ -253,8 +250,6 @@ void Navigator::_removeTop(const QVariant& result, bool animated)
     Route route = _routes.back();
     _routes.pop_back();
     if (route.page) {
-        // What the page and its frames held goes back once it is deleted.
-        connect(route.page, &QObject::destroyed, this, [] { QTimer::singleShot(0, &releaseFreedMemory); });
         if (animated && gAnimations && !_routes.empty()) {
             _animateOut(route.page);
         } else {
@@ -294,8 +289,6 @@ void Navigator::_animateIn(QWidget* page)
         if (guard) {
             guard->setGraphicsEffect(nullptr);
         }
-        // The fade drew the page into a full-window frame on every step.
-        releaseFreedMemory();
     });
     transition->start(QAbstractAnimation::DeleteWhenStopped);
 }
