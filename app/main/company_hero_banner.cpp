@@ -51,8 +51,7 @@ void CompanyHeroBanner::setContentWidth(int contentWidth)
 
 QSize CompanyHeroBanner::_pixelSize() const
 {
-    const QSize box(_contentWidth, qRound(imageHeight(_contentWidth)));
-    return (QSizeF(box) * devicePixelRatioF()).toSize();
+    return (QSizeF(_contentWidth, visibleHeight(_contentWidth)) * devicePixelRatioF()).toSize();
 }
 
 void CompanyHeroBanner::_decodeIfNeeded()
@@ -74,13 +73,14 @@ QCoro::Task<void> CompanyHeroBanner::_decode(QSize pixels)
         co_return;
     }
     // Decoding the 1916-pixel PNG takes longer than a frame: a worker does it, scaling as it
-    // reads, so no full-size copy is kept.
+    // reads and keeping only the part that shows, so no full-size copy is kept.
     const QImage decoded = co_await onWorker(
-        [](QSize size) {
+        [](QSize shown) {
             // Named as PNG: a reader left to guess loads every image plugin to ask it.
             QImageReader reader(kBannerAsset, "png");
             reader.setAutoDetectImageFormat(false);
-            reader.setScaledSize(size);
+            reader.setScaledSize(QSize(shown.width(), qRound(imageHeight(shown.width()))));
+            reader.setScaledClipRect(QRect(QPoint(0, 0), shown));
             return reader.read();
         },
         pixels);
@@ -110,9 +110,10 @@ void CompanyHeroBanner::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), kPlaceholder);
         return;
     }
-    // Top-centred; the part below the widget's height is clipped away. Until the decode at a
-    // new width is done, the last one is stretched over the box.
-    painter.drawPixmap(QRectF(0, 0, _contentWidth, imageHeight(_contentWidth)), _image, _image.rect());
+    // The top of the picture, as wide as the box. Until the decode at a new width is done, the
+    // last one is scaled to the width; what falls below the box is clipped away.
+    const double height = double(_contentWidth) * _image.height() / _image.width();
+    painter.drawPixmap(QRectF(0, 0, _contentWidth, height), _image, _image.rect());
     if (_image.size() != _pixelSize()) {
         _decodeIfNeeded();
     }

@@ -20,8 +20,8 @@ public:
     // Height of the visible part: 0.75 of the image box below 600, 0.72 below 900, else 0.68.
     static int visibleHeight(int contentWidth);
 
-    // The image as it is kept: decoded at the size it is shown at, in device pixels; null
-    // until the first decode is done.
+    // The image as it is kept: the part that shows, decoded at the size it is shown at, in
+    // device pixels; null until the first decode is done.
     QPixmap image() const { return _image; }
 
 signals:

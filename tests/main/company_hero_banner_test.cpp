@@ -1,14 +1,21 @@
 #include "main/company_hero_banner.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-QSize imageBox(int contentWidth)
+// The picture laid out as wide as the column, of which the top part shows.
+double imageHeight(int contentWidth)
 {
-    return QSize(contentWidth, qRound(contentWidth / CompanyHeroBanner::kImageAspect));
+    return contentWidth / CompanyHeroBanner::kImageAspect;
+}
+
+QSize shownBox(int contentWidth)
+{
+    return QSize(contentWidth, CompanyHeroBanner::visibleHeight(contentWidth));
 }
 
 // The colour of the full-size banner at a place given in parts of its width and height.
@@ -23,7 +30,8 @@ QColor fullSizeColorAt(double x, double y)
 class CompanyHeroBannerTest : public QObject {
     Q_OBJECT
 private slots:
-    // The image is kept only at the size it is shown at, and shows the banner's picture.
+    // Only the part that shows is kept, at the size it is shown at, and it is the top of the
+    // banner's picture.
     void imageIsDecodedAtTheShownSize_data()
     {
         QTest::addColumn<int>("contentWidth");
@@ -38,12 +46,15 @@ private slots:
         QSignalSpy ready(&banner, &CompanyHeroBanner::imageReady);
         banner.setContentWidth(contentWidth);
         QVERIFY(ready.wait());
-        QCOMPARE(banner.image().size(), imageBox(contentWidth) * banner.devicePixelRatioF());
+        saveScreenshot(banner, QStringLiteral("company_hero_banner_%1.png").arg(contentWidth));
+        const double ratio = banner.devicePixelRatioF();
+        QCOMPARE(banner.image().size(), shownBox(contentWidth) * ratio);
         const QImage shown = banner.image().toImage();
         // The dark corner and the yellow title bar of the picture, scaled.
         for (const QPointF& at : {QPointF(0.01, 0.02), QPointF(0.08, 0.189)}) {
             const QColor expected = fullSizeColorAt(at.x(), at.y());
-            const QColor got = shown.pixelColor(int(at.x() * shown.width()), int(at.y() * shown.height()));
+            const QColor got =
+                shown.pixelColor(int(at.x() * shown.width()), int(at.y() * imageHeight(contentWidth) * ratio));
             QVERIFY2(qAbs(got.red() - expected.red()) < 40 && qAbs(got.green() - expected.green()) < 40
                          && qAbs(got.blue() - expected.blue()) < 40,
                      qPrintable(got.name() + QStringLiteral(" vs ") + expected.name()));
@@ -58,7 +69,7 @@ private slots:
         banner.setContentWidth(500);
         banner.setContentWidth(700);
         banner.setContentWidth(920);
-        QTRY_COMPARE(banner.image().size(), imageBox(920) * banner.devicePixelRatioF());
+        QTRY_COMPARE(banner.image().size(), shownBox(920) * banner.devicePixelRatioF());
         QTest::qWait(300);
         QCOMPARE(ready.size(), 2);
     }
