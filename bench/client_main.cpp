@@ -8,7 +8,6 @@
 //                                    stored reply to the final bytes
 //   tovra_bench_client camera_decode one 1280×720 camera frame decoded on one core: a work-order
 //                                    label, a badge, and a frame without a code
-#include "base/large_blocks.h"
 #include "bench_client.h"
 
 #include <cstdio>
@@ -17,8 +16,6 @@
 
 int main(int argc, char** argv)
 {
-    // As host/main.cpp starts the client.
-    mapLargeBlocksOnTheirOwn();
     if (argc >= 3 && std::strcmp(argv[1], "label") == 0) {
         return benchClientLabels(argc, argv, std::atoi(argv[2]));
     }

@@ -1,4 +1,3 @@
-#include "base/large_blocks.h"
 #include "host_platform.h"
 #include "host_startup.h"
 #include "main/platform_services.h"
@@ -12,7 +11,6 @@
 
 int main(int argc, char** argv)
 {
-    mapLargeBlocksOnTheirOwn();
     const std::unique_ptr<HostPlatform> platform = createHostPlatform();
     HostStartup startup;
     // Qt takes the arguments it knows; the client reads none.
