@@ -263,8 +263,10 @@ int main(int argc, char** argv)
         printRow(row, labels);
     }
     const QList<Row> detailRows{
-        {QStringLiteral("job detail 30×200: request → laid out (bare: parse)"), QStringLiteral("ms"),
+        {QStringLiteral("job detail 30×200: request → first screen laid out (bare: parse)"), QStringLiteral("ms"),
          field(QStringLiteral("detail_open_ms")), field(QStringLiteral("detail_parse_ms")), 50, false},
+        {QStringLiteral("job detail 30×200: request → every card built (bare: parse)"), QStringLiteral("ms"),
+         field(QStringLiteral("detail_open_all_ms")), field(QStringLiteral("detail_parse_ms")), 50, false},
         {QStringLiteral("job detail 30×200: longest UI-thread block of the open"), QStringLiteral("ms"),
          field(QStringLiteral("detail_open_block_ms")), nullptr, 50, false},
         {QStringLiteral("job detail 30×200: refresh that changes nothing"), QStringLiteral("ms"),

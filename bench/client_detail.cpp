@@ -27,6 +27,7 @@ public:
     {
     }
     bool busy() const { return _page->_loading || _page->_loadInFlight || _page->_cardsPending; }
+    bool replyTaken() const { return !_page->_loading && !_page->_loadInFlight; }
     bool requesting() const { return _page->_loadInFlight; }
     void refresh() { _page->_loadJobDetail(false); }
 
@@ -46,17 +47,31 @@ void drain()
     QCoreApplication::processEvents();
 }
 
-// Until the page is idle and has drawn what it built; returns when its order request went
-// out (after its text load), or nothing on a time-out. Events are handled as they come, not in
-// the test library's 10 ms steps, which would hide a fast refresh.
-std::optional<long long> settle(JobDetailPage* page)
+// When the page's order request went out (after its text load), when the first screenful of
+// its reply was laid out and drawn, and when every card was built and drawn.
+struct Settled {
+    long long requested = 0;
+    long long firstScreen = 0;
+    long long done = 0;
+};
+
+// Until the page is idle and has drawn all it built; nothing on a time-out. Events are handled
+// as they come, not in the test library's 10 ms steps, which would hide a fast refresh. The
+// first screen is stamped once the reply is taken and what it posted (layout, paint) is done;
+// a later turn that already ran in the same pass counts with it.
+std::optional<Settled> settle(JobDetailPage* page)
 {
     QElapsedTimer waited;
     waited.start();
     std::optional<long long> requested;
+    std::optional<long long> firstScreen;
     while (JobDetailPageProbe(page).busy()) {
         if (!requested && JobDetailPageProbe(page).requesting()) {
             requested = bench::monotonicNs();
+        }
+        if (!firstScreen && JobDetailPageProbe(page).replyTaken()) {
+            QCoreApplication::sendPostedEvents();
+            firstScreen = bench::monotonicNs();
         }
         if (waited.hasExpired(20000)) {
             return std::nullopt;
@@ -64,7 +79,8 @@ std::optional<long long> settle(JobDetailPage* page)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     drain();
-    return requested.value_or(bench::monotonicNs());
+    const long long done = bench::monotonicNs();
+    return Settled{requested.value_or(done), firstScreen.value_or(done), done};
 }
 
 JobDetailPage* openLargeOrder(Navigator& navigator)
@@ -105,16 +121,18 @@ int benchClientDetail(int argc, char** argv)
     drain();
 
     std::vector<double> opens;
+    std::vector<double> openAlls;
     std::vector<double> openBlocks;
     std::vector<double> refreshes;
     for (int i = 0; i < kRepeats; ++i) {
         std::optional<StallProbe> stalls(std::in_place);
         JobDetailPage* page = openLargeOrder(navigator);
-        const std::optional<long long> requested = settle(page);
-        if (!requested) {
+        const std::optional<Settled> settled = settle(page);
+        if (!settled) {
             return 1;
         }
-        opens.push_back(bench::msSince(*requested));
+        opens.push_back(double(settled->firstScreen - settled->requested) / 1e6);
+        openAlls.push_back(double(settled->done - settled->requested) / 1e6);
         openBlocks.push_back(stalls->longestMs());
         stalls.reset();
         const long long refreshStart = bench::monotonicNs();
@@ -139,6 +157,7 @@ int benchClientDetail(int argc, char** argv)
         }
     }
     bench::report("detail_open_ms", bench::medianOf(opens));
+    bench::report("detail_open_all_ms", bench::medianOf(openAlls));
     bench::report("detail_open_block_ms", bench::medianOf(openBlocks));
     bench::report("detail_refresh_ms", bench::medianOf(refreshes));
     bench::report("detail_parse_ms", bench::medianOf(parses));

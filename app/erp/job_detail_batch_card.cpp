@@ -29,11 +29,9 @@ QString pieces(const Json& batch, const char* key)
 } // namespace
 
 JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWidget* parent)
-    : QFrame(parent)
+    : RoundedPanel(ThemeColor::cardFill, ThemeColor::boxOutline, 8, parent)
 {
     setObjectName(QStringLiteral("batchCard"));
-    setStyleSheet(QStringLiteral("QFrame#batchCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                      .arg(ThemeColor::cardFill.name(), ThemeColor::boxOutline.name()));
     const bool inProgress = isInProgress(batch);
 
     auto* layout = new QVBoxLayout(this);

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "net/json_read.h"
-
-#include <QFrame>
+#include "toolkit/rounded_panel.h"
 
 class QPushButton;
 
 // One batch of a process: title, quantities, start and completion, and the correction button
 // for a finished batch when the user may correct batches.
-class JobDetailBatchCard : public QFrame {
+class JobDetailBatchCard : public RoundedPanel {
     Q_OBJECT
 public:
     JobDetailBatchCard(const Json& batch, bool canEditBatch, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "l10n/app_text.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/theme.h"
 
 #include <QFrame>
@@ -16,10 +17,8 @@ constexpr int kStageGap = 10;
 
 QFrame* recordCard(QWidget* parent, const QString& objectName, const QString& title, QVBoxLayout** body)
 {
-    auto* card = new QFrame(parent);
+    auto* card = new RoundedPanel(ThemeColor::panelFill, ThemeColor::cardOutline, 8, parent);
     card->setObjectName(objectName);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
-                            .arg(objectName, ThemeColor::panelFill.name(), ThemeColor::cardOutline.name()));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(4);
@@ -120,11 +119,8 @@ QWidget* JobDetailGateView::_productionRecords(const JobDetailGateViewValues& va
 
 QWidget* JobDetailGateView::_completedRun(QWidget* parent, const CompletedRunValues& run)
 {
-    auto* box = new QFrame(parent);
+    auto* box = new RoundedPanel(ThemeColor::cardFill, ThemeColor::boxOutline, 6, parent);
     box->setObjectName(QStringLiteral("completedRunBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#completedRunBox { background: %1; border: 1px solid %2; "
-                                      "border-radius: 6px; }")
-                           .arg(ThemeColor::cardFill.name(), ThemeColor::boxOutline.name()));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(2);

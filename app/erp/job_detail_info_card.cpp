@@ -17,11 +17,9 @@ QString labelled(const char* key, const QString& value)
 } // namespace
 
 JobDetailInfoCard::JobDetailInfoCard(const JobDetailData& data, QWidget* parent)
-    : QFrame(parent)
+    : RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 10, parent)
 {
     setObjectName(QStringLiteral("jobInfoCard"));
-    setStyleSheet(QStringLiteral("QFrame#jobInfoCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                      .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(6);

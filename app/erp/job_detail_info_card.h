@@ -1,15 +1,15 @@
 #pragma once
 
 #include "jobs/job_detail_data.h"
+#include "toolkit/rounded_panel.h"
 
-#include <QFrame>
 #include <QList>
 
 class PlainTextLabel;
 
 // The work order's info card: drawing number, control number, quantity, setup NG, current
 // process and status, values as sent.
-class JobDetailInfoCard : public QFrame {
+class JobDetailInfoCard : public RoundedPanel {
     Q_OBJECT
 public:
     explicit JobDetailInfoCard(const JobDetailData& data, QWidget* parent = nullptr);

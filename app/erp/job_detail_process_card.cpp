@@ -3,6 +3,7 @@
 #include "erp/job_detail_batch_card.h"
 #include "erp/job_detail_gate_view.h"
 #include "l10n/app_text.h"
+#include "toolkit/badge_label.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/theme.h"
@@ -28,11 +29,10 @@ QString piecesLine(const char* key, long long value)
     return appText(key) + kColon + QString::number(value) + QStringLiteral(" PCS");
 }
 
-QFrame* box(QWidget* parent, const char* objectName, const QString& style)
+RoundedPanel* box(QWidget* parent, const char* objectName, const QColor& fill, const QColor& outline)
 {
-    auto* frame = new QFrame(parent);
+    auto* frame = new RoundedPanel(fill, outline, 8, parent);
     frame->setObjectName(QLatin1String(objectName));
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(QLatin1String(objectName), style));
     return frame;
 }
 
@@ -40,7 +40,7 @@ QFrame* box(QWidget* parent, const char* objectName, const QString& style)
 
 JobDetailProcessCard::JobDetailProcessCard(JobDetailProcessCardValues values, bool open, bool canEditBatch,
                                            const QString& materialText, bool materialBusy, QWidget* parent)
-    : QFrame(parent)
+    : RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 10, parent)
     , _values(std::move(values))
     , _open(open)
     , _canEditBatch(canEditBatch)
@@ -48,8 +48,6 @@ JobDetailProcessCard::JobDetailProcessCard(JobDetailProcessCardValues values, bo
     , _materialBusy(materialBusy)
 {
     setObjectName(QStringLiteral("processCard"));
-    setStyleSheet(QStringLiteral("QFrame#processCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                      .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -112,15 +110,15 @@ QWidget* JobDetailProcessCard::_buildHeader()
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(14);
 
-    auto* circle = new QLabel(_values.orderText, header);
+    auto* circle = new BadgeLabel(_values.orderText,
+                                  _values.enabled ? ThemeColor::badgeFill : ThemeColor::mutedBadgeFill, 20, header);
     circle->setObjectName(QStringLiteral("processOrder"));
-    circle->setTextFormat(Qt::PlainText);
     circle->setAlignment(Qt::AlignCenter);
     circle->setFixedSize(40, 40);
-    circle->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 20px; font-weight: bold; }")
-            .arg(_values.enabled ? ThemeColor::badgeFill.name() : ThemeColor::mutedBadgeFill.name(),
-                 _values.enabled ? ThemeColor::badgeText.name() : ThemeColor::disabledText.name()));
+    QFont bold = circle->font();
+    bold.setBold(true);
+    circle->setFont(bold);
+    setTextColor(circle, _values.enabled ? ThemeColor::badgeText : ThemeColor::disabledText);
     row->addWidget(circle, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
@@ -179,8 +177,7 @@ QWidget* JobDetailProcessCard::_buildBody()
 
 void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
 {
-    QFrame* totals = box(body, "processTotals",
-                         QStringLiteral("background: %1; border-radius: 8px;").arg(ThemeColor::panelFill.name()));
+    RoundedPanel* totals = box(body, "processTotals", ThemeColor::panelFill, QColor());
     auto* totalsLayout = new QVBoxLayout(totals);
     totalsLayout->setContentsMargins(12, 10, 12, 10);
     totalsLayout->setSpacing(4);
@@ -226,9 +223,7 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
         layout->addWidget(batchCard);
     }
     if (_values.batches.empty()) {
-        QFrame* empty =
-            box(body, "noBatchRecords",
-                QStringLiteral("border: 1px solid %1; border-radius: 8px;").arg(ThemeColor::boxOutline.name()));
+        RoundedPanel* empty = box(body, "noBatchRecords", QColor(), ThemeColor::boxOutline);
         auto* emptyLayout = new QVBoxLayout(empty);
         emptyLayout->setContentsMargins(12, 12, 12, 12);
         PlainTextLabel* label = plainTextLabel(empty, 14, QFont::Normal, ThemeColor::mutedText);
@@ -285,9 +280,8 @@ void JobDetailProcessCard::_addClosingControls(QWidget* body, QVBoxLayout* layou
     }
     if (_values.banner) {
         const bool temp = _values.banner->tempClosed;
-        QFrame* banner = box(body, "closedBanner",
-                             QStringLiteral("background: %1; border-radius: 8px;")
-                                 .arg(temp ? ThemeColor::warningFill.name() : ThemeColor::successFill.name()));
+        RoundedPanel* banner =
+            box(body, "closedBanner", temp ? ThemeColor::warningFill : ThemeColor::successFill, QColor());
         auto* bannerLayout = new QVBoxLayout(banner);
         bannerLayout->setContentsMargins(14, 12, 14, 12);
         PlainTextLabel* label =
@@ -351,5 +345,5 @@ bool JobDetailProcessCard::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QFrame::eventFilter(watched, event);
+    return RoundedPanel::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "erp/job_detail_process_card_values.h"
+#include "toolkit/rounded_panel.h"
 
-#include <QFrame>
 #include <QString>
 
 #include <vector>
@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 // One expandable card per process step: the header (order, name, status, vendor) opens and
 // closes the body with the totals, the batches, the material block and the closing controls.
-class JobDetailProcessCard : public QFrame {
+class JobDetailProcessCard : public RoundedPanel {
     Q_OBJECT
 public:
     // `open` is the state the card starts in; `materialText` and `materialBusy` fill the

@@ -90,10 +90,8 @@ QStringList quantityLines(const ProductionStageInfo& stage)
 void styleCard(TappableCard* card, bool selected)
 {
     const QColor primary = QColor::fromRgb(kThemeSeedColor);
-    card->setStyleSheet(QStringLiteral("TappableCard { background: %1; border: %2px solid %3; border-radius: 10px; }")
-                            .arg((selected ? ThemeColor::badgeFill : ThemeColor::cardFill).name())
-                            .arg(selected ? 3 : 1)
-                            .arg((selected ? primary : ThemeColor::cardOutline).name()));
+    card->setColors(selected ? ThemeColor::badgeFill : ThemeColor::cardFill,
+                    selected ? primary : ThemeColor::cardOutline, selected ? 3 : 1);
 }
 
 } // namespace
