@@ -1,5 +1,6 @@
 #include "pages/production_abnormal_history_page.h"
 
+#include "base/busy_scope.h"
 #include "base/clock.h"
 #include "base/fire_and_forget.h"
 #include "erp/production_abnormal_card.h"
@@ -241,12 +242,13 @@ QCoro::Task<void> ProductionAbnormalHistoryPage::_openDetail(long long abnormalI
         co_return;
     }
     QPointer<ProductionAbnormalHistoryPage> self(this);
-    _openingDetail = true;
-    co_await appPageRoute(this, new ProductionAbnormalDetailPage(_session, _api, abnormalId));
+    {
+        BusyScope opening(this, _openingDetail);
+        co_await appPageRoute(this, new ProductionAbnormalDetailPage(_session, _api, abnormalId));
+    }
     if (!self) {
         co_return;
     }
-    _openingDetail = false;
     co_await _load();
 }
 

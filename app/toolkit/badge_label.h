@@ -10,8 +10,6 @@ class BadgeLabel : public QLabel {
 public:
     BadgeLabel(const QString& text, const QColor& fill, int radius, QWidget* parent = nullptr);
 
-    QColor fill() const { return _fill; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -20,7 +20,6 @@ public:
 
     void setColors(const QColor& fill, const QColor& outline, int outlineWidth = 1);
     QColor fill() const { return _fill; }
-    QColor outline() const { return _outline; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,19 +6,23 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
-// Starts a session on the scanner and waits for its first failure or picture; the failure's
-// reason, or empty when a picture came.
-QString firstOutcome(CameraScanner& scanner)
+// Starts a session on the scanner and waits for its first failure or picture: the failure's
+// reason, empty when a picture came, none when neither came.
+std::optional<QString> firstOutcome(CameraScanner& scanner)
 {
     std::unique_ptr<CameraScannerController> controller = scanner.createController({BarcodeSymbology::code128});
     QSignalSpy failed(controller.get(), &CameraScannerController::failed);
     QSignalSpy picture(controller.get(), &CameraScannerController::pictureChanged);
     controller->start();
-    [[maybe_unused]] const bool outcome =
-        QTest::qWaitFor([&] { return !failed.isEmpty() || !picture.isEmpty(); }, 5000);
+    const bool came = QTest::qWaitFor([&] { return !failed.isEmpty() || !picture.isEmpty(); }, 5000);
     QCoro::waitFor(controller->dispose());
+    if (!came) {
+        return std::nullopt;
+    }
     return failed.isEmpty() ? QString() : failed.first().first().toString();
 }
 
@@ -66,7 +70,9 @@ private slots:
         const std::unique_ptr<CameraScanner> scanner =
             createModuleCameraScanner(QStringLiteral("no_such_camera_module.so"));
         for (int session = 0; session < 2; ++session) {
-            QVERIFY(firstOutcome(*scanner).contains(QStringLiteral("no_such_camera_module.so")));
+            const std::optional<QString> reason = firstOutcome(*scanner);
+            QVERIFY(reason);
+            QVERIFY2(reason->contains(QStringLiteral("no_such_camera_module.so")), qPrintable(*reason));
         }
     }
 
@@ -81,9 +87,11 @@ private slots:
         const QString path = programModulePath(systemCameraModuleFileName());
         QVERIFY(!path.isEmpty());
         QVERIFY(!QLibrary(path).isLoaded());
-        const QString reason = firstOutcome(*scanner);
+        const std::optional<QString> outcome = firstOutcome(*scanner);
         QVERIFY(QLibrary(path).isLoaded());
-        QVERIFY2(!reason.contains(QStringLiteral("not found")), qPrintable(reason));
+        // A failure (no video input here) or a picture, but from the module.
+        QVERIFY(outcome);
+        QVERIFY2(!outcome->contains(QStringLiteral("not found")), qPrintable(*outcome));
     }
 };
 
