@@ -3,20 +3,28 @@
 #include <QPainter>
 #include <QWidget>
 
-void paintRoundedPanel(QWidget* widget, const QColor& fill, const QColor& outline, int radius, int outlineWidth)
+void paintRoundedRect(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& outline, int radius,
+                      int outlineWidth)
 {
-    QPainter painter(widget);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
     if (!outline.isValid()) {
         painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(QRectF(widget->rect()), radius, radius);
-        return;
+        painter.drawRoundedRect(rect, radius, radius);
+    } else {
+        // The outline lies inside the edge, as a style sheet's border does.
+        const double half = outlineWidth / 2.0;
+        painter.setPen(QPen(outline, outlineWidth));
+        painter.drawRoundedRect(rect.adjusted(half, half, -half, -half), radius - half, radius - half);
     }
-    // The outline lies inside the edge, as a style sheet's border does.
-    const double half = outlineWidth / 2.0;
-    painter.setPen(QPen(outline, outlineWidth));
-    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(half, half, -half, -half), radius - half, radius - half);
+    painter.restore();
+}
+
+void paintRoundedPanel(QWidget* widget, const QColor& fill, const QColor& outline, int radius, int outlineWidth)
+{
+    QPainter painter(widget);
+    paintRoundedRect(painter, QRectF(widget->rect()), fill, outline, radius, outlineWidth);
 }
 
 RoundedPanel::RoundedPanel(const QColor& fill, const QColor& outline, int radius, QWidget* parent)

@@ -3,7 +3,14 @@
 #include <QColor>
 #include <QFrame>
 
+class QPainter;
+class QRectF;
 class QWidget;
+
+// Paints `rect` rounded by `radius`: the fill, then an outline of that width inside the edge.
+// An invalid colour leaves that part out. The painter's pen, brush and hints are left as found.
+void paintRoundedRect(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& outline, int radius,
+                      int outlineWidth = 1);
 
 // Paints the widget's rectangle rounded by `radius`: the fill, then an outline of that width
 // inside the edge. An invalid colour leaves that part out.

@@ -1,8 +1,9 @@
 #include "toolkit/theme.h"
 
+#include "toolkit/tovra_style.h"
+
 #include <QApplication>
 #include <QPalette>
-#include <QStyleFactory>
 
 void applyTovraTheme(QApplication& application)
 {
@@ -12,7 +13,7 @@ void applyTovraTheme(QApplication& application)
     const QColor container = QColor::fromHsl(seed.hslHue(), 120, 235);
     const QColor surface = QColor::fromHsl(seed.hslHue(), 40, 250);
 
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setStyle(new TovraStyle({primary, ThemeColor::disabledFill, ThemeColor::buttonOutline}));
     QPalette palette = application.palette();
     palette.setColor(QPalette::Window, surface);
     palette.setColor(QPalette::Base, Qt::white);
@@ -25,11 +26,4 @@ void applyTovraTheme(QApplication& application)
     palette.setColor(QPalette::Text, ThemeColor::text);
     palette.setColor(QPalette::ButtonText, ThemeColor::text);
     application.setPalette(palette);
-    application.setStyleSheet(
-        QStringLiteral("QPushButton[filled=\"true\"] { background: %1; color: white; border: none; border-radius: 8px;"
-                       " padding: 8px 16px; }"
-                       "QPushButton[filled=\"true\"]:disabled { background: %2; }"
-                       "QPushButton[outlined=\"true\"] { background: transparent; color: %1; border: 1px solid %3;"
-                       " border-radius: 8px; padding: 8px 16px; }")
-            .arg(primary.name(), ThemeColor::disabledFill.name(), ThemeColor::buttonOutline.name()));
 }
