@@ -7,6 +7,7 @@
 #include "base/fire_and_forget.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "navigation/module_home_routes.h"
 #include "navigation/module_navigation_footer.h"
 #include "scan_payload/machine_qr_parser.h"
@@ -30,19 +31,13 @@ AdminMachineQrPage::AdminMachineQrPage(const Session& session, QWidget* parent)
     , _api(session.cookie, session.language)
 {
     setObjectName(QStringLiteral("adminMachineQrPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
     // The desktop's pull-to-refresh.
     QToolButton* refresh = pageRefreshButton(this);
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_load()); });
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{refresh}, true, {}});
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{refresh}, true, {}});
+    _title = frame.bar->titleLabel();
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);

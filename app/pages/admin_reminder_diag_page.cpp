@@ -8,6 +8,7 @@
 #include "base/fire_and_forget.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "navigation/module_navigation_footer.h"
 #include "production/production_overdue_monitor.h"
 #include "production/taipei_time.h"
@@ -66,16 +67,10 @@ AdminReminderDiagPage::AdminReminderDiagPage(const Session& session, TestReminde
     , _showTestReminder(showTestReminder ? std::move(showTestReminder) : TestReminder(showProductionReminderTestDialog))
 {
     setObjectName(QStringLiteral("adminReminderDiagPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{}, true, {}});
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, {}});
+    _title = frame.bar->titleLabel();
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "base/fire_and_forget.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "navigation/module_navigation_footer.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/icons.h"
@@ -128,17 +129,11 @@ EmployeeEditPage::EmployeeEditPage(const Session& session, long long employeeId,
     , _permissionsMode(permissionsMode && employeeId > 0)
 {
     setObjectName(QStringLiteral("employeeEditPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{}, true, NavStep::screen});
-    connect(bar, &AppNavBar::backPressed, this, [this] { _closeWith(false); });
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, NavStep::screen});
+    connect(frame.bar, &AppNavBar::backPressed, this, [this] { _closeWith(false); });
+    _title = frame.bar->titleLabel();
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     _errorView = plainTextLabel(_body, 16, QFont::Normal, QColor(), Qt::AlignCenter);
     _errorView->setObjectName(QStringLiteral("loadError"));
     _body->addWidget(_errorView);

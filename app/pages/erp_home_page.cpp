@@ -7,6 +7,7 @@
 #include "erp/erp_nav_footer.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "navigation/module_home_routes.h"
 #include "pages/create_job_page.h"
 #include "pages/photo_job_page.h"
@@ -33,21 +34,12 @@ ErpHomePage::ErpHomePage(const Session& session, QWidget* parent)
     , _session(session)
 {
     setObjectName(QStringLiteral("erpHomePage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
     // Refreshing loads the texts again while the menu stays.
     QToolButton* refresh = pageRefreshButton(this);
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_loadTexts()); });
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{refresh}, true, {}});
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
-
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-
-    _body->addWidget(pageProgressView(_body));
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{refresh}, true, {}});
+    _title = frame.bar->titleLabel();
+    _body = frame.body;
 
     auto* columnWidget = new QWidget;
     _column = new QVBoxLayout(columnWidget);

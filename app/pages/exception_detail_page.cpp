@@ -11,6 +11,7 @@
 #include "l10n/display_name.h"
 #include "machines/machine_catalog.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "navigation/module_navigation_footer.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
@@ -45,16 +46,10 @@ ExceptionDetailPage::ExceptionDetailPage(ExceptionApi api, QString ngType, long 
     , _id(id)
 {
     setObjectName(QStringLiteral("exceptionDetailPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{}, true});
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true});
+    _title = frame.bar->titleLabel();
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     _column = new QWidget;
     auto* layout = new QVBoxLayout(_column);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include "l10n/app_text.h"
 #include "machines/machine_catalog.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "pages/exception_list_page.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
@@ -33,18 +34,12 @@ ExceptionHomePage::ExceptionHomePage(const Session& session, QWidget* parent)
     , _language(session.language)
 {
     setObjectName(QStringLiteral("exceptionHomePage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
     QToolButton* refresh = pageRefreshButton(this);
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_load()); });
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{refresh}, true});
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{refresh}, true});
+    _title = frame.bar->titleLabel();
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);

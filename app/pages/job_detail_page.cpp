@@ -9,6 +9,7 @@
 #include "l10n/app_text.h"
 #include "machines/machine_catalog.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "pages/production_qty_edit_opener.h"
 #include "production/production_language_keys.h"
 #include "toolkit/page_frame.h"
@@ -74,20 +75,15 @@ JobDetailPage::JobDetailPage(QString controlNo, const Session& session, QWidget*
     , _session(session)
 {
     setObjectName(QStringLiteral("jobDetailPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
 
     // Refreshing reloads without the loading state.
     QToolButton* refresh = pageRefreshButton(this);
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_loadJobDetail(false)); });
-    AppNavBar* bar = appNavBar(this, _controlNo, AppNavBarOptions{{refresh}, false, NavStep::screen});
-    connect(bar, &AppNavBar::backPressed, this, &JobDetailPage::_popJobDetail);
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame =
+        loadingScreenFrame(this, _controlNo, AppNavBarOptions{{refresh}, false, NavStep::screen});
+    connect(frame.bar, &AppNavBar::backPressed, this, &JobDetailPage::_popJobDetail);
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     _column = new QWidget;
     _column->setObjectName(QStringLiteral("jobDetailColumn"));
     new QVBoxLayout(_column);

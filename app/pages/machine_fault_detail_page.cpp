@@ -12,6 +12,7 @@
 #include "machine_fault_ui/photo_zoom_dialog.h"
 #include "machines/machine_catalog.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "navigation/module_navigation_footer.h"
 #include "platform_ui/stats_xlsx_save.h"
 #include "production/production_reminder_refresh.h"
@@ -61,16 +62,10 @@ MachineFaultDetailPage::MachineFaultDetailPage(const Session& session, long long
     , _api(session.cookie, session.language)
 {
     setObjectName(QStringLiteral("machineFaultDetailPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{}, true, NavStep::standard});
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, NavStep::standard});
+    _title = frame.bar->titleLabel();
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);

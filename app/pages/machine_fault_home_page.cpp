@@ -5,6 +5,7 @@
 #include "machine_fault/machine_fault_view_values.h"
 #include "machine_fault_ui/machine_fault_card.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "navigation/module_navigation_footer.h"
 #include "pages/machine_fault_machine_history_page.h"
 #include "pages/machine_fault_time_page.h"
@@ -47,16 +48,10 @@ MachineFaultHomePage::MachineFaultHomePage(const Session& session, QWidget* pare
     : MachineFaultListPage(session, parent)
 {
     setObjectName(QStringLiteral("machineFaultHomePage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{}, true, NavStep::standard});
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, NavStep::standard});
+    _title = frame.bar->titleLabel();
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "machine_fault_ui/machine_fault_card.h"
 #include "machines/machine_catalog.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "navigation/module_navigation_footer.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
@@ -37,16 +38,10 @@ MachineFaultMachineHistoryPage::MachineFaultMachineHistoryPage(const Session& se
     : MachineFaultListPage(session, parent)
 {
     setObjectName(QStringLiteral("machineFaultMachineHistoryPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{}, true, NavStep::standard});
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, NavStep::standard});
+    _title = frame.bar->titleLabel();
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);

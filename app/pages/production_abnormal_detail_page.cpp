@@ -5,6 +5,7 @@
 #include "erp/production_abnormal_correction_dialog.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "production/production_abnormal_reasons.h"
 #include "production/production_abnormal_record.h"
 #include "toolkit/icons.h"
@@ -36,21 +37,17 @@ ProductionAbnormalDetailPage::ProductionAbnormalDetailPage(const Session& sessio
     , _abnormalId(abnormalId)
 {
     setObjectName(QStringLiteral("productionAbnormalDetailPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
     _editButton = new QToolButton(this);
     _editButton->setObjectName(QStringLiteral("editButton"));
     _editButton->setIcon(toolkitIcon(ToolkitIcon::Edit));
     _editButton->setIconSize(QSize(24, 24));
     _editButton->setAutoRaise(true);
     connect(_editButton, &QToolButton::clicked, this, [this] { fireAndForget(_edit()); });
-    _bar = appNavBar(this, QString(), AppNavBarOptions{{_editButton}, true, NavStep::standard});
-    outer->addWidget(_bar);
+    const LoadingScreenFrame frame =
+        loadingScreenFrame(this, QString(), AppNavBarOptions{{_editButton}, true, NavStep::standard});
+    _bar = frame.bar;
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);

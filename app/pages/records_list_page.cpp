@@ -10,6 +10,7 @@
 #include "jobs/records_requests.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "pages/job_detail_page.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
@@ -43,20 +44,15 @@ RecordsListPage::RecordsListPage(const Session& session, QString type, QString p
     , _process(std::move(process))
 {
     setObjectName(QStringLiteral("recordsListPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
 
     QToolButton* refresh = pageRefreshButton(this);
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_loadJobs(false)); });
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{refresh}, true, NavStep::screen});
-    connect(bar, &AppNavBar::backPressed, this, &RecordsListPage::_popWithChangeFlag);
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame =
+        loadingScreenFrame(this, QString(), AppNavBarOptions{{refresh}, true, NavStep::screen});
+    connect(frame.bar, &AppNavBar::backPressed, this, &RecordsListPage::_popWithChangeFlag);
+    _title = frame.bar->titleLabel();
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     _column = new QWidget;
     _column->setObjectName(QStringLiteral("recordsListColumn"));
     new QVBoxLayout(_column);

@@ -8,6 +8,7 @@
 #include "jobs/record_categories.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "pages/records_list_page.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
@@ -43,19 +44,14 @@ RecordsPage::RecordsPage(const Session& session, QWidget* parent)
     for (const RecordCategory& category : recordCategories()) {
         _counts.insert(category.key, 0);
     }
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
 
     QToolButton* refresh = pageRefreshButton(this);
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_loadCounts(false)); });
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{refresh}, true, NavStep::standard});
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame =
+        loadingScreenFrame(this, QString(), AppNavBarOptions{{refresh}, true, NavStep::standard});
+    _title = frame.bar->titleLabel();
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
 
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);

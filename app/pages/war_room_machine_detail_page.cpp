@@ -3,6 +3,7 @@
 #include "base/fire_and_forget.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "production/production_abnormal_reasons.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
@@ -53,18 +54,12 @@ WarRoomMachineDetailPage::WarRoomMachineDetailPage(WarRoomApi api, QString machi
     , _lang(std::move(lang))
 {
     setObjectName(QStringLiteral("warRoomMachineDetailPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
     QToolButton* refresh = pageRefreshButton(this);
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_load()); });
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{refresh}, true});
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{refresh}, true});
+    _title = frame.bar->titleLabel();
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "erp/back_to_system_home_button.h"
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
+#include "navigation/loading_screen_frame.h"
 #include "pages/war_room_machine_detail_page.h"
 #include "toolkit/icons.h"
 #include "toolkit/page_frame.h"
@@ -50,18 +51,12 @@ WarRoomPage::WarRoomPage(const Session& session, QWidget* parent)
     , _lang(session.language)
 {
     setObjectName(QStringLiteral("warRoomPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
     _refresh = pageRefreshButton(this);
     connect(_refresh, &QToolButton::clicked, this, [this] { fireAndForget(_load()); });
-    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{_refresh}, true});
-    _title = bar->titleLabel();
-    outer->addWidget(bar);
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{_refresh}, true});
+    _title = frame.bar->titleLabel();
 
-    _body = new QStackedWidget(this);
-    outer->addWidget(_body, 1);
-    _body->addWidget(pageProgressView(_body));
+    _body = frame.body;
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -42,7 +42,8 @@ int differingPixels(const QImage& a, const QImage& b, int radius)
             const QColor p = a.pixelColor(x, y);
             const QColor q = b.pixelColor(x, y);
             if (!corner
-                && (qAbs(p.red() - q.red()) > 24 || qAbs(p.green() - q.green()) > 24 || qAbs(p.blue() - q.blue()) > 24)) {
+                && (qAbs(p.red() - q.red()) > 24 || qAbs(p.green() - q.green()) > 24
+                    || qAbs(p.blue() - q.blue()) > 24)) {
                 ++found;
             }
         }
