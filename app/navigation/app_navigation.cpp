@@ -186,11 +186,10 @@ PlainTextLabel* AppNavBar::titleLabel() const
 
 AppNavBar* appNavBar(QWidget* context, const QString& title, AppNavBarOptions options)
 {
-    auto* label = new PlainTextLabel;
+    PlainTextLabel* label = plainTextLabel(nullptr, 20, QFont::Medium);
     label->setWordWrap(false);
     label->setText(title);
     label->setObjectName(QStringLiteral("navTitle"));
-    label->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 500;"));
     return appNavBar(context, label, std::move(options));
 }
 

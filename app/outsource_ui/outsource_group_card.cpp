@@ -1,7 +1,9 @@
 #include "outsource_ui/outsource_group_card.h"
 
 #include "l10n/app_text.h"
+#include "toolkit/badge_label.h"
 #include "toolkit/icons.h"
+#include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/theme.h"
 
@@ -21,13 +23,15 @@ QLabel* iconLabel(QWidget* parent, ToolkitIcon icon, const QColor& color)
 
 QLabel* countBadge(QWidget* parent, std::size_t count)
 {
-    auto* badge = new QLabel(QString::number(count), parent);
+    auto* badge = new BadgeLabel(QString::number(count), ThemeColor::badgeFill, 10, parent);
     badge->setObjectName(QStringLiteral("groupCount"));
     badge->setAlignment(Qt::AlignCenter);
     badge->setMinimumWidth(28);
-    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 2px 8px;"
-                                        " font-weight: bold; }")
-                             .arg(ThemeColor::badgeFill.name(), ThemeColor::badgeText.name()));
+    badge->setContentsMargins(8, 2, 8, 2);
+    QFont bold = badge->font();
+    bold.setBold(true);
+    badge->setFont(bold);
+    setTextColor(badge, ThemeColor::badgeText);
     return badge;
 }
 

@@ -9,12 +9,10 @@
 
 WarRoomHistoryEntry::WarRoomHistoryEntry(ToolkitIcon icon, const QColor& iconColor, const QString& title,
                                          const QString& subtitle, QWidget* parent)
-    : QFrame(parent)
+    : RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 12, parent)
     , _icon(icon)
 {
     setObjectName(QStringLiteral("historyEntry"));
-    setStyleSheet(QStringLiteral("QFrame#historyEntry { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                      .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(16);

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "toolkit/icons.h"
+#include "toolkit/rounded_panel.h"
 
 #include <QColor>
-#include <QFrame>
 #include <QString>
 
 // A card of the machine detail's recent lists: a coloured icon, a bold title and a two-line
 // subtitle.
-class WarRoomHistoryEntry : public QFrame {
+class WarRoomHistoryEntry : public RoundedPanel {
     Q_OBJECT
 public:
     WarRoomHistoryEntry(ToolkitIcon icon, const QColor& iconColor, const QString& title, const QString& subtitle,
