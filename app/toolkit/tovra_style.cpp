@@ -56,27 +56,16 @@ void TovraStyle::drawControl(ControlElement element, const QStyleOption* option,
                              const QWidget* widget) const
 {
     const ButtonKind kind = buttonKind(widget);
-    if (kind == ButtonKind::other) {
+    if (element != CE_PushButtonBevel || kind == ButtonKind::other) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
-    switch (element) {
-    case CE_PushButtonBevel:
-        if (kind == ButtonKind::filled) {
-            const bool enabled = option->state & State_Enabled;
-            paintRoundedRect(*painter, QRectF(option->rect), enabled ? _colors.primary : _colors.disabledFill, QColor(),
-                             kRadius);
-        } else {
-            paintRoundedRect(*painter, QRectF(option->rect), QColor(), _colors.outline, kRadius);
-        }
-        return;
-    case CE_PushButtonLabel:
-        // Fusion's label draws a disabled text greyed; these buttons keep theirs.
-        QCommonStyle::drawControl(element, option, painter, widget);
-        return;
-    default:
-        QProxyStyle::drawControl(element, option, painter, widget);
-        return;
+    if (kind == ButtonKind::filled) {
+        const bool enabled = option->state & State_Enabled;
+        paintRoundedRect(*painter, QRectF(option->rect), enabled ? _colors.primary : _colors.disabledFill, QColor(),
+                         kRadius);
+    } else {
+        paintRoundedRect(*painter, QRectF(option->rect), QColor(), _colors.outline, kRadius);
     }
 }
 

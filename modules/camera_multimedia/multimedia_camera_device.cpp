@@ -60,19 +60,22 @@ public:
                                  onFailure(text);
                              }
                          });
-        QObject::connect(_camera.get(), &QCamera::activeChanged, context, [this, onFailure](bool active) {
+        // The deliveries are queued to the context's thread and may come after this device is
+        // gone: they read the shared flag, not the device.
+        QObject::connect(_camera.get(), &QCamera::activeChanged, context, [stopped = _stopped, onFailure](bool active) {
             // A camera that goes away while in use (unplugged, taken by another program).
-            if (!active && !_stopped) {
+            if (!active && !*stopped) {
                 onFailure(QStringLiteral("camera stopped"));
             }
         });
         // The sink may deliver on a thread of the media backend: the context object queues it
         // to its own thread.
-        QObject::connect(&_sink, &QVideoSink::videoFrameChanged, context, [this, onFrame](const QVideoFrame& frame) {
-            if (!_stopped) {
-                onFrame(frame.toImage());
-            }
-        });
+        QObject::connect(&_sink, &QVideoSink::videoFrameChanged, context,
+                         [stopped = _stopped, onFrame](const QVideoFrame& frame) {
+                             if (!*stopped) {
+                                 onFrame(frame.toImage());
+                             }
+                         });
         _session.setCamera(_camera.get());
         _session.setVideoSink(&_sink);
         _camera->start();
@@ -80,7 +83,7 @@ public:
 
     void stop() override
     {
-        _stopped = true;
+        *_stopped = true;
         if (_camera) {
             _camera->stop();
         }
@@ -90,7 +93,7 @@ private:
     // Lets the device go (its light goes off): the session drops it, then it is destroyed.
     void _release()
     {
-        _stopped = true;
+        *_stopped = true;
         _sink.disconnect();
         _session.setVideoSink(nullptr);
         _session.setCamera(nullptr);
@@ -104,7 +107,7 @@ private:
     QMediaCaptureSession _session;
     QVideoSink _sink;
     std::unique_ptr<QCamera> _camera;
-    bool _stopped = false;
+    std::shared_ptr<bool> _stopped = std::make_shared<bool>(false);
 };
 
 } // namespace

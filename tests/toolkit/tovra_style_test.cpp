@@ -117,7 +117,7 @@ private slots:
         const QImage b = drawn(styleHost, styleButton->geometry());
         QCOMPARE(b.size(), a.size());
         const int differing = differingPixels(a, b, 8);
-        QVERIFY2(differing <= 4, qPrintable(QString::number(differing)));
+        QCOMPARE(differing, 0);
     }
 
     // Buttons that are neither are Fusion's.
