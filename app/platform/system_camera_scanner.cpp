@@ -1,6 +1,7 @@
 #include "platform/system_camera_scanner.h"
 
 #include "platform/camera_device.h"
+#include "platform/camera_frame_converter.h"
 #include "platform/camera_frame_decoder.h"
 #include "platform/frame_analysing_camera_controller.h"
 #include "platform/program_modules.h"
@@ -38,6 +39,8 @@ public:
         : FrameAnalysingCameraController(std::move(symbologies))
         , _module(std::move(module))
     {
+        connect(&_converter, &CameraFrameConverter::converted, this,
+                [this](const QImage& picture) { deliverFrame(picture); });
     }
 
     void start() override
@@ -51,12 +54,14 @@ public:
         }
         _device.reset(_module.create());
         _device->start(
-            this, kCameraAnalysisMaxSide, [this](const QImage& frame) { deliverFrame(frame); },
+            this, kCameraAnalysisMaxSide, [this](CameraFrame frame) { _converter.offer(std::move(frame)); },
             [this](const QString& reason) { reportFailure(reason); });
     }
 
     QCoro::Task<void> stop() override
     {
+        // No picture after the stop, also of a frame still being converted.
+        _converter.dispose();
         if (_device) {
             _device->stop();
         }
@@ -66,12 +71,14 @@ public:
     QCoro::Task<void> dispose() override
     {
         stopReporting();
+        _converter.dispose();
         _device.reset();
         co_return;
     }
 
 private:
     CameraModule _module;
+    CameraFrameConverter _converter;
     std::unique_ptr<CameraDevice> _device;
 };
 

@@ -35,7 +35,7 @@ class MultimediaCameraDevice final : public CameraDevice {
 public:
     ~MultimediaCameraDevice() override { _release(); }
 
-    void start(QObject* context, int maxSide, std::function<void(const QImage&)> onFrame,
+    void start(QObject* context, int maxSide, std::function<void(CameraFrame)> onFrame,
                std::function<void(const QString&)> onFailure) override
     {
         if (_camera) {
@@ -73,7 +73,7 @@ public:
         QObject::connect(&_sink, &QVideoSink::videoFrameChanged, context,
                          [stopped = _stopped, onFrame](const QVideoFrame& frame) {
                              if (!*stopped) {
-                                 onFrame(frame.toImage());
+                                 onFrame([frame] { return frame.toImage(); });
                              }
                          });
         _session.setCamera(_camera.get());
