@@ -164,6 +164,8 @@ private slots:
         auto* page = scene.open(new EmployeesPage(adminSession(), QStringLiteral("admin_people"), false));
         QTRY_COMPARE(shownNamed(page, QStringLiteral("employeeCard")).size(), 4);
         const auto openFirstAndPop = [&](const QVariant& result) {
+            // A reload rebuilds the list: its cards are waited for.
+            QTRY_COMPARE(shownNamed(page, QStringLiteral("employeeCard")).size(), 4);
             QTest::mouseClick(shownNamed(page, QStringLiteral("employeeCard")).first(), Qt::LeftButton);
             QTRY_VERIFY(qobject_cast<EmployeeEditPage*>(scene.navigator.topPage()));
             scene.navigator.pop(result);

@@ -65,7 +65,8 @@ private slots:
         QCOMPARE(SnackBar::visibleText(&scene.navigator), appText("setup_resume_success"));
         scene.shoot(QStringLiteral("field_work_stand_in_lathe_02_resumed.png"));
 
-        QVERIFY(scene.button("continueOccupiedWork"));
+        // Shown once the page has laid out its new state.
+        QTRY_VERIFY(scene.button("continueOccupiedWork"));
         scene.button("continueOccupiedWork")->click();
         QTRY_VERIFY(qobject_cast<SetupStagePage*>(scene.navigator.topPage()));
         QTest::qWait(150);

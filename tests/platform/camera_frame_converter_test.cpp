@@ -61,8 +61,9 @@ private slots:
         QVERIFY(held->thread != QThread::currentThread());
         QVERIFY(!later->ran);
 
+        // A quick conversion may be back before offer() returns.
         QVERIFY(converter.offer(later->frame(400)));
-        QVERIFY(converted.wait(2000));
+        QTRY_COMPARE(converted.size(), 2);
         QCOMPARE(converted.last().first().value<QImage>().width(), 400);
     }
 
@@ -97,8 +98,7 @@ private slots:
         QImage good(50, 10, QImage::Format_RGB32);
         good.fill(Qt::gray);
         QVERIFY(offerUntilTaken([good] { return good; }));
-        QVERIFY(converted.wait(2000));
-        QCOMPARE(converted.size(), 1);
+        QTRY_COMPARE(converted.size(), 1);
         QCOMPARE(converted.first().first().value<QImage>().width(), 50);
     }
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -22,6 +23,22 @@ void prepareTestPlatform()
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
 }
+
+namespace {
+
+// What a class's tests started and left pending (a zero-delay pause, a worker's result) runs to
+// its end before the next class: the coroutines waiting for it then find their objects gone and
+// finish, instead of outliving the process as leaks.
+void finishPendingWork()
+{
+    constexpr int kPasses = 3;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        QThreadPool::globalInstance()->waitForDone(5000);
+        QTest::qWait(10);
+    }
+}
+
+} // namespace
 
 int runRegisteredTests(int argc, char** argv)
 {
@@ -45,6 +62,8 @@ int runRegisteredTests(int argc, char** argv)
         found = true;
         std::unique_ptr<QObject> test = factory();
         failures += QTest::qExec(test.get(), arguments);
+        test.reset();
+        finishPendingWork();
     }
     if (!onlyClass.isEmpty() && !found) {
         std::fprintf(stderr, "No test class %s here; the classes are:\n", qPrintable(onlyClass));
