@@ -252,6 +252,7 @@ private slots:
         const auto rows = [page] {
             return shownNamed<EmployeeLanguageRow>(page, QStringLiteral("employeeLanguageRow"));
         };
+        QTRY_COMPARE(rows().size(), 4);
         const QList<EmployeeLanguageRow*> before = rows();
         emit before[0]->selector()->activated(1);
         emit before[1]->selector()->activated(1);
