@@ -2,6 +2,7 @@
 // The application against the stand-in at URL, linked as the shipped client is (no test or
 // server libraries): first frame, sign-in, the 30×200 order opened, refreshed and left; memory
 // and the longest UI-thread stall.
+#include "base/large_allocations.h"
 #include "bench_probe.h"
 #include "large_order.h"
 #include "main/platform_services.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
     const QString serverUrl = QString::fromLocal8Bit(argv[1]);
     qputenv("TOVRA_SERVER_URL", serverUrl.toUtf8());
     // As host/main.cpp starts the client.
+    giveLargeAllocationsBack();
     QApplication application(argc, argv);
     setTovraApplicationIdentity();
     // The shipped client's services (and with them its libraries); not its overdue reminders,

@@ -1,5 +1,6 @@
 #include "host_startup.h"
 
+#include "base/large_allocations.h"
 #include "host_platform.h"
 #include "main/window_placement.h"
 #include "platform/font_source.h"
@@ -10,6 +11,7 @@
 
 int runHost(HostPlatform& platform, int& argc, char** argv, const HostStartup& startup)
 {
+    giveLargeAllocationsBack();
     platform.attachConsole();
     // Declared first so that it is left last, after the application is gone.
     const std::unique_ptr<HostPlatform::Scope> comApartment = platform.enterComApartment();

@@ -1,7 +1,8 @@
 #include "toolkit/navigator.h"
 
+#include "toolkit/page_fade_effect.h"
+
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
@@ -37,7 +38,7 @@ QPointer<Navigator> gAppNavigator;
 QAbstractAnimation* fadeAndSlide(QWidget* page, int durationMs, std::pair<qreal, qreal> opacity,
                                  std::pair<QPoint, QPoint> position, QEasingCurve::Type slideCurve)
 {
-    auto* effect = new QGraphicsOpacityEffect(page);
+    auto* effect = new PageFadeEffect(page);
     effect->setOpacity(opacity.first);
     page->setGraphicsEffect(effect);
     auto* group = new QParallelAnimationGroup(page);

@@ -1,0 +1,97 @@
+#include "support/test_registry.h"
+#include "toolkit/page_fade_effect.h"
+
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+QWidget* filled(QWidget* parent, const QColor& colour, const QRect& geometry)
+{
+    auto* widget = new QWidget(parent);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+bool near(const QColor& drawn, const QColor& expected)
+{
+    return qAbs(drawn.red() - expected.red()) <= 3 && qAbs(drawn.green() - expected.green()) <= 3
+           && qAbs(drawn.blue() - expected.blue()) <= 3;
+}
+
+} // namespace
+
+class PageFadeEffectTest : public QObject {
+    Q_OBJECT
+private slots:
+    // A red page with a blue child on a white window: the page and its children are drawn
+    // together at the effect's opacity, over what lies beneath.
+    void drawsThePageWithItsChildrenAtItsOpacity_data()
+    {
+        QTest::addColumn<qreal>("opacity");
+        QTest::addColumn<QColor>("page");
+        QTest::addColumn<QColor>("child");
+        QTest::newRow("hidden") << 0.0 << QColor(255, 255, 255) << QColor(255, 255, 255);
+        QTest::newRow("a quarter") << 0.25 << QColor(255, 191, 191) << QColor(191, 191, 255);
+        QTest::newRow("half") << 0.5 << QColor(255, 128, 128) << QColor(128, 128, 255);
+        QTest::newRow("whole") << 1.0 << QColor(255, 0, 0) << QColor(0, 0, 255);
+        QTest::newRow("beyond whole") << 1.5 << QColor(255, 0, 0) << QColor(0, 0, 255);
+        QTest::newRow("below hidden") << -0.5 << QColor(255, 255, 255) << QColor(255, 255, 255);
+    }
+    void drawsThePageWithItsChildrenAtItsOpacity()
+    {
+        QFETCH(qreal, opacity);
+        QFETCH(QColor, page);
+        QFETCH(QColor, child);
+        QWidget window;
+        window.resize(200, 120);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        QWidget* pageWidget = filled(&window, Qt::red, QRect(20, 10, 160, 100));
+        filled(pageWidget, Qt::blue, QRect(100, 50, 40, 30));
+        auto* effect = new PageFadeEffect(pageWidget);
+        pageWidget->setGraphicsEffect(effect);
+        effect->setOpacity(opacity);
+        QCOMPARE(effect->opacity(), std::clamp(opacity, 0.0, 1.0));
+
+        const QImage drawn = window.grab().toImage();
+        QVERIFY2(near(drawn.pixelColor(5, 5), Qt::white), "outside the page");
+        QVERIFY2(near(drawn.pixelColor(40, 30), page), qPrintable(drawn.pixelColor(40, 30).name()));
+        QVERIFY2(near(drawn.pixelColor(130, 70), child), qPrintable(drawn.pixelColor(130, 70).name()));
+    }
+
+    // Frame after frame of a fade the page follows its changes, at the new opacity.
+    void laterFramesShowThePageAsItIsThen()
+    {
+        QWidget window;
+        window.resize(100, 100);
+        QPalette under = window.palette();
+        under.setColor(QPalette::Window, Qt::white);
+        window.setPalette(under);
+        window.setAutoFillBackground(true);
+        QWidget* pageWidget = filled(&window, Qt::red, QRect(0, 0, 100, 100));
+        auto* effect = new PageFadeEffect(pageWidget);
+        pageWidget->setGraphicsEffect(effect);
+        effect->setOpacity(0.5);
+        QVERIFY(near(window.grab().toImage().pixelColor(50, 50), QColor(255, 128, 128)));
+
+        QPalette palette = pageWidget->palette();
+        palette.setColor(QPalette::Window, Qt::green);
+        pageWidget->setPalette(palette);
+        under.setColor(QPalette::Window, Qt::black);
+        window.setPalette(under);
+        effect->setOpacity(1.0);
+        QVERIFY(near(window.grab().toImage().pixelColor(50, 50), QColor(0, 255, 0)));
+        effect->setOpacity(0.5);
+        QVERIFY(near(window.grab().toImage().pixelColor(50, 50), QColor(0, 128, 0)));
+    }
+};
+
+TOVRA_TEST(PageFadeEffectTest)
+#include "page_fade_effect_test.moc"
