@@ -1,5 +1,6 @@
 #include "toolkit/navigator.h"
 
+#include "toolkit/leaving_page_snapshot.h"
 #include "toolkit/page_fade_effect.h"
 
 #include <QEasingCurve>
@@ -33,20 +34,18 @@ struct RouteResult {
 bool gAnimations = true;
 QPointer<Navigator> gAppNavigator;
 
-// A page's route transition: it fades between two opacities while it slides between two
-// positions. Not started; the caller connects to its end first.
-QAbstractAnimation* fadeAndSlide(QWidget* page, int durationMs, std::pair<qreal, qreal> opacity,
+// A route transition: `widget` slides between two positions while `fading` goes between two
+// opacities (its "opacity" property). Not started; the caller connects to its end first.
+QAbstractAnimation* fadeAndSlide(QWidget* widget, QObject* fading, int durationMs, std::pair<qreal, qreal> opacity,
                                  std::pair<QPoint, QPoint> position, QEasingCurve::Type slideCurve)
 {
-    auto* effect = new PageFadeEffect(page);
-    effect->setOpacity(opacity.first);
-    page->setGraphicsEffect(effect);
-    auto* group = new QParallelAnimationGroup(page);
-    auto* fade = new QPropertyAnimation(effect, "opacity", group);
+    fading->setProperty("opacity", opacity.first);
+    auto* group = new QParallelAnimationGroup(widget);
+    auto* fade = new QPropertyAnimation(fading, "opacity", group);
     fade->setDuration(durationMs);
     fade->setStartValue(opacity.first);
     fade->setEndValue(opacity.second);
-    auto* slide = new QPropertyAnimation(page, "pos", group);
+    auto* slide = new QPropertyAnimation(widget, "pos", group);
     slide->setDuration(durationMs);
     slide->setStartValue(position.first);
     slide->setEndValue(position.second);
@@ -253,10 +252,9 @@ void Navigator::_removeTop(const QVariant& result, bool animated)
     if (route.page) {
         if (animated && gAnimations && !_routes.empty()) {
             _animateOut(route.page);
-        } else {
-            route.page->hide();
-            route.page->deleteLater();
         }
+        route.page->hide();
+        route.page->deleteLater();
     }
     _finishWait(route, result);
 }
@@ -283,8 +281,11 @@ void Navigator::_resumeWaits()
 
 void Navigator::_animateIn(QWidget* page)
 {
+    // The page fades in on the navigator's own background; the pages below are hidden.
+    auto* effect = new PageFadeEffect(page, palette().brush(QPalette::Window));
+    page->setGraphicsEffect(effect);
     QAbstractAnimation* transition = fadeAndSlide(
-        page, kForwardMs, {0.0, 1.0}, {QPoint(int(width() * 0.06), 0), QPoint(0, 0)}, QEasingCurve::OutCubic);
+        page, effect, kForwardMs, {0.0, 1.0}, {QPoint(int(width() * 0.06), 0), QPoint(0, 0)}, QEasingCurve::OutCubic);
     QPointer<QWidget> guard(page);
     connect(transition, &QAbstractAnimation::finished, page, [guard] {
         if (guard) {
@@ -296,10 +297,12 @@ void Navigator::_animateIn(QWidget* page)
 
 void Navigator::_animateOut(QWidget* page)
 {
-    page->setEnabled(false);
+    // Its picture fades out in its place; the page itself goes at once.
+    auto* snapshot = new LeavingPageSnapshot(page, this);
     // Played backwards: the ease-out curve read from its end.
-    QAbstractAnimation* transition = fadeAndSlide(
-        page, kReverseMs, {1.0, 0.0}, {QPoint(0, 0), QPoint(int(width() * 0.06), 0)}, QEasingCurve::InCubic);
-    connect(transition, &QAbstractAnimation::finished, page, &QObject::deleteLater);
+    QAbstractAnimation* transition =
+        fadeAndSlide(snapshot, snapshot, kReverseMs, {1.0, 0.0}, {QPoint(0, 0), QPoint(int(width() * 0.06), 0)},
+                     QEasingCurve::InCubic);
+    connect(transition, &QAbstractAnimation::finished, snapshot, &QObject::deleteLater);
     transition->start(QAbstractAnimation::DeleteWhenStopped);
 }

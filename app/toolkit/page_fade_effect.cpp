@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
-PageFadeEffect::PageFadeEffect(QWidget* page)
+PageFadeEffect::PageFadeEffect(QWidget* page, QBrush backdrop)
     : QGraphicsEffect(page)
     , _page(page)
+    , _backdrop(std::move(backdrop))
 {
 }
 
@@ -27,6 +28,7 @@ void PageFadeEffect::draw(QPainter* painter)
         drawSource(painter);
         return;
     }
+    painter->fillRect(_page->rect(), _backdrop);
     if (_opacity <= 0.0) {
         return;
     }

@@ -1,8 +1,11 @@
 #include "support/test_registry.h"
 #include "toolkit/page_fade_effect.h"
 
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,10 +20,18 @@ QWidget* filled(QWidget* parent, const QColor& colour, const QRect& geometry)
     return widget;
 }
 
+void setBackground(QWidget& window, const QColor& colour)
+{
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, colour);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+}
+
 bool near(const QColor& drawn, const QColor& expected)
 {
     return qAbs(drawn.red() - expected.red()) <= 3 && qAbs(drawn.green() - expected.green()) <= 3
-           && qAbs(drawn.blue() - expected.blue()) <= 3;
+        && qAbs(drawn.blue() - expected.blue()) <= 3;
 }
 
 } // namespace
@@ -29,7 +40,7 @@ class PageFadeEffectTest : public QObject {
     Q_OBJECT
 private slots:
     // A red page with a blue child on a white window: the page and its children are drawn
-    // together at the effect's opacity, over what lies beneath.
+    // together at the effect's opacity, over the backdrop.
     void drawsThePageWithItsChildrenAtItsOpacity_data()
     {
         QTest::addColumn<qreal>("opacity");
@@ -49,13 +60,10 @@ private slots:
         QFETCH(QColor, child);
         QWidget window;
         window.resize(200, 120);
-        QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        window.setPalette(palette);
-        window.setAutoFillBackground(true);
+        setBackground(window, Qt::white);
         QWidget* pageWidget = filled(&window, Qt::red, QRect(20, 10, 160, 100));
         filled(pageWidget, Qt::blue, QRect(100, 50, 40, 30));
-        auto* effect = new PageFadeEffect(pageWidget);
+        auto* effect = new PageFadeEffect(pageWidget, Qt::white);
         pageWidget->setGraphicsEffect(effect);
         effect->setOpacity(opacity);
         QCOMPARE(effect->opacity(), std::clamp(opacity, 0.0, 1.0));
@@ -66,17 +74,40 @@ private slots:
         QVERIFY2(near(drawn.pixelColor(130, 70), child), qPrintable(drawn.pixelColor(130, 70).name()));
     }
 
+    // A page without a background of its own and an opaque child: Qt paints nothing beneath
+    // the child, so the page must come in over its backdrop there too, not over black. Checked
+    // on screen as well as in a copy, which Qt draws along another path.
+    void fadesInOverTheBackdropAlsoBeneathOpaqueChildren()
+    {
+        QWidget window;
+        window.resize(200, 120);
+        setBackground(window, Qt::white);
+        auto* pageWidget = new QWidget(&window);
+        pageWidget->setGeometry(0, 0, 200, 120);
+        filled(pageWidget, Qt::blue, QRect(100, 50, 40, 30));
+        auto* effect = new PageFadeEffect(pageWidget, Qt::white);
+        pageWidget->setGraphicsEffect(effect);
+        effect->setOpacity(0.5);
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.repaint();
+        const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
+        for (const QImage& drawn : {window.grab().toImage(), onScreen}) {
+            QVERIFY2(near(drawn.pixelColor(20, 20), Qt::white), qPrintable(drawn.pixelColor(20, 20).name()));
+            QVERIFY2(near(drawn.pixelColor(120, 60), QColor(128, 128, 255)),
+                     qPrintable(drawn.pixelColor(120, 60).name()));
+        }
+    }
+
     // Frame after frame of a fade the page follows its changes, at the new opacity.
     void laterFramesShowThePageAsItIsThen()
     {
         QWidget window;
         window.resize(100, 100);
-        QPalette under = window.palette();
-        under.setColor(QPalette::Window, Qt::white);
-        window.setPalette(under);
-        window.setAutoFillBackground(true);
+        setBackground(window, Qt::white);
         QWidget* pageWidget = filled(&window, Qt::red, QRect(0, 0, 100, 100));
-        auto* effect = new PageFadeEffect(pageWidget);
+        auto* effect = new PageFadeEffect(pageWidget, Qt::white);
         pageWidget->setGraphicsEffect(effect);
         effect->setOpacity(0.5);
         QVERIFY(near(window.grab().toImage().pixelColor(50, 50), QColor(255, 128, 128)));
@@ -84,12 +115,10 @@ private slots:
         QPalette palette = pageWidget->palette();
         palette.setColor(QPalette::Window, Qt::green);
         pageWidget->setPalette(palette);
-        under.setColor(QPalette::Window, Qt::black);
-        window.setPalette(under);
         effect->setOpacity(1.0);
         QVERIFY(near(window.grab().toImage().pixelColor(50, 50), QColor(0, 255, 0)));
         effect->setOpacity(0.5);
-        QVERIFY(near(window.grab().toImage().pixelColor(50, 50), QColor(0, 128, 0)));
+        QVERIFY(near(window.grab().toImage().pixelColor(50, 50), QColor(128, 255, 128)));
     }
 };
 
