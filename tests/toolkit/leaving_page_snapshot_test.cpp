@@ -1,4 +1,5 @@
 #include "support/test_registry.h"
+#include "support_ui/solid_colours.h"
 #include "toolkit/leaving_page_snapshot.h"
 
 #include <QPushButton>
@@ -6,27 +7,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
-
-namespace {
-
-QWidget* filled(QWidget* parent, const QColor& colour, const QRect& geometry)
-{
-    auto* widget = new QWidget(parent);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-bool near(const QColor& drawn, const QColor& expected)
-{
-    return qAbs(drawn.red() - expected.red()) <= 3 && qAbs(drawn.green() - expected.green()) <= 3
-        && qAbs(drawn.blue() - expected.blue()) <= 3;
-}
-
-} // namespace
 
 class LeavingPageSnapshotTest : public QObject {
     Q_OBJECT
@@ -51,13 +31,13 @@ private slots:
         QFETCH(QColor, elsewhere);
         QWidget window;
         window.resize(200, 120);
-        filled(&window, Qt::green, QRect(0, 0, 200, 120));
+        solidWidget(&window, Qt::green, QRect(0, 0, 200, 120));
         auto* leaving = new QWidget(&window);
         leaving->setGeometry(0, 0, 200, 120);
         QPalette palette = leaving->palette();
         palette.setColor(QPalette::Window, Qt::white);
         leaving->setPalette(palette);
-        filled(leaving, Qt::blue, QRect(100, 50, 40, 30));
+        solidWidget(leaving, Qt::blue, QRect(100, 50, 40, 30));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -67,8 +47,8 @@ private slots:
         snapshot->setOpacity(opacity);
         window.repaint();
         const QImage drawn = window.screen()->grabWindow(window.winId()).toImage();
-        QVERIFY2(near(drawn.pixelColor(120, 60), underThePanel), qPrintable(drawn.pixelColor(120, 60).name()));
-        QVERIFY2(near(drawn.pixelColor(20, 20), elsewhere), qPrintable(drawn.pixelColor(20, 20).name()));
+        QVERIFY2(nearColour(drawn.pixelColor(120, 60), underThePanel), qPrintable(drawn.pixelColor(120, 60).name()));
+        QVERIFY2(nearColour(drawn.pixelColor(20, 20), elsewhere), qPrintable(drawn.pixelColor(20, 20).name()));
     }
 
     // A second click during the fade lands on the picture, not on the page beneath. Sent to the

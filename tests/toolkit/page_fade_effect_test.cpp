@@ -1,4 +1,5 @@
 #include "support/test_registry.h"
+#include "support_ui/solid_colours.h"
 #include "toolkit/page_fade_effect.h"
 
 #include <QScreen>
@@ -9,29 +10,12 @@
 
 namespace {
 
-QWidget* filled(QWidget* parent, const QColor& colour, const QRect& geometry)
-{
-    auto* widget = new QWidget(parent);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 void setBackground(QWidget& window, const QColor& colour)
 {
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, colour);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
-}
-
-bool near(const QColor& drawn, const QColor& expected)
-{
-    return qAbs(drawn.red() - expected.red()) <= 3 && qAbs(drawn.green() - expected.green()) <= 3
-        && qAbs(drawn.blue() - expected.blue()) <= 3;
 }
 
 } // namespace
@@ -61,17 +45,17 @@ private slots:
         QWidget window;
         window.resize(200, 120);
         setBackground(window, Qt::white);
-        QWidget* pageWidget = filled(&window, Qt::red, QRect(20, 10, 160, 100));
-        filled(pageWidget, Qt::blue, QRect(100, 50, 40, 30));
+        QWidget* pageWidget = solidWidget(&window, Qt::red, QRect(20, 10, 160, 100));
+        solidWidget(pageWidget, Qt::blue, QRect(100, 50, 40, 30));
         auto* effect = new PageFadeEffect(pageWidget, Qt::white);
         pageWidget->setGraphicsEffect(effect);
         effect->setOpacity(opacity);
         QCOMPARE(effect->opacity(), std::clamp(opacity, 0.0, 1.0));
 
         const QImage drawn = window.grab().toImage();
-        QVERIFY2(near(drawn.pixelColor(5, 5), Qt::white), "outside the page");
-        QVERIFY2(near(drawn.pixelColor(40, 30), page), qPrintable(drawn.pixelColor(40, 30).name()));
-        QVERIFY2(near(drawn.pixelColor(130, 70), child), qPrintable(drawn.pixelColor(130, 70).name()));
+        QVERIFY2(nearColour(drawn.pixelColor(5, 5), Qt::white), "outside the page");
+        QVERIFY2(nearColour(drawn.pixelColor(40, 30), page), qPrintable(drawn.pixelColor(40, 30).name()));
+        QVERIFY2(nearColour(drawn.pixelColor(130, 70), child), qPrintable(drawn.pixelColor(130, 70).name()));
     }
 
     // A page without a background of its own and an opaque child: Qt paints nothing beneath
@@ -84,7 +68,7 @@ private slots:
         setBackground(window, Qt::white);
         auto* pageWidget = new QWidget(&window);
         pageWidget->setGeometry(0, 0, 200, 120);
-        filled(pageWidget, Qt::blue, QRect(100, 50, 40, 30));
+        solidWidget(pageWidget, Qt::blue, QRect(100, 50, 40, 30));
         auto* effect = new PageFadeEffect(pageWidget, Qt::white);
         pageWidget->setGraphicsEffect(effect);
         effect->setOpacity(0.5);
@@ -94,8 +78,8 @@ private slots:
         window.repaint();
         const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
         for (const QImage& drawn : {window.grab().toImage(), onScreen}) {
-            QVERIFY2(near(drawn.pixelColor(20, 20), Qt::white), qPrintable(drawn.pixelColor(20, 20).name()));
-            QVERIFY2(near(drawn.pixelColor(120, 60), QColor(128, 128, 255)),
+            QVERIFY2(nearColour(drawn.pixelColor(20, 20), Qt::white), qPrintable(drawn.pixelColor(20, 20).name()));
+            QVERIFY2(nearColour(drawn.pixelColor(120, 60), QColor(128, 128, 255)),
                      qPrintable(drawn.pixelColor(120, 60).name()));
         }
     }
@@ -106,19 +90,19 @@ private slots:
         QWidget window;
         window.resize(100, 100);
         setBackground(window, Qt::white);
-        QWidget* pageWidget = filled(&window, Qt::red, QRect(0, 0, 100, 100));
+        QWidget* pageWidget = solidWidget(&window, Qt::red, QRect(0, 0, 100, 100));
         auto* effect = new PageFadeEffect(pageWidget, Qt::white);
         pageWidget->setGraphicsEffect(effect);
         effect->setOpacity(0.5);
-        QVERIFY(near(window.grab().toImage().pixelColor(50, 50), QColor(255, 128, 128)));
+        QVERIFY(nearColour(window.grab().toImage().pixelColor(50, 50), QColor(255, 128, 128)));
 
         QPalette palette = pageWidget->palette();
         palette.setColor(QPalette::Window, Qt::green);
         pageWidget->setPalette(palette);
         effect->setOpacity(1.0);
-        QVERIFY(near(window.grab().toImage().pixelColor(50, 50), QColor(0, 255, 0)));
+        QVERIFY(nearColour(window.grab().toImage().pixelColor(50, 50), QColor(0, 255, 0)));
         effect->setOpacity(0.5);
-        QVERIFY(near(window.grab().toImage().pixelColor(50, 50), QColor(128, 255, 128)));
+        QVERIFY(nearColour(window.grab().toImage().pixelColor(50, 50), QColor(128, 255, 128)));
     }
 };
 
