@@ -4,10 +4,10 @@
 #include "admin/permission_tree.h"
 #include "l10n/app_text.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/theme.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -19,11 +19,8 @@ constexpr int kChildIndent = 32;
 
 QWidget* sectionBand(const QString& titleKey, QWidget* parent)
 {
-    auto* band = new QFrame(parent);
+    auto* band = new RoundedPanel(parent->palette().color(QPalette::AlternateBase), QColor(), 8, parent);
     band->setObjectName(QStringLiteral("permissionSectionBand"));
-    const QColor fill = parent->palette().color(QPalette::AlternateBase);
-    band->setStyleSheet(
-        QStringLiteral("QFrame#permissionSectionBand { background: %1; border-radius: 8px; }").arg(fill.name()));
     auto* layout = new QVBoxLayout(band);
     layout->setContentsMargins(12, 8, 12, 8);
     PlainTextLabel* title = plainTextLabel(band, 18, QFont::Bold);

@@ -4,6 +4,7 @@
 #include "l10n/app_text.h"
 #include "l10n/duration_format.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/theme.h"
 
 #include <QFrame>
@@ -36,12 +37,10 @@ QString headlineOf(const FaultPauseSectionKeys& keys, const FaultPauseInfo& paus
 
 QFrame* pauseBox(QWidget* parent, const FaultPauseSectionKeys& keys, const FaultPauseInfo& pause)
 {
-    auto* box = new QFrame(parent);
+    auto* box =
+        new RoundedPanel(pause.isOpen ? kOpenFill : kClosedFill, pause.isOpen ? kOpenBorder : kClosedBorder, 8, parent);
     box->setObjectName(QStringLiteral("faultPauseBox"));
     box->setProperty("open", pause.isOpen);
-    box->setStyleSheet(
-        QStringLiteral("QFrame#faultPauseBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg((pause.isOpen ? kOpenFill : kClosedFill).name(), (pause.isOpen ? kOpenBorder : kClosedBorder).name()));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(4);
@@ -98,11 +97,8 @@ FaultPauseSection::FaultPauseSection(const FaultPauseSectionKeys& keys, const st
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new QFrame(this);
+    auto* card = new RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 12, this);
     card->setObjectName(QStringLiteral("faultPauseCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#faultPauseCard { background: %1; border: 1px solid %2;"
-                                       " border-radius: 12px; }")
-                            .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     outer->addWidget(card);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 8, 12, 8);

@@ -13,14 +13,11 @@ const QColor kInk(0x7A, 0x4E, 0x00);
 } // namespace
 
 MachineFaultBanner::MachineFaultBanner(QWidget* parent)
-    : QWidget(parent)
+    : RoundedPanel(kBackground, QColor(), 8, parent)
     , _headline(plainTextLabel(this, 16, QFont::Bold, kInk))
     , _startedLine(plainTextLabel(this, 14, QFont::Normal, kInk))
 {
-    setAttribute(Qt::WA_StyledBackground, true);
     setObjectName(QStringLiteral("machineFaultBanner"));
-    setStyleSheet(
-        QStringLiteral("#machineFaultBanner { background: %1; border-radius: 8px; }").arg(kBackground.name()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "machine_fault/machine_fault_info.h"
-
-#include <QWidget>
+#include "toolkit/rounded_panel.h"
 
 class PlainTextLabel;
 
 // The amber warning box over a machine's screens while its fault is active; hidden, and taking
 // no space, otherwise.
-class MachineFaultBanner : public QWidget {
+class MachineFaultBanner : public RoundedPanel {
     Q_OBJECT
 public:
     explicit MachineFaultBanner(QWidget* parent = nullptr);

@@ -12,9 +12,9 @@
 #include "pages/exception_list_page.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/theme.h"
 
-#include <QFrame>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -51,11 +51,8 @@ ExceptionHomePage::ExceptionHomePage(const Session& session, QWidget* parent)
     _errorLine->setMaximumLines(3);
     layout->addWidget(_errorLine);
 
-    auto* card = new QFrame(column);
+    auto* card = new RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 12, column);
     card->setObjectName(QStringLiteral("summaryCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#summaryCard { background: %1; border: 1px solid %2;"
-                                       " border-radius: 12px; }")
-                            .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     auto* figures = new QVBoxLayout(card);
     figures->setContentsMargins(16, 16, 16, 16);
     figures->setSpacing(8);

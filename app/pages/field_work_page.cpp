@@ -16,9 +16,9 @@
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/progress_circle.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/theme.h"
 
-#include <QFrame>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -177,11 +177,8 @@ FieldWorkPage::FieldWorkPage(const Session& session, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
-    _machineCard = new QFrame(column);
+    _machineCard = new RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 12, column);
     _machineCard->setObjectName(QStringLiteral("fieldWorkMachineCard"));
-    _machineCard->setStyleSheet(
-        QStringLiteral("QFrame#fieldWorkMachineCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     auto* card = new QVBoxLayout(_machineCard);
     card->setContentsMargins(16, 16, 16, 16);
     card->setSpacing(8);

@@ -10,6 +10,7 @@
 #include "setup/setup_stage_of_text.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/theme.h"
 
 #include <QFrame>
@@ -66,10 +67,8 @@ const char* byKind(const QString& status, const char* production, const char* sa
 
 QFrame* cardFrame(const char* name)
 {
-    auto* card = new QFrame;
+    auto* card = new RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 12);
     card->setObjectName(QLatin1String(name));
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                            .arg(QLatin1String(name), ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     return card;
 }
 

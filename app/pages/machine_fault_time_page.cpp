@@ -13,10 +13,10 @@
 #include "stats_ui/stats_custom_range_pick.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/theme.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -101,20 +101,14 @@ MachineFaultTimePage::MachineFaultTimePage(const Session& session, QWidget* pare
         fireAndForget(_load());
     });
 
-    auto* summaryCard = new QFrame(column);
+    auto* summaryCard = new RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 8, column);
     summaryCard->setObjectName(QStringLiteral("summaryCard"));
-    summaryCard->setStyleSheet(
-        QStringLiteral("#summaryCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     _summaryLines = new QVBoxLayout(summaryCard);
     layout->addWidget(summaryCard);
     _byMachineHeading = plainTextLabel(column, 18, QFont::Bold);
     layout->addWidget(_byMachineHeading);
-    auto* tableCard = new QFrame(column);
+    auto* tableCard = new RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 8, column);
     tableCard->setObjectName(QStringLiteral("machineTable"));
-    tableCard->setStyleSheet(
-        QStringLiteral("#machineTable { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     _table = new QGridLayout(tableCard);
     layout->addWidget(tableCard);
     _historyHeading = plainTextLabel(column, 18, QFont::Bold);

@@ -10,6 +10,7 @@
 #include "toolkit/icons.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/theme.h"
 
 #include <QFrame>
@@ -32,10 +33,8 @@ constexpr int kInfoLabelWidth = 110;
 // A rounded card of one fill whose content the caller lays out.
 QFrame* filledCard(QWidget* parent, const char* name, const QColor& fill, const QColor& outline)
 {
-    auto* card = new QFrame(parent);
+    auto* card = new RoundedPanel(fill, outline, 10, parent);
     card->setObjectName(QLatin1String(name));
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                            .arg(QLatin1String(name), fill.name(), outline.name()));
     return card;
 }
 

@@ -19,13 +19,13 @@
 #include "toolkit/multi_line_field.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/theme.h"
 #include "toolkit/wrap_row_layout.h"
 
 #include <QCheckBox>
 #include <QDateTime>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -137,11 +137,8 @@ OutsourceOrderEditorPage::OutsourceOrderEditorPage(OutsourceOrderApi api, std::v
 
 void OutsourceOrderEditorPage::_buildHeader(QVBoxLayout* column)
 {
-    auto* card = new QFrame;
+    auto* card = new RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 12);
     card->setObjectName(QStringLiteral("orderHeaderCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#orderHeaderCard { background: %1; border: 1px solid %2;"
-                                       " border-radius: 12px; }")
-                            .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(10);

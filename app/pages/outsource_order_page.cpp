@@ -14,6 +14,7 @@
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/progress_circle.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/theme.h"
 
@@ -66,10 +67,8 @@ QString failureText(const std::exception_ptr& failure)
 QFrame* textCard(QWidget* parent, const char* name, const QColor& fill, const QString& text, QFont::Weight weight,
                  Qt::Alignment alignment, const QColor& textColor = {})
 {
-    auto* card = new QFrame(parent);
+    auto* card = new RoundedPanel(fill, ThemeColor::cardOutline, 12, parent);
     card->setObjectName(QLatin1String(name));
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                            .arg(QLatin1String(name), fill.name(), ThemeColor::cardOutline.name()));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 14, 16, 14);
     PlainTextLabel* label = plainTextLabel(card, 15, weight, textColor, alignment);

@@ -21,6 +21,7 @@
 #include "toolkit/next_frame.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/tappable_card.h"
 #include "toolkit/theme.h"
@@ -399,10 +400,8 @@ void ProductionJobPage::_renderStages()
 
 QWidget* ProductionJobPage::_runCard(const ProductionRunInfo& run, QWidget* parent)
 {
-    auto* card = new QFrame(parent);
+    auto* card = new RoundedPanel(ThemeColor::panelFill, ThemeColor::cardOutline, 8, parent);
     card->setObjectName(QStringLiteral("runCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#runCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                            .arg(ThemeColor::panelFill.name(), ThemeColor::cardOutline.name()));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(4);

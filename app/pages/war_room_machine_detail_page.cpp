@@ -7,12 +7,12 @@
 #include "production/production_abnormal_reasons.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/theme.h"
 #include "war_room/war_room_text_keys.h"
 #include "war_room/war_room_view_values.h"
 #include "war_room_ui/war_room_history_entry.h"
 
-#include <QFrame>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -78,11 +78,8 @@ WarRoomMachineDetailPage::WarRoomMachineDetailPage(WarRoomApi api, QString machi
     _code->setObjectName(QStringLiteral("machineCode"));
     layout->addWidget(_code);
 
-    auto* card = new QFrame(column);
+    auto* card = new RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 12, column);
     card->setObjectName(QStringLiteral("currentWorkCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#currentWorkCard { background: %1; border: 1px solid %2;"
-                                       " border-radius: 12px; }")
-                            .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(16, 16, 16, 16);
     cardLayout->setSpacing(8);

@@ -9,6 +9,7 @@
 #include "toolkit/icons.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/theme.h"
 #include "toolkit/wrap_row_layout.h"
 #include "war_room/war_room_text_keys.h"
@@ -17,7 +18,6 @@
 #include "war_room_ui/war_room_machine_card.h"
 #include "war_room_ui/war_room_summary_tile.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -86,11 +86,8 @@ WarRoomPage::WarRoomPage(const Session& session, QWidget* parent)
     }
     layout->addWidget(tiles);
 
-    auto* totals = new QFrame(column);
+    auto* totals = new RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 12, column);
     totals->setObjectName(QStringLiteral("totalsCard"));
-    totals->setStyleSheet(QStringLiteral("QFrame#totalsCard { background: %1; border: 1px solid %2;"
-                                         " border-radius: 12px; }")
-                              .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
     auto* totalsRow = new WrapRowLayout(24, 8, totals);
     totalsRow->setContentsMargins(16, 14, 16, 14);
     for (std::size_t index = 0; index < _totals.size(); ++index) {

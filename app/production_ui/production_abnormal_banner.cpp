@@ -23,14 +23,13 @@ QString keyLine(const char* key, const QString& value)
 } // namespace
 
 ProductionAbnormalBanner::ProductionAbnormalBanner(QWidget* parent)
-    : QFrame(parent)
+    : RoundedPanel(kFill, kOrange, 8, parent)
     , _headline(plainTextLabel(this, 16, QFont::Bold, kOrange))
     , _lines(plainTextLabel(this, 14))
     , _resume(fullWidthButton(this, QString(), 44, "filled"))
 {
     setObjectName(QStringLiteral("abnormalBanner"));
-    setStyleSheet(QStringLiteral("QFrame#abnormalBanner { background: %1; border: 2px solid %2; border-radius: 8px; }")
-                      .arg(kFill.name(), kOrange.name()));
+    setColors(kFill, kOrange, 2);
     _headline->setObjectName(QStringLiteral("abnormalHeadline"));
     _lines->setObjectName(QStringLiteral("abnormalLines"));
     _resume->setObjectName(QStringLiteral("abnormalResumeButton"));

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "production/production_run_info.h"
-
-#include <QFrame>
+#include "toolkit/rounded_panel.h"
 
 class PlainTextLabel;
 class QPushButton;
@@ -10,7 +9,7 @@ class QPushButton;
 // The orange box over the run screen while its run is paused for an abnormal reason: the
 // reason, since when, for how long, who reported it and the note, and the button that ends the
 // pause. Hidden, and taking no space, for a run that is not paused so.
-class ProductionAbnormalBanner : public QFrame {
+class ProductionAbnormalBanner : public RoundedPanel {
     Q_OBJECT
 public:
     explicit ProductionAbnormalBanner(QWidget* parent = nullptr);

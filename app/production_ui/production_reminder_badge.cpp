@@ -37,15 +37,12 @@ bool clockRuns(const QString& status, bool timingPaused, const QString& timingSt
 } // namespace
 
 ProductionReminderChip::ProductionReminderChip(const QString& label, QWidget* parent)
-    : QFrame(parent)
+    : RoundedPanel(QColor::fromRgba(kFill), QColor(), 8, parent)
 {
     setObjectName(QStringLiteral("productionReminderChip"));
-    setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     const QColor ink = QColor::fromRgba(kInk);
-    setStyleSheet(QStringLiteral("#productionReminderChip { background: %1; border: none; border-radius: 8px; }")
-                      .arg(QColor::fromRgba(kFill).name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);

@@ -3,8 +3,9 @@
 #include "net/json_read.h"
 #include "production/production_run_info.h"
 
+#include "toolkit/rounded_panel.h"
+
 #include <QColor>
-#include <QFrame>
 #include <QString>
 
 #include <optional>
@@ -13,7 +14,7 @@ class QLabel;
 
 // The small orange chip beside a running job that is past its expected end: a timer icon and
 // "⏱ " with the reminder's label. It does nothing when clicked.
-class ProductionReminderChip : public QFrame {
+class ProductionReminderChip : public RoundedPanel {
     Q_OBJECT
 public:
     static constexpr QRgb kInk = 0xFFE65100;
