@@ -2,9 +2,9 @@
 
 #include "admin/employee_role_label.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/solid_line.h"
 #include "toolkit/theme.h"
 
-#include <QFrame>
 #include <QVBoxLayout>
 
 EmployeeRoleSectionHeader::EmployeeRoleSectionHeader(const QString& role, QWidget* parent)
@@ -19,8 +19,5 @@ EmployeeRoleSectionHeader::EmployeeRoleSectionHeader(const QString& role, QWidge
     label->setText(employeeRoleLabel(role));
     label->setVisible(!label->text().isEmpty());
     layout->addWidget(label);
-    auto* divider = new QFrame(this);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeColor::divider.name()));
-    layout->addWidget(divider);
+    layout->addWidget(solidLine(this, ThemeColor::divider));
 }

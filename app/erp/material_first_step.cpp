@@ -2,9 +2,9 @@
 
 #include "l10n/app_text.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/rounded_panel.h"
 #include "toolkit/theme.h"
 
-#include <QFrame>
 #include <QVBoxLayout>
 
 MaterialFirstStep::MaterialFirstStep(QWidget* parent)
@@ -18,10 +18,8 @@ MaterialFirstStep::MaterialFirstStep(QWidget* parent)
     _note = plainTextLabel(this, 13, QFont::Normal, ThemeColor::secondaryText);
     layout->addWidget(_note);
 
-    auto* box = new QFrame(this);
+    auto* box = new RoundedPanel(ThemeColor::panelFill, ThemeColor::boxOutline, 4, this);
     box->setObjectName(QStringLiteral("materialStepBox"));
-    box->setStyleSheet(QStringLiteral("#materialStepBox { border: 1px solid %1; border-radius: 4px; background: %2; }")
-                           .arg(ThemeColor::boxOutline.name(), ThemeColor::panelFill.name()));
     box->setMinimumHeight(44);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(12, 8, 12, 8);

@@ -73,7 +73,7 @@ ProductionAbnormalDetailPage::ProductionAbnormalDetailPage(const Session& sessio
     cardLayout->addLayout(statusRow);
     auto* divider = new QFrame(card);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColor::divider.name()));
+    setTextColor(divider, ThemeColor::divider);
     cardLayout->addWidget(divider);
     _lines = new QVBoxLayout;
     _lines->setSpacing(4);

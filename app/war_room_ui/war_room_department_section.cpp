@@ -2,12 +2,12 @@
 
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
+#include "toolkit/solid_line.h"
 #include "toolkit/tile_grid_layout.h"
 #include "war_room/war_room_view_values.h"
 #include "war_room_ui/war_room_icons.h"
 #include "war_room_ui/war_room_machine_card.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,12 +28,9 @@ WarRoomDepartmentSection::WarRoomDepartmentSection(WarRoomDepartment department,
     keepOnOneLine(_title);
     _title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     header->addWidget(_title);
-    auto* divider = new QFrame(this);
-    divider->setFixedHeight(1);
     QColor dividerColor = color;
     dividerColor.setAlphaF(0.45f);
-    divider->setStyleSheet(QStringLiteral("background-color: %1;").arg(dividerColor.name(QColor::HexArgb)));
-    header->addWidget(divider, 1);
+    header->addWidget(solidLine(this, dividerColor), 1);
     layout->addLayout(header);
 
     _gridHost = new QWidget(this);

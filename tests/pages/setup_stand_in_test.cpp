@@ -198,6 +198,8 @@ private slots:
         // Two may be voided by the admin; the voided one shows so.
         QCOMPARE(shownNamed(ng, QStringLiteral("voidNgButton")).size(), 2);
         QVERIFY(shownTexts(ng, QStringLiteral("ngRecordTitle")).value(1).endsWith(QStringLiteral(u"）")));
+        // The reasons arrive on a request of their own.
+        QTRY_VERIFY(!shownNamed(ng, QStringLiteral("reasonRow")).isEmpty());
         scene.shoot(QStringLiteral("setup_ng_lathe_1280x720.png"));
     }
 };
