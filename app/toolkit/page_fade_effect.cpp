@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 PageFadeEffect::PageFadeEffect(QWidget* page, QBrush backdrop)
     : QGraphicsEffect(page)
