@@ -17,7 +17,7 @@
 #include "pages/admin_occupancy_clear_page.h"
 #include "pages/admin_reminder_diag_page.h"
 #include "pages/employees_page.h"
-#include "pages/exception_options_page.h"
+#include "pages/exception_screens.h"
 #include "toolkit/page_frame.h"
 #include "toolkit/plain_text_label.h"
 #include "toolkit/tile_grid_layout.h"
@@ -53,7 +53,7 @@ ScreenFactory screenFactory(const QString& entryId)
         {QStringLiteral("occupancy"), [](const Session& s) { return new AdminOccupancyClearPage(s); }},
         {QStringLiteral("ng"),
          [](const Session& s) {
-             return new ExceptionOptionsPage(ExceptionApi(s.cookie, s.language), kAdminHomeRoute);
+             return exceptionOptionsScreen()(ExceptionApi(s.cookie, s.language), kAdminHomeRoute);
          }},
         {QStringLiteral("info"), [](const Session& s) { return new AdminInfoPage(s); }},
         {QStringLiteral("reminder_diag"), [](const Session& s) { return new AdminReminderDiagPage(s); }},

@@ -7,10 +7,8 @@
 #include "machine_fault/machine_fault_rights.h"
 #include "machine_fault_ui/machine_fault_confirm.h"
 #include "navigation/app_navigation.h"
-#include "pages/production_job_page.h"
-#include "pages/setup_job_page.h"
-#include "pages/setup_sample_page.h"
-#include "pages/setup_stage_page.h"
+#include "pages/production_screens.h"
+#include "pages/setup_screens.h"
 #include "production/production_reminder_refresh.h"
 #include "production/production_request_id.h"
 #include "scan_payload/machine_code_key.h"
@@ -90,7 +88,7 @@ QCoro::Task<void> FieldWorkPage::_openSetup()
             co_return;
         }
         if (!payload.hasWorkflow()) {
-            const QVariant chosen = co_await appPageRoute(this, new SetupJobPage(_setupApi, payload));
+            const QVariant chosen = co_await appPageRoute(this, setupModeScreen()(_setupApi, payload));
             if (!self) {
                 co_return;
             }
@@ -102,10 +100,10 @@ QCoro::Task<void> FieldWorkPage::_openSetup()
             }
             payload = chosen.value<SetupPayload>();
         }
+        SetupRunScreenArgs args{machine, kFieldWorkRoute, _session.role, _session.permissions};
         QWidget* page = payload.mode == QLatin1String("sample")
-            ? static_cast<QWidget*>(
-                new SetupSamplePage(_setupApi, payload, machine, kFieldWorkRoute, _session.role, _session.permissions))
-            : new SetupStagePage(_setupApi, payload, machine, kFieldWorkRoute, _session.role, _session.permissions);
+            ? setupSampleScreen()(_setupApi, payload, std::move(args))
+            : setupStageScreen()(_setupApi, payload, std::move(args));
         co_await appPageRoute(this, page);
     } catch (const SetupApiException& error) {
         failureKey = error.messageKey;
@@ -133,9 +131,10 @@ QCoro::Task<void> FieldWorkPage::_openProduction()
         if (!self) {
             co_return;
         }
-        co_await appPageRoute(this,
-                              new ProductionJobPage(_productionApi, std::move(payload), machine, kFieldWorkRoute, true,
-                                                    _session.role, _session.permissions));
+        co_await appPageRoute(
+            this,
+            productionJobScreen()(_productionApi, std::move(payload),
+                                  {machine, kFieldWorkRoute, true, _session.role, _session.permissions}));
     } catch (const ProductionApiException& error) {
         failureKey = error.messageKey;
     } catch (const std::exception&) {

@@ -6,7 +6,7 @@
 #include "l10n/app_text.h"
 #include "navigation/app_navigation.h"
 #include "pages/job_detail_page.h"
-#include "pages/offline_work_page.h"
+#include "pages/offline_work_screens.h"
 #include "scan/qr_scan_method_host.h"
 #include "scan_payload/qr_scan_content_kind.h"
 #include "toolkit/page_frame.h"
@@ -143,9 +143,9 @@ QWidget* ScanJobPage::_destinationPage(const QString& controlNo) const
     case ScanJobDestination::erpView:
         return new JobDetailPage(controlNo, _session);
     case ScanJobDestination::area2Offline:
-        return new OfflineWorkPage(controlNo, _session, ProcessWorkScope::area2Offline);
+        return offlineWorkScreen()(controlNo, _session, ProcessWorkScope::area2Offline);
     case ScanJobDestination::area1Other:
-        return new OfflineWorkPage(controlNo, _session, ProcessWorkScope::area1Other);
+        return offlineWorkScreen()(controlNo, _session, ProcessWorkScope::area1Other);
     }
     return nullptr;
 }

@@ -7,7 +7,7 @@
 #include "l10n/app_text_snapshot.h"
 #include "navigation/app_navigation.h"
 #include "navigation/module_navigation_footer.h"
-#include "pages/job_detail_page.h"
+#include "pages/job_screens.h"
 #include "stats/stats_pager.h"
 #include "stats/stats_text_keys.h"
 #include "stats_ui/stats_custom_range_pick.h"
@@ -255,7 +255,7 @@ void StatsSectionPage::_openWorkOrder(const QString& controlNo)
     if (controlNo.isEmpty()) {
         return;
     }
-    appPageRouteDetached(this, new JobDetailPage(controlNo, _session));
+    appPageRouteDetached(this, jobDetailScreen()(controlNo, _session));
 }
 
 void StatsSectionPage::_render()
