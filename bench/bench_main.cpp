@@ -3,7 +3,7 @@
 // prints for each measured row the medians of both, the median of the paired ratios and the
 // goal. Started by scripts/bench on a Release build.
 #include "bench_probe.h"
-#include "platform/label_fonts.h"
+#include "core/platform/label_fonts.h"
 
 #include <QCoreApplication>
 #include <QDir>

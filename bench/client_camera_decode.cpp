@@ -1,6 +1,6 @@
 #include "bench_client.h"
 #include "bench_probe.h"
-#include "platform/camera_frame_decoder.h"
+#include "core/platform/camera_frame_decoder.h"
 #include "support/camera_frames.h"
 
 #include <QGuiApplication>

@@ -1,16 +1,16 @@
 #include "bench_client.h"
 
-#include "auth/session.h"
 #include "bench_probe.h"
+#include "core/auth/session.h"
+#include "core/net/http_client.h"
+#include "core/net/json_read.h"
 #include "dev_server.h"
 #include "large_order.h"
-#include "navigation/app_navigation.h"
-#include "net/http_client.h"
-#include "net/json_read.h"
-#include "pages/job_detail_page.h"
 #include "stall_probe.h"
 #include "support/await.h"
-#include "toolkit/navigator.h"
+#include "ui/jobs/job_detail_page.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/toolkit/navigator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

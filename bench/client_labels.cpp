@@ -1,10 +1,10 @@
 #include "bench_client.h"
 
 #include "bench_probe.h"
+#include "core/jobs/job_label_pdf.h"
+#include "core/l10n/app_text.h"
+#include "core/platform/label_fonts.h"
 #include "dev_server.h"
-#include "jobs/job_label_pdf.h"
-#include "l10n/app_text.h"
-#include "platform/label_fonts.h"
 #include "support/await.h"
 #include "support/pdf_content.h"
 

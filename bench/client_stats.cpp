@@ -1,8 +1,8 @@
 #include "bench_client.h"
 #include "bench_probe.h"
-#include "l10n/app_text_snapshot.h"
-#include "net/json_read.h"
-#include "stats/stats_section_sheets.h"
+#include "core/l10n/app_text_snapshot.h"
+#include "core/net/json_read.h"
+#include "core/stats/stats_section_sheets.h"
 #include "stats_bench_data.h"
 
 #include <QCoreApplication>

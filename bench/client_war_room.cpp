@@ -1,10 +1,10 @@
-#include "auth/session.h"
 #include "bench_client.h"
 #include "bench_probe.h"
-#include "net/json_read.h"
-#include "pages/war_room_page.h"
-#include "toolkit/navigator.h"
-#include "war_room/war_room_records.h"
+#include "core/auth/session.h"
+#include "core/net/json_read.h"
+#include "core/war_room/war_room_records.h"
+#include "ui/toolkit/navigator.h"
+#include "ui/war_room/war_room_page.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

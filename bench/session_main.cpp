@@ -2,14 +2,14 @@
 // The application against the stand-in at URL, linked as the shipped client is (no test or
 // server libraries): first frame, sign-in, the 30×200 order opened, refreshed and left; memory
 // and the longest UI-thread stall.
-#include "base/large_allocations.h"
 #include "bench_probe.h"
+#include "core/base/large_allocations.h"
 #include "large_order.h"
-#include "main/platform_services.h"
-#include "main/tovra_app.h"
-#include "main/window_placement.h"
 #include "stall_probe.h"
-#include "toolkit/app_lifecycle.h"
+#include "ui/main/platform_services.h"
+#include "ui/main/tovra_app.h"
+#include "ui/main/window_placement.h"
+#include "ui/toolkit/app_lifecycle.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "host_startup.h"
 
-#include "base/large_allocations.h"
+#include "core/base/large_allocations.h"
+#include "core/platform/font_source.h"
 #include "host_platform.h"
-#include "main/window_placement.h"
-#include "platform/font_source.h"
-#include "toolkit/app_lifecycle.h"
+#include "ui/main/window_placement.h"
+#include "ui/toolkit/app_lifecycle.h"
 
 #include <QApplication>
 #include <QWindow>

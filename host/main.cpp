@@ -1,8 +1,8 @@
 #include "host_platform.h"
 #include "host_startup.h"
-#include "main/platform_services.h"
-#include "main/tovra_app.h"
-#include "production_ui/navigator_reminder_screen.h"
+#include "ui/main/platform_services.h"
+#include "ui/main/tovra_app.h"
+#include "ui/production/navigator_reminder_screen.h"
 #include "window_icon.h"
 
 #include <QApplication>

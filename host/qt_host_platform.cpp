@@ -1,6 +1,6 @@
 #include "qt_host_platform.h"
 
-#include "main/window_placement.h"
+#include "ui/main/window_placement.h"
 
 #include <QWidget>
 #include <QWindow>

@@ -1,5 +1,5 @@
 // The camera module: the default camera through Qt Multimedia.
-#include "platform/camera_device.h"
+#include "core/platform/camera_device.h"
 
 #include <QCamera>
 #include <QCameraDevice>

@@ -1,6 +1,6 @@
-#include "admin/machine_occupancy_manage_api.h"
+#include "core/admin/machine_occupancy_manage_api.h"
+#include "core/machine_fault/machine_fault_api.h"
 #include "dev_server.h"
-#include "machine_fault/machine_fault_api.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/stand_in_sign_in.h"

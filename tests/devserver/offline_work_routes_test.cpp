@@ -1,6 +1,6 @@
+#include "core/field_work/offline_work_order.h"
+#include "core/jobs/batch_request_sender.h"
 #include "dev_server.h"
-#include "field_work/offline_work_order.h"
-#include "jobs/batch_request_sender.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/stand_in_sign_in.h"

@@ -1,6 +1,6 @@
+#include "core/net/json_read.h"
+#include "core/production/production_api.h"
 #include "dev_server.h"
-#include "net/json_read.h"
-#include "production/production_api.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/stand_in_sign_in.h"

@@ -1,13 +1,13 @@
-#include "auth/sign_in_requests.h"
+#include "core/auth/sign_in_requests.h"
+#include "core/net/http_client.h"
+#include "core/net/query_encoding.h"
+#include "core/net/server_config.h"
+#include "core/war_room/war_room_api.h"
+#include "core/war_room/war_room_status.h"
 #include "dev_server.h"
-#include "net/http_client.h"
-#include "net/query_encoding.h"
-#include "net/server_config.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
-#include "war_room/war_room_api.h"
-#include "war_room/war_room_status.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,14 +1,14 @@
 #include "dev_server.h"
 
-#include "l10n/app_text.h"
-#include "main/home_page.h"
-#include "main/tovra_app.h"
+#include "core/l10n/app_text.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_server.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
-#include "toolkit/navigator.h"
+#include "ui/main/home_page.h"
+#include "ui/main/tovra_app.h"
+#include "ui/toolkit/navigator.h"
 
 #include <QCheckBox>
 #include <QLabel>

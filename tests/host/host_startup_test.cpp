@@ -1,12 +1,12 @@
+#include "core/platform/font_source.h"
+#include "core/platform/label_fonts.h"
 #include "host_startup.h"
-#include "main/tovra_app.h"
-#include "platform/font_source.h"
-#include "platform/label_fonts.h"
 #include "recording_host_platform.h"
 #include "support/await.h"
 #include "support/fake_font_source.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
+#include "ui/main/tovra_app.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -4,7 +4,7 @@
 // slightly turned and out of focus on a grey, grainy background, the way a camera sees them.
 // Header-only, so the benchmark uses the same frames.
 
-#include "platform/camera_scanner.h"
+#include "core/platform/camera_scanner.h"
 
 #include <QColor>
 #include <QImage>

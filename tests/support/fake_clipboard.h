@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/clipboard.h"
+#include "core/platform/clipboard.h"
 
 // A clipboard of the test's own, so tests never touch the desktop's.
 class FakeClipboard : public Clipboard {

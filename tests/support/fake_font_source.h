@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/font_source.h"
-#include "platform/label_fonts.h"
+#include "core/platform/font_source.h"
+#include "core/platform/label_fonts.h"
 
 #include <QHash>
 #include <QList>

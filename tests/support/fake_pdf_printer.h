@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/pdf_printer.h"
+#include "core/platform/pdf_printer.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "support/fake_server.h"
 
-#include "net/server_config.h"
+#include "core/net/server_config.h"
 
 #include <QPointer>
 #include <QTcpSocket>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "l10n/app_text.h"
-#include "production/production_language_keys.h"
+#include "core/l10n/app_text.h"
+#include "core/production/production_language_keys.h"
 #include "support/await.h"
 #include "support/server_scene.h"
 

@@ -3,7 +3,7 @@
 #include "support/fake_secure_store.h"
 #include "support/fake_server.h"
 
-#include "net/requests_in_flight.h"
+#include "core/net/requests_in_flight.h"
 
 #include <QTest>
 

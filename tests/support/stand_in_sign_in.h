@@ -1,7 +1,7 @@
 #pragma once
 
-#include "auth/session.h"
-#include "auth/sign_in_requests.h"
+#include "core/auth/session.h"
+#include "core/auth/sign_in_requests.h"
 #include "support/await.h"
 
 #include <QString>

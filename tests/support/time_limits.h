@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/http_client.h"
+#include "core/net/http_client.h"
 #include "support/fake_server.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/zip_archive.h"
+#include "core/platform/zip_archive.h"
 
 #include <QByteArray>
 #include <QList>

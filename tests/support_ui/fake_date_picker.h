@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/date_picker.h"
+#include "ui/toolkit/date_picker.h"
 
 #include <QList>
 

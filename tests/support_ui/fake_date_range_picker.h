@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/date_range_picker.h"
+#include "ui/toolkit/date_range_picker.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform_ui/file_dialogs.h"
+#include "ui/platform/file_dialogs.h"
 
 #include <QList>
 

@@ -1,0 +1,88 @@
+#include "core/admin/admin_api.h"
+
+#include "core/net/api_debug.h"
+
+namespace {
+
+// Statuses that name their failure whatever the body says.
+std::optional<QString> fixedStatusKey(int status)
+{
+    switch (status) {
+    case 401:
+        return QStringLiteral("health_unauthorized");
+    case 403:
+        return QStringLiteral("health_forbidden");
+    case 404:
+        return QStringLiteral("health_not_found");
+    case 502:
+    case 504:
+        return QStringLiteral("health_nas_api_failed");
+    default:
+        return std::nullopt;
+    }
+}
+
+Json acceptReply(const HttpReply& reply)
+{
+    if (std::optional<QString> key = fixedStatusKey(reply.status)) {
+        throw AdminApiException(*key);
+    }
+    const QString serverError = QStringLiteral("health_server_error");
+    if (reply.body.trimmed().isEmpty()) {
+        throw AdminApiException(reply.status < 500 ? QStringLiteral("health_nas_api_failed") : serverError);
+    }
+    std::optional<Json> json = parseJson(reply.body);
+    if (!json) {
+        throw AdminApiException(QStringLiteral("health_gateway_failed"));
+    }
+    if (!json->is_object()) {
+        throw AdminApiException(serverError);
+    }
+    if (reply.status == 200 && jsonFlag(*json, "success", FlagRule::TrueOnly)) {
+        return std::move(*json);
+    }
+    const QString fallback = reply.status < 500 ? QStringLiteral("admin_no_permission") : serverError;
+    throw AdminApiException(readApiError(*json, fallback, ApiErrorKeyRule{false, true}).text);
+}
+
+} // namespace
+
+AdminApiException::AdminApiException(QString messageKey)
+    : ApiError(std::move(messageKey), "administration request failed")
+{
+}
+
+AdminApi::AdminApi(QString cookie, QString language)
+    : ApiClient(QStringLiteral("/api/admin_api.php"), ApiHabits{}, std::move(cookie), std::move(language))
+{
+}
+
+QCoro::Task<Json> AdminApi::get(QString action) const
+{
+    QueryItems query{{QStringLiteral("action"), action}, {QStringLiteral("lang"), language()}};
+    QCoro::Task<HttpReply> request = getJson(std::move(query), TimeLimit::whole(kLimit));
+    co_return co_await _send(std::move(request), action);
+}
+
+QCoro::Task<Json> AdminApi::post(QString action, Json body) const
+{
+    Json json{{"action", toStd(action)}, {"lang", toStd(language())}};
+    for (auto& [key, value] : body.items()) {
+        json[key] = value;
+    }
+    QCoro::Task<HttpReply> request = postJson(std::move(json), TimeLimit::whole(kLimit));
+    co_return co_await _send(std::move(request), action);
+}
+
+QCoro::Task<Json> AdminApi::_send(QCoro::Task<HttpReply> request, QString action) const
+{
+    HttpReply reply;
+    try {
+        reply = co_await std::move(request);
+    } catch (const HttpException& error) {
+        throw AdminApiException(error.kind() == HttpException::Kind::Timeout ? QStringLiteral("health_timeout")
+                                                                             : QStringLiteral("health_gateway_failed"));
+    }
+    logApiTiming(QStringLiteral("admin_api ") + action, reply.status);
+    co_return acceptReply(reply);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/net/api_client.h"
+#include "core/net/json_read.h"
+
+#include <QString>
+#include <QCoroTask>
+
+#include <chrono>
+
+// A refusal of the NG endpoint, or a reply that is no JSON object.
+class ExceptionApiException : public ApiError {
+public:
+    explicit ExceptionApiException(QString messageKey);
+};
+
+// The client of /api/exception_api.php. Reads are GETs with the arguments and `lang` as the
+// query and only the Cookie header; writes are JSON POSTs. A time-out, a transport failure or
+// a body that is not JSON reaches the caller as HttpException, never as ExceptionApiException.
+class ExceptionApi : public ApiClient {
+public:
+    static constexpr std::chrono::milliseconds kTimeLimit{12000};
+
+    ExceptionApi(QString cookie, QString language);
+
+    // today_count, today_qty, month_qty.
+    QCoro::Task<Json> summary() const;
+    // `filters` holds type, drawing_no and operator, each only when the caller set it, in
+    // that order; the reply's `items` are the records.
+    QCoro::Task<Json> list(Json filters) const;
+    // `item` and `can_edit_qty`.
+    QCoro::Task<Json> detail(QString ngType, long long id) const;
+    QCoro::Task<Json> updateQuantity(QString ngType, long long id, long long quantity, QString note) const;
+    QCoro::Task<Json> voidNg(QString ngType, long long id) const;
+    // `type` is "setup" or "production"; the reply's `items` are the options.
+    QCoro::Task<Json> options(QString type) const;
+    QCoro::Task<void> setOptionActive(long long id, bool isActive) const;
+    QCoro::Task<void> addOption(QString type, QString nameZh, QString nameId, QString nameVi) const;
+
+private:
+    enum class Method { get, post };
+    // `arguments` is an object whose first key is `action`; `lang` is added last.
+    QCoro::Task<Json> _send(Method method, Json arguments) const;
+};

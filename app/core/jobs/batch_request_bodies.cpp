@@ -1,0 +1,116 @@
+#include "core/jobs/batch_request_bodies.h"
+
+#include "core/base/clock.h"
+
+#include <chrono>
+
+namespace {
+
+Json actionBody(const char* action)
+{
+    Json body = Json::object();
+    body["action"] = action;
+    return body;
+}
+
+Json withScope(Json body, std::optional<OperationScope> scope)
+{
+    if (scope) {
+        body["operation_scope"] = toStd(operationScopeWord(*scope));
+    }
+    return body;
+}
+
+Json forceCloseBody(const char* action, const QString& controlNo)
+{
+    Json body = actionBody(action);
+    body["control_no"] = toStd(controlNo);
+    return withScope(std::move(body), OperationScope::AdminRecovery);
+}
+
+QString microsecondsNow()
+{
+    const auto since = Clock::instance().now().time_since_epoch();
+    return QString::number(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+}
+
+} // namespace
+
+QString operationScopeWord(OperationScope scope)
+{
+    switch (scope) {
+    case OperationScope::ErpMaterial:
+        return QStringLiteral("erp_material");
+    case OperationScope::AdminRecovery:
+        return QStringLiteral("admin_recovery");
+    case OperationScope::Area2Offline:
+        return QStringLiteral("area2_offline");
+    case OperationScope::Area1Other:
+        return QStringLiteral("area1_other");
+    }
+    return {};
+}
+
+Json startBatchBody(const Json& processId, long long qty, std::optional<OperationScope> scope)
+{
+    Json body = actionBody("start_batch");
+    body["process_id"] = processId;
+    body["qty"] = qty;
+    return withScope(std::move(body), scope);
+}
+
+Json completeBatchBody(const Json& batchId, long long ngQty, std::optional<OperationScope> scope)
+{
+    Json body = actionBody("complete_batch");
+    body["batch_id"] = batchId;
+    body["ng_qty"] = ngQty;
+    return withScope(std::move(body), scope);
+}
+
+Json completeMaterialQtyBody(const Json& processId, long long qty, const QString& requestId,
+                             std::optional<OperationScope> scope)
+{
+    Json body = actionBody("complete_material_qty");
+    body["process_id"] = processId;
+    body["qty"] = qty;
+    body["request_id"] = toStd(requestId);
+    return withScope(std::move(body), scope);
+}
+
+Json tempCloseProcessBody(const Json& processId)
+{
+    Json body = actionBody("temp_close_process");
+    body["process_id"] = processId;
+    return withScope(std::move(body), OperationScope::AdminRecovery);
+}
+
+Json editBatchBody(long long batchId, long long qty, long long ngQty)
+{
+    Json body = actionBody("edit_batch");
+    body["batch_id"] = batchId;
+    body["qty"] = qty;
+    body["ng_qty"] = ngQty;
+    return withScope(std::move(body), OperationScope::AdminRecovery);
+}
+
+Json forceCloseJobBody(const QString& controlNo)
+{
+    return forceCloseBody("force_close_job", controlNo);
+}
+
+Json undoForceCloseJobBody(const QString& controlNo)
+{
+    return forceCloseBody("undo_force_close_job", controlNo);
+}
+
+QString detailMaterialRequestId(long long processId, long long qty)
+{
+    return QString::number(processId) + QLatin1Char('_') + QString::number(qty) + QLatin1Char('_') + microsecondsNow();
+}
+
+QString offlineMaterialRequestId(OperationScope screenScope, const Json& processId)
+{
+    const QString area =
+        screenScope == OperationScope::Area2Offline ? QStringLiteral("area2") : QStringLiteral("area1");
+    return area + QStringLiteral("-material-") + jsonText(processId) + QLatin1Char('-') + microsecondsNow();
+}

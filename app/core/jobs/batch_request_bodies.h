@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/net/json_read.h"
+
+#include <QString>
+
+#include <optional>
+
+// The bodies of /process_batch.php and /api/force_close_job_api.php, shared by the work-order
+// detail and the off-line process screen. Keys go out in the order built, `operation_scope`
+// last; neither endpoint takes `lang`.
+
+// The screen and kind of work a body is sent for.
+enum class OperationScope {
+    ErpMaterial,   // material confirmed on the work-order detail
+    AdminRecovery, // closing and corrections
+    Area2Offline,  // the off-line screen of area 2
+    Area1Other,    // the off-line screen of area 1: material, outsourcing and other steps
+};
+QString operationScopeWord(OperationScope scope);
+
+// Ids are integers when the detail sends them and the entry's `id` as received when the
+// off-line screen does. A body built without a scope gets the sender's own scope word.
+Json startBatchBody(const Json& processId, long long qty, std::optional<OperationScope> scope = std::nullopt);
+Json completeBatchBody(const Json& batchId, long long ngQty, std::optional<OperationScope> scope = std::nullopt);
+Json completeMaterialQtyBody(const Json& processId, long long qty, const QString& requestId,
+                             std::optional<OperationScope> scope = std::nullopt);
+// Always under "admin_recovery".
+Json tempCloseProcessBody(const Json& processId);
+Json editBatchBody(long long batchId, long long qty, long long ngQty);
+// The control number goes out as the screen was given it, not trimmed.
+Json forceCloseJobBody(const QString& controlNo);
+Json undoForceCloseJobBody(const QString& controlNo);
+
+// The `request_id` of a material quantity, built once per confirmed request; the time is the
+// clock's microseconds since the epoch. The detail's: "<process id>_<qty>_<µs>".
+QString detailMaterialRequestId(long long processId, long long qty);
+// The off-line screen's: "area2" or "area1", "-material-", the id's text, "-", µs.
+QString offlineMaterialRequestId(OperationScope screenScope, const Json& processId);

@@ -1,0 +1,64 @@
+#include "core/jobs/job_label_printing.h"
+
+#include "core/base/diagnostic_line.h"
+#include "core/jobs/label_page.h"
+#include "core/platform/barcode.h"
+
+#include <QDebug>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// The shortest decimal form that reads back as the same double, with ".0" for whole numbers.
+QString shortestDecimal(double value)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = error == std::errc() ? QString::fromLatin1(buffer, int(end - buffer)) : QString::number(value);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
+        text += QStringLiteral(".0");
+    }
+    return text;
+}
+
+// Built with the work-order label fonts; if loading or building fails, once more with the
+// single fallback font, whose failure reaches the caller.
+QCoro::Task<QByteArray> _buildJobLabelPdfBytes(QString controlNo, QString drawingNo, QString jobNo, qint64 quantity)
+{
+    QString failure;
+    try {
+        const JobLabelPdfPayload payload = jobLabelPdfPayload(controlNo, jobNo);
+        const JobLabelFontPair fonts = co_await loadJobOrderLabelFontPair();
+        co_return buildJobLabelPdf(payload.controlNo(), drawingNo, fonts, payload.jobNo(), quantity);
+    } catch (const std::exception& error) {
+        failure = failureTypeName(error);
+    }
+    writeDiagnosticLine(QStringLiteral("Job label PDF fonts failed: ") + failure);
+    const JobLabelPdfPayload payload = jobLabelPdfPayload(controlNo, jobNo);
+    const PdfFont single = co_await loadJobLabelFont();
+    co_return buildJobLabelPdf(payload.controlNo(), drawingNo, JobLabelFontPair{single, single}, payload.jobNo(),
+                               quantity);
+}
+
+} // namespace
+
+QCoro::Task<JobLabelPdfDebug> printJobLabel(QString controlNo, QString drawingNo, QString jobNo, qint64 quantity)
+{
+    const JobLabelPdfPayload payload = jobLabelPdfPayload(controlNo, jobNo);
+    if (!BarcodeSymbol::canEncodeCode128(payload.controlNo())) {
+        throw BarcodeError("the control number cannot be printed as Code 128 (1 to 80 printable ASCII characters)");
+    }
+    const JobLabelPdfDebug debug = jobLabelPdfDebug();
+    writeDiagnosticLine(QStringLiteral("JobLabel PDF widthMm=%1 heightMm=%2 barcodeWidthMm=%3 jobNo=%4 controlNo=%5")
+                            .arg(shortestDecimal(debug.widthMm), shortestDecimal(debug.heightMm),
+                                 shortestDecimal(debug.barcodeWidthMm), payload.jobNo(), payload.controlNo()));
+    qDebug().noquote() << QStringLiteral("JobLabel PDF %1 × %2 mm jobNo=%3 controlNo=%4")
+                              .arg(shortestDecimal(debug.widthMm), shortestDecimal(debug.heightMm), payload.jobNo(),
+                                   payload.controlNo());
+
+    const QByteArray pdf = co_await _buildJobLabelPdfBytes(controlNo, drawingNo, jobNo, quantity);
+    co_await printLabelPdf(pdf, QStringLiteral("TovraJobLabel_") + payload.controlNo());
+    co_return debug;
+}

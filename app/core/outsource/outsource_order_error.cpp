@@ -1,0 +1,33 @@
+#include "core/outsource/outsource_order_error.h"
+
+#include "core/l10n/app_text.h"
+#include "core/net/http_client.h"
+
+namespace {
+
+const QString kTextFormPrefix = QStringLiteral("Exception: ");
+
+} // namespace
+
+OutsourceOrderError::OutsourceOrderError(const QString& message)
+    : ApiError(message, (kTextFormPrefix + message).toStdString().c_str())
+{
+}
+
+QString outsourceFailureText(const std::exception& failure)
+{
+    QString text;
+    if (const auto* refusal = dynamic_cast<const OutsourceOrderError*>(&failure)) {
+        text = refusal->textForm();
+    } else if (const auto* transport = dynamic_cast<const HttpException*>(&failure);
+               transport && transport->kind() != HttpException::Kind::BadBody) {
+        return appText("nas_connection_failed");
+    } else {
+        text = QString::fromUtf8(failure.what());
+    }
+    const qsizetype at = text.indexOf(kTextFormPrefix);
+    if (at >= 0) {
+        text.remove(at, kTextFormPrefix.size());
+    }
+    return appText(text);
+}

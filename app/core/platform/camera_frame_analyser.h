@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/platform/camera_scanner.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QCoroTask>
+
+#include <functional>
+
+// Decodes camera frames off the UI thread, one at a time and about ten a second; frames
+// offered while a decode runs or too soon after the last one are dropped, so the camera's
+// pace never queues work. Results come back on the analyser's own thread.
+class CameraFrameAnalyser : public QObject {
+    Q_OBJECT
+public:
+    using Decoder = std::function<QList<DetectedBarcode>(const QImage& frame)>;
+
+    static constexpr int kMinIntervalMs = 100;
+
+    // Decodes the given symbologies with ZXing-cpp.
+    explicit CameraFrameAnalyser(QList<BarcodeSymbology> symbologies, QObject* parent = nullptr);
+    // Any decoder; it runs on a worker thread, so it must not touch the caller's objects.
+    explicit CameraFrameAnalyser(Decoder decoder, QObject* parent = nullptr);
+
+    // Takes the frame for analysis when none is in flight and the last one began at least
+    // kMinIntervalMs ago; false when it was dropped.
+    bool offer(const QImage& frame);
+    // Nothing is reported afterwards; a decode in flight finishes unseen.
+    void dispose();
+
+signals:
+    void analysed(const QList<DetectedBarcode>& barcodes);
+
+private:
+    QCoro::Task<void> _analyse(QImage frame);
+
+    Decoder _decoder;
+    QElapsedTimer _sinceLastStart;
+    bool _inFlight = false;
+    bool _disposed = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/net/json_read.h"
+
+#include <QString>
+
+#include <optional>
+
+// One abnormal pause of a run, reported by an operator with a reason.
+struct ProductionAbnormalPauseInfo {
+    QString reasonLabelKey;
+    QString note;
+    std::optional<QString> pausedAt;
+    std::optional<QString> resumedAt;
+    long long wallPauseSeconds = 0;
+    QString startedByName;
+    bool isOpen = false;
+
+    static ProductionAbnormalPauseInfo fromJson(const Json& json);
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/net/json_read.h"
+
+#include <QString>
+
+// The work order a production state belongs to.
+struct ProductionJobInfo {
+    long long id = 0;
+    QString controlNo; // what every production request carries
+    QString drawingNo;
+    long long quantity = 0;
+    QString currentProcess;
+
+    static ProductionJobInfo fromJson(const Json& json);
+};

@@ -1,0 +1,43 @@
+#include "core/production/production_run_completion.h"
+
+#include "core/base/saturating_math.h"
+#include "core/l10n/app_text.h"
+#include "core/production/production_reminder_texts.h"
+
+#include <algorithm>
+
+long long productionRunNgSum(const std::vector<Json>& ngRecords, long long runId)
+{
+    long long sum = 0;
+    for (const Json& record : ngRecords) {
+        if (productionIntFromJson(jsonMember(record, "production_run_id")) == runId) {
+            sum = saturatingAdd(sum, productionIntFromJson(jsonMember(record, "quantity")));
+        }
+    }
+    return sum;
+}
+
+long long productionGoodQty(long long completedQty, long long ngQty)
+{
+    return std::max(0LL, saturatingSub(completedQty, ngQty));
+}
+
+QString productionCompletionMessage(const ProductionPayload& payload, long long stageNo)
+{
+    const auto completed = [](const ProductionStageInfo& stage) {
+        return stage.productionStatus == QLatin1String("completed");
+    };
+    if (!payload.stages.empty() && std::all_of(payload.stages.begin(), payload.stages.end(), completed)) {
+        return appText("prod_process_finished");
+    }
+    const auto stage = std::find_if(payload.stages.begin(), payload.stages.end(),
+                                    [stageNo](const ProductionStageInfo& each) { return each.stageNo == stageNo; });
+    if (stage == payload.stages.end() || !completed(*stage)) {
+        return appText("prod_run_finished");
+    }
+    const long long total = payload.totalStages.value_or(static_cast<long long>(payload.stages.size()));
+    if (total == stageNo) {
+        return appText("prod_process_finished");
+    }
+    return appText("prod_stage_n_done").replace(QStringLiteral("{n}"), QString::number(stageNo));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/net/json_read.h"
+#include "core/production/production_payload.h"
+
+#include <QString>
+
+#include <vector>
+
+// The figures and words of completing a production run.
+
+// The NG pieces recorded for a run: the `quantity` of every record whose `production_run_id`
+// is the run's, voided ones included (the server zeroes their quantity). Both are read from
+// their text form; a quantity that is no whole number counts as 0. The sum stops at the limits.
+long long productionRunNgSum(const std::vector<Json>& ngRecords, long long runId);
+
+// The good pieces of a completion: the completed quantity less the NG, never below 0.
+long long productionGoodQty(long long completedQty, long long ngQty);
+
+// The message a completion goes home with, from the payload the server returned: the process
+// finished (every stage completed, or the last stage completed), this stage done, or this run
+// done with more to make on the stage.
+QString productionCompletionMessage(const ProductionPayload& payload, long long stageNo);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/net/api_client.h"
+#include "core/setup/setup_payload.h"
+
+#include <QString>
+#include <QCoroTask>
+
+#include <optional>
+#include <vector>
+
+// Why a setup request failed.
+enum class SetupApiErrorKind {
+    timeout,
+    emptyResponse, // a POST reply body was empty or white space
+    jsonFormat,    // a POST body was no JSON, or a reply was JSON but no object
+    httpStatus,    // an object, but not status 200 with `success` true
+    refreshFailed, // a start or completion was sent but its reply is no usable state
+};
+
+class SetupApiException : public ApiError {
+public:
+    SetupApiException(QString messageKey, SetupApiErrorKind kind);
+    SetupApiErrorKind kind;
+};
+
+// The client of the setup endpoint. Reads are GETs, writes JSON POSTs; every operation that
+// reads or changes a job's setup answers with its whole state. Transport failures other than
+// a time-out, and replies that are no JSON at all on a GET, reach the caller unchanged.
+class SetupApi : public ApiClient {
+public:
+    SetupApi(QString cookie, QString language);
+
+    static constexpr std::chrono::milliseconds kHomeListsLimit{20000};
+    static constexpr std::chrono::milliseconds kGetLimit{12000};
+    static constexpr std::chrono::milliseconds kPostLimit{20000};
+
+    // The reply object; the setup home reads its lists `active` and `recent`.
+    QCoro::Task<Json> homeLists() const;
+    QCoro::Task<SetupPayload> lookup(QString controlNo) const;
+    // The object elements of the reply's `options`; a value that is no list fails.
+    QCoro::Task<std::vector<Json>> ngOptions() const;
+    QCoro::Task<SetupPayload> createWorkflow(QString controlNo, QString mode,
+                                             std::optional<long long> totalStages) const;
+    QCoro::Task<SetupPayload> updateStageCount(QString controlNo, long long totalStages) const;
+    // `piece_seconds` goes out only when above 0.
+    QCoro::Task<SetupPayload> startSetup(QString controlNo, QString machineCode, long long pieceSeconds) const;
+    QCoro::Task<SetupPayload> completeSetup(QString controlNo, long long pieceSeconds) const;
+    QCoro::Task<SetupPayload> updatePieceSeconds(QString controlNo, long long stageNo, long long pieceSeconds) const;
+    QCoro::Task<SetupPayload> startSample(QString controlNo, QString machineCode) const;
+    QCoro::Task<SetupPayload> completeSample(QString controlNo) const;
+    QCoro::Task<SetupPayload> addNg(QString controlNo, QString note, long long ngOptionId, long long quantity) const;
+    // `void_reason` goes out trimmed, and only when it is not blank.
+    QCoro::Task<SetupPayload> voidNg(QString controlNo, long long ngId, std::optional<QString> reason = {}) const;
+    QCoro::Task<SetupPayload> resumeFromFault(QString controlNo, QString machineCode, QString requestId,
+                                              long long runId, QString runKind) const;
+
+private:
+    QCoro::Task<Json> _get(QueryItems query, std::chrono::milliseconds limit) const;
+    QCoro::Task<Json> _post(Json body) const;
+};

@@ -1,0 +1,6 @@
+#include "core/setup/setup_machine_option.h"
+
+SetupMachineOption SetupMachineOption::fromJson(const Json& json)
+{
+    return {jsonText(json, "code"), jsonText(json, "name"), jsonText(json, "kind")};
+}

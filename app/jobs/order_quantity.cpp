@@ -1,8 +1,0 @@
-#include "jobs/order_quantity.h"
-
-long long orderQuantityFromText(const QString& text)
-{
-    bool ok = false;
-    const long long quantity = text.trimmed().toLongLong(&ok, 10);
-    return ok ? quantity : 0;
-}

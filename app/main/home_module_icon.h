@@ -1,7 +1,0 @@
-#pragma once
-
-#include "modules/home_modules.h"
-#include "toolkit/icons.h"
-
-// The picture on a module's card of the home grid.
-ToolkitIcon homeModuleIcon(const HomeModuleSpec& module);

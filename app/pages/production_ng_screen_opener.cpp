@@ -1,9 +1,0 @@
-#include "pages/production_ng_screen_opener.h"
-
-#include "pages/production_ng_page.h"
-
-ProductionNgScreenOpener& productionNgScreenOpener()
-{
-    static ProductionNgScreenOpener opener = pushProductionNgPage;
-    return opener;
-}

@@ -1,7 +1,0 @@
-#include "platform/pdf_printer.h"
-
-template <>
-std::unique_ptr<PdfPrinter> Seam<PdfPrinter>::createDefault()
-{
-    throw PrintError("no printer is installed");
-}

@@ -1,9 +1,0 @@
-#include "platform/secure_store.h"
-
-#include "platform/secure_store_platform.h"
-
-template <>
-std::unique_ptr<SecureStore> Seam<SecureStore>::createDefault()
-{
-    return createPlatformSecureStore();
-}

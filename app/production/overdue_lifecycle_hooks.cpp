@@ -1,6 +1,0 @@
-#include "production/overdue_lifecycle_hooks.h"
-
-OverdueLifecycleHooks createOverdueLifecycleHooks()
-{
-    return {QStringLiteral("n/a"), QString()};
-}

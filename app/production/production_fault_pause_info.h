@@ -1,6 +1,0 @@
-#pragma once
-
-#include "machine_fault/fault_pause_info.h"
-
-// One machine-fault pause of a production run: read as the setup runs' pauses are.
-using ProductionFaultPauseInfo = FaultPauseInfo;

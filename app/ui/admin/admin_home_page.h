@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/admin/admin_home_entries.h"
+#include "core/auth/session.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QCoroTask>
+
+#include <vector>
+
+class ModuleNavigationFooter;
+class PlainTextLabel;
+class QStackedWidget;
+class TileGridLayout;
+
+// The first screen of shared management: one button per section the user may open.
+class AdminHomePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit AdminHomePage(const Session& session, QWidget* parent = nullptr);
+
+    static const QStringList& textKeys();
+
+private:
+    QCoro::Task<void> _loadTexts();
+    std::vector<AdminHomeEntry> _visibleEntries() const;
+    // Not awaited: the home does not reload when a section returns.
+    void _open(const QString& entryId);
+    void _render();
+
+    const Session _session;
+    bool _textsLoaded = false;
+
+    PlainTextLabel* _title = nullptr;
+    QStackedWidget* _body = nullptr;
+    PlainTextLabel* _noPermission = nullptr;
+    QWidget* _menu = nullptr;
+    TileGridLayout* _menuLayout = nullptr;
+    ModuleNavigationFooter* _footer = nullptr;
+};

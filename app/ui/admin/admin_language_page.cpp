@@ -1,0 +1,162 @@
+#include "ui/admin/admin_language_page.h"
+
+#include "core/admin/admin_text_keys.h"
+#include "core/admin/employee_role_groups.h"
+#include "core/base/fire_and_forget.h"
+#include "core/l10n/app_text.h"
+#include "core/net/api_debug.h"
+#include "ui/admin/employee_language_row.h"
+#include "ui/admin/employee_role_section_header.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/loading_screen_frame.h"
+#include "ui/navigation/module_navigation_footer.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/snack_bar.h"
+#include "ui/toolkit/theme.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+// The snack bar after a language write: the server's key, else "language_updated" unless the
+// reply says the write failed.
+QString languageWriteMessage(const HttpReply& reply, const Json& body)
+{
+    if (std::optional<QString> key = jsonTextOpt(body, "message_key")) {
+        return *key;
+    }
+    const bool refused = reply.status < 200 || reply.status > 299 || jsonFlagOff(body, "success", FlagRule::TrueOnly);
+    return refused ? QStringLiteral("system_connection_failed") : QStringLiteral("language_updated");
+}
+
+} // namespace
+
+AdminLanguagePage::AdminLanguagePage(const Session& session, QWidget* parent)
+    : QWidget(parent)
+    , _language(session.language)
+    , _api(session.cookie)
+{
+    setObjectName(QStringLiteral("adminLanguagePage"));
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, {}});
+    _title = frame.bar->titleLabel();
+
+    _body = frame.body;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _messageLine = plainTextLabel(column, 15, QFont::Normal, ThemeColor::errorText);
+    _messageLine->setObjectName(QStringLiteral("messageLine"));
+    layout->addWidget(_messageLine);
+    _list = new QVBoxLayout;
+    _list->setSpacing(8);
+    layout->addLayout(_list);
+    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{}, column);
+    layout->addWidget(_footer);
+    layout->addStretch(1);
+    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+
+    _render();
+    fireAndForget(_load());
+}
+
+QCoro::Task<void> AdminLanguagePage::_load()
+{
+    QPointer<AdminLanguagePage> self(this);
+    co_await AppText::load(_language, kAdminTextKeys);
+    if (!self) {
+        co_return;
+    }
+    _loading = true;
+    _message.clear();
+    _render();
+    try {
+        const HttpReply reply = co_await _api.list(EmployeesApi::kLanguageLimit);
+        logApiTiming(QStringLiteral("employees_api list"), reply.status);
+        if (!self) {
+            co_return;
+        }
+        std::optional<Json> body = parseJsonObject(reply.body);
+        if (!body) {
+            throw std::invalid_argument("employee list is no object");
+        }
+        jsonRequireListsOrAbsent(*body, {"employees"}, "employee list");
+        if (isApiSuccess(reply, *body, ApiSuccess::SuccessTrue)) {
+            _employees = jsonObjectList(*body, "employees");
+        } else {
+            _message = appText(jsonTextOpt(*body, "message_key").value_or(QStringLiteral("employees_no_permission")));
+        }
+    } catch (const std::exception&) {
+        if (!self) {
+            co_return;
+        }
+        _message = appText("nas_connection_failed");
+    }
+    _loading = false;
+    _render();
+}
+
+QCoro::Task<void> AdminLanguagePage::_setLanguage(Json employee, QString code, EmployeeLanguageRow* row)
+{
+    const QString account = jsonText(employee, "employee_code");
+    if (_writing.contains(account)) {
+        co_return;
+    }
+    QPointer<AdminLanguagePage> self(this);
+    QPointer<EmployeeLanguageRow> rowGuard(row);
+    _writing.insert(account);
+    row->selector()->setEnabled(false);
+    QString message;
+    bool reload = true;
+    try {
+        Json body{{"action", "set_language"}, {"employee_id", jsonMember(employee, "id")}, {"language", toStd(code)}};
+        const HttpReply reply = co_await _api.post(std::move(body), EmployeesApi::kLanguageLimit);
+        std::optional<Json> decoded = parseJson(reply.body);
+        if (!decoded) {
+            throw std::invalid_argument("language reply is no JSON");
+        }
+        message = languageWriteMessage(reply, *decoded);
+    } catch (const std::exception&) {
+        message = QStringLiteral("system_connection_failed");
+        reload = false;
+    }
+    if (!self) {
+        co_return;
+    }
+    _writing.remove(account);
+    if (rowGuard) {
+        rowGuard->selector()->setEnabled(true);
+    }
+    SnackBar::show(this, appText(message));
+    if (reload) {
+        co_await _load();
+    }
+}
+
+void AdminLanguagePage::_render()
+{
+    _title->setText(appText("admin_language"));
+    _body->setCurrentIndex(_loading ? 0 : 1);
+    _messageLine->setText(_message);
+    _messageLine->setVisible(!_message.isEmpty());
+    clearRebuiltLayout(_list);
+    for (const EmployeeRoleGroup& group : groupEmployeesByRole(_employees)) {
+        _list->addWidget(new EmployeeRoleSectionHeader(group.role));
+        for (const Json& employee : group.employees) {
+            auto* row = new EmployeeLanguageRow(jsonText(employee, "employee_name"),
+                                                jsonText(employee, "employee_code"), jsonText(employee, "language"));
+            row->selector()->setEnabled(!_writing.contains(jsonText(employee, "employee_code")));
+            connect(row, &EmployeeLanguageRow::languageChosen, this,
+                    [this, employee, row](const QString& code) { fireAndForget(_setLanguage(employee, code, row)); });
+            _list->addWidget(row);
+        }
+    }
+    _footer->refreshTexts();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/admin/employees_api.h"
+#include "core/auth/session.h"
+#include "core/net/json_read.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QCoroTask>
+
+#include <vector>
+
+class EmployeeLanguageRow;
+class ModuleNavigationFooter;
+class PlainTextLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+// Each employee's interface language. A choice is stored at once and the list read again, so
+// the selectors show what the server holds.
+class AdminLanguagePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit AdminLanguagePage(const Session& session, QWidget* parent = nullptr);
+
+private:
+    QCoro::Task<void> _load();
+    // Its row's selector stays disabled while the write runs, also when the list is redrawn
+    // meanwhile, so one employee's language is written once at a time.
+    QCoro::Task<void> _setLanguage(Json employee, QString code, EmployeeLanguageRow* row);
+    void _render();
+
+    const QString _language;
+    const EmployeesApi _api;
+
+    bool _loading = true;
+    QString _message;
+    std::vector<Json> _employees;
+    QSet<QString> _writing; // employee codes whose language write runs
+
+    PlainTextLabel* _title = nullptr;
+    QStackedWidget* _body = nullptr;
+    PlainTextLabel* _messageLine = nullptr;
+    QVBoxLayout* _list = nullptr;
+    ModuleNavigationFooter* _footer = nullptr;
+};

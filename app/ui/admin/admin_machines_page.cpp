@@ -1,0 +1,260 @@
+#include "ui/admin/admin_machines_page.h"
+
+#include "core/admin/admin_machine_list.h"
+#include "core/base/fire_and_forget.h"
+#include "core/l10n/app_text.h"
+#include "ui/admin/machine_dialogs.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/loading_screen_frame.h"
+#include "ui/navigation/module_navigation_footer.h"
+#include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/snack_bar.h"
+#include "ui/toolkit/tappable_card.h"
+#include "ui/toolkit/theme.h"
+#include "ui/toolkit/wrap_row_layout.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* cardButton(QWidget* parent, const char* textKey, const char* objectName)
+{
+    auto* button = new QPushButton(appText(textKey), parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setProperty("outlined", true);
+    return button;
+}
+
+} // namespace
+
+const QStringList& AdminMachinesPage::textKeys()
+{
+    return adminMachineTextKeys();
+}
+
+AdminMachinesPage::AdminMachinesPage(const Session& session, QWidget* parent)
+    : QWidget(parent)
+    , _language(session.language)
+    , _api(session.cookie, session.language)
+{
+    setObjectName(QStringLiteral("adminMachinesPage"));
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, {}});
+    _title = frame.bar->titleLabel();
+
+    _body = frame.body;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* add = new QPushButton(column);
+    add->setObjectName(QStringLiteral("addMachineButton"));
+    add->setProperty("filled", true);
+    connect(add, &QPushButton::clicked, this, [this] { fireAndForget(_openAddForm()); });
+    layout->addWidget(add, 0, Qt::AlignLeft);
+    layout->addSpacing(16);
+    _errorLine = plainTextLabel(column, 15, QFont::Normal, ThemeColor::errorText);
+    _errorLine->setObjectName(QStringLiteral("errorLine"));
+    layout->addWidget(_errorLine);
+    _groups = new QVBoxLayout;
+    _groups->setSpacing(8);
+    layout->addLayout(_groups);
+    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{}, column);
+    layout->addWidget(_footer);
+    layout->addStretch(1);
+    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+
+    _render();
+    fireAndForget(_load());
+}
+
+QCoro::Task<void> AdminMachinesPage::_load()
+{
+    QPointer<AdminMachinesPage> self(this);
+    co_await AppText::load(_language, textKeys());
+    if (!self) {
+        co_return;
+    }
+    _loading = true;
+    _error.clear();
+    _render();
+    try {
+        std::vector<Json> machines = co_await readAdminMachines(_api);
+        if (!self) {
+            co_return;
+        }
+        _machines = std::move(machines);
+    } catch (const AdminApiException& failure) {
+        if (!self) {
+            co_return;
+        }
+        _error = appText(failure.messageKey);
+    } catch (const std::exception&) {
+        if (!self) {
+            co_return;
+        }
+        _error = appText("nas_connection_failed");
+    }
+    _loading = false;
+    _render();
+}
+
+QCoro::Task<void> AdminMachinesPage::_openAddForm()
+{
+    QPointer<AdminMachinesPage> self(this);
+    const bool saved = co_await showAddMachineDialog(this, _api);
+    if (!self || !saved) {
+        co_return;
+    }
+    SnackBar::show(this, appText("admin_machine_created"));
+    co_await _load();
+}
+
+QCoro::Task<void> AdminMachinesPage::_openEditForm(Json machine)
+{
+    QPointer<AdminMachinesPage> self(this);
+    const bool saved = co_await showEditMachineDialog(this, _api, std::move(machine));
+    if (!self || !saved) {
+        co_return;
+    }
+    SnackBar::show(this, appText("admin_machine_updated"));
+    co_await _load();
+}
+
+QCoro::Task<void> AdminMachinesPage::_toggle(Json machine)
+{
+    const QString code = adminMachineCode(machine);
+    if (_busyCodes.contains(code)) {
+        co_return;
+    }
+    QPointer<AdminMachinesPage> self(this);
+    _busyCodes.insert(code);
+    _render();
+    bool done = false;
+    try {
+        Json body{{"machine_code", toStd(code)}, {"is_active", !adminMachineIsActive(machine)}};
+        co_await _api.post(QStringLiteral("set_machine_active"), std::move(body));
+        done = true;
+    } catch (const AdminApiException& failure) {
+        if (self) {
+            SnackBar::show(this, appText(failure.messageKey));
+        }
+    } catch (const std::exception&) {
+        if (self) {
+            SnackBar::show(this, appText("nas_connection_failed"));
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    _busyCodes.remove(code);
+    _render();
+    if (done) {
+        co_await _load();
+    }
+}
+
+QCoro::Task<void> AdminMachinesPage::_confirmDelete(Json machine)
+{
+    const QString code = adminMachineCode(machine);
+    if (_busyCodes.contains(code)) {
+        co_return;
+    }
+    QPointer<AdminMachinesPage> self(this);
+    const bool confirmed = co_await showConfirmDialog(
+        this, appText("admin_delete_machine_confirm"), deleteMachineQuestion(adminMachineDisplayName(machine), code),
+        appText("back_previous"), appText("admin_delete_machine"), ConfirmStyle::destructive);
+    if (!self || !confirmed || _busyCodes.contains(code)) {
+        co_return;
+    }
+    _busyCodes.insert(code);
+    _render();
+    bool done = false;
+    try {
+        Json body{{"machine_code", toStd(code)}};
+        co_await _api.post(QStringLiteral("delete_machine"), std::move(body));
+        done = true;
+    } catch (const AdminApiException& failure) {
+        if (self) {
+            SnackBar::show(this, appText(failure.messageKey));
+        }
+    } catch (const std::exception&) {
+        if (self) {
+            SnackBar::show(this, appText("nas_connection_failed"));
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    _busyCodes.remove(code);
+    _render();
+    if (done) {
+        SnackBar::show(this, appText("admin_machine_deleted"));
+        co_await _load();
+    }
+}
+
+QWidget* AdminMachinesPage::_card(const Json& machine)
+{
+    auto* card = new TappableCard(ThemeColor::cardFill, ThemeColor::cardOutline);
+    card->setObjectName(QStringLiteral("machineCard"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(6);
+    PlainTextLabel* name = plainTextLabel(card, 15, QFont::DemiBold);
+    name->setText(appText("admin_machine_name") + QStringLiteral("：") + adminMachineDisplayName(machine));
+    layout->addWidget(name);
+    PlainTextLabel* code = plainTextLabel(card, 14, QFont::Normal, ThemeColor::secondaryText);
+    code->setText(appText("admin_machine_code") + QStringLiteral("：") + adminMachineCode(machine));
+    layout->addWidget(code);
+
+    auto* buttons = new QWidget(card);
+    auto* row = new WrapRowLayout(8, 8, buttons);
+    const bool busy = _busyCodes.contains(adminMachineCode(machine));
+    QPushButton* edit = cardButton(buttons, "admin_edit_machine", "editMachineButton");
+    connect(edit, &QPushButton::clicked, this, [this, machine] { fireAndForget(_openEditForm(machine)); });
+    row->addWidget(edit);
+    const bool active = adminMachineIsActive(machine);
+    QPushButton* toggle = cardButton(buttons, active ? "admin_disable" : "admin_enable",
+                                     active ? "disableMachineButton" : "enableMachineButton");
+    toggle->setEnabled(!busy);
+    connect(toggle, &QPushButton::clicked, this, [this, machine] { fireAndForget(_toggle(machine)); });
+    row->addWidget(toggle);
+    if (!active && !adminMachineIsBuiltin(machine)) {
+        QPushButton* remove = cardButton(buttons, "admin_delete_machine", "deleteMachineButton");
+        setTextColor(remove, ThemeColor::danger);
+        remove->setEnabled(!busy);
+        connect(remove, &QPushButton::clicked, this, [this, machine] { fireAndForget(_confirmDelete(machine)); });
+        row->addWidget(remove);
+    }
+    layout->addWidget(buttons);
+    return card;
+}
+
+void AdminMachinesPage::_render()
+{
+    _title->setText(appText("admin_machines"));
+    _body->setCurrentIndex(_loading ? 0 : 1);
+    if (auto* add = findChild<QPushButton*>(QStringLiteral("addMachineButton"))) {
+        add->setText(appText("admin_add_machine"));
+    }
+    _errorLine->setText(_error);
+    _errorLine->setVisible(!_error.isEmpty());
+    clearRebuiltLayout(_groups);
+    for (const AdminMachineGroup& group : groupMachinesByKind(_machines)) {
+        PlainTextLabel* heading = plainTextLabel(nullptr, 16, QFont::Bold);
+        heading->setObjectName(QStringLiteral("machineKindHeading"));
+        heading->setText(appText(machineKindLabelKey(group.kind)));
+        _groups->addWidget(heading);
+        for (const Json& machine : group.machines) {
+            _groups->addWidget(_card(machine));
+        }
+        _groups->addSpacing(12);
+    }
+    _footer->refreshTexts();
+}

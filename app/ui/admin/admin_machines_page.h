@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/admin/admin_api.h"
+#include "core/auth/session.h"
+#include "core/net/json_read.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QCoroTask>
+
+#include <vector>
+
+class ModuleNavigationFooter;
+class PlainTextLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The server's machine catalogue by kind: add, rename, enable, disable and delete machines.
+class AdminMachinesPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit AdminMachinesPage(const Session& session, QWidget* parent = nullptr);
+
+    // The administration keys and the catalog machines' names.
+    static const QStringList& textKeys();
+
+private:
+    QCoro::Task<void> _load();
+    QCoro::Task<void> _openAddForm();
+    QCoro::Task<void> _openEditForm(Json machine);
+    // A card's enable, disable and delete send one request at a time: its buttons wait.
+    QCoro::Task<void> _toggle(Json machine);
+    QCoro::Task<void> _confirmDelete(Json machine);
+    QWidget* _card(const Json& machine);
+    void _render();
+
+    const QString _language;
+    const AdminApi _api;
+
+    bool _loading = true;
+    QString _error;
+    std::vector<Json> _machines;
+    QSet<QString> _busyCodes;
+
+    PlainTextLabel* _title = nullptr;
+    QStackedWidget* _body = nullptr;
+    PlainTextLabel* _errorLine = nullptr;
+    QVBoxLayout* _groups = nullptr;
+    ModuleNavigationFooter* _footer = nullptr;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/admin/machine_occupancy_manage_api.h"
+#include "core/admin/occupancy_active_item.h"
+#include "core/auth/session.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QCoroTask>
+
+#include <optional>
+#include <vector>
+
+class ModuleNavigationFooter;
+class PlainTextLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The runs that hold a machine, as the server lists them: tick the clearable ones, confirm,
+// and they are cleared one after another with a fixed reason.
+class AdminOccupancyClearPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit AdminOccupancyClearPage(const Session& session, QWidget* parent = nullptr);
+
+    // The administration keys, then the screen's own.
+    static const QStringList& textKeys();
+
+private:
+    QCoro::Task<void> _loadTexts();
+    QCoro::Task<void> _reload();
+    QCoro::Task<void> _confirmClear();
+    void _render();
+
+    const QString _language;
+    const MachineOccupancyManageApi _api;
+
+    bool _loading = true;
+    bool _busy = false;
+    std::optional<QString> _message;
+    std::vector<OccupancyActiveItem> _items;
+    QSet<QString> _selected;
+
+    PlainTextLabel* _title = nullptr;
+    QStackedWidget* _body = nullptr;
+    PlainTextLabel* _description = nullptr;
+    PlainTextLabel* _count = nullptr;
+    QPushButton* _refresh = nullptr;
+    QPushButton* _clear = nullptr;
+    PlainTextLabel* _messageLine = nullptr;
+    QVBoxLayout* _cards = nullptr;
+    ModuleNavigationFooter* _footer = nullptr;
+};

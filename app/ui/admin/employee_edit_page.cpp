@@ -1,0 +1,744 @@
+#include "ui/admin/employee_edit_page.h"
+
+#include "core/admin/employee_label_field.h"
+#include "core/admin/employee_qr_label_printer.h"
+#include "core/admin/permission_keys.h"
+#include "core/admin/permission_tree.h"
+#include "core/base/busy_scope.h"
+#include "core/base/fire_and_forget.h"
+#include "core/l10n/app_text.h"
+#include "ui/admin/employee_qr_dialog.h"
+#include "ui/admin/permission_tree_view.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/loading_screen_frame.h"
+#include "ui/navigation/module_navigation_footer.h"
+#include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/labeled_text_field.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/snack_bar.h"
+#include "ui/toolkit/theme.h"
+#include "ui/toolkit/toolkit_locale.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kPasswordMinLength = 6;
+constexpr qsizetype kLabelFieldMax = 100;
+const QStringList kRoles{QStringLiteral("admin"), QStringLiteral("office"), QStringLiteral("technician"),
+                         QStringLiteral("worker")};
+const QStringList kLanguages{QStringLiteral("zh-TW"), QStringLiteral("id"), QStringLiteral("vi")};
+
+// The reply's `message_key` when it is not empty, else the fallback.
+QString accountMessageKey(const Json& body, const QString& fallback)
+{
+    const QString key = jsonText(body, "message_key");
+    return key.isEmpty() ? fallback : key;
+}
+
+// The account message, with the reply's error code in full-width parentheses when it is a
+// plain snake_case code.
+QString qrFailureText(const Json& body, const QString& fallback)
+{
+    static const QRegularExpression kCode(QStringLiteral("^[a-z0-9_]+$"));
+    QString text = appText(accountMessageKey(body, fallback));
+    const QString code = jsonText(body, "error_code").trimmed();
+    if (!code.isEmpty() && kCode.match(code).hasMatch()) {
+        text += QStringLiteral("（") + code + QStringLiteral("）");
+    }
+    return text;
+}
+
+QLineEdit* passwordInput(QLineEdit* input)
+{
+    input->setEchoMode(QLineEdit::Password);
+    input->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    QAction* eye =
+        input->addAction(toolkitIcon(ToolkitIcon::Visibility, ThemeColor::fieldIcon), QLineEdit::TrailingPosition);
+    eye->setObjectName(QStringLiteral("passwordVisibility"));
+    QObject::connect(eye, &QAction::triggered, input, [input, eye] {
+        const bool obscure = input->echoMode() != QLineEdit::Password;
+        input->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
+        eye->setIcon(
+            toolkitIcon(obscure ? ToolkitIcon::Visibility : ToolkitIcon::VisibilityOff, ThemeColor::fieldIcon));
+    });
+    return input;
+}
+
+PlainTextLabel* boldLine(QWidget* parent, const QString& text, const QColor& color = {})
+{
+    PlainTextLabel* line = plainTextLabel(parent, 16, QFont::Bold, color);
+    line->setText(text);
+    return line;
+}
+
+} // namespace
+
+bool EmployeeEditPage::ActionReply::succeeded() const
+{
+    return status == 200 && jsonFlag(body, "success", FlagRule::TrueOnly);
+}
+
+const QStringList& EmployeeEditPage::textKeys()
+{
+    static const QStringList keys =
+        QStringList{"admin_permissions", "admin_people", "create_employee", "employee_name_label", "employee_account",
+                    "employee_label_organization", "employee_label_optional", "employee_job_title", "password",
+                    "employee_role_label", "role_admin", "role_office", "role_technician", "role_worker",
+                    "admin_initial_language", "lang_zh_tw", "lang_id", "lang_vi", "save", "reset_password",
+                    "new_password", "qr_login_management", "qr_created", "qr_revoked", "qr_not_created",
+                    "generate_login_qr", "regenerate_login_qr", "view_login_qr", "print_login_qr", "revoke_login_qr",
+                    "account_active", "account_inactive", "cannot_deactivate_self", "deactivate_employee",
+                    "activate_employee", "delete_employee", "admin_has_all_permissions", "permissions_label",
+                    "cannot_edit_role_permissions", "confirm_toggle_employee_active", "confirm_delete_employee",
+                    "qr_reissue_warning", "dialog_cancel", "qr_reissue_confirm", "employee_login_qr", "close_dialog",
+                    "password_min_length", "employee_label_organization_too_long", "employee_job_title_too_long",
+                    // outcomes
+                    "employee_created", "employee_create_failed", "employee_code_already_exists",
+                    "employee_code_exists", "employee_updated", "employee_update_failed", "employee_not_found",
+                    "cannot_change_own_admin_role", "employee_status_updated", "cannot_delete_self",
+                    "cannot_delete_active_employee", "employee_deleted", "password_reset_success",
+                    "password_reset_failed", "qr_view_failed", "qr_print_failed",
+                    // legacy keys and the rest
+                    "manage_employees", "manage_permissions", "manage_ng_options", "edit_ng_quantity",
+                    "qr_personal_use_only", "app_title", "nas_connection_failed", "system_connection_failed",
+                    "user_language", "admin_enable", "admin_disable", "back_previous", "back_system_home"}
+        + permissionTreeKeys() + permissionTreeTextKeys();
+    return keys;
+}
+
+EmployeeEditPage::EmployeeEditPage(const Session& session, long long employeeId, bool permissionsMode, QWidget* parent)
+    : QWidget(parent)
+    , _session(session)
+    , _api(session.cookie)
+    , _employeeId(employeeId)
+    , _permissionsMode(permissionsMode && employeeId > 0)
+{
+    setObjectName(QStringLiteral("employeeEditPage"));
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, NavStep::screen});
+    connect(frame.bar, &AppNavBar::backPressed, this, [this] { _closeWith(false); });
+    _title = frame.bar->titleLabel();
+
+    _body = frame.body;
+    _errorView = plainTextLabel(_body, 16, QFont::Normal, QColor(), Qt::AlignCenter);
+    _errorView->setObjectName(QStringLiteral("loadError"));
+    _body->addWidget(_errorView);
+    auto* column = new QWidget;
+    _column = column;
+    _form = new QVBoxLayout(column);
+    _form->setContentsMargins(0, 0, 0, 0);
+    _form->setSpacing(12);
+    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+
+    const auto field = [column](const char* objectName) {
+        auto* input = new QLineEdit(column);
+        input->setObjectName(QLatin1String(objectName));
+        input->hide();
+        return input;
+    };
+    _name = field("employee_name_field");
+    _account = field("employee_code_field");
+    _organization = field("employee_label_organization_field");
+    _jobTitle = field("employee_job_title_field");
+    _password = passwordInput(field("employee_password_field"));
+    _newPassword = passwordInput(field("employee_new_password_field"));
+    _organization->setMaxLength(int(kLabelFieldMax));
+    _jobTitle->setMaxLength(int(kLabelFieldMax));
+
+    _render();
+    fireAndForget(_open());
+}
+
+QCoro::Task<void> EmployeeEditPage::_open()
+{
+    QPointer<EmployeeEditPage> self(this);
+    co_await AppText::load(_session.language, textKeys());
+    if (!self) {
+        co_return;
+    }
+    if (_isCreating()) {
+        _loading = false;
+        _buildAccountForm();
+        _render();
+        co_return;
+    }
+    co_await _loadEmployee();
+}
+
+QCoro::Task<void> EmployeeEditPage::_loadEmployee()
+{
+    _loading = true;
+    _loadError.clear();
+    _render();
+    QPointer<EmployeeEditPage> self(this);
+    try {
+        const HttpReply reply = co_await _api.detail(_employeeId);
+        if (!self) {
+            co_return;
+        }
+        std::optional<Json> body = parseJsonObject(reply.body);
+        if (!body) {
+            throw std::invalid_argument("employee detail is no object");
+        }
+        if (isApiSuccess(reply, *body, ApiSuccess::StatusOkAndSuccess)) {
+            const Json& employee = jsonMember(*body, "employee");
+            jsonRequireMapsOrAbsent(*body, {"employee"}, "employee detail");
+            jsonRequireListsOrAbsent(employee, {"permissions"}, "employee detail");
+            QStringList permissions;
+            for (const Json& key : jsonMember(employee, "permissions")) {
+                if (!key.is_string()) {
+                    throw std::invalid_argument("employee detail: a permission is no text");
+                }
+                permissions.append(jsonText(key));
+            }
+            _name->setText(jsonText(employee, "employee_name"));
+            _account->setText(jsonText(employee, "employee_code"));
+            _organization->setText(trimEmployeeLabelField(jsonText(employee, "label_organization")));
+            _jobTitle->setText(trimEmployeeLabelField(jsonText(employee, "job_title")));
+            _role = jsonTextOpt(employee, "role").value_or(QStringLiteral("worker"));
+            _language = jsonTextOpt(employee, "language").value_or(QStringLiteral("zh-TW"));
+            _isActive = jsonFlag(employee, "is_active", FlagRule::TrueOnly);
+            _isDeleted = jsonFlag(employee, "is_deleted", FlagRule::TrueOnly);
+            _qrStatus = jsonTextOpt(employee, "qr_status").value_or(QStringLiteral("none"));
+            _currentUserId = jsonInt(*body, "current_user_id", 0);
+            _permissions = PermissionSet(permissions);
+            _permissions.applyLoadAliases();
+        } else {
+            _loadError = appText(accountMessageKey(*body, QStringLiteral("employee_not_found")));
+        }
+    } catch (const std::exception&) {
+        if (!self) {
+            co_return;
+        }
+        _loadError = appText("nas_connection_failed");
+    }
+    _loading = false;
+    if (_loadError.isEmpty()) {
+        _permissionsMode ? _buildPermissionsView() : _buildAccountForm();
+    }
+    _render();
+}
+
+QCoro::Task<EmployeeEditPage::ActionReply> EmployeeEditPage::_post(Json body, bool nullIsEmpty) const
+{
+    const HttpReply reply = co_await _api.post(std::move(body));
+    std::optional<Json> json = parseJson(reply.body);
+    if (json && json->is_null() && nullIsEmpty) {
+        json = Json::object();
+    }
+    if (!json || !json->is_object()) {
+        throw std::invalid_argument("employee action reply is no object");
+    }
+    co_return ActionReply{reply.status, std::move(*json)};
+}
+
+QCoro::Task<std::optional<EmployeeEditPage::ActionReply>>
+EmployeeEditPage::_sendAction(Json body, QString fallback, MessageForm form, bool nullIsEmpty)
+{
+    QPointer<EmployeeEditPage> self(this);
+    try {
+        ActionReply reply = co_await _post(std::move(body), nullIsEmpty);
+        if (!self) {
+            co_return std::nullopt;
+        }
+        SnackBar::show(this,
+                       form == MessageForm::qr ? qrFailureText(reply.body, fallback)
+                                               : appText(accountMessageKey(reply.body, fallback)));
+        co_return reply;
+    } catch (const std::exception&) {
+        if (self) {
+            _showMessage(QStringLiteral("system_connection_failed"));
+        }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> EmployeeEditPage::_save()
+{
+    if (_busy) {
+        co_return;
+    }
+    Json body;
+    if (_permissionsMode) {
+        if (!canManagePermissions(_session.role, _session.permissions) || _role == QLatin1String("admin")) {
+            co_return;
+        }
+        Json keys = Json::array();
+        for (const QString& key : _permissions.savedKeys()) {
+            keys.push_back(toStd(key));
+        }
+        body = Json{{"action", "update_permissions"}, {"employee_id", _employeeId}, {"permissions", keys}};
+    } else {
+        if (_isCreating() && _password->text().size() < kPasswordMinLength) {
+            _showMessage(QStringLiteral("password_min_length"));
+            co_return;
+        }
+        if (_organization->text().trimmed().size() > kLabelFieldMax) {
+            _showMessage(QStringLiteral("employee_label_organization_too_long"));
+            co_return;
+        }
+        if (_jobTitle->text().trimmed().size() > kLabelFieldMax) {
+            _showMessage(QStringLiteral("employee_job_title_too_long"));
+            co_return;
+        }
+        body = Json{{"action", _isCreating() ? "create" : "update"},
+                    {"employee_name", toStd(_name->text().trimmed())},
+                    {"employee_code", toStd(_account->text().trimmed())},
+                    {"label_organization", toStd(trimEmployeeLabelField(_organization->text()))},
+                    {"job_title", toStd(trimEmployeeLabelField(_jobTitle->text()))},
+                    {"role", toStd(_roleChoice->currentData().toString())}};
+        if (_isCreating()) {
+            body["password"] = toStd(_password->text());
+            body["language"] = toStd(_languageChoice->currentData().toString());
+        } else {
+            body["employee_id"] = _employeeId;
+        }
+    }
+    const QString fallback =
+        _isCreating() ? QStringLiteral("employee_create_failed") : QStringLiteral("employee_update_failed");
+    BusyScope busy(this, _busy);
+    _render();
+    QPointer<EmployeeEditPage> self(this);
+    // A null reply counts as a failure here, unlike for the other actions.
+    const std::optional<ActionReply> reply =
+        co_await _sendAction(std::move(body), fallback, MessageForm::account, false);
+    if (!self) {
+        co_return;
+    }
+    if (reply && reply->succeeded()) {
+        busy.keep();
+        _closeWith(true);
+        co_return;
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<void> EmployeeEditPage::_resetPassword()
+{
+    if (_busy) {
+        co_return;
+    }
+    QPointer<EmployeeEditPage> self(this);
+    if (_newPassword->text().size() < kPasswordMinLength) {
+        _showMessage(QStringLiteral("password_min_length"));
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    Json body{
+        {"action", "reset_password"}, {"employee_id", _employeeId}, {"new_password", toStd(_newPassword->text())}};
+    const std::optional<ActionReply> reply =
+        co_await _sendAction(std::move(body), QStringLiteral("password_reset_failed"));
+    if (!self) {
+        co_return;
+    }
+    if (reply && reply->succeeded()) {
+        _newPassword->clear();
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<void> EmployeeEditPage::_toggleActive()
+{
+    if (_busy || _isSelf()) {
+        co_return;
+    }
+    QPointer<EmployeeEditPage> self(this);
+    const QString action = appText(_isActive ? "deactivate_employee" : "activate_employee");
+    const bool confirmed = co_await showConfirmDialog(this, action, appText("confirm_toggle_employee_active"),
+                                                      toolkitCancelLabel(), action);
+    if (!self || !confirmed || _busy) {
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    Json body{{"action", "toggle_active"}, {"employee_id", _employeeId}};
+    const std::optional<ActionReply> reply =
+        co_await _sendAction(std::move(body), QStringLiteral("employee_update_failed"));
+    if (!self) {
+        co_return;
+    }
+    if (reply && reply->succeeded()) {
+        _isActive = !_isActive;
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<void> EmployeeEditPage::_delete()
+{
+    if (_busy || _isSelf() || _isActive || _isDeleted) {
+        co_return;
+    }
+    QPointer<EmployeeEditPage> self(this);
+    const QString action = appText("delete_employee");
+    const bool confirmed = co_await showConfirmDialog(this, action, appText("confirm_delete_employee"),
+                                                      toolkitCancelLabel(), action, ConfirmStyle::destructive);
+    if (!self || !confirmed || _busy) {
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    Json body{{"action", "delete_employee"}, {"employee_id", _employeeId}};
+    const std::optional<ActionReply> reply =
+        co_await _sendAction(std::move(body), QStringLiteral("employee_update_failed"));
+    if (!self) {
+        co_return;
+    }
+    if (reply && reply->succeeded()) {
+        busy.keep();
+        _closeWith(true);
+        co_return;
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<void> EmployeeEditPage::_generateQr()
+{
+    if (_busy || _isCreating()) {
+        co_return;
+    }
+    QPointer<EmployeeEditPage> self(this);
+    if (_qrStatus != QLatin1String("none")) {
+        const bool confirmed =
+            co_await showConfirmDialog(this, appText("regenerate_login_qr"), appText("qr_reissue_warning"),
+                                       appText("dialog_cancel"), appText("qr_reissue_confirm"));
+        if (!self || !confirmed || _busy) {
+            co_return;
+        }
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    try {
+        Json body{{"action", "generate_qr"}, {"employee_id", _employeeId}};
+        const ActionReply reply = co_await _post(std::move(body));
+        if (!self) {
+            co_return;
+        }
+        if (reply.succeeded()) {
+            const QString status = jsonText(reply.body, "qr_status");
+            _qrStatus = status.isEmpty() ? QStringLiteral("created") : status;
+            _render();
+            co_await showEmployeeQrDialog(this, _name->text(), _account->text(), jsonText(reply.body, "qr_payload"));
+        } else {
+            SnackBar::show(this, qrFailureText(reply.body, QStringLiteral("employee_update_failed")));
+        }
+    } catch (const std::exception&) {
+        if (!self) {
+            co_return;
+        }
+        _showMessage(QStringLiteral("system_connection_failed"));
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<void> EmployeeEditPage::_revokeQr()
+{
+    if (_busy || _isCreating() || _qrStatus != QLatin1String("created")) {
+        co_return;
+    }
+    QPointer<EmployeeEditPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    Json body{{"action", "revoke_qr"}, {"employee_id", _employeeId}};
+    const std::optional<ActionReply> reply =
+        co_await _sendAction(std::move(body), QStringLiteral("employee_update_failed"), MessageForm::qr);
+    if (!self) {
+        co_return;
+    }
+    if (reply && reply->succeeded()) {
+        const QString status = jsonText(reply->body, "qr_status");
+        _qrStatus = status.isEmpty() ? QStringLiteral("revoked") : status;
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<std::optional<QString>> EmployeeEditPage::_fetchPayload()
+{
+    QPointer<EmployeeEditPage> self(this);
+    Json body{{"action", "view_qr"}, {"employee_id", _employeeId}};
+    const ActionReply reply = co_await _post(std::move(body));
+    const QString payload = jsonText(reply.body, "qr_payload");
+    if (reply.succeeded() && !payload.isEmpty()) {
+        co_return payload;
+    }
+    if (self) {
+        SnackBar::show(this, qrFailureText(reply.body, QStringLiteral("qr_view_failed")));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> EmployeeEditPage::_viewQr()
+{
+    return _useQrPayload(QrUse::view);
+}
+
+QCoro::Task<void> EmployeeEditPage::_printQr()
+{
+    return _useQrPayload(QrUse::print);
+}
+
+QCoro::Task<void> EmployeeEditPage::_useQrPayload(QrUse use)
+{
+    if (_busy || _isCreating() || _qrStatus != QLatin1String("created")) {
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    QPointer<EmployeeEditPage> self(this);
+    try {
+        const std::optional<QString> payload = co_await _fetchPayload();
+        if (payload && self && use == QrUse::view) {
+            co_await showEmployeeQrDialog(this, _name->text(), _account->text(), *payload);
+        } else if (payload && self) {
+            EmployeeQrLabel label{_account->text().trimmed(), _name->text().trimmed(),
+                                  trimEmployeeLabelField(_jobTitle->text()),
+                                  trimEmployeeLabelField(_organization->text()), *payload};
+            co_await printEmployeeQrLabel(std::move(label));
+        }
+    } catch (const std::exception&) {
+        if (self) {
+            _showMessage(use == QrUse::view ? QStringLiteral("qr_view_failed") : QStringLiteral("qr_print_failed"));
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+}
+
+void EmployeeEditPage::_onTileToggled(const QString& key, bool ticked)
+{
+    if (ticked) {
+        _permissions.add(key);
+    } else if (_permissions.isLastSelfAdminKey(key, _isSelf())) {
+        _tree->setTicked(key, true);
+    } else {
+        _permissions.remove(key);
+    }
+}
+
+bool EmployeeEditPage::_isSelf() const
+{
+    return _employeeId > 0 && _currentUserId > 0 && _employeeId == _currentUserId;
+}
+
+void EmployeeEditPage::_closeWith(const QVariant& result)
+{
+    if (!canSafePop(this)) {
+        return;
+    }
+    Navigator::of(this)->pop(result);
+}
+
+void EmployeeEditPage::_showMessage(const QString& key)
+{
+    SnackBar::show(this, appText(key));
+}
+
+QPushButton* EmployeeEditPage::_actionButton(QWidget* parent, const char* textKey, int height, const char* style)
+{
+    QPushButton* button = fullWidthButton(parent, appText(textKey), height, style);
+    button->setObjectName(QLatin1String(textKey) + QStringLiteral("Button"));
+    button->setProperty("employeeAction", true);
+    button->setEnabled(!_busy);
+    return button;
+}
+
+void EmployeeEditPage::_buildAccountForm()
+{
+    QWidget* column = _column;
+    const auto labelled = [&](QLineEdit* input, const char* labelKey, const char* hintKey) {
+        auto* box = new QWidget(column);
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(4);
+        PlainTextLabel* label = plainTextLabel(box, 14, QFont::Normal, ThemeColor::secondaryText);
+        label->setText(appText(labelKey));
+        layout->addWidget(label);
+        input->setParent(box);
+        input->setMinimumHeight(40);
+        if (hintKey) {
+            input->setPlaceholderText(appText(hintKey));
+        }
+        input->show();
+        layout->addWidget(input);
+        _form->addWidget(box);
+    };
+    labelled(_name, "employee_name_label", nullptr);
+    labelled(_account, "employee_account", nullptr);
+    labelled(_organization, "employee_label_organization", "employee_label_optional");
+    labelled(_jobTitle, "employee_job_title", "employee_label_optional");
+    if (_isCreating()) {
+        labelled(_password, "password", nullptr);
+    }
+
+    const auto choice = [&](const char* labelKey, const QString& objectName) {
+        PlainTextLabel* label = plainTextLabel(column, 14, QFont::Normal, ThemeColor::secondaryText);
+        label->setText(appText(labelKey));
+        _form->addWidget(label);
+        auto* combo = new QComboBox(column);
+        combo->setObjectName(objectName);
+        combo->setMinimumHeight(40);
+        _form->addWidget(combo);
+        return combo;
+    };
+    _roleChoice = choice("employee_role_label", QStringLiteral("employeeRoleChoice"));
+    for (const QString& role : kRoles) {
+        _roleChoice->addItem(shownText(appText(QStringLiteral("role_") + role)), role);
+    }
+    // A role the four do not name stays choosable, labelled with its code, and goes back as it is.
+    if (!kRoles.contains(_role)) {
+        _roleChoice->addItem(shownText(_role), _role);
+    }
+    _roleChoice->setCurrentIndex(_roleChoice->findData(_role));
+    if (_isCreating()) {
+        _languageChoice = choice("admin_initial_language", QStringLiteral("employeeLanguageChoice"));
+        const char* labels[] = {"lang_zh_tw", "lang_id", "lang_vi"};
+        for (int i = 0; i < kLanguages.size(); ++i) {
+            _languageChoice->addItem(shownText(appText(labels[i])), kLanguages.at(i));
+        }
+    }
+
+    QPushButton* save = _actionButton(column, _isCreating() ? "create_employee" : "save", 52, "filled");
+    save->setObjectName(QStringLiteral("saveButton"));
+    connect(save, &QPushButton::clicked, this, [this] { fireAndForget(_save()); });
+    _form->addWidget(save);
+
+    if (!_isCreating()) {
+        _form->addSpacing(12);
+        _form->addWidget(boldLine(column, appText("reset_password")));
+        labelled(_newPassword, "new_password", nullptr);
+        QPushButton* reset = _actionButton(column, "reset_password", 48);
+        connect(reset, &QPushButton::clicked, this, [this] { fireAndForget(_resetPassword()); });
+        _form->addWidget(reset);
+        _stateBlock = new QVBoxLayout;
+        _stateBlock->setSpacing(12);
+        _form->addLayout(_stateBlock);
+    }
+    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{.previousStep = NavStep::screen}, column);
+    connect(_footer, &ModuleNavigationFooter::previousPressed, this, [this] { _closeWith(false); });
+    _form->addWidget(_footer);
+    _form->addStretch(1);
+}
+
+void EmployeeEditPage::_buildPermissionsView()
+{
+    QWidget* column = _column;
+    const auto line = [&](const char* labelKey, const QString& value, bool bold) {
+        PlainTextLabel* label = plainTextLabel(column, 16, bold ? QFont::Bold : QFont::Normal);
+        label->setText(appText(labelKey) + QStringLiteral("：") + value);
+        _form->addWidget(label);
+    };
+    line("employee_name_label", _name->text(), true);
+    line("employee_account", _account->text(), false);
+    line("employee_role_label", appText(QStringLiteral("role_") + _role), false);
+    if (!canManagePermissions(_session.role, _session.permissions)) {
+        _form->addWidget(boldLine(column, appText("cannot_edit_role_permissions"), ThemeColor::danger));
+    } else if (_role == QLatin1String("admin")) {
+        PlainTextLabel* all = plainTextLabel(column, 16);
+        all->setText(appText("admin_has_all_permissions"));
+        _form->addWidget(all);
+    } else {
+        _form->addWidget(boldLine(column, appText("permissions_label")));
+        _tree = new PermissionTreeView(_permissions, column);
+        connect(_tree, &PermissionTreeView::tileToggled, this, &EmployeeEditPage::_onTileToggled);
+        _form->addWidget(_tree);
+        QPushButton* save = _actionButton(column, "save", 52, "filled");
+        save->setObjectName(QStringLiteral("saveButton"));
+        connect(save, &QPushButton::clicked, this, [this] { fireAndForget(_save()); });
+        _form->addWidget(save);
+    }
+    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{.previousStep = NavStep::screen}, column);
+    connect(_footer, &ModuleNavigationFooter::previousPressed, this, [this] { _closeWith(false); });
+    _form->addWidget(_footer);
+    _form->addStretch(1);
+}
+
+void EmployeeEditPage::_render()
+{
+    const char* titleKey = _permissionsMode ? "admin_permissions" : _isCreating() ? "create_employee" : "admin_people";
+    _title->setText(appText(titleKey));
+    _errorView->setText(_loadError);
+    _body->setCurrentIndex(_loading ? 0 : !_loadError.isEmpty() ? 1 : 2);
+    if (_stateBlock) {
+        clearRebuiltLayout(_stateBlock);
+        QWidget* column = _column;
+        if (canManageQr(_session.role, _session.permissions)) {
+            _stateBlock->addWidget(boldLine(column, appText("qr_login_management")));
+            const char* statusKey = _qrStatus == QLatin1String("created") ? "qr_created"
+                : _qrStatus == QLatin1String("revoked")                   ? "qr_revoked"
+                                                                          : "qr_not_created";
+            PlainTextLabel* status = plainTextLabel(column, 15);
+            status->setObjectName(QStringLiteral("qrStatusLine"));
+            status->setText(appText("qr_login_management") + QStringLiteral("：") + appText(statusKey));
+            _stateBlock->addWidget(status);
+            using Action = QCoro::Task<void> (EmployeeEditPage::*)();
+            std::vector<std::pair<const char*, Action>> buttons;
+            if (_qrStatus == QLatin1String("none")) {
+                buttons = {{"generate_login_qr", &EmployeeEditPage::_generateQr}};
+            } else if (_qrStatus == QLatin1String("revoked")) {
+                buttons = {{"regenerate_login_qr", &EmployeeEditPage::_generateQr}};
+            } else {
+                buttons = {{"view_login_qr", &EmployeeEditPage::_viewQr},
+                           {"print_login_qr", &EmployeeEditPage::_printQr},
+                           {"regenerate_login_qr", &EmployeeEditPage::_generateQr},
+                           {"revoke_login_qr", &EmployeeEditPage::_revokeQr}};
+            }
+            for (const auto& [key, action] : buttons) {
+                QPushButton* button = _actionButton(column, key, 48);
+                connect(button, &QPushButton::clicked, this, [this, action] { fireAndForget((this->*action)()); });
+                _stateBlock->addWidget(button);
+            }
+        }
+        PlainTextLabel* state = boldLine(column, appText(_isActive ? "account_active" : "account_inactive"));
+        state->setObjectName(QStringLiteral("accountStateLine"));
+        _stateBlock->addWidget(state);
+        if (_isSelf()) {
+            PlainTextLabel* self = plainTextLabel(column, 15);
+            self->setObjectName(QStringLiteral("cannotDeactivateSelf"));
+            self->setText(appText("cannot_deactivate_self"));
+            _stateBlock->addWidget(self);
+        } else {
+            QPushButton* toggle = _actionButton(column, _isActive ? "deactivate_employee" : "activate_employee", 48);
+            connect(toggle, &QPushButton::clicked, this, [this] { fireAndForget(_toggleActive()); });
+            _stateBlock->addWidget(toggle);
+            if (!_isActive && !_isDeleted) {
+                QPushButton* remove = _actionButton(column, "delete_employee", 48);
+                connect(remove, &QPushButton::clicked, this, [this] { fireAndForget(_delete()); });
+                _stateBlock->addWidget(remove);
+            }
+        }
+    }
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->property("employeeAction").toBool()) {
+            button->setEnabled(!_busy);
+        }
+    }
+    if (_footer) {
+        _footer->refreshTexts();
+    }
+}

@@ -1,0 +1,213 @@
+#include "ui/admin/employees_page.h"
+
+#include "core/admin/employee_role_groups.h"
+#include "core/admin/employee_role_label.h"
+#include "core/base/fire_and_forget.h"
+#include "core/l10n/app_text.h"
+#include "ui/admin/employee_edit_page.h"
+#include "ui/admin/employee_role_section_header.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/loading_screen_frame.h"
+#include "ui/navigation/module_navigation_footer.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/tappable_card.h"
+#include "ui/toolkit/theme.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kCreateButtonMargin = 16;
+
+TappableCard* employeeCard(const Json& employee, QWidget* parent)
+{
+    auto* card = new TappableCard(ThemeColor::cardFill, ThemeColor::cardOutline, parent);
+    card->setObjectName(QStringLiteral("employeeCard"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 10, 16, 10);
+    layout->setSpacing(2);
+    PlainTextLabel* name = plainTextLabel(card, 16, QFont::Bold);
+    name->setText(jsonText(employee, "employee_name"));
+    keepOnOneLine(name);
+    layout->addWidget(name);
+    PlainTextLabel* account = plainTextLabel(card, 14, QFont::Normal, ThemeColor::secondaryText);
+    account->setText(appText("employee_account") + QStringLiteral("：") + jsonText(employee, "employee_code"));
+    keepOnOneLine(account);
+    layout->addWidget(account);
+    const bool active = jsonFlag(employee, "is_active", FlagRule::TrueOnly);
+    PlainTextLabel* state = plainTextLabel(card, 14, QFont::Normal, ThemeColor::secondaryText);
+    state->setObjectName(QStringLiteral("roleAndState"));
+    state->setText(employeeRoleLabel(jsonText(employee, "role")) + QStringLiteral("｜")
+                   + appText(active ? "account_active" : "account_inactive"));
+    keepOnOneLine(state);
+    layout->addWidget(state);
+    return card;
+}
+
+// The id as the screen opens it: its text form read as an integer, 0 when it is none.
+long long employeeIdOf(const Json& employee)
+{
+    bool ok = false;
+    const long long id = jsonText(employee, "id").toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+} // namespace
+
+const QStringList& EmployeesPage::textKeys()
+{
+    static const QStringList keys{
+        "admin_people",    "admin_permissions",     "employee_account",        "role_admin",       "role_office",
+        "role_technician", "role_worker",           "account_active",          "account_inactive", "create_employee",
+        "employees_empty", "nas_connection_failed", "employees_no_permission", "back_previous",    "back_system_home",
+    };
+    return keys;
+}
+
+EmployeesPage::EmployeesPage(const Session& session, QString titleKey, bool permissionsMode, QWidget* parent)
+    : QWidget(parent)
+    , _session(session)
+    , _api(session.cookie)
+    , _titleKey(std::move(titleKey))
+    , _permissionsMode(permissionsMode)
+{
+    setObjectName(QStringLiteral("employeesPage"));
+    // The desktop's pull-to-refresh: the list stays while it reloads.
+    QToolButton* refresh = pageRefreshButton(this);
+    connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_loadEmployees(false)); });
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{refresh}, true, {}});
+    _title = frame.bar->titleLabel();
+
+    _body = frame.body;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _messageLine = plainTextLabel(column, 15, QFont::Normal, ThemeColor::errorText);
+    _messageLine->setObjectName(QStringLiteral("messageLine"));
+    layout->addWidget(_messageLine);
+    layout->addSpacing(12);
+    _list = new QVBoxLayout;
+    _list->setSpacing(12);
+    layout->addLayout(_list);
+    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{}, column);
+    layout->addWidget(_footer);
+    // Room for the floating create button below the footer.
+    layout->addSpacing(_permissionsMode ? 0 : 72);
+    layout->addStretch(1);
+    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+
+    if (!_permissionsMode) {
+        _createButton = new QPushButton(this);
+        _createButton->setObjectName(QStringLiteral("createEmployeeButton"));
+        _createButton->setProperty("filled", true);
+        _createButton->setMinimumHeight(48);
+        connect(_createButton, &QPushButton::clicked, this, [this] { fireAndForget(_openEmployee(0, false)); });
+    }
+    _render();
+    fireAndForget(_preparePage());
+}
+
+void EmployeesPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _placeCreateButton();
+}
+
+void EmployeesPage::_placeCreateButton()
+{
+    if (!_createButton) {
+        return;
+    }
+    _createButton->setText(QStringLiteral("＋ ") + shownText(appText("create_employee")));
+    _createButton->adjustSize();
+    const QSize size(std::max(_createButton->sizeHint().width() + 24, 160), 48);
+    _createButton->setGeometry(QRect(
+        QPoint(width() - size.width() - kCreateButtonMargin, height() - size.height() - kCreateButtonMargin), size));
+    _createButton->raise();
+}
+
+QCoro::Task<void> EmployeesPage::_preparePage()
+{
+    QPointer<EmployeesPage> self(this);
+    co_await AppText::load(_session.language, textKeys());
+    if (!self) {
+        co_return;
+    }
+    _render();
+    co_await _loadEmployees();
+}
+
+QCoro::Task<void> EmployeesPage::_loadEmployees(bool showSpinner)
+{
+    const int read = ++_latestRead;
+    if (showSpinner) {
+        _loading = true;
+        _message.clear();
+        _render();
+    }
+    QPointer<EmployeesPage> self(this);
+    try {
+        const HttpReply reply = co_await _api.list(EmployeesApi::kEditLimit);
+        if (!self || read != _latestRead) {
+            co_return;
+        }
+        std::optional<Json> body = parseJsonObject(reply.body);
+        if (!body) {
+            throw std::invalid_argument("employee list is no object");
+        }
+        jsonRequireListsOrAbsent(*body, {"employees"}, "employee list");
+        if (isApiSuccess(reply, *body, ApiSuccess::StatusOkAndSuccess)) {
+            _employees = jsonObjectList(*body, "employees");
+            _message = _employees.empty() ? appText("employees_empty") : QString();
+        } else {
+            _message = appText(readApiError(*body, QStringLiteral("nas_connection_failed")).text);
+        }
+    } catch (const std::exception&) {
+        if (!self || read != _latestRead) {
+            co_return;
+        }
+        _message = appText("nas_connection_failed");
+    }
+    _loading = false;
+    _render();
+}
+
+QCoro::Task<void> EmployeesPage::_openEmployee(long long employeeId, bool permissionsMode)
+{
+    QPointer<EmployeesPage> self(this);
+    const QVariant result = co_await appPageRoute(this, new EmployeeEditPage(_session, employeeId, permissionsMode));
+    if (self && pageDataChanged(result)) {
+        co_await _loadEmployees(false);
+    }
+}
+
+void EmployeesPage::_render()
+{
+    _title->setText(appText(_titleKey));
+    _body->setCurrentIndex(_loading && _employees.empty() ? 0 : 1);
+    _messageLine->setText(_message);
+    _messageLine->setVisible(!_message.isEmpty());
+    clearRebuiltLayout(_list);
+    for (const EmployeeRoleGroup& group : groupEmployeesByRole(_employees)) {
+        _list->addWidget(new EmployeeRoleSectionHeader(group.role));
+        for (const Json& employee : group.employees) {
+            TappableCard* card = employeeCard(employee, nullptr);
+            const long long id = employeeIdOf(employee);
+            connect(card, &TappableCard::tapped, this,
+                    [this, id] { fireAndForget(_openEmployee(id, _permissionsMode)); });
+            _list->addWidget(card);
+        }
+    }
+    _footer->refreshTexts();
+    _placeCreateButton();
+}

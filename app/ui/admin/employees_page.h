@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/admin/employees_api.h"
+#include "core/auth/session.h"
+#include "core/net/json_read.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QCoroTask>
+
+#include <vector>
+
+class ModuleNavigationFooter;
+class PlainTextLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+// Every employee account grouped by role. The people mode creates and edits accounts, the
+// permissions mode edits an account's permission keys; both open the employee edit screen.
+class EmployeesPage : public QWidget {
+    Q_OBJECT
+public:
+    EmployeesPage(const Session& session, QString titleKey, bool permissionsMode, QWidget* parent = nullptr);
+
+    static const QStringList& textKeys();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<void> _preparePage();
+    // The latest read wins: a reply to an older read that arrives later is dropped.
+    QCoro::Task<void> _loadEmployees(bool showSpinner = true);
+    QCoro::Task<void> _openEmployee(long long employeeId, bool permissionsMode);
+    void _render();
+    void _placeCreateButton();
+
+    const Session _session;
+    const EmployeesApi _api;
+    const QString _titleKey;
+    const bool _permissionsMode;
+
+    bool _loading = true;
+    QString _message;
+    std::vector<Json> _employees;
+    int _latestRead = 0;
+
+    PlainTextLabel* _title = nullptr;
+    QStackedWidget* _body = nullptr;
+    PlainTextLabel* _messageLine = nullptr;
+    QVBoxLayout* _list = nullptr;
+    ModuleNavigationFooter* _footer = nullptr;
+    QPushButton* _createButton = nullptr; // people mode only
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/admin/admin_api.h"
+#include "core/net/json_read.h"
+
+#include <QCoroTask>
+
+class QWidget;
+
+// Adds a machine: code, name, kind and whether it is enabled. Completes with true after a
+// successful save, false when the user goes back. A click outside does not close it.
+QCoro::Task<bool> showAddMachineDialog(QWidget* parent, AdminApi api);
+// Renames a machine in Chinese, Indonesian and Vietnamese; its code stays. As above.
+QCoro::Task<bool> showEditMachineDialog(QWidget* parent, AdminApi api, Json machine);

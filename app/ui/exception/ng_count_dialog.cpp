@@ -1,0 +1,63 @@
+#include "ui/exception/ng_count_dialog.h"
+
+#include "core/jobs/quantity_input.h"
+#include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/plain_text_label.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+NgCountDialog::NgCountDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ngCountDialog"));
+    setWindowTitle(QStringLiteral(u"登記 NG 數量"));
+    setMinimumWidth(320);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 12);
+    layout->setSpacing(6);
+    layout->addWidget(dialogHeading(this, QStringLiteral(u"登記 NG 數量")));
+    layout->addSpacing(10);
+    PlainTextLabel* label = plainTextLabel(this, 14);
+    label->setText(QStringLiteral(u"NG 數量"));
+    layout->addWidget(label);
+    _field = new QLineEdit(QStringLiteral("0"), this);
+    _field->setObjectName(QStringLiteral("ngCountField"));
+    _field->setInputMethodHints(Qt::ImhDigitsOnly);
+    _field->setMinimumHeight(40);
+    layout->addWidget(_field);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* cancel = buttons->addButton(QStringLiteral(u"取消"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton* confirm = buttons->addButton(QStringLiteral(u"確認結束"), QDialogButtonBox::AcceptRole);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addSpacing(12);
+    layout->addWidget(buttons);
+    _field->setFocus();
+    _field->selectAll();
+}
+
+std::optional<long long> NgCountDialog::count() const
+{
+    const std::optional<long long> typed = integerFromInput(_field->text());
+    if (!typed || *typed < 0) {
+        return std::nullopt;
+    }
+    return typed;
+}
+
+QCoro::Task<std::optional<long long>> showNgCountDialog(QWidget* parent)
+{
+    QPointer<NgCountDialog> dialog = new NgCountDialog(parent);
+    const int result = co_await awaitDialog(dialog);
+    if (!dialog || result != QDialog::Accepted) {
+        co_return std::nullopt;
+    }
+    co_return dialog->count();
+}

@@ -1,0 +1,326 @@
+#include "ui/exception/ng_entry_page.h"
+
+#include "core/base/busy_scope.h"
+#include "core/base/fire_and_forget.h"
+#include "core/exception/ng_quantity_input.h"
+#include "core/exception/ng_record.h"
+#include "core/l10n/app_text.h"
+#include "ui/exception/ng_void_confirmation.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/module_navigation_footer.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/labeled_text_field.h"
+#include "ui/toolkit/navigator.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/snack_bar.h"
+#include "ui/toolkit/tappable_card.h"
+#include "ui/toolkit/theme.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kColon = QStringLiteral(u"：");
+
+// The quantity a record shows: display_quantity, else quantity; null when neither is there.
+const Json& recordQuantity(const Json& record)
+{
+    return firstPresent(record, {"display_quantity", "quantity"});
+}
+
+} // namespace
+
+NgEntryPage::NgEntryPage(Module module, QWidget* parent)
+    : QWidget(parent)
+    , _module(std::move(module))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    _bar = appNavBar(this, QString());
+    outer->addWidget(_bar);
+
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    _drawingLine = plainTextLabel(column, 18, QFont::Bold);
+    _drawingLine->setObjectName(QStringLiteral("drawingLine"));
+    layout->addWidget(_drawingLine);
+    _reasonCaption = plainTextLabel(column, 15, QFont::Bold);
+    layout->addWidget(_reasonCaption);
+    _reasons = new QVBoxLayout;
+    _reasons->setContentsMargins(0, 0, 0, 0);
+    _reasons->setSpacing(4);
+    layout->addLayout(_reasons);
+
+    // Built once: what the user typed survives every redraw.
+    _quantityField = new LabeledTextField(column);
+    _quantityField->setObjectName(QStringLiteral("quantityField"));
+    _quantityField->input()->setInputMethodHints(Qt::ImhDigitsOnly);
+    _quantityField->setText(QStringLiteral("1"));
+    layout->addWidget(_quantityField);
+    _noteField = new LabeledTextField(column);
+    _noteField->setObjectName(QStringLiteral("noteField"));
+    layout->addWidget(_noteField);
+    _confirmButton = fullWidthButton(column, QString(), 48, "filled");
+    _confirmButton->setObjectName(QStringLiteral("confirmButton"));
+    connect(_confirmButton, &QPushButton::clicked, this, [this] { fireAndForget(_save()); });
+    layout->addWidget(_confirmButton);
+
+    _records = new QVBoxLayout;
+    _records->setContentsMargins(0, 12, 0, 0);
+    _records->setSpacing(0);
+    layout->addLayout(_records);
+    _footer = new ModuleNavigationFooter({false, _module.homeRoute}, column);
+    layout->addWidget(_footer);
+    layout->addStretch(1);
+    outer->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
+}
+
+void NgEntryPage::start()
+{
+    _render();
+    fireAndForget(_load());
+}
+
+void NgEntryPage::correctRecord(const Json&)
+{
+}
+
+QCoro::Task<void> NgEntryPage::_load()
+{
+    QPointer<NgEntryPage> self(this);
+    co_await AppText::load(_module.language, _module.textKeys);
+    if (!self) {
+        co_return;
+    }
+    _render();
+    try {
+        std::vector<Json> options = co_await fetchOptions();
+        if (!self) {
+            co_return;
+        }
+        _options = std::move(options);
+        _renderReasons();
+        _render();
+    } catch (const std::exception&) {
+        // No reasons: saving asks for one.
+    }
+}
+
+void NgEntryPage::_chooseReason(const Json& option)
+{
+    _chosen = jsonInt(option, "id");
+    _other = jsonFlag(option, "is_other", FlagRule::TrueOnly);
+    _render();
+}
+
+QCoro::Task<void> NgEntryPage::_save()
+{
+    if (writing()) {
+        co_return;
+    }
+    const NgQtyInputResult quantity = parseNgQuantityInput(_quantityField->text());
+    if (quantity.kind == NgQtyInputKind::empty || quantity.kind == NgQtyInputKind::invalid) {
+        SnackBar::show(this, appText("setup_ng_qty_invalid"));
+        co_return;
+    }
+    if (quantity.kind == NgQtyInputKind::cancel) {
+        SnackBar::show(this, appText("ng_not_registered"));
+        _close(QVariant());
+        co_return;
+    }
+    if (!_chosen) {
+        SnackBar::show(this, appText("setup_ng_reason_required"));
+        co_return;
+    }
+    QPointer<NgEntryPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    // The note goes out whatever reason is chosen: what was typed under an "other" one stays.
+    const WriteOutcome outcome = co_await sendAdd(_noteField->text().trimmed(), *_chosen, quantity.value);
+    if (!self) {
+        co_return;
+    }
+    if (outcome.payload.isValid()) {
+        busy.keep();
+        _close(outcome.payload);
+        co_return;
+    }
+    busy.release();
+    _render();
+    SnackBar::show(this, appText(outcome.failureKey));
+}
+
+QCoro::Task<void> NgEntryPage::_voidNg(Json record)
+{
+    if (writing() || ngIsVoided(record) || jsonFlagOff(record, "can_void", FlagRule::TrueOnly)) {
+        co_return;
+    }
+    const long long id = jsonInt(record, "id");
+    if (id < 1) {
+        co_return;
+    }
+    const long long quantity = jsonInt(recordQuantity(record));
+    const Json& code = jsonMember(record, "machine_no");
+    const QString machine = code.is_null() ? fallbackMachine() : jsonText(code);
+    QPointer<NgEntryPage> self(this);
+    const bool confirmed = co_await confirmNgVoidOf(this, drawingNo(), machine, jsonText(record, "option_name"),
+                                                    QString::number(quantity));
+    if (!self || !confirmed || writing()) {
+        co_return;
+    }
+    co_await changeRecord(sendVoid(id), "ng_void_success");
+}
+
+QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey)
+{
+    QPointer<NgEntryPage> self(this);
+    BusyScope changing(this, _changingRecord);
+    _render();
+    const WriteOutcome outcome = co_await std::move(write);
+    if (!self) {
+        co_return;
+    }
+    if (outcome.payload.isValid()) {
+        changing.keep();
+        if (successKey) {
+            SnackBar::show(this, appText(successKey));
+        }
+        _close(outcome.payload);
+        co_return;
+    }
+    changing.release();
+    _render();
+    SnackBar::show(this, appText(outcome.failureKey));
+}
+
+void NgEntryPage::_close(const QVariant& result)
+{
+    if (Navigator* navigator = Navigator::of(this); navigator && navigator->topPage() == this) {
+        navigator->pop(result);
+    }
+}
+
+void NgEntryPage::_renderReasons()
+{
+    clearRebuiltLayout(_reasons);
+    QWidget* box = _drawingLine->parentWidget();
+    for (const Json& option : _options) {
+        auto* row = new QRadioButton(shownText(jsonText(option, "name")), box);
+        row->setObjectName(QStringLiteral("reasonRow"));
+        row->setAutoExclusive(false);
+        row->setProperty("optionId", jsonInt(option, "id"));
+        connect(row, &QRadioButton::clicked, this, [this, option] { _chooseReason(option); });
+        _reasons->addWidget(row);
+    }
+}
+
+// The rows stay while a reason is chosen: rebuilding them under the click would delete the
+// button being clicked and lose the keyboard focus.
+void NgEntryPage::_showChosenReason()
+{
+    for (int i = 0; i < _reasons->count(); ++i) {
+        if (auto* row = qobject_cast<QRadioButton*>(_reasons->itemAt(i)->widget())) {
+            row->setChecked(_chosen && row->property("optionId").toLongLong() == *_chosen);
+        }
+    }
+}
+
+void NgEntryPage::_renderRecords()
+{
+    clearRebuiltLayout(_records);
+    if (ngRecords().empty()) {
+        return;
+    }
+    QWidget* box = _drawingLine->parentWidget();
+    PlainTextLabel* heading = plainTextLabel(box, 16, QFont::Bold);
+    heading->setObjectName(QStringLiteral("recordsHeading"));
+    heading->setText(appText(_module.recordsHeadingKey));
+    _records->addWidget(heading);
+    for (const Json& record : ngRecords()) {
+        const bool voided = ngIsVoided(record);
+        const bool correctable = correctsRecords() && !voided;
+        QWidget* row = nullptr;
+        if (correctsRecords()) {
+            // Cards, so that a tap reads as one; a voided one is greyed and takes none.
+            auto* card =
+                new TappableCard(voided ? ThemeColor::panelFill : ThemeColor::cardFill, ThemeColor::cardOutline, box);
+            if (correctable) {
+                connect(card, &TappableCard::tapped, this, [this, record] { correctRecord(record); });
+            } else {
+                card->unsetCursor();
+            }
+            row = card;
+        } else {
+            row = new QWidget(box);
+        }
+        row->setObjectName(QStringLiteral("ngRecordRow"));
+        auto* rowLayout = new QHBoxLayout(row);
+        const int inset = correctsRecords() ? 12 : 0;
+        rowLayout->setContentsMargins(inset, 6, inset / 3, 6);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        const Json& quantity = recordQuantity(record);
+        QString title = jsonText(record, "option_name") + QLatin1Char(' ')
+            + (quantity.is_null() ? QStringLiteral("0") : jsonText(quantity)) + QStringLiteral(" PCS");
+        if (voided) {
+            title += QStringLiteral(u"（") + appText("ng_voided") + QStringLiteral(u"）");
+        }
+        PlainTextLabel* titleLabel = plainTextLabel(row, 15, QFont::Bold);
+        titleLabel->setObjectName(QStringLiteral("ngRecordTitle"));
+        titleLabel->setText(title);
+        texts->addWidget(titleLabel);
+        PlainTextLabel* registrar = plainTextLabel(row, 13, QFont::Normal, ThemeColor::secondaryText);
+        registrar->setObjectName(QStringLiteral("ngRecordRegistrar"));
+        registrar->setText(appText("stats_ng_registrar") + kColon + jsonText(record, "created_by_name"));
+        texts->addWidget(registrar);
+        rowLayout->addLayout(texts, 1);
+        if (!voided && jsonFlag(record, "can_void", FlagRule::TrueOnly)) {
+            auto* voidButton = new QPushButton(shownText(appText("void_ng")), row);
+            voidButton->setObjectName(QStringLiteral("voidNgButton"));
+            voidButton->setFlat(true);
+            voidButton->setEnabled(!writing());
+            connect(voidButton, &QPushButton::clicked, this, [this, record] { fireAndForget(_voidNg(record)); });
+            rowLayout->addWidget(voidButton);
+        }
+        if (correctable && showsEditButton()) {
+            auto* edit = new QToolButton(row);
+            edit->setObjectName(QStringLiteral("editNgButton"));
+            edit->setIcon(toolkitIcon(ToolkitIcon::Edit, ThemeColor::fieldIcon, ThemeColor::disabledText));
+            edit->setIconSize(QSize(22, 22));
+            edit->setAutoRaise(true);
+            edit->setEnabled(!writing());
+            connect(edit, &QToolButton::clicked, this, [this, record] { correctRecord(record); });
+            rowLayout->addWidget(edit, 0, Qt::AlignVCenter);
+        }
+        _records->addWidget(row);
+        if (correctsRecords()) {
+            _records->addSpacing(6);
+        }
+    }
+}
+
+void NgEntryPage::_render()
+{
+    _bar->titleLabel()->setText(appText("setup_ng"));
+    _drawingLine->setText(appText("setup_drawing_no") + kColon + drawingNo());
+    _reasonCaption->setText(appText("setup_ng_reason"));
+    _showChosenReason();
+    _quantityField->setLabel(appText("setup_ng_qty"));
+    _noteField->setLabel(appText("setup_ng_other_note"));
+    _noteField->setVisible(_other);
+    _confirmButton->setEnabled(!writing());
+    _confirmButton->setText(shownText(appText("setup_confirm")));
+    _renderRecords();
+    _footer->refreshTexts();
+}

@@ -1,0 +1,262 @@
+// The field-work screen's buttons: continue the machine's work, open the setup and production
+// screens, resume after a fault, report a fault and clear it.
+#include "ui/field_work/field_work_page.h"
+
+#include "core/base/busy_scope.h"
+#include "core/l10n/app_text.h"
+#include "core/machine_fault/machine_fault_rights.h"
+#include "core/production/production_reminder_refresh.h"
+#include "core/production/production_request_id.h"
+#include "core/scan_payload/machine_code_key.h"
+#include "ui/machine_fault/machine_fault_confirm.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/openers/production_screens.h"
+#include "ui/openers/setup_screens.h"
+#include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/snack_bar.h"
+
+#include <QPointer>
+#include <QVariant>
+
+bool FieldWorkPage::_occupancyOnScannedMachine()
+{
+    const QString scanned = normalizeMachineCodeKey(_scannedMachineCode.value_or(QString()));
+    const QString runMachine = normalizeMachineCodeKey(_occupancy->runMachineCode);
+    if (normalizeMachineCodeKey(_occupancy->machineId) == scanned && (runMachine.isEmpty() || runMachine == scanned)) {
+        return true;
+    }
+    _occupancy.reset();
+    _errorText = appText("machine_status_mismatch");
+    _render();
+    return false;
+}
+
+void FieldWorkPage::_endAction(BusyScope& busy, const QString& snackKey)
+{
+    busy.release();
+    _render();
+    if (!snackKey.isEmpty()) {
+        SnackBar::show(this, appText(snackKey));
+    }
+}
+
+QCoro::Task<void> FieldWorkPage::_continueOccupiedWork()
+{
+    if (_busy || !_occupancy || !_scannedMachineCode || _occupancy->controlNo.isEmpty()) {
+        co_return;
+    }
+    if (!_occupancy->showsContinue()) {
+        _errorText = appText("machine_data_anomaly");
+        _render();
+        co_return;
+    }
+    if (!_occupancyOnScannedMachine()) {
+        co_return;
+    }
+    const QString status = _occupancy->status;
+    QPointer<FieldWorkPage> self(this);
+    co_await _acceptJob(_occupancy->controlNo);
+    if (!self || !_resolveResult) {
+        co_return;
+    }
+    static const QStringList setupStatuses{QStringLiteral("setup_in_progress"), QStringLiteral("sample_in_progress"),
+                                           QStringLiteral("setup_fault_paused"), QStringLiteral("sample_fault_paused")};
+    static const QStringList productionStatuses{QStringLiteral("production_in_progress"),
+                                                QStringLiteral("production_fault_paused"),
+                                                QStringLiteral("production_abnormal_paused")};
+    if (setupStatuses.contains(status)) {
+        co_await _openSetup();
+    } else if (productionStatuses.contains(status)) {
+        co_await _openProduction();
+    }
+}
+
+QCoro::Task<void> FieldWorkPage::_openSetup()
+{
+    if (_busy || !_resolveResult || !(_resolveResult->canSetup || _resolveResult->canContinueSetup)
+        || !_scannedMachineCode) {
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    const QString machine = *_scannedMachineCode;
+    QPointer<FieldWorkPage> self(this);
+    QString failureKey;
+    try {
+        SetupPayload payload = co_await _setupApi.lookup(_resolveResult->controlNo);
+        if (!self) {
+            co_return;
+        }
+        if (!payload.hasWorkflow()) {
+            const QVariant chosen = co_await appPageRoute(this, setupModeScreen()(_setupApi, payload));
+            if (!self) {
+                co_return;
+            }
+            if (chosen.metaType() != QMetaType::fromType<SetupPayload>()
+                || !chosen.value<SetupPayload>().hasWorkflow()) {
+                busy.release();
+                _render();
+                co_return;
+            }
+            payload = chosen.value<SetupPayload>();
+        }
+        SetupRunScreenArgs args{machine, kFieldWorkRoute, _session.role, _session.permissions};
+        QWidget* page = payload.mode == QLatin1String("sample")
+            ? setupSampleScreen()(_setupApi, payload, std::move(args))
+            : setupStageScreen()(_setupApi, payload, std::move(args));
+        co_await appPageRoute(this, page);
+    } catch (const SetupApiException& error) {
+        failureKey = error.messageKey;
+    } catch (const std::exception&) {
+        // Nothing to say beyond the buttons coming back.
+    }
+    if (self) {
+        _endAction(busy, failureKey);
+    }
+}
+
+QCoro::Task<void> FieldWorkPage::_openProduction()
+{
+    if (_busy || !_resolveResult || !(_resolveResult->canProduction || _resolveResult->canContinueProduction)
+        || !_scannedMachineCode) {
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    const QString machine = *_scannedMachineCode;
+    QPointer<FieldWorkPage> self(this);
+    QString failureKey;
+    try {
+        ProductionPayload payload = co_await _productionApi.lookup(_resolveResult->controlNo);
+        if (!self) {
+            co_return;
+        }
+        co_await appPageRoute(
+            this,
+            productionJobScreen()(_productionApi, std::move(payload),
+                                  {machine, kFieldWorkRoute, true, _session.role, _session.permissions}));
+    } catch (const ProductionApiException& error) {
+        failureKey = error.messageKey;
+    } catch (const std::exception&) {
+        // Nothing to say beyond the buttons coming back.
+    }
+    if (self) {
+        _endAction(busy, failureKey);
+    }
+}
+
+QCoro::Task<void> FieldWorkPage::_resumeFromFault()
+{
+    if (_busy || !_occupancy || !_occupancy->showsResume() || !_occupancy->canResume || !_scannedMachineCode) {
+        co_return;
+    }
+    if (!_occupancyOnScannedMachine()) {
+        co_return;
+    }
+    const MachineOccupancy occupancy = *_occupancy;
+    const QString machine = *_scannedMachineCode;
+    const bool setupKind = occupancy.isSetupFaultPaused();
+    const QString title = appText(setupKind ? "setup_resume" : "prod_resume");
+    QPointer<FieldWorkPage> self(this);
+    const bool confirmed =
+        co_await showConfirmDialog(this, title, appText(setupKind ? "setup_resume_confirm" : "prod_resume_confirm"),
+                                   appText("back_previous"), title);
+    if (!self || !confirmed || _busy) {
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    const QString requestId = productionRequestId("resume_", occupancy.runId);
+    QString failureKey;
+    try {
+        if (setupKind) {
+            co_await _setupApi.resumeFromFault(occupancy.controlNo, machine, requestId, occupancy.runId,
+                                               occupancy.resumeRunKind());
+        } else {
+            co_await _productionApi.resumeFromFault(occupancy.controlNo, occupancy.runId, machine, requestId);
+            ProductionReminderRefresh::notify(occupancy.runId);
+        }
+        FieldWorkMachineStatus status = co_await _api.machineStatus(machine);
+        if (!self) {
+            co_return;
+        }
+        _occupancy = std::move(status.occupancy);
+    } catch (const SetupApiException& error) {
+        failureKey = error.messageKey;
+    } catch (const ProductionApiException& error) {
+        failureKey = error.messageKey;
+    } catch (const std::exception&) {
+        failureKey = QString::fromLatin1(setupKind ? "setup_resume_failed" : "prod_resume_failed");
+    }
+    if (self) {
+        _endAction(busy,
+                   failureKey.isEmpty()
+                       ? QString::fromLatin1(setupKind ? "setup_resume_success" : "prod_resume_success")
+                       : failureKey);
+    }
+}
+
+QCoro::Task<void> FieldWorkPage::_reportFaultFromMachine()
+{
+    if (_busy || !_scannedMachineCode || !_canReportFault) {
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    const QString machine = *_scannedMachineCode;
+    // Without a known occupancy the report names no work order.
+    const MachineOccupancy occupancy = _occupancy.value_or(MachineOccupancy{});
+    const bool idle = !_occupancy || occupancy.isIdle();
+    const QString workType = idle || occupancy.workType.isEmpty() ? QStringLiteral("idle") : occupancy.workType;
+    QPointer<FieldWorkPage> self(this);
+    QString failureKey;
+    try {
+        co_await _faultApi.start(occupancy.controlNo, occupancy.jobId, machine, occupancy.processName,
+                                 occupancy.stageNo, workType);
+        FieldWorkMachineStatus status = co_await _api.machineStatus(machine);
+        if (!self) {
+            co_return;
+        }
+        _occupancy = std::move(status.occupancy);
+    } catch (const MachineFaultApiException& error) {
+        failureKey = error.messageKey;
+    } catch (const std::exception&) {
+        // The status shown stays as it was.
+    }
+    if (self) {
+        _endAction(busy, failureKey);
+    }
+}
+
+QCoro::Task<void> FieldWorkPage::_clearFault()
+{
+    if (_busy || !_resolveResult || !_scannedMachineCode
+        || !canClearMachineFault(_session.permissions, _session.role)) {
+        co_return;
+    }
+    QPointer<FieldWorkPage> self(this);
+    const bool confirmed = co_await confirmMachineFaultClear(this);
+    if (!self || !confirmed || _busy || !_resolveResult || !_scannedMachineCode) {
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    const QString machine = *_scannedMachineCode;
+    const QString controlNo = _resolveResult->controlNo;
+    QString failureKey;
+    try {
+        co_await _faultApi.clear(machine);
+        FieldWorkResolve resolve = co_await _api.resolve(controlNo, machine);
+        if (!self) {
+            co_return;
+        }
+        _resolveResult = std::move(resolve);
+    } catch (const MachineFaultApiException& error) {
+        failureKey = error.messageKey;
+    } catch (const std::exception&) {
+        // A failed second resolve keeps the view that was shown.
+    }
+    if (self) {
+        _endAction(busy, failureKey);
+    }
+}

@@ -1,0 +1,396 @@
+#include "ui/field_work/offline_work_page.h"
+
+#include "core/base/fire_and_forget.h"
+#include "core/field_work/offline_process_rules.h"
+#include "core/field_work/offline_work_order.h"
+#include "core/l10n/app_text.h"
+#include "ui/field_work/offline_process_tile.h"
+#include "ui/module_home/erp_nav_footer.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/rounded_panel.h"
+#include "ui/toolkit/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+constexpr int kInfoLabelWidth = 110;
+
+// A rounded card of one fill whose content the caller lays out.
+QFrame* filledCard(QWidget* parent, const char* name, const QColor& fill, const QColor& outline)
+{
+    auto* card = new RoundedPanel(fill, outline, 10, parent);
+    card->setObjectName(QLatin1String(name));
+    return card;
+}
+
+// A card holding one text; the label is returned.
+PlainTextLabel* textCard(QFrame* card, int pixelSize, const QColor& color)
+{
+    auto* layout = new QHBoxLayout(card);
+    layout->setContentsMargins(16, 14, 16, 14);
+    PlainTextLabel* label = plainTextLabel(card, pixelSize, QFont::Normal, color);
+    layout->addWidget(label, 1);
+    return label;
+}
+
+} // namespace
+
+const QStringList& OfflineWorkPage::textKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("prod_ask_has_ng"),
+        QStringLiteral("prod_ask_has_ng_hint"),
+        QStringLiteral("prod_no_ng"),
+        QStringLiteral("prod_has_ng"),
+        QStringLiteral("system_connection_failed"),
+        QStringLiteral("temp_close_process"),
+        QStringLiteral("temp_close_process_confirm"),
+        QStringLiteral("temp_close_process_success"),
+        QStringLiteral("temp_close_process_failed"),
+        QStringLiteral("force_close_job"),
+        QStringLiteral("confirm_force_close_job"),
+        QStringLiteral("force_close_success"),
+        QStringLiteral("force_close_failed"),
+        QStringLiteral("offline_process_sequence"),
+        QStringLiteral("waiting_previous_process"),
+        QStringLiteral("process_requires_area1_entry"),
+        QStringLiteral("process_requires_area2_entry"),
+    };
+    return keys;
+}
+
+OfflineWorkPage::OfflineWorkPage(QString controlNo, const Session& session, ProcessWorkScope scope, QWidget* parent)
+    : QWidget(parent)
+    , _controlNo(std::move(controlNo))
+    , _session(session)
+    , _scope(scope)
+    , _clockTime(Clock::instance().now())
+{
+    setObjectName(QStringLiteral("offlineWorkPage"));
+    _build();
+    _clockTimer = new QTimer(this);
+    _clockTimer->setInterval(1000);
+    connect(_clockTimer, &QTimer::timeout, this, &OfflineWorkPage::_tick);
+    _clockTimer->start();
+    _render();
+    fireAndForget(_load());
+}
+
+void OfflineWorkPage::_build()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // The desktop's pull-to-refresh: the bar's refresh button and F5.
+    QToolButton* refresh = pageRefreshButton(this);
+    connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_load()); });
+    const bool area2 = _scope == ProcessWorkScope::area2Offline;
+    outer->addWidget(appNavBar(this, area2 ? QStringLiteral(u"現場線下製程") : QStringLiteral(u"委外製程"),
+                               AppNavBarOptions{{refresh}, true}));
+
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    QFrame* banner = filledCard(column, "scopeBanner", ThemeColor::badgeFill, ThemeColor::badgeFill);
+    PlainTextLabel* bannerText = textCard(banner, 16, ThemeColor::badgeText);
+    bannerText->setObjectName(QStringLiteral("scopeBannerText"));
+    bannerText->setAlignment(Qt::AlignCenter);
+    QFont bold = bannerText->font();
+    bold.setBold(true);
+    bannerText->setFont(bold);
+    bannerText->setText(area2 ? QStringLiteral(u"二區｜線下製程　只需掃描製令 QR，不需掃描機台")
+                              : QStringLiteral(u"一區｜材料、委外及其他製程　只需掃描製令 QR"));
+    layout->addWidget(banner);
+
+    _progress = pageProgressView(column);
+    _progress->setMinimumHeight(120);
+    layout->addWidget(_progress);
+
+    _errorCard = filledCard(column, "errorCard", ThemeColor::warningFill, ThemeColor::warning);
+    _errorLabel = textCard(_errorCard, 18, ThemeColor::warningText);
+    _errorLabel->setObjectName(QStringLiteral("errorText"));
+    layout->addWidget(_errorCard);
+
+    _content = new QWidget(column);
+    auto* content = new QVBoxLayout(_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(12);
+    _sequenceHeading = plainTextLabel(_content, 18, QFont::Bold);
+    _sequenceHeading->setObjectName(QStringLiteral("sequenceHeading"));
+    content->addWidget(_sequenceHeading);
+    _tilesLayout = new QVBoxLayout;
+    _tilesLayout->setSpacing(8);
+    content->addLayout(_tilesLayout);
+
+    QFrame* info = filledCard(_content, "infoCard", ThemeColor::cardFill, ThemeColor::cardOutline);
+    _infoLayout = new QVBoxLayout(info);
+    _infoLayout->setContentsMargins(16, 14, 16, 14);
+    _infoLayout->setSpacing(6);
+    content->addWidget(info);
+
+    _outsideCard = filledCard(_content, "outsideScopeCard", ThemeColor::warningFill, ThemeColor::warning);
+    textCard(_outsideCard, 16, ThemeColor::warningText)
+        ->setText(area2 ? QStringLiteral(u"此製程不屬於二區線下製程，無法操作。")
+                        : QStringLiteral(u"此製程不屬於一區／委外製程，無法操作。"));
+    content->addWidget(_outsideCard);
+
+    _waitingCard = filledCard(_content, "waitingCard", ThemeColor::panelFill, ThemeColor::cardOutline);
+    auto* waiting = new QHBoxLayout(_waitingCard);
+    waiting->setContentsMargins(16, 14, 16, 14);
+    auto* lock = new QLabel(_waitingCard);
+    lock->setPixmap(toolkitIcon(ToolkitIcon::Lock, ThemeColor::mutedText).pixmap(22, 22));
+    waiting->addWidget(lock);
+    _waitingLabel = plainTextLabel(_waitingCard, 16, QFont::Normal, ThemeColor::mutedText);
+    waiting->addWidget(_waitingLabel, 1);
+    content->addWidget(_waitingCard);
+
+    _quantityBlock = new QWidget(_content);
+    auto* quantity = new QVBoxLayout(_quantityBlock);
+    quantity->setContentsMargins(0, 0, 0, 0);
+    quantity->setSpacing(6);
+    PlainTextLabel* quantityLabel = plainTextLabel(_quantityBlock, 15, QFont::Bold);
+    quantityLabel->setText(QStringLiteral(u"本批加工數量"));
+    quantity->addWidget(quantityLabel);
+    _quantityField = new QLineEdit(_quantityBlock);
+    _quantityField->setObjectName(QStringLiteral("quantityField"));
+    _quantityField->setInputMethodHints(Qt::ImhDigitsOnly);
+    _quantityField->setMinimumHeight(44);
+    quantity->addWidget(_quantityField);
+    _quantityHint = plainTextLabel(_quantityBlock, 13, QFont::Normal, ThemeColor::mutedText);
+    _quantityHint->setObjectName(QStringLiteral("quantityHint"));
+    quantity->addWidget(_quantityHint);
+    _startButton = fullWidthButton(_quantityBlock, QString(), 52, "filled");
+    _startButton->setObjectName(QStringLiteral("startButton"));
+    connect(_startButton, &QPushButton::clicked, this, [this] { fireAndForget(_start()); });
+    connect(_quantityField, &QLineEdit::returnPressed, _startButton, &QPushButton::click);
+    quantity->addWidget(_startButton);
+    content->addWidget(_quantityBlock);
+
+    _finishButton = fullWidthButton(_content, QStringLiteral(u"結束作業"), 52, "filled");
+    _finishButton->setObjectName(QStringLiteral("finishButton"));
+    connect(_finishButton, &QPushButton::clicked, this, [this] { fireAndForget(_finish()); });
+    content->addWidget(_finishButton);
+
+    _tempCloseButton = fullWidthButton(_content, QString(), 52, "outlined");
+    _tempCloseButton->setObjectName(QStringLiteral("tempCloseButton"));
+    connect(_tempCloseButton, &QPushButton::clicked, this, [this] { fireAndForget(_tempClose()); });
+    content->addWidget(_tempCloseButton);
+    _forceCloseButton = fullWidthButton(_content, QString(), 52);
+    _forceCloseButton->setObjectName(QStringLiteral("forceCloseButton"));
+    _forceCloseButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 6px; }"
+                                                    "QPushButton:disabled { background: %2; }")
+                                         .arg(ThemeColor::danger.name(), ThemeColor::disabledFill.name()));
+    connect(_forceCloseButton, &QPushButton::clicked, this, [this] { fireAndForget(_forceClose()); });
+    content->addWidget(_forceCloseButton);
+    layout->addWidget(_content);
+
+    PlainTextLabel* note = plainTextLabel(column, 13, QFont::Normal, ThemeColor::mutedText, Qt::AlignCenter);
+    note->setObjectName(QStringLiteral("scopeNote"));
+    note->setText(area2 ? QStringLiteral(u"此入口只能操作目前輪到的二區線下製程；ERP 製令畫面僅供查看。")
+                        : QStringLiteral(u"此入口不能操作車、銑、放電、攻牙、倒角、鑽孔、尋牙或去毛邊；ERP "
+                                         u"製令畫面僅供查看。"));
+    layout->addWidget(note);
+    layout->addWidget(new ErpNavFooter(NavStep::standard, column));
+    layout->addStretch(1);
+    outer->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
+}
+
+bool OfflineWorkPage::_hasJobPermission(const QString& key) const
+{
+    return _session.can(key);
+}
+
+bool OfflineWorkPage::_belongsToScope(const Json& process) const
+{
+    return belongsToScope(process, _scope);
+}
+
+void OfflineWorkPage::_tick()
+{
+    if (!_activeBatch) {
+        return;
+    }
+    _clockTime = Clock::instance().now();
+    if (_elapsedValue) {
+        _elapsedValue->setText(formatOfflineDuration(offlineElapsed(_activeBatch, _clockTime)));
+    }
+}
+
+QCoro::Task<void> OfflineWorkPage::_load()
+{
+    QPointer<OfflineWorkPage> self(this);
+    co_await AppText::load(_session.language, textKeys() + ErpNavFooter::textKeys());
+    if (!self) {
+        co_return;
+    }
+    for (auto* footer : findChildren<ModuleNavigationFooter*>()) {
+        footer->refreshTexts();
+    }
+    const int generation = ++_loadGeneration;
+    _loading = true;
+    _errorText.clear();
+    _render();
+    std::optional<OfflineWorkOrder> order;
+    try {
+        const HttpReply reply = co_await fetchOfflineJobDetail(_controlNo, _session.language, _session.cookie);
+        if (self) {
+            order = OfflineWorkOrder::fromReply(reply);
+        }
+    } catch (const std::exception&) {
+        // No reply in time, no connection, a body that is no JSON, or a refusal: the reply's
+        // message is not shown.
+    }
+    if (!self || generation != _loadGeneration) {
+        co_return;
+    }
+    _loading = false;
+    if (!order) {
+        _errorText = appText("system_connection_failed");
+        _render();
+        co_return;
+    }
+    std::optional<Json> current;
+    if (_selectedProcessId) {
+        current = order->processWithId(*_selectedProcessId);
+    }
+    if (!current) {
+        current = order->firstSelectableProcess(_scope);
+    }
+    _job = std::move(order->job);
+    _processes = std::move(order->processes);
+    _currentProcess = current;
+    _activeBatch = current ? offlineActiveBatch(*current) : std::nullopt;
+    _selectedProcessId = current ? jsonIntOpt(*current, "id") : std::nullopt;
+    if (!current) {
+        _errorText = QStringLiteral(u"此製令的所有製程均已完成。");
+    }
+    if (!_activeBatch) {
+        _fillQuantity(current);
+    }
+    _render();
+}
+
+void OfflineWorkPage::_selectProcess(const Json& process)
+{
+    _selectedProcessId = jsonInt(process, "id");
+    _currentProcess = process;
+    _activeBatch = offlineActiveBatch(process);
+    _fillQuantity(process);
+    _errorText.clear();
+    _render();
+}
+
+void OfflineWorkPage::_fillQuantity(const std::optional<Json>& process)
+{
+    const long long available = process ? offlineAvailableQty(*process) : 0;
+    _quantityField->setText(available >= 1 ? QString::number(available) : QString());
+}
+
+void OfflineWorkPage::_render()
+{
+    const bool showContent = !_loading && _errorText.isEmpty() && _currentProcess;
+    _progress->setVisible(_loading);
+    _errorCard->setVisible(!_loading && !_errorText.isEmpty());
+    _errorLabel->setText(_errorText);
+    _content->setVisible(showContent);
+    if (!showContent) {
+        return;
+    }
+    _renderTiles();
+    _renderInfo();
+
+    const Json& process = *_currentProcess;
+    const bool inScope = _belongsToScope(process);
+    const long long available = offlineAvailableQty(process);
+    _outsideCard->setVisible(!inScope);
+    _waitingCard->setVisible(inScope && !_activeBatch && available < 1);
+    _waitingLabel->setText(appText("waiting_previous_process"));
+    _quantityBlock->setVisible(inScope && !_activeBatch && available >= 1);
+    _quantityHint->setText(QStringLiteral(u"最多可輸入 %1 PCS").arg(available));
+    _startButton->setText(isMaterialWorkProcess(process) ? QStringLiteral(u"確認材料數量並完成")
+                                                         : QStringLiteral(u"開始作業"));
+    _startButton->setEnabled(!_busy);
+    _finishButton->setVisible(inScope && _activeBatch);
+    _finishButton->setEnabled(!_busy);
+
+    // Closing is for area 1 only, and only on a step of its scope.
+    const bool closes = _scope == ProcessWorkScope::area1Other && inScope;
+    _tempCloseButton->setVisible(closes && _hasJobPermission(QStringLiteral("temp_close_process")));
+    _tempCloseButton->setText(shownText(appText("temp_close_process")));
+    _tempCloseButton->setEnabled(!_busy && !_activeBatch);
+    _forceCloseButton->setVisible(closes && _hasJobPermission(QStringLiteral("force_close_job")));
+    _forceCloseButton->setText(shownText(appText("force_close_job")));
+    _forceCloseButton->setEnabled(!_busy);
+}
+
+void OfflineWorkPage::_renderTiles()
+{
+    clearRebuiltLayout(_tilesLayout);
+    _sequenceHeading->setText(appText("offline_process_sequence"));
+    _sequenceHeading->setVisible(!_processes.empty());
+    for (const Json& process : _processes) {
+        auto* tile = new OfflineProcessTile(offlineProcessTileValues(process, _scope, _selectedProcessId), _content);
+        connect(tile, &OfflineProcessTile::tapped, this, [this, process] { _selectProcess(process); });
+        _tilesLayout->addWidget(tile);
+    }
+}
+
+void OfflineWorkPage::_row(const QString& label, const QString& value, PlainTextLabel** valueLabel)
+{
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    PlainTextLabel* name = plainTextLabel(line, 15, QFont::Normal, ThemeColor::mutedText);
+    name->setFixedWidth(kInfoLabelWidth);
+    name->setText(label);
+    layout->addWidget(name);
+    PlainTextLabel* shown = plainTextLabel(line, 15, QFont::Bold);
+    shown->setObjectName(QStringLiteral("infoValue"));
+    shown->setText(value);
+    layout->addWidget(shown, 1);
+    _infoLayout->addWidget(line);
+    if (valueLabel) {
+        *valueLabel = shown;
+    }
+}
+
+void OfflineWorkPage::_renderInfo()
+{
+    clearRebuiltLayout(_infoLayout);
+    _elapsedValue = nullptr;
+    const Json& process = *_currentProcess;
+    const QString pcs = QStringLiteral(" PCS");
+    const QString label = jsonText(process, "process_label");
+    _row(QStringLiteral(u"製令"), jsonTextOpt(_job, "control_no").value_or(_controlNo));
+    _row(QStringLiteral(u"圖號"), jsonText(_job, "drawing_no"));
+    _row(QStringLiteral(u"製令數量"), jsonTextOpt(_job, "quantity").value_or(QStringLiteral("0")) + pcs);
+    _row(QStringLiteral(u"目前製程"), label.isEmpty() ? jsonText(process, "process_name") : label);
+    _row(QStringLiteral(u"本製程已加工"), QString::number(offlineProcessedQty(process)) + pcs);
+    _row(QStringLiteral(u"目前可加工"), QString::number(offlineAvailableQty(process)) + pcs);
+    if (_activeBatch) {
+        _row(QStringLiteral(u"本批數量"),
+             jsonTextOpt(*_activeBatch, "planned_qty").value_or(QStringLiteral("0")) + pcs);
+        _row(QStringLiteral(u"作業員"), jsonText(*_activeBatch, "started_by"));
+        _row(QStringLiteral(u"開始時間"), jsonText(*_activeBatch, "started_at"));
+        _row(QStringLiteral(u"經過時間"), formatOfflineDuration(offlineElapsed(_activeBatch, _clockTime)),
+             &_elapsedValue);
+    }
+}

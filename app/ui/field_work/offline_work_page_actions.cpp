@@ -1,0 +1,196 @@
+// The off-line screen's writes: start a batch or confirm a material quantity, finish the running
+// batch with its NG count, and in area 1 the temporary close of a step and the forced close.
+#include "ui/field_work/offline_work_page.h"
+
+#include "core/base/busy_scope.h"
+#include "core/field_work/offline_process_rules.h"
+#include "core/field_work/offline_work_order.h"
+#include "core/jobs/quantity_input.h"
+#include "core/l10n/app_text.h"
+#include "ui/exception/complete_ask_ng_dialog.h"
+#include "ui/exception/ng_count_dialog.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/snack_bar.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+QCoro::Task<BatchReply> OfflineWorkPage::_post(BatchEndpoint endpoint, Json body)
+{
+    return sendBatchRequest(endpoint, std::move(body), _session.cookie,
+                            BatchRequestHabits::offline(operationScopeOf(_scope)));
+}
+
+QCoro::Task<std::optional<BatchReply>> OfflineWorkPage::_postBusy(BatchEndpoint endpoint, Json body)
+{
+    QPointer<OfflineWorkPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    BatchReply reply = co_await _post(endpoint, std::move(body));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    busy.release();
+    _render();
+    co_return reply;
+}
+
+QString OfflineWorkPage::_failureText(const BatchReply& reply, const QString& refusedFallback)
+{
+    switch (reply.outcome) {
+    case BatchReply::Outcome::Refused: {
+        const QString message = jsonText(reply.body, "message");
+        return message.isEmpty() ? refusedFallback : message;
+    }
+    case BatchReply::Outcome::NotAnObject:
+        return appText("invalid_response");
+    case BatchReply::Outcome::Applied:
+    case BatchReply::Outcome::Failed:
+        break;
+    }
+    // No reply in time, no connection, or a body that is no JSON.
+    return appText("system_connection_failed");
+}
+
+void OfflineWorkPage::_show(QString text)
+{
+    const qsizetype at = text.indexOf(QLatin1String("Exception: "));
+    if (at >= 0) {
+        text.remove(at, 11);
+    }
+    SnackBar::show(this, text);
+}
+
+QCoro::Task<void> OfflineWorkPage::_start()
+{
+    const long long qty = integerFromInput(_quantityField->text()).value_or(0);
+    if (qty < 1) {
+        _show(QStringLiteral(u"本批加工數量必須大於 0"));
+        co_return;
+    }
+    if (_busy || !_currentProcess) {
+        co_return;
+    }
+    const Json process = *_currentProcess;
+    const long long available = offlineAvailableQty(process);
+    if (qty > available) {
+        _show(QStringLiteral(u"本批最多只能投入 %1 PCS").arg(available));
+        co_return;
+    }
+    const Json& processId = jsonMember(process, "id");
+    const bool material = isMaterialWorkProcess(process);
+    // One request id per press: a repeated delivery of this request is applied once.
+    Json body = material
+        ? completeMaterialQtyBody(processId, qty, offlineMaterialRequestId(operationScopeOf(_scope), processId))
+        : startBatchBody(processId, qty);
+    QPointer<OfflineWorkPage> self(this);
+    const std::optional<BatchReply> reply = co_await _postBusy(BatchEndpoint::ProcessBatch, std::move(body));
+    if (!reply || !self) {
+        co_return;
+    }
+    if (!reply->applied()) {
+        _show(_failureText(*reply, material ? QStringLiteral(u"材料數量確認失敗") : QStringLiteral(u"開始作業失敗")));
+        co_return;
+    }
+    _quantityField->clear();
+    popToSystemHome(this);
+}
+
+QCoro::Task<void> OfflineWorkPage::_finish()
+{
+    if (_busy || !_activeBatch) {
+        co_return;
+    }
+    const Json batchId = jsonMember(*_activeBatch, "id");
+    QPointer<OfflineWorkPage> self(this);
+    const CompleteAskNgChoice choice = co_await showCompleteAskNgDialog(this);
+    if (!self || choice == CompleteAskNgChoice::cancelled) {
+        co_return;
+    }
+    long long ngQty = 0;
+    if (choice == CompleteAskNgChoice::hasNg) {
+        const std::optional<long long> typed = co_await showNgCountDialog(this);
+        if (!self || !typed) {
+            co_return;
+        }
+        ngQty = *typed;
+    }
+    if (_busy) {
+        co_return;
+    }
+    const std::optional<BatchReply> reply =
+        co_await _postBusy(BatchEndpoint::ProcessBatch, completeBatchBody(batchId, ngQty));
+    if (!reply || !self) {
+        co_return;
+    }
+    if (!reply->applied()) {
+        _show(_failureText(*reply, QStringLiteral(u"結束作業失敗")));
+        co_return;
+    }
+    const QString message = jsonText(reply->body, "message");
+    Navigator* navigator = Navigator::of(this);
+    popToSystemHome(this);
+    if (navigator) {
+        SnackBar::show(navigator, message.isEmpty() ? QStringLiteral(u"本批已完成") : message);
+    }
+}
+
+QCoro::Task<void> OfflineWorkPage::_tempClose()
+{
+    if (!_currentProcess || _busy || !_hasJobPermission(QStringLiteral("temp_close_process"))) {
+        co_return;
+    }
+    const Json processId = jsonMember(*_currentProcess, "id");
+    QPointer<OfflineWorkPage> self(this);
+    const bool confirmed =
+        co_await showConfirmDialog(this, appText("temp_close_process"), appText("temp_close_process_confirm"),
+                                   QStringLiteral(u"取消"), appText("temp_close_process"));
+    if (!confirmed || !self || _busy) {
+        co_return;
+    }
+    const std::optional<BatchReply> reply =
+        co_await _postBusy(BatchEndpoint::ProcessBatch, tempCloseProcessBody(processId));
+    if (!reply || !self) {
+        co_return;
+    }
+    if (!reply->applied()) {
+        _show(_failureText(*reply, appText("temp_close_process_failed")));
+        co_return;
+    }
+    const QString message = jsonText(reply->body, "message");
+    _show(message.isEmpty() ? appText("temp_close_process_success") : message);
+    _selectedProcessId.reset();
+    co_await _load();
+}
+
+QCoro::Task<void> OfflineWorkPage::_forceClose()
+{
+    if (_busy || !_hasJobPermission(QStringLiteral("force_close_job"))) {
+        co_return;
+    }
+    QPointer<OfflineWorkPage> self(this);
+    const bool confirmed =
+        co_await showConfirmDialog(this, appText("force_close_job"), appText("confirm_force_close_job"),
+                                   QStringLiteral(u"取消"), appText("force_close_job"));
+    if (!confirmed || !self || _busy) {
+        co_return;
+    }
+    const std::optional<BatchReply> reply =
+        co_await _postBusy(BatchEndpoint::ForceCloseJob, forceCloseJobBody(_controlNo));
+    if (!reply || !self) {
+        co_return;
+    }
+    if (reply->outcome == BatchReply::Outcome::Failed) {
+        _show(appText("system_connection_failed"));
+        co_return;
+    }
+    if (!reply->applied()) {
+        // The refusal's key is translated; a reply that is no object has none.
+        _show(appText(readApiError(reply->body, QStringLiteral("force_close_failed")).text));
+        co_return;
+    }
+    _show(appText("force_close_success"));
+    _selectedProcessId.reset();
+    co_await _load();
+}

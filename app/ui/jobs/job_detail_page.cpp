@@ -1,0 +1,439 @@
+#include "ui/jobs/job_detail_page.h"
+
+#include "core/base/busy_scope.h"
+#include "core/base/fire_and_forget.h"
+#include "core/jobs/job_detail_endpoint.h"
+#include "core/l10n/app_text.h"
+#include "core/machines/machine_catalog.h"
+#include "core/production/production_language_keys.h"
+#include "ui/jobs/job_detail_info_card.h"
+#include "ui/jobs/job_detail_process_card.h"
+#include "ui/module_home/erp_nav_footer.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/loading_screen_frame.h"
+#include "ui/openers/production_qty_edit_opener.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/theme.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+const QStringList& JobDetailPage::textKeys()
+{
+    static const QStringList pageKeys =
+        QStringLiteral(
+            "control_no quantity current_process_label status_label process_progress total_processed total_ng "
+            "total_good system_connection_failed job_not_found edit_batch edit_batch_quantity edit_batch_ng_quantity "
+            "processing_qty_must_positive ng_must_not_negative ng_exceeds_processed confirm_edit_batch "
+            "processing_quantity good_quantity_auto edit_failed edit_completed temp_close_process "
+            "temp_close_process_confirm temp_close_process_success temp_close_process_failed close_barcode_temp_title "
+            "close_barcode_force_title close_dialog process_all_completed process_temp_closed available_to_start "
+            "status_in_progress status_completed batch_records no_batch_records batch_no_prefix batch_no_suffix "
+            "batch_quantity good_quantity start_time complete_time operator_label ng_quantity_label batch_ng_quantity "
+            "complete_batch batch_processing_quantity max_available start_batch_processing start_batch_success "
+            "start_batch_failed complete_batch_success complete_batch_failed batch_material_quantity "
+            "confirm_material_qty_and_complete material_qty_confirm_title confirm_material_qty_message "
+            "material_qty_success material_qty_failed material_qty_invalid material_qty_processing dialog_cancel "
+            "setup_confirm process job_qr_work_offline_only force_close_job confirm_force_close_job "
+            "force_close_success "
+            "force_close_failed force_closed_status undo_force_close_job confirm_undo_force_close_job "
+            "undo_force_close_success undo_force_close_failed delete_job confirm_delete_job delete_success "
+            "delete_failed delete_no_permission edit_job_content save_job_content job_content_updated "
+            "job_content_update_failed job_process_has_activity default_vendor add_process setup_in_progress "
+            "setup_erp_complete setup_stage_progress setup_progress_completed setup_gate_no setup_stage_of "
+            "setup_pending setup_completed setup_machine_no status_machining status_not_started prod_in_progress "
+            "prod_completed prod_incomplete prod_not_started prod_good prod_ng prod_available prod_start_at "
+            "prod_operator prod_overdue prod_current_stage prod_producing erp_current_setup_stage setup_mode "
+            "setup_mode_production setup_mode_sample erp_setup_complete_status erp_setup_stage_records "
+            "erp_production_stage_records erp_setup_operator erp_production_operator erp_setup_start_at "
+            "erp_setup_end_at erp_production_start_at erp_production_end_at erp_setup_duration setup_minutes "
+            "duration_hours erp_processed_qty erp_view_production_details")
+            .split(QLatin1Char(' '));
+    static const QStringList recordKeys =
+        QStringLiteral(
+            "erp_no_production prod_not_completed prod_completed_batches prod_edit_qty prod_qty_audit "
+            "prod_qty_modified prod_qty_last_modified prod_started_by prod_completed_by setup_minutes setup_ng "
+            "prod_processed")
+            .split(QLatin1Char(' '));
+    static const QStringList keys =
+        pageKeys + machineNameTextKeys() + recordKeys + ErpNavFooter::textKeys() + kProductionLanguageKeys;
+    return keys;
+}
+
+JobDetailPage::JobDetailPage(QString controlNo, const Session& session, QWidget* parent)
+    : QWidget(parent)
+    , _controlNo(std::move(controlNo))
+    , _session(session)
+{
+    setObjectName(QStringLiteral("jobDetailPage"));
+
+    // Refreshing reloads without the loading state.
+    QToolButton* refresh = pageRefreshButton(this);
+    connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_loadJobDetail(false)); });
+    const LoadingScreenFrame frame =
+        loadingScreenFrame(this, _controlNo, AppNavBarOptions{{refresh}, false, NavStep::screen});
+    connect(frame.bar, &AppNavBar::backPressed, this, &JobDetailPage::_popJobDetail);
+
+    _body = frame.body;
+    _column = new QWidget;
+    _column->setObjectName(QStringLiteral("jobDetailColumn"));
+    new QVBoxLayout(_column);
+    _scroll = scrollingPageBody(_body, _column, QMargins(16, 16, 16, 16));
+    _scroll->setObjectName(QStringLiteral("jobDetailScroll"));
+    _body->addWidget(_scroll);
+
+    _buildColumn();
+    _render();
+    fireAndForget(_preparePage());
+}
+
+QCoro::Task<bool> JobDetailPage::mayPop()
+{
+    // Every way back leaves through _popJobDetail, with the changed flag as the result.
+    QTimer::singleShot(0, this, [this] { _popJobDetail(); });
+    co_return false;
+}
+
+QCoro::Task<void> JobDetailPage::_preparePage()
+{
+    QPointer<JobDetailPage> self(this);
+    // The work order loads whatever the texts did: a server that lacks one text of this
+    // screen answers every load with false, and the built-in texts cover the gap.
+    co_await _loadTexts();
+    if (!self) {
+        co_return;
+    }
+    co_await _loadJobDetail(true);
+}
+
+QCoro::Task<void> JobDetailPage::_loadTexts()
+{
+    co_await AppText::load(_session.language, textKeys());
+}
+
+QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
+{
+    if (_loadInFlight) {
+        co_return;
+    }
+    BusyScope inFlight(this, _loadInFlight);
+    if (showLoading) {
+        _loading = true;
+        _errorKey.clear();
+        _render();
+    }
+    QPointer<JobDetailPage> self(this);
+    std::optional<QString> errorKey;
+    bool unchanged = false;
+    try {
+        const HttpReply reply = co_await fetchJobDetail(_controlNo, _session.language);
+        if (self) {
+            unchanged = reply.status == 200 && !_lastTakenReply.isEmpty() && reply.body == _lastTakenReply;
+            if (!unchanged) {
+                // A reply that fails half-way leaves the state as no reply gave it.
+                _lastTakenReply.clear();
+                errorKey = takeJobDetailReply(reply, _data);
+                if (!errorKey) {
+                    _lastTakenReply = reply.body;
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        // No connection, the time limit, or a reply that is not the expected shape.
+        errorKey = QStringLiteral("system_connection_failed");
+    }
+    if (!self) {
+        co_return;
+    }
+    const bool errorLineStays = _errorKey == errorKey.value_or(QString());
+    // A later success clears the error line of an earlier failure.
+    _errorKey = errorKey.value_or(QString());
+    _loading = false;
+    inFlight.release();
+    // The same reply again changes nothing on the screen.
+    if (!unchanged || !errorLineStays) {
+        _render();
+    }
+}
+
+void JobDetailPage::_popJobDetail()
+{
+    if (!canSafePop(this)) {
+        return;
+    }
+    Navigator::of(this)->pop(_changed);
+}
+
+bool JobDetailPage::_canEditJobStructure() const
+{
+    return _session.can(QStringLiteral("edit_job_structure"));
+}
+
+bool JobDetailPage::_canForceCloseJob() const
+{
+    return !_data.isJobForceClosed() && _session.can(QStringLiteral("force_close_job"));
+}
+
+bool JobDetailPage::_canUndoForceCloseJob() const
+{
+    return _data.isJobForceClosed() && _session.can(QStringLiteral("force_close_job"));
+}
+
+void JobDetailPage::_buildColumn()
+{
+    auto* layout = static_cast<QVBoxLayout*>(_column->layout());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    _errorLine = plainTextLabel(_column, 15, QFont::Bold, ThemeColor::errorText);
+    _errorLine->setObjectName(QStringLiteral("errorLine"));
+    _errorLine->hide();
+    layout->addWidget(_errorLine);
+    _infoCard = new JobDetailInfoCard(_data, _column);
+    layout->addWidget(_infoCard);
+
+    if (_canEditJobStructure()) {
+        _editJobContentButton = fullWidthButton(_column, QString(), 52, "outlined");
+        _editJobContentButton->setObjectName(QStringLiteral("editJobContentButton"));
+        connect(_editJobContentButton, &QPushButton::clicked, this, [this] { fireAndForget(_editJobStructure()); });
+        layout->addWidget(_editJobContentButton);
+    }
+
+    _progressHeading = plainTextLabel(_column, 20, QFont::Bold);
+    _progressHeading->setObjectName(QStringLiteral("processProgressHeading"));
+    layout->addSpacing(4);
+    layout->addWidget(_progressHeading);
+
+    auto* cards = new QWidget(_column);
+    cards->setObjectName(QStringLiteral("processCards"));
+    _cardsLayout = new QVBoxLayout(cards);
+    _cardsLayout->setContentsMargins(0, 0, 0, 0);
+    _cardsLayout->setSpacing(12);
+    layout->addWidget(cards);
+
+    if (_session.can(QStringLiteral("force_close_job"))) {
+        layout->addSpacing(8);
+        _forceCloseButton = fullWidthButton(_column, QString(), 52);
+        _forceCloseButton->setObjectName(QStringLiteral("forceCloseButton"));
+        connect(_forceCloseButton, &QPushButton::clicked, this, [this] { fireAndForget(_forceCloseJob()); });
+        _forceCloseButton->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; background: %2; }")
+                .arg(ThemeColor::danger.name(), ThemeColor::cardFill.name()));
+        layout->addWidget(_forceCloseButton);
+        _undoForceCloseButton = fullWidthButton(_column, QString(), 52, "outlined");
+        _undoForceCloseButton->setObjectName(QStringLiteral("undoForceCloseButton"));
+        connect(_undoForceCloseButton, &QPushButton::clicked, this, [this] { fireAndForget(_undoForceCloseJob()); });
+        layout->addWidget(_undoForceCloseButton);
+    }
+    auto* footer = new ErpNavFooter(NavStep::screen, _column);
+    connect(footer, &ModuleNavigationFooter::previousPressed, this, &JobDetailPage::_popJobDetail);
+    layout->addWidget(footer);
+    layout->addStretch(1);
+}
+
+void JobDetailPage::_render()
+{
+    const bool showProgress = _loading && !_data.job;
+    _body->setCurrentIndex(showProgress ? 0 : 1);
+    if (showProgress) {
+        return;
+    }
+    // Everything is updated where it stands, so the scroll position and open cards stay. The
+    // column's own texts are set here too: the column is built before the texts have loaded.
+    _progressHeading->setText(appText("process_progress"));
+    if (_editJobContentButton) {
+        _editJobContentButton->setText(QStringLiteral(u"✎ ") + appText("edit_job_content"));
+    }
+    if (_forceCloseButton) {
+        _forceCloseButton->setText(QStringLiteral(u"✓ ") + appText("force_close_job"));
+        _undoForceCloseButton->setText(appText("undo_force_close_job"));
+    }
+    _errorLine->setText(appText(_errorKey));
+    _errorLine->setVisible(!_errorKey.isEmpty());
+    _infoCard->setData(_data);
+    _updateProcessCards();
+    if (_forceCloseButton) {
+        _forceCloseButton->setVisible(_canForceCloseJob());
+        _undoForceCloseButton->setVisible(_canUndoForceCloseJob());
+    }
+    _showWriteBusy();
+}
+
+void JobDetailPage::_showWriteBusy()
+{
+    for (QPushButton* button : {_forceCloseButton, _undoForceCloseButton, _editJobContentButton}) {
+        if (button) {
+            button->setEnabled(!_writeBusy);
+        }
+    }
+    for (JobDetailProcessCard* card : _cards) {
+        card->setWritesEnabled(!_writeBusy);
+    }
+}
+
+std::optional<Json> JobDetailPage::_processOfCard(const JobDetailProcessCard* card) const
+{
+    const auto at = std::find(_cards.begin(), _cards.end(), card);
+    const auto index = size_t(at - _cards.begin());
+    if (at == _cards.end() || index >= _data.processes.size()) {
+        return std::nullopt;
+    }
+    return _data.processes[index];
+}
+
+void JobDetailPage::_updateProcessCards()
+{
+    JobDetailCardRights rights;
+    rights.tempCloseProcess = _session.can(QStringLiteral("temp_close_process"));
+    rights.editBatch = _session.can(QStringLiteral("edit_batch"));
+    rights.confirmMaterial =
+        _session.can(QStringLiteral("start_batch")) && _session.can(QStringLiteral("complete_batch"));
+    rights.editProductionQuantity = _session.can(QStringLiteral("edit_production_quantity"));
+
+    const int count = int(_data.processes.size());
+    int built = 0;
+    for (int i = 0; i < count; ++i) {
+        JobDetailProcessCardValues values =
+            jobDetailProcessCardValues(_data, i, rights, _expandedProcessId, _expandedProductionStages);
+        const long long id = values.processId;
+        const bool materialBusy = _materialBusyProcessId == id;
+        // The card of the same process at the same place is kept, with its open state.
+        if (i < int(_cards.size()) && _cards[size_t(i)]->values().processId == id) {
+            _cards[size_t(i)]->update(std::move(values), materialBusy);
+            continue;
+        }
+        if (built == kCardsPerTurn) {
+            // The cards from here on are built with the next turns; one left in place meanwhile
+            // would act for the process now at its index.
+            while (int(_cards.size()) > i) {
+                _dropCard(_cards.back());
+                _cards.pop_back();
+            }
+            if (!_cardsPending) {
+                _cardsPending = true;
+                QTimer::singleShot(0, this, [this] {
+                    _cardsPending = false;
+                    _updateProcessCards();
+                    _showWriteBusy();
+                });
+            }
+            return;
+        }
+        ++built;
+        const bool open = _cardOpen.value(id, values.startsOpen) || (_expandedProcessId == id);
+        _cardOpen.insert(id, open);
+
+        auto* card = new JobDetailProcessCard(std::move(values), open, rights.editBatch, _materialQtyInputs.value(id),
+                                              materialBusy, _cardsLayout->parentWidget());
+        connect(card, &JobDetailProcessCard::toggled, this, [this, id](bool isOpen) {
+            _cardOpen.insert(id, isOpen);
+            if (isOpen) {
+                _expandedProcessId = id;
+            } else if (_expandedProcessId == id) {
+                _expandedProcessId.reset();
+            }
+        });
+        connect(card, &JobDetailProcessCard::materialTextChanged, this,
+                [this, id](const QString& typed) { _materialQtyInputs.insert(id, typed); });
+        connect(card, &JobDetailProcessCard::tempCloseRequested, this, [this, card] {
+            if (std::optional<Json> process = _processOfCard(card)) {
+                fireAndForget(_tempCloseProcess(std::move(*process)));
+            }
+        });
+        connect(card, &JobDetailProcessCard::materialConfirmRequested, this, [this, card] {
+            if (std::optional<Json> process = _processOfCard(card)) {
+                fireAndForget(_completeMaterialQty(std::move(*process)));
+            }
+        });
+        connect(card, &JobDetailProcessCard::editBatchRequested, this, [this, card](int batchIndex) {
+            fireAndForget(_editBatch(card->values().batches.at(size_t(batchIndex))));
+        });
+        connect(card, &JobDetailProcessCard::productionStageToggled, this, &JobDetailPage::_toggleProductionStage);
+        connect(card, &JobDetailProcessCard::productionQtyEditRequested, this,
+                [this](const Json& run) { fireAndForget(_openProductionQtyEdit(run)); });
+        if (i < int(_cards.size())) {
+            _dropCard(_cards[size_t(i)]);
+            _cards[size_t(i)] = card;
+            _cardsLayout->insertWidget(i, card);
+        } else {
+            _cards.push_back(card);
+            _cardsLayout->addWidget(card);
+        }
+    }
+    while (int(_cards.size()) > count) {
+        _dropCard(_cards.back());
+        _cards.pop_back();
+    }
+}
+
+void JobDetailPage::_toggleProductionStage(long long stageNo)
+{
+    if (!_expandedProductionStages.remove(stageNo)) {
+        _expandedProductionStages.insert(stageNo);
+    }
+    _updateProcessCards();
+}
+
+QCoro::Task<void> JobDetailPage::_openProductionQtyEdit(Json runJson)
+{
+    if (!_data.production || _qtyEditOpen) {
+        co_return;
+    }
+    ProductionPayload payload;
+    ProductionRunInfo run;
+    try {
+        // The user's own right decides, whatever the server's map said.
+        Json production = *_data.production;
+        Json permissions = jsonMember(production, "permissions");
+        if (!permissions.is_object()) {
+            permissions = Json::object();
+        }
+        permissions["edit_production_quantity"] = _session.can(QStringLiteral("edit_production_quantity"));
+        production["permissions"] = std::move(permissions);
+        // The correction names its work order; a production map sent without one belongs to
+        // this detail's order.
+        Json job = jsonMember(production, "job");
+        if (!job.is_object()) {
+            job = Json::object();
+        }
+        if (jsonText(job, "control_no").isEmpty()) {
+            job["control_no"] = toStd(_controlNo);
+        }
+        if (jsonText(job, "drawing_no").isEmpty() && _data.job) {
+            job["drawing_no"] = jsonMember(*_data.job, "drawing_no");
+        }
+        production["job"] = std::move(job);
+        payload = ProductionPayload::fromJson(production);
+        run = ProductionRunInfo::fromJson(runJson);
+    } catch (const std::invalid_argument&) {
+        // A production state the correction cannot read opens nothing.
+        co_return;
+    }
+    BusyScope open(this, _qtyEditOpen);
+    QPointer<JobDetailPage> self(this);
+    auto api = std::make_shared<ProductionApi>(_session.cookie, _session.language);
+    co_await productionQtyEditOpener()(this, std::move(api), std::move(payload), std::move(run));
+    if (!self) {
+        co_return;
+    }
+    open.release();
+    _changed = true;
+    co_await _loadJobDetail(false);
+}
+
+void JobDetailPage::_dropCard(JobDetailProcessCard* card)
+{
+    _cardsLayout->removeWidget(card);
+    card->hide();
+    // Later: the card may be the one whose control started this update.
+    card->deleteLater();
+}

@@ -1,0 +1,186 @@
+// The work-order detail's closing actions: force close and its undo, the temporary close of a
+// process, the material quantity, and the close barcode shown after a close.
+#include "ui/jobs/job_detail_page.h"
+
+#include "core/base/busy_scope.h"
+#include "core/base/fire_and_forget.h"
+#include "core/jobs/batch_request_sender.h"
+#include "core/jobs/job_process_entry.h"
+#include "core/jobs/job_request_error.h"
+#include "core/jobs/quantity_input.h"
+#include "core/l10n/app_text.h"
+#include "ui/jobs/close_barcode_dialog.h"
+#include "ui/jobs/material_process.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/snack_bar.h"
+#include "ui/toolkit/toolkit_locale.h"
+
+#include <QPointer>
+
+QString JobDetailPage::_failedWriteText(const BatchReply& reply, const ApiErrorText& refusal)
+{
+    // A reply that is no JSON object, like no reply, is a connection failure.
+    return reply.outcome == BatchReply::Outcome::Refused ? shownReplyText(refusal)
+                                                         : appText("system_connection_failed");
+}
+
+QCoro::Task<std::optional<BatchReply>> JobDetailPage::_confirmAndSend(const char* actionKey, const char* questionKey,
+                                                                      BatchEndpoint endpoint, Json body)
+{
+    if (_writeBusy) {
+        co_return std::nullopt;
+    }
+    QPointer<JobDetailPage> self(this);
+    const bool confirmed = co_await showConfirmDialog(this, appText(actionKey), appText(questionKey),
+                                                      toolkitCancelLabel(), appText(actionKey));
+    if (!confirmed || !self || _writeBusy) {
+        co_return std::nullopt;
+    }
+    BusyScope busy(this, _writeBusy);
+    _showWriteBusy();
+    // No time limit: a slow server still applies it, and leaving the page is always possible.
+    BatchReply reply =
+        co_await sendBatchRequest(endpoint, std::move(body), _session.cookie, BatchRequestHabits::detail());
+    if (!self) {
+        co_return std::nullopt;
+    }
+    busy.release();
+    _showWriteBusy();
+    co_return reply;
+}
+
+QCoro::Task<void> JobDetailPage::_forceCloseJob()
+{
+    QPointer<JobDetailPage> self(this);
+    const std::optional<BatchReply> reply = co_await _confirmAndSend(
+        "force_close_job", "confirm_force_close_job", BatchEndpoint::ForceCloseJob, forceCloseJobBody(_controlNo));
+    if (!reply || !self) {
+        co_return;
+    }
+    if (reply->applied()) {
+        co_await _closed(appText("close_barcode_force_title"));
+        co_return;
+    }
+    SnackBar::show(this,
+                   _failedWriteText(*reply,
+                                    readApiError(reply->body, QStringLiteral("force_close_failed"),
+                                                 ApiErrorKeyRule{.plainMessage = true})));
+}
+
+QCoro::Task<void> JobDetailPage::_undoForceCloseJob()
+{
+    QPointer<JobDetailPage> self(this);
+    const std::optional<BatchReply> reply =
+        co_await _confirmAndSend("undo_force_close_job", "confirm_undo_force_close_job", BatchEndpoint::ForceCloseJob,
+                                 undoForceCloseJobBody(_controlNo));
+    if (!reply || !self) {
+        co_return;
+    }
+    if (reply->applied()) {
+        SnackBar::show(this, appText("undo_force_close_success"));
+        _changed = true;
+        co_await _loadJobDetail(false);
+        co_return;
+    }
+    SnackBar::show(this,
+                   _failedWriteText(*reply,
+                                    readApiError(reply->body, QStringLiteral("undo_force_close_failed"),
+                                                 ApiErrorKeyRule{.plainMessage = true})));
+}
+
+QCoro::Task<void> JobDetailPage::_tempCloseProcess(Json process)
+{
+    const long long processId = entryId(process);
+    QPointer<JobDetailPage> self(this);
+    // Sent also for an id of 0: the server words the refusal.
+    const std::optional<BatchReply> reply =
+        co_await _confirmAndSend("temp_close_process", "temp_close_process_confirm", BatchEndpoint::ProcessBatch,
+                                 tempCloseProcessBody(processId));
+    if (!reply || !self) {
+        co_return;
+    }
+    if (reply->applied()) {
+        _expandedProcessId = processId;
+        co_await _closed(appText("close_barcode_temp_title"));
+        co_return;
+    }
+    SnackBar::show(this,
+                   _failedWriteText(*reply, plainMessageOr(reply->body, QStringLiteral("temp_close_process_failed"))));
+}
+
+bool JobDetailPage::_canConfirmMaterial(const Json& process) const
+{
+    return isMaterialProcess(process) && _session.can(QStringLiteral("start_batch"))
+        && _session.can(QStringLiteral("complete_batch"));
+}
+
+QCoro::Task<void> JobDetailPage::_completeMaterialQty(Json process)
+{
+    if (!_canConfirmMaterial(process)) {
+        SnackBar::show(this, appText("job_qr_work_offline_only"));
+        co_return;
+    }
+    const long long processId = entryId(process);
+    if (processId <= 0 || _materialBusyProcessId == processId) {
+        co_return;
+    }
+    const std::optional<long long> qty = materialQtyFromInput(_materialQtyInputs.value(processId));
+    if (!qty) {
+        SnackBar::show(this, appText("material_qty_invalid"));
+        co_return;
+    }
+    QPointer<JobDetailPage> self(this);
+    QString question = appText("confirm_material_qty_message");
+    question.replace(QStringLiteral("{qty}"), QString::number(*qty));
+    const bool confirmed = co_await showConfirmDialog(this, appText("material_qty_confirm_title"), question,
+                                                      appText("dialog_cancel"), appText("setup_confirm"));
+    if (!confirmed || !self || _materialBusyProcessId == processId) {
+        co_return;
+    }
+    _materialBusyProcessId = processId;
+    _render();
+    const BatchReply reply = co_await sendBatchRequest(
+        BatchEndpoint::ProcessBatch,
+        completeMaterialQtyBody(processId, *qty, detailMaterialRequestId(processId, *qty), OperationScope::ErpMaterial),
+        _session.cookie, BatchRequestHabits::detail());
+    if (!self) {
+        co_return;
+    }
+    if (_materialBusyProcessId == processId) {
+        _materialBusyProcessId.reset();
+    }
+    if (reply.applied()) {
+        _materialQtyInputs.remove(processId);
+        _changed = true;
+        // The confirmed material ends the office's part: back to the application's home.
+        Navigator* navigator = Navigator::of(this);
+        const QString message = shownReplyText(plainMessageOr(reply.body, QStringLiteral("material_qty_success")));
+        popToSystemHome(this);
+        if (navigator) {
+            SnackBar::show(navigator, message);
+        }
+        co_return;
+    }
+    SnackBar::show(this, _failedWriteText(reply, plainMessageOr(reply.body, QStringLiteral("material_qty_failed"))));
+    _render();
+}
+
+QCoro::Task<void> JobDetailPage::_closed(QString barcodeTitle)
+{
+    _changed = true;
+    QPointer<JobDetailPage> self(this);
+    co_await _showCloseBarcode(std::move(barcodeTitle));
+    if (self) {
+        co_await _loadJobDetail(false);
+    }
+}
+
+QCoro::Task<void> JobDetailPage::_showCloseBarcode(QString title)
+{
+    try {
+        co_await showCloseBarcodeDialog(this, _controlNo, std::move(title));
+    } catch (const std::exception&) {
+        // A dialog that failed to show leaves the close done; the reload follows all the same.
+    }
+}

@@ -1,0 +1,90 @@
+// The work-order detail's corrections: one finished batch's quantities, and the work order's
+// quantity and processes.
+#include "ui/jobs/job_detail_page.h"
+
+#include "core/base/busy_scope.h"
+#include "core/jobs/batch_request_sender.h"
+#include "core/jobs/job_process_entry.h"
+#include "core/jobs/job_request_error.h"
+#include "core/jobs/job_structure_request.h"
+#include "core/l10n/app_text.h"
+#include "ui/jobs/edit_batch_dialog.h"
+#include "ui/jobs/job_structure_dialog.h"
+#include "ui/toolkit/snack_bar.h"
+
+#include <QPointer>
+
+QCoro::Task<void> JobDetailPage::_editBatch(Json batch)
+{
+    if (_writeBusy) {
+        co_return;
+    }
+    const long long batchId = entryId(batch);
+    QPointer<JobDetailPage> self(this);
+    const std::optional<EditBatchResult> correction = co_await showEditBatchDialog(this, batch);
+    if (!correction || !self || _writeBusy) {
+        co_return;
+    }
+    if (const std::optional<QString> refusal = correction->refusalKey()) {
+        SnackBar::show(this, appText(*refusal));
+        co_return;
+    }
+    BusyScope busy(this, _writeBusy);
+    _showWriteBusy();
+    // No time limit: a slow server still applies it, and leaving the page is always possible.
+    const BatchReply reply = co_await sendBatchRequest(BatchEndpoint::ProcessBatch,
+                                                       editBatchBody(batchId, correction->qty, correction->ngQty),
+                                                       _session.cookie, BatchRequestHabits::detail());
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _showWriteBusy();
+    if (reply.applied()) {
+        SnackBar::show(this, shownReplyText(plainMessageOr(reply.body, QStringLiteral("edit_completed"))));
+        // The batch's card stays open: 0 for a batch without a process id, none for one unreadable.
+        const Json& processId = jsonMember(batch, "job_process_id");
+        _expandedProcessId = processId.is_null() ? std::optional<long long>(0) : jsonIntOpt(processId);
+        _changed = true;
+        co_await _loadJobDetail(false);
+        co_return;
+    }
+    SnackBar::show(this, _failedWriteText(reply, plainMessageOr(reply.body, QStringLiteral("edit_failed"))));
+}
+
+QCoro::Task<void> JobDetailPage::_editJobStructure()
+{
+    // While a change is sent the button does nothing, so new rows are never added twice.
+    if (_writeBusy || !_data.job) {
+        co_return;
+    }
+    QPointer<JobDetailPage> self(this);
+    const std::optional<JobStructureChange> change =
+        co_await showJobStructureDialog(this, jsonText(*_data.job, "quantity"), _data.processes);
+    if (!change || !self || _writeBusy || !_data.job) {
+        co_return;
+    }
+    BusyScope busy(this, _writeBusy);
+    _showWriteBusy();
+    std::optional<QString> failure;
+    try {
+        co_await updateJobStructure(jsonMember(*_data.job, "id"), change->quantity, change->rows, _session.cookie);
+    } catch (const JobRequestError& refusal) {
+        failure = refusal.shownText();
+    } catch (const std::exception&) {
+        // No connection, the 10 s limit, or a reply that is no JSON object.
+        failure = appText("system_connection_failed");
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _showWriteBusy();
+    if (failure) {
+        SnackBar::show(this, *failure);
+        co_return;
+    }
+    _changed = true;
+    SnackBar::show(this, appText("job_content_updated"));
+    co_await _loadJobDetail(false);
+}

@@ -1,0 +1,41 @@
+#include "ui/jobs/listed_job_deletion.h"
+
+#include "core/jobs/delete_job_request.h"
+#include "core/jobs/job_request_error.h"
+#include "core/l10n/app_text.h"
+#include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/snack_bar.h"
+#include "ui/toolkit/toolkit_locale.h"
+
+#include <QPointer>
+#include <QWidget>
+
+QCoro::Task<bool> deleteListedJob(QWidget* screen, Json entry, QString cookie)
+{
+    QPointer<QWidget> shown(screen);
+    const long long id = deletableJobId(entry);
+    if (id <= 0) {
+        SnackBar::show(screen, appText("delete_failed"));
+        co_return false;
+    }
+    const bool confirmed =
+        co_await showConfirmDialog(screen, appText("delete_job"), appText("confirm_delete_job"), toolkitCancelLabel(),
+                                   appText("delete_job"), ConfirmStyle::destructive);
+    if (!confirmed || !shown) {
+        co_return false;
+    }
+    std::optional<QString> failure;
+    try {
+        co_await deleteJob(id, std::move(cookie));
+    } catch (const JobRequestError& refusal) {
+        failure = refusal.shownText();
+    } catch (const std::exception&) {
+        // No connection, or a reply that is no JSON object.
+        failure = appText("system_connection_failed");
+    }
+    if (!shown) {
+        co_return false;
+    }
+    SnackBar::show(shown, failure.value_or(appText("delete_success")));
+    co_return !failure;
+}

@@ -1,0 +1,215 @@
+#include "ui/jobs/records_list_page.h"
+
+#include "core/base/busy_scope.h"
+#include "core/base/fire_and_forget.h"
+#include "core/jobs/job_list_reply.h"
+#include "core/jobs/record_categories.h"
+#include "core/jobs/records_requests.h"
+#include "core/l10n/app_text.h"
+#include "ui/jobs/job_detail_page.h"
+#include "ui/jobs/listed_job_deletion.h"
+#include "ui/jobs/work_order_card.h"
+#include "ui/module_home/erp_nav_footer.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/loading_screen_frame.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QStringList& RecordsListPage::textKeys()
+{
+    static const QStringList keys =
+        QStringLiteral(
+            "records_active records_completed process_material process_lathe process_mill process_offline "
+            "process_category_a process_category_b process_category_c process_other records_count_prefix "
+            "records_count_suffix records_no_completed records_no_active control_no quantity process_completed "
+            "all_process_done completed_time current_process not_started force_closed_status nas_connection_failed "
+            "delete_job confirm_delete_job delete_success delete_failed delete_no_permission system_connection_failed")
+            .split(QLatin1Char(' '))
+        + ErpNavFooter::textKeys();
+    return keys;
+}
+
+RecordsListPage::RecordsListPage(const Session& session, QString type, QString process, QWidget* parent)
+    : QWidget(parent)
+    , _session(session)
+    , _type(std::move(type))
+    , _process(std::move(process))
+{
+    setObjectName(QStringLiteral("recordsListPage"));
+
+    QToolButton* refresh = pageRefreshButton(this);
+    connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_loadJobs(false)); });
+    const LoadingScreenFrame frame =
+        loadingScreenFrame(this, QString(), AppNavBarOptions{{refresh}, true, NavStep::screen});
+    connect(frame.bar, &AppNavBar::backPressed, this, &RecordsListPage::_popWithChangeFlag);
+    _title = frame.bar->titleLabel();
+
+    _body = frame.body;
+    _column = new QWidget;
+    _column->setObjectName(QStringLiteral("recordsListColumn"));
+    new QVBoxLayout(_column);
+    _scroll = scrollingPageBody(_body, _column, QMargins(16, 16, 16, 16));
+    _body->addWidget(_scroll);
+
+    _render();
+    fireAndForget(_preparePage());
+}
+
+QCoro::Task<bool> RecordsListPage::mayPop()
+{
+    // Every way back leaves through _popWithChangeFlag, with the changed flag as the result.
+    QTimer::singleShot(0, this, [this] { _popWithChangeFlag(); });
+    co_return false;
+}
+
+void RecordsListPage::_popWithChangeFlag()
+{
+    if (!canSafePop(this)) {
+        return;
+    }
+    Navigator::of(this)->pop(_changed);
+}
+
+QCoro::Task<void> RecordsListPage::_preparePage()
+{
+    QPointer<RecordsListPage> self(this);
+    co_await AppText::load(_session.language, textKeys());
+    if (!self) {
+        co_return;
+    }
+    co_await _loadJobs(true);
+}
+
+bool RecordsListPage::_isCompletedList() const
+{
+    return _type == QLatin1String("completed");
+}
+
+bool RecordsListPage::_canDeleteJob() const
+{
+    return _session.can(QStringLiteral("delete_job"));
+}
+
+QString RecordsListPage::_pageTitle() const
+{
+    if (_isCompletedList()) {
+        return appText("records_completed");
+    }
+    if (const RecordCategory* category = recordProcessCategory(_process)) {
+        return appText(category->titleKey) + QStringLiteral(u"｜") + appText("records_active");
+    }
+    return appText("records_active");
+}
+
+QCoro::Task<void> RecordsListPage::_loadJobs(bool showSpinner)
+{
+    if (_inFlight) {
+        co_return;
+    }
+    BusyScope inFlight(this, _inFlight);
+    if (showSpinner) {
+        _loading = true;
+        _message.clear();
+        _render();
+    }
+    QPointer<RecordsListPage> self(this);
+    JobListReply<std::vector<Json>> reply =
+        co_await awaitJobListReply(fetchRecordsList(_type, _process, _session.language));
+    if (!self) {
+        co_return;
+    }
+    if (reply.value) {
+        _jobs = std::move(*reply.value);
+        if (_jobs.empty()) {
+            _message = appText(_isCompletedList() ? "records_no_completed" : "records_no_active");
+        } else {
+            _message =
+                appText("records_count_prefix") + QString::number(_jobs.size()) + appText("records_count_suffix");
+        }
+    } else {
+        _message = reply.failure;
+    }
+    _loading = false;
+    inFlight.release();
+    _render();
+}
+
+QCoro::Task<void> RecordsListPage::_openJob(QString controlNo)
+{
+    QPointer<RecordsListPage> self(this);
+    const QVariant result = co_await appPageRoute(this, new JobDetailPage(controlNo, _session));
+    if (!self || !pageDataChanged(result)) {
+        co_return;
+    }
+    _changed = true;
+    co_await _loadJobs(false);
+}
+
+QCoro::Task<void> RecordsListPage::_deleteJob(Json entry)
+{
+    // One deletion at a time: every delete button stays off until this one is answered.
+    if (_deleting) {
+        co_return;
+    }
+    BusyScope deleting(this, _deleting);
+    _render();
+    QPointer<RecordsListPage> self(this);
+    const bool deleted = co_await deleteListedJob(this, std::move(entry), _session.cookie);
+    if (!self) {
+        co_return;
+    }
+    deleting.release();
+    // Changed before the reload: a user who leaves while it runs still tells the overview.
+    _changed = _changed || deleted;
+    _render();
+    if (deleted) {
+        co_await _loadJobs(false);
+    }
+}
+
+void RecordsListPage::_render()
+{
+    _title->setText(_pageTitle());
+    const bool showProgress = _loading && _jobs.empty();
+    _body->setCurrentIndex(showProgress ? 0 : 1);
+    if (showProgress) {
+        return;
+    }
+    const int scrolled = _scroll->verticalScrollBar()->value();
+    auto* layout = static_cast<QVBoxLayout*>(_column->layout());
+    clearRebuiltLayout(layout);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    if (!_message.isEmpty()) {
+        PlainTextLabel* message = plainTextLabel(_column, 15, QFont::Bold);
+        message->setObjectName(QStringLiteral("messageLine"));
+        message->setMaximumLines(3);
+        message->setText(_message);
+        layout->addWidget(message);
+    }
+    const bool deletable = _canDeleteJob();
+    for (const Json& entry : _jobs) {
+        const WorkOrderCardValues values = recordsListCardValues(entry, _isCompletedList());
+        auto* card = new WorkOrderCard(values, deletable, _column);
+        card->setDeleteEnabled(!_deleting);
+        connect(card, &WorkOrderCard::tapped, this,
+                [this, controlNo = values.controlNo] { fireAndForget(_openJob(controlNo)); });
+        connect(card, &WorkOrderCard::deleteRequested, this, [this, entry] { fireAndForget(_deleteJob(entry)); });
+        layout->addWidget(card);
+    }
+    auto* footer = new ErpNavFooter(NavStep::screen, _column);
+    connect(footer, &ModuleNavigationFooter::previousPressed, this, &RecordsListPage::_popWithChangeFlag);
+    footer->refreshTexts();
+    layout->addWidget(footer);
+    layout->addStretch(1);
+
+    restoreScrollLater(_scroll, scrolled);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/auth/session.h"
+#include "core/net/json_read.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QCoroTask>
+
+#include <vector>
+
+class PlainTextLabel;
+class ProgressCircle;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class WorkOrderCard;
+
+// Finds work orders by drawing or control number and lists them as cards tinted by their age.
+// A card opens the work-order detail; users with the right delete from here.
+class SearchJobPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SearchJobPage(const Session& session, QWidget* parent = nullptr);
+
+    static const QStringList& textKeys();
+
+private:
+    friend class SearchJobPageProbe;
+
+    QCoro::Task<void> _loadTexts();
+    // With the spinner the list and message empty first; the quiet search keeps them until
+    // the reply. Quiet searches are not serialised: the last reply decides.
+    QCoro::Task<void> _searchJobs(bool showSpinner = true);
+    QCoro::Task<void> _openJob(QString controlNo);
+    QCoro::Task<void> _deleteJob(Json entry);
+    void _clearSearch();
+    bool _canDeleteJob() const;
+
+    void _render();
+    void _renderResults();
+
+    const Session _session;
+
+    bool _loading = false;
+    bool _deleting = false;
+    QString _message;
+    std::vector<Json> _results;
+
+    PlainTextLabel* _title = nullptr;
+    PlainTextLabel* _inputLabel = nullptr;
+    QLineEdit* _input = nullptr;
+    QPushButton* _searchButton = nullptr;
+    ProgressCircle* _spinner = nullptr;
+    QLabel* _searchIcon = nullptr;
+    PlainTextLabel* _searchText = nullptr;
+    PlainTextLabel* _messageLine = nullptr;
+    QWidget* _resultsColumn = nullptr;
+    std::vector<WorkOrderCard*> _cards;
+};

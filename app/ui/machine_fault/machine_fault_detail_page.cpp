@@ -1,0 +1,657 @@
+#include "ui/machine_fault/machine_fault_detail_page.h"
+
+#include "core/base/busy_scope.h"
+#include "core/base/fire_and_forget.h"
+#include "core/base/worker.h"
+#include "core/l10n/app_text.h"
+#include "core/machine_fault/machine_fault_rights.h"
+#include "core/machine_fault/machine_fault_view_values.h"
+#include "core/machines/machine_catalog.h"
+#include "core/production/production_reminder_refresh.h"
+#include "ui/machine_fault/machine_fault_confirm.h"
+#include "ui/machine_fault/machine_fault_photo_pick.h"
+#include "ui/machine_fault/machine_fault_photo_slot.h"
+#include "ui/machine_fault/photo_zoom_dialog.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/loading_screen_frame.h"
+#include "ui/navigation/module_navigation_footer.h"
+#include "ui/platform/stats_xlsx_save.h"
+#include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/theme.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kError = QStringLiteral("error");
+const QString kRepair = QStringLiteral("repair");
+const QSize kThumbnailFrame(240, MachineFaultPhotoSlot::kFrameHeight);
+
+QPlainTextEdit* textField(QWidget* parent, const char* name)
+{
+    auto* field = new QPlainTextEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    const int line = field->fontMetrics().lineSpacing();
+    field->setFixedHeight(line * 4 + 16);
+    return field;
+}
+
+QString colonLine(const char* key, const QString& value)
+{
+    return appText(key) + QStringLiteral("：") + value;
+}
+
+} // namespace
+
+MachineFaultDetailPage::MachineFaultDetailPage(const Session& session, long long faultId, QWidget* parent)
+    : QWidget(parent)
+    , _session(session)
+    , _faultId(faultId)
+    , _api(session.cookie, session.language)
+{
+    setObjectName(QStringLiteral("machineFaultDetailPage"));
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, NavStep::standard});
+    _title = frame.bar->titleLabel();
+
+    _body = frame.body;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    _messageLine = plainTextLabel(column, 15, QFont::Bold);
+    _messageLine->setObjectName(QStringLiteral("messageLine"));
+    _messageLine->setMaximumLines(6);
+    layout->addWidget(_messageLine);
+
+    _recordPart = new QWidget(column);
+    auto* part = new QVBoxLayout(_recordPart);
+    part->setContentsMargins(0, 0, 0, 0);
+    part->setSpacing(10);
+    _facts = new QVBoxLayout;
+    _facts->setSpacing(4);
+    part->addLayout(_facts);
+    _exportButton = fullWidthButton(_recordPart, QString(), 44, "outlined");
+    _exportButton->setObjectName(QStringLiteral("exportButton"));
+    connect(_exportButton, &QPushButton::clicked, this, [this] { fireAndForget(_exportExcel()); });
+    part->addWidget(_exportButton);
+    _photosHeading = plainTextLabel(_recordPart, 16, QFont::Bold);
+    part->addWidget(_photosHeading);
+    _faultPhotos = new QVBoxLayout;
+    part->addLayout(_faultPhotos);
+    _reasonLabel = plainTextLabel(_recordPart, 14, QFont::Bold);
+    part->addWidget(_reasonLabel);
+    _reason = textField(_recordPart, "faultReasonField");
+    part->addWidget(_reason);
+    _partsLabel = plainTextLabel(_recordPart, 14, QFont::Bold);
+    part->addWidget(_partsLabel);
+    _parts = textField(_recordPart, "replacedPartsField");
+    part->addWidget(_parts);
+    _methodLabel = plainTextLabel(_recordPart, 14, QFont::Bold);
+    part->addWidget(_methodLabel);
+    _method = textField(_recordPart, "repairMethodField");
+    part->addWidget(_method);
+    _repairPhotos = new QVBoxLayout;
+    part->addLayout(_repairPhotos);
+    _saveButton = fullWidthButton(_recordPart, QString(), 44, "filled");
+    _saveButton->setObjectName(QStringLiteral("saveButton"));
+    connect(_saveButton, &QPushButton::clicked, this, [this] { fireAndForget(_saveMaintenance()); });
+    part->addWidget(_saveButton);
+    _completeButton = fullWidthButton(_recordPart, QString(), 44, "outlined");
+    _completeButton->setObjectName(QStringLiteral("completeButton"));
+    connect(_completeButton, &QPushButton::clicked, this, [this] { fireAndForget(_completeMaintenance()); });
+    part->addWidget(_completeButton);
+    _clearButton = fullWidthButton(_recordPart, QString(), 44, "filled");
+    _clearButton->setObjectName(QStringLiteral("clearButton"));
+    connect(_clearButton, &QPushButton::clicked, this, [this] { fireAndForget(_clearFault()); });
+    part->addWidget(_clearButton);
+    _deleteButton = fullWidthButton(_recordPart, QString(), 44, "outlined");
+    _deleteButton->setObjectName(QStringLiteral("deleteRecordButton"));
+    _deleteButton->setIcon(toolkitIcon(ToolkitIcon::Clear, ThemeColor::error));
+    setTextColor(_deleteButton, ThemeColor::error);
+    connect(_deleteButton, &QPushButton::clicked, this, [this] { fireAndForget(_deleteRecord()); });
+    part->addWidget(_deleteButton);
+    layout->addWidget(_recordPart);
+    layout->addWidget(new ModuleNavigationFooter({}, column));
+    layout->addStretch(1);
+    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+
+    _render();
+    fireAndForget(_load());
+}
+
+bool MachineFaultDetailPage::_mayManage() const
+{
+    return canManageMachineFault(_session.permissions, _session.role);
+}
+
+MachineFaultTexts MachineFaultDetailPage::_texts() const
+{
+    return {_reason->toPlainText(), _parts->toPlainText(), _method->toPlainText()};
+}
+
+void MachineFaultDetailPage::_applyRecord(const MachineFaultRecord& record)
+{
+    _record = record;
+    _reason->setPlainText(record.faultReason);
+    _parts->setPlainText(record.replacedParts);
+    _method->setPlainText(record.repairMethod);
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_load()
+{
+    QPointer<MachineFaultDetailPage> self(this);
+    co_await AppText::load(_session.language, machineFaultScreenTextKeys());
+    if (!self) {
+        co_return;
+    }
+    _loading = true;
+    _message.clear();
+    _render();
+    try {
+        const MachineFaultRecord record = co_await _api.detail(_faultId);
+        if (!self) {
+            co_return;
+        }
+        _applyRecord(record);
+        co_await _prefetchThumbs(record);
+    } catch (const std::exception& error) {
+        if (self) {
+            _message = machineFaultErrorText(error);
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    _loading = false;
+    _render();
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_prefetchThumbs(MachineFaultRecord record)
+{
+    QPointer<MachineFaultDetailPage> self(this);
+    for (const MachineFaultPhoto& photo : record.photos) {
+        if (!self) {
+            co_return;
+        }
+        if (_photoCache.contains(photo.id)) {
+            continue;
+        }
+        try {
+            QByteArray bytes = co_await _api.photoBytes(photo.id);
+            if (!self) {
+                co_return;
+            }
+            co_await _cachePhoto(photo.id, std::move(bytes));
+        } catch (const std::exception&) {
+            // The slot keeps its progress ring until a later fetch succeeds.
+        }
+    }
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_cachePhoto(long long photoId, QByteArray bytes)
+{
+    QPointer<MachineFaultDetailPage> self(this);
+    _photoCache.insert(photoId, bytes);
+    QImage thumbnail = co_await onWorker(&machineFaultThumbnail, bytes, kThumbnailFrame);
+    if (self && _photoCache.contains(photoId)) {
+        _thumbs.insert(photoId, std::move(thumbnail));
+        if (!_loading) {
+            _render();
+        }
+    }
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_pickAndUpload(QString photoType)
+{
+    QPointer<MachineFaultDetailPage> self(this);
+    MachineFaultPhotoPick pick = co_await pickMachineFaultPhoto(_busy, _mayManage(), _record, photoType);
+    if (!self) {
+        co_return;
+    }
+    if (!pick.photo || _busy) {
+        if (pick.message) {
+            _message = *pick.message;
+            _render();
+        }
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _message = pick.message.value_or(QString());
+    _render();
+    const MachineFaultPickedPhoto photo = std::move(*pick.photo);
+    MachineFaultRecord uploaded;
+    try {
+        uploaded = co_await _api.uploadPhoto(photo.bytes, photo.mime, _faultId, photo.safeUploadName, photo.displayName,
+                                             photoType);
+    } catch (const std::exception& error) {
+        if (self) {
+            busy.release();
+            _message = machineFaultErrorText(error, "machine_fault_save_failed");
+            _render();
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    bool reloaded = false;
+    MachineFaultRecord shown = uploaded;
+    try {
+        MachineFaultRecord fresh = co_await _api.detail(_faultId);
+        if (!self) {
+            co_return;
+        }
+        co_await _prefetchThumbs(fresh);
+        if (!fresh.photos.empty()) {
+            shown = std::move(fresh);
+        }
+        reloaded = true;
+    } catch (const std::exception&) {
+        reloaded = false;
+    }
+    if (!self) {
+        co_return;
+    }
+    if (!reloaded) {
+        co_await _prefetchThumbs(uploaded);
+        if (!self) {
+            co_return;
+        }
+    }
+    _applyRecord(shown);
+    busy.release();
+    _message = appText(reloaded ? "machine_fault_photo_upload_success" : "machine_fault_photo_uploaded_refresh_failed");
+    _render();
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_deletePhoto(long long photoId)
+{
+    if (!_mayManage() || _busy) {
+        co_return;
+    }
+    QPointer<MachineFaultDetailPage> self(this);
+    const bool confirmed = co_await showConfirmDialog(this, {}, appText("delete_photo_confirm"),
+                                                      appText("dialog_cancel"), appText("delete_photo"));
+    if (!confirmed || !self || _busy) {
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    try {
+        const MachineFaultRecord record = co_await _api.deletePhoto(photoId);
+        if (!self) {
+            co_return;
+        }
+        _photoCache.remove(photoId);
+        _thumbs.remove(photoId);
+        _applyRecord(record);
+    } catch (const std::exception& error) {
+        if (self) {
+            _message = machineFaultErrorText(error);
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_deleteRecord()
+{
+    if (!_mayManage() || !_record || _busy) {
+        co_return;
+    }
+    QPointer<MachineFaultDetailPage> self(this);
+    const bool confirmed = co_await confirmMachineFaultRecordDelete(this);
+    if (!confirmed || !self || _busy) {
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    try {
+        co_await _api.deleteRecord(_record->id);
+        if (!self) {
+            co_return;
+        }
+        // The screen is leaving; nothing more is taken.
+        busy.keep();
+        if (Navigator* navigator = Navigator::of(this)) {
+            navigator->pop(true);
+        }
+        co_return;
+    } catch (const std::exception& error) {
+        if (self) {
+            _message = machineFaultErrorText(error);
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_saveMaintenance()
+{
+    if (!_mayManage() || !_record || _busy) {
+        co_return;
+    }
+    QPointer<MachineFaultDetailPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    const MachineFaultTexts texts = _texts();
+    try {
+        const MachineFaultRecord record =
+            co_await _api.updateMaintenance(_faultId, texts.faultReason, texts.repairMethod, texts.replacedParts);
+        if (!self) {
+            co_return;
+        }
+        _applyRecord(record);
+        _message = appText("save");
+    } catch (const std::exception& error) {
+        if (self) {
+            _message = machineFaultErrorText(error);
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_completeMaintenance()
+{
+    if (!_mayManage() || !_record || _busy) {
+        co_return;
+    }
+    QPointer<MachineFaultDetailPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    const MachineFaultTexts texts = _texts();
+    const MachineFaultApi api = _api;
+    const long long faultId = _faultId;
+    try {
+        co_await api.updateMaintenance(faultId, texts.faultReason, texts.repairMethod, texts.replacedParts);
+        const MachineFaultRecord record = co_await api.completeMaintenance(faultId);
+        // The production side re-reads run and fault state, whether this screen is still shown or not.
+        ProductionReminderRefresh::notify();
+        if (!self) {
+            co_return;
+        }
+        _applyRecord(record);
+    } catch (const std::exception& error) {
+        if (self) {
+            _message = machineFaultErrorText(error);
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_clearFault()
+{
+    if (!_record || !canClearMachineFault(_session.permissions, _session.role) || !_record->isActive() || _busy) {
+        co_return;
+    }
+    QPointer<MachineFaultDetailPage> self(this);
+    const bool confirmed = co_await confirmMachineFaultClear(this);
+    if (!confirmed || !self || _busy) {
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    try {
+        co_await _api.clear(_record->machineCode);
+        if (!self) {
+            co_return;
+        }
+        co_await _load();
+    } catch (const std::exception& error) {
+        if (self) {
+            _message = machineFaultErrorText(error);
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<MachineFaultDetailPage::PreparedPhotos>
+MachineFaultDetailPage::_prepareHandbookPhotos(MachineFaultRecord record, QString photoType)
+{
+    QPointer<MachineFaultDetailPage> self(this);
+    PreparedPhotos prepared;
+    for (const MachineFaultPhoto& photo : machineFaultHandbookPhotos(record, photoType)) {
+        const QString name = machineFaultPhotoName(photo);
+        try {
+            QByteArray bytes = _photoCache.value(photo.id);
+            if (!_photoCache.contains(photo.id)) {
+                bytes = co_await _api.photoBytes(photo.id);
+                if (!self) {
+                    co_return prepared;
+                }
+                _photoCache.insert(photo.id, bytes);
+            }
+            std::optional<HandbookImage> image = co_await prepareHandbookImage(bytes);
+            if (!self) {
+                co_return prepared;
+            }
+            if (image) {
+                prepared.second.push_back(std::move(*image));
+            } else {
+                prepared.first.append(name);
+            }
+        } catch (const std::exception&) {
+            prepared.first.append(name);
+        }
+    }
+    co_return prepared;
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_exportExcel()
+{
+    if (!_record || _busy) {
+        co_return;
+    }
+    QPointer<MachineFaultDetailPage> self(this);
+    if (_record->maintenanceStatus != QStringLiteral("completed")) {
+        const bool confirmed = co_await showConfirmDialog(this, {}, appText("machine_fault_export_pending_confirm"),
+                                                          appText("dialog_cancel"), appText("export_anyway"));
+        if (!confirmed || !self || _busy) {
+            co_return;
+        }
+    }
+    BusyScope busy(this, _busy);
+    _message = appText("machine_fault_export_preparing");
+    _render();
+    try {
+        const MachineFaultRecord record = co_await _api.detail(_faultId);
+        if (!self) {
+            co_return;
+        }
+        _applyRecord(record);
+        _render();
+        PreparedPhotos faults = co_await _prepareHandbookPhotos(record, kError);
+        if (!self) {
+            co_return;
+        }
+        PreparedPhotos repairs = co_await _prepareHandbookPhotos(record, kRepair);
+        if (!self) {
+            co_return;
+        }
+        const QStringList failed = faults.first + repairs.first;
+        const MachineFaultHandbookInput input =
+            machineFaultHandbookInput(record, _texts(), std::move(faults.second), std::move(repairs.second));
+        const QByteArray workbook = co_await onWorker(&buildMachineFaultHandbookXlsx, input);
+        if (!self) {
+            co_return;
+        }
+        if (workbook.isEmpty()) {
+            throw std::runtime_error("the handbook workbook came out empty");
+        }
+        const StatsXlsxResult result =
+            co_await saveStatsXlsx(machineFaultHandbookFileName(record, QDate::currentDate()), workbook);
+        if (!self) {
+            co_return;
+        }
+        busy.release();
+        if (result.status == QStringLiteral("saved")) {
+            _message = machineFaultExportSuccessMessage(failed);
+        } else if (result.status == QStringLiteral("copied")) {
+            // Nothing was written; the name went to the clipboard.
+            _message = appText("export_failed");
+        } else {
+            _message.clear();
+        }
+    } catch (const std::exception&) {
+        if (!self) {
+            co_return;
+        }
+        busy.release();
+        _message = appText("export_failed");
+    }
+    _render();
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_showPhoto(long long photoId)
+{
+    if (_photoCache.contains(photoId)) {
+        co_await showPhotoBytesZoomed(this, _photoCache.value(photoId));
+    }
+}
+
+QWidget* MachineFaultDetailPage::_photoRow(const QString& photoType)
+{
+    auto* row = new QWidget;
+    row->setObjectName(photoType == kError ? QStringLiteral("faultPhotoRow") : QStringLiteral("repairPhotoRow"));
+    auto* layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PlainTextLabel* heading = plainTextLabel(row, 15, QFont::Bold);
+    heading->setText(appText(photoType == kError ? "machine_fault_photos" : "machine_fault_repair_photos"));
+    layout->addWidget(heading);
+    auto* slotRow = new QHBoxLayout;
+    slotRow->setSpacing(8);
+    std::vector<MachineFaultPhoto> photos;
+    std::copy_if(_record->photos.begin(), _record->photos.end(), std::back_inserter(photos),
+                 [&photoType](const MachineFaultPhoto& photo) { return photo.photoType == photoType; });
+    std::stable_sort(photos.begin(), photos.end(),
+                     [](const MachineFaultPhoto& a, const MachineFaultPhoto& b) { return a.id < b.id; });
+    const bool mayManage = _mayManage();
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        MachineFaultPhotoSlot* widget = nullptr;
+        if (slot < photos.size()) {
+            const MachineFaultPhoto& photo = photos[slot];
+            MachineFaultPhotoSlot::Picture picture = MachineFaultPhotoSlot::Picture::waiting;
+            if (_thumbs.contains(photo.id)) {
+                picture = _thumbs.value(photo.id).isNull() ? MachineFaultPhotoSlot::Picture::undecodable
+                                                           : MachineFaultPhotoSlot::Picture::shown;
+            }
+            widget = new MachineFaultPhotoSlot(picture, _thumbs.value(photo.id), machineFaultPhotoName(photo),
+                                               mayManage, _busy, row);
+            connect(widget, &MachineFaultPhotoSlot::openPressed, this,
+                    [this, id = photo.id] { fireAndForget(_showPhoto(id)); });
+            connect(widget, &MachineFaultPhotoSlot::deletePressed, this,
+                    [this, id = photo.id] { fireAndForget(_deletePhoto(id)); });
+        } else {
+            widget = new MachineFaultPhotoSlot(mayManage, _busy, row);
+            connect(widget, &MachineFaultPhotoSlot::choosePressed, this,
+                    [this, photoType] { fireAndForget(_pickAndUpload(photoType)); });
+        }
+        slotRow->addWidget(widget, 1, Qt::AlignTop);
+    }
+    layout->addLayout(slotRow);
+    return row;
+}
+
+void MachineFaultDetailPage::_render()
+{
+    _title->setText(appText("machine_fault_detail"));
+    _body->setCurrentIndex(_loading ? 0 : 1);
+    _messageLine->setText(_message);
+    _messageLine->setVisible(!_message.isEmpty());
+    _recordPart->setVisible(_record.has_value());
+    for (auto* footer : findChildren<ModuleNavigationFooter*>()) {
+        footer->refreshTexts();
+    }
+    if (!_record) {
+        return;
+    }
+    const MachineFaultRecord& record = *_record;
+    clearRebuiltLayout(_facts);
+    PlainTextLabel* name = plainTextLabel(nullptr, 20, QFont::Bold);
+    name->setObjectName(QStringLiteral("machineName"));
+    name->setText(machineDisplayName(record.machineCode, record.machineName));
+    _facts->addWidget(name);
+    QStringList lines{colonLine("admin_machine_code", record.machineCode),
+                      colonLine("fault_started_at", MachineFaultRecord::formatWhen(record.faultStartedAt)),
+                      colonLine("fault_cleared_at", MachineFaultRecord::formatWhen(record.faultClearedAt)),
+                      colonLine("machine_fault_reported_by", record.faultStartedByName)};
+    if (!record.faultClearedByName.isEmpty()) {
+        lines << colonLine("machine_fault_cleared_by", record.faultClearedByName);
+    }
+    lines << machineFaultDetailWorkType(record.relatedWorkType);
+    if (!record.relatedControlNo.isEmpty()) {
+        lines << record.relatedControlNo;
+    }
+    if (!record.relatedProcessName.isEmpty()) {
+        lines << colonLine("setup_current_process", record.relatedProcessName);
+    }
+    if (record.relatedStageNo > 0) {
+        lines << machineFaultStageText(record.relatedStageNo);
+    }
+    for (const QString& line : lines) {
+        PlainTextLabel* label = plainTextLabel(nullptr, 14);
+        label->setText(line);
+        _facts->addWidget(label);
+    }
+    PlainTextLabel* state =
+        plainTextLabel(nullptr, 15, QFont::Bold, record.isActive() ? ThemeColor::errorText : QColor());
+    state->setObjectName(QStringLiteral("stateLine"));
+    state->setText(machineFaultStateText(record));
+    _facts->addWidget(state);
+
+    const bool mayManage = _mayManage();
+    _exportButton->setText(appText("export_excel"));
+    _exportButton->setEnabled(!_busy);
+    _photosHeading->setText(appText("machine_fault_take_upload"));
+    clearRebuiltLayout(_faultPhotos);
+    _faultPhotos->addWidget(_photoRow(kError));
+    clearRebuiltLayout(_repairPhotos);
+    _repairPhotos->addWidget(_photoRow(kRepair));
+    _reasonLabel->setText(appText("fault_reason"));
+    _partsLabel->setText(appText("replaced_parts"));
+    _methodLabel->setText(appText("repair_method"));
+    for (QPlainTextEdit* field : {_reason, _parts, _method}) {
+        field->setReadOnly(!mayManage);
+    }
+    _saveButton->setText(appText("save"));
+    _completeButton->setText(appText("mark_maintenance_complete"));
+    _clearButton->setText(appText("clear_machine_fault"));
+    _deleteButton->setText(appText("delete_fault_record"));
+    _saveButton->setVisible(mayManage);
+    _completeButton->setVisible(mayManage);
+    _deleteButton->setVisible(mayManage);
+    _clearButton->setVisible(canClearMachineFault(_session.permissions, _session.role) && record.isActive());
+    for (QPushButton* button : {_saveButton, _completeButton, _clearButton, _deleteButton}) {
+        button->setEnabled(!_busy);
+    }
+}

@@ -1,0 +1,260 @@
+#include "ui/machine_fault/machine_fault_time_page.h"
+
+#include "core/base/fire_and_forget.h"
+#include "core/l10n/app_text.h"
+#include "core/l10n/duration_format.h"
+#include "core/machine_fault/machine_fault_record.h"
+#include "core/machine_fault/machine_fault_view_values.h"
+#include "core/machines/machine_catalog.h"
+#include "ui/machine_fault/machine_fault_card.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/loading_screen_frame.h"
+#include "ui/navigation/module_navigation_footer.h"
+#include "ui/stats/stats_custom_range_pick.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/rounded_panel.h"
+#include "ui/toolkit/theme.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString dateText(const std::optional<QDate>& date)
+{
+    return date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString machineTitle(const QString& code, const QString& name)
+{
+    const QString shown = machineDisplayName(code, name);
+    return shown.isEmpty() ? code : shown;
+}
+
+QPushButton* chip(QWidget* parent, const char* name)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCheckable(true);
+    return button;
+}
+
+PlainTextLabel* cell(const QString& text, bool bold)
+{
+    PlainTextLabel* label = plainTextLabel(nullptr, 14, bold ? QFont::Bold : QFont::Normal);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+MachineFaultTimePage::MachineFaultTimePage(const Session& session, QWidget* parent)
+    : MachineFaultListPage(session, parent)
+{
+    setObjectName(QStringLiteral("machineFaultTimePage"));
+    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, NavStep::standard});
+    _title = frame.bar->titleLabel();
+
+    _body = frame.body;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    _messageLine = plainTextLabel(column, 14);
+    _messageLine->setObjectName(QStringLiteral("messageLine"));
+    _messageLine->setMaximumLines(3);
+    layout->addWidget(_messageLine);
+    auto* chips = new QHBoxLayout;
+    _monthChip = chip(column, "monthChip");
+    _yearChip = chip(column, "yearChip");
+    _customChip = chip(column, "customChip");
+    for (QPushButton* button : {_monthChip, _yearChip, _customChip}) {
+        chips->addWidget(button);
+    }
+    chips->addStretch(1);
+    layout->addLayout(chips);
+    connect(_monthChip, &QPushButton::clicked, this, [this] { _choosePeriod(QStringLiteral("month")); });
+    connect(_yearChip, &QPushButton::clicked, this, [this] { _choosePeriod(QStringLiteral("year")); });
+    connect(_customChip, &QPushButton::clicked, this, [this] {
+        _render(); // the chip stays as it was until a range is picked
+        fireAndForget(_pickRange());
+    });
+    _rangeLine = plainTextLabel(column, 14);
+    _rangeLine->setObjectName(QStringLiteral("rangeLine"));
+    layout->addWidget(_rangeLine);
+    _machineLabel = plainTextLabel(column, 14);
+    layout->addWidget(_machineLabel);
+    _machineField = new QComboBox(column);
+    _machineField->setObjectName(QStringLiteral("machineFilter"));
+    layout->addWidget(_machineField);
+    connect(_machineField, &QComboBox::activated, this, [this](int index) {
+        _machine = _machineField->itemData(index).toString();
+        fireAndForget(_load());
+    });
+
+    auto* summaryCard = new RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 8, column);
+    summaryCard->setObjectName(QStringLiteral("summaryCard"));
+    _summaryLines = new QVBoxLayout(summaryCard);
+    layout->addWidget(summaryCard);
+    _byMachineHeading = plainTextLabel(column, 18, QFont::Bold);
+    layout->addWidget(_byMachineHeading);
+    auto* tableCard = new RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 8, column);
+    tableCard->setObjectName(QStringLiteral("machineTable"));
+    _table = new QGridLayout(tableCard);
+    layout->addWidget(tableCard);
+    _historyHeading = plainTextLabel(column, 18, QFont::Bold);
+    layout->addWidget(_historyHeading);
+    _items = new QVBoxLayout;
+    _items->setSpacing(8);
+    layout->addLayout(_items);
+    layout->addWidget(new ModuleNavigationFooter({}, column));
+    layout->addStretch(1);
+    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+
+    _render();
+    fireAndForget(_load());
+}
+
+void MachineFaultTimePage::_choosePeriod(const QString& period)
+{
+    _period = period;
+    fireAndForget(_load());
+}
+
+QCoro::Task<void> MachineFaultTimePage::_load()
+{
+    QPointer<MachineFaultTimePage> self(this);
+    co_await AppText::load(_session.language, machineFaultScreenTextKeys());
+    if (!self) {
+        co_return;
+    }
+    const int generation = ++_generation;
+    if (_period == QStringLiteral("custom") && (!_from || !_to)) {
+        _loading = false;
+        _message = appText("machine_fault_invalid_period");
+        _render();
+        co_return;
+    }
+    _loading = true;
+    _message.clear();
+    _render();
+    try {
+        MachineFaultTimeSummary summary = co_await _api.timeSummary(dateText(_from), dateText(_to), _machine, _period);
+        if (!self || generation != _generation) {
+            co_return;
+        }
+        _summary = std::move(summary);
+    } catch (const std::exception& error) {
+        if (!self || generation != _generation) {
+            co_return;
+        }
+        _message = machineFaultErrorText(error);
+    }
+    _loading = false;
+    _render();
+}
+
+QCoro::Task<void> MachineFaultTimePage::_pickRange()
+{
+    QPointer<MachineFaultTimePage> self(this);
+    const std::optional<StatsCustomRange> range = co_await pickStatsCustomRange(this, _from, _to, QDate::currentDate());
+    if (!range || !self) {
+        co_return;
+    }
+    _period = QStringLiteral("custom");
+    _from = range->start;
+    _to = range->end;
+    co_await _load();
+}
+
+void MachineFaultTimePage::_render()
+{
+    _title->setText(appText("machine_fault_time"));
+    _body->setCurrentIndex(_loading ? 0 : 1);
+    _messageLine->setText(_message);
+    _messageLine->setVisible(!_message.isEmpty());
+    _monthChip->setText(appText("stats_month"));
+    _yearChip->setText(appText("machine_fault_period_year"));
+    _customChip->setText(appText("stats_custom"));
+    _monthChip->setChecked(_period == QStringLiteral("month"));
+    _yearChip->setChecked(_period == QStringLiteral("year"));
+    _customChip->setChecked(_period == QStringLiteral("custom"));
+    const bool showRange = _period == QStringLiteral("custom") && _from && _to;
+    _rangeLine->setVisible(showRange);
+    _rangeLine->setText(dateText(_from) + QStringLiteral(" ~ ") + dateText(_to));
+    _machineLabel->setText(appText("machine_fault_filter_machine"));
+
+    std::vector<MachineFaultRecord> known;
+    for (const MachineFaultTimeMachineRow& row : _summary.byMachine) {
+        known.push_back(MachineFaultRecord{.machineCode = row.machineCode});
+    }
+    for (const MachineFaultTimeItem& item : _summary.items) {
+        known.push_back(MachineFaultRecord{.machineCode = item.machineCode});
+    }
+    _machineField->clear();
+    _machineField->addItem(appText("machine_fault_all_machines"), QString());
+    for (const QString& code : machineFaultMachineCodes(known)) {
+        _machineField->addItem(machineFaultMachineOption(code), code);
+    }
+    _machineField->setCurrentIndex(std::max(0, _machineField->findData(_machine)));
+
+    clearRebuiltLayout(_summaryLines);
+    _summaryLines->addWidget(
+        cell(appText("machine_fault_count") + QStringLiteral("：") + QString::number(_summary.faultCount), false));
+    _summaryLines->addWidget(cell(appText("machine_fault_cleared_total_time") + QStringLiteral("：")
+                                      + formatWorkDuration(_summary.clearedSeconds),
+                                  false));
+    _summaryLines->addWidget(cell(appText("machine_fault_active_machine_count") + QStringLiteral("：")
+                                      + QString::number(_summary.activeMachineCount),
+                                  false));
+
+    _byMachineHeading->setText(appText("machine_fault_by_machine"));
+    clearRebuiltLayout(_table);
+    _table->addWidget(cell(appText("admin_machine_code"), true), 0, 0);
+    _table->addWidget(cell(appText("machine_fault_count"), true), 0, 1);
+    _table->addWidget(cell(appText("machine_fault_total_duration"), true), 0, 2);
+    int row = 1;
+    for (const MachineFaultTimeMachineRow& machine : _summary.byMachine) {
+        _table->addWidget(cell(machineTitle(machine.machineCode, machine.machineName), false), row, 0);
+        _table->addWidget(cell(QString::number(machine.faultCount), false), row, 1);
+        _table->addWidget(cell(formatWorkDuration(machine.durationSeconds), false), row, 2);
+        ++row;
+    }
+
+    _historyHeading->setText(appText("machine_fault_history"));
+    clearRebuiltLayout(_items);
+    for (const MachineFaultTimeItem& item : _summary.items) {
+        QStringList lines{item.machineCode};
+        if (const QString started = MachineFaultRecord::formatWhen(item.faultStartedAt); !started.isEmpty()) {
+            lines << appText("fault_started_at") + QStringLiteral("：") + started;
+        }
+        lines << appText("fault_cleared_at") + QStringLiteral("：")
+                + (item.stillOpen ? appText("machine_fault_not_cleared")
+                                  : MachineFaultRecord::formatWhen(item.faultClearedAt));
+        lines << appText("machine_fault_this_duration") + QStringLiteral("：")
+                + formatWorkDuration(item.durationSeconds);
+        lines << appText(item.isActive() ? "machine_fault_card_active" : "machine_fault_cleared");
+        auto* card = new MachineFaultCard(machineTitle(item.machineCode, item.machineName), lines,
+                                          MachineFaultCard::Delete::hidden);
+        connect(card, &MachineFaultCard::tapped, this, [this, id = item.id] { fireAndForget(_openDetail(id)); });
+        _items->addWidget(card);
+    }
+    if (_summary.items.empty()) {
+        PlainTextLabel* none = plainTextLabel(nullptr, 14);
+        none->setObjectName(QStringLiteral("emptyText"));
+        none->setText(appText("machine_fault_time_empty"));
+        _items->addWidget(none);
+    }
+    for (auto* footer : findChildren<ModuleNavigationFooter*>()) {
+        footer->refreshTexts();
+    }
+}

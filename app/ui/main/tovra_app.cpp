@@ -1,0 +1,41 @@
+#include "ui/main/tovra_app.h"
+
+#include "core/base/app_identity.h"
+#include "ui/main/home_page.h"
+#include "ui/toolkit/navigator.h"
+#include "ui/toolkit/theme.h"
+#include "ui/toolkit/toolkit_locale.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+void setTovraApplicationIdentity()
+{
+    QApplication::setOrganizationName(AppIdentity::organization());
+    QApplication::setApplicationName(AppIdentity::product());
+    QApplication::setApplicationVersion(AppIdentity::version());
+}
+
+TovraApp::TovraApp(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tovraApp"));
+    setWindowTitle(AppIdentity::product());
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        applyTovraTheme(*application);
+        installToolkitLocale(*application);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _navigator = new Navigator(this);
+    layout->addWidget(_navigator);
+    setAppNavigator(_navigator);
+    _navigator->setRoot(new HomePage());
+}
+
+TovraApp::~TovraApp()
+{
+    if (appNavigator() == _navigator) {
+        setAppNavigator(nullptr);
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/outsource/outsource_item_edit.h"
+#include "core/outsource/outsource_order_api.h"
+#include "core/outsource/outsource_order_draft.h"
+#include "core/outsource/outsource_order_records.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QCoroTask>
+
+#include <functional>
+#include <vector>
+
+class DateField;
+class LabeledTextField;
+class MultiLineField;
+class OutsourceEditorItemCard;
+class PlainTextLabel;
+class QPushButton;
+class QVBoxLayout;
+class VendorChips;
+
+// Turns one group of pending items into a vendor order: ticks, the order header, item edits,
+// a preview and the prints. The first voucher the print dialog reports as printed registers
+// the order and locks the screen; labels printed before are reported once the order exists.
+// Pops with true when an item left the group (or none of its items is pending any more), so
+// that the opener reloads; else without a result.
+class OutsourceOrderEditorPage : public QWidget {
+    Q_OBJECT
+public:
+    OutsourceOrderEditorPage(OutsourceOrderApi api, std::vector<OutsourceOrderItem> items, QStringList vendorNames,
+                             QString defaultHandler, QWidget* parent = nullptr);
+
+    // The title of the preview screen and of its button.
+    static const QString& previewTitle();
+
+private:
+    friend class OutsourceOrderEditorProbe;
+
+    // One step that runs with the busy flag set; true when it closed the screen.
+    using Step = std::function<QCoro::Task<bool>()>;
+
+    QCoro::Task<void> _pickProcessDate();
+    QCoro::Task<void> _pickDueDate();
+    QCoro::Task<void> _editItem(OutsourceOrderItem item);
+    QCoro::Task<void> _preview();
+    QCoro::Task<void> _printLabels();
+    QCoro::Task<void> _printForm();
+    // Runs the step with the busy flag set and shows its failure; the flag stays set when the
+    // step closed the screen.
+    QCoro::Task<void> _runBusy(Step step);
+    QCoro::Task<bool> _printFormSteps(QString jobName, OutsourceOrderRegistration registration);
+    QCoro::Task<bool> _printLabelSteps(QStringList values, QString jobName);
+    QCoro::Task<bool> _saveItem(OutsourceOrderItem item, OutsourceItemEdit edit, long long quantity);
+    bool _validatePrint();
+    QCoro::Task<QByteArray> _buildPdf() const;
+    void _show(const QString& text);
+    // Pops with true; false when the editor is not the top screen.
+    bool _closeWithChange();
+    void _buildHeader(QVBoxLayout* column);
+    void _rebuildItems();
+    void _render();
+
+    const OutsourceOrderApi _api;
+    const QStringList _vendorNames;
+    OutsourceOrderDraft _draft;
+    bool _busy = false;
+
+    PlainTextLabel* _title = nullptr;
+    LabeledTextField* _vendor = nullptr;
+    VendorChips* _chips = nullptr;
+    LabeledTextField* _process = nullptr;
+    DateField* _processDate = nullptr;
+    LabeledTextField* _orderNo = nullptr;
+    DateField* _dueDate = nullptr;
+    LabeledTextField* _handler = nullptr;
+    QVBoxLayout* _itemList = nullptr;
+    QList<OutsourceEditorItemCard*> _cards;
+    MultiLineField* _remarks = nullptr;
+    QPushButton* _printLabelsButton = nullptr;
+    QPushButton* _previewButton = nullptr;
+    QPushButton* _printFormButton = nullptr;
+};

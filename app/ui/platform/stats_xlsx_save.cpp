@@ -1,0 +1,25 @@
+#include "ui/platform/stats_xlsx_save.h"
+
+#include "core/base/worker.h"
+#include "core/platform/clipboard.h"
+#include "ui/platform/file_dialogs.h"
+
+#include <optional>
+
+QCoro::Task<StatsXlsxResult> saveStatsXlsx(QString suggestedName, QByteArray bytes)
+{
+    try {
+        const std::optional<QString> chosen = co_await FileDialogs::instance().saveFile(suggestedName, {}, {});
+        if (!chosen) {
+            co_return StatsXlsxResult::cancelled();
+        }
+        const QString path = statsXlsxPath(*chosen);
+        if (co_await onWorker(&writeWorkbookFile, path, bytes)) {
+            co_return StatsXlsxResult::saved(path);
+        }
+    } catch (const std::exception&) {
+        // The dialog failed: the name goes to the clipboard as after a failed write.
+    }
+    Clipboard::instance().setText(suggestedName);
+    co_return StatsXlsxResult::copied();
+}

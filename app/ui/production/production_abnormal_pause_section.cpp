@@ -1,0 +1,49 @@
+#include "ui/production/production_abnormal_pause_section.h"
+
+#include "core/l10n/app_text.h"
+#include "core/l10n/duration_format.h"
+#include "ui/toolkit/plain_text_label.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kColon = QStringLiteral(u"：");
+const QString kGap = QStringLiteral(u"　");
+
+QString pauseLine(const ProductionAbnormalPauseInfo& pause)
+{
+    QString line = QStringLiteral("• ") + appText(pause.reasonLabelKey) + kGap + pause.pausedAt.value_or(QString());
+    if (const QString resumed = pause.resumedAt.value_or(QString()); !resumed.isEmpty()) {
+        line += QStringLiteral(" → ") + resumed;
+    }
+    const QString by = pause.startedByName.trimmed();
+    return line + kGap + formatWorkDuration(pause.wallPauseSeconds) + kGap
+        + (by.isEmpty() ? appText("stats_history_unrecorded") : by);
+}
+
+} // namespace
+
+ProductionAbnormalPauseSection::ProductionAbnormalPauseSection(const ProductionRunInfo& run, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("abnormalPauseSection"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(4);
+    const long long count =
+        run.abnormalPauseCount >= 1 ? run.abnormalPauseCount : static_cast<long long>(run.abnormalPauses.size());
+    PlainTextLabel* heading = plainTextLabel(this, 16, QFont::Bold);
+    heading->setText(appText("prod_abnormal_records"));
+    layout->addWidget(heading);
+    PlainTextLabel* countLine = plainTextLabel(this, 14);
+    countLine->setObjectName(QStringLiteral("abnormalCountLine"));
+    countLine->setText(appText("prod_abnormal_count") + kColon + QString::number(count));
+    layout->addWidget(countLine);
+    for (const ProductionAbnormalPauseInfo& pause : run.abnormalPauses) {
+        PlainTextLabel* line = plainTextLabel(this, 13);
+        line->setObjectName(QStringLiteral("abnormalPauseLine"));
+        line->setText(pauseLine(pause));
+        layout->addWidget(line);
+    }
+}

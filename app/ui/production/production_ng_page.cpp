@@ -1,0 +1,139 @@
+#include "ui/production/production_ng_page.h"
+
+#include "core/base/fire_and_forget.h"
+#include "core/exception/ng_quantity_input.h"
+#include "core/exception/ng_record.h"
+#include "core/l10n/app_text.h"
+#include "core/production/production_language_keys.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/module_home_routes.h"
+#include "ui/production/production_ng_quantity_dialog.h"
+#include "ui/toolkit/snack_bar.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace {
+
+// A refusal shows its key; any other failure (a time-out, a broken connection, an unreadable
+// reply) "prod_save_failed", so that a lost write never looks like nothing happened.
+QCoro::Task<NgEntryPage::WriteOutcome> productionWrite(QCoro::Task<ProductionPayload> request)
+{
+    QString failureKey = QStringLiteral("prod_save_failed");
+    try {
+        const ProductionPayload payload = co_await std::move(request);
+        co_return NgEntryPage::WriteOutcome{QVariant::fromValue(payload), QString()};
+    } catch (const ProductionApiException& refusal) {
+        failureKey = refusal.messageKey;
+    } catch (const std::exception&) {
+    }
+    co_return NgEntryPage::WriteOutcome{QVariant(), failureKey};
+}
+
+} // namespace
+
+const QStringList& ProductionNgPage::textKeys()
+{
+    static const QStringList keys = kProductionLanguageKeys
+        + QStringList{QStringLiteral("ng_not_registered"), QStringLiteral("void_ng"), QStringLiteral("ng_void_confirm"),
+                      QStringLiteral("ng_void_deduct_hint"), QStringLiteral("ng_voided"),
+                      QStringLiteral("ng_void_success"), QStringLiteral("ng_void_no_permission"),
+                      QStringLiteral("ng_already_voided"), QStringLiteral("dialog_cancel"),
+                      QStringLiteral("setup_ng_qty_invalid"), QStringLiteral("setup_ng_reason_required"),
+                      // The correction dialog's title, which the production keys lack.
+                      QStringLiteral("edit_production_ng")};
+    return keys;
+}
+
+ProductionNgPage::ProductionNgPage(ProductionApi api, ProductionPayload payload, QWidget* parent)
+    : NgEntryPage({api.language(), textKeys(), "prod_ng", kProductionHomeRoute}, parent)
+    , _api(std::move(api))
+    , _payload(std::move(payload))
+{
+    setObjectName(QStringLiteral("productionNgPage"));
+    start();
+}
+
+QString ProductionNgPage::drawingNo() const
+{
+    return _payload.job.drawingNo;
+}
+
+const std::vector<Json>& ProductionNgPage::ngRecords() const
+{
+    return _payload.ngRecords;
+}
+
+QString ProductionNgPage::fallbackMachine() const
+{
+    return _payload.activeRun ? _payload.activeRun->machineNo : QString();
+}
+
+QCoro::Task<std::vector<Json>> ProductionNgPage::fetchOptions() const
+{
+    return _api.ngOptions();
+}
+
+QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendAdd(QString note, long long optionId, long long quantity)
+{
+    return productionWrite(_api.addNg(_payload.job.controlNo, optionId, quantity, std::move(note)));
+}
+
+QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendVoid(long long id)
+{
+    QPointer<ProductionNgPage> self(this);
+    WriteOutcome outcome = co_await productionWrite(_api.voidNg(_payload.job.controlNo, id));
+    if (self && outcome.payload.isValid()) {
+        _payload = outcome.payload.value<ProductionPayload>();
+    }
+    co_return outcome;
+}
+
+void ProductionNgPage::correctRecord(const Json& record)
+{
+    fireAndForget(_correct(record));
+}
+
+QCoro::Task<void> ProductionNgPage::_correct(Json record)
+{
+    if (ngIsVoided(record)) {
+        SnackBar::show(this, appText("ng_already_voided"));
+        co_return;
+    }
+    if (!_payload.canEditNg) {
+        SnackBar::show(this, appText("prod_ng_edit_no_permission"));
+        co_return;
+    }
+    if (writing()) {
+        co_return;
+    }
+    const Json& recorded = jsonMember(record, "quantity");
+    // Built before the co_await: GCC 12 destroys the temporary of a conditional inside one twice.
+    QString current = recorded.is_null() ? QString() : jsonText(recorded);
+    QPointer<ProductionNgPage> self(this);
+    const std::optional<QString> typed = co_await askProductionNgQuantity(this, std::move(current));
+    if (!self || !typed) {
+        co_return;
+    }
+    // Only a count of pieces corrects: a record goes to 0 by its void.
+    const NgQtyInputResult parsed = parseNgQuantityInput(*typed);
+    if (parsed.kind != NgQtyInputKind::ok) {
+        SnackBar::show(this, appText("setup_ng_qty_invalid"));
+        co_return;
+    }
+    if (writing()) {
+        co_return;
+    }
+    co_await changeRecord(productionWrite(_api.updateNg(jsonInt(record, "id"), parsed.value)), nullptr);
+}
+
+QCoro::Task<std::optional<ProductionPayload>> pushProductionNgPage(QWidget* context, ProductionApi api,
+                                                                   ProductionPayload payload)
+{
+    const QVariant result = co_await appPageRoute(context, new ProductionNgPage(std::move(api), std::move(payload)));
+    if (result.metaType() == QMetaType::fromType<ProductionPayload>()) {
+        co_return result.value<ProductionPayload>();
+    }
+    co_return std::nullopt;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/production/production_api.h"
+#include "core/production/production_payload.h"
+#include "ui/exception/ng_entry_page.h"
+
+#include <QStringList>
+#include <QCoroTask>
+
+#include <optional>
+#include <vector>
+
+// Registers NG pieces of a production run, and corrects or voids the work order's NG records
+// of every stage and run. A done register, correction or void closes the screen with the new
+// ProductionPayload; the quantity 0 closes it without one. Its rights come from the payload.
+class ProductionNgPage : public NgEntryPage {
+    Q_OBJECT
+public:
+    ProductionNgPage(ProductionApi api, ProductionPayload payload, QWidget* parent = nullptr);
+
+    // The production keys and the NG screen's own.
+    static const QStringList& textKeys();
+
+private:
+    friend class ProductionNgPageProbe;
+
+    QString drawingNo() const override;
+    const std::vector<Json>& ngRecords() const override;
+    // The active run's raw code.
+    QString fallbackMachine() const override;
+    QCoro::Task<std::vector<Json>> fetchOptions() const override;
+    QCoro::Task<WriteOutcome> sendAdd(QString note, long long optionId, long long quantity) override;
+    QCoro::Task<WriteOutcome> sendVoid(long long id) override;
+    bool correctsRecords() const override { return true; }
+    bool showsEditButton() const override { return _payload.canEditNg; }
+    void correctRecord(const Json& record) override;
+    QCoro::Task<void> _correct(Json record);
+
+    const ProductionApi _api;
+    ProductionPayload _payload;
+};
+
+// Pushes the NG screen over `context` and completes with the payload it closed with; none when
+// it was left without a write.
+QCoro::Task<std::optional<ProductionPayload>> pushProductionNgPage(QWidget* context, ProductionApi api,
+                                                                   ProductionPayload payload);

@@ -1,0 +1,225 @@
+#include "ui/production/production_qty_edit_page.h"
+
+#include "core/base/busy_scope.h"
+#include "core/base/fire_and_forget.h"
+#include "core/base/saturating_math.h"
+#include "core/l10n/app_text.h"
+#include "core/l10n/display_name.h"
+#include "core/production/production_stage_status.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/module_home_routes.h"
+#include "ui/navigation/module_navigation_footer.h"
+#include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/labeled_text_field.h"
+#include "ui/toolkit/navigator.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/snack_bar.h"
+#include "ui/toolkit/theme.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kColon = QStringLiteral(u"：");
+
+QString keyLine(const char* key, const QString& value)
+{
+    return appText(key) + kColon + value;
+}
+
+QString keyLine(const char* key, long long value)
+{
+    return keyLine(key, QString::number(value));
+}
+
+// Before → after as the server sent them.
+QString changeLine(const char* key, const Json& audit, const char* before, const char* after)
+{
+    return keyLine(key, jsonText(audit, before) + QStringLiteral(" → ") + jsonText(audit, after));
+}
+
+} // namespace
+
+ProductionQtyEditPage::ProductionQtyEditPage(const ProductionApi& api, ProductionPayload payload, ProductionRunInfo run,
+                                             QWidget* parent)
+    : QWidget(parent)
+    , _api(api)
+    , _payload(std::move(payload))
+    , _run(std::move(run))
+{
+    setObjectName(QStringLiteral("productionQtyEditPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    _bar = appNavBar(this, QString());
+    outer->addWidget(_bar);
+
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    PlainTextLabel* drawing = plainTextLabel(column, 22, QFont::Bold);
+    drawing->setObjectName(QStringLiteral("drawingLine"));
+    layout->addWidget(drawing);
+    _figures = plainTextLabel(column, 16);
+    _figures->setObjectName(QStringLiteral("figures"));
+    layout->addWidget(_figures);
+
+    _correction = new QWidget(column);
+    auto* correction = new QVBoxLayout(_correction);
+    correction->setContentsMargins(0, 8, 0, 8);
+    correction->setSpacing(8);
+    _processedField = new LabeledTextField(_correction);
+    _processedField->setObjectName(QStringLiteral("processedField"));
+    _processedField->input()->setInputMethodHints(Qt::ImhDigitsOnly);
+    _processedField->setText(QString::number(_run.processedQty));
+    connect(_processedField->input(), &QLineEdit::textChanged, this, [this] { _render(); });
+    correction->addWidget(_processedField);
+    _computed = plainTextLabel(_correction, 16, QFont::Bold);
+    _computed->setObjectName(QStringLiteral("computedLines"));
+    correction->addWidget(_computed);
+    _reasonLabel = plainTextLabel(_correction, 14, QFont::Normal, ThemeColor::secondaryText);
+    correction->addWidget(_reasonLabel);
+    _reasonField = new QPlainTextEdit(_correction);
+    _reasonField->setObjectName(QStringLiteral("reasonField"));
+    _reasonField->setFixedHeight(_reasonField->fontMetrics().lineSpacing() * 3 + 16);
+    correction->addWidget(_reasonField);
+    _saveButton = fullWidthButton(_correction, QString(), 48, "filled");
+    _saveButton->setObjectName(QStringLiteral("saveButton"));
+    connect(_saveButton, &QPushButton::clicked, this, [this] { fireAndForget(_save()); });
+    correction->addWidget(_saveButton);
+    layout->addWidget(_correction);
+
+    auto* audits = new QWidget(column);
+    _audits = new QVBoxLayout(audits);
+    _audits->setContentsMargins(0, 8, 0, 0);
+    _audits->setSpacing(8);
+    layout->addWidget(audits);
+
+    _footer = new ModuleNavigationFooter({false, kProductionHomeRoute}, column);
+    layout->addWidget(_footer);
+    layout->addStretch(1);
+    outer->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
+
+    drawing->setText(keyLine("setup_drawing_no", _payload.job.drawingNo));
+    _bar->titleLabel()->setText(appText("prod_edit_qty"));
+    _render();
+
+    if (!_run.qtyAudits.empty()) {
+        PlainTextLabel* heading = plainTextLabel(audits, 16, QFont::Bold);
+        heading->setObjectName(QStringLiteral("auditHeading"));
+        heading->setText(appText("prod_qty_audit"));
+        _audits->addWidget(heading);
+    }
+    for (const Json& audit : _run.qtyAudits) {
+        PlainTextLabel* block = plainTextLabel(audits, 14);
+        block->setObjectName(QStringLiteral("auditBlock"));
+        block->setText(QStringList{jsonText(audit, "modified_at") + QLatin1Char(' ')
+                                       + recordedPersonName(jsonTextOpt(audit, "modified_by_name")),
+                                   changeLine("prod_complete_good", audit, "before_good_qty", "after_good_qty"),
+                                   changeLine("prod_ng", audit, "before_ng_qty", "after_ng_qty"),
+                                   keyLine("prod_edit_qty_reason", jsonText(audit, "reason"))}
+                           .join(QLatin1Char('\n')));
+        _audits->addWidget(block);
+    }
+}
+
+long long ProductionQtyEditPage::_ngQty() const
+{
+    long long sum = 0;
+    bool matched = false;
+    for (const Json& record : _payload.ngRecords) {
+        if (jsonIntOpt(record, "production_run_id") == _run.id) {
+            matched = true;
+            sum = saturatingAdd(sum, jsonInt(record, "quantity"));
+        }
+    }
+    return matched ? sum : _run.ngQty;
+}
+
+long long ProductionQtyEditPage::_computedGood() const
+{
+    return std::max(0LL, saturatingSub(productionQtyFieldValue(_processedField->text()), _ngQty()));
+}
+
+QCoro::Task<void> ProductionQtyEditPage::_save()
+{
+    if (_busy) {
+        co_return;
+    }
+    bool readable = false;
+    const long long processed = _processedField->text().trimmed().toLongLong(&readable, 10);
+    if (!readable || processed < 0) {
+        SnackBar::show(this, appText("prod_qty_invalid"));
+        co_return;
+    }
+    const long long ng = _ngQty();
+    if (processed < ng) {
+        SnackBar::show(this, appText("prod_ng_exceeds_processed"));
+        co_return;
+    }
+    const QString reason = _reasonField->toPlainText().trimmed();
+    if (reason.isEmpty()) {
+        SnackBar::show(this, appText("prod_qty_reason_required"));
+        co_return;
+    }
+    QPointer<ProductionQtyEditPage> self(this);
+    const QString body =
+        QStringList{appText("prod_edit_qty_confirm"), keyLine("prod_original_processed", _run.processedQty),
+                    keyLine("prod_new_processed", processed), keyLine("prod_ng", ng),
+                    keyLine("prod_complete_good", saturatingSub(processed, ng))}
+            .join(QLatin1Char('\n'));
+    const bool confirmed = co_await showConfirmDialog(this, appText("prod_edit_qty"), body, appText("setup_cancel"),
+                                                      appText("setup_confirm"));
+    if (!self || !confirmed || _busy) {
+        co_return;
+    }
+    BusyScope busy(this, _busy);
+    _render();
+    try {
+        ProductionPayload payload =
+            co_await _api.updateCompletedQty(_payload.job.controlNo, _run.id, processed, reason);
+        if (!self) {
+            co_return;
+        }
+        if (Navigator* navigator = Navigator::of(this); navigator && navigator->topPage() == this) {
+            busy.keep();
+            navigator->pop(QVariant::fromValue(std::move(payload)));
+            co_return;
+        }
+    } catch (const ProductionApiException& error) {
+        if (self) {
+            SnackBar::show(this, appText(error.messageKey));
+        }
+    } catch (const std::exception&) {
+        // A time-out or a broken connection: the values stay for another try.
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+}
+
+void ProductionQtyEditPage::_render()
+{
+    const long long ng = _ngQty();
+    _figures->setText(QStringList{keyLine("prod_original_processed", _run.processedQty), keyLine("prod_ng", ng),
+                                  keyLine("prod_complete_good", _run.goodQty)}
+                          .join(QLatin1Char('\n')));
+    _correction->setVisible(_payload.canEditQuantity);
+    _processedField->setLabel(appText("prod_complete_qty"));
+    _computed->setText(keyLine("prod_ng", ng) + QLatin1Char('\n') + keyLine("prod_complete_good", _computedGood()));
+    _reasonLabel->setText(appText("prod_edit_qty_reason"));
+    _saveButton->setEnabled(!_busy);
+    _saveButton->setText(shownText(appText("prod_edit_qty")));
+    _footer->refreshTexts();
+}

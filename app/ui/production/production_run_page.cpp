@@ -1,0 +1,357 @@
+#include "ui/production/production_run_page.h"
+
+#include "core/base/fire_and_forget.h"
+#include "core/l10n/app_text.h"
+#include "core/l10n/display_name.h"
+#include "core/l10n/duration_format.h"
+#include "core/machine_fault/machine_fault_rights.h"
+#include "core/machines/machine_catalog.h"
+#include "core/production/production_abnormal_reasons.h"
+#include "core/production/production_language_keys.h"
+#include "core/production/production_reminder_texts.h"
+#include "core/production/production_run_completion.h"
+#include "core/production/production_stage_status.h"
+#include "ui/machine_fault/fault_pause_section.h"
+#include "ui/machine_fault/machine_fault_banner.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/module_navigation_footer.h"
+#include "ui/production/production_abnormal_banner.h"
+#include "ui/production/production_abnormal_pause_section.h"
+#include "ui/toolkit/labeled_text_field.h"
+#include "ui/toolkit/named_label.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+std::chrono::milliseconds s_refreshPeriod = ProductionRunPage::kRefreshPeriod;
+const QString kColon = QStringLiteral(u"：");
+const QColor kOrange(0xEF, 0x6C, 0x00);
+
+QString keyLine(const char* key, const QString& value)
+{
+    return appText(key) + kColon + value;
+}
+
+} // namespace
+
+void ProductionRunPage::setRefreshPeriodForTests(std::chrono::milliseconds period)
+{
+    s_refreshPeriod = period;
+}
+
+ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload payload, long long stageNo,
+                                     QString backTarget, QString role, QStringList permissions, QWidget* parent)
+    : QWidget(parent)
+    , _api(api)
+    , _payload(std::move(payload))
+    , _stageNo(stageNo)
+    , _backTarget(std::move(backTarget))
+    , _role(std::move(role))
+    , _permissions(std::move(permissions))
+    , _faultApi(api.cookie(), api.language())
+{
+    setObjectName(QStringLiteral("productionRunPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    _bar = appNavBar(this, QString());
+    outer->addWidget(_bar);
+
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    _noRunLine = plainTextLabel(column, 18, QFont::Normal, {}, Qt::AlignCenter);
+    _noRunLine->setObjectName(QStringLiteral("noRunLine"));
+    layout->addWidget(_noRunLine);
+
+    _runBox = new QWidget(column);
+    auto* run = new QVBoxLayout(_runBox);
+    run->setContentsMargins(0, 0, 0, 0);
+    run->setSpacing(8);
+    _faultBanner = new MachineFaultBanner(_runBox);
+    run->addWidget(_faultBanner);
+    _abnormalBanner = new ProductionAbnormalBanner(_runBox);
+    connect(_abnormalBanner->resumeButton(), &QPushButton::clicked, this, [this] { fireAndForget(_resumeAbnormal()); });
+    run->addWidget(_abnormalBanner);
+    _drawingLine = addNamedLabel(run, "drawingLine", 22, QFont::Bold);
+    auto* facts = new QWidget(_runBox);
+    _facts = new QVBoxLayout(facts);
+    _facts->setContentsMargins(0, 0, 0, 0);
+    _facts->setSpacing(4);
+    run->addWidget(facts);
+    auto* sections = new QWidget(_runBox);
+    _sections = new QVBoxLayout(sections);
+    _sections->setContentsMargins(0, 0, 0, 0);
+    _sections->setSpacing(8);
+    run->addWidget(sections);
+
+    _qtyField = new LabeledTextField(_runBox);
+    _qtyField->setObjectName(QStringLiteral("completeQtyField"));
+    _qtyField->input()->setInputMethodHints(Qt::ImhDigitsOnly);
+    if (const ProductionRunInfo* opened = _run()) {
+        _qtyField->setText(QString::number(opened->plannedQty));
+    }
+    connect(_qtyField->input(), &QLineEdit::textChanged, this, [this] { _renderFigures(); });
+    run->addWidget(_qtyField);
+    _ngLine = addNamedLabel(run, "ngLine", 16);
+    _goodLine = addNamedLabel(run, "goodLine", 16, QFont::Bold);
+    _completeButton = _addActionButton(run, "completeButton", "filled", [this] { return _complete(); });
+    _abnormalButton = _addActionButton(run, "abnormalPauseButton", "outlined", [this] { return _startAbnormal(); });
+    _abnormalButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
+                                                  " padding: 8px 16px; }")
+                                       .arg(kOrange.name()));
+    _clearFaultButton = _addActionButton(run, "clearFaultButton", "outlined", [this] { return _clearFault(); });
+    _reportFaultButton = _addActionButton(run, "reportFaultButton", "outlined", [this] { return _startFault(); });
+    layout->addWidget(_runBox);
+
+    _footer = new ModuleNavigationFooter({false, _backTarget}, column);
+    layout->addWidget(_footer);
+    layout->addStretch(1);
+    outer->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
+
+    fireAndForget(_loadTexts());
+    // Set up once: the refresh goes on whatever becomes of the run, and a screen opened without
+    // one has nothing to follow.
+    _timer.setInterval(s_refreshPeriod);
+    connect(&_timer, &QTimer::timeout, this, [this] { fireAndForget(_reloadDuration()); });
+    if (_run()) {
+        _timer.start();
+    }
+    _render();
+    fireAndForget(_syncFault());
+}
+
+const ProductionRunInfo* ProductionRunPage::_run() const
+{
+    for (const ProductionStageInfo& stage : _payload.stages) {
+        if (stage.stageNo == _stageNo && stage.activeRun) {
+            return &*stage.activeRun;
+        }
+    }
+    return nullptr;
+}
+
+bool ProductionRunPage::_timingPaused() const
+{
+    return _run() && _run()->timingPaused;
+}
+
+bool ProductionRunPage::_abnormalPaused() const
+{
+    return _run() && _run()->isAbnormalPaused();
+}
+
+bool ProductionRunPage::_locked() const
+{
+    return _shownFault.active || _timingPaused();
+}
+
+QString ProductionRunPage::_lockMessage() const
+{
+    if (_abnormalPaused()) {
+        return appText("prod_abnormal_active");
+    }
+    return appText(_timingPaused() ? "prod_timing_paused" : "machine_fault_active");
+}
+
+long long ProductionRunPage::_ngSum() const
+{
+    const ProductionRunInfo* run = _run();
+    return run ? productionRunNgSum(_payload.ngRecords, run->id) : 0;
+}
+
+long long ProductionRunPage::_completedQty() const
+{
+    return productionQtyFieldValue(_qtyField->text());
+}
+
+QCoro::Task<void> ProductionRunPage::_loadTexts()
+{
+    QPointer<ProductionRunPage> self(this);
+    co_await AppText::load(_api.language(), productionTextKeys());
+    if (self) {
+        _render();
+    }
+}
+
+QCoro::Task<void> ProductionRunPage::_reloadDuration()
+{
+    QPointer<ProductionRunPage> self(this);
+    try {
+        ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
+        if (!self) {
+            co_return;
+        }
+        // An action still under way keeps its busy state: its own reply clears it.
+        _payload = std::move(payload);
+        _render();
+        co_await _syncFault();
+    } catch (const std::exception&) {
+        // The next tick tries again.
+    }
+}
+
+QCoro::Task<void> ProductionRunPage::_syncFault()
+{
+    QPointer<ProductionRunPage> self(this);
+    MachineFaultInfo shown = _payload.machineFault;
+    const QString code = _run() ? _run()->machineNo.trimmed() : QString();
+    if (!shown.active && !code.isEmpty()) {
+        try {
+            MachineFaultInfo status = co_await _faultApi.status(code);
+            if (!self) {
+                co_return;
+            }
+            shown = status;
+        } catch (const std::exception&) {
+            if (!self) {
+                co_return;
+            }
+            // The payload's inactive state stays.
+        }
+    }
+    _shownFault = shown;
+    _render();
+}
+
+QPushButton* ProductionRunPage::_addActionButton(QVBoxLayout* layout, const char* name, const char* style,
+                                                 std::function<QCoro::Task<void>()> step)
+{
+    QPushButton* button = fullWidthButton(layout->parentWidget(), QString(), 48, style);
+    button->setObjectName(QString::fromLatin1(name));
+    connect(button, &QPushButton::clicked, this, [step = std::move(step)] { fireAndForget(step()); });
+    layout->addWidget(button);
+    return button;
+}
+
+void ProductionRunPage::_renderFacts(const ProductionRunInfo& run)
+{
+    clearRebuiltLayout(_facts);
+    const bool paused = _timingPaused();
+    QString stageLine = appText("setup_stage_of");
+    stageLine.replace(QStringLiteral("{current}"), QString::number(run.stageNo))
+        .replace(QStringLiteral("{total}"), _payload.totalStages ? QString::number(*_payload.totalStages) : QString());
+    const QString startAt = run.startAt.value_or(QString());
+    const QString starter = run.startedByName.isEmpty() ? run.operatorName : run.startedByName;
+    const QString completedAt = run.completedAt.value_or(QString());
+    const bool completed = run.status == QLatin1String("completed") && !completedAt.isEmpty();
+    QList<std::pair<const char*, QString>> lines{
+        {"stageLine", stageLine},
+        {"machineLine", keyLine("setup_machine_no", machineDisplayName(run.machineNo, std::nullopt, run.machineLabel))},
+        {"pieceLine", keyLine("prod_piece_time", QString::number(run.pieceSeconds))},
+        {"plannedLine",
+         keyLine("prod_mold_qty", QString::number(run.moldQty)) + QStringLiteral(u"　")
+             + keyLine("prod_planned_qty", QString::number(run.plannedQty))},
+        {"startedByLine", keyLine("prod_started_by", startAt + QLatin1Char(' ') + recordedPersonName(starter))},
+        {"completedByLine",
+         keyLine("prod_completed_by",
+                 completed ? completedAt + QLatin1Char(' ') + recordedPersonName(run.completedByName)
+                           : appText("prod_not_completed"))},
+        {"startAtLine", keyLine("prod_start_at", startAt)},
+        {"expectedEndLine",
+         keyLine("prod_expected_end",
+                 paused || run.expectedEndPaused ? appText("prod_expected_end_paused")
+                                                 : run.expectedEndAt.value_or(QString()))},
+        {"statusLine",
+         keyLine("prod_status_now",
+                 productionReminderStatusText(run.minutesAfterExpected, run.reminderStage, run.status, paused,
+                                              run.timingState))},
+        {"elapsedLine",
+         keyLine(paused ? "prod_actual_elapsed" : "prod_elapsed",
+                 formatWorkDuration(run.durationSeconds, run.durationMinutes))},
+    };
+    if (paused && !_abnormalPaused()) {
+        if (const QString since = run.currentPauseStartedAt.value_or(QString()); !since.isEmpty()) {
+            lines.append({"faultStartedLine", keyLine("prod_fault_started_at", since)});
+        }
+        if (run.totalEffectivePauseSeconds > 0 || run.currentPauseEffectiveSeconds > 0) {
+            const long long downtime =
+                run.totalEffectivePauseSeconds >= 1 ? run.totalEffectivePauseSeconds : run.currentPauseEffectiveSeconds;
+            lines.append({"downtimeLine", keyLine("prod_effective_downtime_total", formatWorkDuration(downtime))});
+        }
+        if (run.totalPauseSeconds > 0) {
+            lines.append(
+                {"pauseDurationLine", keyLine("prod_pause_duration", formatWorkDuration(run.totalPauseSeconds))});
+        }
+    }
+    for (const auto& [name, text] : lines) {
+        addNamedLabel(_facts, name, 16)->setText(text);
+    }
+}
+
+void ProductionRunPage::_renderSections(const ProductionRunInfo& run)
+{
+    if (_faultSection) {
+        _faultSectionExpanded = _faultSection->isExpanded();
+        _faultSection = nullptr;
+    }
+    clearRebuiltLayout(_sections);
+    QWidget* box = _sections->parentWidget();
+    if (!run.abnormalPauses.empty()) {
+        _sections->addWidget(new ProductionAbnormalPauseSection(run, box));
+    }
+    if (!run.faultPauses.empty()) {
+        _faultSection = new FaultPauseSection(FaultPauseSectionKeys::production(), run.faultPauses, run.faultPauseCount,
+                                              run.totalEffectivePauseSeconds, box);
+        _faultSection->setExpanded(_faultSectionExpanded);
+        _sections->addWidget(_faultSection);
+    }
+}
+
+void ProductionRunPage::_renderFigures()
+{
+    const long long ng = _ngSum();
+    _ngLine->setText(keyLine("prod_ng", QString::number(ng)));
+    _goodLine->setText(keyLine("prod_complete_good", QString::number(productionGoodQty(_completedQty(), ng))));
+}
+
+void ProductionRunPage::_renderButtons()
+{
+    const bool paused = _timingPaused();
+    const bool faultActive = _shownFault.active;
+    _completeButton->setEnabled(!_busy && !_locked());
+    _completeButton->setText(shownText(appText("prod_complete")));
+    _abnormalButton->setVisible(!faultActive && !paused && canReportProductionAbnormal(_permissions, _role));
+    _abnormalButton->setEnabled(!_busy);
+    _abnormalButton->setText(shownText(appText("prod_abnormal_pause")));
+    const bool mayClear = faultActive && canClearMachineFault(_permissions, _role);
+    _clearFaultButton->setVisible(mayClear);
+    _clearFaultButton->setEnabled(!_busy);
+    _clearFaultButton->setText(shownText(appText("clear_machine_fault")));
+    _reportFaultButton->setVisible(!faultActive && !paused && canOperateMachineFault(_permissions, _role));
+    _reportFaultButton->setEnabled(!_busy);
+    _reportFaultButton->setText(shownText(appText("machine_fault")));
+    QPushButton* resume = _abnormalBanner->resumeButton();
+    resume->setVisible(!faultActive && canResumeProductionAbnormal(_permissions, _role));
+    resume->setEnabled(!_busy);
+}
+
+void ProductionRunPage::_render()
+{
+    _bar->titleLabel()->setText(appText("module_production"));
+    _footer->refreshTexts();
+    const ProductionRunInfo* run = _run();
+    _noRunLine->setVisible(!run);
+    _noRunLine->setText(appText("prod_no_active_run"));
+    _runBox->setVisible(run != nullptr);
+    if (!run) {
+        return;
+    }
+    _faultBanner->setFault(_shownFault);
+    _abnormalBanner->setRun(run);
+    _drawingLine->setText(keyLine("setup_drawing_no", _payload.job.drawingNo));
+    _renderFacts(*run);
+    _renderSections(*run);
+    _qtyField->setLabel(appText("prod_complete_qty"));
+    _qtyField->setEnabled(!_shownFault.active && !_timingPaused());
+    _renderFigures();
+    _renderButtons();
+}

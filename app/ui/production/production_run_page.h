@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/machine_fault/machine_fault_api.h"
+#include "core/machine_fault/machine_fault_info.h"
+#include "core/production/production_api.h"
+#include "core/production/production_payload.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+
+class AppNavBar;
+class FaultPauseSection;
+class LabeledTextField;
+class MachineFaultBanner;
+class ModuleNavigationFooter;
+class PlainTextLabel;
+class ProductionAbnormalBanner;
+class QPushButton;
+class QVBoxLayout;
+
+// The screen of one running production stage: the run's facts, pauses and faults, refreshed
+// every 30 s from its opening; the completion with its NG; the abnormal pause and its resume;
+// the fault of the run's machine reported or cleared. A completion returns to the back
+// target's route with its message; every change of the run raises the reminder signal.
+class ProductionRunPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kRefreshPeriod{30000};
+
+    // Tests shorten the period of screens opened afterwards; kRefreshPeriod puts it back.
+    static void setRefreshPeriodForTests(std::chrono::milliseconds period);
+
+    ProductionRunPage(const ProductionApi& api, ProductionPayload payload, long long stageNo, QString backTarget,
+                      QString role, QStringList permissions, QWidget* parent = nullptr);
+
+private:
+    friend class ProductionRunPageProbe;
+
+    // Derived from the state at each use.
+    const ProductionRunInfo* _run() const;
+    bool _timingPaused() const;
+    bool _abnormalPaused() const;
+    bool _locked() const;
+    QString _lockMessage() const;
+    long long _ngSum() const;
+    long long _completedQty() const;
+
+    QCoro::Task<void> _loadTexts();
+    QCoro::Task<void> _reloadDuration();
+    QCoro::Task<void> _syncFault();
+
+    QCoro::Task<void> _complete();
+    QCoro::Task<void> _openNg();
+    QCoro::Task<void> _startAbnormal();
+    QCoro::Task<void> _resumeAbnormal();
+    // Sends a pause or resume, made just now while not busy, for the run.
+    QCoro::Task<void> _abnormalAction(QCoro::Task<ProductionPayload> request, long long runId);
+    QCoro::Task<void> _startFault();
+    QCoro::Task<void> _clearFault();
+    // Sends a fault report or clearing, made just now while not busy, then looks the order up.
+    QCoro::Task<void> _faultAction(QCoro::Task<MachineFaultInfo> request, long long runId);
+
+    QPushButton* _addActionButton(QVBoxLayout* layout, const char* name, const char* style,
+                                  std::function<QCoro::Task<void>()> step);
+    void _render();
+    void _renderFacts(const ProductionRunInfo& run);
+    void _renderSections(const ProductionRunInfo& run);
+    void _renderFigures();
+    void _renderButtons();
+
+    const ProductionApi _api;
+    ProductionPayload _payload;
+    const long long _stageNo;
+    const QString _backTarget;
+    const QString _role;
+    const QStringList _permissions;
+    const MachineFaultApi _faultApi;
+
+    QTimer _timer;
+    bool _busy = false;
+    MachineFaultInfo _shownFault;
+    bool _faultSectionExpanded = false;
+
+    AppNavBar* _bar = nullptr;
+    PlainTextLabel* _noRunLine = nullptr;
+    QWidget* _runBox = nullptr;
+    MachineFaultBanner* _faultBanner = nullptr;
+    ProductionAbnormalBanner* _abnormalBanner = nullptr;
+    PlainTextLabel* _drawingLine = nullptr;
+    QVBoxLayout* _facts = nullptr;
+    QVBoxLayout* _sections = nullptr;
+    FaultPauseSection* _faultSection = nullptr;
+    LabeledTextField* _qtyField = nullptr;
+    PlainTextLabel* _ngLine = nullptr;
+    PlainTextLabel* _goodLine = nullptr;
+    QPushButton* _completeButton = nullptr;
+    QPushButton* _abnormalButton = nullptr;
+    QPushButton* _clearFaultButton = nullptr;
+    QPushButton* _reportFaultButton = nullptr;
+    ModuleNavigationFooter* _footer = nullptr;
+};

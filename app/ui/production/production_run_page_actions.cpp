@@ -1,0 +1,259 @@
+#include "core/base/busy_scope.h"
+#include "core/l10n/app_text.h"
+#include "core/machine_fault/machine_fault_rights.h"
+#include "core/production/production_abnormal_reasons.h"
+#include "core/production/production_reminder_refresh.h"
+#include "core/production/production_request_id.h"
+#include "core/production/production_run_completion.h"
+#include "ui/exception/complete_ask_ng_dialog.h"
+#include "ui/machine_fault/machine_fault_confirm.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/production/production_abnormal_dialogs.h"
+#include "ui/production/production_ng_screen_opener.h"
+#include "ui/production/production_run_page.h"
+#include "ui/toolkit/snack_bar.h"
+
+#include <QPointer>
+
+QCoro::Task<void> ProductionRunPage::_complete()
+{
+    if (_busy) {
+        co_return;
+    }
+    if (_locked()) {
+        SnackBar::show(this, _lockMessage());
+        co_return;
+    }
+    if (!_run()) {
+        co_return;
+    }
+    const long long completed = _completedQty();
+    if (completed <= 0) {
+        SnackBar::show(this, appText("prod_qty_invalid"));
+        co_return;
+    }
+    QPointer<ProductionRunPage> self(this);
+    const CompleteAskNgChoice choice = co_await showCompleteAskNgDialog(this);
+    if (!self || choice == CompleteAskNgChoice::cancelled) {
+        co_return;
+    }
+    if (choice == CompleteAskNgChoice::hasNg) {
+        co_await _openNg();
+        if (!self) {
+            co_return;
+        }
+        if (_ngSum() < 1) {
+            SnackBar::show(this, appText("setup_ng_qty_invalid"));
+            co_return;
+        }
+    }
+    const long long ng = choice == CompleteAskNgChoice::noNg ? 0 : _ngSum();
+    if (completed < ng) {
+        SnackBar::show(this, appText("prod_ng_exceeds_processed"));
+        co_return;
+    }
+    // The question and the NG screen took their time: the run may have changed meanwhile.
+    const ProductionRunInfo* run = _run();
+    if (_busy || !run) {
+        co_return;
+    }
+    if (_locked()) {
+        SnackBar::show(this, _lockMessage());
+        co_return;
+    }
+    const long long runId = run->id;
+    BusyScope busy(this, _busy);
+    _render();
+    QString failure;
+    try {
+        const ProductionPayload done = co_await _api.completeRun(_payload.job.controlNo, runId, completed, ng);
+        // The run changed whether or not its screen is still there.
+        ProductionReminderRefresh::notify(runId);
+        if (!self) {
+            co_return;
+        }
+        busy.keep();
+        _timer.stop();
+        popToNamedModuleHome(this, _backTarget, productionCompletionMessage(done, _stageNo));
+        co_return;
+    } catch (const ProductionApiException& error) {
+        failure = appText(error.messageKey);
+    } catch (const std::exception&) {
+        // A time-out or a broken connection: the count is not known to be saved.
+        failure = appText("prod_save_failed");
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+    SnackBar::show(this, failure);
+}
+
+QCoro::Task<void> ProductionRunPage::_openNg()
+{
+    if (_locked()) {
+        SnackBar::show(this, _lockMessage());
+        co_return;
+    }
+    QPointer<ProductionRunPage> self(this);
+    std::optional<ProductionPayload> changed = co_await productionNgScreenOpener()(this, _api, _payload);
+    if (self && changed) {
+        _payload = std::move(*changed);
+        _render();
+    }
+}
+
+QCoro::Task<void> ProductionRunPage::_startAbnormal()
+{
+    const auto allowed = [this] {
+        return !_busy && _run() && !_shownFault.active && !_timingPaused()
+            && canReportProductionAbnormal(_permissions, _role);
+    };
+    if (!allowed()) {
+        co_return;
+    }
+    QPointer<ProductionRunPage> self(this);
+    const std::optional<ProductionAbnormalReasonChoice> choice = co_await showProductionAbnormalReasonDialog(this);
+    // The request goes out as soon as it is made: test again after the question.
+    if (!self || !choice || !allowed()) {
+        co_return;
+    }
+    const ProductionRunInfo& run = *_run();
+    co_await _abnormalAction(_api.startAbnormal(_payload.job.controlNo, run.id, run.machineNo, choice->reasonCode,
+                                                choice->note, productionRequestId("abn_start_", run.id)),
+                             run.id);
+}
+
+QCoro::Task<void> ProductionRunPage::_resumeAbnormal()
+{
+    const auto allowed = [this] {
+        return !_busy && _run() && !_shownFault.active && canResumeProductionAbnormal(_permissions, _role);
+    };
+    if (!allowed()) {
+        co_return;
+    }
+    QPointer<ProductionRunPage> self(this);
+    const std::optional<QString> note = co_await showProductionAbnormalResumeDialog(this);
+    if (!self || !note || !allowed()) {
+        co_return;
+    }
+    const ProductionRunInfo& run = *_run();
+    co_await _abnormalAction(_api.resumeAbnormal(_payload.job.controlNo, run.id, run.machineNo,
+                                                 productionRequestId("abn_resume_", run.id), *note),
+                             run.id);
+}
+
+QCoro::Task<void> ProductionRunPage::_abnormalAction(QCoro::Task<ProductionPayload> request, long long runId)
+{
+    QPointer<ProductionRunPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    QString failure;
+    bool lookUp = false;
+    try {
+        ProductionPayload payload = co_await std::move(request);
+        if (!self) {
+            co_return;
+        }
+        _payload = std::move(payload);
+        busy.release();
+        _render();
+        ProductionReminderRefresh::notify(runId);
+        co_return;
+    } catch (const ProductionApiException& error) {
+        failure = appText(error.messageKey);
+    } catch (const std::exception&) {
+        // The pause may have taken effect all the same: the look-up below shows whether it did.
+        failure = appText("prod_save_failed");
+        lookUp = true;
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+    SnackBar::show(this, failure);
+    if (!lookUp) {
+        co_return;
+    }
+    try {
+        ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
+        if (self) {
+            _payload = std::move(payload);
+            _render();
+        }
+    } catch (const std::exception&) {
+        // The refresh tries again within 30 s.
+    }
+}
+
+QCoro::Task<void> ProductionRunPage::_startFault()
+{
+    const auto allowed = [this] { return !_busy && _run() && canOperateMachineFault(_permissions, _role); };
+    if (!allowed()) {
+        co_return;
+    }
+    QPointer<ProductionRunPage> self(this);
+    const bool confirmed = co_await confirmMachineFaultStart(this);
+    if (!self || !confirmed || !allowed()) {
+        co_return;
+    }
+    const ProductionJobInfo& job = _payload.job;
+    const ProductionRunInfo& run = *_run();
+    co_await _faultAction(_faultApi.start(job.controlNo, job.id, run.machineNo, job.currentProcess, _stageNo,
+                                          QStringLiteral("production")),
+                          run.id);
+}
+
+QCoro::Task<void> ProductionRunPage::_clearFault()
+{
+    const auto allowed = [this] { return !_busy && _run() && canClearMachineFault(_permissions, _role); };
+    if (!allowed()) {
+        co_return;
+    }
+    QPointer<ProductionRunPage> self(this);
+    const bool confirmed = co_await confirmMachineFaultClear(this);
+    if (!self || !confirmed || !allowed()) {
+        co_return;
+    }
+    const ProductionRunInfo& run = *_run();
+    co_await _faultAction(_faultApi.clear(run.machineNo), run.id);
+}
+
+QCoro::Task<void> ProductionRunPage::_faultAction(QCoro::Task<MachineFaultInfo> request, long long runId)
+{
+    QPointer<ProductionRunPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    QString failure;
+    try {
+        co_await std::move(request);
+        if (!self) {
+            co_return;
+        }
+        ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
+        if (!self) {
+            co_return;
+        }
+        _payload = std::move(payload);
+        busy.release();
+        _render();
+        co_await _syncFault();
+        if (self) {
+            ProductionReminderRefresh::notify(runId);
+        }
+        co_return;
+    } catch (const MachineFaultApiException& error) {
+        failure = appText(error.messageKey);
+    } catch (const std::exception&) {
+        // A broken connection, or the look-up after a done report or clearing failed.
+        failure = appText("nas_connection_failed");
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+    SnackBar::show(this, failure);
+}

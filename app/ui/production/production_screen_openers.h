@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/production/production_api.h"
+#include "core/production/production_payload.h"
+
+#include <QString>
+#include <QStringList>
+#include <QCoroTask>
+
+#include <functional>
+
+class QWidget;
+
+// Pushes the run screen of one stage over `context` and completes when it is closed; tests put
+// their own in its place.
+using ProductionRunScreenOpener =
+    std::function<QCoro::Task<void>(QWidget* context, ProductionApi api, ProductionPayload payload, long long stageNo,
+                                    QString backTarget, QString role, QStringList permissions)>;
+
+ProductionRunScreenOpener& productionRunScreenOpener();

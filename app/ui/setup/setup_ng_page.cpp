@@ -1,0 +1,85 @@
+#include "ui/setup/setup_ng_page.h"
+
+#include "core/setup/setup_language_keys.h"
+#include "core/setup/setup_write_outcome.h"
+#include "ui/navigation/module_home_routes.h"
+
+#include <QPointer>
+
+namespace {
+
+QCoro::Task<NgEntryPage::WriteOutcome> setupWrite(QCoro::Task<SetupPayload> request)
+{
+    const SetupWriteOutcome outcome = co_await awaitSetupWrite(std::move(request));
+    if (outcome.payload) {
+        co_return NgEntryPage::WriteOutcome{QVariant::fromValue(*outcome.payload), QString()};
+    }
+    co_return NgEntryPage::WriteOutcome{QVariant(), outcome.failureKey()};
+}
+
+} // namespace
+
+const QStringList& SetupNgPage::textKeys()
+{
+    static const QStringList keys = kSetupLanguageKeys + QStringList{QStringLiteral("ng_not_registered"),
+                                                                     QStringLiteral("void_ng"),
+                                                                     QStringLiteral("ng_void_confirm"),
+                                                                     QStringLiteral("ng_void_deduct_hint"),
+                                                                     QStringLiteral("ng_voided"),
+                                                                     QStringLiteral("ng_void_success"),
+                                                                     QStringLiteral("ng_void_no_permission"),
+                                                                     QStringLiteral("ng_already_voided"),
+                                                                     QStringLiteral("setup_drawing_no"),
+                                                                     QStringLiteral("setup_machine_no"),
+                                                                     QStringLiteral("setup_ng_reason"),
+                                                                     QStringLiteral("setup_ng_qty"),
+                                                                     QStringLiteral("dialog_cancel")};
+    return keys;
+}
+
+SetupNgPage::SetupNgPage(const SetupApi& api, SetupPayload payload, QWidget* parent)
+    : NgEntryPage({api.language(), textKeys(), "setup_ng", kSetupHomeRoute}, parent)
+    , _api(api)
+    , _payload(std::move(payload))
+{
+    setObjectName(QStringLiteral("setupNgPage"));
+    start();
+}
+
+QString SetupNgPage::drawingNo() const
+{
+    return _payload.job.drawingNo;
+}
+
+const std::vector<Json>& SetupNgPage::ngRecords() const
+{
+    return _payload.ngRecords;
+}
+
+QString SetupNgPage::fallbackMachine() const
+{
+    if (_payload.activeRun) {
+        return _payload.activeRun->machineNo;
+    }
+    return _payload.sampleRun ? _payload.sampleRun->machineNo : QString();
+}
+
+QCoro::Task<std::vector<Json>> SetupNgPage::fetchOptions() const
+{
+    return _api.ngOptions();
+}
+
+QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendAdd(QString note, long long optionId, long long quantity)
+{
+    return setupWrite(_api.addNg(_payload.job.controlNo, std::move(note), optionId, quantity));
+}
+
+QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendVoid(long long id)
+{
+    QPointer<SetupNgPage> self(this);
+    WriteOutcome outcome = co_await setupWrite(_api.voidNg(_payload.job.controlNo, id));
+    if (self && outcome.payload.isValid()) {
+        _payload = outcome.payload.value<SetupPayload>();
+    }
+    co_return outcome;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/setup/setup_api.h"
+#include "core/setup/setup_payload.h"
+#include "ui/exception/ng_entry_page.h"
+
+#include <QStringList>
+#include <QCoroTask>
+
+#include <vector>
+
+// Registers NG pieces of a work order's setup with a reason of the setup type, lists the
+// order's setup NG records of every stage and voids one. A done add or void closes the screen
+// with the new SetupPayload; the quantity 0 closes it without one.
+class SetupNgPage : public NgEntryPage {
+    Q_OBJECT
+public:
+    SetupNgPage(const SetupApi& api, SetupPayload payload, QWidget* parent = nullptr);
+
+    // The setup keys and the NG screen's own.
+    static const QStringList& textKeys();
+
+private:
+    QString drawingNo() const override;
+    const std::vector<Json>& ngRecords() const override;
+    // The active run's raw code, else the sample run's.
+    QString fallbackMachine() const override;
+    QCoro::Task<std::vector<Json>> fetchOptions() const override;
+    QCoro::Task<WriteOutcome> sendAdd(QString note, long long optionId, long long quantity) override;
+    QCoro::Task<WriteOutcome> sendVoid(long long id) override;
+
+    const SetupApi _api;
+    SetupPayload _payload;
+};

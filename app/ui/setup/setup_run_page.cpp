@@ -1,0 +1,370 @@
+#include "ui/setup/setup_run_page.h"
+
+#include "core/base/busy_scope.h"
+#include "core/base/fire_and_forget.h"
+#include "core/l10n/app_text.h"
+#include "core/machine_fault/machine_fault_rights.h"
+#include "core/machines/machine_catalog.h"
+#include "core/setup/setup_machines.h"
+#include "core/setup/setup_write_outcome.h"
+#include "ui/machine_fault/machine_fault_banner.h"
+#include "ui/machine_fault/machine_fault_confirm.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/module_navigation_footer.h"
+#include "ui/setup/setup_machine_dropdown.h"
+#include "ui/setup/setup_ng_page.h"
+#include "ui/toolkit/page_frame.h"
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/snack_bar.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QVariant>
+
+namespace {
+
+std::chrono::milliseconds s_refreshPeriod = SetupRunPage::kRefreshPeriod;
+const QString kRefreshFailed = QStringLiteral("setup_refresh_failed");
+
+} // namespace
+
+void SetupRunPage::setRefreshPeriodForTests(std::chrono::milliseconds period)
+{
+    s_refreshPeriod = period;
+}
+
+SetupRunPage::SetupRunPage(const SetupApi& api, SetupPayload payload, std::optional<QString> fixedMachine,
+                           QString backTarget, QString role, QStringList permissions, QWidget* parent)
+    : QWidget(parent)
+    , _api(api)
+    , _payload(std::move(payload))
+    , _fixedMachine(std::move(fixedMachine))
+    , _backTarget(std::move(backTarget))
+    , _role(std::move(role))
+    , _permissions(std::move(permissions))
+    , _faultApi(api.cookie(), api.language())
+    , _selectedMachine(_fixedMachine)
+{
+    _timer.setInterval(s_refreshPeriod);
+    connect(&_timer, &QTimer::timeout, this, [this] { fireAndForget(_reloadDuration()); });
+}
+
+void SetupRunPage::_begin()
+{
+    _syncTimer();
+    _render();
+    fireAndForget(_syncFault());
+}
+
+bool SetupRunPage::_runInProgress() const
+{
+    return _run() && _run()->status == QLatin1String("in_progress");
+}
+
+bool SetupRunPage::_timingPaused() const
+{
+    return _run() && _run()->timingPaused;
+}
+
+bool SetupRunPage::_setupLocked() const
+{
+    return _shownFault.active || _timingPaused();
+}
+
+QString SetupRunPage::_faultMachineCode() const
+{
+    if (_run() && !_run()->machineNo.isEmpty()) {
+        return _run()->machineNo;
+    }
+    return _fixedMachine.value_or(_selectedMachine.value_or(QString())).trimmed();
+}
+
+void SetupRunPage::_showLockMessage()
+{
+    SnackBar::show(this, appText(_timingPaused() ? "setup_timing_paused" : "machine_fault_active"));
+}
+
+void SetupRunPage::_syncTimer()
+{
+    _timer.stop();
+    if (_runInProgress() && !_timingPaused()) {
+        _timer.start();
+    }
+}
+
+QCoro::Task<void> SetupRunPage::_reloadDuration()
+{
+    QPointer<SetupRunPage> self(this);
+    try {
+        SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
+        if (!self) {
+            co_return;
+        }
+        // A write still under way keeps its busy state: its own reply clears it.
+        co_await _refresh(std::move(payload));
+    } catch (const std::exception&) {
+        // The next tick tries again.
+    }
+}
+
+QCoro::Task<void> SetupRunPage::_refresh(SetupPayload payload)
+{
+    _payload = std::move(payload);
+    _payloadTaken();
+    _syncTimer();
+    _render();
+    co_await _syncFault();
+}
+
+QCoro::Task<void> SetupRunPage::_syncFault()
+{
+    QPointer<SetupRunPage> self(this);
+    MachineFaultInfo shown = _payload.machineFault;
+    const QString code = _faultMachineCode();
+    if (!_payload.machineFault.active && !code.isEmpty()) {
+        try {
+            MachineFaultInfo status = co_await _faultApi.status(code);
+            if (!self) {
+                co_return;
+            }
+            shown = status;
+        } catch (const std::exception&) {
+            if (!self) {
+                co_return;
+            }
+            shown = _payload.machineFault;
+        }
+    }
+    _shownFault = shown;
+    _render();
+}
+
+QCoro::Task<bool> SetupRunPage::_recoverFromLookup(QString controlNo, QString machineCode)
+{
+    QPointer<SetupRunPage> self(this);
+    try {
+        SetupPayload payload = co_await _api.lookup(controlNo);
+        if (!self) {
+            co_return true;
+        }
+        if (!_lookupShowsStarted(payload, controlNo, machineCode)) {
+            co_return false;
+        }
+        _busy = false;
+        co_await _refresh(std::move(payload));
+        co_return true;
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<void> SetupRunPage::_sendCompletion(QCoro::Task<SetupPayload> request, QString doneMessage)
+{
+    QPointer<SetupRunPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    const SetupWriteOutcome outcome = co_await awaitSetupWrite(std::move(request));
+    if (!self) {
+        co_return;
+    }
+    if (outcome.payload) {
+        busy.keep();
+        _goHome(doneMessage);
+        co_return;
+    }
+    if (outcome.failureKey() == kRefreshFailed) {
+        // Done on the server; only reading the new state back failed.
+        busy.keep();
+        _goHome(doneMessage + QLatin1Char('\n') + appText(kRefreshFailed));
+        co_return;
+    }
+    const bool ended = co_await _runEndedOnServer();
+    if (!self) {
+        co_return;
+    }
+    if (ended) {
+        busy.keep();
+        _goHome(doneMessage);
+        co_return;
+    }
+    busy.release();
+    _render();
+    SnackBar::show(this, appText(outcome.failureKey()));
+}
+
+QCoro::Task<bool> SetupRunPage::_runEndedOnServer()
+{
+    try {
+        const SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
+        const SetupRunInfo* run = _runIn(payload);
+        co_return !run || run->status != QLatin1String("in_progress");
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<void> SetupRunPage::_openNg()
+{
+    if (_setupLocked()) {
+        _showLockMessage();
+        co_return;
+    }
+    QPointer<SetupRunPage> self(this);
+    const QVariant result = co_await appPageRoute(this, new SetupNgPage(_api, _payload));
+    if (self && result.metaType() == QMetaType::fromType<SetupPayload>()) {
+        co_await _refresh(result.value<SetupPayload>());
+    }
+}
+
+void SetupRunPage::_goHome(const QString& message)
+{
+    _timer.stop();
+    popToNamedModuleHome(this, _backTarget, message);
+}
+
+QVBoxLayout* SetupRunPage::_startColumn()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    _bar = appNavBar(this, QString());
+    outer->addWidget(_bar);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    return layout;
+}
+
+void SetupRunPage::_finishColumn(QVBoxLayout* layout)
+{
+    QWidget* column = layout->parentWidget();
+    _footer = new ModuleNavigationFooter({false, _backTarget}, column);
+    layout->addWidget(_footer);
+    layout->addStretch(1);
+    // The bar's layout, from _startColumn().
+    static_cast<QVBoxLayout*>(this->layout())->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
+}
+
+QPushButton* SetupRunPage::_addActionButton(QVBoxLayout* layout, const char* name, const char* style,
+                                            std::function<QCoro::Task<void>()> step)
+{
+    QPushButton* button = fullWidthButton(layout->parentWidget(), QString(), 48, style);
+    button->setObjectName(QString::fromLatin1(name));
+    connect(button, &QPushButton::clicked, this, [step = std::move(step)] { fireAndForget(step()); });
+    layout->addWidget(button);
+    return button;
+}
+
+void SetupRunPage::_addMachineChoice(QVBoxLayout* layout)
+{
+    _fixedMachineLine = plainTextLabel(layout->parentWidget(), 18, QFont::Bold);
+    _fixedMachineLine->setObjectName(QStringLiteral("fixedMachineLine"));
+    layout->addWidget(_fixedMachineLine);
+    _machinePicker = new QVBoxLayout;
+    _machinePicker->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(_machinePicker);
+}
+
+void SetupRunPage::_renderMachineChoice(bool shown)
+{
+    const QString fixed = _fixedMachine.value_or(QString());
+    _fixedMachineLine->setVisible(shown && !fixed.isEmpty());
+    _fixedMachineLine->setText(appText("setup_machine_no") + QStringLiteral(u"：") + machineDisplayName(fixed));
+    clearRebuiltLayout(_machinePicker);
+    if (shown && fixed.isEmpty()) {
+        auto* picker = new SetupMachineDropdown(
+            setupMachinesForPayload(_payload), _selectedMachine,
+            [this](const QString& code) {
+                _selectedMachine = code;
+                _render();
+            },
+            _fixedMachineLine->parentWidget());
+        picker->setObjectName(QStringLiteral("machinePicker"));
+        _machinePicker->addWidget(picker);
+    }
+}
+
+void SetupRunPage::_addFaultButtons(QVBoxLayout* layout)
+{
+    _clearFaultButton = _addActionButton(layout, "clearFaultButton", "outlined", [this] { return _clearFault(); });
+    _reportFaultButton = _addActionButton(layout, "reportFaultButton", "outlined", [this] { return _startFault(); });
+}
+
+void SetupRunPage::_renderFault(bool running)
+{
+    _banner->setFault(_shownFault);
+    const bool mayClear = _shownFault.active && canClearMachineFault(_permissions, _role);
+    _clearFaultButton->setVisible(running && mayClear);
+    _clearFaultButton->setEnabled(!_busy);
+    _clearFaultButton->setText(shownText(appText("clear_machine_fault")));
+    _reportFaultButton->setVisible(running && !mayClear && !_setupLocked()
+                                   && canOperateMachineFault(_permissions, _role));
+    _reportFaultButton->setEnabled(!_busy);
+    _reportFaultButton->setText(shownText(appText("machine_fault")));
+}
+
+QCoro::Task<void> SetupRunPage::_startFault()
+{
+    const QString code = _faultMachineCode();
+    if (_busy || code.isEmpty() || !canOperateMachineFault(_permissions, _role)) {
+        co_return;
+    }
+    QPointer<SetupRunPage> self(this);
+    const bool confirmed = co_await confirmMachineFaultStart(this);
+    // The request goes out as soon as it is made: test busy again after the question.
+    if (!self || !confirmed || _busy) {
+        co_return;
+    }
+    const SetupJobInfo& job = _payload.job;
+    const QString process = job.currentProcessCode.isEmpty() ? job.currentProcess : job.currentProcessCode;
+    co_await _faultAction(_faultApi.start(job.controlNo, job.id, code, process, _faultStageNo(), _faultWorkType()));
+}
+
+QCoro::Task<void> SetupRunPage::_clearFault()
+{
+    const QString code = _faultMachineCode();
+    if (_busy || code.isEmpty() || !canClearMachineFault(_permissions, _role)) {
+        co_return;
+    }
+    QPointer<SetupRunPage> self(this);
+    const bool confirmed = co_await confirmMachineFaultClear(this);
+    if (!self || !confirmed || _busy) {
+        co_return;
+    }
+    co_await _faultAction(_faultApi.clear(code));
+}
+
+QCoro::Task<void> SetupRunPage::_faultAction(QCoro::Task<MachineFaultInfo> request)
+{
+    QPointer<SetupRunPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    QString failure;
+    try {
+        co_await std::move(request);
+        if (!self) {
+            co_return;
+        }
+        SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
+        if (!self) {
+            co_return;
+        }
+        busy.release();
+        co_await _refresh(std::move(payload));
+        co_return;
+    } catch (const MachineFaultApiException& error) {
+        failure = appText(error.messageKey);
+    } catch (const std::exception&) {
+        // A broken connection, or the look-up after a done report or clear failed.
+        failure = appText("nas_connection_failed");
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+    SnackBar::show(this, failure);
+}

@@ -1,0 +1,62 @@
+#include "ui/setup/setup_stage_page.h"
+
+#include "core/exception/ng_reason_totals.h"
+#include "core/l10n/app_text.h"
+#include "ui/exception/complete_ask_ng_dialog.h"
+#include "ui/toolkit/snack_bar.h"
+
+#include <QPointer>
+
+namespace {
+
+const QStringList& completionQuestionKeys()
+{
+    static const QStringList keys{QStringLiteral("prod_ask_has_ng"), QStringLiteral("prod_ask_has_ng_hint"),
+                                  QStringLiteral("prod_no_ng"), QStringLiteral("prod_has_ng"),
+                                  QStringLiteral("setup_ng_qty_invalid")};
+    return keys;
+}
+
+} // namespace
+
+QCoro::Task<void> SetupStagePage::_complete()
+{
+    if (_busy) {
+        co_return;
+    }
+    if (_setupLocked()) {
+        _showLockMessage();
+        co_return;
+    }
+    const long long pieceSeconds = _pieceSecondsOrZero();
+    if (pieceSeconds == 0) {
+        SnackBar::show(this, appText("setup_piece_time_required"));
+        co_return;
+    }
+    const long long stageNo = _stageNo().value_or(1);
+    QPointer<SetupStagePage> self(this);
+    co_await AppText::load(_api.language(), completionQuestionKeys());
+    if (!self) {
+        co_return;
+    }
+    const CompleteAskNgChoice choice = co_await showCompleteAskNgDialog(this);
+    if (!self || choice == CompleteAskNgChoice::cancelled) {
+        co_return;
+    }
+    if (choice == CompleteAskNgChoice::hasNg) {
+        co_await _openNg();
+        if (!self) {
+            co_return;
+        }
+        if (sumNgQty(_payload.ngRecords, stageNo) < 1) {
+            SnackBar::show(this, appText("setup_ng_qty_invalid"));
+            co_return;
+        }
+    }
+    // The question and the NG screen took their time: another step may have begun meanwhile.
+    if (_busy) {
+        co_return;
+    }
+    const QString done = appText("setup_stage_n_done").replace(QStringLiteral("{n}"), QString::number(stageNo));
+    co_await _sendCompletion(_api.completeSetup(_payload.job.controlNo, pieceSeconds), done);
+}

@@ -1,0 +1,135 @@
+#include "ui/toolkit/dialogs.h"
+
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/theme.h"
+
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QCoroSignal>
+
+namespace {
+
+// Hands on the dialog's result once; a dialog destroyed without finishing (its parent page
+// went away) counts as rejected, so the waiting code always goes on.
+class DialogOutcome : public QObject {
+    Q_OBJECT
+public:
+    explicit DialogOutcome(QDialog* dialog)
+    {
+        connect(dialog, &QDialog::finished, this, &DialogOutcome::_settle);
+        connect(dialog, &QObject::destroyed, this, [this] { _settle(QDialog::Rejected); });
+    }
+
+signals:
+    void settled(int result);
+
+private:
+    void _settle(int result)
+    {
+        if (!_done) {
+            _done = true;
+            emit settled(result);
+        }
+    }
+
+    bool _done = false;
+};
+
+// Puts a popup dialog in the middle of its parent's window each time it is shown.
+class CentreOverParentWindow : public QObject {
+public:
+    explicit CentreOverParentWindow(QDialog* dialog)
+        : QObject(dialog)
+        , _dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _dialog && event->type() == QEvent::Show && _dialog->parentWidget()) {
+            const QWidget* window = _dialog->parentWidget()->window();
+            const QPoint centre = window->mapToGlobal(window->rect().center());
+            _dialog->adjustSize();
+            _dialog->move(centre - _dialog->rect().center());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog* _dialog;
+};
+
+} // namespace
+
+QCoro::Task<int> awaitDialog(QDialog* dialog)
+{
+    QPointer<QDialog> guard(dialog);
+    dialog->setWindowModality(Qt::WindowModal);
+    DialogOutcome outcome(dialog);
+    dialog->open();
+    const int result = co_await qCoro(&outcome, &DialogOutcome::settled);
+    // Not deleted on close: the signal resumes us through a queued call, after a delete-on-close
+    // would already have run, and the caller still reads the dialog's fields.
+    if (guard) {
+        guard->deleteLater();
+    }
+    co_return result;
+}
+
+QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body, QString cancelText,
+                                    QString confirmText, ConfirmStyle style)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("confirmDialog"));
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog);
+    if (!title.isEmpty()) {
+        layout->addWidget(dialogHeading(dialog, title));
+    }
+    auto* text = new PlainTextLabel(dialog);
+    text->setText(body);
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(dialog);
+    auto* cancel = buttons->addButton(cancelText, QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* confirm = buttons->addButton(confirmText, QDialogButtonBox::AcceptRole);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    if (style == ConfirmStyle::destructive) {
+        confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                              " border-radius: 8px; padding: 8px 16px; }")
+                                   .arg(ThemeColor::danger.name()));
+    }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    const int result = co_await awaitDialog(dialog);
+    co_return result == QDialog::Accepted;
+}
+
+PlainTextLabel* dialogHeading(QWidget* dialog, const QString& title)
+{
+    auto* heading = new PlainTextLabel(dialog);
+    heading->setObjectName(QStringLiteral("dialogHeading"));
+    heading->setWordWrap(false);
+    heading->setText(title);
+    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    return heading;
+}
+
+void closeOnClickOutside(QDialog* dialog)
+{
+    // A popup closes itself on a click outside it; being frameless, it draws its own edge.
+    dialog->setWindowFlags(Qt::Popup);
+    dialog->setStyleSheet(dialog->styleSheet()
+                          + QStringLiteral("QDialog { background: %1; border: 1px solid %2; }")
+                                .arg(ThemeColor::cardFill.name(), ThemeColor::cardOutline.name()));
+    new CentreOverParentWindow(dialog);
+}
+
+#include "dialogs.moc"

@@ -1,0 +1,97 @@
+#include "ui/toolkit/snack_bar.h"
+
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+const char* kObjectName = "tovraSnackBar";
+}
+
+SnackBar* SnackBar::show(QWidget* anchor, const QString& message, const QString& actionText,
+                         std::function<void()> action)
+{
+    if (!anchor) {
+        return nullptr;
+    }
+    QWidget* host = anchor->window();
+    for (auto* old : host->findChildren<SnackBar*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->deleteLater();
+    }
+    auto* bar = new SnackBar(host, message, actionText, std::move(action));
+    bar->QWidget::show();
+    bar->raise();
+    return bar;
+}
+
+QString SnackBar::visibleText(const QWidget* anchor)
+{
+    if (!anchor) {
+        return {};
+    }
+    for (auto* bar :
+         anchor->window()->findChildren<SnackBar*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly)) {
+        if (bar->isVisible()) {
+            if (auto* label = bar->findChild<QLabel*>()) {
+                return label->text();
+            }
+        }
+    }
+    return {};
+}
+
+SnackBar::SnackBar(QWidget* host, const QString& message, const QString& actionText, std::function<void()> action)
+    : QWidget(host)
+{
+    setObjectName(QString::fromLatin1(kObjectName));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#tovraSnackBar { background: %1; border-radius: 4px; }"
+                                 "#tovraSnackBar QLabel { color: white; font-size: 14px; }"
+                                 "#tovraSnackBar QPushButton { color: %2; background: transparent; border: none;"
+                                 " font-weight: bold; }")
+                      .arg(ThemeColor::snackBarFill.name(), ThemeColor::snackBarAction.name()));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 8, 12);
+    auto* label = new PlainTextLabel(this);
+    label->setText(message);
+    layout->addWidget(label, 1);
+    if (!actionText.isEmpty()) {
+        auto* button = new QPushButton(actionText, this);
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            if (action) {
+                action();
+            }
+            hide();
+            deleteLater();
+        });
+        layout->addWidget(button);
+    }
+    host->installEventFilter(this);
+    _place();
+    QTimer::singleShot(kDisplayMs, this, [this] {
+        hide();
+        deleteLater();
+    });
+}
+
+bool SnackBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        _place();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SnackBar::_place()
+{
+    QWidget* host = parentWidget();
+    const int width = qMin(host->width() - 24, 640);
+    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+    setGeometry((host->width() - width) / 2, host->height() - height - 16, width, height);
+}

@@ -1,0 +1,127 @@
+#include "core/admin/occupancy_clear_pass.h"
+#include "core/base/clock.h"
+#include "core/l10n/app_text.h"
+#include "support/await.h"
+#include "support/server_scene.h"
+#include "support/test_registry.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+const QString kPath = QStringLiteral("/api/machine_occupancy_manage_api.php");
+
+OccupancyActiveItem item(const char* workType, long long runId, const char* runTable)
+{
+    OccupancyActiveItem entry;
+    entry.workType = QLatin1String(workType);
+    entry.runId = runId;
+    entry.runTable = QLatin1String(runTable);
+    entry.clearable = true;
+    return entry;
+}
+
+} // namespace
+
+class OccupancyClearPassTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { AppText::clear(); }
+
+    void keysKeepRunTablesApart()
+    {
+        QCOMPARE(occupancyItemKey(item("setup", 17, "setup_runs")), QStringLiteral("setup:17:setup_runs"));
+        QVERIFY(occupancyItemKey(item("setup", 17, "setup_runs"))
+                != occupancyItemKey(item("setup", 17, "sample_runs")));
+    }
+
+    void workLabels_data()
+    {
+        QTest::addColumn<QString>("workType");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("setup") << "setup"
+                               << "架機";
+        QTest::newRow("sample") << "sample"
+                                << "打樣進行中";
+        QTest::newRow("production") << "production"
+                                    << "生產作業";
+        QTest::newRow("fault") << "fault"
+                               << "機台故障";
+        QTest::newRow("unknown") << "rework"
+                                 << "rework";
+    }
+    void workLabels()
+    {
+        QFETCH(QString, workType);
+        QFETCH(QString, label);
+        QCOMPARE(occupancyWorkLabel(workType), label);
+    }
+
+    void requestIdCarriesTypeRunAndClockMicroseconds()
+    {
+        using namespace std::chrono;
+        Clock::install(std::make_unique<FixedClock>(system_clock::time_point(microseconds(1765700000123456LL))));
+        QCOMPARE(occupancyClearRequestId(item("fault", 9, "machine_faults")),
+                 QStringLiteral("occ_clear_fault_9_1765700000123456"));
+        Clock::install(nullptr);
+    }
+
+    void clearsOneAfterAnotherAndGoesOnAfterARefusal()
+    {
+        ServerScene scene;
+        QElapsedTimer timer;
+        timer.start();
+        QList<qint64> arrivals;
+        scene.server.on("POST", kPath, [&](const FakeServer::Request& request) {
+            const Json body = Json::parse(request.body.toStdString());
+            arrivals.append(timer.elapsed());
+            if (body["run_id"] == 2) {
+                return FakeServer::Response::json(R"({"success":false,"message_key":"occupancy_run_not_active"})", 409);
+            }
+            FakeServer::Response ok = FakeServer::Response::json(R"({"success":true})");
+            ok.delayMs = 150;
+            return ok;
+        });
+        const MachineOccupancyManageApi api(QStringLiteral("PHPSESSID=abc"), QStringLiteral("zh-TW"));
+        const OccupancyClearOutcome outcome = awaitTask(runOccupancyClearPass(
+            api, {item("setup", 1, "setup_runs"), item("production", 2, "production_runs"), item("fault", 3, "faults")},
+            QStringLiteral("管理者清除")));
+        QCOMPARE(outcome.cleared, 2);
+        QCOMPARE(outcome.lastError, QStringLiteral("occupancy_run_not_active"));
+        // Each request waits for the answer before it, which takes 150 ms for the first.
+        QCOMPARE(arrivals.size(), 3);
+        QVERIFY2(arrivals[1] - arrivals[0] >= 140, qPrintable(QString::number(arrivals[1] - arrivals[0])));
+
+        const auto requests = scene.server.requestsTo(kPath);
+        QCOMPARE(requests.size(), 3);
+        QSet<QString> ids;
+        const QRegularExpression idForm(QStringLiteral("^occ_clear_(setup_1|production_2|fault_3)_\\d{16}$"));
+        for (const FakeServer::Request& request : requests) {
+            const Json body = Json::parse(request.body.toStdString());
+            QCOMPARE(QString::fromStdString(body["clear_reason"].get<std::string>()), QStringLiteral("管理者清除"));
+            QVERIFY(!body.contains("run_table"));
+            const QString id = QString::fromStdString(body["request_id"].get<std::string>());
+            QVERIFY2(idForm.match(id).hasMatch(), qPrintable(id));
+            ids.insert(id);
+        }
+        QCOMPARE(ids.size(), 3);
+    }
+
+    void aFailureWithoutKeyIsTheGenericText()
+    {
+        ServerScene scene;
+        scene.server.on("POST", kPath, FakeServer::Response::text("<html>busy</html>", 502));
+        const MachineOccupancyManageApi api(QStringLiteral("PHPSESSID=abc"), QStringLiteral("zh-TW"));
+        const OccupancyClearOutcome outcome =
+            awaitTask(runOccupancyClearPass(api, {item("setup", 1, "setup_runs")}, QStringLiteral("r")));
+        QCOMPARE(outcome.cleared, 0);
+        QCOMPARE(outcome.lastError, appText("occupancy_clear_failed"));
+    }
+};
+
+TOVRA_TEST(OccupancyClearPassTest)
+#include "occupancy_clear_pass_test.moc"

@@ -1,0 +1,93 @@
+#include "core/base/worker.h"
+#include "support/await.h"
+#include "support/test_registry.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace {
+
+// Counts its living copies, so a value destroyed once too often shows.
+struct Counted {
+    static inline std::atomic<int> living{0};
+    explicit Counted(int value)
+        : value(value)
+    {
+        ++living;
+    }
+    Counted(const Counted& other)
+        : value(other.value)
+    {
+        ++living;
+    }
+    ~Counted() { --living; }
+    int value;
+};
+
+QThread* uiThread()
+{
+    return QCoreApplication::instance()->thread();
+}
+
+QCoro::Task<int> doubledOnWorker(Counted counted, QThread** ranOn, QThread** resumedOn)
+{
+    const int doubled = co_await onWorker(
+        [](Counted value, QThread** thread) {
+            *thread = QThread::currentThread();
+            return value.value * 2;
+        },
+        counted, ranOn);
+    *resumedOn = QThread::currentThread();
+    co_return doubled;
+}
+
+} // namespace
+
+class WorkerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void resultComesBackToTheCallersThread()
+    {
+        QThread* ranOn = nullptr;
+        QThread* resumedOn = nullptr;
+        {
+            const Counted counted(21);
+            QCOMPARE(awaitTask(doubledOnWorker(counted, &ranOn, &resumedOn)), 42);
+            // Every copy the work was given is gone again, none twice. The pool drops its copy
+            // after it has handed over the result, so the caller may resume first.
+            QTRY_COMPARE(Counted::living.load(), 1);
+        }
+        QCOMPARE(Counted::living.load(), 0);
+        QVERIFY(ranOn != nullptr);
+        QVERIFY(ranOn != uiThread());
+        QCOMPARE(resumedOn, uiThread());
+    }
+
+    // What the work throws reaches the awaiting caller as it was thrown, also from void work.
+    void failureIsRethrownToTheCaller()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 awaitTask(onWorker([]() -> int { throw std::invalid_argument("bad input"); })));
+        try {
+            awaitTask(onWorker([](const QString& page) { throw std::out_of_range(page.toStdString()); },
+                               QStringLiteral("no such page")));
+            QFAIL("nothing thrown");
+        } catch (const std::out_of_range& error) {
+            QCOMPARE(QByteArray(error.what()), QByteArray("no such page"));
+        }
+    }
+
+    void workThatReturnsNothingCompletes()
+    {
+        bool ran = false;
+        awaitTask(onWorker([](bool* flag) { *flag = true; }, &ran));
+        QVERIFY(ran);
+    }
+};
+
+TOVRA_TEST(WorkerTest)
+#include "worker_test.moc"

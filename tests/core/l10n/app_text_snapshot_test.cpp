@@ -1,0 +1,44 @@
+#include "core/l10n/app_text.h"
+#include "core/l10n/app_text_snapshot.h"
+#include "core/machines/machine_catalog.h"
+#include "support/await.h"
+#include "support/fake_server.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+// A frozen copy of the texts for work off the UI thread.
+class AppTextSnapshotTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { AppText::clear(); }
+
+    void keepsTheTextsItWasTaken()
+    {
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        server.on("POST", QStringLiteral("/api/language_api.php"),
+                  FakeServer::Response::json(
+                      R"({"status":"ok","translations":{"stats_ng":"NG list","machine_M9":"Big lathe"}})"));
+        QVERIFY(
+            awaitTask(AppText::load(QStringLiteral("vi"), {QStringLiteral("stats_ng"), QStringLiteral("machine_M9")})));
+        const AppTextSnapshot snapshot =
+            AppTextSnapshot::take({QStringLiteral("stats_ng"), QStringLiteral("machine_M9")});
+        AppText::clear();
+        QCOMPARE(appText(QStringLiteral("stats_ng")), QStringLiteral("stats_ng"));
+        QCOMPARE(snapshot.get(QStringLiteral("stats_ng")), QStringLiteral("NG list"));
+        QCOMPARE(snapshot.language(), QStringLiteral("vi"));
+        QCOMPARE(machineDisplayName(snapshot, QStringLiteral("M9")), QStringLiteral("Big lathe"));
+        QCOMPARE(machineDisplayName(QStringLiteral("M9")), QStringLiteral("M9"));
+    }
+
+    void otherKeysFollowTheBuiltInTable()
+    {
+        const AppTextSnapshot snapshot = AppTextSnapshot::take({});
+        QCOMPARE(snapshot.get(QStringLiteral("stats_block_total")), appText(QStringLiteral("stats_block_total")));
+        QCOMPARE(snapshot.get(QStringLiteral("no_such_key")), QStringLiteral("no_such_key"));
+    }
+};
+
+TOVRA_TEST(AppTextSnapshotTest)
+#include "app_text_snapshot_test.moc"

@@ -1,0 +1,160 @@
+#include "core/platform/camera_frame_analyser.h"
+#include "support/camera_frames.h"
+#include "support/test_registry.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// Counts the decodes a decoder runs and how many ran at once; each takes `durationMs`.
+struct DecodeCounter {
+    std::atomic<int> started = 0;
+    std::atomic<int> running = 0;
+    std::atomic<int> mostAtOnce = 0;
+    std::atomic<bool> offTheCallersThread = true;
+
+    CameraFrameAnalyser::Decoder decoder(int durationMs, QThread* callersThread)
+    {
+        return [this, durationMs, callersThread](const QImage& frame) {
+            if (QThread::currentThread() == callersThread) {
+                offTheCallersThread = false;
+            }
+            ++started;
+            const int now = ++running;
+            int most = mostAtOnce;
+            while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
+            }
+            QThread::msleep(durationMs);
+            --running;
+            return QList<DetectedBarcode>{DetectedBarcode{QString::number(frame.width()), std::nullopt}};
+        };
+    }
+};
+
+QImage plainFrame(int width = 320)
+{
+    QImage frame(width, 240, QImage::Format_RGB32);
+    frame.fill(Qt::gray);
+    return frame;
+}
+
+} // namespace
+
+class CameraFrameAnalyserTest : public QObject {
+    Q_OBJECT
+private slots:
+    void thirtyFramesAtOnceStartOneDecode()
+    {
+        auto counter = std::make_shared<DecodeCounter>();
+        CameraFrameAnalyser analyser(counter->decoder(50, QThread::currentThread()));
+        QSignalSpy analysed(&analyser, &CameraFrameAnalyser::analysed);
+        int taken = 0;
+        for (int i = 0; i < 30; ++i) {
+            taken += analyser.offer(plainFrame(100 + i)) ? 1 : 0;
+        }
+        QCOMPARE(taken, 1);
+        QVERIFY(analysed.wait(2000));
+        QTest::qWait(150);
+        QCOMPARE(counter->started.load(), 1);
+        QCOMPARE(analysed.size(), 1);
+        // The first frame offered is the one analysed, and the result comes back here.
+        QCOMPARE(texts(analysed.first().first().value<QList<DetectedBarcode>>()), QStringList{QStringLiteral("100")});
+        QVERIFY(counter->offTheCallersThread);
+    }
+
+    // Frames arriving at a camera's pace while slow decodes run: never two at once, and the
+    // ones that arrive meanwhile are dropped rather than queued.
+    void framesDuringADecodeAreDropped()
+    {
+        auto counter = std::make_shared<DecodeCounter>();
+        CameraFrameAnalyser analyser(counter->decoder(150, QThread::currentThread()));
+        QSignalSpy analysed(&analyser, &CameraFrameAnalyser::analysed);
+        QElapsedTimer clock;
+        clock.start();
+        int offered = 0;
+        while (clock.elapsed() < 700) {
+            analyser.offer(plainFrame());
+            ++offered;
+            QTest::qWait(10);
+        }
+        QTRY_COMPARE(analysed.size(), counter->started.load());
+        QCOMPARE(counter->mostAtOnce.load(), 1);
+        QVERIFY(counter->started >= 2);
+        QVERIFY(counter->started <= 5);
+        QVERIFY(offered > 20);
+    }
+
+    // Fast decodes still run about ten a second, not at the camera's frame rate.
+    void fastDecodesAreLimitedToAboutTenASecond()
+    {
+        auto counter = std::make_shared<DecodeCounter>();
+        CameraFrameAnalyser analyser(counter->decoder(0, QThread::currentThread()));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000) {
+            analyser.offer(plainFrame());
+            QTest::qWait(5);
+        }
+        QVERIFY2(counter->started <= 11, qPrintable(QString::number(counter->started)));
+        QVERIFY(counter->started >= 2);
+    }
+
+    void nothingIsReportedAfterDispose()
+    {
+        auto counter = std::make_shared<DecodeCounter>();
+        CameraFrameAnalyser analyser(counter->decoder(100, QThread::currentThread()));
+        QSignalSpy analysed(&analyser, &CameraFrameAnalyser::analysed);
+        QVERIFY(analyser.offer(plainFrame()));
+        analyser.dispose();
+        QTRY_COMPARE(counter->started.load(), 1);
+        QTRY_COMPARE(counter->running.load(), 0);
+        QTest::qWait(150);
+        QVERIFY(!analyser.offer(plainFrame()));
+        QTest::qWait(150);
+        QCOMPARE(analysed.size(), 0);
+        QCOMPARE(counter->started.load(), 1);
+    }
+
+    // Deleting the analyser while a decode runs: the decode ends unseen, nothing crashes.
+    void deletedWhileDecoding()
+    {
+        auto counter = std::make_shared<DecodeCounter>();
+        auto analyser = std::make_unique<CameraFrameAnalyser>(counter->decoder(100, QThread::currentThread()));
+        QVERIFY(analyser->offer(plainFrame()));
+        QTRY_COMPARE(counter->running.load(), 1);
+        analyser.reset();
+        QTRY_COMPARE(counter->running.load(), 0);
+        QTest::qWait(50);
+    }
+
+    void theRealDecoderReadsTheSessionsSymbologies()
+    {
+        CameraFrameAnalyser analyser(QList<BarcodeSymbology>{BarcodeSymbology::code128});
+        QSignalSpy analysed(&analyser, &CameraFrameAnalyser::analysed);
+        const QImage frame = renderCameraFrame(
+            QSize(1280, 720), {{ZXing::BarcodeFormat::Code128, "JC20261020-001", QPointF(640, 360), 4, 2}});
+        QVERIFY(analyser.offer(frame));
+        QVERIFY(analysed.wait(5000));
+        QCOMPARE(texts(analysed.first().first().value<QList<DetectedBarcode>>()),
+                 QStringList{QStringLiteral("JC20261020-001")});
+    }
+
+private:
+    static QStringList texts(const QList<DetectedBarcode>& barcodes)
+    {
+        QStringList result;
+        for (const DetectedBarcode& barcode : barcodes) {
+            result << barcode.rawValue.value_or(QString());
+        }
+        return result;
+    }
+};
+
+TOVRA_TEST(CameraFrameAnalyserTest)
+#include "camera_frame_analyser_test.moc"

@@ -1,0 +1,150 @@
+#include "core/base/clock.h"
+#include "core/production/overdue_lifecycle_hooks.h"
+#include "core/production/overdue_snooze_store.h"
+#include "core/production/production_reminder_refresh.h"
+#include "core/production/taipei_time.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+using namespace std::chrono;
+
+namespace {
+
+// A fixed clock at a UTC date-time for the test's lifetime.
+class ScopedUtcClock {
+public:
+    explicit ScopedUtcClock(const QDateTime& at)
+    {
+        Clock::install(std::make_unique<FixedClock>(system_clock::time_point(milliseconds(at.toMSecsSinceEpoch()))));
+    }
+    ~ScopedUtcClock() { Clock::install(nullptr); }
+};
+
+QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
+} // namespace
+
+// The change signal, the snooze store and the Taiwan wall clock.
+class ReminderSignalAndTaipeiTimeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { OverdueSnoozeStore::clearUser(QString()); }
+
+    void notifyCallsListenersInOrder()
+    {
+        QStringList calls;
+        const long long before = ProductionReminderRefresh::version();
+        const int first = ProductionReminderRefresh::addListener(
+            [&calls] { calls << QStringLiteral("first:%1").arg(ProductionReminderRefresh::version()); });
+        const int second = ProductionReminderRefresh::addListener([&calls] { calls << QStringLiteral("second"); });
+        ProductionReminderRefresh::notify(42);
+        QCOMPARE(ProductionReminderRefresh::lastRunId(), std::optional<long long>(42));
+        ProductionReminderRefresh::notify();
+        QVERIFY(!ProductionReminderRefresh::lastRunId());
+        QCOMPARE(ProductionReminderRefresh::version(), before + 2);
+        QCOMPARE(calls,
+                 (QStringList{QStringLiteral("first:%1").arg(before + 1), "second",
+                              QStringLiteral("first:%1").arg(before + 2), "second"}));
+        ProductionReminderRefresh::removeListener(first);
+        ProductionReminderRefresh::notify();
+        QCOMPARE(calls.last(), QStringLiteral("second"));
+        QCOMPARE(calls.size(), 5);
+        ProductionReminderRefresh::removeListener(second);
+    }
+
+    void clearUserKeepsOtherUsers()
+    {
+        ScopedUtcClock clock(utc(2026, 3, 1, 0, 0));
+        const QDateTime later = utc(2026, 3, 1, 1, 0);
+        OverdueSnoozeStore::setUntil(QStringLiteral("E01"), 1, later);
+        OverdueSnoozeStore::setUntil(QStringLiteral("E01"), 2, later);
+        OverdueSnoozeStore::setUntil(QStringLiteral("E011"), 1, later);
+        OverdueSnoozeStore::clearUser(QStringLiteral("E01"));
+        QVERIFY(OverdueSnoozeStore::entriesForUser(QStringLiteral("E01")).isEmpty());
+        QCOMPARE(OverdueSnoozeStore::entriesForUser(QStringLiteral("E011")).keys(), QList<long long>{1});
+        QCOMPARE(OverdueSnoozeStore::key(QStringLiteral("E011"), 1), QStringLiteral("E011:1"));
+    }
+
+    void endedSnoozes()
+    {
+        const QDateTime now = utc(2026, 3, 1, 0, 0);
+        ScopedUtcClock clock(now);
+        OverdueSnoozeStore::setUntil(QStringLiteral("E01"), 5, now.addSecs(-1));
+        QVERIFY(OverdueSnoozeStore::entriesForUser(QStringLiteral("E01")).isEmpty());
+        QVERIFY(!OverdueSnoozeStore::getUntil(QStringLiteral("E01"), 5));
+        // getUntil removed it: set again to a later end and it is the only one there.
+        OverdueSnoozeStore::setUntil(QStringLiteral("E01"), 6, now);
+        QCOMPARE(*OverdueSnoozeStore::getUntil(QStringLiteral("E01"), 6), now);
+        QCOMPARE(OverdueSnoozeStore::entriesForUser(QStringLiteral("E01")).keys(), QList<long long>{6});
+    }
+
+    void setUntilNeedsUserAndRun()
+    {
+        ScopedUtcClock clock(utc(2026, 3, 1, 0, 0));
+        const QDateTime later = utc(2026, 3, 2, 0, 0);
+        OverdueSnoozeStore::setUntil(QString(), 5, later);
+        OverdueSnoozeStore::setUntil(QStringLiteral("E01"), 0, later);
+        QVERIFY(!OverdueSnoozeStore::getUntil(QString(), 5));
+        QVERIFY(OverdueSnoozeStore::entriesForUser(QStringLiteral("E01")).isEmpty());
+        QVERIFY(OverdueSnoozeStore::entriesForUser(QString()).isEmpty());
+    }
+
+    void lifecycleHooks()
+    {
+        const OverdueLifecycleHooks hooks = createOverdueLifecycleHooks();
+        QCOMPARE(hooks.mode, QStringLiteral("n/a"));
+        QVERIFY(hooks.detail.isEmpty());
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("instant"); // invalid: none
+        QTest::newRow("T and seconds") << "2026-03-01T08:00:30" << utc(2026, 3, 1, 0, 0, 30);
+        QTest::newRow("blanks before, text after") << "  2026-03-01 08:00 Taipei" << utc(2026, 3, 1, 0, 0);
+        QTest::newRow("date only") << "2026-03-01" << QDateTime();
+        QTest::newRow("empty") << "  " << QDateTime();
+        QTest::newRow("month 13") << "2026-13-01 08:00" << utc(2027, 1, 1, 0, 0);
+        QTest::newRow("minute 60") << "2026-03-01 08:60" << utc(2026, 3, 1, 1, 0);
+        QTest::newRow("February 30") << "2026-02-30 08:00" << utc(2026, 3, 2, 0, 0);
+        QTest::newRow("early hours fall on the day before") << "2026-03-01 03:00" << utc(2026, 2, 28, 19, 0);
+        QTest::newRow("full-width digits") << QStringLiteral(u"２０２６-03-01 08:00") << QDateTime();
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral(u"٢٠٢٦-03-01 08:00") << QDateTime();
+        QTest::newRow("one-digit month") << "2026-3-01 08:00" << QDateTime();
+    }
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, instant);
+        const std::optional<QDateTime> parsed = parseTaipeiDateTime(text);
+        QCOMPARE(parsed.has_value(), instant.isValid());
+        if (parsed) {
+            QCOMPARE(parsed->toMSecsSinceEpoch(), instant.toMSecsSinceEpoch());
+        }
+    }
+
+    void expectedEndReached()
+    {
+        const QString end = QStringLiteral("2026-03-01 08:00");
+        {
+            ScopedUtcClock clock(utc(2026, 2, 28, 23, 59, 59));
+            QVERIFY(!isExpectedEndReachedTaipei(end));
+        }
+        {
+            ScopedUtcClock clock(utc(2026, 3, 1, 0, 0));
+            QVERIFY(isExpectedEndReachedTaipei(end));
+            QVERIFY(!isExpectedEndReachedTaipei(QStringLiteral("soon")));
+            const QDateTime taipei = taipeiWallClockNow();
+            QCOMPARE(taipei.timeSpec(), Qt::UTC);
+            QCOMPARE(taipei.time(), QTime(8, 0));
+            QCOMPARE(taipei.date(), QDate(2026, 3, 1));
+        }
+    }
+};
+
+TOVRA_TEST(ReminderSignalAndTaipeiTimeTest)
+#include "reminder_signal_and_taipei_time_test.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/l10n/app_text.h"
+#include "support/server_scene.h"
+#include "ui/toolkit/navigator.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+// A navigator window with a plain first route, talking to a scripted server that answers the
+// translation endpoint (so that a page's text load succeeds).
+struct PageScene : ServerScene {
+    Navigator navigator;
+
+    explicit PageScene(QSize size = QSize(1280, 720))
+    {
+        AppText::clear();
+        Navigator::setAnimationsEnabled(false);
+        setAppNavigator(&navigator);
+        server.on("", QStringLiteral("/api/language_api.php"),
+                  FakeServer::Response::json(R"({"status":"ok","translations":{"job_not_found":"找不到製令"}})"));
+        navigator.setRoot(new QWidget);
+        navigator.resize(size);
+        navigator.show();
+        QCoreApplication::processEvents();
+    }
+    ~PageScene()
+    {
+        // A derived scene's members are gone by now; its routes must not answer from them.
+        server.forgetRoutes();
+        settleRequests();
+        setAppNavigator(nullptr);
+    }
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/l10n/app_text.h"
+#include "support/fake_server.h"
+#include "support/server_scene.h"
+#include "ui/toolkit/navigator.h"
+#include "ui/toolkit/theme.h"
+
+#include "dev_server.h"
+
+#include <QApplication>
+#include <QSize>
+#include <QUrl>
+
+// The stand-in server in this process with the client pointed at it, and a themed navigator
+// window with a plain first route: seeded screens drawn for a person to look at.
+struct StandInScene {
+    devserver::DevServer standIn;
+    const int port = standIn.start(0);
+    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port))};
+    Navigator navigator;
+
+    explicit StandInScene(QSize size)
+    {
+        applyTovraTheme(*qApp);
+        AppText::clear();
+        Navigator::setAnimationsEnabled(false);
+        navigator.setRoot(new QWidget);
+        navigator.resize(size);
+        navigator.show();
+    }
+    // The screens' requests are answered before the server goes: a coroutine left awaiting a
+    // reply when the test process ends is never resumed or freed.
+    ~StandInScene()
+    {
+        ServerScene::settleRequests();
+        standIn.stop();
+    }
+};

@@ -1,0 +1,404 @@
+#include "core/admin/employee_qr_label_printer.h"
+#include "support/test_registry.h"
+#include "support/time_limits.h"
+#include "support_ui/ng_page_support.h"
+#include "support_ui/visible_dialog.h"
+#include "ui/admin/employee_edit_page.h"
+#include "ui/admin/permission_tree_view.h"
+#include "ui/jobs/work_order_list_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+class EmployeeEditPageProbe {
+public:
+    static bool ready(EmployeeEditPage* page) { return page && !page->_loading; }
+    static bool busy(EmployeeEditPage* page) { return page->_busy; }
+};
+
+namespace {
+
+const QString kPath = QStringLiteral("/api/employees_api.php");
+
+QByteArray detailReply(const QByteArray& employeeFields, const QByteArray& extra = R"(,"current_user_id":1)")
+{
+    return R"({"status":"ok","success":true,"employee":{"employee_name":"阿明","employee_code":"W001",)"
+           R"("label_organization":"  Tovra  ","job_title":"作業員","role":"worker","is_active":true)"
+        + employeeFields + "}" + extra + "}";
+}
+
+// Records what would be printed instead of opening a print dialog.
+struct RecordingBadgePrinter final : EmployeeQrLabelPrinter {
+    QList<EmployeeQrLabel>* printed;
+    explicit RecordingBadgePrinter(QList<EmployeeQrLabel>* into)
+        : printed(into)
+    {
+    }
+    QCoro::Task<void> print(EmployeeQrLabel label) override
+    {
+        printed->append(label);
+        co_return;
+    }
+};
+
+struct EditScene : PageScene {
+    EmployeeEditPage* page = nullptr;
+    QList<EmployeeQrLabel> printed;
+
+    EditScene() { EmployeeQrLabelPrinter::install(std::make_unique<RecordingBadgePrinter>(&printed)); }
+    ~EditScene() { EmployeeQrLabelPrinter::install(nullptr); }
+
+    void open(long long id, bool permissionsMode = false, QString role = QStringLiteral("admin"),
+              QStringList permissions = {})
+    {
+        Session session;
+        session.role = role;
+        session.permissions = permissions;
+        session.cookie = QStringLiteral("PHPSESSID=edit");
+        page = new EmployeeEditPage(session, id, permissionsMode);
+        navigator.pushDetached(page);
+        QVERIFY(QTest::qWaitFor([this] { return EmployeeEditPageProbe::ready(page); }, 5000));
+        QCoreApplication::processEvents();
+    }
+    // Answers the detail read and every action by name.
+    void answer(const QByteArray& detail, QMap<QString, FakeServer::Response> actions = {})
+    {
+        server.on("", kPath, [detail, actions](const FakeServer::Request& request) {
+            if (request.method == "GET") {
+                return FakeServer::Response::json(detail);
+            }
+            const QString action = QString::fromStdString(Json::parse(request.body.toStdString()).value("action", ""));
+            return actions.value(action, FakeServer::Response::json(R"({"success":true})"));
+        });
+    }
+    QList<FakeServer::Request> posts() const
+    {
+        QList<FakeServer::Request> out;
+        for (const FakeServer::Request& request : server.requestsTo(kPath)) {
+            if (request.method == "POST") {
+                out << request;
+            }
+        }
+        return out;
+    }
+    QLineEdit* field(const char* name) const { return page->findChild<QLineEdit*>(QLatin1String(name)); }
+    QPushButton* button(const char* key) const
+    {
+        const auto shown = shownNamed<QPushButton>(page, QLatin1String(key) + QStringLiteral("Button"));
+        return shown.isEmpty() ? nullptr : shown.first();
+    }
+    QStringList actionButtons() const
+    {
+        QStringList out;
+        for (QPushButton* button : page->findChildren<QPushButton*>()) {
+            if (button->property("employeeAction").toBool() && button->isVisibleTo(page)) {
+                out << button->objectName();
+            }
+        }
+        return out;
+    }
+    QString snack() const { return SnackBar::visibleText(&navigator); }
+    bool idle() const
+    {
+        return QTest::qWaitFor([this] { return !EmployeeEditPageProbe::busy(page); }, 5000);
+    }
+};
+
+QStringList bodyKeys(const QByteArray& body)
+{
+    const Json object = Json::parse(body.toStdString());
+    QStringList keys;
+    for (const auto& [key, value] : object.items()) {
+        keys << QString::fromStdString(key);
+    }
+    return keys;
+}
+
+} // namespace
+
+class EmployeeEditPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void creatingSendsNothingFirstAndPostsTheFormInOrder()
+    {
+        EditScene scene;
+        scene.answer("{}",
+                     {{"create", FakeServer::Response::json(R"({"success":true,"message_key":"employee_created"})")}});
+        scene.open(0);
+        QVERIFY(scene.server.requestsTo(kPath).isEmpty());
+        QCOMPARE(scene.page->findChild<QComboBox*>(QStringLiteral("employeeRoleChoice"))->currentData().toString(),
+                 QStringLiteral("worker"));
+        QCOMPARE(scene.page->findChild<QComboBox*>(QStringLiteral("employeeLanguageChoice"))->currentData().toString(),
+                 QStringLiteral("zh-TW"));
+        QVERIFY(!scene.button("reset_password") && !scene.button("generate_login_qr"));
+        QVERIFY(!scene.button("deactivate_employee"));
+
+        scene.field("employee_name_field")->setText(QStringLiteral(" 新人 "));
+        scene.field("employee_code_field")->setText(QStringLiteral("W100 "));
+        scene.field("employee_password_field")->setText(QStringLiteral("12345"));
+        scene.page->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        QCOMPARE(scene.snack(), appText("password_min_length"));
+        QVERIFY(scene.posts().isEmpty());
+
+        scene.field("employee_password_field")->setText(QStringLiteral("      "));
+        // A second click while the first request runs sends nothing.
+        scene.page->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        scene.page->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        QTRY_COMPARE(scene.navigator.depth(), 1);
+        QCOMPARE(scene.posts().size(), 1);
+        const QByteArray body = scene.posts().first().body;
+        QCOMPARE(bodyKeys(body),
+                 (QStringList{"action", "employee_name", "employee_code", "label_organization", "job_title", "role",
+                              "password", "language"}));
+        QVERIFY(body.contains(R"("employee_name":"新人","employee_code":"W100")"));
+        QVERIFY(body.contains(R"("password":"      ")"));
+        QCOMPARE(scene.snack(), appText("employee_created"));
+    }
+
+    void aRefusedCreateKeepsTheForm()
+    {
+        EditScene scene;
+        scene.answer(
+            "{}",
+            {{"create",
+              FakeServer::Response::json(R"({"success":false,"message_key":"employee_code_already_exists"})", 409)}});
+        scene.open(0);
+        scene.field("employee_code_field")->setText(QStringLiteral("A001"));
+        scene.field("employee_password_field")->setText(QStringLiteral("secret1"));
+        scene.page->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        QTRY_COMPARE(scene.snack(), appText("employee_code_already_exists"));
+        QVERIFY(scene.idle());
+        QCOMPARE(scene.navigator.depth(), 2);
+        QCOMPARE(scene.field("employee_code_field")->text(), QStringLiteral("A001"));
+        QVERIFY(scene.page->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
+    }
+
+    void editingReadsTheDetailAndUpdatesWithANumericId()
+    {
+        EditScene scene;
+        scene.answer(detailReply(R"(,"qr_status":"created","permissions":[])"));
+        scene.open(4);
+        const auto reads = scene.server.requestsTo(kPath);
+        QCOMPARE(reads.first().rawQuery, QByteArray("id=4"));
+        QCOMPARE(reads.first().header("Cookie"), QByteArray("PHPSESSID=edit"));
+        QCOMPARE(scene.field("employee_label_organization_field")->text(), QStringLiteral("Tovra"));
+        QCOMPARE(scene.actionButtons(),
+                 (QStringList{"saveButton", "reset_passwordButton", "view_login_qrButton", "print_login_qrButton",
+                              "regenerate_login_qrButton", "revoke_login_qrButton", "deactivate_employeeButton"}));
+        scene.page->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        QTRY_COMPARE(scene.navigator.depth(), 1);
+        const QByteArray body = scene.posts().first().body;
+        QCOMPARE(bodyKeys(body),
+                 (QStringList{"action", "employee_name", "employee_code", "label_organization", "job_title", "role",
+                              "employee_id"}));
+        QVERIFY(body.endsWith(R"("role":"worker","employee_id":4})"));
+        QVERIFY(!body.contains("\"lang\""));
+    }
+
+    void detailFailures_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("status not ok") << QByteArray(R"({"status":"x","success":true,"employee":{}})") << 0
+                                       << "employee_not_found";
+        QTest::newRow("named refusal") << QByteArray(R"({"success":false,"message_key":"employees_no_permission"})")
+                                       << 0 << "employees_no_permission";
+        QTest::newRow("employee not an object")
+            << QByteArray(R"({"status":"ok","success":true,"employee":[1]})") << 0 << "nas_connection_failed";
+        QTest::newRow("permission not a text")
+            << detailReply(R"(,"permissions":["field_work",3])") << 0 << "nas_connection_failed";
+        QTest::newRow("time-out") << detailReply("") << 60000 << "nas_connection_failed";
+    }
+    void detailFailures()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, delayMs);
+        QFETCH(QString, error);
+        EditScene scene;
+        ScopedTimeLimitDivisor divisor;
+        FakeServer::Response reply = FakeServer::Response::json(body);
+        reply.delayMs = delayMs;
+        scene.server.on("GET", kPath, reply);
+        scene.open(4);
+        QCOMPARE(shownTexts(scene.page, QStringLiteral("loadError")), QStringList{appText(error)});
+        QCOMPARE(scene.server.requestsTo(kPath).size(), 1);
+        QVERIFY(scene.actionButtons().isEmpty());
+    }
+
+    void ownAccountCannotBeDeactivated()
+    {
+        EditScene scene;
+        scene.answer(detailReply(R"(,"id":1)", R"(,"current_user_id":"4")"));
+        scene.open(4);
+        QCOMPARE(shownNamed(scene.page, QStringLiteral("cannotDeactivateSelf")).size(), 1);
+        QVERIFY(!scene.button("deactivate_employee") && !scene.button("delete_employee"));
+    }
+
+    void withoutTheUsersIdEveryAccountOffersItsStateButtons()
+    {
+        EditScene other;
+        other.answer(detailReply(R"(,"is_active":false,"qr_status":"revoked")", ""));
+        other.open(4);
+        QCOMPARE(other.actionButtons(),
+                 (QStringList{"saveButton", "reset_passwordButton", "regenerate_login_qrButton",
+                              "activate_employeeButton", "delete_employeeButton"}));
+    }
+
+    void deletingAsksThenCloses()
+    {
+        EditScene scene;
+        scene.answer(
+            detailReply(R"(,"is_active":false)"),
+            {{"delete_employee", FakeServer::Response::json(R"({"success":true,"message_key":"employee_deleted"})")}});
+        scene.open(4);
+        scene.button("delete_employee")->click();
+        QVERIFY(answerConfirmDialog(false));
+        QVERIFY(scene.idle());
+        QVERIFY(scene.posts().isEmpty());
+        scene.button("delete_employee")->click();
+        QVERIFY(answerConfirmDialog(true));
+        QTRY_COMPARE(scene.navigator.depth(), 1);
+        QCOMPARE(scene.posts().first().body, QByteArray(R"({"action":"delete_employee","employee_id":4})"));
+    }
+
+    void qrFailuresAddAPlainCode_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("snake case code") << QByteArray(
+            R"({"success":false,"message_key":"qr_generate_failed","error_code":" qr_inactive_account "})")
+                                         << "qr_generate_failed（qr_inactive_account）";
+        QTest::newRow("capitals dropped")
+            << QByteArray(R"({"success":false,"error_code":"QR_INACTIVE"})") << "employee_update_failed";
+        QTest::newRow("blank dropped") << QByteArray(R"({"success":false,"error_code":"a b"})")
+                                       << "employee_update_failed";
+    }
+    void qrFailuresAddAPlainCode()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, message);
+        EditScene scene;
+        scene.answer(detailReply(R"(,"qr_status":"none")"), {{"generate_qr", FakeServer::Response::json(reply, 409)}});
+        scene.open(4);
+        scene.button("generate_login_qr")->click();
+        QVERIFY(scene.idle());
+        const QString key = message.section(QStringLiteral("（"), 0, 0);
+        QCOMPARE(scene.snack(), appText(key) + message.mid(key.size()));
+    }
+
+    void issuingShowsTheQrAndKeepsNoPayload()
+    {
+        EditScene scene;
+        const QByteArray payload = "TOVRAQR1:" + QByteArray(43, 'a');
+        scene.answer(detailReply(R"(,"qr_status":"none")"),
+                     {{"generate_qr",
+                       FakeServer::Response::json(QByteArray("{\"success\":true,\"qr_payload\":\"") + payload + "\"}")},
+                      {"revoke_qr", FakeServer::Response::json(R"({"success":true,"message_key":"qr_revoked"})")}});
+        scene.open(4);
+        scene.button("generate_login_qr")->click();
+        QDialog* dialog = visibleDialog(scene.page, "employeeQrDialog");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QWidget*>(QStringLiteral("employeeQrBox"))->size(), QSize(220, 220));
+        dialog->reject();
+        QVERIFY(scene.idle());
+        QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("qrStatusLine")),
+                     QStringList{appText("qr_login_management") + "：" + appText("qr_created")});
+        // Revoking asks nothing and falls back to "revoked".
+        scene.button("revoke_login_qr")->click();
+        QVERIFY(scene.idle());
+        QTRY_VERIFY(scene.button("regenerate_login_qr"));
+        QCOMPARE(scene.snack(), appText("qr_revoked"));
+        for (QObject* child : scene.page->findChildren<QObject*>()) {
+            QVERIFY(!child->property("text").toString().contains(QString::fromLatin1(payload)));
+        }
+    }
+
+    void viewingAnEmptyPayloadOpensNothing()
+    {
+        EditScene scene;
+        scene.answer(detailReply(R"(,"qr_status":"created")"),
+                     {{"view_qr", FakeServer::Response::json(R"({"success":true,"qr_payload":""})")}});
+        scene.open(4);
+        scene.button("view_login_qr")->click();
+        QVERIFY(scene.idle());
+        QCOMPARE(scene.snack(), appText("qr_view_failed"));
+        QVERIFY(!visibleDialog(scene.page, "employeeQrDialog"));
+    }
+
+    void printingHandsTheTrimmedFieldsToTheBadgePrinter()
+    {
+        EditScene scene;
+        scene.answer(detailReply(R"(,"qr_status":"created")"),
+                     {{"view_qr", FakeServer::Response::json(R"({"success":true,"qr_payload":"TOVRAQR1:x"})")}});
+        scene.open(4);
+        scene.field("employee_name_field")->setText(QStringLiteral("  阿明  "));
+        scene.field("employee_job_title_field")->setText(QStringLiteral("  班長  "));
+        QPushButton* print = scene.button("print_login_qr");
+        print->click();
+        print->click();
+        QVERIFY(scene.idle());
+        QCOMPARE(scene.posts().size(), 1);
+        QCOMPARE(scene.printed.size(), 1);
+        QCOMPARE(scene.printed.first().name, QStringLiteral("阿明"));
+        QCOMPARE(scene.printed.first().account, QStringLiteral("W001"));
+        QCOMPARE(scene.printed.first().organization, QStringLiteral("Tovra"));
+        QCOMPARE(scene.printed.first().jobTitle, QStringLiteral("班長"));
+        QCOMPARE(scene.printed.first().payload, QStringLiteral("TOVRAQR1:x"));
+    }
+
+    void permissionsAreTickedOneByOneAndSavedWithTheAlias()
+    {
+        EditScene scene;
+        scene.answer(detailReply(R"(,"permissions":["module_admin","edit_ng_quantity","start_batch"])", ""));
+        scene.open(4, true);
+        auto* tree = scene.page->findChild<PermissionTreeView*>();
+        QVERIFY(tree);
+        QVERIFY(tree->tile(QStringLiteral("admin_system_info"))->isChecked());
+        QVERIFY(!tree->tile(QStringLiteral("machine_occupancy_manage"))->isChecked());
+        tree->tile(QStringLiteral("module_erp"))->click();
+        QVERIFY(!tree->tile(QStringLiteral("scan_job"))->isChecked());
+        tree->tile(QStringLiteral("module_admin"))->click();
+        QVERIFY(tree->tile(QStringLiteral("admin_employees"))->isChecked());
+        scene.page->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        QTRY_COMPARE(scene.navigator.depth(), 1);
+        QCOMPARE(bodyKeys(scene.posts().first().body), (QStringList{"action", "employee_id", "permissions"}));
+        QCOMPARE(jsonText(Json::parse(scene.posts().first().body.toStdString()), "permissions"),
+                 QString::fromStdString(
+                     Json::parse(R"(["edit_ng_quantity","start_batch","admin_employees","admin_permissions",
+                     "admin_language","admin_machines","admin_ng_reasons","admin_system_info","module_erp",
+                     "edit_production_ng"])")
+                         .dump()));
+    }
+
+    void theLastOwnAdministrationKeyStaysTicked()
+    {
+        EditScene scene;
+        scene.answer(detailReply(R"(,"permissions":["admin_employees","admin_machines"])", R"(,"current_user_id":4)"));
+        scene.open(4, true, QStringLiteral("office"), {QStringLiteral("manage_permissions")});
+        auto* tree = scene.page->findChild<PermissionTreeView*>();
+        tree->tile(QStringLiteral("admin_machines"))->click();
+        QVERIFY(!tree->tile(QStringLiteral("admin_machines"))->isChecked());
+        tree->tile(QStringLiteral("admin_employees"))->click();
+        QVERIFY(tree->tile(QStringLiteral("admin_employees"))->isChecked());
+    }
+
+    void withoutTheRightThereIsNoTreeNorSave()
+    {
+        EditScene scene;
+        scene.answer(detailReply(R"(,"permissions":[])"));
+        scene.open(4, true, QStringLiteral("admin "), {QStringLiteral("admin_employees")});
+        QVERIFY(!scene.page->findChild<PermissionTreeView*>());
+        QVERIFY(!scene.page->findChild<QPushButton*>(QStringLiteral("saveButton")));
+        QVERIFY(shownTexts(scene.page, QString()).contains(appText("cannot_edit_role_permissions")));
+    }
+};
+
+TOVRA_TEST(EmployeeEditPageTest)
+#include "employee_edit_page_test.moc"

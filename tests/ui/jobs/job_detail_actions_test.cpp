@@ -1,0 +1,523 @@
+#include "support/await.h"
+#include "support/test_registry.h"
+#include "support/time_limits.h"
+#include "support_ui/screenshot.h"
+#include "support_ui/stand_in_scene.h"
+#include "support_ui/visible_dialog.h"
+#include "ui/jobs/edit_batch_dialog.h"
+#include "ui/jobs/job_detail_scene.h"
+#include "ui/jobs/job_structure_dialog.h"
+#include "ui/toolkit/snack_bar.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QString kDetailPath = QStringLiteral("/api/job_detail_api.php");
+const QString kBatchPath = QStringLiteral("/process_batch.php");
+const QString kForceClosePath = QStringLiteral("/api/force_close_job_api.php");
+const QString kStructurePath = QStringLiteral("/api/update_job_structure_api.php");
+
+// An order with a material step, a running step with a finished batch, and a step to close.
+QByteArray order(const char* currentProcess = "車削")
+{
+    return QByteArray(R"({"success":true,"job":{"id":"42","control_no":"C1","drawing_no":"D-1","quantity":100,
+        "current_process":")")
+        + currentProcess + R"(","current_process_code":"P1","status":"生產中"},"processes":[
+        {"id":56,"process_order":1,"process_name":"材料","process_code":"材料","batches":[]},
+        {"id":57,"process_order":2,"process_name":"車床","process_code":"A01","status_code":"進行中","processed_qty":30,
+         "batches":[{"id":9,"job_process_id":57,"batch_no":"1","status_code":"已完成","status":"已完成",
+                     "planned_qty":30,"ng_qty":2}]}]})";
+}
+
+// Confirms the page's confirmation dialog.
+bool confirm(QWidget* page)
+{
+    QDialog* dialog = visibleDialog(page, "confirmDialog");
+    if (!dialog) {
+        return false;
+    }
+    dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+    return true;
+}
+
+QPushButton* pageButton(QWidget* page, const char* name)
+{
+    const QList<QPushButton*> buttons = shown<QPushButton>(page, QLatin1String(name));
+    return buttons.isEmpty() ? nullptr : buttons.first();
+}
+
+JobDetailProcessCard* openCard(QWidget* page, int index)
+{
+    JobDetailProcessCard* card = shownCards(page).at(index);
+    if (!card->isOpen()) {
+        card->toggle();
+    }
+    QCoreApplication::processEvents();
+    return card;
+}
+
+struct ActionScene : DetailScene {
+    ActionScene() { server.on("GET", kDetailPath, FakeServer::Response::json(order())); }
+    qsizetype reloads() const { return server.requestsTo(kDetailPath).size() - 1; }
+    QString snack() const { return SnackBar::visibleText(&navigator); }
+};
+
+} // namespace
+
+class JobDetailActionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void forceClosePostsTheNumberAsGiven()
+    {
+        ActionScene scene;
+        scene.server.on("POST", kForceClosePath, FakeServer::Response::json(R"({"success":true})"));
+        scene.page = new JobDetailPage(QStringLiteral(" C1 "), Session{.role = QStringLiteral("admin")});
+        scene.navigator.pushDetached(scene.page);
+        QVERIFY(scene.waitLoaded());
+        pageButton(scene.page, "forceCloseButton")->click();
+        QVERIFY(confirm(scene.page));
+        QDialog* barcode = visibleDialog(scene.page, "closeBarcodeDialog");
+        QVERIFY(barcode);
+        const FakeServer::Request request = scene.server.requestsTo(kForceClosePath).first();
+        QCOMPARE(request.body,
+                 QByteArray(R"({"action":"force_close_job","control_no":" C1 ","operation_scope":"admin_recovery"})"));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QVERIFY(request.hasHeader("Cookie"));
+        QCOMPARE(request.header("Cookie"), QByteArray());
+        QVERIFY(!request.hasQuery(QStringLiteral("lang")));
+
+        // The barcode comes first, the quiet reload after it.
+        QTest::qWait(100);
+        QCOMPARE(scene.reloads(), 0);
+        QVERIFY(JobDetailPageProbe(scene.page).changed());
+        barcode->reject();
+        QTRY_COMPARE(scene.reloads(), 1);
+        QVERIFY(scene.waitLoaded());
+        QCOMPARE(scene.snack(), QString());
+    }
+
+    void forceCloseFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("key before message")
+            << 200 << QByteArray(R"({"success":false,"message_key":"job_not_found","message":"gone"})")
+            << QStringLiteral("找不到製令");
+        QTest::newRow("message") << 200 << QByteArray(R"({"success":false,"message_key":"","message":"鎖定中"})")
+                                 << QStringLiteral("鎖定中");
+        QTest::newRow("empty key, no message")
+            << 200 << QByteArray(R"({"success":false,"message_key":""})") << "force_close_failed";
+        QTest::newRow("500 with success") << 500 << QByteArray(R"({"success":true})") << "force_close_failed";
+        QTest::newRow("HTML") << 200 << QByteArray("<html>") << "system_connection_failed";
+        QTest::newRow("a list") << 200 << QByteArray("[]") << "system_connection_failed";
+    }
+    void forceCloseFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        ActionScene scene;
+        scene.server.on("POST", kForceClosePath, FakeServer::Response::json(body, status));
+        scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
+        QVERIFY(scene.waitLoaded());
+        pageButton(scene.page, "forceCloseButton")->click();
+        QVERIFY(confirm(scene.page));
+        QTRY_COMPARE(scene.snack(), shown);
+        QVERIFY(!JobDetailPageProbe(scene.page).changed());
+        QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("closeBarcodeDialog")).isEmpty());
+        QCOMPARE(scene.reloads(), 0);
+        QVERIFY(pageButton(scene.page, "forceCloseButton")->isEnabled());
+    }
+
+    void cancelledConfirmationSendsNothing()
+    {
+        ActionScene scene;
+        scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
+        QVERIFY(scene.waitLoaded());
+        pageButton(scene.page, "forceCloseButton")->click();
+        QDialog* dialog = visibleDialog(scene.page, "confirmDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        QTest::qWait(100);
+        QVERIFY(scene.server.requestsTo(kForceClosePath).isEmpty());
+    }
+
+    void undoShowsItsMessageAndNoBarcode()
+    {
+        ActionScene scene;
+        scene.server.on("GET", kDetailPath, FakeServer::Response::json(order("FORCE_CLOSED")));
+        scene.server.on("POST", kForceClosePath, FakeServer::Response::json(R"({"success":true})"));
+        scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
+        QVERIFY(scene.waitLoaded());
+        pageButton(scene.page, "undoForceCloseButton")->click();
+        QVERIFY(confirm(scene.page));
+        QTRY_COMPARE(scene.snack(), QStringLiteral("undo_force_close_success"));
+        QTRY_COMPARE(scene.reloads(), 1);
+        QCOMPARE(
+            scene.server.requestsTo(kForceClosePath).first().body,
+            QByteArray(R"({"action":"undo_force_close_job","control_no":"C1","operation_scope":"admin_recovery"})"));
+        QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("closeBarcodeDialog")).isEmpty());
+    }
+
+    // The button stays off while the request runs, so a second close is never sent.
+    void closeButtonIsOffWhileItsRequestRuns()
+    {
+        ActionScene scene;
+        FakeServer::Response slow = FakeServer::Response::json(R"({"success":false})");
+        slow.delayMs = 400;
+        scene.server.on("POST", kForceClosePath, slow);
+        scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
+        QVERIFY(scene.waitLoaded());
+        QPushButton* button = pageButton(scene.page, "forceCloseButton");
+        button->click();
+        QVERIFY(confirm(scene.page));
+        QTRY_VERIFY(JobDetailPageProbe(scene.page).writeBusy());
+        QVERIFY(!button->isEnabled());
+        button->click();
+        QTRY_VERIFY(!JobDetailPageProbe(scene.page).writeBusy());
+        QVERIFY(button->isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(scene.server.requestsTo(kForceClosePath).size(), 1);
+    }
+
+    void tempCloseShowsTheBarcodeThenReloads()
+    {
+        ActionScene scene;
+        scene.server.on("POST", kBatchPath, FakeServer::Response::json(R"({"success":true})"));
+        scene.open(QStringLiteral("C1"), {QStringLiteral("temp_close_process")});
+        QVERIFY(scene.waitLoaded());
+        JobDetailProcessCard* card = openCard(scene.page, 0);
+        card->tempCloseButton()->click();
+        QVERIFY(confirm(scene.page));
+        QDialog* barcode = visibleDialog(scene.page, "closeBarcodeDialog");
+        QVERIFY(barcode);
+        QCOMPARE(scene.server.requestsTo(kBatchPath).first().body,
+                 QByteArray(R"({"action":"temp_close_process","process_id":56,"operation_scope":"admin_recovery"})"));
+        QCOMPARE(JobDetailPageProbe(scene.page).expandedProcessId(), std::optional<long long>(56));
+        QCOMPARE(scene.reloads(), 0);
+        barcode->reject();
+        QTRY_COMPARE(scene.reloads(), 1);
+    }
+
+    void tempCloseFailures_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("only a key") << QByteArray(R"({"success":false,"message_key":"job_not_found"})")
+                                    << "temp_close_process_failed";
+        QTest::newRow("message") << QByteArray(R"({"success":false,"message":"有進行中的批次"})")
+                                 << QStringLiteral("有進行中的批次");
+        QTest::newRow("not JSON") << QByteArray("oops") << "system_connection_failed";
+    }
+    void tempCloseFailures()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        ActionScene scene;
+        scene.server.on("POST", kBatchPath, FakeServer::Response::json(body));
+        scene.open(QStringLiteral("C1"), {QStringLiteral("temp_close_process")});
+        QVERIFY(scene.waitLoaded());
+        openCard(scene.page, 0)->tempCloseButton()->click();
+        QVERIFY(confirm(scene.page));
+        QTRY_COMPARE(scene.snack(), shown);
+        QCOMPARE(scene.reloads(), 0);
+    }
+
+    void blankNumberShowsNoBarcodeAndStillReloads()
+    {
+        ActionScene scene;
+        scene.server.on("POST", kBatchPath, FakeServer::Response::json(R"({"success":true})"));
+        scene.open(QStringLiteral("   "), {QStringLiteral("temp_close_process")});
+        QVERIFY(scene.waitLoaded());
+        openCard(scene.page, 0)->tempCloseButton()->click();
+        QVERIFY(confirm(scene.page));
+        QTRY_COMPARE(scene.reloads(), 1);
+        QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("closeBarcodeDialog")).isEmpty());
+    }
+
+    void materialInput_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qlonglong>("sent"); // 0: material_qty_invalid, nothing sent
+        QTest::newRow("spaces") << " 12 " << 12LL;
+        QTest::newRow("leading zeros") << "0012" << 12LL;
+        QTest::newRow("zero") << "0" << 0LL;
+        QTest::newRow("negative") << "-3" << 0LL;
+        QTest::newRow("decimal") << "1.5" << 0LL;
+        QTest::newRow("empty") << "" << 0LL;
+        QTest::newRow("too large") << "99999999999999999999" << 0LL;
+    }
+    void materialInput()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qlonglong, sent);
+        ActionScene scene;
+        scene.server.on("POST", kBatchPath, FakeServer::Response::json(R"({"success":false})"));
+        scene.open(QStringLiteral("C1"), {QStringLiteral("start_batch"), QStringLiteral("complete_batch")});
+        QVERIFY(scene.waitLoaded());
+        JobDetailProcessCard* card = openCard(scene.page, 0);
+        QTest::keyClicks(card->materialField(), typed);
+        card->materialButton()->click();
+        if (sent == 0) {
+            QTRY_COMPARE(scene.snack(), QStringLiteral("material_qty_invalid"));
+            QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("confirmDialog")).isEmpty());
+            return;
+        }
+        QDialog* dialog = visibleDialog(scene.page, "confirmDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        QTRY_COMPARE(scene.server.requestsTo(kBatchPath).size(), 1);
+        const QString body = QString::fromUtf8(scene.server.requestsTo(kBatchPath).first().body);
+        const QRegularExpression shape(
+            QStringLiteral(R"(^\{"action":"complete_material_qty","process_id":56,"qty":%1,)"
+                           R"("request_id":"56_%1_\d{16}","operation_scope":"erp_material"\}$)")
+                .arg(sent));
+        QVERIFY2(shape.match(body).hasMatch(), qPrintable(body));
+        // Refused: the message falls back, the controls come back.
+        QTRY_COMPARE(scene.snack(), QStringLiteral("material_qty_failed"));
+        QTRY_VERIFY(shownCards(scene.page).first()->materialButton()->isEnabled());
+    }
+
+    void materialButtonIsOffWhileItsRequestRuns()
+    {
+        ActionScene scene;
+        FakeServer::Response slow = FakeServer::Response::json(R"({"success":false,"message":"額度不足"})");
+        slow.delayMs = 400;
+        scene.server.on("POST", kBatchPath, slow);
+        scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
+        QVERIFY(scene.waitLoaded());
+        JobDetailProcessCard* card = openCard(scene.page, 0);
+        QTest::keyClicks(card->materialField(), QStringLiteral("5"));
+        card->materialButton()->click();
+        QVERIFY(confirm(scene.page));
+        QTRY_COMPARE(card->materialButton()->text(), QStringLiteral("material_qty_processing"));
+        QVERIFY(!card->materialButton()->isEnabled());
+        QVERIFY(!card->materialField()->isEnabled());
+        QTRY_COMPARE(scene.snack(), QStringLiteral("額度不足"));
+        QCOMPARE(card->materialButton()->text(), QStringLiteral("confirm_material_qty_and_complete"));
+        QCOMPARE(scene.server.requestsTo(kBatchPath).size(), 1);
+    }
+
+    void materialNeedsTheProcessAndBothRights_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<QByteArray>("process");
+        QTest::addColumn<QString>("shown");
+        const QByteArray material = R"({"id":56,"process_code":"材料","process_name":"材料"})";
+        QTest::newRow("one right missing")
+            << QStringList{"start_batch"} << material
+            << QStringLiteral("僅能操作目前輪到的材料、放電、攻牙、倒角、鑽孔、尋牙或去毛邊製程");
+        QTest::newRow("not material") << QStringList{"start_batch", "complete_batch"}
+                                      << QByteArray(R"({"id":57,"process_code":"A01"})")
+                                      << QStringLiteral(
+                                             "僅能操作目前輪到的材料、放電、攻牙、倒角、鑽孔、尋牙或去毛邊製程");
+        QTest::newRow("without id") << QStringList{"start_batch", "complete_batch"}
+                                    << QByteArray(R"({"process_code":"材料","process_name":"材料"})") << QString();
+    }
+    void materialNeedsTheProcessAndBothRights()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(QByteArray, process);
+        QFETCH(QString, shown);
+        ActionScene scene;
+        scene.open(QStringLiteral("C1"), permissions);
+        QVERIFY(scene.waitLoaded());
+        JobDetailPageProbe probe(scene.page);
+        probe.typeMaterial(0, QStringLiteral("5"));
+        probe.typeMaterial(56, QStringLiteral("5"));
+        probe.typeMaterial(57, QStringLiteral("5"));
+        awaitTask(probe.completeMaterialQty(Json::parse(process.toStdString())));
+        QTest::qWait(50);
+        QCOMPARE(scene.snack(), shown);
+        QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("confirmDialog")).isEmpty());
+    }
+
+    void confirmedMaterialReturnsToTheApplicationHome()
+    {
+        ActionScene scene;
+        scene.server.on("POST", kBatchPath, FakeServer::Response::json(R"({"success":true,"message":"已完成備料"})"));
+        scene.navigator.pushDetached(new QWidget, QStringLiteral("erp_home"));
+        scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
+        QVERIFY(scene.waitLoaded());
+        JobDetailProcessCard* card = openCard(scene.page, 0);
+        QTest::keyClicks(card->materialField(), QStringLiteral("120"));
+        card->materialButton()->click();
+        QVERIFY(confirm(scene.page));
+        QTRY_COMPARE(scene.navigator.depth(), 1);
+        QTRY_COMPARE(scene.snack(), QStringLiteral("已完成備料"));
+    }
+
+    void batchCorrectionSendsTheDialogsQuantities()
+    {
+        ActionScene scene;
+        scene.server.on("POST", kBatchPath, FakeServer::Response::json(R"({"success":true})"));
+        scene.open(QStringLiteral("C1"), {QStringLiteral("edit_batch")});
+        QVERIFY(scene.waitLoaded());
+        JobDetailProcessCard* card = openCard(scene.page, 1);
+        shown<QPushButton>(card, QStringLiteral("editBatchButton")).first()->click();
+        auto* dialog = static_cast<EditBatchDialog*>(visibleDialog(scene.page, "editBatchDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->qtyField()->text(), QStringLiteral("30"));
+        QCOMPARE(dialog->ngField()->text(), QStringLiteral("2"));
+        dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        QTRY_COMPARE(scene.server.requestsTo(kBatchPath).size(), 1);
+        QCOMPARE(scene.server.requestsTo(kBatchPath).first().body,
+                 QByteArray(
+                     R"({"action":"edit_batch","batch_id":9,"qty":30,"ng_qty":2,"operation_scope":"admin_recovery"})"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral("edit_completed"));
+        QTRY_COMPARE(scene.reloads(), 1);
+        QCOMPARE(JobDetailPageProbe(scene.page).expandedProcessId(), std::optional<long long>(57));
+    }
+
+    void batchCorrectionChecksBeforeSending_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("ng");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("NG empty") << "10"
+                                  << ""
+                                  << "ng_must_not_negative";
+        QTest::newRow("NG above") << "10"
+                                  << "11"
+                                  << "ng_exceeds_processed";
+        QTest::newRow("quantity 0") << "0"
+                                    << "0"
+                                    << "processing_qty_must_positive";
+    }
+    void batchCorrectionChecksBeforeSending()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, ng);
+        QFETCH(QString, shown);
+        ActionScene scene;
+        scene.open(QStringLiteral("C1"), {QStringLiteral("edit_batch")});
+        QVERIFY(scene.waitLoaded());
+        JobDetailProcessCard* card = openCard(scene.page, 1);
+        ::shown<QPushButton>(card, QStringLiteral("editBatchButton")).first()->click();
+        auto* dialog = static_cast<EditBatchDialog*>(visibleDialog(scene.page, "editBatchDialog"));
+        QVERIFY(dialog);
+        dialog->qtyField()->setText(qty);
+        dialog->ngField()->setText(ng);
+        dialog->accept();
+        QTRY_COMPARE(scene.snack(), shown);
+        QVERIFY(scene.server.requestsTo(kBatchPath).isEmpty());
+    }
+
+    void batchCorrectionRefusalShowsTheMessage()
+    {
+        ActionScene scene;
+        scene.server.on("POST", kBatchPath,
+                        FakeServer::Response::json(R"({"success":false,"message_key":"job_not_found"})"));
+        scene.open(QStringLiteral("C1"), {QStringLiteral("edit_batch")});
+        QVERIFY(scene.waitLoaded());
+        ::shown<QPushButton>(openCard(scene.page, 1), QStringLiteral("editBatchButton")).first()->click();
+        QDialog* dialog = visibleDialog(scene.page, "editBatchDialog");
+        QVERIFY(dialog);
+        dialog->accept();
+        QTRY_COMPARE(scene.snack(), QStringLiteral("edit_failed"));
+        QCOMPARE(scene.reloads(), 0);
+    }
+
+    void contentChangeSendsTheCodesAndTheJobIdAsText()
+    {
+        ActionScene scene;
+        scene.server.on("POST", kStructurePath, FakeServer::Response::json(R"({"success":true})"));
+        scene.open(QStringLiteral("C1"), {QStringLiteral("edit_job_structure")});
+        QVERIFY(scene.waitLoaded());
+        pageButton(scene.page, "editJobContentButton")->click();
+        auto* dialog = static_cast<JobStructureDialog*>(visibleDialog(scene.page, "jobStructureDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->drafts()[1].nameInput->text(), QStringLiteral("A01"));
+        dialog->findChild<QPushButton*>(QStringLiteral("saveJobContentButton"))->click();
+        QTRY_COMPARE(scene.server.requestsTo(kStructurePath).size(), 1);
+        QCOMPARE(scene.server.requestsTo(kStructurePath).first().body,
+                 QByteArray(R"({"job_id":"42","quantity":100,"processes":[)"
+                            R"({"id":56,"process_name":"材料","default_vendor":""},)"
+                            R"({"id":57,"process_name":"A01","default_vendor":""}]})"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral("製令內容已更新"));
+        QTRY_COMPARE(scene.reloads(), 1);
+        QVERIFY(JobDetailPageProbe(scene.page).changed());
+    }
+
+    void contentChangeTimesOutAfterTenSeconds()
+    {
+        ActionScene scene;
+        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor::silence(scene.server, "POST", kStructurePath);
+        scene.open(QStringLiteral("C1"), {QStringLiteral("edit_job_structure")});
+        QVERIFY(scene.waitLoaded());
+        QPushButton* button = pageButton(scene.page, "editJobContentButton");
+        button->click();
+        QDialog* dialog = visibleDialog(scene.page, "jobStructureDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>(QStringLiteral("saveJobContentButton"))->click();
+        QTRY_VERIFY(JobDetailPageProbe(scene.page).writeBusy());
+        // A second press while the change is sent opens nothing and sends nothing.
+        QVERIFY(!button->isEnabled());
+        button->click();
+        QTest::qWait(50);
+        QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("jobStructureDialog")).isEmpty());
+        QTRY_COMPARE(scene.snack(), QStringLiteral("system_connection_failed"));
+        QCOMPARE(scene.server.requestsTo(kStructurePath).size(), 1);
+        QVERIFY(button->isEnabled());
+    }
+
+    // A close or a correction left running: the page goes at once, the late reply finds it gone.
+    void leavingDuringAWriteChangesNothing()
+    {
+        ActionScene scene;
+        FakeServer::Response slow = FakeServer::Response::json(R"({"success":true})");
+        slow.delayMs = 400;
+        scene.server.on("POST", kForceClosePath, slow);
+        scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
+        QVERIFY(scene.waitLoaded());
+        pageButton(scene.page, "forceCloseButton")->click();
+        QVERIFY(confirm(scene.page));
+        QTRY_COMPARE(scene.server.requestsTo(kForceClosePath).size(), 1);
+        scene.navigator.pop(false);
+        QTRY_VERIFY(!scene.page);
+        QTest::qWait(600);
+        QCOMPARE(scene.navigator.depth(), 1);
+        QCOMPARE(scene.server.requestsTo(kDetailPath).size(), 1);
+    }
+
+    // Every action against the stand-in, drawn for a person to look at.
+    void seededActionsScreenshots()
+    {
+        StandInScene scene(QSize(1280, 720));
+        QVERIFY(scene.port > 0);
+        {
+            std::lock_guard lock(scene.standIn.state().mutex);
+            scene.standIn.state().sessions["demo"] = "A001";
+        }
+        auto* page =
+            new JobDetailPage(QStringLiteral("JC20261015-007"),
+                              Session{.role = QStringLiteral("admin"), .cookie = QStringLiteral("PHPSESSID=demo")});
+        scene.navigator.pushDetached(page);
+        QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(page).loading(); }, 5000));
+        QCoreApplication::processEvents();
+        JobDetailProcessCard* grinding = openCard(page, 2);
+        QVERIFY(grinding->tempCloseButton());
+        grinding->tempCloseButton()->click();
+        QVERIFY(confirm(page));
+        QDialog* barcode = visibleDialog(page, "closeBarcodeDialog");
+        QVERIFY(barcode);
+        QTest::qWait(50);
+        saveScreenshot(*barcode, QStringLiteral("job_detail_temp_close_barcode.png"));
+        barcode->reject();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return jsonText(JobDetailPageProbe(page).data().processes.at(2), "status_code") == "暫時結案"; },
+            5000));
+        QTest::qWait(50);
+        saveScreenshot(scene.navigator, QStringLiteral("job_detail_after_temp_close.png"));
+    }
+};
+
+TOVRA_TEST(JobDetailActionsTest)
+#include "job_detail_actions_test.moc"

@@ -1,0 +1,317 @@
+#include "core/machine_fault/machine_fault_api.h"
+#include "core/platform/zip_archive.h"
+#include "core/production/production_reminder_refresh.h"
+#include "support/await.h"
+#include "support/fake_clipboard.h"
+#include "support/stand_in_sign_in.h"
+#include "support/test_registry.h"
+#include "support_ui/fake_date_picker.h"
+#include "support_ui/fake_file_dialogs.h"
+#include "support_ui/page_scene.h"
+#include "support_ui/screenshot.h"
+#include "support_ui/stand_in_scene.h"
+#include "ui/machine_fault/machine_fault_detail_page.h"
+#include "ui/machine_fault/machine_fault_home_page.h"
+#include "ui/machine_fault/machine_fault_machine_history_page.h"
+#include "ui/machine_fault/machine_fault_time_page.h"
+#include "ui/main/home_openers.h"
+#include "ui/navigation/app_navigation.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The page shows its body, not the progress view, and its photos have arrived.
+bool settled(QWidget* page)
+{
+    const auto* body = page->findChild<QStackedWidget*>();
+    return body && body->currentIndex() == 1 && !page->findChild<QWidget*>(QStringLiteral("photoLoadingRing"));
+}
+
+QStringList labelTexts(QWidget* page)
+{
+    // Cards added to a shown page show once the event loop has run.
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(page)) {
+            texts << label->text();
+        }
+    }
+    return texts;
+}
+
+QPushButton* button(QWidget* page, const char* name)
+{
+    return page->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+bool shown(QWidget* page, const char* name)
+{
+    QPushButton* found = button(page, name);
+    return found && found->isVisibleTo(page);
+}
+
+void answerConfirm(bool confirm)
+{
+    QDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("confirmDialog") && widget->isVisible()) {
+                return qobject_cast<QDialog*>(widget);
+            }
+        }
+        return static_cast<QDialog*>(nullptr);
+    }()));
+    dialog->findChild<QPushButton*>(confirm ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton"))
+        ->click();
+}
+
+QString messageOf(QWidget* page)
+{
+    return page->findChild<QLabel*>(QStringLiteral("messageLine"))->text();
+}
+
+} // namespace
+
+class MachineFaultPagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void homeListsActiveAndHistory()
+    {
+        StandInScene scene(QSize(900, 1400));
+        const Session session = standInSession("T001", "tech123");
+        auto* page = new MachineFaultHomePage(session);
+        appPageRouteDetached(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        const QStringList texts = labelTexts(page);
+        QCOMPARE(texts.count(QStringLiteral("⚠ 故障中")), 4); // two active cards, each twice
+        QVERIFY(texts.contains(QStringLiteral("維修紀錄完成")));
+        QVERIFY(texts.contains(QStringLiteral("已解除 / 待補維修紀錄")));
+        auto* machines = page->findChild<QComboBox*>(QStringLiteral("machineFilter"));
+        QCOMPARE(machines->count(), 1 + 23);
+        QCOMPARE(machines->itemText(0), QStringLiteral("全部機台"));
+        QCOMPARE(machines->itemText(1), QStringLiteral("GRINDER_01 (GRINDER_01)"));
+        saveScreenshot(scene.navigator, QStringLiteral("machine_fault_home.png"));
+
+        // The status filter reloads: only cleared records stay in the history.
+        auto* status = page->findChild<QComboBox*>(QStringLiteral("statusFilter"));
+        status->setCurrentIndex(2);
+        emit status->activated(2);
+        QTRY_VERIFY(settled(page));
+        QTRY_COMPARE(labelTexts(page).count(QStringLiteral("⚠ 故障中")), 2);
+        QCOMPARE(labelTexts(page).count(QStringLiteral("維修紀錄完成")), 2);
+    }
+
+    void theModuleCardOpensTheFaultHome()
+    {
+        StandInScene scene(QSize(900, 900));
+        setAppNavigator(&scene.navigator);
+        openHomeFirstScreen(QStringLiteral("module_machine_fault"), standInSession("W001", "worker123"),
+                            &scene.navigator);
+        QCOMPARE(scene.navigator.depth(), 2);
+        QVERIFY(qobject_cast<MachineFaultHomePage*>(scene.navigator.topPage()));
+        setAppNavigator(nullptr);
+    }
+
+    void historyOrdersByRepairDate()
+    {
+        StandInScene scene(QSize(900, 1200));
+        auto* page = new MachineFaultMachineHistoryPage(standInSession("T001", "tech123"));
+        appPageRouteDetached(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        const QStringList texts = labelTexts(page);
+        const auto dated = texts.filter(QStringLiteral("維修日期："));
+        QCOMPARE(dated.size(), 5);
+        QCOMPARE(dated.first(), QStringLiteral("維修日期：2026-01-05"));
+        QCOMPARE(dated.last(), QStringLiteral("維修日期："));
+        saveScreenshot(scene.navigator, QStringLiteral("machine_fault_history.png"));
+    }
+
+    void detailOffersWhatTheRightsAllow()
+    {
+        StandInScene scene(QSize(900, 1500));
+        auto* manager = new MachineFaultDetailPage(standInSession("T001", "tech123"), 1);
+        appPageRouteDetached(&scene.navigator, manager);
+        QTRY_VERIFY(settled(manager));
+        for (const char* name : {"saveButton", "completeButton", "clearButton", "deleteRecordButton", "exportButton"}) {
+            QVERIFY2(shown(manager, name), name);
+        }
+        QVERIFY(!manager->findChild<QPlainTextEdit*>(QStringLiteral("faultReasonField"))->isReadOnly());
+        QCOMPARE(manager->findChildren<QWidget*>(QStringLiteral("photoSlot")).size(), 2);
+        QVERIFY(button(manager, "choosePhotoButton"));
+        saveScreenshot(scene.navigator, QStringLiteral("machine_fault_detail.png"));
+
+        auto* reader = new MachineFaultDetailPage(standInSession("W001", "worker123"), 1);
+        appPageRouteDetached(&scene.navigator, reader);
+        QTRY_VERIFY(settled(reader));
+        for (const char* name : {"saveButton", "completeButton", "clearButton", "deleteRecordButton"}) {
+            QVERIFY2(!shown(reader, name), name);
+        }
+        QVERIFY(shown(reader, "exportButton"));
+        QVERIFY(!button(reader, "choosePhotoButton"));
+        QVERIFY(!button(reader, "deletePhotoButton"));
+        QVERIFY(reader->findChild<QPlainTextEdit*>(QStringLiteral("faultReasonField"))->isReadOnly());
+    }
+
+    void completeSavesTheTextsAsTypedAndSignalsProduction()
+    {
+        StandInScene scene(QSize(900, 1500));
+        const Session session = standInSession("T001", "tech123");
+        auto* page = new MachineFaultDetailPage(session, 1);
+        appPageRouteDetached(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        page->findChild<QPlainTextEdit*>(QStringLiteral("faultReasonField"))->setPlainText(QStringLiteral(" a "));
+        const long long version = ProductionReminderRefresh::version();
+        button(page, "completeButton")->click();
+        QTRY_COMPARE(ProductionReminderRefresh::version(), version + 1);
+        QTRY_VERIFY(button(page, "completeButton")->isEnabled());
+        const MachineFaultRecord saved = awaitTask(MachineFaultApi(session.cookie, session.language).detail(1));
+        QCOMPARE(saved.faultReason, QStringLiteral(" a "));
+        QCOMPARE(saved.maintenanceStatus, QStringLiteral("completed"));
+        QVERIFY(labelTexts(page).contains(QStringLiteral("⚠ 故障中")));
+        QVERIFY(!page->findChild<QLabel*>(QStringLiteral("messageLine"))->isVisibleTo(page));
+    }
+
+    void clearAsksThenReloads()
+    {
+        StandInScene scene(QSize(900, 1500));
+        auto* page = new MachineFaultDetailPage(standInSession("T001", "tech123"), 1);
+        appPageRouteDetached(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        button(page, "clearButton")->click();
+        answerConfirm(false);
+        QTest::qWait(50);
+        QVERIFY(shown(page, "clearButton"));
+        button(page, "clearButton")->click();
+        answerConfirm(true);
+        QTRY_VERIFY(!shown(page, "clearButton"));
+        QTRY_VERIFY(settled(page));
+        QVERIFY(labelTexts(page).contains(QStringLiteral("已解除 / 待補維修紀錄")));
+        QVERIFY(button(page, "saveButton")->isEnabled());
+    }
+
+    void exportWritesTheHandbookAndNamesFailedPhotos()
+    {
+        StandInScene scene(QSize(900, 1500));
+        QTemporaryDir dir;
+        auto dialogs = std::make_unique<FakeFileDialogs>();
+        dialogs->saveAnswer = dir.filePath(QStringLiteral("handbook"));
+        FakeFileDialogs* fileDialogs = dialogs.get();
+        FileDialogs::install(std::move(dialogs));
+        Clipboard::install(std::make_unique<FakeClipboard>());
+        auto* page = new MachineFaultDetailPage(standInSession("T001", "tech123"), 3);
+        appPageRouteDetached(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        saveScreenshot(scene.navigator, QStringLiteral("machine_fault_detail_cleared.png"));
+        page->findChild<QPlainTextEdit*>(QStringLiteral("faultReasonField"))->setPlainText(QStringLiteral("unsaved"));
+        button(page, "exportButton")->click();
+        answerConfirm(true); // maintenance is still pending
+        QTRY_COMPARE(messageOf(page), QStringLiteral("匯出成功\n以下照片未能匯入 Excel: broken.jpg"));
+        QVERIFY(fileDialogs->calls.last().titleOrSuggestedName.startsWith(QStringLiteral("故障維修紀錄_LATHE_02_3_")));
+        QFile file(dir.filePath(QStringLiteral("handbook.xlsx")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<std::vector<ZipEntry>> entries = readZipArchive(file.readAll());
+        QVERIFY(entries);
+        QByteArray sheet;
+        int images = 0;
+        for (const ZipEntry& entry : *entries) {
+            sheet = entry.name == QStringLiteral("xl/worksheets/sheet1.xml") ? entry.data : sheet;
+            images += entry.name.startsWith(QStringLiteral("xl/media/")) ? 1 : 0;
+        }
+        QCOMPARE(images, 1);
+        QVERIFY(sheet.contains("MF-000003"));
+        QVERIFY(sheet.contains(QStringLiteral("刀塔定位異常").toUtf8()));
+        QVERIFY(!sheet.contains("unsaved"));
+        FileDialogs::install(nullptr);
+        Clipboard::install(nullptr);
+    }
+
+    void timeShowsThePeriodAndPicksARange()
+    {
+        PageScene scene(QSize(900, 1400));
+        const QString path = QStringLiteral("/api/machine_fault_api.php");
+        scene.server.on("POST", path, FakeServer::Response::json(R"({"ok":true,
+            "summary":{"fault_count":1,"cleared_seconds":0,"active_machine_count":1},
+            "items":[{"id":7,"machine_code":"X_9","status":"cleared","still_open":true,
+                      "fault_started_at":"2026-03-01 08:00:00","fault_cleared_at":"2026-03-01 09:01:00",
+                      "duration_seconds":3660}],
+            "by_machine":[{"machine_code":"X_9","fault_count":1,"duration_seconds":3600}]})"));
+        auto picker = std::make_unique<FakeDatePicker>();
+        FakeDatePicker* dates = picker.get();
+        DatePicker::install(std::move(picker));
+        Session session;
+        session.cookie = QStringLiteral("SID=1");
+        auto* page = new MachineFaultTimePage(session);
+        appPageRouteDetached(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        QCOMPARE(scene.server.requestsTo(path).size(), 1);
+        QCOMPARE(
+            scene.server.requestsTo(path).first().body,
+            QByteArray(
+                R"({"action":"time_summary","period":"month","machine_code":"","date_from":"","date_to":"","lang":"zh-TW"})"));
+        const QStringList texts = labelTexts(page);
+        QVERIFY(texts.contains(QStringLiteral("故障解除：尚未解除")));
+        QVERIFY(texts.contains(QStringLiteral("⚠ 故障中")));
+        QVERIFY(texts.contains(QStringLiteral("本次故障時間：1小時 1分鐘")));
+        QVERIFY(texts.contains(QStringLiteral("1小時")));
+        QVERIFY(texts.contains(QStringLiteral("已解除故障累計時間：0分鐘")));
+        QVERIFY(page->findChild<QComboBox*>(QStringLiteral("machineFilter"))->findData(QStringLiteral("X_9")) > 0);
+
+        // Cancelling the first picker sends nothing and keeps the month.
+        button(page, "customChip")->click();
+        QTRY_COMPARE(dates->requests.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(scene.server.requestsTo(path).size(), 1);
+        QVERIFY(button(page, "monthChip")->isChecked());
+        QVERIFY(!button(page, "customChip")->isChecked());
+
+        // A range of one day sends the same date twice.
+        dates->answers = {QDate(2026, 3, 3), QDate(2026, 3, 3)};
+        button(page, "customChip")->click();
+        QTRY_COMPARE(scene.server.requestsTo(path).size(), 2);
+        QCOMPARE(
+            scene.server.requestsTo(path).last().body,
+            QByteArray(
+                R"({"action":"time_summary","period":"custom","machine_code":"","date_from":"2026-03-03","date_to":"2026-03-03","lang":"zh-TW"})"));
+        QCOMPARE(dates->requests.at(2).first, QDate(2026, 3, 3));
+        QCOMPARE(dates->requests.at(1).last, QDate(QDate::currentDate().year() + 2, 1, 1));
+        QCOMPARE(dates->requests.at(1).first, QDate(2017, 1, 1));
+        QTRY_VERIFY(settled(page));
+        QVERIFY(button(page, "customChip")->isChecked());
+        DatePicker::install(nullptr);
+    }
+
+    void timeFromTheStandIn()
+    {
+        StandInScene scene(QSize(900, 1600));
+        auto* page = new MachineFaultTimePage(standInSession("T001", "tech123"));
+        appPageRouteDetached(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        saveScreenshot(scene.navigator, QStringLiteral("machine_fault_time.png"));
+    }
+
+    void deletingTheRecordClosesWithTrue()
+    {
+        StandInScene scene(QSize(900, 1500));
+        auto* page = new MachineFaultDetailPage(standInSession("T001", "tech123"), 42);
+        auto result = appPageRoute(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        button(page, "deleteRecordButton")->click();
+        answerConfirm(true);
+        QCOMPARE(awaitTask(std::move(result)), QVariant(true));
+    }
+};
+
+TOVRA_TEST(MachineFaultPagesTest)
+#include "machine_fault_pages_test.moc"

@@ -1,0 +1,96 @@
+#include "core/platform/barcode.h"
+#include "core/platform/pdf_bytes_document.h"
+#include "core/platform/pdf_document_builder.h"
+#include "support/await.h"
+#include "support/barcode_reading.h"
+#include "support/test_registry.h"
+#include "ui/platform/print_dialog_printer.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray labelPdf()
+{
+    PdfDocumentBuilder pdf(PdfPageFormat{80, 50, QMarginsF(4, 3, 4, 3)});
+    pdf.drawBarcode(QRectF(8, 15, 64, 12), BarcodeSymbol::code128(QStringLiteral("C123")));
+    return pdf.finish();
+}
+
+QPrintDialog* openPrintDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(widget); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The system print dialog, driven as a user would.
+class PrintDialogPrinterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { PdfPrinter::install(std::make_unique<PrintDialogPrinter>()); }
+    void cleanup() { PdfPrinter::install(nullptr); }
+
+    void dialogOpensWithoutBlockingForTheFormatAndJob()
+    {
+        const PdfPageFormat paper{50, 80, QMarginsF()};
+        QCoro::Task<bool> printing =
+            PdfPrinter::instance().print(labelPdf(), paper, QStringLiteral("TovraJobLabel_C123"));
+        QPrintDialog* dialog = openPrintDialog();
+        QVERIFY(dialog);
+        QPrinter* printer = dialog->printer();
+        QCOMPARE(printer->docName(), QStringLiteral("TovraJobLabel_C123"));
+        const QRectF page = printer->pageLayout().fullRect(QPageLayout::Millimeter);
+        QVERIFY2(qAbs(page.width() - 50) < 0.5 && qAbs(page.height() - 80) < 0.5,
+                 qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+        QVERIFY(printer->fullPage());
+
+        dialog->reject();
+        QCOMPARE(awaitTask(std::move(printing)), false);
+    }
+
+    void acceptedDialogPrintsThePages()
+    {
+        QTemporaryDir dir;
+        const QString output = dir.filePath(QStringLiteral("printed.pdf"));
+        QCoro::Task<bool> printing = PdfPrinter::instance().print(labelPdf(), PdfPageFormat{50, 80, QMarginsF()},
+                                                                  QStringLiteral("TovraJobLabel_C123"));
+        QPrintDialog* dialog = openPrintDialog();
+        QVERIFY(dialog);
+        // Without printers the dialog offers printing to a file; the user names it.
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        QVERIFY(fileName);
+        fileName->setText(output);
+        dialog->accept();
+        QCOMPARE(awaitTask(std::move(printing)), true);
+
+        QFile file(output);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const PdfBytesDocument printed(file.readAll());
+        QCOMPARE(printed.pageCount(), 1);
+        const std::optional<DecodedBarcode> read = readBarcode(printed.renderPage(0, 300));
+        QVERIFY(read);
+        QCOMPARE(read->text, QStringLiteral("C123"));
+    }
+
+    void bytesThatAreNoPdfNeverOpenTheDialog()
+    {
+        QVERIFY_THROWS_EXCEPTION(PdfReadError,
+                                 awaitTask(PdfPrinter::instance().print(
+                                     QByteArray("garbage"), PdfPageFormat{50, 80, QMarginsF()}, QString())));
+        QVERIFY(!openPrintDialog());
+    }
+};
+
+TOVRA_TEST(PrintDialogPrinterTest)
+#include "print_dialog_printer_test.moc"

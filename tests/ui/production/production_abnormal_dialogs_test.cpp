@@ -1,0 +1,112 @@
+#include "core/l10n/app_text.h"
+#include "support/await.h"
+#include "support/test_registry.h"
+#include "ui/production/production_abnormal_dialogs.h"
+#include "ui/toolkit/snack_bar.h"
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+
+// Runs `steps` on the open dialog once the event loop shows it.
+void whenOpen(QWidget& parent, const char* name, std::function<void(QDialog*)> steps)
+{
+    QTimer::singleShot(0, &parent, [&parent, name, steps = std::move(steps)] {
+        // An earlier dialog of the same name may still wait for its deletion.
+        for (QDialog* dialog : parent.findChildren<QDialog*>(QLatin1String(name))) {
+            if (dialog->isVisible()) {
+                steps(dialog);
+                return;
+            }
+        }
+    });
+}
+
+void click(QDialog* dialog, const char* button)
+{
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+}
+
+} // namespace
+
+// The abnormal pause and resume dialogs.
+class ProductionAbnormalDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { AppText::clear(); }
+
+    void reasonNeededFirst()
+    {
+        QWidget parent;
+        parent.show();
+        QStringList refusals;
+        whenOpen(parent, "abnormalReasonDialog", [&refusals](QDialog* dialog) {
+            click(dialog, "confirmButton");
+            refusals << SnackBar::visibleText(dialog);
+            QVERIFY(dialog->isVisible());
+            dialog->findChild<QRadioButton*>(QStringLiteral("other"))->click();
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("noteField"))->setPlainText(QStringLiteral("   "));
+            click(dialog, "confirmButton");
+            refusals << SnackBar::visibleText(dialog);
+            QVERIFY(dialog->isVisible());
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("noteField"))->setPlainText(QStringLiteral(" 冷卻液 "));
+            click(dialog, "confirmButton");
+        });
+        const auto choice = awaitTask(showProductionAbnormalReasonDialog(&parent));
+        QCOMPARE(refusals,
+                 (QStringList{appText("prod_abnormal_select_reason"), appText("prod_abnormal_other_note_required")}));
+        QVERIFY(choice);
+        QCOMPARE(choice->reasonCode, QStringLiteral("other"));
+        QCOMPARE(choice->note, QStringLiteral(u"冷卻液"));
+    }
+
+    void reasonWithoutNote()
+    {
+        QWidget parent;
+        parent.show();
+        whenOpen(parent, "abnormalReasonDialog", [](QDialog* dialog) {
+            dialog->findChild<QRadioButton*>(QStringLiteral("tool_break"))->click();
+            click(dialog, "confirmButton");
+        });
+        const auto choice = awaitTask(showProductionAbnormalReasonDialog(&parent));
+        QVERIFY(choice);
+        QCOMPARE(choice->reasonCode, QStringLiteral("tool_break"));
+        QVERIFY(choice->note.isEmpty());
+
+        whenOpen(parent, "abnormalReasonDialog", [](QDialog* dialog) { click(dialog, "cancelButton"); });
+        QVERIFY(!awaitTask(showProductionAbnormalReasonDialog(&parent)));
+    }
+
+    void resume()
+    {
+        QWidget parent;
+        parent.show();
+        whenOpen(parent, "abnormalResumeDialog", [](QDialog* dialog) { click(dialog, "confirmButton"); });
+        const std::optional<QString> empty = awaitTask(showProductionAbnormalResumeDialog(&parent));
+        QVERIFY(empty);
+        QVERIFY(empty->isEmpty());
+
+        whenOpen(parent, "abnormalResumeDialog", [](QDialog* dialog) {
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("resumeNoteField"))->setPlainText(QStringLiteral(" ok "));
+            click(dialog, "cancelButton");
+        });
+        QVERIFY(!awaitTask(showProductionAbnormalResumeDialog(&parent)));
+
+        whenOpen(parent, "abnormalResumeDialog", [](QDialog* dialog) {
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("resumeNoteField"))->setPlainText(QStringLiteral(" ok "));
+            click(dialog, "confirmButton");
+        });
+        QCOMPARE(awaitTask(showProductionAbnormalResumeDialog(&parent)), std::optional<QString>(QStringLiteral("ok")));
+    }
+};
+
+TOVRA_TEST(ProductionAbnormalDialogsTest)
+#include "production_abnormal_dialogs_test.moc"

@@ -1,0 +1,400 @@
+#include "core/setup/setup_stage_of_text.h"
+#include "support/test_registry.h"
+#include "support/time_limits.h"
+#include "support_ui/screenshot.h"
+#include "ui/production/production_page_support.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const QString kColon = QStringLiteral(u"：");
+
+QString line(const char* key, const QString& value)
+{
+    return appText(key) + kColon + value;
+}
+
+// The payload with stage `index` given an active run.
+Json withRun(Json payload, std::size_t index, const char* machine, long long id = 77)
+{
+    payload["stages"][index]["active_run"] = runningOn(machine, id);
+    payload["stages"][index]["can_start"] = false;
+    return payload;
+}
+
+// The job on stage 2 (startable on MILL_03, 50 available) after the given changes to it.
+Json stage2(const std::function<void(Json&)>& change)
+{
+    Json payload = productionJob();
+    change(payload["stages"][1]);
+    return payload;
+}
+
+} // namespace
+
+class ProductionJobPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theHeaderAndCardsCountTheStagesWhenNoTotalIsSent()
+    {
+        ProductionScene scene;
+        ProductionJobPage* page = scene.pushJob(productionJob());
+        QCOMPARE(labelOf(page, "totalLine"), line("setup_total_stages", QStringLiteral("3")));
+        QCOMPARE(labelOf(page, "drawingLine"), line("setup_drawing_no", QStringLiteral("DWG-9")));
+        QCOMPARE(shownTexts(page, QStringLiteral("stageTitle")),
+                 (QStringList{setupStageOfText(1, 3), setupStageOfText(2, 3), setupStageOfText(3, 3)}));
+        // Nothing is selected yet: no operating section.
+        QVERIFY(shownNamed(page, QStringLiteral("operatingTitle")).isEmpty());
+        QVERIFY(!buttonOf(page, "startButton")->isVisibleTo(page));
+    }
+
+    void stageCardsNameTheProductionState_data()
+    {
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("active run whatever its status") << QByteArray(R"({"production_status":"completed",
+            "active_run":{"id":5,"machine_no":"MILL_03","status":"completed"}})")
+                                                        << "prod_in_progress";
+        QTest::newRow("only NG") << QByteArray(R"({"production_status":"","ng_qty":3})") << "prod_incomplete";
+        QTest::newRow("nothing") << QByteArray(R"({"production_status":""})") << "prod_not_started";
+    }
+    void stageCardsNameTheProductionState()
+    {
+        QFETCH(QByteArray, change);
+        QFETCH(QString, key);
+        ProductionScene scene;
+        const Json patch = Json::parse(change.toStdString());
+        ProductionJobPage* page = scene.pushJob(stage2([&](Json& stage) { stage.update(patch); }));
+        const QStringList lines = shownTexts(page, QStringLiteral("stageLines")).value(1).split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(1), line("prod_production_label", appText(key)));
+    }
+
+    void stageCardsListTheNgReasonsOfTheirStage()
+    {
+        ProductionScene scene;
+        Json payload = productionJob();
+        payload["ng_records"] = Json::parse(R"([
+            {"id":1,"stage_no":1,"option_name":"毛邊","quantity":2},
+            {"id":2,"stage_no":1,"option_name":"毛邊","quantity":1},
+            {"id":3,"stage_no":2,"option_name":"刮傷","quantity":4}])");
+        ProductionJobPage* page = scene.pushJob(payload);
+        const QStringList cards = shownTexts(page, QStringLiteral("stageLines"));
+        QVERIFY(cards.value(0).endsWith(QStringLiteral(u"\n  毛邊：3")));
+        QVERIFY(cards.value(1).endsWith(QStringLiteral(u"\n  刮傷：4")));
+    }
+
+    // Expected: the stage selected (0: none) and whether its run screen opened.
+    void automaticOpening_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<long long>("selected");
+        QTest::addColumn<bool>("opened");
+        const auto dump = [](const Json& json) { return QByteArray::fromStdString(json.dump()); };
+        Json onOther = withRun(productionJob(), 0, "MILL_01", 70);
+        onOther["stages"][0]["machine_no"] = "MILL_01";
+        QTest::newRow("run on another machine passed over, startable selected")
+            << dump(onOther) << " mill_03 " << 2LL << false;
+        QTest::newRow("run on the stage's machine")
+            << dump(withRun(productionJob(), 2, "MILL_03")) << " mill_03 " << 3LL << true;
+        Json runMachine = withRun(productionJob(), 0, "mill_03 ");
+        QTest::newRow("run's own machine matches") << dump(runMachine) << "MILL_03" << 1LL << true;
+        QTest::newRow("nothing on that machine") << dump(productionJob()) << "MILL_09" << 0LL << false;
+        QTest::newRow("no machine: first active run")
+            << dump(withRun(productionJob(), 2, "MILL_05")) << "" << 3LL << true;
+        QTest::newRow("no machine, no run: first startable") << dump(productionJob()) << "" << 2LL << false;
+    }
+    void automaticOpening()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, machine);
+        QFETCH(long long, selected);
+        QFETCH(bool, opened);
+        RecordingRunOpener runs;
+        ProductionScene scene;
+        std::optional<QString> code;
+        if (!machine.isEmpty()) {
+            code = machine;
+        }
+        ProductionJobPage* page = scene.pushJob(Json::parse(payload.toStdString()), code, true);
+        if (selected) {
+            QTRY_COMPARE(ProductionJobPageProbe::selected(page).value_or(0), selected);
+        } else {
+            QTest::qWait(100);
+            QVERIFY(!ProductionJobPageProbe::selected(page));
+        }
+        QCOMPARE(runs.opened, opened ? QList<long long>{selected} : QList<long long>{});
+        QVERIFY(!ProductionJobPageProbe::busy(page));
+    }
+
+    void withoutAutomaticOpeningNothingIsSelected()
+    {
+        RecordingRunOpener runs;
+        ProductionScene scene;
+        ProductionJobPage* page = scene.pushJob(withRun(productionJob(), 0, "MILL_01"));
+        QTest::qWait(100);
+        QVERIFY(!ProductionJobPageProbe::selected(page));
+        QVERIFY(runs.opened.isEmpty());
+    }
+
+    void selectingResetsTheFormAndShowsTheOneWayOn_data()
+    {
+        QTest::addColumn<long long>("stage");
+        QTest::addColumn<QString>("planned");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("form");
+        QTest::newRow("startable") << 2LL << "50"
+                                   << "" << true;
+        QTest::newRow("nothing available") << 1LL << ""
+                                           << "prod_no_available_qty" << false;
+        QTest::newRow("setup not done") << 3LL << ""
+                                        << "prod_cannot_run_setup_incomplete" << false;
+    }
+    void selectingResetsTheFormAndShowsTheOneWayOn()
+    {
+        QFETCH(long long, stage);
+        QFETCH(QString, planned);
+        QFETCH(QString, note);
+        QFETCH(bool, form);
+        ProductionScene scene;
+        ProductionJobPage* page = scene.pushJob(productionJob());
+        ProductionJobPageProbe::select(page, 2);
+        ProductionJobPageProbe::mold(page)->setText(QStringLiteral("4"));
+        ProductionJobPageProbe::planned(page)->setText(QStringLiteral("9"));
+        // A tap on the card selects as well. Rebuilt cards show on the next turn of the event loop.
+        QTRY_VERIFY(shownNamed(page, QStringLiteral("stageCard")).size() >= int(stage));
+        QWidget* card = shownNamed(page, QStringLiteral("stageCard")).value(int(stage) - 1);
+        QTest::mouseClick(card, Qt::LeftButton);
+        QCOMPARE(ProductionJobPageProbe::selected(page).value_or(0), stage);
+        QCOMPARE(ProductionJobPageProbe::mold(page)->text(), QStringLiteral("1"));
+        QCOMPARE(ProductionJobPageProbe::planned(page)->text(), planned);
+        QCOMPARE(labelOf(page, "operatingNote"), note.isEmpty() ? QString() : appText(note));
+        QCOMPARE(page->findChild<QWidget*>(QStringLiteral("startForm"))->isVisibleTo(page), form);
+        QVERIFY(!buttonOf(page, "continueButton")->isVisibleTo(page));
+    }
+
+    void aStageWithoutPieceTimeSaysSoInsteadOfTheForm()
+    {
+        ProductionScene scene;
+        ProductionJobPage* page = scene.pushJob(stage2([](Json& stage) { stage["piece_seconds"] = 0; }));
+        ProductionJobPageProbe::select(page, 2);
+        QCOMPARE(labelOf(page, "operatingNote"), appText("production_piece_time_missing"));
+        QVERIFY(!page->findChild<QWidget*>(QStringLiteral("startForm"))->isVisibleTo(page));
+    }
+
+    void aRunningStageOffersToContinue()
+    {
+        RecordingRunOpener runs;
+        ProductionScene scene;
+        ProductionJobPage* page = scene.pushJob(withRun(productionJob(), 1, "MILL_03"));
+        ProductionJobPageProbe::select(page, 2);
+        QCOMPARE(runs.opened, QList<long long>{2});
+        QVERIFY(buttonOf(page, "continueButton")->isVisibleTo(page));
+        buttonOf(page, "continueButton")->click();
+        QTRY_COMPARE(runs.opened, (QList<long long>{2, 2}));
+        QCOMPARE(runs.backTargets.value(0), QStringLiteral("production_home"));
+    }
+
+    // The start's checks before anything is sent.
+    void startsThatSendNothing_data()
+    {
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<QString>("snackKey");
+        QTest::newRow("machine fault") << QByteArray(R"({"fault_active":true})") << "machine_fault_active";
+        QTest::newRow("no piece time, though startable")
+            << QByteArray(R"({"piece_seconds":0})") << "production_piece_time_missing";
+        QTest::newRow("the server says it cannot start") << QByteArray(R"({"can_start":false})") << "";
+    }
+    void startsThatSendNothing()
+    {
+        QFETCH(QByteArray, change);
+        QFETCH(QString, snackKey);
+        ProductionScene scene;
+        const Json patch = Json::parse(change.toStdString());
+        ProductionJobPage* page = scene.pushJob(stage2([&](Json& stage) { stage.update(patch); }));
+        ProductionJobPageProbe::select(page, 2);
+        // The button of a faulted machine is disabled; the start checks all the same.
+        QMetaObject::invokeMethod(buttonOf(page, "startButton"), "clicked");
+        QCOMPARE(scene.snack(), snackKey.isEmpty() ? QString() : appText(snackKey));
+        QTest::qWait(50);
+        QCOMPARE(scene.requests("start_run").size(), 0);
+        QVERIFY(!ProductionJobPageProbe::busy(page));
+    }
+
+    void aStartSendsTheFieldsAndOpensTheNewRun()
+    {
+        RecordingRunOpener runs;
+        ProductionScene scene;
+        FakeServer::Response started = jsonReply(withRun(productionJob(), 1, "MILL_03"));
+        started.delayMs = 200;
+        answerActions(scene.server, kProductionPath, {{QStringLiteral("start_run"), started}});
+        ProductionJobPage* page = scene.pushJob(productionJob());
+        ProductionJobPageProbe::select(page, 2);
+        ProductionJobPageProbe::mold(page)->setText(QStringLiteral(" 2 "));
+        ProductionJobPageProbe::planned(page)->setText(QStringLiteral("40"));
+        buttonOf(page, "startButton")->click();
+        buttonOf(page, "startButton")->click();
+        QVERIFY(ProductionJobPageProbe::busy(page));
+        QVERIFY(!buttonOf(page, "startButton")->isEnabled());
+        QTRY_COMPARE(runs.opened, QList<long long>{2});
+        QCOMPARE(scene.requests("start_run").size(), 1);
+        const Json body = bodyOf(scene.requests("start_run").front());
+        QCOMPARE(jsonText(body, "control_no"), QStringLiteral("C9"));
+        QCOMPARE(jsonInt(body, "stage_no"), 2LL);
+        QCOMPARE(jsonInt(body, "mold_qty"), 2LL);
+        QCOMPARE(jsonInt(body, "planned_qty"), 40LL);
+        QVERIFY(!body.contains("machine_code"));
+        QTRY_VERIFY(!ProductionJobPageProbe::busy(page));
+        QVERIFY(buttonOf(page, "continueButton")->isVisibleTo(page));
+    }
+
+    void anUnreadableMoldIsSentAsZeroAndTheRefusalShown()
+    {
+        ProductionScene scene;
+        answerActions(scene.server, kProductionPath,
+                      {{QStringLiteral("start_run"),
+                        FakeServer::Response::json(R"({"success":false,"message_key":"prod_qty_invalid"})")}});
+        ProductionJobPage* page = scene.pushJob(productionJob(), QStringLiteral("MILL_03"));
+        ProductionJobPageProbe::select(page, 2);
+        ProductionJobPageProbe::mold(page)->setText(QStringLiteral("abc"));
+        buttonOf(page, "startButton")->click();
+        QTRY_COMPARE(scene.snack(), appText("prod_qty_invalid"));
+        const Json body = bodyOf(scene.requests("start_run").front());
+        QCOMPARE(jsonInt(body, "mold_qty", -1), 0LL);
+        QCOMPARE(jsonText(body, "machine_code"), QStringLiteral("MILL_03"));
+        QCOMPARE(scene.requests("lookup").size(), 0);
+        QVERIFY(!ProductionJobPageProbe::busy(page));
+    }
+
+    // A start that may have gone through is looked up again. Expected: the run screen opened, the
+    // snack bar's key, and the drawing number shown afterwards (the looked-up payload's).
+    void aStartThatMayHaveGoneThroughIsLookedUp_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("snackKey");
+        QTest::newRow("save failed, running") << "prod_save_failed" << true << true << "";
+        QTest::newRow("refresh failed, running") << "setup_refresh_failed" << true << true << "setup_refresh_failed";
+        QTest::newRow("save failed, not running") << "prod_save_failed" << false << false << "prod_save_failed";
+        QTest::newRow("refresh failed, not running")
+            << "setup_refresh_failed" << false << false << "setup_refresh_failed";
+        QTest::newRow("broken connection, running") << "drop" << true << true << "";
+        QTest::newRow("broken connection, not running") << "drop" << false << false << "prod_save_failed";
+        QTest::newRow("time-out, running") << "timeout" << true << true << "";
+    }
+    void aStartThatMayHaveGoneThroughIsLookedUp()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, running);
+        QFETCH(bool, opened);
+        QFETCH(QString, snackKey);
+        ScopedTimeLimitDivisor shortLimits;
+        RecordingRunOpener runs;
+        ProductionScene scene;
+        FakeServer::Response start;
+        if (failure == QLatin1String("drop")) {
+            start.drop = true;
+        } else if (failure == QLatin1String("timeout")) {
+            start = FakeServer::Response::json(R"({"success":true})");
+            start.delayMs = 5000;
+        } else {
+            start = jsonReply(Json{{"success", false}, {"message_key", failure.toStdString()}});
+        }
+        Json looked = running ? withRun(productionJob(), 1, "MILL_03") : productionJob();
+        looked["job"]["drawing_no"] = "DWG-LOOKED";
+        answerActions(scene.server, kProductionPath,
+                      {{QStringLiteral("start_run"), start}, {QStringLiteral("lookup"), jsonReply(looked)}});
+        ProductionJobPage* page = scene.pushJob(productionJob());
+        ProductionJobPageProbe::select(page, 2);
+        buttonOf(page, "startButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(scene.requests("lookup").size() == 1, 5000);
+        QTRY_VERIFY(!ProductionJobPageProbe::busy(page));
+        QCOMPARE(runs.opened, opened ? QList<long long>{2} : QList<long long>{});
+        QCOMPARE(scene.snack(), snackKey.isEmpty() ? QString() : appText(snackKey));
+        QCOMPARE(labelOf(page, "drawingLine"), line("setup_drawing_no", QStringLiteral("DWG-LOOKED")));
+        QCOMPARE(scene.requests("lookup").front().queryValue(QStringLiteral("control_no")), QStringLiteral("C9"));
+    }
+
+    void aFailedRecoveryLookUpShowsTheRefusal()
+    {
+        RecordingRunOpener runs;
+        ProductionScene scene;
+        answerActions(scene.server, kProductionPath,
+                      {{QStringLiteral("start_run"),
+                        FakeServer::Response::json(R"({"success":false,"message_key":"prod_save_failed"})")},
+                       {QStringLiteral("lookup"), FakeServer::Response::json(R"({"success":false})", 500)}});
+        ProductionJobPage* page = scene.pushJob(productionJob());
+        ProductionJobPageProbe::select(page, 2);
+        buttonOf(page, "startButton")->click();
+        QTRY_COMPARE(scene.snack(), appText("prod_save_failed"));
+        QVERIFY(runs.opened.isEmpty());
+        QVERIFY(!ProductionJobPageProbe::busy(page));
+        QCOMPARE(labelOf(page, "drawingLine"), line("setup_drawing_no", QStringLiteral("DWG-9")));
+    }
+
+    // The finished run's card: completer, and the correction button by right and state.
+    void completedRunCards_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("corrected");
+        QTest::addColumn<QString>("buttonKey");
+        QTest::newRow("right, uncorrected") << true << false << "prod_edit_qty";
+        QTest::newRow("right, corrected") << true << true << "prod_edit_qty";
+        QTest::newRow("no right, corrected") << false << true << "prod_qty_audit";
+        QTest::newRow("no right, uncorrected") << false << false << "";
+    }
+    void completedRunCards()
+    {
+        QFETCH(bool, right);
+        QFETCH(bool, corrected);
+        QFETCH(QString, buttonKey);
+        ProductionScene scene;
+        Json payload = productionJob();
+        payload["permissions"]["edit_production_quantity"] = right;
+        Json& run = payload["stages"][0]["completed_runs"][0];
+        run["qty_modified"] = corrected;
+        run["last_modified_at"] = "2026-11-06 09:00:00";
+        ProductionJobPage* page = scene.pushJob(payload);
+        ProductionJobPageProbe::select(page, 1);
+        // The rebuilt run cards show on the next turn of the event loop.
+        QTRY_VERIFY(!labelOf(page, "runLines").isEmpty());
+        const QStringList lines = labelOf(page, "runLines").split(QLatin1Char('\n'));
+        QVERIFY(lines.contains(
+            line("prod_completed_by", QStringLiteral("2026-11-05 10:00:00 ") + appText("stats_history_unrecorded"))));
+        QCOMPARE(lines.contains(appText("prod_qty_modified")), corrected);
+        const QList<QPushButton*> buttons = shownNamed<QPushButton>(page, QStringLiteral("qtyButton"));
+        QCOMPARE(buttons.size(), buttonKey.isEmpty() ? 0 : 1);
+        if (!buttonKey.isEmpty()) {
+            QCOMPARE(buttons.front()->text(), appText(buttonKey));
+        }
+    }
+
+    void theCorrectionsPayloadIsTakenOver()
+    {
+        ProductionScene scene;
+        ProductionJobPage* page = scene.pushJob(productionJob());
+        ProductionJobPageProbe::select(page, 1);
+        QTRY_VERIFY(!shownNamed<QPushButton>(page, QStringLiteral("qtyButton")).isEmpty());
+        shownNamed<QPushButton>(page, QStringLiteral("qtyButton")).front()->click();
+        QTRY_VERIFY(qobject_cast<ProductionQtyEditPage*>(scene.navigator.topPage()));
+        Json corrected = productionJob();
+        corrected["stages"][0]["good_qty"] = 43;
+        scene.navigator.pop(QVariant::fromValue(ProductionPayload::fromJson(corrected)));
+        QTRY_COMPARE(ProductionJobPageProbe::payload(page).stages[0].goodQty, 43LL);
+        QCOMPARE(ProductionJobPageProbe::selected(page).value_or(0), 1LL);
+        QTRY_VERIFY(labelOf(page, "operatingFigures").startsWith(line("prod_good", QStringLiteral("43"))));
+        // Leaving it without saving keeps the payload.
+        QTRY_VERIFY(!shownNamed<QPushButton>(page, QStringLiteral("qtyButton")).isEmpty());
+        shownNamed<QPushButton>(page, QStringLiteral("qtyButton")).front()->click();
+        QTRY_VERIFY(qobject_cast<ProductionQtyEditPage*>(scene.navigator.topPage()));
+        scene.navigator.pop();
+        QTRY_COMPARE(scene.navigator.topPage(), page);
+        QCOMPARE(ProductionJobPageProbe::payload(page).stages[0].goodQty, 43LL);
+    }
+};
+
+TOVRA_TEST(ProductionJobPageTest)
+
+#include "production_job_page_test.moc"

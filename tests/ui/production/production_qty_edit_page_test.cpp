@@ -1,0 +1,250 @@
+#include "support/test_registry.h"
+#include "support_ui/visible_dialog.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/production/production_page_support.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString kColon = QStringLiteral(u"：");
+
+QString line(const char* key, long long value)
+{
+    return appText(key) + kColon + QString::number(value);
+}
+
+// Run 41: processed 100, good 95, NG 5, with the payload's NG records as given.
+Json payloadWithRecords(const char* records, bool right = true)
+{
+    Json payload = productionJob();
+    payload["ng_records"] = Json::parse(records);
+    payload["permissions"]["edit_production_quantity"] = right;
+    return payload;
+}
+
+struct QtyScene : ProductionScene {
+    ProductionJobPage* job = nullptr;
+    ProductionQtyEditPage* page = nullptr;
+    QVariant result;
+    bool closed = false;
+
+    explicit QtyScene(const Json& payload, Json run = productionJob()["stages"][0]["completed_runs"][0])
+    {
+        page = new ProductionQtyEditPage(api, ProductionPayload::fromJson(payload), ProductionRunInfo::fromJson(run));
+        fireAndForget(push());
+        QTest::qWait(20);
+    }
+
+    QCoro::Task<void> push()
+    {
+        result = co_await appPageRoute(home, page);
+        closed = true;
+    }
+
+    QLineEdit* processed() const
+    {
+        return page->findChild<LabeledTextField*>(QStringLiteral("processedField"))->input();
+    }
+    QPlainTextEdit* reason() const { return page->findChild<QPlainTextEdit*>(QStringLiteral("reasonField")); }
+    QStringList computed() const { return labelOf(page, "computedLines").split(QLatin1Char('\n')); }
+    QStringList figures() const { return labelOf(page, "figures").split(QLatin1Char('\n')); }
+};
+
+} // namespace
+
+class ProductionQtyEditPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The run's NG: its records' sum when there are any for it (voided ones were zeroed by the
+    // server), else its own figure. Expected good after typing 50.
+    void theNgQuantityComesFromTheRunsRecords_data()
+    {
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<long long>("ng");
+        QTest::addColumn<long long>("good");
+        QTest::newRow("records of this run win") << QByteArray(
+            R"([{"production_run_id":41,"quantity":3},{"production_run_id":"41","quantity":"4"},
+                {"production_run_id":42,"quantity":9}])")
+                                                 << 7LL << 43LL;
+        QTest::newRow("only other runs") << QByteArray(R"([{"production_run_id":40,"quantity":3}])") << 5LL << 45LL;
+        QTest::newRow("a voided record still decides")
+            << QByteArray(R"([{"production_run_id":41,"quantity":0,"is_voided":true}])") << 0LL << 50LL;
+        QTest::newRow("a fractional id is no id")
+            << QByteArray(R"([{"production_run_id":41.0,"quantity":3}])") << 5LL << 45LL;
+    }
+    void theNgQuantityComesFromTheRunsRecords()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(long long, ng);
+        QFETCH(long long, good);
+        QtyScene scene(payloadWithRecords(records.constData()));
+        QCOMPARE(
+            scene.figures(),
+            (QStringList{line("prod_original_processed", 100), line("prod_ng", ng), line("prod_complete_good", 95)}));
+        QCOMPARE(scene.processed()->text(), QStringLiteral("100"));
+        scene.processed()->setText(QStringLiteral("50"));
+        QCOMPARE(scene.computed(), (QStringList{line("prod_ng", ng), line("prod_complete_good", good)}));
+    }
+
+    void theComputedGoodNeverGoesBelowZero_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("below the NG") << "3";
+        QTest::newRow("negative") << "-1";
+    }
+    void theComputedGoodNeverGoesBelowZero()
+    {
+        QFETCH(QString, typed);
+        QtyScene scene(payloadWithRecords(R"([{"production_run_id":41,"quantity":7}])"));
+        scene.processed()->setText(typed);
+        QCOMPARE(scene.computed().value(1), line("prod_complete_good", 0));
+    }
+
+    void savesThatSendNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("letters") << "abc"
+                                 << "x"
+                                 << "prod_qty_invalid";
+        QTest::newRow("negative") << "-1"
+                                  << "x"
+                                  << "prod_qty_invalid";
+        QTest::newRow("fraction") << "2.5"
+                                  << "x"
+                                  << "prod_qty_invalid";
+        QTest::newRow("below the NG") << "3"
+                                      << "x"
+                                      << "prod_ng_exceeds_processed";
+        QTest::newRow("blank reason") << " 50 "
+                                      << "  \n "
+                                      << "prod_qty_reason_required";
+    }
+    void savesThatSendNothing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        QFETCH(QString, key);
+        QtyScene scene(payloadWithRecords(R"([{"production_run_id":41,"quantity":7}])"));
+        scene.processed()->setText(typed);
+        scene.reason()->setPlainText(reason);
+        buttonOf(scene.page, "saveButton")->click();
+        QCOMPARE(scene.snack(), appText(key));
+        QTest::qWait(50);
+        QVERIFY(scene.page->findChildren<QDialog*>().isEmpty());
+        QCOMPARE(scene.requests("update_completed_qty").size(), 0);
+        QCOMPARE(scene.processed()->text(), typed);
+    }
+
+    void aConfirmedSaveSendsTheCorrectionAndClosesWithThePayload()
+    {
+        QtyScene scene(
+            payloadWithRecords(R"([{"production_run_id":41,"quantity":3},{"production_run_id":41,"quantity":4}])"));
+        Json saved = productionJob();
+        saved["stages"][0]["good_qty"] = 43;
+        FakeServer::Response reply = jsonReply(saved);
+        reply.delayMs = 200;
+        answerActions(scene.server, kProductionPath, {{QStringLiteral("update_completed_qty"), reply}});
+        scene.processed()->setText(QStringLiteral("50"));
+        scene.reason()->setPlainText(QStringLiteral("  recount \n"));
+        buttonOf(scene.page, "saveButton")->click();
+        QDialog* dialog = visibleDialog(scene.page, "confirmDialog");
+        QVERIFY(dialog);
+        const QStringList shown = [&] {
+            QStringList texts;
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            return texts;
+        }();
+        const QString body =
+            QStringList{appText("prod_edit_qty_confirm"), line("prod_original_processed", 100),
+                        line("prod_new_processed", 50), line("prod_ng", 7), line("prod_complete_good", 43)}
+                .join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(body), qPrintable(shown.join(QStringLiteral(" | "))));
+        dialog->accept();
+        QTRY_COMPARE(scene.requests("update_completed_qty").size(), 1);
+        QVERIFY(!buttonOf(scene.page, "saveButton")->isEnabled());
+        const QByteArray sent = scene.requests("update_completed_qty").front().body;
+        QCOMPARE(sent,
+                 QByteArray(R"({"action":"update_completed_qty","control_no":"C9","run_id":41,)"
+                            R"("processed_qty":50,"reason":"recount","lang":"zh-TW"})"));
+        QTRY_VERIFY(scene.closed);
+        QCOMPARE(scene.result.value<ProductionPayload>().stages[0].goodQty, 43LL);
+    }
+
+    void cancellingTheConfirmationSendsNothing()
+    {
+        QtyScene scene(payloadWithRecords("[]"));
+        scene.reason()->setPlainText(QStringLiteral("same again"));
+        buttonOf(scene.page, "saveButton")->click();
+        QDialog* dialog = visibleDialog(scene.page, "confirmDialog");
+        QVERIFY(dialog);
+        dialog->reject();
+        QTest::qWait(50);
+        QCOMPARE(scene.requests("update_completed_qty").size(), 0);
+        QVERIFY(!scene.closed);
+        QVERIFY(buttonOf(scene.page, "saveButton")->isEnabled());
+    }
+
+    void aRefusalIsShownAndTheScreenStays_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("snackKey");
+        QTest::newRow("refused") << QByteArray(R"({"success":false,"message_key":"prod_qty_no_permission"})")
+                                 << "prod_qty_no_permission";
+        QTest::newRow("no object") << QByteArray("[]") << "";
+    }
+    void aRefusalIsShownAndTheScreenStays()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, snackKey);
+        QtyScene scene(payloadWithRecords("[]"));
+        answerActions(scene.server, kProductionPath,
+                      {{QStringLiteral("update_completed_qty"), FakeServer::Response::json(reply)}});
+        scene.processed()->setText(QStringLiteral("90"));
+        scene.reason()->setPlainText(QStringLiteral("recount"));
+        buttonOf(scene.page, "saveButton")->click();
+        QDialog* dialog = visibleDialog(scene.page, "confirmDialog");
+        QVERIFY(dialog);
+        dialog->accept();
+        QTRY_COMPARE(scene.requests("update_completed_qty").size(), 1);
+        QTRY_VERIFY(buttonOf(scene.page, "saveButton")->isEnabled());
+        QCOMPARE(scene.snack(), snackKey.isEmpty() ? QString() : appText(snackKey));
+        QVERIFY(!scene.closed);
+        QCOMPARE(scene.processed()->text(), QStringLiteral("90"));
+    }
+
+    void withoutTheRightOnlyFiguresAndAuditsShow()
+    {
+        Json run = productionJob()["stages"][0]["completed_runs"][0];
+        run["qty_modified"] = true;
+        run["qty_audits"] = Json::parse(R"([
+            {"modified_at":"2026-11-06 09:00:00","modified_by_name":" 林美玲 ","before_good_qty":96,
+             "after_good_qty":95,"before_ng_qty":4,"after_ng_qty":5,"reason":"退回一件"},
+            {"modified_at":"2026-11-07 10:00:00","before_good_qty":"95","after_good_qty":"94"}, "x"])");
+        QtyScene scene(payloadWithRecords("[]", false), run);
+        QVERIFY(!scene.page->findChild<QWidget*>(QStringLiteral("processedField"))->isVisibleTo(scene.page));
+        QVERIFY(!buttonOf(scene.page, "saveButton")->isVisibleTo(scene.page));
+        QCOMPARE(labelOf(scene.page, "auditHeading"), appText("prod_qty_audit"));
+        const QStringList blocks = shownTexts(scene.page, QStringLiteral("auditBlock"));
+        QCOMPARE(blocks.size(), 2);
+        QCOMPARE(blocks[0].split(QLatin1Char('\n')),
+                 (QStringList{QStringLiteral(u"2026-11-06 09:00:00 林美玲"),
+                              appText("prod_complete_good") + kColon + QStringLiteral("96 → 95"),
+                              appText("prod_ng") + kColon + QStringLiteral("4 → 5"),
+                              appText("prod_edit_qty_reason") + kColon + QStringLiteral(u"退回一件")}));
+        QCOMPARE(blocks[1].split(QLatin1Char('\n')).value(0),
+                 QStringLiteral("2026-11-07 10:00:00 ") + appText("stats_history_unrecorded"));
+    }
+};
+
+TOVRA_TEST(ProductionQtyEditPageTest)
+
+#include "production_qty_edit_page_test.moc"

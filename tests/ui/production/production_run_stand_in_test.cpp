@@ -1,0 +1,119 @@
+#include "support/await.h"
+#include "support/test_registry.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/production/production_reminder_badge.h"
+#include "ui/production/production_run_scene.h"
+#include "ui/production/production_stand_in_scene.h"
+
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+namespace {
+
+// Opens the order from the production home and continues its first stage's run.
+ProductionRunPage* continueRun(ProductionStandIn& scene, const QString& controlNo)
+{
+    ProductionJobPage* job = scene.open(controlNo);
+    if (!job) {
+        return nullptr;
+    }
+    scene.tapStage(job, 0);
+    ProductionRunPage* run = scene.waitFor<ProductionRunPage>();
+    // The fault state and the texts arrive after the screen shows.
+    QTest::qWait(300);
+    return run;
+}
+
+QList<long long> overdueRunIds(const ProductionStandIn& scene)
+{
+    QList<long long> ids;
+    for (const ProductionOverdueRun& run :
+         awaitTask(ProductionApi(scene.admin.cookie, scene.admin.language).overdueActive()).runs) {
+        ids << run.runId;
+    }
+    return ids;
+}
+
+} // namespace
+
+class ProductionRunStandInTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theDemoAdminPausesResumesAndCompletesAnOverdueRun()
+    {
+        ProductionStandIn scene(QSize(1280, 1000));
+        QTRY_COMPARE(shownNamed<ProductionReminderChip>(scene.home, QString()).size(), 3);
+        QVERIFY(overdueRunIds(scene).contains(603));
+        ProductionRunPage* page = continueRun(scene, QStringLiteral("JC20261105-033"));
+        QVERIFY(page);
+        QCOMPARE(ProductionRunPageProbe::qtyInput(page)->text(), QStringLiteral("80"));
+        // 35 minutes or a little more past its expected end, as the stand-in counts from its start.
+        const QString overdue = appText("prod_status_overdue");
+        QTRY_VERIFY(labelOf(page, "statusLine")
+                        .startsWith(appText("prod_status_now") + QStringLiteral(u"：")
+                                    + overdue.section(QStringLiteral("{n}"), 0, 0)));
+        scene.shoot(QStringLiteral("production_run_overdue.png"));
+
+        buttonOf(page, "abnormalPauseButton")->click();
+        QDialog* reason = shownDialog("abnormalReasonDialog");
+        QVERIFY(reason);
+        reason->findChild<QRadioButton*>(QStringLiteral("tool_wear"))->click();
+        reason->findChild<QPlainTextEdit*>(QStringLiteral("noteField"))->setPlainText(QStringLiteral(u"更換刀片"));
+        clickIn(reason, "confirmButton");
+        QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("abnormalBanner"))->isVisibleTo(page));
+        QVERIFY(!buttonOf(page, "completeButton")->isEnabled());
+        QVERIFY(!overdueRunIds(scene).contains(603));
+        QTest::qWait(100);
+        scene.shoot(QStringLiteral("production_run_abnormal_paused.png"));
+
+        buttonOf(page, "abnormalResumeButton")->click();
+        clickIn(shownDialog("abnormalResumeDialog"), "confirmButton");
+        QTRY_VERIFY(!page->findChild<QWidget*>(QStringLiteral("abnormalBanner"))->isVisibleTo(page));
+        QTRY_COMPARE(shownNamed(page, QStringLiteral("abnormalPauseLine")).size(), 1);
+        QVERIFY(buttonOf(page, "completeButton")->isEnabled());
+        QTest::qWait(100);
+        scene.shoot(QStringLiteral("production_run_resumed.png"));
+
+        // Two NG pieces recorded on the NG screen.
+        FakeNgOpener ng([](const ProductionPayload& given) -> std::optional<ProductionPayload> {
+            ProductionPayload recorded = given;
+            recorded.ngRecords.push_back(Json{{"production_run_id", 603}, {"option_name", "毛邊"}, {"quantity", 2}});
+            return recorded;
+        });
+        buttonOf(page, "completeButton")->click();
+        clickIn(shownDialog("completeAskNgDialog"), "hasNgButton");
+        QTRY_COMPARE(scene.navigator.topPage(), scene.home);
+        QTRY_VERIFY(!overdueRunIds(scene).contains(603));
+        const ProductionPayload after =
+            awaitTask(ProductionApi(scene.admin.cookie, scene.admin.language).lookup(QStringLiteral("JC20261105-033")));
+        QCOMPARE(after.stages[0].completedRuns.size(), std::size_t(1));
+        QCOMPARE(after.stages[0].completedRuns.front().ngQty, 2LL);
+        QCOMPARE(after.stages[0].completedRuns.front().goodQty, 78LL);
+        // The home heard the signal: one reminder fewer.
+        QTRY_COMPARE(shownNamed<ProductionReminderChip>(scene.home, QString()).size(), 2);
+        scene.shoot(QStringLiteral("production_run_completed_home.png"));
+    }
+
+    void theSeededPausedAndFaultedRunsShowTheirState()
+    {
+        ProductionStandIn scene(QSize(1280, 1100));
+        ProductionRunPage* history = continueRun(scene, QStringLiteral("JC20261105-032"));
+        QVERIFY(history);
+        QTRY_COMPARE(shownNamed(history, QStringLiteral("abnormalPauseLine")).size(), 2);
+        scene.shoot(QStringLiteral("production_run_pause_history.png"));
+        popToNamedModuleHome(scene.navigator.topPage(), QStringLiteral("production_home"));
+        QTRY_VERIFY(ProductionHomePageProbe::idle(scene.home));
+
+        ProductionRunPage* faulted = continueRun(scene, QStringLiteral("JC20261105-034"));
+        QVERIFY(faulted);
+        QTRY_VERIFY(ProductionRunPageProbe::shownFault(faulted).active);
+        QVERIFY(faulted->findChild<QWidget*>(QStringLiteral("machineFaultBanner"))->isVisibleTo(faulted));
+        QVERIFY(buttonOf(faulted, "clearFaultButton")->isVisibleTo(faulted));
+        QVERIFY(!buttonOf(faulted, "completeButton")->isEnabled());
+        QTRY_COMPARE(shownNamed(faulted, QStringLiteral("faultPauseSection")).size(), 1);
+        scene.shoot(QStringLiteral("production_run_fault_paused.png"));
+    }
+};
+
+TOVRA_TEST(ProductionRunStandInTest)
+#include "production_run_stand_in_test.moc"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "support/stand_in_sign_in.h"
+#include "support_ui/screenshot.h"
+#include "support_ui/stand_in_scene.h"
+#include "support_ui/visible_dialog.h"
+#include "ui/production/production_page_support.h"
+
+#include <QDialog>
+#include <QPlainTextEdit>
+
+// The production screens against the stand-in, as the demo admin uses them.
+struct ProductionStandIn : StandInScene {
+    Session admin;
+    ProductionHomePage* home = nullptr;
+
+    explicit ProductionStandIn(QSize size)
+        : StandInScene(size)
+    {
+        setAppNavigator(&navigator);
+        admin = standInSession("A001", "admin123");
+        home = new ProductionHomePage(admin);
+        navigator.pushDetached(home, QStringLiteral("production_home"));
+        (void)QTest::qWaitFor([this] { return ProductionHomePageProbe::idle(home); }, 5000);
+        QTest::qWait(100);
+    }
+    ~ProductionStandIn() { setAppNavigator(nullptr); }
+
+    ProductionJobPage* open(const QString& controlNo)
+    {
+        ProductionHomePageProbe::field(home)->setText(controlNo);
+        buttonOf(home, "queryButton")->click();
+        return waitFor<ProductionJobPage>();
+    }
+
+    template <typename Page>
+    Page* waitFor()
+    {
+        (void)QTest::qWaitFor([this] { return qobject_cast<Page*>(navigator.topPage()) != nullptr; }, 5000);
+        QTest::qWait(150);
+        return qobject_cast<Page*>(navigator.topPage());
+    }
+
+    void tapStage(ProductionJobPage* page, int index)
+    {
+        QTest::mouseClick(shownNamed(page, QStringLiteral("stageCard")).value(index), Qt::LeftButton);
+        QTest::qWait(50);
+    }
+
+    // Corrects the open correction screen to `processed` pieces and confirms.
+    void correct(ProductionQtyEditPage* page, const QString& processed)
+    {
+        page->findChild<LabeledTextField*>(QStringLiteral("processedField"))->setText(processed);
+        page->findChild<QPlainTextEdit*>(QStringLiteral("reasonField"))->setPlainText(QStringLiteral(u"複點數量"));
+        buttonOf(page, "saveButton")->click();
+        QDialog* dialog = visibleDialog(page, "confirmDialog");
+        QVERIFY(dialog);
+        dialog->accept();
+    }
+
+    void shoot(const QString& name) { saveScreenshot(navigator, name); }
+};

@@ -1,0 +1,82 @@
+#include "core/l10n/app_text.h"
+#include "support/test_registry.h"
+#include "ui/setup/setup_machine_dropdown.h"
+
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const std::vector<SetupMachineOption> kOffers{{"M1", "一號機", "mill"}, {"M2", "", "mill"}};
+
+QDialog* openList(SetupMachineDropdown& dropdown)
+{
+    dropdown.show();
+    QTest::mouseClick(dropdown.findChild<QPushButton*>(QStringLiteral("machineField")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    // An earlier list may still wait for its deletion.
+    for (QDialog* dialog : dropdown.findChildren<QDialog*>(QStringLiteral("machineList"))) {
+        if (dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The machine picker: its field text, its list and what it hands back.
+class SetupMachineDropdownTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { AppText::clear(); }
+
+    void fieldText_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("offered") << "M1" << QStringLiteral(u"一號機");
+        QTest::newRow("not offered") << "MILL_03" << appText("setup_select_machine");
+        QTest::newRow("none") << QString() << appText("setup_select_machine");
+    }
+    void fieldText()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, text);
+        const SetupMachineDropdown dropdown(kOffers, selected.isNull() ? std::nullopt : std::optional(selected),
+                                            nullptr);
+        QCOMPARE(dropdown.fieldText(), text);
+    }
+
+    void noOffersOpensNothing()
+    {
+        SetupMachineDropdown dropdown({}, std::nullopt, nullptr);
+        QVERIFY(!openList(dropdown));
+    }
+
+    void rowHandsBackItsCode()
+    {
+        QStringList chosen;
+        SetupMachineDropdown dropdown(kOffers, QStringLiteral("M2"),
+                                      [&chosen](const QString& code) { chosen << code; });
+        QDialog* dialog = openList(dropdown);
+        QVERIFY(dialog);
+        auto* list = dialog->findChild<QListWidget*>();
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral(u"一號機"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("M2  ✓"));
+        emit list->itemClicked(list->item(1));
+        QTRY_COMPARE(chosen, QStringList{"M2"});
+
+        dialog = openList(dropdown);
+        QVERIFY(dialog);
+        dialog->reject();
+        QTest::qWait(20);
+        QCOMPARE(chosen, QStringList{"M2"});
+    }
+};
+
+TOVRA_TEST(SetupMachineDropdownTest)
+#include "setup_machine_dropdown_test.moc"

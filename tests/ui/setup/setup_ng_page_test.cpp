@@ -1,0 +1,270 @@
+#include "support/test_registry.h"
+#include "support_ui/visible_dialog.h"
+#include "ui/setup/setup_page_support.h"
+#include "ui/toolkit/navigator.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+QRadioButton* reason(QWidget* page, const QString& name)
+{
+    for (QRadioButton* row : shownNamed<QRadioButton>(page, QStringLiteral("reasonRow"))) {
+        if (row->text() == name) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+void typeQuantity(SetupNgPage* page, const QString& text)
+{
+    page->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->setText(text);
+}
+
+LabeledTextField* noteField(SetupNgPage* page)
+{
+    return page->findChild<LabeledTextField*>(QStringLiteral("noteField"));
+}
+
+// The lathe order's NG of two stages: one voidable, one voided, one the user may not void,
+// and one whose right is no JSON true.
+Json withRecords()
+{
+    Json setup = runningSetup();
+    setup["ng_records"] = Json::parse(R"([
+      {"id": 11, "stage_no": 1, "option_name": "毛邊", "display_quantity": 2, "quantity": 5, "can_void": true,
+       "created_by_name": "林美玲"},
+      {"id": 12, "stage_no": 2, "option_name": "刮傷", "quantity": 3, "is_voided": true, "can_void": true},
+      {"id": 13, "stage_no": 2, "option_name": "尺寸不良", "quantity": 1},
+      {"id": 14, "stage_no": 2, "option_name": "其他", "quantity": 1, "can_void": "true"}
+    ])");
+    return setup;
+}
+
+FakeServer::Response slowly(FakeServer::Response response, int ms)
+{
+    response.delayMs = ms;
+    return response;
+}
+
+} // namespace
+
+class SetupNgPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aQuantityIsReadBeforeAnythingIsSent_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("chooseReason");
+        QTest::addColumn<QString>("message"); // empty: none
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("letters") << "abc" << true << "setup_ng_qty_invalid" << false;
+        QTest::newRow("negative") << "-2" << true << "setup_ng_qty_invalid" << false;
+        QTest::newRow("empty") << "" << true << "setup_ng_qty_invalid" << false;
+        QTest::newRow("zero") << "0" << true << "ng_not_registered" << true;
+        QTest::newRow("zero, no reason chosen") << "0" << false << "ng_not_registered" << true;
+        QTest::newRow("no reason chosen") << "2" << false << "setup_ng_reason_required" << false;
+    }
+    void aQuantityIsReadBeforeAnythingIsSent()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, chooseReason);
+        QFETCH(QString, message);
+        QFETCH(bool, closed);
+        SetupNgScene scene(runningSetup());
+        QCOMPARE(scene.page->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->text(),
+                 QStringLiteral("1"));
+        if (chooseReason) {
+            reason(scene.page, QStringLiteral("毛邊"))->click();
+        }
+        typeQuantity(scene.page, typed);
+        buttonOf(scene.page, "confirmButton")->click();
+        QCOMPARE(scene.snack(), appText(message));
+        QTest::qWait(50);
+        QVERIFY(requestsFor(scene.server, kSetupPath, "add_ng").isEmpty());
+        QTRY_COMPARE(scene.result.has_value(), closed);
+        QVERIFY(!scene.closedWithPayload());
+    }
+
+    void aPaddedQuantityIsAddedAndClosesWithThePayload()
+    {
+        Json added = runningSetup();
+        added["ng_records"] =
+            Json::array({Json{{"id", 20}, {"stage_no", 2}, {"option_name", "毛邊"}, {"quantity", 3}}});
+        FakeServer::Response reply = slowly(jsonReply(added), 300);
+        SetupNgScene scene(runningSetup(), {{QStringLiteral("add_ng"), reply}});
+        QCOMPARE(shownNamed<QRadioButton>(scene.page, QStringLiteral("reasonRow")).size(), 3);
+        reason(scene.page, QStringLiteral("毛邊"))->click();
+        typeQuantity(scene.page, QStringLiteral(" 3 "));
+        buttonOf(scene.page, "confirmButton")->click();
+        QVERIFY(SetupNgPageProbe::busy(scene.page));
+        QVERIFY(!buttonOf(scene.page, "confirmButton")->isEnabled());
+        QMetaObject::invokeMethod(buttonOf(scene.page, "confirmButton"), "clicked");
+        QTRY_VERIFY(scene.closedWithPayload());
+        const QList<FakeServer::Request> sent = requestsFor(scene.server, kSetupPath, "add_ng");
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(bodyOf(sent.front()) == Json::parse(R"({"action":"add_ng","control_no":"C1","ng_option_id":3,
+                                                        "quantity":3,"note":"","lang":"zh-TW"})"),
+                 bodyOf(sent.front()).dump().c_str());
+        QCOMPARE(scene.result->value<SetupPayload>().ngRecords.size(), std::size_t(1));
+    }
+
+    void aNoteTypedUnderOtherIsSentAfterSwitchingAway()
+    {
+        SetupNgScene scene(runningSetup(), {{QStringLiteral("add_ng"), jsonReply(runningSetup())}});
+        QVERIFY(!noteField(scene.page)->isVisibleTo(scene.page));
+        reason(scene.page, QStringLiteral("其他"))->click();
+        QTRY_VERIFY(noteField(scene.page)->isVisibleTo(scene.page));
+        noteField(scene.page)->setText(QStringLiteral("  刀具崩裂 "));
+        reason(scene.page, QStringLiteral("尺寸不良"))->click();
+        QTRY_VERIFY(!noteField(scene.page)->isVisibleTo(scene.page));
+        QVERIFY(reason(scene.page, QStringLiteral("尺寸不良"))->isChecked());
+        QVERIFY(!reason(scene.page, QStringLiteral("其他"))->isChecked());
+        buttonOf(scene.page, "confirmButton")->click();
+        QTRY_COMPARE(requestsFor(scene.server, kSetupPath, "add_ng").size(), 1);
+        const Json body = bodyOf(requestsFor(scene.server, kSetupPath, "add_ng").front());
+        QCOMPARE(jsonText(body, "note"), QStringLiteral("刀具崩裂"));
+        QCOMPARE(body.at("ng_option_id").get<long long>(), 1LL);
+    }
+
+    void withoutReasonsEverySaveAsksForOne()
+    {
+        SetupNgScene scene(runningSetup(),
+                           {{QStringLiteral("ng_options"), FakeServer::Response::json(R"({"success":false})", 500)}});
+        QVERIFY(shownNamed<QRadioButton>(scene.page, QStringLiteral("reasonRow")).isEmpty());
+        QVERIFY(scene.snack().isEmpty());
+        buttonOf(scene.page, "confirmButton")->click();
+        QCOMPARE(scene.snack(), appText("setup_ng_reason_required"));
+        QVERIFY(!scene.result);
+    }
+
+    void recordsOfEveryStageShowTheirQuantityAndVoidOnlyWhenAllowed()
+    {
+        SetupNgScene scene(withRecords());
+        QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("ngRecordTitle")),
+                     (QStringList{QStringLiteral("毛邊 2 PCS"),
+                                  QStringLiteral(u"刮傷 3 PCS（") + appText("ng_voided") + QStringLiteral(u"）"),
+                                  QStringLiteral("尺寸不良 1 PCS"), QStringLiteral("其他 1 PCS")}));
+        QTRY_COMPARE(labelOf(scene.page, "ngRecordRegistrar"),
+                     appText("stats_ng_registrar") + QStringLiteral(u"：林美玲"));
+        QTRY_COMPARE(shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).size(), 1);
+    }
+
+    void aVoidConfirmsTheShownQuantityAndIsSentOnce()
+    {
+        Json after = withRecords();
+        after["ng_records"][0]["is_voided"] = true;
+        SetupNgScene scene(withRecords(), {{QStringLiteral("void_ng"), slowly(jsonReply(after), 300)}});
+        QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty());
+        shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->click();
+        QDialog* confirm = visibleDialog(scene.page, "confirmDialog");
+        QVERIFY(confirm);
+        QStringList lines;
+        for (QLabel* label : confirm->findChildren<QLabel*>()) {
+            lines << label->text();
+        }
+        const QString body = lines.join(QLatin1Char('\n'));
+        // No machine on the record: the active run's, raw.
+        QVERIFY2(body.contains(appText("setup_machine_no") + QStringLiteral(u"：MILL_03\n")), qPrintable(body));
+        QVERIFY2(body.contains(appText("setup_ng_qty") + QStringLiteral(u"：2\n")), qPrintable(body));
+        QVERIFY(body.contains(appText("setup_drawing_no") + QStringLiteral(u"：DWG-1\n")));
+        confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        QTRY_VERIFY(SetupNgPageProbe::voiding(scene.page));
+        QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty()
+                    && !shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->isEnabled());
+        // A second void while the first runs asks nothing and sends nothing.
+        SetupNgPageProbe::voidNg(scene.page, withRecords()["ng_records"][0]);
+        QTRY_VERIFY(scene.closedWithPayload());
+        const QList<FakeServer::Request> sent = requestsFor(scene.server, kSetupPath, "void_ng");
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(bodyOf(sent.front())
+                     == Json::parse(R"({"action":"void_ng","control_no":"C1","ng_id":11,"lang":"zh-TW"})"),
+                 bodyOf(sent.front()).dump().c_str());
+        QCOMPARE(scene.snack(), appText("ng_void_success"));
+    }
+
+    void theVoidMachineIsTheRecordsElseARunsRaw_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QByteArray>("runs");
+        QTest::addColumn<QString>("machine");
+        QTest::newRow("the record's") << QByteArray(R"({"machine_no":"LATHE_01"})") << QByteArray("active")
+                                      << "LATHE_01";
+        QTest::newRow("the record's, even empty") << QByteArray(R"({"machine_no":""})") << QByteArray("active") << "";
+        QTest::newRow("the active run's") << QByteArray(R"({"machine_no":null})") << QByteArray("active") << "MILL_03";
+        QTest::newRow("the sample run's") << QByteArray("{}") << QByteArray("sample") << "MILL_03";
+        QTest::newRow("none") << QByteArray("{}") << QByteArray("none") << "";
+    }
+    void theVoidMachineIsTheRecordsElseARunsRaw()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QByteArray, runs);
+        QFETCH(QString, machine);
+        Json setup = runs == "sample" ? sampleSetup("in_progress")
+            : runs == "active"        ? runningSetup()
+                                      : productionSetup();
+        Json entry = Json::parse(record.toStdString());
+        entry.update(Json{{"id", 5}, {"option_name", "毛邊"}, {"quantity", 1}, {"can_void", true}});
+        setup["ng_records"] = Json::array({entry});
+        SetupNgScene scene(setup);
+        QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty());
+        shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->click();
+        QDialog* confirm = visibleDialog(scene.page, "confirmDialog");
+        QVERIFY(confirm);
+        QStringList lines;
+        for (QLabel* label : confirm->findChildren<QLabel*>()) {
+            lines << label->text().split(QLatin1Char('\n'));
+        }
+        QVERIFY2(lines.contains(appText("setup_machine_no") + QStringLiteral(u"：") + machine),
+                 qPrintable(lines.join(" | ")));
+        confirm->reject();
+        QTest::qWait(50);
+        QVERIFY(requestsFor(scene.server, kSetupPath, "void_ng").isEmpty());
+        QVERIFY(!SetupNgPageProbe::voiding(scene.page));
+    }
+
+    void failedWritesEndWithAMessageAndStay_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("add refused") << "add_ng" << false << "setup_ng_note_required";
+        QTest::newRow("add, connection lost") << "add_ng" << true << "setup_save_failed";
+        QTest::newRow("void refused") << "void_ng" << false << "ng_already_voided";
+        QTest::newRow("void, connection lost") << "void_ng" << true << "setup_save_failed";
+    }
+    void failedWritesEndWithAMessageAndStay()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, drop);
+        QFETCH(QString, message);
+        FakeServer::Response reply =
+            FakeServer::Response::json(QByteArray(R"({"success":false,"message_key":")") + message.toUtf8() + "\"}");
+        reply.drop = drop;
+        SetupNgScene scene(withRecords(), {{action, reply}});
+        if (action == QLatin1String("add_ng")) {
+            reason(scene.page, QStringLiteral("其他"))->click();
+            buttonOf(scene.page, "confirmButton")->click();
+        } else {
+            QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty());
+            shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->click();
+            QDialog* confirm = visibleDialog(scene.page, "confirmDialog");
+            QVERIFY(confirm);
+            confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        }
+        QTRY_COMPARE(scene.snack(), appText(message));
+        QVERIFY(!SetupNgPageProbe::busy(scene.page));
+        QVERIFY(!SetupNgPageProbe::voiding(scene.page));
+        QVERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());
+        QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty()
+                    && shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->isEnabled());
+        QCOMPARE(scene.navigator.topPage(), scene.page);
+        QVERIFY(!scene.result);
+    }
+};
+
+TOVRA_TEST(SetupNgPageTest)
+#include "setup_ng_page_test.moc"
