@@ -1,5 +1,9 @@
 #include "core/base/large_allocations.h"
 
+// Any header of the C library says whether it is glibc; without one, __GLIBC__ is not defined
+// yet and the call would do nothing.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
