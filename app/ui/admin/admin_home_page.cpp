@@ -14,9 +14,7 @@
 #include "ui/admin/admin_reminder_diag_page.h"
 #include "ui/admin/employees_page.h"
 #include "ui/navigation/app_navigation.h"
-#include "ui/navigation/loading_screen_frame.h"
 #include "ui/navigation/module_home_routes.h"
-#include "ui/navigation/module_navigation_footer.h"
 #include "ui/openers/exception_screens.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
@@ -24,8 +22,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,29 +81,17 @@ const QStringList& AdminHomePage::textKeys()
 AdminHomePage::AdminHomePage(const Session& session, QWidget* parent)
     : QWidget(parent)
     , _session(session)
+    , _frame(this, {.footer = {.hideBack = true}})
 {
     setObjectName(QStringLiteral("adminHomePage"));
-    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, {}});
-    _title = frame.bar->titleLabel();
-
-    _body = frame.body;
-
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _noPermission = plainTextLabel(column, 15);
+    _noPermission = plainTextLabel(_frame.column(), 15);
     _noPermission->setObjectName(QStringLiteral("noPermissionText"));
-    layout->addWidget(_noPermission);
-    _menu = new QWidget(column);
+    _frame.rows()->addWidget(_noPermission);
+    _menu = new QWidget(_frame.column());
     _menu->setObjectName(QStringLiteral("adminHomeMenu"));
     _menuLayout = newAdminHomeMenuLayout(_menu);
-    layout->addWidget(_menu);
-    layout->addSpacing(16);
-    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{.hideBack = true}, column);
-    layout->addWidget(_footer);
-    layout->addStretch(1);
-    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+    _frame.rows()->addWidget(_menu);
+    _frame.rows()->addSpacing(16);
 
     _render();
     fireAndForget(_loadTexts());
@@ -153,8 +137,7 @@ void AdminHomePage::_open(const QString& entryId)
 
 void AdminHomePage::_render()
 {
-    _title->setText(_textsLoaded ? appText("module_admin") : QString());
-    _body->setCurrentIndex(_textsLoaded ? 1 : 0);
+    _frame.render(_textsLoaded ? appText("module_admin") : QString(), !_textsLoaded);
     clearRebuiltLayout(_menuLayout);
     const std::vector<AdminHomeEntry> visible = _visibleEntries();
     _noPermission->setText(appText("admin_no_permission"));
@@ -169,5 +152,4 @@ void AdminHomePage::_render()
         connect(button, &QPushButton::clicked, this, [this, id] { _open(id); });
         _menuLayout->addWidget(button);
     }
-    _footer->refreshTexts();
 }

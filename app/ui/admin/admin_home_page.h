@@ -2,6 +2,7 @@
 
 #include "core/admin/admin_home_entries.h"
 #include "core/auth/session.h"
+#include "ui/admin/admin_screen_frame.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,9 +11,7 @@
 
 #include <vector>
 
-class ModuleNavigationFooter;
 class PlainTextLabel;
-class QStackedWidget;
 class TileGridLayout;
 
 // The first screen of shared management: one button per section the user may open.
@@ -33,10 +32,8 @@ private:
     const Session _session;
     bool _textsLoaded = false;
 
-    PlainTextLabel* _title = nullptr;
-    QStackedWidget* _body = nullptr;
+    const AdminScreenFrame _frame;
     PlainTextLabel* _noPermission = nullptr;
     QWidget* _menu = nullptr;
     TileGridLayout* _menuLayout = nullptr;
-    ModuleNavigationFooter* _footer = nullptr;
 };

@@ -6,16 +6,12 @@
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "core/net/api_debug.h"
-#include "ui/navigation/app_navigation.h"
-#include "ui/navigation/loading_screen_frame.h"
-#include "ui/navigation/module_navigation_footer.h"
+#include "ui/admin/failure_text.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/theme.h"
 
 #include <QPointer>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 AdminInfoPage::AdminInfoPage(const Session& session, QWidget* parent)
@@ -23,24 +19,11 @@ AdminInfoPage::AdminInfoPage(const Session& session, QWidget* parent)
     , _language(session.language)
     , _role(session.role)
     , _api(session.cookie, session.language)
+    , _frame(this, {})
 {
     setObjectName(QStringLiteral("adminInfoPage"));
-    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, {}});
-    _title = frame.bar->titleLabel();
-
-    _body = frame.body;
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _lines = new QVBoxLayout;
-    _lines->setSpacing(6);
-    layout->addLayout(_lines);
-    layout->addSpacing(16);
-    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{}, column);
-    layout->addWidget(_footer);
-    layout->addStretch(1);
-    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+    _lines = _frame.addList(6);
+    _frame.rows()->addSpacing(16);
 
     _render();
     fireAndForget(_load());
@@ -65,17 +48,12 @@ QCoro::Task<void> AdminInfoPage::_load()
         if (jsonText(_health, "db") != QLatin1String("ok")) {
             _message = appText("health_db_failed");
         }
-    } catch (const AdminApiException& failure) {
+    } catch (const std::exception& failure) {
+        // Read once: the health stays the empty object the screen started with.
         if (!self) {
             co_return;
         }
-        _message = appText(failure.messageKey);
-        _health = Json::object();
-    } catch (const std::exception&) {
-        if (!self) {
-            co_return;
-        }
-        _message = appText("health_gateway_failed");
+        _message = failureText<AdminApiException>(failure, "health_gateway_failed");
     }
     _loading = false;
     _render();
@@ -83,9 +61,7 @@ QCoro::Task<void> AdminInfoPage::_load()
 
 void AdminInfoPage::_render()
 {
-    _title->setText(appText("admin_system_info"));
-    _body->setCurrentIndex(_loading ? 0 : 1);
-    _footer->refreshTexts();
+    _frame.render(appText("admin_system_info"), _loading);
     clearRebuiltLayout(_lines);
     if (_loading) {
         return;

@@ -3,14 +3,12 @@
 #include "core/admin/admin_api.h"
 #include "core/auth/session.h"
 #include "core/net/json_read.h"
+#include "ui/admin/admin_screen_frame.h"
 
 #include <QString>
 #include <QWidget>
 #include <QCoroTask>
 
-class ModuleNavigationFooter;
-class PlainTextLabel;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The client's version and platform, the account the server sees, the state of its gateway,
@@ -32,8 +30,6 @@ private:
     QString _message;
     Json _health = Json::object();
 
-    PlainTextLabel* _title = nullptr;
-    QStackedWidget* _body = nullptr;
+    const AdminScreenFrame _frame;
     QVBoxLayout* _lines = nullptr;
-    ModuleNavigationFooter* _footer = nullptr;
 };

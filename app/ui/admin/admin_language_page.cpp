@@ -7,18 +7,12 @@
 #include "core/net/api_debug.h"
 #include "ui/admin/employee_language_row.h"
 #include "ui/admin/employee_role_section_header.h"
-#include "ui/navigation/app_navigation.h"
-#include "ui/navigation/loading_screen_frame.h"
-#include "ui/navigation/module_navigation_footer.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/snack_bar.h"
-#include "ui/toolkit/theme.h"
 
 #include <QComboBox>
 #include <QPointer>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -42,26 +36,11 @@ AdminLanguagePage::AdminLanguagePage(const Session& session, QWidget* parent)
     : QWidget(parent)
     , _language(session.language)
     , _api(session.cookie)
+    , _frame(this, {})
 {
     setObjectName(QStringLiteral("adminLanguagePage"));
-    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, {}});
-    _title = frame.bar->titleLabel();
-
-    _body = frame.body;
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _messageLine = plainTextLabel(column, 15, QFont::Normal, ThemeColor::errorText);
-    _messageLine->setObjectName(QStringLiteral("messageLine"));
-    layout->addWidget(_messageLine);
-    _list = new QVBoxLayout;
-    _list->setSpacing(8);
-    layout->addLayout(_list);
-    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{}, column);
-    layout->addWidget(_footer);
-    layout->addStretch(1);
-    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+    _messageLine = _frame.addMessageLine(QStringLiteral("messageLine"));
+    _list = _frame.addList(8);
 
     _render();
     fireAndForget(_load());
@@ -142,8 +121,7 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(Json employee, QString code, E
 
 void AdminLanguagePage::_render()
 {
-    _title->setText(appText("admin_language"));
-    _body->setCurrentIndex(_loading ? 0 : 1);
+    _frame.render(appText("admin_language"), _loading);
     _messageLine->setText(_message);
     _messageLine->setVisible(!_message.isEmpty());
     clearRebuiltLayout(_list);
@@ -158,5 +136,4 @@ void AdminLanguagePage::_render()
             _list->addWidget(row);
         }
     }
-    _footer->refreshTexts();
 }

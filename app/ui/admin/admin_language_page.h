@@ -3,6 +3,7 @@
 #include "core/admin/employees_api.h"
 #include "core/auth/session.h"
 #include "core/net/json_read.h"
+#include "ui/admin/admin_screen_frame.h"
 
 #include <QSet>
 #include <QString>
@@ -13,9 +14,7 @@
 #include <vector>
 
 class EmployeeLanguageRow;
-class ModuleNavigationFooter;
 class PlainTextLabel;
-class QStackedWidget;
 class QVBoxLayout;
 
 // Each employee's interface language. A choice is stored at once and the list read again, so
@@ -40,9 +39,7 @@ private:
     std::vector<Json> _employees;
     QSet<QString> _writing; // employee codes whose language write runs
 
-    PlainTextLabel* _title = nullptr;
-    QStackedWidget* _body = nullptr;
+    const AdminScreenFrame _frame;
     PlainTextLabel* _messageLine = nullptr;
     QVBoxLayout* _list = nullptr;
-    ModuleNavigationFooter* _footer = nullptr;
 };

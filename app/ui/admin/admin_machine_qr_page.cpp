@@ -6,11 +6,9 @@
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "core/scan_payload/machine_qr_parser.h"
+#include "ui/admin/failure_text.h"
 #include "ui/admin/machine_qr_dialog.h"
-#include "ui/navigation/app_navigation.h"
-#include "ui/navigation/loading_screen_frame.h"
 #include "ui/navigation/module_home_routes.h"
-#include "ui/navigation/module_navigation_footer.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/snack_bar.h"
@@ -20,39 +18,18 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 AdminMachineQrPage::AdminMachineQrPage(const Session& session, QWidget* parent)
     : QWidget(parent)
     , _language(session.language)
     , _api(session.cookie, session.language)
+    , _frame(this, {.refresh = [this] { fireAndForget(_load()); }, .footer = {.moduleHomeRoute = kAdminHomeRoute}})
 {
     setObjectName(QStringLiteral("adminMachineQrPage"));
-    // The desktop's pull-to-refresh.
-    QToolButton* refresh = pageRefreshButton(this);
-    connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_load()); });
-    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{refresh}, true, {}});
-    _title = frame.bar->titleLabel();
-
-    _body = frame.body;
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _errorLine = plainTextLabel(column, 15, QFont::Normal, ThemeColor::errorText);
-    _errorLine->setObjectName(QStringLiteral("errorLine"));
-    layout->addWidget(_errorLine);
-    layout->addSpacing(8);
-    _groups = new QVBoxLayout;
-    _groups->setSpacing(8);
-    layout->addLayout(_groups);
-    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{.moduleHomeRoute = kAdminHomeRoute}, column);
-    layout->addWidget(_footer);
-    layout->addStretch(1);
-    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+    _errorLine = _frame.addMessageLine(QStringLiteral("errorLine"));
+    _frame.rows()->addSpacing(8);
+    _groups = _frame.addList(8);
 
     _render();
     fireAndForget(_load());
@@ -75,17 +52,11 @@ QCoro::Task<void> AdminMachineQrPage::_load()
         }
         std::erase_if(machines, [](const Json& machine) { return !passesMachineQrTest(machine); });
         _machines = std::move(machines);
-    } catch (const AdminApiException& failure) {
+    } catch (const std::exception& failure) {
         if (!self) {
             co_return;
         }
-        _error = appText(failure.messageKey);
-        _machines = machineCatalogFallback();
-    } catch (const std::exception&) {
-        if (!self) {
-            co_return;
-        }
-        _error = appText("nas_connection_failed");
+        _error = failureText<AdminApiException>(failure, "nas_connection_failed");
         _machines = machineCatalogFallback();
     }
     _loading = false;
@@ -131,8 +102,7 @@ QCoro::Task<void> AdminMachineQrPage::_printQr(Json machine)
 
 void AdminMachineQrPage::_render()
 {
-    _title->setText(appText("admin_machine_qr"));
-    _body->setCurrentIndex(_loading ? 0 : 1);
+    _frame.render(appText("admin_machine_qr"), _loading);
     _errorLine->setText(_error);
     _errorLine->setVisible(!_error.isEmpty());
     clearRebuiltLayout(_groups);
@@ -172,5 +142,4 @@ void AdminMachineQrPage::_render()
         }
         _groups->addSpacing(12);
     }
-    _footer->refreshTexts();
 }

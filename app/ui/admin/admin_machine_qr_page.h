@@ -3,6 +3,7 @@
 #include "core/admin/admin_api.h"
 #include "core/auth/session.h"
 #include "core/net/json_read.h"
+#include "ui/admin/admin_screen_frame.h"
 
 #include <QString>
 #include <QWidget>
@@ -10,9 +11,7 @@
 
 #include <vector>
 
-class ModuleNavigationFooter;
 class PlainTextLabel;
-class QStackedWidget;
 class QVBoxLayout;
 
 // Every machine whose code a machine QR can carry, by kind: view its QR or print its label.
@@ -39,9 +38,7 @@ private:
     QString _error;
     std::vector<Json> _machines;
 
-    PlainTextLabel* _title = nullptr;
-    QStackedWidget* _body = nullptr;
+    const AdminScreenFrame _frame;
     PlainTextLabel* _errorLine = nullptr;
     QVBoxLayout* _groups = nullptr;
-    ModuleNavigationFooter* _footer = nullptr;
 };

@@ -3,10 +3,8 @@
 #include "core/admin/admin_machine_list.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
+#include "ui/admin/failure_text.h"
 #include "ui/admin/machine_dialogs.h"
-#include "ui/navigation/app_navigation.h"
-#include "ui/navigation/loading_screen_frame.h"
-#include "ui/navigation/module_navigation_footer.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
@@ -17,8 +15,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,32 +38,17 @@ AdminMachinesPage::AdminMachinesPage(const Session& session, QWidget* parent)
     : QWidget(parent)
     , _language(session.language)
     , _api(session.cookie, session.language)
+    , _frame(this, {})
 {
     setObjectName(QStringLiteral("adminMachinesPage"));
-    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, {}});
-    _title = frame.bar->titleLabel();
-
-    _body = frame.body;
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* add = new QPushButton(column);
-    add->setObjectName(QStringLiteral("addMachineButton"));
-    add->setProperty("filled", true);
-    connect(add, &QPushButton::clicked, this, [this] { fireAndForget(_openAddForm()); });
-    layout->addWidget(add, 0, Qt::AlignLeft);
-    layout->addSpacing(16);
-    _errorLine = plainTextLabel(column, 15, QFont::Normal, ThemeColor::errorText);
-    _errorLine->setObjectName(QStringLiteral("errorLine"));
-    layout->addWidget(_errorLine);
-    _groups = new QVBoxLayout;
-    _groups->setSpacing(8);
-    layout->addLayout(_groups);
-    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{}, column);
-    layout->addWidget(_footer);
-    layout->addStretch(1);
-    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+    _add = new QPushButton(_frame.column());
+    _add->setObjectName(QStringLiteral("addMachineButton"));
+    _add->setProperty("filled", true);
+    connect(_add, &QPushButton::clicked, this, [this] { fireAndForget(_openAddForm()); });
+    _frame.rows()->addWidget(_add, 0, Qt::AlignLeft);
+    _frame.rows()->addSpacing(16);
+    _errorLine = _frame.addMessageLine(QStringLiteral("errorLine"));
+    _groups = _frame.addList(8);
 
     _render();
     fireAndForget(_load());
@@ -89,16 +70,11 @@ QCoro::Task<void> AdminMachinesPage::_load()
             co_return;
         }
         _machines = std::move(machines);
-    } catch (const AdminApiException& failure) {
+    } catch (const std::exception& failure) {
         if (!self) {
             co_return;
         }
-        _error = appText(failure.messageKey);
-    } catch (const std::exception&) {
-        if (!self) {
-            co_return;
-        }
-        _error = appText("nas_connection_failed");
+        _error = failureText<AdminApiException>(failure, "nas_connection_failed");
     }
     _loading = false;
     _render();
@@ -238,11 +214,8 @@ QWidget* AdminMachinesPage::_card(const Json& machine)
 
 void AdminMachinesPage::_render()
 {
-    _title->setText(appText("admin_machines"));
-    _body->setCurrentIndex(_loading ? 0 : 1);
-    if (auto* add = findChild<QPushButton*>(QStringLiteral("addMachineButton"))) {
-        add->setText(appText("admin_add_machine"));
-    }
+    _frame.render(appText("admin_machines"), _loading);
+    _add->setText(appText("admin_add_machine"));
     _errorLine->setText(_error);
     _errorLine->setVisible(!_error.isEmpty());
     clearRebuiltLayout(_groups);
@@ -256,5 +229,4 @@ void AdminMachinesPage::_render()
         }
         _groups->addSpacing(12);
     }
-    _footer->refreshTexts();
 }

@@ -3,6 +3,7 @@
 #include "core/admin/admin_api.h"
 #include "core/auth/session.h"
 #include "core/net/json_read.h"
+#include "ui/admin/admin_screen_frame.h"
 
 #include <QSet>
 #include <QString>
@@ -12,9 +13,8 @@
 
 #include <vector>
 
-class ModuleNavigationFooter;
 class PlainTextLabel;
-class QStackedWidget;
+class QPushButton;
 class QVBoxLayout;
 
 // The server's machine catalogue by kind: add, rename, enable, disable and delete machines.
@@ -44,9 +44,8 @@ private:
     std::vector<Json> _machines;
     QSet<QString> _busyCodes;
 
-    PlainTextLabel* _title = nullptr;
-    QStackedWidget* _body = nullptr;
+    const AdminScreenFrame _frame;
+    QPushButton* _add = nullptr;
     PlainTextLabel* _errorLine = nullptr;
     QVBoxLayout* _groups = nullptr;
-    ModuleNavigationFooter* _footer = nullptr;
 };

@@ -5,10 +5,8 @@
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
-#include "ui/navigation/app_navigation.h"
-#include "ui/navigation/loading_screen_frame.h"
+#include "ui/admin/failure_text.h"
 #include "ui/navigation/module_home_routes.h"
-#include "ui/navigation/module_navigation_footer.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
@@ -19,8 +17,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -105,23 +101,18 @@ AdminOccupancyClearPage::AdminOccupancyClearPage(const Session& session, QWidget
     : QWidget(parent)
     , _language(session.language)
     , _api(session.cookie, session.language)
+    , _frame(this, {.footer = {.moduleHomeRoute = kAdminHomeRoute}})
 {
     setObjectName(QStringLiteral("adminOccupancyClearPage"));
-    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, {}});
-    _title = frame.bar->titleLabel();
-
-    _body = frame.body;
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QWidget* column = _frame.column();
+    QVBoxLayout* rows = _frame.rows();
     _description = plainTextLabel(column, 15);
-    layout->addWidget(_description);
-    layout->addSpacing(8);
+    rows->addWidget(_description);
+    rows->addSpacing(8);
     _count = plainTextLabel(column, 14);
     _count->setObjectName(QStringLiteral("countLine"));
-    layout->addWidget(_count);
-    layout->addSpacing(12);
+    rows->addWidget(_count);
+    rows->addSpacing(12);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
     _refresh = new QPushButton(column);
@@ -135,19 +126,11 @@ AdminOccupancyClearPage::AdminOccupancyClearPage(const Session& session, QWidget
     connect(_clear, &QPushButton::clicked, this, [this] { fireAndForget(_confirmClear()); });
     actions->addWidget(_clear);
     actions->addStretch(1);
-    layout->addLayout(actions);
-    layout->addSpacing(12);
-    _messageLine = plainTextLabel(column, 15, QFont::Normal, ThemeColor::danger);
-    _messageLine->setObjectName(QStringLiteral("messageLine"));
-    layout->addWidget(_messageLine);
-    layout->addSpacing(12);
-    _cards = new QVBoxLayout;
-    _cards->setSpacing(8);
-    layout->addLayout(_cards);
-    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{.moduleHomeRoute = kAdminHomeRoute}, column);
-    layout->addWidget(_footer);
-    layout->addStretch(1);
-    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+    rows->addLayout(actions);
+    rows->addSpacing(12);
+    _messageLine = _frame.addMessageLine(QStringLiteral("messageLine"), ThemeColor::danger);
+    rows->addSpacing(12);
+    _cards = _frame.addList(8);
 
     _render();
     fireAndForget(_loadTexts());
@@ -185,16 +168,11 @@ QCoro::Task<void> AdminOccupancyClearPage::_reload()
             }
         }
         _selected = kept;
-    } catch (const OccupancyManageException& failure) {
+    } catch (const std::exception& failure) {
         if (!self) {
             co_return;
         }
-        _message = appText(failure.messageKey);
-    } catch (const std::exception&) {
-        if (!self) {
-            co_return;
-        }
-        _message = appText("machine_status_load_failed");
+        _message = failureText<OccupancyManageException>(failure, "machine_status_load_failed");
     }
     _loading = false;
     _render();
@@ -250,8 +228,7 @@ QCoro::Task<void> AdminOccupancyClearPage::_confirmClear()
 
 void AdminOccupancyClearPage::_render()
 {
-    _title->setText(appText("occupancy_manage_title"));
-    _body->setCurrentIndex(_loading ? 0 : 1);
+    _frame.render(appText("occupancy_manage_title"), _loading);
     _description->setText(appText("occupancy_manage_desc"));
     _count->setText(
         appText("occupancy_manage_count").replace(QStringLiteral("{n}"), QString::number(qlonglong(_items.size()))));
@@ -261,7 +238,6 @@ void AdminOccupancyClearPage::_render()
     _clear->setEnabled(!_busy);
     _messageLine->setText(_message.value_or(QString()));
     _messageLine->setVisible(_message.has_value());
-    _footer->refreshTexts();
     clearRebuiltLayout(_cards);
     if (_items.empty()) {
         PlainTextLabel* empty = plainTextLabel(nullptr, 15, QFont::Normal, ThemeColor::secondaryText);

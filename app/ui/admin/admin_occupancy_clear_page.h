@@ -3,6 +3,7 @@
 #include "core/admin/machine_occupancy_manage_api.h"
 #include "core/admin/occupancy_active_item.h"
 #include "core/auth/session.h"
+#include "ui/admin/admin_screen_frame.h"
 
 #include <QSet>
 #include <QString>
@@ -13,10 +14,8 @@
 #include <optional>
 #include <vector>
 
-class ModuleNavigationFooter;
 class PlainTextLabel;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The runs that hold a machine, as the server lists them: tick the clearable ones, confirm,
@@ -44,13 +43,11 @@ private:
     std::vector<OccupancyActiveItem> _items;
     QSet<QString> _selected;
 
-    PlainTextLabel* _title = nullptr;
-    QStackedWidget* _body = nullptr;
+    const AdminScreenFrame _frame;
     PlainTextLabel* _description = nullptr;
     PlainTextLabel* _count = nullptr;
     QPushButton* _refresh = nullptr;
     QPushButton* _clear = nullptr;
     PlainTextLabel* _messageLine = nullptr;
     QVBoxLayout* _cards = nullptr;
-    ModuleNavigationFooter* _footer = nullptr;
 };

@@ -9,9 +9,6 @@
 #include "core/l10n/app_text.h"
 #include "core/production/production_overdue_monitor.h"
 #include "core/production/taipei_time.h"
-#include "ui/navigation/app_navigation.h"
-#include "ui/navigation/loading_screen_frame.h"
-#include "ui/navigation/module_navigation_footer.h"
 #include "ui/production/production_reminder_dialog.h"
 #include "ui/toolkit/next_frame.h"
 #include "ui/toolkit/page_frame.h"
@@ -20,8 +17,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QCoroTimer>
@@ -65,23 +60,16 @@ AdminReminderDiagPage::AdminReminderDiagPage(const Session& session, TestReminde
     : QWidget(parent)
     , _session(session)
     , _showTestReminder(showTestReminder ? std::move(showTestReminder) : TestReminder(showProductionReminderTestDialog))
+    , _frame(this, {})
 {
     setObjectName(QStringLiteral("adminReminderDiagPage"));
-    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, {}});
-    _title = frame.bar->titleLabel();
-
-    _body = frame.body;
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QWidget* column = _frame.column();
+    QVBoxLayout* rows = _frame.rows();
     _intro = plainTextLabel(column, 15);
-    layout->addWidget(_intro);
-    layout->addSpacing(12);
-    _messageLine = plainTextLabel(column, 15, QFont::Normal, palette().color(QPalette::Highlight));
-    _messageLine->setObjectName(QStringLiteral("messageLine"));
-    layout->addWidget(_messageLine);
-    layout->addSpacing(12);
+    rows->addWidget(_intro);
+    rows->addSpacing(12);
+    _messageLine = _frame.addMessageLine(QStringLiteral("messageLine"), palette().color(QPalette::Highlight));
+    rows->addSpacing(12);
     _buttons = new QWidget(column);
     auto* buttonRow = new WrapRowLayout(8, 8, _buttons);
     auto* test = new QPushButton(_buttons);
@@ -94,19 +82,13 @@ AdminReminderDiagPage::AdminReminderDiagPage(const Session& session, TestReminde
     check->setProperty("outlined", true);
     connect(check, &QPushButton::clicked, this, [this] { fireAndForget(_runCheck()); });
     buttonRow->addWidget(check);
-    layout->addWidget(_buttons);
-    layout->addSpacing(16);
-    _sections = new QVBoxLayout;
-    _sections->setSpacing(6);
-    layout->addLayout(_sections);
-    layout->addSpacing(16);
+    rows->addWidget(_buttons);
+    rows->addSpacing(16);
+    _sections = _frame.addList(6);
+    rows->addSpacing(16);
     _pushNote = plainTextLabel(column, 13);
-    layout->addWidget(_pushNote);
-    layout->addSpacing(16);
-    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{}, column);
-    layout->addWidget(_footer);
-    layout->addStretch(1);
-    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+    rows->addWidget(_pushNote);
+    rows->addSpacing(16);
 
     _repaint = new QTimer(this);
     _repaint->setInterval(kRepaintPeriod);
@@ -199,8 +181,7 @@ QCoro::Task<void> AdminReminderDiagPage::_runTestDialog()
 
 void AdminReminderDiagPage::_render()
 {
-    _title->setText(_loaded ? appText("admin_reminder_diag") : QString());
-    _body->setCurrentIndex(_loaded ? 1 : 0);
+    _frame.render(_loaded ? appText("admin_reminder_diag") : QString(), !_loaded);
     if (!_loaded) {
         return;
     }
@@ -212,7 +193,6 @@ void AdminReminderDiagPage::_render()
     _buttons->findChild<QPushButton*>(QStringLiteral("checkNowButton"))
         ->setText(appText("admin_reminder_diag_check_btn"));
     _pushNote->setText(appText("admin_reminder_diag_push_note"));
-    _footer->refreshTexts();
 
     ProductionOverdueMonitor* monitor = ProductionOverdueMonitor::current();
     const ProductionOverdueGateInfo gate = ProductionOverdueMonitor::gateInfo();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/auth/session.h"
+#include "ui/admin/admin_screen_frame.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,9 +14,7 @@
 #include <functional>
 #include <optional>
 
-class ModuleNavigationFooter;
 class PlainTextLabel;
-class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
 
@@ -56,8 +55,7 @@ private:
     int _testRun = 0; // a later press takes over the one still waiting
 
     QTimer* _repaint = nullptr;
-    PlainTextLabel* _title = nullptr;
-    QStackedWidget* _body = nullptr;
+    const AdminScreenFrame _frame;
     PlainTextLabel* _intro = nullptr;
     PlainTextLabel* _messageLine = nullptr;
     QWidget* _buttons = nullptr;
@@ -65,5 +63,4 @@ private:
     QStringList _shownLineIds;
     QList<PlainTextLabel*> _shownLines;
     PlainTextLabel* _pushNote = nullptr;
-    ModuleNavigationFooter* _footer = nullptr;
 };

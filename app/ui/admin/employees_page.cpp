@@ -7,8 +7,6 @@
 #include "ui/admin/employee_edit_page.h"
 #include "ui/admin/employee_role_section_header.h"
 #include "ui/navigation/app_navigation.h"
-#include "ui/navigation/loading_screen_frame.h"
-#include "ui/navigation/module_navigation_footer.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/tappable_card.h"
@@ -16,9 +14,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -79,32 +74,15 @@ EmployeesPage::EmployeesPage(const Session& session, QString titleKey, bool perm
     , _api(session.cookie)
     , _titleKey(std::move(titleKey))
     , _permissionsMode(permissionsMode)
+    // The list stays while the refresh button reloads it; below the footer, room for the
+    // floating create button.
+    , _frame(this,
+             {.refresh = [this] { fireAndForget(_loadEmployees(false)); }, .roomBelowFooter = permissionsMode ? 0 : 72})
 {
     setObjectName(QStringLiteral("employeesPage"));
-    // The desktop's pull-to-refresh: the list stays while it reloads.
-    QToolButton* refresh = pageRefreshButton(this);
-    connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_loadEmployees(false)); });
-    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{refresh}, true, {}});
-    _title = frame.bar->titleLabel();
-
-    _body = frame.body;
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _messageLine = plainTextLabel(column, 15, QFont::Normal, ThemeColor::errorText);
-    _messageLine->setObjectName(QStringLiteral("messageLine"));
-    layout->addWidget(_messageLine);
-    layout->addSpacing(12);
-    _list = new QVBoxLayout;
-    _list->setSpacing(12);
-    layout->addLayout(_list);
-    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{}, column);
-    layout->addWidget(_footer);
-    // Room for the floating create button below the footer.
-    layout->addSpacing(_permissionsMode ? 0 : 72);
-    layout->addStretch(1);
-    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+    _messageLine = _frame.addMessageLine(QStringLiteral("messageLine"));
+    _frame.rows()->addSpacing(12);
+    _list = _frame.addList(12);
 
     if (!_permissionsMode) {
         _createButton = new QPushButton(this);
@@ -193,8 +171,7 @@ QCoro::Task<void> EmployeesPage::_openEmployee(long long employeeId, bool permis
 
 void EmployeesPage::_render()
 {
-    _title->setText(appText(_titleKey));
-    _body->setCurrentIndex(_loading && _employees.empty() ? 0 : 1);
+    _frame.render(appText(_titleKey), _loading && _employees.empty());
     _messageLine->setText(_message);
     _messageLine->setVisible(!_message.isEmpty());
     clearRebuiltLayout(_list);
@@ -208,6 +185,5 @@ void EmployeesPage::_render()
             _list->addWidget(card);
         }
     }
-    _footer->refreshTexts();
     _placeCreateButton();
 }

@@ -3,6 +3,7 @@
 #include "core/admin/employees_api.h"
 #include "core/auth/session.h"
 #include "core/net/json_read.h"
+#include "ui/admin/admin_screen_frame.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,10 +12,8 @@
 
 #include <vector>
 
-class ModuleNavigationFooter;
 class PlainTextLabel;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 // Every employee account grouped by role. The people mode creates and edits accounts, the
@@ -47,10 +46,8 @@ private:
     std::vector<Json> _employees;
     int _latestRead = 0;
 
-    PlainTextLabel* _title = nullptr;
-    QStackedWidget* _body = nullptr;
+    const AdminScreenFrame _frame;
     PlainTextLabel* _messageLine = nullptr;
     QVBoxLayout* _list = nullptr;
-    ModuleNavigationFooter* _footer = nullptr;
     QPushButton* _createButton = nullptr; // people mode only
 };
