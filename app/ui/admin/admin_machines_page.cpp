@@ -109,28 +109,9 @@ QCoro::Task<void> AdminMachinesPage::_toggle(Json machine)
         co_return;
     }
     QPointer<AdminMachinesPage> self(this);
-    _busyCodes.insert(code);
-    _render();
-    bool done = false;
-    try {
-        Json body{{"machine_code", toStd(code)}, {"is_active", !adminMachineIsActive(machine)}};
-        co_await _api.post(QStringLiteral("set_machine_active"), std::move(body));
-        done = true;
-    } catch (const AdminApiException& failure) {
-        if (self) {
-            SnackBar::show(this, appText(failure.messageKey));
-        }
-    } catch (const std::exception&) {
-        if (self) {
-            SnackBar::show(this, appText("nas_connection_failed"));
-        }
-    }
-    if (!self) {
-        co_return;
-    }
-    _busyCodes.remove(code);
-    _render();
-    if (done) {
+    Json body{{"machine_code", toStd(code)}, {"is_active", !adminMachineIsActive(machine)}};
+    const bool done = co_await _sendCardWrite(code, QStringLiteral("set_machine_active"), std::move(body));
+    if (self && done) {
         co_await _load();
     }
 }
@@ -148,31 +129,34 @@ QCoro::Task<void> AdminMachinesPage::_confirmDelete(Json machine)
     if (!self || !confirmed || _busyCodes.contains(code)) {
         co_return;
     }
+    Json body{{"machine_code", toStd(code)}};
+    const bool done = co_await _sendCardWrite(code, QStringLiteral("delete_machine"), std::move(body));
+    if (self && done) {
+        SnackBar::show(this, appText("admin_machine_deleted"));
+        co_await _load();
+    }
+}
+
+QCoro::Task<bool> AdminMachinesPage::_sendCardWrite(QString code, QString action, Json body)
+{
+    QPointer<AdminMachinesPage> self(this);
     _busyCodes.insert(code);
     _render();
     bool done = false;
     try {
-        Json body{{"machine_code", toStd(code)}};
-        co_await _api.post(QStringLiteral("delete_machine"), std::move(body));
+        co_await _api.post(action, std::move(body));
         done = true;
-    } catch (const AdminApiException& failure) {
+    } catch (const std::exception& failure) {
         if (self) {
-            SnackBar::show(this, appText(failure.messageKey));
-        }
-    } catch (const std::exception&) {
-        if (self) {
-            SnackBar::show(this, appText("nas_connection_failed"));
+            SnackBar::show(this, failureText<AdminApiException>(failure, "nas_connection_failed"));
         }
     }
     if (!self) {
-        co_return;
+        co_return false;
     }
     _busyCodes.remove(code);
     _render();
-    if (done) {
-        SnackBar::show(this, appText("admin_machine_deleted"));
-        co_await _load();
-    }
+    co_return done;
 }
 
 QWidget* AdminMachinesPage::_card(const Json& machine)

@@ -30,9 +30,11 @@ private:
     QCoro::Task<void> _load();
     QCoro::Task<void> _openAddForm();
     QCoro::Task<void> _openEditForm(Json machine);
-    // A card's enable, disable and delete send one request at a time: its buttons wait.
     QCoro::Task<void> _toggle(Json machine);
     QCoro::Task<void> _confirmDelete(Json machine);
+    // A card's enable, disable and delete send one request at a time: its buttons wait while
+    // it runs, and a failure shows in the snack bar. True when the server took it.
+    QCoro::Task<bool> _sendCardWrite(QString code, QString action, Json body);
     QWidget* _card(const Json& machine);
     void _render();
 
