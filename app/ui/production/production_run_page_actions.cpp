@@ -7,6 +7,7 @@
 #include "core/production/production_run_completion.h"
 #include "ui/exception/complete_ask_ng_dialog.h"
 #include "ui/machine_fault/machine_fault_confirm.h"
+#include "ui/module_home/page_request.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/production/production_abnormal_dialogs.h"
 #include "ui/production/production_ng_screen_opener.h"
@@ -14,6 +15,19 @@
 #include "ui/toolkit/snack_bar.h"
 
 #include <QPointer>
+
+namespace {
+
+// A completion changes the run whether or not its screen is still there: the reminders hear of
+// it as soon as the reply comes.
+QCoro::Task<ProductionPayload> notifyingReminders(QCoro::Task<ProductionPayload> completion, long long runId)
+{
+    ProductionPayload done = co_await std::move(completion);
+    ProductionReminderRefresh::notify(runId);
+    co_return done;
+}
+
+} // namespace
 
 QCoro::Task<void> ProductionRunPage::_complete()
 {
@@ -62,32 +76,15 @@ QCoro::Task<void> ProductionRunPage::_complete()
         co_return;
     }
     const long long runId = run->id;
-    BusyScope busy(this, _busy);
-    _render();
-    QString failure;
-    try {
-        const ProductionPayload done = co_await _api.completeRun(_payload.job.controlNo, runId, completed, ng);
-        // The run changed whether or not its screen is still there.
-        ProductionReminderRefresh::notify(runId);
-        if (!self) {
-            co_return;
-        }
-        busy.keep();
-        _timer.stop();
-        popToNamedModuleHome(this, _backTarget, productionCompletionMessage(done, _stageNo));
-        co_return;
-    } catch (const ProductionApiException& error) {
-        failure = appText(error.messageKey);
-    } catch (const std::exception&) {
+    co_await sendPageRequest<ProductionApiException>(
+        this, _busy, &ProductionRunPage::_render,
+        notifyingReminders(_api.completeRun(_payload.job.controlNo, runId, completed, ng), runId),
         // A time-out or a broken connection: the count is not known to be saved.
-        failure = appText("prod_save_failed");
-    }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
-    SnackBar::show(this, failure);
+        "prod_save_failed", [this](const ProductionPayload& done, BusyScope& busy) {
+            busy.keep();
+            _timer.stop();
+            popToNamedModuleHome(this, _backTarget, productionCompletionMessage(done, _stageNo));
+        });
 }
 
 QCoro::Task<void> ProductionRunPage::_openNg()
@@ -147,36 +144,18 @@ QCoro::Task<void> ProductionRunPage::_resumeAbnormal()
 QCoro::Task<void> ProductionRunPage::_abnormalAction(QCoro::Task<ProductionPayload> request, long long runId)
 {
     QPointer<ProductionRunPage> self(this);
-    BusyScope busy(this, _busy);
-    _render();
-    QString failure;
-    bool lookUp = false;
-    try {
-        ProductionPayload payload = co_await std::move(request);
-        if (!self) {
-            co_return;
-        }
-        _payload = std::move(payload);
-        busy.release();
-        _render();
-        ProductionReminderRefresh::notify(runId);
-        co_return;
-    } catch (const ProductionApiException& error) {
-        failure = appText(error.messageKey);
-    } catch (const std::exception&) {
-        // The pause may have taken effect all the same: the look-up below shows whether it did.
-        failure = appText("prod_save_failed");
-        lookUp = true;
-    }
-    if (!self) {
+    const PageRequestEnd end = co_await sendPageRequest<ProductionApiException>(
+        this, _busy, &ProductionRunPage::_render, std::move(request), "prod_save_failed",
+        [this, runId](ProductionPayload payload, BusyScope& busy) {
+            _payload = std::move(payload);
+            busy.release();
+            _render();
+            ProductionReminderRefresh::notify(runId);
+        });
+    if (end != PageRequestEnd::unanswered) {
         co_return;
     }
-    busy.release();
-    _render();
-    SnackBar::show(this, failure);
-    if (!lookUp) {
-        co_return;
-    }
+    // The pause may have taken effect all the same: the look-up shows whether it did.
     try {
         ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
         if (self) {
@@ -223,37 +202,21 @@ QCoro::Task<void> ProductionRunPage::_clearFault()
 
 QCoro::Task<void> ProductionRunPage::_faultAction(QCoro::Task<MachineFaultInfo> request, long long runId)
 {
-    QPointer<ProductionRunPage> self(this);
-    BusyScope busy(this, _busy);
-    _render();
-    QString failure;
-    try {
-        co_await std::move(request);
-        if (!self) {
-            co_return;
-        }
-        ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
-        if (!self) {
-            co_return;
-        }
-        _payload = std::move(payload);
-        busy.release();
-        _render();
-        co_await _syncFault();
-        if (self) {
-            ProductionReminderRefresh::notify(runId);
-        }
-        co_return;
-    } catch (const MachineFaultApiException& error) {
-        failure = appText(error.messageKey);
-    } catch (const std::exception&) {
-        // A broken connection, or the look-up after a done report or clearing failed.
-        failure = appText("nas_connection_failed");
-    }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
-    SnackBar::show(this, failure);
+    // A broken connection, or the look-up after a done report or clearing failed.
+    co_await sendPageRequest<MachineFaultApiException>(
+        this, _busy, &ProductionRunPage::_render, std::move(request), "nas_connection_failed",
+        [this, runId](MachineFaultInfo, BusyScope& busy) -> QCoro::Task<void> {
+            QPointer<ProductionRunPage> self(this);
+            ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
+            if (!self) {
+                co_return;
+            }
+            _payload = std::move(payload);
+            busy.release();
+            _render();
+            co_await _syncFault();
+            if (self) {
+                ProductionReminderRefresh::notify(runId);
+            }
+        });
 }

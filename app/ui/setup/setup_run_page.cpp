@@ -9,6 +9,7 @@
 #include "core/setup/setup_write_outcome.h"
 #include "ui/machine_fault/machine_fault_banner.h"
 #include "ui/machine_fault/machine_fault_confirm.h"
+#include "ui/module_home/page_request.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/setup/setup_machine_dropdown.h"
@@ -339,32 +340,16 @@ QCoro::Task<void> SetupRunPage::_clearFault()
 
 QCoro::Task<void> SetupRunPage::_faultAction(QCoro::Task<MachineFaultInfo> request)
 {
-    QPointer<SetupRunPage> self(this);
-    BusyScope busy(this, _busy);
-    _render();
-    QString failure;
-    try {
-        co_await std::move(request);
-        if (!self) {
-            co_return;
-        }
-        SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
-        if (!self) {
-            co_return;
-        }
-        busy.release();
-        co_await _refresh(std::move(payload));
-        co_return;
-    } catch (const MachineFaultApiException& error) {
-        failure = appText(error.messageKey);
-    } catch (const std::exception&) {
+    co_await sendPageRequest<MachineFaultApiException>(
+        this, _busy, &SetupRunPage::_render, std::move(request),
         // A broken connection, or the look-up after a done report or clear failed.
-        failure = appText("nas_connection_failed");
-    }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
-    SnackBar::show(this, failure);
+        "nas_connection_failed", [this](MachineFaultInfo, BusyScope& busy) -> QCoro::Task<void> {
+            QPointer<SetupRunPage> self(this);
+            SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
+            if (!self) {
+                co_return;
+            }
+            busy.release();
+            co_await _refresh(std::move(payload));
+        });
 }

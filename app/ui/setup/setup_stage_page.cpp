@@ -11,6 +11,7 @@
 #include "core/setup/setup_write_outcome.h"
 #include "ui/exception/ng_reason_summary.h"
 #include "ui/machine_fault/machine_fault_banner.h"
+#include "ui/module_home/page_request.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/setup/piece_time_dialog.h"
@@ -209,20 +210,13 @@ QCoro::Task<void> SetupStagePage::_editStagePiece(SetupStageInfo stage)
     if (_busy) {
         co_return;
     }
-    BusyScope busy(this, _busy);
-    _render();
-    SetupWriteOutcome outcome =
-        co_await awaitSetupWrite(_api.updatePieceSeconds(_payload.job.controlNo, stage.stageNo, *answer.pieceSeconds));
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    if (outcome.payload) {
-        co_await _refresh(std::move(*outcome.payload));
-        co_return;
-    }
-    _render();
-    SnackBar::show(this, appText(outcome.failureKey()));
+    co_await sendPageRequest<SetupApiException>(
+        this, _busy, &SetupStagePage::_render,
+        _api.updatePieceSeconds(_payload.job.controlNo, stage.stageNo, *answer.pieceSeconds), "setup_save_failed",
+        [this](SetupPayload payload, BusyScope& busy) -> QCoro::Task<void> {
+            busy.release();
+            co_await _refresh(std::move(payload));
+        });
 }
 
 void SetupStagePage::_renderStages()
