@@ -161,6 +161,34 @@ QCoro::Task<bool> SetupRunPage::_recoverFromLookup(QString controlNo, QString ma
     }
 }
 
+QCoro::Task<void> SetupRunPage::_sendStart(QCoro::Task<SetupPayload> request, QString controlNo, QString machine,
+                                           bool (*worthLookUp)(const SetupApiException&),
+                                           QString (*failureKey)(const SetupWriteOutcome&))
+{
+    QPointer<SetupRunPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    SetupWriteOutcome outcome = co_await awaitSetupWrite(std::move(request));
+    if (!self) {
+        co_return;
+    }
+    if (outcome.payload) {
+        busy.release();
+        co_await _refresh(std::move(*outcome.payload));
+        co_return;
+    }
+    const bool recover = !outcome.error || worthLookUp(*outcome.error);
+    if (recover && co_await _recoverFromLookup(controlNo, machine)) {
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    busy.release();
+    _render();
+    SnackBar::show(this, appText(failureKey(outcome)));
+}
+
 QCoro::Task<void> SetupRunPage::_sendCompletion(QCoro::Task<SetupPayload> request, QString doneMessage)
 {
     QPointer<SetupRunPage> self(this);

@@ -21,6 +21,7 @@ class ModuleNavigationFooter;
 class PlainTextLabel;
 class QPushButton;
 class QVBoxLayout;
+struct SetupWriteOutcome;
 
 // What the setup stage and sample screens share: one run of a work order followed on a
 // machine, refreshed every 30 s while it is timed, its machine's fault state kept in step,
@@ -67,9 +68,12 @@ protected:
     // landing while a write runs does not let a second one go.
     QCoro::Task<void> _refresh(SetupPayload payload);
     QCoro::Task<void> _syncFault();
-    // Looks the order up after a failed start: true when it shows the run started (then shown),
-    // or when the screen was closed meanwhile.
-    QCoro::Task<bool> _recoverFromLookup(QString controlNo, QString machineCode);
+    // Sends a start of the run on `machine`, made just now while not busy. A failure that
+    // `worthLookUp` says the server may have done all the same is looked up, and a look-up that
+    // shows the run started shows it; else the screen shows the text of `failureKey`.
+    QCoro::Task<void> _sendStart(QCoro::Task<SetupPayload> request, QString controlNo, QString machine,
+                                 bool (*worthLookUp)(const SetupApiException&),
+                                 QString (*failureKey)(const SetupWriteOutcome&));
     // Sends a completion, made just now while not busy. When the server did it, even though
     // the reply says otherwise, the screen leaves for the back target's route with
     // `doneMessage`; else it stays with the failure's text.
@@ -116,6 +120,9 @@ protected:
     QPushButton* _reportFaultButton = nullptr;
 
 private:
+    // Looks the order up after a failed start: true when it shows the run started (then shown),
+    // or when the screen was closed meanwhile.
+    QCoro::Task<bool> _recoverFromLookup(QString controlNo, QString machineCode);
     // A look-up shows the run no longer in progress; false when it fails.
     QCoro::Task<bool> _runEndedOnServer();
     // Runs a fault report or clear, made just now while not busy, then looks the order up and

@@ -1,6 +1,5 @@
 #include "ui/setup/setup_sample_page.h"
 
-#include "core/base/busy_scope.h"
 #include "core/l10n/app_text.h"
 #include "core/machines/machine_catalog.h"
 #include "core/net/json_read.h"
@@ -16,7 +15,6 @@
 #include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -38,6 +36,13 @@ QWidget* ngEntry(QWidget* parent, const Json& record)
     addNamedLabel(layout, "sampleNgTime", 13, QFont::Normal, ThemeColor::secondaryText)
         ->setText(jsonText(record, "created_at"));
     return entry;
+}
+
+// A failed sample start shows the sample's own texts; without the server's answer, that the
+// sample did not start.
+QString sampleStartFailureKey(const SetupWriteOutcome& outcome)
+{
+    return outcome.error ? setupSampleStartFailureKey(*outcome.error) : QStringLiteral("sample_start_failed");
 }
 
 } // namespace
@@ -119,30 +124,8 @@ QCoro::Task<void> SetupSamplePage::_start()
     if (setupSampleLookupShowsActive(_payload, controlNo, machine)) {
         co_return;
     }
-    QPointer<SetupSamplePage> self(this);
-    BusyScope busy(this, _busy);
-    _render();
-    SetupWriteOutcome outcome = co_await awaitSetupWrite(_api.startSample(controlNo, machine));
-    if (!self) {
-        co_return;
-    }
-    if (outcome.payload) {
-        busy.release();
-        co_await _refresh(std::move(*outcome.payload));
-        co_return;
-    }
-    const bool recover = !outcome.error || setupSampleShouldRecover(*outcome.error);
-    if (recover && co_await _recoverFromLookup(controlNo, machine)) {
-        co_return;
-    }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
-    SnackBar::show(
-        this,
-        appText(outcome.error ? setupSampleStartFailureKey(*outcome.error) : QStringLiteral("sample_start_failed")));
+    co_await _sendStart(_api.startSample(controlNo, machine), controlNo, machine, setupSampleShouldRecover,
+                        sampleStartFailureKey);
 }
 
 QCoro::Task<void> SetupSamplePage::_complete()

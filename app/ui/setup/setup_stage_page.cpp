@@ -45,6 +45,12 @@ QString pieceLabel(const SetupStageInfo& stage)
         + appText("prod_seconds_unit");
 }
 
+// A failed start shows the client's failure, or the server's refusal.
+QString startFailureKey(const SetupWriteOutcome& outcome)
+{
+    return outcome.failureKey();
+}
+
 } // namespace
 
 SetupStagePage::SetupStagePage(const SetupApi& api, SetupPayload payload, std::optional<QString> fixedMachine,
@@ -160,29 +166,9 @@ QCoro::Task<void> SetupStagePage::_start()
         SnackBar::show(this, appText("setup_select_machine"));
         co_return;
     }
-    QPointer<SetupStagePage> self(this);
-    BusyScope busy(this, _busy);
-    _render();
     const QString controlNo = _payload.job.controlNo;
-    SetupWriteOutcome outcome = co_await awaitSetupWrite(_api.startSetup(controlNo, machine, _pieceSecondsOrZero()));
-    if (!self) {
-        co_return;
-    }
-    if (outcome.payload) {
-        busy.release();
-        co_await _refresh(std::move(*outcome.payload));
-        co_return;
-    }
-    const bool recover = !outcome.error || setupStartShouldRecover(*outcome.error);
-    if (recover && co_await _recoverFromLookup(controlNo, machine)) {
-        co_return;
-    }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
-    SnackBar::show(this, appText(outcome.failureKey()));
+    co_await _sendStart(_api.startSetup(controlNo, machine, _pieceSecondsOrZero()), controlNo, machine,
+                        setupStartShouldRecover, startFailureKey);
 }
 
 QCoro::Task<void> SetupStagePage::_editStagePiece(SetupStageInfo stage)
