@@ -1,26 +1,19 @@
 #pragma once
 
 #include "core/auth/session.h"
-#include "core/net/json_read.h"
 #include "core/production/production_api.h"
+#include "ui/module_home/job_home_page.h"
 
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <QCoroTask>
 
 #include <optional>
-#include <vector>
-
-class BackToSystemHomeButton;
-class ControlNoQueryBox;
-class HomeJobLists;
-class PlainTextLabel;
 
 // The production module's first screen: a control number typed, scanned or tapped in the lists
 // of running and recent production opens the work order's job screen. The lists reload when
 // run or fault state changes anywhere (ProductionReminderRefresh) and after the job screen.
-class ProductionHomePage : public QWidget {
+class ProductionHomePage : public JobHomePage {
     Q_OBJECT
 public:
     // `initialControlNo` (a reminder's run) opens by itself once texts and lists have loaded.
@@ -34,26 +27,11 @@ public:
 private:
     friend class ProductionHomePageProbe;
 
-    QCoro::Task<void> _prepare();
-    QCoro::Task<void> _loadLists();
-    QCoro::Task<void> _openControl(QString raw, bool fromScan);
-    void _render();
-    void _renderLists();
+    QCoro::Task<Json> _fetchLists() const override;
+    QCoro::Task<void> _lookUpAndOpen(QString controlNo) override;
+    QCoro::Task<void> _afterFirstLoad() override;
 
-    const Session _session;
     const std::optional<QString> _initialControlNo;
     const ProductionApi _api;
     int _refreshListener = -1;
-
-    bool _busy = false;
-    bool _loaded = false;
-    bool _loading = true;
-    QString _listError;
-    std::vector<Json> _active;
-    std::vector<Json> _recent;
-
-    PlainTextLabel* _title = nullptr;
-    ControlNoQueryBox* _query = nullptr;
-    HomeJobLists* _lists = nullptr;
-    BackToSystemHomeButton* _footer = nullptr;
 };
