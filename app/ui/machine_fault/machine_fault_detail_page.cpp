@@ -13,8 +13,6 @@
 #include "ui/machine_fault/machine_fault_photo_slot.h"
 #include "ui/machine_fault/photo_zoom_dialog.h"
 #include "ui/navigation/app_navigation.h"
-#include "ui/navigation/loading_screen_frame.h"
-#include "ui/navigation/module_navigation_footer.h"
 #include "ui/platform/stats_xlsx_save.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/icons.h"
@@ -27,8 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,22 +56,10 @@ MachineFaultDetailPage::MachineFaultDetailPage(const Session& session, long long
     , _session(session)
     , _faultId(faultId)
     , _api(session.cookie, session.language)
+    , _frame(this, {.messageLines = 6})
 {
     setObjectName(QStringLiteral("machineFaultDetailPage"));
-    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, NavStep::standard});
-    _title = frame.bar->titleLabel();
-
-    _body = frame.body;
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    _messageLine = plainTextLabel(column, 15, QFont::Bold);
-    _messageLine->setObjectName(QStringLiteral("messageLine"));
-    _messageLine->setMaximumLines(6);
-    layout->addWidget(_messageLine);
-
-    _recordPart = new QWidget(column);
+    _recordPart = new QWidget(_frame.column());
     auto* part = new QVBoxLayout(_recordPart);
     part->setContentsMargins(0, 0, 0, 0);
     part->setSpacing(10);
@@ -122,10 +106,8 @@ MachineFaultDetailPage::MachineFaultDetailPage(const Session& session, long long
     setTextColor(_deleteButton, ThemeColor::error);
     connect(_deleteButton, &QPushButton::clicked, this, [this] { fireAndForget(_deleteRecord()); });
     part->addWidget(_deleteButton);
-    layout->addWidget(_recordPart);
-    layout->addWidget(new ModuleNavigationFooter({}, column));
-    layout->addStretch(1);
-    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+    _frame.columnLayout()->addWidget(_recordPart);
+    _frame.finishColumn();
 
     _render();
     fireAndForget(_load());
@@ -584,14 +566,8 @@ QWidget* MachineFaultDetailPage::_photoRow(const QString& photoType)
 
 void MachineFaultDetailPage::_render()
 {
-    _title->setText(appText("machine_fault_detail"));
-    _body->setCurrentIndex(_loading ? 0 : 1);
-    _messageLine->setText(_message);
-    _messageLine->setVisible(!_message.isEmpty());
+    _frame.render(appText("machine_fault_detail"), _loading, _message);
     _recordPart->setVisible(_record.has_value());
-    for (auto* footer : findChildren<ModuleNavigationFooter*>()) {
-        footer->refreshTexts();
-    }
     if (!_record) {
         return;
     }

@@ -5,6 +5,7 @@
 #include "core/machine_fault/machine_fault_api.h"
 #include "core/machine_fault/machine_fault_handbook_export.h"
 #include "core/machine_fault/machine_fault_record.h"
+#include "ui/machine_fault/machine_fault_screen_frame.h"
 
 #include <QHash>
 #include <QImage>
@@ -19,7 +20,6 @@
 class PlainTextLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 // One fault record, where its maintenance is written up: the facts, its state, the three
@@ -57,6 +57,7 @@ private:
     const Session _session;
     const long long _faultId;
     const MachineFaultApi _api;
+    MachineFaultScreenFrame _frame;
 
     bool _loading = true;
     bool _busy = false;
@@ -65,9 +66,6 @@ private:
     QHash<long long, QByteArray> _photoCache;
     QHash<long long, QImage> _thumbs; // a null image: bytes that are no picture
 
-    PlainTextLabel* _title = nullptr;
-    QStackedWidget* _body = nullptr;
-    PlainTextLabel* _messageLine = nullptr;
     QWidget* _recordPart = nullptr;
     QVBoxLayout* _facts = nullptr;
     QPushButton* _exportButton = nullptr;

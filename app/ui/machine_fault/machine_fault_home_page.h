@@ -11,7 +11,6 @@
 class PlainTextLabel;
 class QComboBox;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The machine-fault module's first screen: the faults still active, then the history narrowed
@@ -25,28 +24,19 @@ public:
 private:
     friend class MachineFaultHomePageProbe;
 
-    // Not serialised: a reply overtaken by a newer load is dropped.
-    QCoro::Task<void> _load() override;
+    QCoro::Task<bool> _fetch(LoadTicket load) override;
     void _render() override;
     QWidget* _card(const MachineFaultRecord& record);
 
-    bool _loading = true;
-    int _generation = 0;
     std::vector<MachineFaultRecord> _active;
     std::vector<MachineFaultRecord> _history;
-    QString _machineFilter;
     QString _statusFilter;
 
-    PlainTextLabel* _title = nullptr;
-    QStackedWidget* _body = nullptr;
-    PlainTextLabel* _messageLine = nullptr;
     QPushButton* _historyButton = nullptr;
     QPushButton* _timeButton = nullptr;
     PlainTextLabel* _currentHeading = nullptr;
     QVBoxLayout* _activeCards = nullptr;
     PlainTextLabel* _historyHeading = nullptr;
-    PlainTextLabel* _machineLabel = nullptr;
-    QComboBox* _machineField = nullptr;
     PlainTextLabel* _statusLabel = nullptr;
     QComboBox* _statusField = nullptr;
     QVBoxLayout* _historyCards = nullptr;

@@ -1,19 +1,98 @@
 #include "ui/machine_fault/machine_fault_list_page.h"
 
+#include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "core/machine_fault/machine_fault_rights.h"
 #include "core/machine_fault/machine_fault_view_values.h"
 #include "ui/machine_fault/machine_fault_confirm.h"
 #include "ui/machine_fault/machine_fault_detail_page.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/toolkit/plain_text_label.h"
 
-#include <QPointer>
+#include <QComboBox>
+#include <QVBoxLayout>
 
-MachineFaultListPage::MachineFaultListPage(const Session& session, QWidget* parent)
+#include <algorithm>
+
+MachineFaultListPage::MachineFaultListPage(const Session& session, MachineFaultScreenFrame::Look look, QWidget* parent)
     : QWidget(parent)
     , _session(session)
     , _api(session.cookie, session.language)
+    , _frame(this, look)
 {
+}
+
+QCoro::Task<void> MachineFaultListPage::_load()
+{
+    QPointer<MachineFaultListPage> self(this);
+    co_await AppText::load(_session.language, machineFaultScreenTextKeys());
+    if (!self) {
+        co_return;
+    }
+    const LoadTicket load{self, ++_generation};
+    if (const QString refusal = _loadRefusal(); !refusal.isEmpty()) {
+        _loading = false;
+        _message = refusal;
+        _render();
+        co_return;
+    }
+    _loading = true;
+    _message.clear();
+    _render();
+    try {
+        if (!co_await _fetch(load)) {
+            co_return;
+        }
+    } catch (const std::exception& error) {
+        if (!load.current()) {
+            co_return;
+        }
+        _message = machineFaultErrorText(error);
+    }
+    _loading = false;
+    _render();
+}
+
+void MachineFaultListPage::_addMachineFilter()
+{
+    QWidget* column = _frame.column();
+    _machineLabel = plainTextLabel(column, 14);
+    _frame.columnLayout()->addWidget(_machineLabel);
+    _machineField = new QComboBox(column);
+    _machineField->setObjectName(QStringLiteral("machineFilter"));
+    _frame.columnLayout()->addWidget(_machineField);
+    connect(_machineField, &QComboBox::activated, this, [this](int index) {
+        _machine = _machineField->itemData(index).toString();
+        fireAndForget(_load());
+    });
+}
+
+void MachineFaultListPage::_renderMachineFilter(const QStringList& codes)
+{
+    _machineLabel->setText(appText("machine_fault_filter_machine"));
+    _machineField->clear();
+    _machineField->addItem(appText("machine_fault_all_machines"), QString());
+    for (const QString& code : codes) {
+        _machineField->addItem(machineFaultMachineOption(code), code);
+    }
+    _machineField->setCurrentIndex(std::max(0, _machineField->findData(_machine)));
+}
+
+MachineFaultCard* MachineFaultListPage::_recordCard(const QString& title, const QStringList& lines, long long faultId,
+                                                    MachineFaultCard::Delete deletion)
+{
+    auto* card = new MachineFaultCard(title, lines, deletion);
+    connect(card, &MachineFaultCard::tapped, this, [this, faultId] { fireAndForget(_openDetail(faultId)); });
+    connect(card, &MachineFaultCard::deletePressed, this, [this, faultId] { fireAndForget(_deleteRecord(faultId)); });
+    return card;
+}
+
+PlainTextLabel* MachineFaultListPage::_emptyListText(const char* objectName, const char* textKey)
+{
+    PlainTextLabel* none = plainTextLabel(nullptr, 14);
+    none->setObjectName(QString::fromLatin1(objectName));
+    none->setText(appText(textKey));
+    return none;
 }
 
 QCoro::Task<void> MachineFaultListPage::_openAndReload(QWidget* page)

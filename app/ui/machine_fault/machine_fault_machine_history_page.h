@@ -8,10 +8,7 @@
 
 #include <vector>
 
-class PlainTextLabel;
-class QComboBox;
 class QLineEdit;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The repair history: fault records newest repair date first, narrowed to one machine chosen
@@ -24,22 +21,12 @@ public:
 private:
     friend class MachineFaultMachineHistoryPageProbe;
 
-    // Not serialised: a reply overtaken by a newer load is dropped.
-    QCoro::Task<void> _load() override;
+    QCoro::Task<bool> _fetch(LoadTicket load) override;
     QStringList _machineOptions() const;
-    void _renderMachineField();
     void _render() override;
 
-    bool _loading = true;
-    int _generation = 0;
-    QString _machine;
     std::vector<MachineFaultRecord> _records;
 
-    PlainTextLabel* _title = nullptr;
-    QStackedWidget* _body = nullptr;
-    PlainTextLabel* _messageLine = nullptr;
     QLineEdit* _search = nullptr;
-    PlainTextLabel* _machineLabel = nullptr;
-    QComboBox* _machineField = nullptr;
     QVBoxLayout* _cards = nullptr;
 };

@@ -6,26 +6,17 @@
 #include "core/machine_fault/machine_fault_record.h"
 #include "core/machine_fault/machine_fault_view_values.h"
 #include "core/machines/machine_catalog.h"
-#include "ui/machine_fault/machine_fault_card.h"
-#include "ui/navigation/app_navigation.h"
-#include "ui/navigation/loading_screen_frame.h"
-#include "ui/navigation/module_navigation_footer.h"
 #include "ui/stats/stats_custom_range_pick.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/rounded_panel.h"
 #include "ui/toolkit/theme.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -58,21 +49,12 @@ PlainTextLabel* cell(const QString& text, bool bold)
 } // namespace
 
 MachineFaultTimePage::MachineFaultTimePage(const Session& session, QWidget* parent)
-    : MachineFaultListPage(session, parent)
+    : MachineFaultListPage(
+        session, {.spacing = 12, .messageSize = 14, .messageWeight = QFont::Normal, .messageLines = 3}, parent)
 {
     setObjectName(QStringLiteral("machineFaultTimePage"));
-    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, NavStep::standard});
-    _title = frame.bar->titleLabel();
-
-    _body = frame.body;
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    _messageLine = plainTextLabel(column, 14);
-    _messageLine->setObjectName(QStringLiteral("messageLine"));
-    _messageLine->setMaximumLines(3);
-    layout->addWidget(_messageLine);
+    QWidget* column = _frame.column();
+    QVBoxLayout* layout = _frame.columnLayout();
     auto* chips = new QHBoxLayout;
     _monthChip = chip(column, "monthChip");
     _yearChip = chip(column, "yearChip");
@@ -91,15 +73,7 @@ MachineFaultTimePage::MachineFaultTimePage(const Session& session, QWidget* pare
     _rangeLine = plainTextLabel(column, 14);
     _rangeLine->setObjectName(QStringLiteral("rangeLine"));
     layout->addWidget(_rangeLine);
-    _machineLabel = plainTextLabel(column, 14);
-    layout->addWidget(_machineLabel);
-    _machineField = new QComboBox(column);
-    _machineField->setObjectName(QStringLiteral("machineFilter"));
-    layout->addWidget(_machineField);
-    connect(_machineField, &QComboBox::activated, this, [this](int index) {
-        _machine = _machineField->itemData(index).toString();
-        fireAndForget(_load());
-    });
+    _addMachineFilter();
 
     auto* summaryCard = new RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 8, column);
     summaryCard->setObjectName(QStringLiteral("summaryCard"));
@@ -116,9 +90,7 @@ MachineFaultTimePage::MachineFaultTimePage(const Session& session, QWidget* pare
     _items = new QVBoxLayout;
     _items->setSpacing(8);
     layout->addLayout(_items);
-    layout->addWidget(new ModuleNavigationFooter({}, column));
-    layout->addStretch(1);
-    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
+    _frame.finishColumn();
 
     _render();
     fireAndForget(_load());
@@ -130,37 +102,22 @@ void MachineFaultTimePage::_choosePeriod(const QString& period)
     fireAndForget(_load());
 }
 
-QCoro::Task<void> MachineFaultTimePage::_load()
+QString MachineFaultTimePage::_loadRefusal() const
 {
-    QPointer<MachineFaultTimePage> self(this);
-    co_await AppText::load(_session.language, machineFaultScreenTextKeys());
-    if (!self) {
-        co_return;
-    }
-    const int generation = ++_generation;
     if (_period == QStringLiteral("custom") && (!_from || !_to)) {
-        _loading = false;
-        _message = appText("machine_fault_invalid_period");
-        _render();
-        co_return;
+        return appText("machine_fault_invalid_period");
     }
-    _loading = true;
-    _message.clear();
-    _render();
-    try {
-        MachineFaultTimeSummary summary = co_await _api.timeSummary(dateText(_from), dateText(_to), _machine, _period);
-        if (!self || generation != _generation) {
-            co_return;
-        }
-        _summary = std::move(summary);
-    } catch (const std::exception& error) {
-        if (!self || generation != _generation) {
-            co_return;
-        }
-        _message = machineFaultErrorText(error);
+    return {};
+}
+
+QCoro::Task<bool> MachineFaultTimePage::_fetch(LoadTicket load)
+{
+    MachineFaultTimeSummary summary = co_await _api.timeSummary(dateText(_from), dateText(_to), _machine, _period);
+    if (!load.current()) {
+        co_return false;
     }
-    _loading = false;
-    _render();
+    _summary = std::move(summary);
+    co_return true;
 }
 
 QCoro::Task<void> MachineFaultTimePage::_pickRange()
@@ -178,10 +135,7 @@ QCoro::Task<void> MachineFaultTimePage::_pickRange()
 
 void MachineFaultTimePage::_render()
 {
-    _title->setText(appText("machine_fault_time"));
-    _body->setCurrentIndex(_loading ? 0 : 1);
-    _messageLine->setText(_message);
-    _messageLine->setVisible(!_message.isEmpty());
+    _frame.render(appText("machine_fault_time"), _loading, _message);
     _monthChip->setText(appText("stats_month"));
     _yearChip->setText(appText("machine_fault_period_year"));
     _customChip->setText(appText("stats_custom"));
@@ -191,7 +145,6 @@ void MachineFaultTimePage::_render()
     const bool showRange = _period == QStringLiteral("custom") && _from && _to;
     _rangeLine->setVisible(showRange);
     _rangeLine->setText(dateText(_from) + QStringLiteral(" ~ ") + dateText(_to));
-    _machineLabel->setText(appText("machine_fault_filter_machine"));
 
     std::vector<MachineFaultRecord> known;
     for (const MachineFaultTimeMachineRow& row : _summary.byMachine) {
@@ -200,12 +153,7 @@ void MachineFaultTimePage::_render()
     for (const MachineFaultTimeItem& item : _summary.items) {
         known.push_back(MachineFaultRecord{.machineCode = item.machineCode});
     }
-    _machineField->clear();
-    _machineField->addItem(appText("machine_fault_all_machines"), QString());
-    for (const QString& code : machineFaultMachineCodes(known)) {
-        _machineField->addItem(machineFaultMachineOption(code), code);
-    }
-    _machineField->setCurrentIndex(std::max(0, _machineField->findData(_machine)));
+    _renderMachineFilter(machineFaultMachineCodes(known));
 
     clearRebuiltLayout(_summaryLines);
     _summaryLines->addWidget(
@@ -243,18 +191,10 @@ void MachineFaultTimePage::_render()
         lines << appText("machine_fault_this_duration") + QStringLiteral("：")
                 + formatWorkDuration(item.durationSeconds);
         lines << appText(item.isActive() ? "machine_fault_card_active" : "machine_fault_cleared");
-        auto* card = new MachineFaultCard(machineTitle(item.machineCode, item.machineName), lines,
-                                          MachineFaultCard::Delete::hidden);
-        connect(card, &MachineFaultCard::tapped, this, [this, id = item.id] { fireAndForget(_openDetail(id)); });
-        _items->addWidget(card);
+        _items->addWidget(_recordCard(machineTitle(item.machineCode, item.machineName), lines, item.id,
+                                      MachineFaultCard::Delete::hidden));
     }
     if (_summary.items.empty()) {
-        PlainTextLabel* none = plainTextLabel(nullptr, 14);
-        none->setObjectName(QStringLiteral("emptyText"));
-        none->setText(appText("machine_fault_time_empty"));
-        _items->addWidget(none);
-    }
-    for (auto* footer : findChildren<ModuleNavigationFooter*>()) {
-        footer->refreshTexts();
+        _items->addWidget(_emptyListText("emptyText", "machine_fault_time_empty"));
     }
 }

@@ -10,10 +10,8 @@
 #include <optional>
 
 class PlainTextLabel;
-class QComboBox;
 class QGridLayout;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 // How much machine time faults took in the month, the year or a custom range: the totals, the
@@ -26,29 +24,21 @@ public:
 private:
     friend class MachineFaultTimePageProbe;
 
-    // Not serialised: a reply overtaken by a newer load is dropped.
-    QCoro::Task<void> _load() override;
+    QString _loadRefusal() const override;
+    QCoro::Task<bool> _fetch(LoadTicket load) override;
     QCoro::Task<void> _pickRange();
     void _choosePeriod(const QString& period);
     void _render() override;
 
-    bool _loading = true;
-    int _generation = 0;
     QString _period = QStringLiteral("month");
-    QString _machine;
     std::optional<QDate> _from;
     std::optional<QDate> _to;
     MachineFaultTimeSummary _summary;
 
-    PlainTextLabel* _title = nullptr;
-    QStackedWidget* _body = nullptr;
-    PlainTextLabel* _messageLine = nullptr;
     QPushButton* _monthChip = nullptr;
     QPushButton* _yearChip = nullptr;
     QPushButton* _customChip = nullptr;
     PlainTextLabel* _rangeLine = nullptr;
-    PlainTextLabel* _machineLabel = nullptr;
-    QComboBox* _machineField = nullptr;
     QVBoxLayout* _summaryLines = nullptr;
     PlainTextLabel* _byMachineHeading = nullptr;
     QGridLayout* _table = nullptr;
