@@ -90,11 +90,11 @@ MachineFaultDetailPage::MachineFaultDetailPage(const Session& session, long long
     part->addLayout(_repairPhotos);
     _saveButton = fullWidthButton(_recordPart, QString(), 44, "filled");
     _saveButton->setObjectName(QStringLiteral("saveButton"));
-    connect(_saveButton, &QPushButton::clicked, this, [this] { fireAndForget(_saveMaintenance()); });
+    connect(_saveButton, &QPushButton::clicked, this, [this] { fireAndForget(_maintain(Maintenance::save)); });
     part->addWidget(_saveButton);
     _completeButton = fullWidthButton(_recordPart, QString(), 44, "outlined");
     _completeButton->setObjectName(QStringLiteral("completeButton"));
-    connect(_completeButton, &QPushButton::clicked, this, [this] { fireAndForget(_completeMaintenance()); });
+    connect(_completeButton, &QPushButton::clicked, this, [this] { fireAndForget(_maintain(Maintenance::complete)); });
     part->addWidget(_completeButton);
     _clearButton = fullWidthButton(_recordPart, QString(), 44, "filled");
     _clearButton->setObjectName(QStringLiteral("clearButton"));
@@ -258,37 +258,60 @@ QCoro::Task<void> MachineFaultDetailPage::_pickAndUpload(QString photoType)
     _render();
 }
 
-QCoro::Task<void> MachineFaultDetailPage::_deletePhoto(long long photoId)
+QCoro::Task<void> MachineFaultDetailPage::_runBusy(Step step)
 {
-    if (!_mayManage() || _busy) {
-        co_return;
-    }
     QPointer<MachineFaultDetailPage> self(this);
-    const bool confirmed = co_await showConfirmDialog(this, {}, appText("delete_photo_confirm"),
-                                                      appText("dialog_cancel"), appText("delete_photo"));
-    if (!confirmed || !self || _busy) {
-        co_return;
-    }
     BusyScope busy(this, _busy);
     _render();
     try {
-        const MachineFaultRecord record = co_await _api.deletePhoto(photoId);
-        if (!self) {
+        if (co_await step()) {
+            busy.keep();
             co_return;
         }
-        _photoCache.remove(photoId);
-        _thumbs.remove(photoId);
-        _applyRecord(record);
     } catch (const std::exception& error) {
         if (self) {
             _message = machineFaultErrorText(error);
         }
     }
-    if (!self) {
+    if (self) {
+        busy.release();
+        _render();
+    }
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_runBusyOnceConfirmed(Step question, Step step)
+{
+    QPointer<MachineFaultDetailPage> self(this);
+    const bool confirmed = co_await question();
+    // Another write may have started while the question was open.
+    if (confirmed && self && !_busy) {
+        co_await _runBusy(step);
+    }
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_deletePhoto(long long photoId)
+{
+    if (!_mayManage() || _busy) {
         co_return;
     }
-    busy.release();
-    _render();
+    const Step question = [this] {
+        return showConfirmDialog(this, {}, appText("delete_photo_confirm"), appText("dialog_cancel"),
+                                 appText("delete_photo"));
+    };
+    const Step step = [this, photoId] { return _sendPhotoDeletion(photoId); };
+    co_await _runBusyOnceConfirmed(question, step);
+}
+
+QCoro::Task<bool> MachineFaultDetailPage::_sendPhotoDeletion(long long photoId)
+{
+    QPointer<MachineFaultDetailPage> self(this);
+    const MachineFaultRecord record = co_await _api.deletePhoto(photoId);
+    if (self) {
+        _photoCache.remove(photoId);
+        _thumbs.remove(photoId);
+        _applyRecord(record);
+    }
+    co_return false;
 }
 
 QCoro::Task<void> MachineFaultDetailPage::_deleteRecord()
@@ -296,95 +319,55 @@ QCoro::Task<void> MachineFaultDetailPage::_deleteRecord()
     if (!_mayManage() || !_record || _busy) {
         co_return;
     }
-    QPointer<MachineFaultDetailPage> self(this);
-    const bool confirmed = co_await confirmMachineFaultRecordDelete(this);
-    if (!confirmed || !self || _busy) {
-        co_return;
-    }
-    BusyScope busy(this, _busy);
-    _render();
-    try {
-        co_await _api.deleteRecord(_record->id);
-        if (!self) {
-            co_return;
-        }
-        // The screen is leaving; nothing more is taken.
-        busy.keep();
-        if (Navigator* navigator = Navigator::of(this)) {
-            navigator->pop(true);
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        if (self) {
-            _message = machineFaultErrorText(error);
-        }
-    }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
+    const Step question = [this] { return confirmMachineFaultRecordDelete(this); };
+    const Step step = [this] { return _sendRecordDeletion(); };
+    co_await _runBusyOnceConfirmed(question, step);
 }
 
-QCoro::Task<void> MachineFaultDetailPage::_saveMaintenance()
+QCoro::Task<bool> MachineFaultDetailPage::_sendRecordDeletion()
+{
+    QPointer<MachineFaultDetailPage> self(this);
+    co_await _api.deleteRecord(_record->id);
+    if (!self) {
+        co_return false;
+    }
+    // The screen is leaving; nothing more is taken.
+    if (Navigator* navigator = Navigator::of(this)) {
+        navigator->pop(true);
+    }
+    co_return true;
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_maintain(Maintenance maintenance)
 {
     if (!_mayManage() || !_record || _busy) {
         co_return;
     }
-    QPointer<MachineFaultDetailPage> self(this);
-    BusyScope busy(this, _busy);
-    _render();
-    const MachineFaultTexts texts = _texts();
-    try {
-        const MachineFaultRecord record =
-            co_await _api.updateMaintenance(_faultId, texts.faultReason, texts.repairMethod, texts.replacedParts);
-        if (!self) {
-            co_return;
-        }
-        _applyRecord(record);
-        _message = appText("save");
-    } catch (const std::exception& error) {
-        if (self) {
-            _message = machineFaultErrorText(error);
-        }
-    }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
+    const Step step = [this, maintenance] { return _writeMaintenance(maintenance); };
+    co_await _runBusy(step);
 }
 
-QCoro::Task<void> MachineFaultDetailPage::_completeMaintenance()
+QCoro::Task<bool> MachineFaultDetailPage::_writeMaintenance(Maintenance maintenance)
 {
-    if (!_mayManage() || !_record || _busy) {
-        co_return;
-    }
     QPointer<MachineFaultDetailPage> self(this);
-    BusyScope busy(this, _busy);
-    _render();
     const MachineFaultTexts texts = _texts();
+    // A completion goes on to the end when the screen has gone meanwhile: it runs on copies.
     const MachineFaultApi api = _api;
     const long long faultId = _faultId;
-    try {
+    MachineFaultRecord record =
         co_await api.updateMaintenance(faultId, texts.faultReason, texts.repairMethod, texts.replacedParts);
-        const MachineFaultRecord record = co_await api.completeMaintenance(faultId);
+    if (maintenance == Maintenance::complete) {
+        record = co_await api.completeMaintenance(faultId);
         // The production side re-reads run and fault state, whether this screen is still shown or not.
         ProductionReminderRefresh::notify();
-        if (!self) {
-            co_return;
-        }
+    }
+    if (self) {
         _applyRecord(record);
-    } catch (const std::exception& error) {
-        if (self) {
-            _message = machineFaultErrorText(error);
+        if (maintenance == Maintenance::save) {
+            _message = appText("save");
         }
     }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
+    co_return false;
 }
 
 QCoro::Task<void> MachineFaultDetailPage::_clearFault()
@@ -392,29 +375,19 @@ QCoro::Task<void> MachineFaultDetailPage::_clearFault()
     if (!_record || !canClearMachineFault(_session.permissions, _session.role) || !_record->isActive() || _busy) {
         co_return;
     }
+    const Step question = [this] { return confirmMachineFaultClear(this); };
+    const Step step = [this] { return _sendClear(); };
+    co_await _runBusyOnceConfirmed(question, step);
+}
+
+QCoro::Task<bool> MachineFaultDetailPage::_sendClear()
+{
     QPointer<MachineFaultDetailPage> self(this);
-    const bool confirmed = co_await confirmMachineFaultClear(this);
-    if (!confirmed || !self || _busy) {
-        co_return;
-    }
-    BusyScope busy(this, _busy);
-    _render();
-    try {
-        co_await _api.clear(_record->machineCode);
-        if (!self) {
-            co_return;
-        }
+    co_await _api.clear(_record->machineCode);
+    if (self) {
         co_await _load();
-    } catch (const std::exception& error) {
-        if (self) {
-            _message = machineFaultErrorText(error);
-        }
     }
-    if (!self) {
-        co_return;
-    }
-    busy.release();
-    _render();
+    co_return false;
 }
 
 QCoro::Task<MachineFaultDetailPage::PreparedPhotos>

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,11 +41,22 @@ private:
     QCoro::Task<void> _prefetchThumbs(MachineFaultRecord record);
     QCoro::Task<void> _cachePhoto(long long photoId, QByteArray bytes);
     QCoro::Task<void> _pickAndUpload(QString photoType);
+    // One write at a time: the page shows busy while `step` runs, an error shows as the message,
+    // and the page takes input again after it, unless the step is true: the screen is leaving.
+    using Step = std::function<QCoro::Task<bool>()>;
+    QCoro::Task<void> _runBusy(Step step);
+    // The same once `question` (a dialog, true when confirmed) is confirmed and no write started meanwhile.
+    QCoro::Task<void> _runBusyOnceConfirmed(Step question, Step step);
     QCoro::Task<void> _deletePhoto(long long photoId);
+    QCoro::Task<bool> _sendPhotoDeletion(long long photoId);
     QCoro::Task<void> _deleteRecord();
-    QCoro::Task<void> _saveMaintenance();
-    QCoro::Task<void> _completeMaintenance();
+    QCoro::Task<bool> _sendRecordDeletion();
+    // Saving writes the three texts; completing writes them and marks the maintenance done.
+    enum class Maintenance { save, complete };
+    QCoro::Task<void> _maintain(Maintenance maintenance);
+    QCoro::Task<bool> _writeMaintenance(Maintenance maintenance);
     QCoro::Task<void> _clearFault();
+    QCoro::Task<bool> _sendClear();
     QCoro::Task<void> _exportExcel();
     QCoro::Task<PreparedPhotos> _prepareHandbookPhotos(MachineFaultRecord record, QString photoType);
     QCoro::Task<void> _showPhoto(long long photoId);
