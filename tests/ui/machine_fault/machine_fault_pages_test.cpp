@@ -16,6 +16,7 @@
 #include "ui/machine_fault/machine_fault_time_page.h"
 #include "ui/main/home_openers.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/toolkit/elided_text_label.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -199,6 +200,36 @@ private slots:
         QTRY_VERIFY(settled(page));
         QVERIFY(labelTexts(page).contains(QStringLiteral("已解除 / 待補維修紀錄")));
         QVERIFY(button(page, "saveButton")->isEnabled());
+    }
+
+    void deletingAPhotoAsksThenEmptiesItsSlot()
+    {
+        StandInScene scene(QSize(900, 1500));
+        auto* page = new MachineFaultDetailPage(standInSession("T001", "tech123"), 1);
+        appPageRouteDetached(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        const auto photoNames = [page] {
+            QStringList names;
+            for (const ElidedTextLabel* label : page->findChildren<ElidedTextLabel*>(QStringLiteral("photoName"))) {
+                if (label->isVisibleTo(page)) {
+                    names << label->text();
+                }
+            }
+            return names;
+        };
+        const QStringList before = photoNames();
+        QCOMPARE(before.size(), 2);
+        button(page, "deletePhotoButton")->click();
+        answerConfirm(false);
+        QTest::qWait(50);
+        QCOMPARE(photoNames(), before);
+        button(page, "deletePhotoButton")->click();
+        answerConfirm(true);
+        QTRY_COMPARE(photoNames().size(), 1);
+        QVERIFY(before.contains(photoNames().first()));
+        // The page takes input again once the photo is gone.
+        QTRY_VERIFY(button(page, "saveButton")->isEnabled());
+        QVERIFY(messageOf(page).isEmpty());
     }
 
     void exportWritesTheHandbookAndNamesFailedPhotos()
