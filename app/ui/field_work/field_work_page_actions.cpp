@@ -88,7 +88,8 @@ QCoro::Task<void> FieldWorkPage::_openSetup()
             co_return;
         }
         if (!payload.hasWorkflow()) {
-            const QVariant chosen = co_await appPageRoute(this, setupModeScreen()(_setupApi, payload));
+            QWidget* modeChoice = setupModeScreen()(_setupApi, payload);
+            const QVariant chosen = co_await appPageRoute(this, modeChoice);
             if (!self) {
                 co_return;
             }
@@ -131,10 +132,10 @@ QCoro::Task<void> FieldWorkPage::_openProduction()
         if (!self) {
             co_return;
         }
-        co_await appPageRoute(
-            this,
-            productionJobScreen()(_productionApi, std::move(payload),
-                                  {machine, kFieldWorkRoute, true, _session.role, _session.permissions}));
+        // Built before the await: GCC 12 destroys a temporary made inside a co_await expression twice.
+        QWidget* page = productionJobScreen()(_productionApi, std::move(payload),
+                                              {machine, kFieldWorkRoute, true, _session.role, _session.permissions});
+        co_await appPageRoute(this, page);
     } catch (const ProductionApiException& error) {
         failureKey = error.messageKey;
     } catch (const std::exception&) {
