@@ -7,6 +7,7 @@
 #include "core/machine_fault/machine_fault_rights.h"
 #include "core/machine_fault/machine_fault_text_keys.h"
 #include "core/machines/machine_catalog.h"
+#include "core/production/production_language_keys.h"
 #include "core/scan_payload/machine_qr_parser.h"
 #include "core/scan_payload/qr_scan_content_kind.h"
 #include "core/setup/setup_language_keys.h"
@@ -47,21 +48,9 @@ const QStringList& FieldWorkPage::textKeys()
             QStringLiteral("continue_setup"),
             QStringLiteral("continue_production"),
             QStringLiteral("continue_sample"),
-            QStringLiteral("prod_status_abnormal_paused"),
-            QStringLiteral("prod_abnormal_reason"),
-            QStringLiteral("prod_abnormal_started_at"),
-            QStringLiteral("prod_abnormal_paused_duration"),
-            QStringLiteral("prod_abnormal_reported_by"),
-            QStringLiteral("prod_abnormal_reason_tool_break"),
-            QStringLiteral("prod_abnormal_reason_tool_wear"),
-            QStringLiteral("prod_abnormal_reason_insert_replacement"),
-            QStringLiteral("prod_abnormal_reason_tool_offset"),
-            QStringLiteral("prod_abnormal_reason_workpiece_loose"),
-            QStringLiteral("prod_abnormal_reason_fixture_problem"),
-            QStringLiteral("prod_abnormal_reason_material_problem"),
-            QStringLiteral("prod_abnormal_reason_dimension_problem"),
-            QStringLiteral("prod_abnormal_reason_program_adjustment"),
-            QStringLiteral("prod_abnormal_reason_other"),
+        };
+        list << productionAbnormalPauseTextKeys() << productionAbnormalReasonLabelKeys();
+        list << QStringList{
             QStringLiteral("prod_paused_by_fault"),
             QStringLiteral("prod_fault_handling"),
             QStringLiteral("prod_awaiting_resume"),
@@ -123,16 +112,6 @@ const QStringList& FieldWorkPage::textKeys()
             QStringLiteral("setup_drawing_no"),
             QStringLiteral("setup_current_process"),
             QStringLiteral("setup_stage_of"),
-            QStringLiteral("qr_scan_gun_hint"),
-            QStringLiteral("qr_waiting_scan"),
-            QStringLiteral("scan_use_barcode_gun"),
-            QStringLiteral("scan_use_camera"),
-            QStringLiteral("scan_refocus"),
-            QStringLiteral("scan_format_mismatch"),
-            QStringLiteral("camera_permission_denied"),
-            QStringLiteral("scan_back_to_method"),
-            QStringLiteral("scan_verifying"),
-            QStringLiteral("camera_start_failed"),
             QStringLiteral("nas_connection_failed"),
             QStringLiteral("login_required"),
             QStringLiteral("setup_no_permission"),

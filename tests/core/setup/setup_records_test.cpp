@@ -4,6 +4,7 @@
 #include "core/setup/setup_status_text.h"
 #include "support/test_registry.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <limits>
@@ -233,6 +234,8 @@ private slots:
     void languageKeys()
     {
         const QStringList& keys = kSetupLanguageKeys;
+        // Built at start-up from groups other screens share: none may be lost or read unbuilt.
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 250);
         QCOMPARE(keys.first(), QStringLiteral("module_setup"));
         QCOMPARE(keys.mid(keys.size() - 2), (QStringList{"setup_minutes", "duration_hours"}));
         const qsizetype firstMachine = keys.indexOf(QStringLiteral("machine_LATHE_01"));
