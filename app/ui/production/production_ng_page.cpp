@@ -132,8 +132,10 @@ QCoro::Task<std::optional<ProductionPayload>> pushProductionNgPage(QWidget* cont
                                                                    ProductionPayload payload)
 {
     const QVariant result = co_await appPageRoute(context, new ProductionNgPage(std::move(api), std::move(payload)));
+    // Returned as a named value: GCC 12 leaked the copy made inside the co_return expression.
+    std::optional<ProductionPayload> changed;
     if (result.metaType() == QMetaType::fromType<ProductionPayload>()) {
-        co_return result.value<ProductionPayload>();
+        changed = result.value<ProductionPayload>();
     }
-    co_return std::nullopt;
+    co_return changed;
 }
