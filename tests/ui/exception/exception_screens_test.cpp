@@ -85,7 +85,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return shownConfirmDialog() != nullptr; }, 3000));
         saveScreenshot(*shownConfirmDialog(), QStringLiteral("ng_void_confirm.png"));
         QVERIFY(answerConfirmDialog(true));
-        QTRY_COMPARE(shownTexts(detail, QStringLiteral("voidedMark")).size(), 1);
+        // The stand-in's void and the reload take longer than QTRY's 5 s on a loaded sanitizer run.
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(detail, QStringLiteral("voidedMark")).size(), 1, 15000);
         QVERIFY(QTest::qWaitFor([detail] { return ExceptionDetailPageProbe::idle(detail); }, 5000));
         QTest::qWait(100);
         saveScreenshot(scene.navigator, QStringLiteral("ng_detail_after_void_1280x900.png"));

@@ -118,6 +118,7 @@ private slots:
         auto* lathe = scene.waitFor<SetupStagePage>();
         QVERIFY(lathe);
         QCOMPARE(labelOf(lathe, "pausedLine"), appText("setup_awaiting_resume"));
+        QTRY_VERIFY(!shownNamed<FaultPauseSection>(lathe, QStringLiteral("faultPauseSection")).isEmpty());
         shownNamed<FaultPauseSection>(lathe, QStringLiteral("faultPauseSection")).value(0)->setExpanded(true);
         QTest::qWait(100);
         scene.shoot(QStringLiteral("setup_stage_fault_paused") + suffix);
