@@ -40,6 +40,9 @@ struct HomeScene : ProductionScene {
         page = new ProductionHomePage(worker(), std::move(initial));
         navigator.pushDetached(page, QStringLiteral("production_home"));
         (void)QTest::qWaitFor([this] { return ProductionHomePageProbe::idle(page); }, 5000);
+        // A layout shows the rows it was given through posted events: deliver them now, however
+        // slow the machine, so that the rows are shown before a test looks for them.
+        QCoreApplication::sendPostedEvents();
         QTest::qWait(50);
     }
 
