@@ -217,8 +217,9 @@ private slots:
             }
             return names;
         };
+        // The photos come on requests of their own, after the record.
+        QTRY_COMPARE(photoNames().size(), 2);
         const QStringList before = photoNames();
-        QCOMPARE(before.size(), 2);
         button(page, "deletePhotoButton")->click();
         answerConfirm(false);
         QTest::qWait(50);
