@@ -243,7 +243,9 @@ QCoro::Task<void> SetupRunPage::_openNg()
     QPointer<SetupRunPage> self(this);
     const QVariant result = co_await appPageRoute(this, new SetupNgPage(_api, _payload));
     if (self && result.metaType() == QMetaType::fromType<SetupPayload>()) {
-        co_await _refresh(result.value<SetupPayload>());
+        // A named value, not a temporary inside the co_await expression, which GCC 12 mishandles.
+        SetupPayload changed = result.value<SetupPayload>();
+        co_await _refresh(std::move(changed));
     }
 }
 
