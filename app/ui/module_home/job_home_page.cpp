@@ -96,9 +96,9 @@ QCoro::Task<void> JobHomePage::_loadLists()
         active = jsonObjectList(reply, "active");
         recent = jsonObjectList(reply, "recent");
     } catch (const ApiError& error) {
-        failure = appText(error.messageKey);
+        failure = error.messageKey;
     } catch (const std::exception&) {
-        failure = appText("home_lists_failed");
+        failure = QStringLiteral("home_lists_failed");
     }
     if (!self) {
         co_return;
@@ -109,7 +109,7 @@ QCoro::Task<void> JobHomePage::_loadLists()
     }
     _loaded = true;
     _loading = false;
-    _listError = failure.value_or(QString());
+    _listErrorKey = failure.value_or(QString());
     _renderLists();
 }
 
@@ -168,8 +168,9 @@ void JobHomePage::_renderLists()
     const TextKeys& keys = _config.keys;
     if (_loading && !_loaded) {
         _lists->showLoading();
-    } else if (!_listError.isEmpty()) {
-        _lists->showError(_listError, appText("home_lists_retry"));
+    } else if (!_listErrorKey.isEmpty()) {
+        // Translated when drawn: a list that fails fast fails before the texts arrive.
+        _lists->showError(appText(_listErrorKey), appText("home_lists_retry"));
     } else {
         _lists->showSections({{appText(keys.activeHeading), appText(keys.noActive), &_active},
                               {appText(keys.recentHeading), appText(keys.noRecent), &_recent}},

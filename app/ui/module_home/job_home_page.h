@@ -66,7 +66,7 @@ protected:
     // Protected rather than private so that the module pages' test probes reach them.
     bool _busy = false;
     bool _loaded = false;
-    QString _listError;
+    QString _listErrorKey;
     ControlNoQueryBox* _query = nullptr;
 
 private:

@@ -225,6 +225,25 @@ private slots:
         QCOMPARE(ProductionHomePageProbe::resetCounter(scene.page), 1);
     }
 
+    // Lists that fail before the screen's texts arrive show their error in the texts once they do.
+    void aListErrorDrawnBeforeTheTextsIsTranslatedWhenTheyArrive()
+    {
+        ProductionScene scene;
+        AppText::clear();
+        FakeServer::Response texts =
+            FakeServer::Response::json(R"({"status":"ok","translations":{"home_lists_failed":"清單讀取失敗"}})");
+        texts.delayMs = 400;
+        scene.server.on("POST", QStringLiteral("/api/language_api.php"), texts);
+        answerActions(scene.server, kProductionPath,
+                      {{QStringLiteral("home_lists"), FakeServer::Response::json(R"({"success":true,"active":3})")}});
+        auto* page = new ProductionHomePage(worker(), std::nullopt);
+        scene.navigator.pushDetached(page, QStringLiteral("production_home"));
+        QTRY_VERIFY(!labelOf(page, "listsError").isEmpty());
+        QVERIFY(labelOf(page, "listsError") != QStringLiteral("清單讀取失敗"));
+        QTRY_COMPARE(labelOf(page, "listsError"), QStringLiteral("清單讀取失敗"));
+        AppText::clear();
+    }
+
     void f5Reloads()
     {
         HomeScene scene(notFound());

@@ -26,7 +26,6 @@ public:
     static bool busy(ProductionHomePage* page) { return page->_busy; }
     static QString scanError(ProductionHomePage* page) { return page->_query->scanError(); }
     static int resetCounter(ProductionHomePage* page) { return page->_query->resetCounter(); }
-    static QString listError(ProductionHomePage* page) { return page->_listError; }
     static LabeledTextField* field(ProductionHomePage* page) { return page->_query->field(); }
     static void scan(ProductionHomePage* page, const QString& text) { fireAndForget(page->_openControl(text, true)); }
 };
