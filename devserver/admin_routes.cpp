@@ -49,24 +49,9 @@ void seedAdminMachines(DevState& state)
     state.adminMachines.push_back(neverUsed);
 }
 
-std::string text(const Json& body, const char* key)
-{
-    return body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
-}
-
-Json refusal(const char* messageKey)
-{
-    return Json{{"success", false}, {"message_key", messageKey}};
-}
-
 Json done(const char* messageKey)
 {
     return Json{{"success", true}, {"message_key", messageKey}};
-}
-
-bool holdsAny(const DevEmployee& employee, std::initializer_list<const char*> keys)
-{
-    return std::any_of(keys.begin(), keys.end(), [&](const char* key) { return employeeHolds(employee, key); });
 }
 
 // Machine codes of the form the catalog uses: letters, digits, "_" and "-".
@@ -109,7 +94,7 @@ Json health(const DevEmployee& me)
 
 Json write(DevState& state, const std::string& action, const Json& body, int& status)
 {
-    const std::string code = text(body, "machine_code");
+    const std::string code = textOf(body, "machine_code");
     if (action == "add_machine") {
         if (!validCode(code)) {
             status = 422;
@@ -119,8 +104,8 @@ Json write(DevState& state, const std::string& action, const Json& body, int& st
             status = 409;
             return refusal("admin_machine_code_exists");
         }
-        const std::string name = text(body, "name");
-        const std::string kind = text(body, "kind");
+        const std::string name = textOf(body, "name");
+        const std::string kind = textOf(body, "kind");
         state.adminMachines.push_back(Json{{"machine_code", code},
                                            {"name", name},
                                            {"name_zh", name},
@@ -138,10 +123,10 @@ Json write(DevState& state, const std::string& action, const Json& body, int& st
         return refusal("admin_machine_not_found");
     }
     if (action == "update_machine") {
-        (*machine)["name_zh"] = text(body, "name_zh");
-        (*machine)["name"] = text(body, "name_zh");
-        (*machine)["name_id"] = text(body, "name_id");
-        (*machine)["name_vi"] = text(body, "name_vi");
+        (*machine)["name_zh"] = textOf(body, "name_zh");
+        (*machine)["name"] = textOf(body, "name_zh");
+        (*machine)["name_id"] = textOf(body, "name_id");
+        (*machine)["name_vi"] = textOf(body, "name_vi");
         return done("admin_machine_updated");
     }
     if (action == "set_machine_active") {
@@ -212,7 +197,7 @@ void registerAdminRoutes(httplib::Server& server, DevState& state)
     });
     server.Post(path, [&state](const httplib::Request& request, httplib::Response& response) {
         const Json body = requestJson(request);
-        const std::string action = text(body, "action");
+        const std::string action = textOf(body, "action");
         std::lock_guard lock(state.mutex);
         const DevEmployee* me = sessionEmployee(state, request);
         if (!me) {

@@ -11,15 +11,6 @@ namespace {
 
 const std::string kSessionCookieName = "PHPSESSID";
 
-std::string trimmed(const std::string& text)
-{
-    const auto begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos) {
-        return {};
-    }
-    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-}
-
 std::string textField(const Json& body, const char* key)
 {
     return body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
@@ -42,7 +33,8 @@ Json userJson(const DevEmployee& employee)
                 {"language", employee.language}};
 }
 
-void refuse(httplib::Response& response, int status, const std::string& messageKey)
+// Sign-in refusals carry `status` "error" and the HTTP status.
+void refuseSignIn(httplib::Response& response, int status, const std::string& messageKey)
 {
     replyJson(response, Json{{"status", "error"}, {"message_key", messageKey}}, status);
 }
@@ -85,11 +77,11 @@ void handlePasswordLogin(DevState& state, const httplib::Request& request, httpl
     std::lock_guard lock(state.mutex);
     const DevEmployee* employee = findEmployee(state, trimmed(textField(body, "employee_code")));
     if (!employee || employee->password != textField(body, "password")) {
-        refuse(response, 401, "login_failed");
+        refuseSignIn(response, 401, "login_failed");
         return;
     }
     if (!employee->active) {
-        refuse(response, 403, "account_inactive_login");
+        refuseSignIn(response, 403, "account_inactive_login");
         return;
     }
     Json reply = signIn(state, *employee, response);
@@ -117,14 +109,14 @@ void handleSession(DevState& state, const httplib::Request& request, httplib::Re
     }
     const auto remembered = state.persistTokens.find(token);
     if (token.empty() || remembered == state.persistTokens.end()) {
-        refuse(response, 401, "session_expired_login");
+        refuseSignIn(response, 401, "session_expired_login");
         return;
     }
     const DevEmployee* employee = findEmployee(state, remembered->second);
     // A token is used once: a restore hands out its successor.
     state.persistTokens.erase(remembered);
     if (!employee || !employee->active) {
-        refuse(response, 403, "account_inactive_login");
+        refuseSignIn(response, 403, "account_inactive_login");
         return;
     }
     Json reply = signIn(state, *employee, response);
@@ -139,11 +131,11 @@ void handleQrLogin(DevState& state, const httplib::Request& request, httplib::Re
     const auto employee = std::find_if(state.employees.begin(), state.employees.end(),
                                        [&](const DevEmployee& candidate) { return candidate.qrToken == badge; });
     if (badge.empty() || employee == state.employees.end()) {
-        refuse(response, 401, "invalid_qr_login");
+        refuseSignIn(response, 401, "invalid_qr_login");
         return;
     }
     if (!employee->active) {
-        refuse(response, 403, "account_inactive_login");
+        refuseSignIn(response, 403, "account_inactive_login");
         return;
     }
     replyJson(response, signIn(state, *employee, response));
@@ -173,6 +165,11 @@ bool employeeHolds(const DevEmployee& employee, const char* key)
 {
     return employee.role == "admin"
         || std::find(employee.permissions.begin(), employee.permissions.end(), key) != employee.permissions.end();
+}
+
+bool holdsAny(const DevEmployee& employee, std::initializer_list<const char*> keys)
+{
+    return std::any_of(keys.begin(), keys.end(), [&employee](const char* key) { return employeeHolds(employee, key); });
 }
 
 void registerAuthRoutes(httplib::Server& server, DevState& state)

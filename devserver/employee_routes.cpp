@@ -10,11 +10,6 @@ namespace devserver {
 
 namespace {
 
-bool holdsAny(const DevEmployee& employee, std::initializer_list<const char*> keys)
-{
-    return std::any_of(keys.begin(), keys.end(), [&](const char* key) { return employeeHolds(employee, key); });
-}
-
 // Who may do what on the employee endpoint; "module_admin" covers every section.
 bool mayManageAccounts(const DevEmployee& e)
 {
@@ -64,11 +59,6 @@ Json outcome(bool success, const char* messageKey)
     return Json{{"success", success}, {"message_key", messageKey}};
 }
 
-std::string text(const Json& body, const char* key)
-{
-    return body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
-}
-
 DevEmployee* byId(DevState& state, const Json& id)
 {
     if (!id.is_number_integer()) {
@@ -110,8 +100,8 @@ void handleRead(DevState& state, const DevEmployee& me, const httplib::Request& 
 Json accountAction(DevState& state, const DevEmployee& me, const std::string& action, const Json& body, int& status)
 {
     if (action == "create") {
-        const std::string code = text(body, "employee_code");
-        if (code.empty() || text(body, "employee_name").empty() || text(body, "password").size() < 6) {
+        const std::string code = textOf(body, "employee_code");
+        if (code.empty() || textOf(body, "employee_name").empty() || textOf(body, "password").size() < 6) {
             status = 400;
             return outcome(false, "employee_create_failed");
         }
@@ -119,10 +109,10 @@ Json accountAction(DevState& state, const DevEmployee& me, const std::string& ac
             status = 409;
             return outcome(false, "employee_code_already_exists");
         }
-        DevEmployee created{code, text(body, "employee_name"), text(body, "role"),
-                            {},   text(body, "language"),      text(body, "password")};
-        created.organization = text(body, "label_organization");
-        created.jobTitle = text(body, "job_title");
+        DevEmployee created{code, textOf(body, "employee_name"), textOf(body, "role"),
+                            {},   textOf(body, "language"),      textOf(body, "password")};
+        created.organization = textOf(body, "label_organization");
+        created.jobTitle = textOf(body, "job_title");
         created.id = state.employees.empty() ? 1 : state.employees.back().id + 1;
         state.employees.push_back(std::move(created));
         return outcome(true, "employee_created");
@@ -134,28 +124,28 @@ Json accountAction(DevState& state, const DevEmployee& me, const std::string& ac
     }
     const bool self = employee->id == me.id;
     if (action == "update") {
-        const std::string code = text(body, "employee_code");
+        const std::string code = textOf(body, "employee_code");
         if (code.empty() || codeTaken(state, code, employee->id)) {
             status = 409;
             return outcome(false, code.empty() ? "employee_update_failed" : "employee_code_already_exists");
         }
-        if (self && employee->role == "admin" && text(body, "role") != "admin") {
+        if (self && employee->role == "admin" && textOf(body, "role") != "admin") {
             status = 409;
             return outcome(false, "cannot_change_own_admin_role");
         }
-        employee->name = text(body, "employee_name");
+        employee->name = textOf(body, "employee_name");
         employee->code = code;
-        employee->organization = text(body, "label_organization");
-        employee->jobTitle = text(body, "job_title");
-        employee->role = text(body, "role");
+        employee->organization = textOf(body, "label_organization");
+        employee->jobTitle = textOf(body, "job_title");
+        employee->role = textOf(body, "role");
         return outcome(true, "employee_updated");
     }
     if (action == "reset_password") {
-        if (text(body, "new_password").size() < 6) {
+        if (textOf(body, "new_password").size() < 6) {
             status = 400;
             return outcome(false, "password_reset_failed");
         }
-        employee->password = text(body, "new_password");
+        employee->password = textOf(body, "new_password");
         return outcome(true, "password_reset_success");
     }
     if (action == "toggle_active") {
@@ -216,7 +206,7 @@ Json accountAction(DevState& state, const DevEmployee& me, const std::string& ac
         return outcome(true, "employee_updated");
     }
     if (action == "set_language") {
-        employee->language = text(body, "language");
+        employee->language = textOf(body, "language");
         return outcome(true, "language_updated");
     }
     status = 400;
@@ -255,7 +245,7 @@ void registerEmployeeRoutes(httplib::Server& server, DevState& state)
     });
     server.Post(path, [&state](const httplib::Request& request, httplib::Response& response) {
         const Json body = requestJson(request);
-        const std::string action = text(body, "action");
+        const std::string action = textOf(body, "action");
         std::lock_guard lock(state.mutex);
         const DevEmployee* signedIn = sessionEmployee(state, request);
         if (!signedIn) {

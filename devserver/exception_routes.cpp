@@ -11,11 +11,6 @@ namespace devserver {
 
 namespace {
 
-Json refusal(const char* key)
-{
-    return Json{{"success", false}, {"message_key", key}};
-}
-
 // The stand-in's rights: the office and administrators check the floor's NG records.
 bool mayCorrect(const DevEmployee& employee)
 {

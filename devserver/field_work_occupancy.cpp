@@ -10,11 +10,6 @@ namespace devserver {
 
 namespace {
 
-bool inProgress(const Json& run)
-{
-    return run.is_object() && run.value("status", "") == "in_progress";
-}
-
 bool onMachine(const Json& run, const std::string& key)
 {
     return inProgress(run) && machineKey(run.value("machine_no", "")) == key;

@@ -232,11 +232,6 @@ Json resolve(const DevState& state, const std::string& code, const std::string& 
     return reply;
 }
 
-void refuse(httplib::Response& response, const char* key, int status)
-{
-    replyJson(response, Json{{"ok", false}, {"message_key", key}}, status);
-}
-
 } // namespace
 
 void registerFieldWorkRoutes(httplib::Server& server, DevState& state)
@@ -249,15 +244,15 @@ void registerFieldWorkRoutes(httplib::Server& server, DevState& state)
         std::lock_guard lock(state.mutex);
         const DevEmployee* me = sessionEmployee(state, request);
         if (!me) {
-            refuse(response, "login_required", 401);
+            refuseNotOk(response, "login_required", 401);
             return;
         }
         if (!employeeHolds(*me, "field_work")) {
-            refuse(response, "field_work_no_permission", 403);
+            refuseNotOk(response, "field_work_no_permission", 403);
             return;
         }
         if (!knownMachine(state, code)) {
-            refuse(response, "invalid_machine_qr", 404);
+            refuseNotOk(response, "invalid_machine_qr", 404);
             return;
         }
         if (action == "machine_status") {
@@ -266,14 +261,14 @@ void registerFieldWorkRoutes(httplib::Server& server, DevState& state)
         }
         const std::string controlNo = body.value("control_no", "");
         if (action == "resolve" && !state.jobs.contains(controlNo)) {
-            refuse(response, "job_not_found", 404);
+            refuseNotOk(response, "job_not_found", 404);
             return;
         }
         if (action == "resolve") {
             replyJson(response, resolve(state, code, controlNo, lang));
             return;
         }
-        refuse(response, "nas_connection_failed", 400);
+        refuseNotOk(response, "nas_connection_failed", 400);
     });
 }
 

@@ -102,7 +102,7 @@ void seedSampleRunning(DevState& state)
                                        {"total_effective_pause_seconds", 0}};
 }
 
-void seedTexts(Json& texts)
+void seedFieldWorkTexts(Json& texts)
 {
     const std::pair<const char*, const char*> rows[] = {
         {"field_work_anomaly_no_heartbeat", "此機台的作業紀錄超過 24 小時沒有更新，請洽管理員清除後再開始"},
@@ -128,7 +128,7 @@ void seedFieldWork(DevState& state)
     seedAbnormalPause(state);
     seedProductionAwaitingResume(state);
     seedSampleRunning(state);
-    seedTexts(state.texts);
+    seedFieldWorkTexts(state.texts);
 }
 
 } // namespace devserver

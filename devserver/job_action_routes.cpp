@@ -49,15 +49,10 @@ const Json& member(const Json& body, const char* key)
     return found == body.end() ? null : *found;
 }
 
-long long idOf(const Json& value)
+// An id given as a number or as a whole numeric text; 0 otherwise.
+long long wholeIdOf(const Json& value)
 {
     return integerOf(value).value_or(0);
-}
-
-std::string textOf(const Json& body, const char* key)
-{
-    const Json& value = member(body, key);
-    return value.is_string() ? value.get<std::string>() : std::string();
 }
 
 bool isClosedStatus(const Json& process)
@@ -178,7 +173,8 @@ long long nextId(DevState& state)
     return top + 1;
 }
 
-Json refusal(const std::string& message)
+// This endpoint refuses with the shown message itself, not a key.
+Json messageRefusal(const std::string& message)
 {
     return Json{{"success", false}, {"message", message}};
 }
@@ -219,11 +215,11 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
             ? employeeHolds(employee, "start_batch") && employeeHolds(employee, "complete_batch")
             : employeeHolds(employee, action.c_str());
         if (!allowed) {
-            return refusal("沒有執行此操作的權限");
+            return messageRefusal("沒有執行此操作的權限");
         }
-        const ProcessAt at = findProcess(state, idOf(member(body, "process_id")));
+        const ProcessAt at = findProcess(state, wholeIdOf(member(body, "process_id")));
         if (!at.process) {
-            return refusal("找不到製程");
+            return messageRefusal("找不到製程");
         }
         Json& process = *at.process;
         // A repeated material request is answered as applied and changes nothing.
@@ -232,10 +228,10 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
             return Json{{"success", true}};
         }
         if (isClosedStatus(process)) {
-            return refusal("此製程已結案");
+            return messageRefusal("此製程已結案");
         }
         if (process.value("has_active_batch", false)) {
-            return refusal("此製程尚有進行中的批次");
+            return messageRefusal("此製程尚有進行中的批次");
         }
         if (action == "temp_close_process") {
             setStatus(process, kTempClosed);
@@ -243,12 +239,13 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
             return Json{{"success", true}};
         }
         if (qty <= 0) {
-            return refusal("數量必須大於 0");
+            return messageRefusal("數量必須大於 0");
         }
         if (action == "start_batch") {
             addAvailableNow(*at.order);
             if (qty > process.value("available_now", 0LL)) {
-                return refusal("本批最多只能投入 " + std::to_string(process.value("available_now", 0LL)) + " PCS");
+                return messageRefusal("本批最多只能投入 " + std::to_string(process.value("available_now", 0LL))
+                                      + " PCS");
             }
             process["batches"].push_back(newBatch(nextId(state), process, qty, employee));
             setStatus(process, kInProgress);
@@ -268,18 +265,18 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
     }
     if (action == "complete_batch" || action == "edit_batch") {
         if (!employeeHolds(employee, action.c_str())) {
-            return refusal("沒有執行此操作的權限");
+            return messageRefusal("沒有執行此操作的權限");
         }
-        const BatchAt at = findBatch(state, idOf(member(body, "batch_id")));
+        const BatchAt at = findBatch(state, wholeIdOf(member(body, "batch_id")));
         if (!at.batch) {
-            return refusal("找不到批次");
+            return messageRefusal("找不到批次");
         }
         Json& batch = *at.batch;
         const long long ng = integerOf(member(body, "ng_qty")).value_or(-1);
         const bool running = batch.value("status_code", "") == kInProgress;
         if (action == "complete_batch") {
             if (!running || ng < 0) {
-                return refusal("此批次無法結束");
+                return messageRefusal("此批次無法結束");
             }
             finishBatch(batch, ng, employee);
             recountProcess(*at.owner.process);
@@ -287,7 +284,7 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
             return Json{{"success", true}};
         }
         if (running || qty <= 0 || ng < 0 || ng > qty) {
-            return refusal("批次數量不正確");
+            return messageRefusal("批次數量不正確");
         }
         batch["planned_qty"] = qty;
         batch["ng_qty"] = ng;
@@ -295,7 +292,7 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
         recountProcess(*at.owner.process);
         return Json{{"success", true}};
     }
-    return refusal("未知的操作");
+    return messageRefusal("未知的操作");
 }
 
 std::string trimmed(const std::string& text)
@@ -349,7 +346,7 @@ Json forceCloseAction(DevState& state, ActionMemory& memory, const DevEmployee& 
 Json* findOrderById(DevState& state, const Json& jobId)
 {
     for (auto& [controlNo, order] : state.jobs.items()) {
-        if (idOf(jobId) != 0 && order["job"].value("id", 0LL) == idOf(jobId)) {
+        if (wholeIdOf(jobId) != 0 && order["job"].value("id", 0LL) == wholeIdOf(jobId)) {
             return &order;
         }
     }
@@ -374,7 +371,7 @@ Json structureAction(DevState& state, const DevEmployee& employee, const Json& b
     }
     std::set<long long> kept;
     for (const Json& row : rows) {
-        kept.insert(idOf(member(row, "id")));
+        kept.insert(wholeIdOf(member(row, "id")));
     }
     for (const Json& process : (*order)["processes"]) {
         if (kept.count(process.value("id", 0LL)) == 0 && !process["batches"].empty()) {
@@ -387,7 +384,7 @@ Json structureAction(DevState& state, const DevEmployee& employee, const Json& b
         if (name.empty()) {
             return Json{{"success", false}, {"message_key", "job_content_update_failed"}};
         }
-        const ProcessAt existing = findProcess(state, idOf(member(row, "id")));
+        const ProcessAt existing = findProcess(state, wholeIdOf(member(row, "id")));
         Json process = existing.order == order ? *existing.process
                                                : Json{{"id", nextId(state) + static_cast<long long>(processes.size())},
                                                       {"process_name", name},

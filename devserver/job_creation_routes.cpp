@@ -44,13 +44,6 @@ Json newProcess(long long id, int order, const std::string& name, const std::str
                 {"default_vendor", vendor}};
 }
 
-// A text member, or empty when it is none.
-std::string textOf(const Json& object, const char* key)
-{
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 // The order with the material step first, then the sent steps: names, or objects with name,
 // code and vendor.
 void handleCreate(DevState& state, const httplib::Request& request, httplib::Response& response)

@@ -70,7 +70,7 @@ std::set<std::string> categoriesOf(const Json& order)
 }
 
 // A records-list entry: the order's fields with its process counts and last completion.
-Json listEntry(const Json& order)
+Json jobListEntry(const Json& order)
 {
     Json entry = order["job"];
     std::string lastCompleted;
@@ -156,7 +156,7 @@ void registerJobListRoutes(httplib::Server& server, DevState& state)
         Json jobs = Json::array();
         for (const auto& [controlNo, order] : state.jobs.items()) {
             if (categoriesOf(order).count(category) > 0) {
-                jobs.push_back(listEntry(order));
+                jobs.push_back(jobListEntry(order));
             }
         }
         replyJson(response, Json{{"status", "ok"}, {"success", true}, {"jobs", jobs}});

@@ -32,11 +32,6 @@ long long idOf(const Json& body, const char* key)
     return 0;
 }
 
-void refuse(httplib::Response& response, const char* key, int status = 200)
-{
-    replyJson(response, Json{{"ok", false}, {"message_key", key}}, status);
-}
-
 Json* findFault(DevState& state, long long id)
 {
     for (Json& fault : state.machineFaults) {
@@ -109,7 +104,7 @@ void timeSummary(DevState& state, const Json& body, httplib::Response& response)
     const long long now = static_cast<long long>(std::time(nullptr));
     const auto [from, to] = periodOf(body, now);
     if (from < 0 || to < 0 || to <= from) {
-        refuse(response, "machine_fault_invalid_period");
+        refuseNotOk(response, "machine_fault_invalid_period");
         return;
     }
     const std::string code = body.value("machine_code", "");
@@ -164,12 +159,12 @@ void timeSummary(DevState& state, const Json& body, httplib::Response& response)
                    {"by_machine", byMachine}});
 }
 
-void handlePost(DevState& state, const httplib::Request& request, httplib::Response& response)
+void handleFaultPost(DevState& state, const httplib::Request& request, httplib::Response& response)
 {
     const std::lock_guard<std::mutex> lock(state.mutex);
     const DevEmployee* employee = sessionEmployee(state, request);
     if (!employee) {
-        refuse(response, "login_required", 401);
+        refuseNotOk(response, "login_required", 401);
         return;
     }
     const bool multipart = request.is_multipart_form_data();
@@ -183,9 +178,9 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
     } else if (action == "start") {
         const std::string code = body.value("machine_code", "");
         if (!can(*employee, "machine_fault_report")) {
-            refuse(response, "machine_fault_no_permission", 403);
+            refuseNotOk(response, "machine_fault_no_permission", 403);
         } else if (activeFaultOf(state, code)) {
-            refuse(response, "machine_fault_active");
+            refuseNotOk(response, "machine_fault_active");
         } else {
             Json fault{{"id", state.nextFaultId++},
                        {"machine_code", code},
@@ -215,7 +210,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
         const std::string code = body.value("machine_code", "");
         Json* fault = activeFaultOf(state, code);
         if (!can(*employee, "machine_fault_clear")) {
-            refuse(response, "machine_fault_no_permission", 403);
+            refuseNotOk(response, "machine_fault_no_permission", 403);
         } else {
             if (fault) {
                 (*fault)["status"] = "cleared";
@@ -244,15 +239,15 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
         const std::string type = request.get_file_value("photo_type").content;
         const httplib::MultipartFormData file = request.get_file_value("photo");
         if (!manage) {
-            refuse(response, "machine_fault_no_permission", 403);
+            refuseNotOk(response, "machine_fault_no_permission", 403);
         } else if (!fault) {
-            refuse(response, "machine_fault_not_found", 404);
+            refuseNotOk(response, "machine_fault_not_found", 404);
         } else if ((type != "error" && type != "repair") || file.content.empty()) {
-            refuse(response, "machine_fault_photo_invalid");
+            refuseNotOk(response, "machine_fault_photo_invalid");
         } else if (std::count_if((*fault)["photos"].begin(), (*fault)["photos"].end(),
                                  [&type](const Json& photo) { return photo["photo_type"] == type; })
                    >= kPhotosPerType) {
-            refuse(response, "machine_fault_photo_limit");
+            refuseNotOk(response, "machine_fault_photo_limit");
         } else {
             const long long id = state.nextFaultPhotoId++;
             state.faultPhotos[id] = {file.content_type, file.content};
@@ -277,9 +272,9 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
             }
         }
         if (!manage) {
-            refuse(response, "machine_fault_no_permission", 403);
+            refuseNotOk(response, "machine_fault_no_permission", 403);
         } else if (!owner) {
-            refuse(response, "machine_fault_not_found", 404);
+            refuseNotOk(response, "machine_fault_not_found", 404);
         } else {
             Json& photos = (*owner)["photos"];
             photos.erase(
@@ -294,11 +289,11 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
         const bool writes =
             action == "update_maintenance" || action == "complete_maintenance" || action == "delete_record";
         if (action != "detail" && !writes) {
-            refuse(response, "machine_fault_save_failed", 400);
+            refuseNotOk(response, "machine_fault_save_failed", 400);
         } else if (writes && !manage) {
-            refuse(response, "machine_fault_no_permission", 403);
+            refuseNotOk(response, "machine_fault_no_permission", 403);
         } else if (!fault) {
-            refuse(response, "machine_fault_not_found", 404);
+            refuseNotOk(response, "machine_fault_not_found", 404);
         } else if (action == "delete_record") {
             for (const Json& photo : (*fault)["photos"]) {
                 state.faultPhotos.erase(photo["id"].get<long long>());
@@ -332,7 +327,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
 void registerMachineFaultRoutes(httplib::Server& server, DevState& state)
 {
     server.Post("/api/machine_fault_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
-        handlePost(state, request, response);
+        handleFaultPost(state, request, response);
     });
     server.Get("/api/machine_fault_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
         replyStoredPhoto(state, &DevState::faultPhotos, "machine_fault_not_found", request, response);

@@ -1,5 +1,7 @@
 #include "machine_work.h"
 
+#include "routes.h"
+
 #include <optional>
 
 namespace devserver {
@@ -13,12 +15,6 @@ struct SetupSummary {
     std::string machine;
 };
 
-std::string text(const Json& object, const char* key)
-{
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 bool productionComplete(const Json& production)
 {
     const Json& stages = production.value("stages", Json::array());
@@ -26,7 +22,7 @@ bool productionComplete(const Json& production)
         return false;
     }
     for (const Json& stage : stages) {
-        if (text(stage, "production_status") != "completed") {
+        if (textOf(stage, "production_status") != "completed") {
             return false;
         }
     }
@@ -37,7 +33,7 @@ std::string latestMachine(const Json& stage)
 {
     for (const char* key : {"active_run", "latest_run"}) {
         if (stage.contains(key) && stage[key].is_object()) {
-            return text(stage[key], "machine_no");
+            return textOf(stage[key], "machine_no");
         }
     }
     return {};
@@ -46,16 +42,16 @@ std::string latestMachine(const Json& stage)
 // What the server says about the setup gate; none while no mode has been chosen.
 std::optional<SetupSummary> setupSummary(const Json& setup, const Json& production)
 {
-    const std::string mode = text(setup.value("workflow", Json::object()), "mode");
+    const std::string mode = textOf(setup.value("workflow", Json::object()), "mode");
     if (mode == "sample") {
         const Json run = setup.value("sample_run", Json::object());
-        const std::string status = text(run, "status");
+        const std::string status = textOf(run, "status");
         if (status == "in_progress") {
-            return SetupSummary{"in_progress", 1, 1, text(run, "machine_no")};
+            return SetupSummary{"in_progress", 1, 1, textOf(run, "machine_no")};
         }
         if (status == "completed") {
             return productionComplete(production) ? SetupSummary{"all_complete", nullptr, 1, ""}
-                                                  : SetupSummary{"completed_waiting", 1, 1, text(run, "machine_no")};
+                                                  : SetupSummary{"completed_waiting", 1, 1, textOf(run, "machine_no")};
         }
         return SetupSummary{"not_started", nullptr, 1, ""};
     }
@@ -66,7 +62,7 @@ std::optional<SetupSummary> setupSummary(const Json& setup, const Json& producti
     const int total = static_cast<int>(stages.size());
     const Json* lastCompleted = nullptr;
     for (const Json& stage : stages) {
-        const std::string status = text(stage, "status");
+        const std::string status = textOf(stage, "status");
         if (status == "in_progress") {
             return SetupSummary{"in_progress", stage.at("stage_no"), total, latestMachine(stage)};
         }
@@ -97,7 +93,7 @@ void addMachineWork(Json& reply, const DevState& state, const std::string& contr
         reply["production"] = model.at("production");
     }
     for (Json& process : reply["processes"]) {
-        if (text(process, "process_code") != text(model, "process_code")) {
+        if (textOf(process, "process_code") != textOf(model, "process_code")) {
             continue;
         }
         process["has_field_records"] = true;

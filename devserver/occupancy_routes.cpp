@@ -43,11 +43,6 @@ Json seededOccupancy()
     return Json::array({locked, stale, fault, sample, sampleTwin});
 }
 
-bool inProgress(const Json& run)
-{
-    return run.is_object() && run.value("status", "") == "in_progress";
-}
-
 Json modelItem(const DevState& state, const std::string& controlNo, const char* workType, const char* table,
                const Json& run)
 {

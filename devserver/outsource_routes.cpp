@@ -11,7 +11,8 @@ namespace devserver {
 
 namespace {
 
-void refuse(httplib::Response& response, const char* message, int status = 200)
+// The outsource endpoint refuses with `message`, not `message_key`.
+void refuseWithMessage(httplib::Response& response, const char* message, int status = 200)
 {
     replyJson(response, Json{{"success", false}, {"message", message}}, status);
 }
@@ -53,14 +54,14 @@ void deletePending(DevState& state, const Json& body, httplib::Response& respons
 {
     const Json ids = body.contains("item_ids") && body["item_ids"].is_array() ? body["item_ids"] : Json::array();
     if (ids.empty() || ids.size() > 500) {
-        refuse(response, "outsource_order_delete_failed");
+        refuseWithMessage(response, "outsource_order_delete_failed");
         return;
     }
     for (const Json& id : ids) {
         const bool pending = std::any_of(state.outsourcePending.begin(), state.outsourcePending.end(),
                                          [&id](const Json& item) { return item["id"] == id; });
         if (!pending) {
-            refuse(response, "outsource_order_item_not_pending");
+            refuseWithMessage(response, "outsource_order_item_not_pending");
             return;
         }
     }
@@ -79,29 +80,24 @@ std::string groupKey(const Json& item)
     return item.value("process_code", "") + "|" + item.value("process_name", "") + "|" + item.value("vendor_name", "");
 }
 
-std::string bodyText(const Json& body, const char* key)
-{
-    return body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
-}
-
 // Moves pending items of one group to a new order, labels not yet printed.
 void markPrinted(DevState& state, const DevEmployee& employee, const Json& body, httplib::Response& response)
 {
     const Json ids = body.contains("item_ids") && body["item_ids"].is_array() ? body["item_ids"] : Json::array();
-    const std::string vendor = bodyText(body, "vendor_name");
+    const std::string vendor = textOf(body, "vendor_name");
     if (ids.empty() || ids.size() > 500 || vendor.find_first_not_of(' ') == std::string::npos) {
-        refuse(response, "outsource_order_save_failed");
+        refuseWithMessage(response, "outsource_order_save_failed");
         return;
     }
     Json items = Json::array();
     for (const Json& id : ids) {
         const auto item = pendingItem(state, id);
         if (item == state.outsourcePending.end()) {
-            refuse(response, "outsource_order_item_not_pending");
+            refuseWithMessage(response, "outsource_order_item_not_pending");
             return;
         }
         if (!items.empty() && groupKey(*item) != groupKey(items.front())) {
-            refuse(response, "outsource_order_group_mismatch");
+            refuseWithMessage(response, "outsource_order_group_mismatch");
             return;
         }
         items.push_back(*item);
@@ -122,11 +118,11 @@ void markPrinted(DevState& state, const DevEmployee& employee, const Json& body,
     Json order{{"id", orderId},
                {"vendor_name", vendor},
                {"process_name", first["process_name"]},
-               {"process_date", bodyText(body, "process_date")},
-               {"order_no", bodyText(body, "order_no")},
-               {"due_date", bodyText(body, "due_date")},
-               {"handler_name", bodyText(body, "handler_name")},
-               {"remarks", bodyText(body, "remarks")},
+               {"process_date", textOf(body, "process_date")},
+               {"order_no", textOf(body, "order_no")},
+               {"due_date", textOf(body, "due_date")},
+               {"handler_name", textOf(body, "handler_name")},
+               {"remarks", textOf(body, "remarks")},
                {"printed_at", taiwanWallClock()},
                {"printed_by_name", employee.name},
                {"status", "printed"},
@@ -146,22 +142,22 @@ void updateItem(DevState& state, const Json& body, httplib::Response& response)
 {
     const auto item = pendingItem(state, body.contains("id") ? body["id"] : Json());
     if (item == state.outsourcePending.end()) {
-        refuse(response, "outsource_order_item_not_pending");
+        refuseWithMessage(response, "outsource_order_item_not_pending");
         return;
     }
     const Json& quantity = body.contains("quantity") ? body["quantity"] : Json();
-    const std::string unit = bodyText(body, "unit");
+    const std::string unit = textOf(body, "unit");
     if (!quantity.is_number_integer() || quantity.get<long long>() < 1
         || quantity.get<long long>() > item->value("source_quantity", 0LL)
         || unit.find_first_not_of(' ') == std::string::npos) {
-        refuse(response, "outsource_order_invalid_item");
+        refuseWithMessage(response, "outsource_order_invalid_item");
         return;
     }
-    (*item)["vendor_name"] = bodyText(body, "vendor_name");
-    (*item)["product_spec"] = bodyText(body, "product_spec");
+    (*item)["vendor_name"] = textOf(body, "vendor_name");
+    (*item)["product_spec"] = textOf(body, "product_spec");
     (*item)["quantity"] = quantity;
     (*item)["unit"] = unit;
-    (*item)["item_note"] = bodyText(body, "item_note");
+    (*item)["item_note"] = textOf(body, "item_note");
     replyJson(response, Json{{"success", true}});
 }
 
@@ -171,7 +167,7 @@ void handlePost(DevState& state, const DevEmployee& employee, const Json& body, 
     const bool admin = employee.role == "admin";
     if (action == "delete_pending" || action == "delete_history") {
         if (!admin) {
-            refuse(response, "outsource_order_delete_no_permission", 403);
+            refuseWithMessage(response, "outsource_order_delete_no_permission", 403);
             return;
         }
         if (action == "delete_pending") {
@@ -180,7 +176,7 @@ void handlePost(DevState& state, const DevEmployee& employee, const Json& body, 
         }
         const auto order = orderWithId(state, body);
         if (order == state.outsourceOrders.end()) {
-            refuse(response, "outsource_order_delete_failed");
+            refuseWithMessage(response, "outsource_order_delete_failed");
             return;
         }
         state.outsourceOrders.erase(order);
@@ -192,7 +188,7 @@ void handlePost(DevState& state, const DevEmployee& employee, const Json& body, 
     } else if (action == "mark_labels_printed") {
         const auto order = orderWithId(state, body);
         if (order == state.outsourceOrders.end()) {
-            refuse(response, "outsource_order_label_print_failed");
+            refuseWithMessage(response, "outsource_order_label_print_failed");
             return;
         }
         (*order)["label_printed_at"] = taiwanWallClock();
@@ -202,7 +198,7 @@ void handlePost(DevState& state, const DevEmployee& employee, const Json& body, 
         }
         replyJson(response, Json{{"success", true}});
     } else {
-        refuse(response, "Unknown action", 400);
+        refuseWithMessage(response, "Unknown action", 400);
     }
 }
 
@@ -213,9 +209,9 @@ void registerOutsourceRoutes(httplib::Server& server, DevState& state)
     const auto signedIn = [&state](const httplib::Request& request, httplib::Response& response) -> const DevEmployee* {
         const DevEmployee* employee = sessionEmployee(state, request);
         if (!employee) {
-            refuse(response, "login_required", 401);
+            refuseWithMessage(response, "login_required", 401);
         } else if (!employeeHolds(*employee, "outsource_order")) {
-            refuse(response, "outsource_order_no_permission", 403);
+            refuseWithMessage(response, "outsource_order_no_permission", 403);
             return nullptr;
         }
         return employee;
@@ -238,7 +234,7 @@ void registerOutsourceRoutes(httplib::Server& server, DevState& state)
                    } else if (action == "history") {
                        replyJson(response, Json{{"success", true}, {"orders", state.outsourceOrders}});
                    } else {
-                       refuse(response, "Unknown action", 400);
+                       refuseWithMessage(response, "Unknown action", 400);
                    }
                });
     server.Post("/api/outsource_order_api.php",

@@ -12,11 +12,6 @@ namespace {
 constexpr int kShownSlots = 4;
 constexpr std::size_t kPhotoMaxBytes = 8 * 1024 * 1024;
 
-void refuse(httplib::Response& response, const char* key, int status = 200)
-{
-    replyJson(response, Json{{"ok", false}, {"message_key", key}}, status);
-}
-
 // The picture types the guides keep, told from the first bytes as the client tells them.
 bool isGuidePicture(const std::string& bytes, const std::string& contentType)
 {
@@ -82,7 +77,7 @@ void lookup(DevState& state, const Json& body, httplib::Response& response)
     const std::string controlNo = body.value("control_no", "");
     const auto job = state.jobs.find(controlNo);
     if (controlNo.empty() || job == state.jobs.end()) {
-        refuse(response, "job_not_found");
+        refuseNotOk(response, "job_not_found");
         return;
     }
     replyJson(response, Json{{"ok", true}, {"guide", guideView(state, (*job)["job"].value("drawing_no", ""))}});
@@ -92,7 +87,7 @@ void save(DevState& state, const DevEmployee& employee, const Json& body, httpli
 {
     const std::string drawingNo = body.value("drawing_no", "");
     if (drawingNo.empty()) {
-        refuse(response, "packaging_drawing_required");
+        refuseNotOk(response, "packaging_drawing_required");
         return;
     }
     Json& guide = touchGuide(state, drawingNo, employee);
@@ -115,11 +110,11 @@ void uploadPhoto(DevState& state, const DevEmployee& employee, const httplib::Re
     const int slotNo = std::atoi(field("slot_no").c_str());
     const httplib::MultipartFormData file = request.get_file_value("photo");
     if (drawingNo.empty()) {
-        refuse(response, "packaging_drawing_required");
+        refuseNotOk(response, "packaging_drawing_required");
     } else if (file.content.size() > kPhotoMaxBytes) {
-        refuse(response, "packaging_photo_too_large");
+        refuseNotOk(response, "packaging_photo_too_large");
     } else if (slotNo < 1 || slotNo > kShownSlots || !isGuidePicture(file.content, file.content_type)) {
-        refuse(response, "packaging_photo_invalid");
+        refuseNotOk(response, "packaging_photo_invalid");
     } else {
         const long long id = state.nextPackagingPhotoId++;
         state.packagingPhotos[id] = {file.content_type, file.content};
@@ -134,16 +129,16 @@ void uploadPhoto(DevState& state, const DevEmployee& employee, const httplib::Re
     }
 }
 
-void handlePost(DevState& state, const httplib::Request& request, httplib::Response& response)
+void handlePackagingPost(DevState& state, const httplib::Request& request, httplib::Response& response)
 {
     const std::lock_guard<std::mutex> lock(state.mutex);
     const DevEmployee* employee = sessionEmployee(state, request);
     if (!employee) {
-        refuse(response, "login_required", 401);
+        refuseNotOk(response, "login_required", 401);
         return;
     }
     if (!employeeHolds(*employee, "module_packaging")) {
-        refuse(response, "packaging_no_permission", 403);
+        refuseNotOk(response, "packaging_no_permission", 403);
         return;
     }
     const bool multipart = request.is_multipart_form_data();
@@ -156,7 +151,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
     } else if (action == "upload_photo" && multipart) {
         uploadPhoto(state, *employee, request, response);
     } else {
-        refuse(response, "packaging_unknown_action", 400);
+        refuseNotOk(response, "packaging_unknown_action", 400);
     }
 }
 
@@ -165,7 +160,7 @@ void handlePost(DevState& state, const httplib::Request& request, httplib::Respo
 void registerPackagingRoutes(httplib::Server& server, DevState& state)
 {
     server.Post("/api/packaging_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
-        handlePost(state, request, response);
+        handlePackagingPost(state, request, response);
     });
     server.Get("/api/packaging_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
         replyStoredPhoto(state, &DevState::packagingPhotos, "packaging_photo_not_found", request, response);

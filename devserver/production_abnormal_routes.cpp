@@ -13,11 +13,6 @@ namespace devserver {
 
 namespace {
 
-Json refusal(const char* key)
-{
-    return Json{{"success", false}, {"message_key", key}};
-}
-
 bool mayManage(const DevEmployee& employee)
 {
     return employeeHolds(employee, "module_admin") || employeeHolds(employee, "production_abnormal_manage")
@@ -206,13 +201,6 @@ Json detail(DevState& state, const DevEmployee& employee, long long abnormalId)
         return refusal("abnormal_history_load_failed");
     }
     return Json{{"success", true}, {"item", recordOf(state, *place, true)}, {"can_manage", mayManage(employee)}};
-}
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    return first == std::string::npos ? std::string()
-                                      : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // Corrects an ended pause's reason, note and resume note and keeps why, by whom and when.

@@ -145,7 +145,7 @@ void seedAbnormalPausedOrder(DevState& state, long long jobId, const char* contr
 }
 
 // The stage and process words of the detail that the client has no built-in text for.
-void seedTexts(Json& texts)
+void seedAbnormalTexts(Json& texts)
 {
     for (const auto& [key, text] : {std::pair{"setup_process", "製程"}, std::pair{"setup_stage", "段數"}}) {
         if (!texts["zh-TW"].contains(key)) {
@@ -178,7 +178,7 @@ void seedProductionAbnormal(DevState& state)
     seedAbnormalPausedOrder(state, 262, "JC20261215-062", "DWG-9920-L", "LATHE_08", 612,
                             {"material_problem", 5 * kHour, 35 * kMinute, "Budi Santoso", "素材有砂孔", "換料"},
                             {"workpiece_loose", 15 * kMinute, 0, "Budi Santoso", "", ""});
-    seedTexts(state.texts);
+    seedAbnormalTexts(state.texts);
 }
 
 } // namespace devserver

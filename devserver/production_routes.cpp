@@ -23,16 +23,6 @@ namespace {
 
 using ReadAction = Json (*)(DevState& state, const DevEmployee& employee, const httplib::Request& request);
 
-Json refusal(const char* key)
-{
-    return Json{{"success", false}, {"message_key", key}};
-}
-
-bool inProgress(const Json& run)
-{
-    return run.is_object() && run.value("status", "") == "in_progress";
-}
-
 Json jobOf(const DevState& state, const std::string& controlNo)
 {
     const auto found = state.jobs.find(controlNo);
@@ -308,13 +298,6 @@ long long runNg(const Json& production, const Json& run)
         }
     }
     return matched ? sum : run.value("ng_qty", 0LL);
-}
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    return first == std::string::npos ? std::string()
-                                      : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // Corrects a completed run's processed quantity and keeps the audit; the refusal key, or

@@ -20,18 +20,6 @@ const char* const kReasonCodes[] = {
     "fixture_problem", "material_problem", "dimension_problem",  "program_adjustment", "other",
 };
 
-bool holdsAny(const DevEmployee& employee, std::initializer_list<const char*> keys)
-{
-    return std::any_of(keys.begin(), keys.end(), [&employee](const char* key) { return employeeHolds(employee, key); });
-}
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    return first == std::string::npos ? std::string()
-                                      : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // A machine code a write names must be the run's, when it names one.
 bool otherMachine(const Json& body, const Json& run)
 {

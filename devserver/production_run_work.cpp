@@ -11,11 +11,6 @@ namespace devserver {
 
 namespace {
 
-bool inProgress(const Json& run)
-{
-    return run.is_object() && run.value("status", "") == "in_progress";
-}
-
 void forEachRunInProgress(Json& production, const std::function<void(Json& run)>& visit)
 {
     if (!production.contains("stages") || !production["stages"].is_array()) {

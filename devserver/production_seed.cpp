@@ -131,7 +131,7 @@ void seedRuns(DevState& state)
     faulted["fault_pauses"][0]["paused_at"] = faulted["current_pause_started_at"];
 }
 
-void seedTexts(Json& texts)
+void seedProductionTexts(Json& texts)
 {
     const std::pair<const char*, const char*> rows[] = {
         {"prod_scan_barcode", "掃描製令條碼"},
@@ -207,7 +207,7 @@ void seedProduction(DevState& state)
     seedStages(state);
     seedNgRecords(state);
     seedRuns(state);
-    seedTexts(state.texts);
+    seedProductionTexts(state.texts);
     seedProductionAbnormal(state);
 }
 

@@ -19,6 +19,21 @@ void replyJson(httplib::Response& response, const Json& body, int status)
     response.set_content(body.dump(), "application/json; charset=utf-8");
 }
 
+Json refusal(const char* key)
+{
+    return Json{{"success", false}, {"message_key", key}};
+}
+
+void refuse(httplib::Response& response, const char* key, int status)
+{
+    replyJson(response, refusal(key), status);
+}
+
+void refuseNotOk(httplib::Response& response, const char* key, int status)
+{
+    replyJson(response, Json{{"ok", false}, {"message_key", key}}, status);
+}
+
 void replyStoredPhoto(DevState& state, std::map<long long, DevFaultPhoto> DevState::*photos, const char* notFoundKey,
                       const httplib::Request& request, httplib::Response& response)
 {
@@ -61,6 +76,19 @@ std::optional<long long> bodyInteger(const Json& body, const char* key)
         }
     }
     return std::nullopt;
+}
+
+std::string textOf(const Json& body, const char* key)
+{
+    const auto found = body.find(key);
+    return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 } // namespace devserver

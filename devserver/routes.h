@@ -2,6 +2,7 @@
 
 #include "dev_server.h"
 
+#include <initializer_list>
 #include <optional>
 
 namespace httplib {
@@ -37,6 +38,8 @@ void registerFieldWorkRoutes(httplib::Server& server, DevState& state);
 const DevEmployee* sessionEmployee(DevState& state, const httplib::Request& request);
 // The rights test of the stand-in: admin holds every key, anybody else the keys it was given.
 bool employeeHolds(const DevEmployee& employee, const char* key);
+// Whether the employee holds one of the keys.
+bool holdsAny(const DevEmployee& employee, std::initializer_list<const char*> keys);
 // A random text of A-Z, a-z, 0-9, "_" and "-".
 std::string randomToken(std::size_t length);
 
@@ -51,9 +54,19 @@ void replyStoredPhoto(DevState& state, std::map<long long, DevFaultPhoto> DevSta
 
 // A JSON reply.
 void replyJson(httplib::Response& response, const Json& body, int status = 200);
+// The refusal of the modules that answer `success`: false with the message key.
+Json refusal(const char* key);
+// Replies the refusal of the modules that answer `success`.
+void refuse(httplib::Response& response, const char* key, int status = 200);
+// Replies the refusal of the modules that answer `ok` (packaging, machine faults, field work).
+void refuseNotOk(httplib::Response& response, const char* key, int status = 200);
 // The JSON body of a POST, or an empty object when it is none.
 Json requestJson(const httplib::Request& request);
 // An integer of a body, given as a number or as its text; none when absent or unreadable.
 std::optional<long long> bodyInteger(const Json& body, const char* key);
+// A text of a body; empty when absent or not a text.
+std::string textOf(const Json& body, const char* key);
+// The text without the spaces, tabs and line breaks around it.
+std::string trimmed(const std::string& text);
 
 } // namespace devserver

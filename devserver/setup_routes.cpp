@@ -16,11 +16,6 @@ namespace devserver {
 
 namespace {
 
-void refuse(httplib::Response& response, const char* key, int status = 200)
-{
-    replyJson(response, Json{{"success", false}, {"message_key", key}}, status);
-}
-
 // The job's setup as the client reads it, with the caller's rights and the live figures.
 Json setupReply(const DevState& state, const DevEmployee& employee, const Json& setup)
 {
@@ -56,7 +51,7 @@ Json setupReply(const DevState& state, const DevEmployee& employee, const Json& 
 }
 
 // One row of the home lists.
-Json listEntry(const Json& setup)
+Json setupListEntry(const Json& setup)
 {
     const Json& job = setup["job"];
     const std::string mode = setup.value("workflow", Json::object()).value("mode", Json()).is_string()
@@ -107,7 +102,7 @@ void handleGet(DevState& state, const httplib::Request& request, httplib::Respon
         Json recent = Json::array();
         for (const auto& [controlNo, model] : state.machineWork.items()) {
             (void)controlNo;
-            (isActive(model["setup"]) ? active : recent).push_back(listEntry(model["setup"]));
+            (isActive(model["setup"]) ? active : recent).push_back(setupListEntry(model["setup"]));
         }
         replyJson(response, Json{{"success", true}, {"active", active}, {"recent", recent}});
     } else if (action == "lookup") {
@@ -133,7 +128,7 @@ Json pendingStage(long long number)
 }
 
 // Runs one write on the job's setup; the reply is the new state, or the refusal `act` gave.
-void handlePost(DevState& state, const httplib::Request& request, httplib::Response& response)
+void handleSetupPost(DevState& state, const httplib::Request& request, httplib::Response& response)
 {
     const std::lock_guard<std::mutex> lock(state.mutex);
     const DevEmployee* employee = sessionEmployee(state, request);
@@ -313,7 +308,7 @@ void registerSetupRoutes(httplib::Server& server, DevState& state)
         handleGet(state, request, response);
     });
     server.Post("/api/setup_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
-        handlePost(state, request, response);
+        handleSetupPost(state, request, response);
     });
 }
 

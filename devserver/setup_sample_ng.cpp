@@ -12,11 +12,6 @@ namespace devserver {
 
 namespace {
 
-bool inProgress(const Json& run)
-{
-    return run.is_object() && run.value("status", "") == "in_progress";
-}
-
 bool isSample(const Json& setup)
 {
     const Json& mode = setup.value("workflow", Json::object()).value("mode", Json());

@@ -8,12 +8,12 @@
 
 namespace devserver {
 
-namespace {
-
 bool inProgress(const Json& run)
 {
     return run.is_object() && run.value("status", "") == "in_progress";
 }
+
+namespace {
 
 void forEachRunInProgress(DevState& state, const std::function<bool(Json& run)>& visit)
 {

@@ -12,6 +12,9 @@ namespace devserver {
 // The machine code as the factory compares it: trimmed, upper case.
 std::string machineKey(const std::string& code);
 
+// Whether a run of either side is in progress.
+bool inProgress(const Json& run);
+
 // Fills a run in progress with its elapsed time at `now` (epoch seconds): from the start to now,
 // or to the open pause, less the pauses that ended.
 void addDuration(Json& run, long long now);

@@ -456,11 +456,6 @@ Json peopleOf(const Period& period)
                 {"operators", operators}};
 }
 
-void refuse(httplib::Response& response, const char* key, int status)
-{
-    replyJson(response, Json{{"success", false}, {"message_key", key}}, status);
-}
-
 // The labels the client has no built-in text for.
 void seedStatsTexts(Json& texts)
 {

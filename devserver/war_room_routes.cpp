@@ -212,11 +212,6 @@ Json detailOf(const WarRoomSeedMachine& seed)
     return item;
 }
 
-void refuse(httplib::Response& response, const char* key, int status)
-{
-    replyJson(response, Json{{"success", false}, {"message_key", key}}, status);
-}
-
 } // namespace
 
 void registerWarRoomRoutes(httplib::Server& server, DevState& state)
