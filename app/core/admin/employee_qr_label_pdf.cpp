@@ -10,19 +10,14 @@
 
 namespace {
 
-constexpr double kQrSideMm = 28;
-constexpr double kGapMm = 2;
+constexpr double kEmployeeLabelQrSideMm = 28;
+constexpr double kEmployeeLabelGapMm = 2;
 constexpr double kSpacerMm = 0.25;
 constexpr double kAccountLineRoomPt = 119.06; // 42 mm
 constexpr double kAccountMaxPt = 14;
 constexpr double kAccountMinPt = 9;
 
-double mmOf(double points)
-{
-    return points / kPdfPointsPerMm;
-}
-
-PdfTextStyle boldText(const PdfFont& font, double sizePt, Qt::Alignment alignment, int maxLines = 1)
+PdfTextStyle clippedBoldText(const PdfFont& font, double sizePt, Qt::Alignment alignment, int maxLines = 1)
 {
     PdfTextStyle style;
     style.font = font;
@@ -93,22 +88,27 @@ QByteArray buildEmployeeQrLabelPdf(JobLabelFontPair fonts, EmployeeQrLabel label
     const PdfFont& font = fonts.bold;
     const Qt::Alignment leftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
     return buildLabelPdf(QStringLiteral("TovraEmployeeQr"), [&](PdfDocumentBuilder& pdf, const QRectF& box) {
-        const QList<QRectF> columns = splitColumns(box, {kPdfRemaining, kGapMm, kQrSideMm});
+        const QList<QRectF> columns = splitColumns(box, {kPdfRemaining, kEmployeeLabelGapMm, kEmployeeLabelQrSideMm});
         const QList<QRectF> text = splitRows(columns[0], {kPdfRemaining, kSpacerMm, mmOf(11 * 1.3)});
         const QList<QRectF> rows =
             splitRows(text[0], {mmOf(20), kSpacerMm, mmOf(20), kSpacerMm, mmOf(40), kSpacerMm, mmOf(20)});
         pdf.drawText(rows[0], label.organization,
-                     boldText(font, employeeQrLabelRowFontSize(label.organization), leftMiddle));
-        pdf.drawText(rows[2], label.jobTitle, boldText(font, employeeQrLabelRowFontSize(label.jobTitle), leftMiddle));
+                     clippedBoldText(font, employeeQrLabelRowFontSize(label.organization), leftMiddle));
+        pdf.drawText(rows[2], label.jobTitle,
+                     clippedBoldText(font, employeeQrLabelRowFontSize(label.jobTitle), leftMiddle));
         pdf.drawText(rows[4], texts.get(QStringLiteral("employee_name_label")) + QStringLiteral("：") + label.name,
-                     boldText(font, 14, leftMiddle, 2));
+                     clippedBoldText(font, 14, leftMiddle, 2));
         const QString accountLine = accountLineIn(texts.language(), label.account);
-        pdf.drawText(rows[6], accountLine, boldText(font, employeeQrLabelAccountFontSize(accountLine), leftMiddle));
-        pdf.drawText(text[2], texts.get(QStringLiteral("qr_personal_use_only")), boldText(font, 11, leftMiddle));
+        pdf.drawText(rows[6], accountLine,
+                     clippedBoldText(font, employeeQrLabelAccountFontSize(accountLine), leftMiddle));
+        pdf.drawText(text[2], texts.get(QStringLiteral("qr_personal_use_only")), clippedBoldText(font, 11, leftMiddle));
 
         const QRectF right = columns[2];
-        pdf.drawText(QRectF(right.left(), right.top(), right.width(), right.height() - kQrSideMm),
-                     texts.get(QStringLiteral("employee_login_qr")), boldText(font, 14, Qt::AlignRight | Qt::AlignTop));
-        pdf.drawBarcode(QRectF(right.left(), right.bottom() - kQrSideMm, kQrSideMm, kQrSideMm), symbol);
+        pdf.drawText(QRectF(right.left(), right.top(), right.width(), right.height() - kEmployeeLabelQrSideMm),
+                     texts.get(QStringLiteral("employee_login_qr")),
+                     clippedBoldText(font, 14, Qt::AlignRight | Qt::AlignTop));
+        pdf.drawBarcode(QRectF(right.left(), right.bottom() - kEmployeeLabelQrSideMm, kEmployeeLabelQrSideMm,
+                               kEmployeeLabelQrSideMm),
+                        symbol);
     });
 }

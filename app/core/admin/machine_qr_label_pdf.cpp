@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr double kQrSideMm = 28;
-constexpr double kGapMm = 2;
+constexpr double kMachineLabelQrSideMm = 28;
+constexpr double kMachineLabelGapMm = 2;
 constexpr double kNameCodeGapMm = 0.5;
 
 PdfTextStyle boldText(const PdfFont& font, double sizePt, Qt::Alignment alignment, int maxLines)
@@ -34,7 +34,7 @@ QByteArray buildMachineQrLabelPdf(JobLabelFontPair fonts, MachineQrLabel label, 
     const BarcodeSymbol symbol = BarcodeSymbol::qrCode(label.payload, BarcodeSymbol::QrErrorCorrection::Low);
     const PdfFont& font = fonts.bold;
     return buildLabelPdf(QStringLiteral("TovraMachineQr"), [&](PdfDocumentBuilder& pdf, const QRectF& box) {
-        const QList<QRectF> columns = splitColumns(box, {kPdfRemaining, kGapMm, kQrSideMm});
+        const QList<QRectF> columns = splitColumns(box, {kPdfRemaining, kMachineLabelGapMm, kMachineLabelQrSideMm});
         const QRectF text = columns[0];
         const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
         const Qt::Alignment bottomLeft = Qt::AlignLeft | Qt::AlignBottom;
@@ -47,8 +47,10 @@ QByteArray buildMachineQrLabelPdf(JobLabelFontPair fonts, MachineQrLabel label, 
         pdf.drawText(nameBox, label.displayName, boldText(font, 15, bottomLeft, 0));
 
         const QRectF right = columns[2];
-        pdf.drawText(QRectF(right.left(), right.top(), right.width(), right.height() - kQrSideMm),
+        pdf.drawText(QRectF(right.left(), right.top(), right.width(), right.height() - kMachineLabelQrSideMm),
                      texts.get(QStringLiteral("machine_qr")), boldText(font, 14, Qt::AlignRight | Qt::AlignTop, 1));
-        pdf.drawBarcode(QRectF(right.left(), right.bottom() - kQrSideMm, kQrSideMm, kQrSideMm), symbol);
+        pdf.drawBarcode(
+            QRectF(right.left(), right.bottom() - kMachineLabelQrSideMm, kMachineLabelQrSideMm, kMachineLabelQrSideMm),
+            symbol);
     });
 }

@@ -1,17 +1,11 @@
 #include "core/jobs/batch_request_bodies.h"
 
 #include "core/base/clock.h"
+#include "core/net/action_body.h"
 
 #include <chrono>
 
 namespace {
-
-Json actionBody(const char* action)
-{
-    Json body = Json::object();
-    body["action"] = action;
-    return body;
-}
 
 Json withScope(Json body, std::optional<OperationScope> scope)
 {

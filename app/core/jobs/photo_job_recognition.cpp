@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::chrono::seconds kRecognitionHeadersLimit{100};
 
-QString refusalText(const std::optional<Json>& body)
+QString recognitionRefusalText(const std::optional<Json>& body)
 {
     const Json none = Json::object();
     const Json& object = body ? *body : none;
@@ -88,7 +88,7 @@ QCoro::Task<PhotoJobRecognitionReply> recognisePhotoJob(PhotoJobService service,
                                      TimeLimit::untilHeaders(kRecognitionHeadersLimit));
     const std::optional<Json> body = parseJsonObject(reply.body);
     if (!body || !isApiSuccess(reply, *body, ApiSuccess::SuccessTrue)) {
-        co_return PhotoJobRecognitionReply{false, refusalText(body), {}};
+        co_return PhotoJobRecognitionReply{false, recognitionRefusalText(body), {}};
     }
     co_return PhotoJobRecognitionReply{true, {}, photoJobRecognitionFromJson(*body)};
 }

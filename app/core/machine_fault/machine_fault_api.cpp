@@ -1,19 +1,13 @@
 #include "core/machine_fault/machine_fault_api.h"
 
+#include "core/net/action_body.h"
 #include "core/net/cookie_header.h"
 #include "core/net/server_config.h"
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/machine_fault_api.php");
-const QString kSaveFailed = QStringLiteral("machine_fault_save_failed");
-
-Json actionBody(const char* action)
-{
-    Json body = Json::object();
-    body["action"] = action;
-    return body;
-}
+const QString kMachineFaultPath = QStringLiteral("/api/machine_fault_api.php");
+const QString kMachineFaultSaveFailed = QStringLiteral("machine_fault_save_failed");
 
 // A present member that is no object is a reply the client cannot read.
 const Json& objectOrAbsent(const Json& reply, const char* key, const QString& failureKey)
@@ -27,12 +21,12 @@ const Json& objectOrAbsent(const Json& reply, const char* key, const QString& fa
 
 MachineFaultRecord recordOf(const Json& reply)
 {
-    return MachineFaultRecord::fromJson(objectOrAbsent(reply, "fault", kSaveFailed));
+    return MachineFaultRecord::fromJson(objectOrAbsent(reply, "fault", kMachineFaultSaveFailed));
 }
 
 MachineFaultInfo infoOf(const Json& reply)
 {
-    return MachineFaultInfo::fromJson(objectOrAbsent(reply, "machine_fault", kSaveFailed));
+    return MachineFaultInfo::fromJson(objectOrAbsent(reply, "machine_fault", kMachineFaultSaveFailed));
 }
 
 } // namespace
@@ -43,14 +37,14 @@ MachineFaultApiException::MachineFaultApiException(QString messageKey)
 }
 
 MachineFaultApi::MachineFaultApi(QString cookie, QString lang)
-    : _client(kPath, ApiHabits{.cookie = HeaderHabit::Always, .contentType = HeaderHabit::WhenNotEmpty},
+    : _client(kMachineFaultPath, ApiHabits{.cookie = HeaderHabit::Always, .contentType = HeaderHabit::WhenNotEmpty},
               std::move(cookie), std::move(lang))
 {
 }
 
 Json MachineFaultApi::_decodeOk(const HttpReply& reply)
 {
-    return acceptApiReply<MachineFaultApiException>(reply, ApiSuccess::OkOrSuccessTrue, kSaveFailed);
+    return acceptApiReply<MachineFaultApiException>(reply, ApiSuccess::OkOrSuccessTrue, kMachineFaultSaveFailed);
 }
 
 HttpHeaders MachineFaultApi::_cookieHeader() const
@@ -66,7 +60,7 @@ QCoro::Task<Json> MachineFaultApi::_post(Json body, std::chrono::milliseconds li
         reply = co_await _client.postJson(std::move(body), TimeLimit::whole(limit));
     } catch (const HttpException& error) {
         if (error.kind() == HttpException::Kind::Timeout) {
-            throw MachineFaultApiException(kSaveFailed);
+            throw MachineFaultApiException(kMachineFaultSaveFailed);
         }
         throw;
     }
@@ -181,13 +175,15 @@ QCoro::Task<MachineFaultRecord> MachineFaultApi::uploadPhoto(QByteArray bytes, Q
                        type.isEmpty() ? QByteArrayLiteral("application/octet-stream") : type, std::move(bytes)};
     HttpReply reply;
     try {
-        reply = co_await Http::postMultipart(ServerConfig::endpoint(kPath), _cookieHeader(), std::move(fields),
-                                             std::move(file), TimeLimit::untilHeaders(kUploadHeadLimit));
+        reply =
+            co_await Http::postMultipart(ServerConfig::endpoint(kMachineFaultPath), _cookieHeader(), std::move(fields),
+                                         std::move(file), TimeLimit::untilHeaders(kUploadHeadLimit));
     } catch (const HttpException& error) {
-        throw MachineFaultApiException(
-            error.kind() == HttpException::Kind::Timeout ? QStringLiteral("machine_fault_photo_timeout") : kSaveFailed);
+        throw MachineFaultApiException(error.kind() == HttpException::Kind::Timeout
+                                           ? QStringLiteral("machine_fault_photo_timeout")
+                                           : kMachineFaultSaveFailed);
     } catch (const std::exception&) {
-        throw MachineFaultApiException(kSaveFailed);
+        throw MachineFaultApiException(kMachineFaultSaveFailed);
     }
     if (reply.body.trimmed().isEmpty() || !parseJson(reply.body)) {
         throw MachineFaultApiException(QStringLiteral("machine_fault_photo_server_not_json"));
@@ -210,7 +206,7 @@ QCoro::Task<QByteArray> MachineFaultApi::photoBytes(long long photoId) const
         reply = co_await _client.getJson(std::move(query), TimeLimit::whole(kPhotoLimit));
     } catch (const HttpException& error) {
         if (error.kind() == HttpException::Kind::Timeout) {
-            throw MachineFaultApiException(kSaveFailed);
+            throw MachineFaultApiException(kMachineFaultSaveFailed);
         }
         throw;
     }

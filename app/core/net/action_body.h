@@ -6,4 +6,4 @@
 #include <utility>
 
 // A POST body of a module client: `action` first, then the arguments in the order given.
-Json actionBody(const char* action, std::initializer_list<std::pair<const char*, Json>> arguments);
+Json actionBody(const char* action, std::initializer_list<std::pair<const char*, Json>> arguments = {});

@@ -171,6 +171,14 @@ std::optional<QString> jsonTextOpt(const Json& object, const char* key)
     return jsonText(value);
 }
 
+std::optional<QString> jsonFirstTextOpt(const Json& object, const char* first, const char* second)
+{
+    if (auto text = jsonTextOpt(object, first)) {
+        return text;
+    }
+    return jsonTextOpt(object, second);
+}
+
 std::vector<Json> jsonObjectList(const Json& value)
 {
     std::vector<Json> out;

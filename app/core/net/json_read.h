@@ -50,6 +50,8 @@ QString jsonText(const Json& value);
 QString jsonText(const Json& object, const char* key);
 // A text, or none when the key is missing or null.
 std::optional<QString> jsonTextOpt(const Json& object, const char* key);
+// The text of the first of two keys that holds one; null counts as absent.
+std::optional<QString> jsonFirstTextOpt(const Json& object, const char* first, const char* second);
 
 // The object elements of a list; anything else is skipped.
 std::vector<Json> jsonObjectList(const Json& value);

@@ -17,7 +17,7 @@ constexpr double kSymbolHeightMm = 12;
 constexpr double kTextGapMm = 0.5;
 constexpr double kTextSizePt = 8;
 constexpr double kTextHeightMm = 3.2; // one 8 pt line of the font
-constexpr double kRulePt = 0.4;
+constexpr double kLabelRulePt = 0.4;
 
 void _labelBarcode(PdfDocumentBuilder& pdf, const QRectF& block, const QString& value, const PdfFont& font)
 {
@@ -79,7 +79,7 @@ QByteArray writeOutsourceLabelPdf(const QStringList& values, const PdfFont& font
         }
         pdf.drawTurned(area, 180, [&](const QRectF& turned) {
             const QList<QRectF> bands =
-                splitRows(turned, {kBlockHeightMm, kRulePt / kPdfPointsPerMm, kBlockHeightMm, kPdfRemaining});
+                splitRows(turned, {kBlockHeightMm, kLabelRulePt / kPdfPointsPerMm, kBlockHeightMm, kPdfRemaining});
             _labelBarcode(pdf, bands[0], values[first], font);
             if (first + 1 < values.size()) {
                 pdf.fillRect(bands[1]);

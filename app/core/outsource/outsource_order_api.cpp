@@ -4,8 +4,8 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/outsource_order_api.php");
-const QString kLoadFailed = QStringLiteral("outsource_order_load_failed");
+const QString kOutsourceOrderPath = QStringLiteral("/api/outsource_order_api.php");
+const QString kOutsourceOrderLoadFailed = QStringLiteral("outsource_order_load_failed");
 
 ApiHabits habitsFor(const QString& cookie)
 {
@@ -27,7 +27,7 @@ Json idList(const QList<long long>& ids)
 } // namespace
 
 OutsourceOrderApi::OutsourceOrderApi(QString cookie)
-    : _client(kPath, habitsFor(cookie), cookie)
+    : _client(kOutsourceOrderPath, habitsFor(cookie), cookie)
 {
 }
 
@@ -35,13 +35,13 @@ Json OutsourceOrderApi::_decode(const HttpReply& reply)
 {
     std::optional<Json> body = parseJsonObject(reply.body);
     if (!body) {
-        throw OutsourceOrderError(kLoadFailed);
+        throw OutsourceOrderError(kOutsourceOrderLoadFailed);
     }
     if (isApiSuccess(reply, *body, ApiSuccess::Any2xx) && jsonFlag(*body, "success", FlagRule::TrueOnly)) {
         return std::move(*body);
     }
     const Json& message = jsonMember(*body, "message");
-    throw OutsourceOrderError(message.is_null() ? kLoadFailed : jsonText(message));
+    throw OutsourceOrderError(message.is_null() ? kOutsourceOrderLoadFailed : jsonText(message));
 }
 
 QCoro::Task<Json> OutsourceOrderApi::_read(const char* action, std::chrono::seconds limit) const

@@ -20,19 +20,14 @@ constexpr double kHeaderLeftWidthMm = 43;
 constexpr double kHeaderRightWidthMm = 25;
 constexpr double kHeaderSpaceBelowMm = 1.5;
 constexpr double kTitleLineHeightMm = 6.2; // one 12 pt line of the font
-constexpr double kRulePt = 0.55;
-constexpr double kGapMm = 2;
+constexpr double kOrderRulePt = 0.55;
+constexpr double kOrderGapMm = 2;
 constexpr double kFieldLineHeightMm = 7;
 constexpr double kFieldGapPt = 4;
 constexpr double kRowHeightMm = 9;
 constexpr double kNumberColumnPt = 20;
 constexpr double kCellPaddingPt = 2;
 constexpr double kSignatureHeightMm = 6.5;
-
-double mmOf(double points)
-{
-    return points / kPdfPointsPerMm;
-}
 
 PdfTextStyle _formText(const PdfFont& font, double sizePt, Qt::Alignment alignment, int maxLines = 2)
 {
@@ -81,7 +76,7 @@ PdfTable itemTable(const PdfFont& font, const std::vector<OutsourceOrderItem>& i
     table.cellStyle = table.headerStyle;
     table.cellPaddingMm = mmOf(kCellPaddingPt);
     table.rules = PdfTable::Rules::BetweenRows;
-    table.ruleWidthPt = kRulePt;
+    table.ruleWidthPt = kOrderRulePt;
     table.rows.append({QStringLiteral(u"序"), QStringLiteral(u"品號（圖號）"), QStringLiteral(u"品名／規格"),
                        QStringLiteral(u"數量"), QStringLiteral(u"單位")});
     for (int i = first; i < first + count; ++i) {
@@ -116,8 +111,8 @@ void _buildMainDocument(PdfDocumentBuilder& pdf, const PdfFont& font, const std:
 
     const QList<QRectF> bands =
         splitRows(form,
-                  {kHeaderHeightMm, mmOf(kRulePt), kGapMm, kFieldLineHeightMm, kFieldLineHeightMm, kFieldLineHeightMm,
-                   kRowHeightMm * (count + 1), kPdfRemaining, kSignatureHeightMm});
+                  {kHeaderHeightMm, mmOf(kOrderRulePt), kOrderGapMm, kFieldLineHeightMm, kFieldLineHeightMm,
+                   kFieldLineHeightMm, kRowHeightMm * (count + 1), kPdfRemaining, kSignatureHeightMm});
     drawHeader(pdf, bands[0], font, texts.vendorName, page, pageCount);
     pdf.fillRect(bands[1]);
     _fieldRow(pdf, bands[3], font, QStringLiteral(u"加工日期：") + texts.processDate,

@@ -5,8 +5,8 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/packaging_api.php");
-const QString kSaveFailed = QStringLiteral("packaging_save_failed");
+const QString kPackagingPath = QStringLiteral("/api/packaging_api.php");
+const QString kPackagingSaveFailed = QStringLiteral("packaging_save_failed");
 const QString kPhotoNotFound = QStringLiteral("packaging_photo_not_found");
 
 // The one way a guide request ends in failure: its own refusal, a time-out, or anything else.
@@ -21,9 +21,9 @@ QCoro::Task<PackagingGuide> guideOf(QCoro::Task<HttpReply> request)
         if (error.kind() == HttpException::Kind::Timeout) {
             throw PackagingApiException(QStringLiteral("system_connection_failed"));
         }
-        throw PackagingApiException(kSaveFailed);
+        throw PackagingApiException(kPackagingSaveFailed);
     } catch (const std::exception&) {
-        throw PackagingApiException(kSaveFailed);
+        throw PackagingApiException(kPackagingSaveFailed);
     }
 }
 
@@ -35,22 +35,22 @@ PackagingApiException::PackagingApiException(QString messageKey)
 }
 
 PackagingApi::PackagingApi(QString cookie, QString lang)
-    : _json(kPath,
+    : _json(kPackagingPath,
             ApiHabits{.cookie = HeaderHabit::Always,
                       .contentType = HeaderHabit::Always,
                       .contentTypeValue = QByteArrayLiteral("application/json; charset=utf-8")},
             cookie, lang)
-    , _plain(kPath, ApiHabits{.cookie = HeaderHabit::Always, .contentType = HeaderHabit::Never}, std::move(cookie),
-             std::move(lang))
+    , _plain(kPackagingPath, ApiHabits{.cookie = HeaderHabit::Always, .contentType = HeaderHabit::Never},
+             std::move(cookie), std::move(lang))
 {
 }
 
 PackagingGuide PackagingApi::_decodeGuide(const HttpReply& reply)
 {
-    const Json body = acceptApiReply<PackagingApiException>(reply, ApiSuccess::OkTrue, kSaveFailed);
+    const Json body = acceptApiReply<PackagingApiException>(reply, ApiSuccess::OkTrue, kPackagingSaveFailed);
     const Json& guide = jsonMember(body, "guide");
     if (!guide.is_null() && !guide.is_object()) {
-        throw PackagingApiException(kSaveFailed);
+        throw PackagingApiException(kPackagingSaveFailed);
     }
     return PackagingGuide::fromJson(guide);
 }
@@ -97,7 +97,7 @@ QCoro::Task<PackagingGuide> PackagingApi::uploadPhoto(QByteArray bytes, QString 
         {QByteArrayLiteral("lang"), _plain.language()},
     };
     MultipartFile file{QByteArrayLiteral("photo"), uploadFileName, mime.toUtf8(), std::move(bytes)};
-    return guideOf(Http::postMultipart(ServerConfig::endpoint(kPath), cookieOnlyHeaders(_plain.cookie()),
+    return guideOf(Http::postMultipart(ServerConfig::endpoint(kPackagingPath), cookieOnlyHeaders(_plain.cookie()),
                                        std::move(fields), std::move(file), TimeLimit::untilHeaders(kUploadHeadLimit)));
 }
 

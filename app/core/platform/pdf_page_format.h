@@ -8,6 +8,12 @@
 // PDF points per millimetre (72 points an inch, 25.4 mm an inch).
 inline constexpr double kPdfPointsPerMm = 72.0 / 25.4;
 
+// A length in points, in millimetres.
+inline constexpr double mmOf(double points)
+{
+    return points / kPdfPointsPerMm;
+}
+
 // A fixed page: its size and margins in millimetres, as laid out. The page's orientation is
 // its own width and height; nothing is turned to portrait.
 struct PdfPageFormat {

@@ -8,12 +8,12 @@
 
 namespace {
 
-const QString kSaveFailed = QStringLiteral("prod_save_failed");
+const QString kProductionSaveFailed = QStringLiteral("prod_save_failed");
 
 Json refusedOrObject(const HttpReply& reply, Json body)
 {
     if (reply.status != 200 || !jsonFlag(body, "success", FlagRule::TrueOnly)) {
-        throw ProductionApiException(jsonTextOpt(body, "message_key").value_or(kSaveFailed));
+        throw ProductionApiException(jsonTextOpt(body, "message_key").value_or(kProductionSaveFailed));
     }
     return body;
 }
@@ -43,7 +43,8 @@ ProductionApi::ProductionApi(QString cookie, QString language)
 QCoro::Task<Json> ProductionApi::_get(QueryItems query, std::chrono::milliseconds limit) const
 {
     const QString action = query.value(0).second;
-    const QString fallback = action == QLatin1String("home_lists") ? QStringLiteral("home_lists_failed") : kSaveFailed;
+    const QString fallback =
+        action == QLatin1String("home_lists") ? QStringLiteral("home_lists_failed") : kProductionSaveFailed;
     query.append({QStringLiteral("lang"), language()});
     HttpReply reply;
     try {

@@ -5,6 +5,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "core/production/overdue_reminder_screen.h"
+#include "core/production/overdue_reminder_stage.h"
 #include "core/production/overdue_snooze_store.h"
 #include "core/production/production_api.h"
 #include "core/production/production_language_keys.h"
@@ -24,10 +25,6 @@ namespace {
 QPointer<ProductionOverdueMonitor> gCurrent;
 ProductionOverdueGateInfo gGate;
 ProductionOverdueMonitor::Timing gTiming = ProductionOverdueMonitor::kTiming;
-
-const QString kDue = QStringLiteral("due");
-const QString kDelay10 = QStringLiteral("delay10");
-const QString kOverdue20 = QStringLiteral("overdue20");
 
 QDateTime localNow()
 {
@@ -235,12 +232,12 @@ QString ProductionOverdueMonitor::_mostSevereStage(const ProductionOverdueRun& r
         candidates << run.reminderStage;
     }
     candidates << run.reachedStages;
-    for (const QString& stage : {kOverdue20, kDelay10, kDue}) {
+    for (const QString& stage : {kReminderOverdue20, kReminderDelay10, kReminderDue}) {
         if (candidates.contains(stage)) {
             return stage;
         }
     }
-    return isExpectedEndReachedTaipei(run.expectedEndAt) ? kDue : QString();
+    return isExpectedEndReachedTaipei(run.expectedEndAt) ? kReminderDue : QString();
 }
 
 bool ProductionOverdueMonitor::_isSnoozed(long long runId)

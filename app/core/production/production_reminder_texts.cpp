@@ -1,14 +1,11 @@
 #include "core/production/production_reminder_texts.h"
 
 #include "core/l10n/app_text.h"
+#include "core/production/overdue_reminder_stage.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-const QString kDue = QStringLiteral("due");
-const QString kDelay10 = QStringLiteral("delay10");
-const QString kOverdue20 = QStringLiteral("overdue20");
 
 QString textWithMinutes(const char* key, long long minutes)
 {
@@ -19,10 +16,10 @@ QString textWithMinutes(const char* key, long long minutes)
 
 QString productionReminderDialogTitle(const QString& stage)
 {
-    if (stage == kDelay10) {
+    if (stage == kReminderDelay10) {
         return QStringLiteral("⚠ ") + appText("prod_delay_alert");
     }
-    if (stage == kOverdue20) {
+    if (stage == kReminderOverdue20) {
         return QStringLiteral("⚠ ") + appText("prod_overdue_alert");
     }
     return QStringLiteral("⏱ ") + appText("prod_due_alert");
@@ -30,10 +27,10 @@ QString productionReminderDialogTitle(const QString& stage)
 
 QString productionReminderDialogBody(const QString& stage)
 {
-    if (stage == kDelay10) {
+    if (stage == kReminderDelay10) {
         return appText("prod_delay_body");
     }
-    if (stage == kOverdue20) {
+    if (stage == kReminderOverdue20) {
         return appText("prod_overdue20_body");
     }
     return appText("prod_due_body");
@@ -41,13 +38,13 @@ QString productionReminderDialogBody(const QString& stage)
 
 QString productionReminderListLabel(const QString& stage, long long minutes)
 {
-    if (stage == kDelay10) {
+    if (stage == kReminderDelay10) {
         return textWithMinutes("prod_badge_delay", minutes);
     }
-    if (stage == kOverdue20) {
+    if (stage == kReminderOverdue20) {
         return textWithMinutes("prod_badge_overdue", minutes);
     }
-    if (stage == kDue) {
+    if (stage == kReminderDue) {
         return appText("prod_badge_due");
     }
     return {};
@@ -96,13 +93,13 @@ QString productionReminderStatusText(long long minutesAfterExpected, const QStri
         }
         return appText("prod_status_fault_paused");
     }
-    if (stage == kOverdue20) {
+    if (stage == kReminderOverdue20) {
         return textWithMinutes("prod_status_overdue", minutesAfterExpected);
     }
-    if (stage == kDelay10) {
+    if (stage == kReminderDelay10) {
         return textWithMinutes("prod_status_delay", minutesAfterExpected);
     }
-    if (stage == kDue) {
+    if (stage == kReminderDue) {
         return minutesAfterExpected < 1 ? appText("prod_status_due")
                                         : textWithMinutes("prod_status_past_expected", minutesAfterExpected);
     }

@@ -1,18 +1,5 @@
 #include "core/production/production_run_info.h"
 
-namespace {
-
-// The text of the first key that holds a value; null counts as absent.
-std::optional<QString> firstText(const Json& json, const char* first, const char* second)
-{
-    if (auto text = jsonTextOpt(json, first)) {
-        return text;
-    }
-    return jsonTextOpt(json, second);
-}
-
-} // namespace
-
 bool ProductionRunInfo::isAbnormalPaused() const
 {
     return timingState == QLatin1String("abnormal_paused") || (currentAbnormal && currentAbnormal->isOpen);
@@ -27,10 +14,10 @@ ProductionRunInfo ProductionRunInfo::fromJson(const Json& json)
     run.stageNo = jsonInt(json, "stage_no");
     run.machineNo = jsonText(json, "machine_no");
     run.machineLabel = jsonText(json, "machine_label");
-    run.operatorName = firstText(json, "operator_name", "started_by_name").value_or(QString());
-    run.startedByName = firstText(json, "started_by_name", "operator_name").value_or(QString());
+    run.operatorName = jsonFirstTextOpt(json, "operator_name", "started_by_name").value_or(QString());
+    run.startedByName = jsonFirstTextOpt(json, "started_by_name", "operator_name").value_or(QString());
     run.completedByName = jsonText(json, "completed_by_name");
-    run.completedAt = firstText(json, "completed_at", "end_at");
+    run.completedAt = jsonFirstTextOpt(json, "completed_at", "end_at");
     run.pieceSeconds = jsonInt(json, "piece_seconds");
     run.moldQty = jsonInt(json, "mold_qty", 1);
     run.plannedQty = jsonInt(json, "planned_qty");

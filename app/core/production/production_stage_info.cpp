@@ -1,17 +1,5 @@
 #include "core/production/production_stage_info.h"
 
-namespace {
-
-std::optional<QString> firstText(const Json& json, const char* first, const char* second)
-{
-    if (auto text = jsonTextOpt(json, first)) {
-        return text;
-    }
-    return jsonTextOpt(json, second);
-}
-
-} // namespace
-
 ProductionStageInfo ProductionStageInfo::fromJson(const Json& json)
 {
     jsonRequireListsOrAbsent(json, {"completed_runs"}, "production stage");
@@ -32,8 +20,8 @@ ProductionStageInfo ProductionStageInfo::fromJson(const Json& json)
     if (const Json& active = jsonMember(json, "active_run"); active.is_object()) {
         stage.activeRun = ProductionRunInfo::fromJson(active);
     }
-    stage.startedByName = firstText(json, "started_by_name", "operator_name").value_or(QString());
-    stage.startedAt = firstText(json, "started_at", "start_at");
+    stage.startedByName = jsonFirstTextOpt(json, "started_by_name", "operator_name").value_or(QString());
+    stage.startedAt = jsonFirstTextOpt(json, "started_at", "start_at");
     stage.completedByName = jsonText(json, "completed_by_name");
     stage.completedAt = jsonTextOpt(json, "completed_at");
     for (const Json& run : jsonObjectList(json, "completed_runs")) {

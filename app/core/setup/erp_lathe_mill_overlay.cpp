@@ -1,14 +1,14 @@
 #include "core/setup/erp_lathe_mill_overlay.h"
 
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "core/machines/machine_catalog.h"
 #include "core/setup/production_stage_maps.h"
 #include "core/setup/setup_status_text.h"
 
 namespace {
 
-const QString kColon = QStringLiteral("：");
-const QString kCompleted = QStringLiteral("completed");
+const QString kCompletedStatus = QStringLiteral("completed");
 
 // How far a setup has come: stages done against all, or the sample run as one stage.
 struct SetupActivity {
@@ -24,8 +24,8 @@ SetupActivity setupActivity(const SetupPayload& setup)
     if (setup.mode == QStringLiteral("sample")) {
         const std::optional<SetupRunInfo>& run = setup.sampleRun;
         activity.started =
-            run && run->id >= 1 && (run->status == QLatin1String("in_progress") || run->status == kCompleted);
-        activity.complete = run && run->status == kCompleted;
+            run && run->id >= 1 && (run->status == QLatin1String("in_progress") || run->status == kCompletedStatus);
+        activity.complete = run && run->status == kCompletedStatus;
         activity.done = activity.complete ? 1 : 0;
         activity.total = 1;
         return activity;
@@ -34,7 +34,7 @@ SetupActivity setupActivity(const SetupPayload& setup)
     bool allCompleted = true;
     activity.started = setup.activeRun && setup.activeRun->id >= 1;
     for (const SetupStageInfo& stage : setup.stages) {
-        if (stage.status == kCompleted) {
+        if (stage.status == kCompletedStatus) {
             ++activity.done;
         } else {
             allCompleted = false;
@@ -51,7 +51,7 @@ std::optional<QString> progressLine(const SetupPayload& setup, const SetupActivi
     if (!setup.hasWorkflow() || activity.total <= 0) {
         return std::nullopt;
     }
-    return appText("setup_stage_progress") + kColon + QString::number(activity.done) + QStringLiteral(" / ")
+    return appText("setup_stage_progress") + kFullWidthColon + QString::number(activity.done) + QStringLiteral(" / ")
         + QString::number(activity.total);
 }
 
@@ -71,8 +71,8 @@ QStringList setupStageLines(const SetupPayload& setup)
     for (const SetupStageInfo& stage : setup.stages) {
         const QString gate = appText("setup_gate_no").replace(QStringLiteral("{n}"), QString::number(stage.stageNo));
         lines << gate
-                + (stage.status == kCompleted ? QStringLiteral(" ✅")
-                                              : QLatin1Char(' ') + appText(setupStatusText(stage.status)));
+                + (stage.status == kCompletedStatus ? QStringLiteral(" ✅")
+                                                    : QLatin1Char(' ') + appText(setupStatusText(stage.status)));
     }
     return lines;
 }
@@ -91,7 +91,7 @@ std::optional<QString> productionHeadline(const std::optional<Json>& production)
     if (running.isEmpty()) {
         return appText("status_machining");
     }
-    return appText("prod_current_stage") + kColon + running.join(QStringLiteral(", "));
+    return appText("prod_current_stage") + kFullWidthColon + running.join(QStringLiteral(", "));
 }
 
 QString productionStatusText(const QString& status)
@@ -99,7 +99,7 @@ QString productionStatusText(const QString& status)
     if (status == QLatin1String("in_progress")) {
         return appText("status_machining");
     }
-    if (status == kCompleted) {
+    if (status == kCompletedStatus) {
         return appText("prod_completed");
     }
     if (status == QLatin1String("incomplete")) {
@@ -121,17 +121,17 @@ QStringList productionStageLines(const std::optional<Json>& production)
         lines << appText("setup_stage_of")
                      .replace(QStringLiteral("{current}"), jsonText(stage, "stage_no"))
                      .replace(QStringLiteral("{total}"), total);
-        lines << appText("setup_machine_no") + kColon + productionStageMachine(stage);
+        lines << appText("setup_machine_no") + kFullWidthColon + productionStageMachine(stage);
         if (const QString startAt = jsonText(stage, "start_at"); !startAt.isEmpty()) {
-            lines << appText("prod_start_at") + kColon + startAt;
+            lines << appText("prod_start_at") + kFullWidthColon + startAt;
         }
         if (const QString operatorName = jsonText(stage, "operator_name"); !operatorName.isEmpty()) {
-            lines << appText("prod_operator") + kColon + operatorName;
+            lines << appText("prod_operator") + kFullWidthColon + operatorName;
         }
-        lines << appText("prod_good") + kColon + jsonTextOpt(stage, "good_qty").value_or(zero);
-        lines << appText("prod_ng") + kColon + jsonTextOpt(stage, "ng_qty").value_or(zero);
-        lines << appText("prod_available") + kColon + jsonTextOpt(stage, "available_qty").value_or(zero);
-        lines << appText("status_label") + kColon + productionStatusText(jsonText(stage, "production_status"));
+        lines << appText("prod_good") + kFullWidthColon + jsonTextOpt(stage, "good_qty").value_or(zero);
+        lines << appText("prod_ng") + kFullWidthColon + jsonTextOpt(stage, "ng_qty").value_or(zero);
+        lines << appText("prod_available") + kFullWidthColon + jsonTextOpt(stage, "available_qty").value_or(zero);
+        lines << appText("status_label") + kFullWidthColon + productionStatusText(jsonText(stage, "production_status"));
         if (jsonFlag(stage, "is_overdue", FlagRule::TrueOnly)) {
             lines << appText("prod_overdue");
         }

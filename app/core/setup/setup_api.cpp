@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kSaveFailed = QStringLiteral("setup_save_failed");
+const QString kSetupSaveFailed = QStringLiteral("setup_save_failed");
 const QString kRefreshFailed = QStringLiteral("setup_refresh_failed");
 const QString kSampleRefreshFailed = QStringLiteral("sample_started_refresh_failed");
 
@@ -15,7 +15,8 @@ const QString kSampleRefreshFailed = QStringLiteral("sample_started_refresh_fail
 Json acceptObject(const HttpReply& reply, Json body)
 {
     if (reply.status != 200 || !jsonFlag(body, "success", FlagRule::TrueOnly)) {
-        throw SetupApiException(jsonTextOpt(body, "message_key").value_or(kSaveFailed), SetupApiErrorKind::httpStatus);
+        throw SetupApiException(jsonTextOpt(body, "message_key").value_or(kSetupSaveFailed),
+                                SetupApiErrorKind::httpStatus);
     }
     return body;
 }
@@ -65,7 +66,8 @@ SetupApi::SetupApi(QString cookie, QString language)
 QCoro::Task<Json> SetupApi::_get(QueryItems query, std::chrono::milliseconds limit) const
 {
     const QString action = query.value(0).second;
-    const QString fallback = action == QLatin1String("home_lists") ? QStringLiteral("home_lists_failed") : kSaveFailed;
+    const QString fallback =
+        action == QLatin1String("home_lists") ? QStringLiteral("home_lists_failed") : kSetupSaveFailed;
     query.append({QStringLiteral("lang"), language()});
     HttpReply reply;
     try {
@@ -96,17 +98,17 @@ QCoro::Task<Json> SetupApi::_post(Json json) const
         reply = co_await postJson(std::move(json), TimeLimit::whole(kPostLimit));
     } catch (const HttpException& error) {
         if (error.kind() == HttpException::Kind::Timeout) {
-            throw SetupApiException(kSaveFailed, SetupApiErrorKind::timeout);
+            throw SetupApiException(kSetupSaveFailed, SetupApiErrorKind::timeout);
         }
         throw;
     }
     logApiTiming(QStringLiteral("setup_api ") + (action.isEmpty() ? QStringLiteral("post") : action), reply.status);
     if (reply.body.trimmed().isEmpty()) {
-        throw SetupApiException(kSaveFailed, SetupApiErrorKind::emptyResponse);
+        throw SetupApiException(kSetupSaveFailed, SetupApiErrorKind::emptyResponse);
     }
     std::optional<Json> object = parseJsonObject(reply.body);
     if (!object) {
-        throw SetupApiException(kSaveFailed, SetupApiErrorKind::jsonFormat);
+        throw SetupApiException(kSetupSaveFailed, SetupApiErrorKind::jsonFormat);
     }
     co_return acceptObject(reply, std::move(*object));
 }

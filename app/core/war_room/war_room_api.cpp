@@ -2,7 +2,7 @@
 
 namespace {
 
-const QString kLoadFailed = QStringLiteral("war_room_load_failed");
+const QString kWarRoomLoadFailed = QStringLiteral("war_room_load_failed");
 
 } // namespace
 
@@ -27,11 +27,11 @@ QCoro::Task<Json> WarRoomApi::_get(QueryItems query) const
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("war room reply is not JSON"));
     }
     if (!body->is_object()) {
-        throw WarRoomApiException(kLoadFailed);
+        throw WarRoomApiException(kWarRoomLoadFailed);
     }
     // An empty key would show an empty error line, so it counts as none.
     if (!isApiSuccess(reply, *body, ApiSuccess::SuccessTrue)) {
-        throw WarRoomApiException(readApiError(*body, kLoadFailed).text);
+        throw WarRoomApiException(readApiError(*body, kWarRoomLoadFailed).text);
     }
     co_return std::move(*body);
 }

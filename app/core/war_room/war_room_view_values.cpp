@@ -1,6 +1,7 @@
 #include "core/war_room/war_room_view_values.h"
 
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 
 #include <QHash>
 
@@ -8,11 +9,9 @@
 
 namespace {
 
-const QString kColon = QStringLiteral("：");
-
 QString labelled(const char* labelKey, const QString& value)
 {
-    return appText(labelKey) + kColon + value;
+    return appText(labelKey) + kFullWidthColon + value;
 }
 
 } // namespace
@@ -119,7 +118,7 @@ std::optional<QString> warRoomDetailLine(const QString& label, const Json& value
     if (value.is_null() || text.isEmpty() || text == QLatin1String("0")) {
         return std::nullopt;
     }
-    return label + kColon + text;
+    return label + kFullWidthColon + text;
 }
 
 QString warRoomStatusLabel(const QString& statusGroup)

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QDate>
+
+// The local date of the clock's now.
+QDate clockToday();
