@@ -5,6 +5,7 @@
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "ui/admin/failure_text.h"
 #include "ui/navigation/module_home_routes.h"
 #include "ui/toolkit/dialogs.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-const QString kColon = QStringLiteral("：");
-
 QString itemTitle(const OccupancyActiveItem& item)
 {
     QString title = item.machineName + QStringLiteral(" (") + item.machineCode + QStringLiteral(") · ")
@@ -38,11 +37,11 @@ QString itemTitle(const OccupancyActiveItem& item)
 
 QString itemSubtitle(const OccupancyActiveItem& item)
 {
-    QStringList lines{appText("setup_enter_control_no") + kColon + item.controlNo,
-                      appText("setup_drawing_no") + kColon + item.drawingNo,
-                      appText("setup_current_process") + kColon + item.processName,
-                      appText("setup_operator") + kColon + item.operatorName,
-                      appText("setup_started_at") + kColon + item.startedAt,
+    QStringList lines{appText("setup_enter_control_no") + kFullWidthColon + item.controlNo,
+                      appText("setup_drawing_no") + kFullWidthColon + item.drawingNo,
+                      appText("setup_current_process") + kFullWidthColon + item.processName,
+                      appText("setup_operator") + kFullWidthColon + item.operatorName,
+                      appText("setup_started_at") + kFullWidthColon + item.startedAt,
                       QStringLiteral("table=") + item.runTable + QStringLiteral(" run_id=")
                           + QString::number(item.runId)};
     if (item.isFault) {

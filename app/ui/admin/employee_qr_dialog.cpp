@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kQrSide = 220;
+constexpr int kEmployeeQrSide = 220;
 
 PlainTextLabel* fieldLine(QWidget* dialog, const char* labelKey, const QString& value)
 {
@@ -36,7 +36,7 @@ QCoro::Task<void> showEmployeeQrDialog(QWidget* context, QString name, QString a
     layout->addWidget(dialogHeading(dialog, appText("employee_login_qr")));
     layout->addWidget(fieldLine(dialog, "employee_name_label", name));
     layout->addWidget(fieldLine(dialog, "employee_account", account));
-    auto* symbol = new QrSymbolBox(payload, kQrSide, dialog);
+    auto* symbol = new QrSymbolBox(payload, kEmployeeQrSide, dialog);
     symbol->setObjectName(QStringLiteral("employeeQrBox"));
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
     payload.clear();

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kQrSide = 220;
+constexpr int kMachineQrSide = 220;
 
 PlainTextLabel* centredLine(QWidget* dialog, const QString& text, int pixelSize)
 {
@@ -37,7 +37,7 @@ QCoro::Task<void> showMachineQrDialog(QWidget* context, QString machineCode, QSt
     layout->addSpacing(12);
     layout->addWidget(centredLine(dialog, appText("machine_qr"), 15));
     layout->addSpacing(8);
-    auto* symbol = new QrSymbolBox(payload, kQrSide, dialog);
+    auto* symbol = new QrSymbolBox(payload, kMachineQrSide, dialog);
     symbol->setObjectName(QStringLiteral("machineQrBox"));
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
     payload.clear();

@@ -7,6 +7,7 @@
 #include "core/exception/ng_record.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "core/machines/machine_catalog.h"
 #include "ui/exception/ng_void_confirmation.h"
 #include "ui/exception/ng_write_report.h"
@@ -24,12 +25,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kColon = QStringLiteral(u"：");
-
-} // namespace
 
 const QStringList& ExceptionDetailPage::textKeys()
 {
@@ -226,7 +221,7 @@ void ExceptionDetailPage::_renderRecord(const Json& record)
         return label;
     };
     const auto addLine = [&](const char* key, const QString& value) {
-        addLabel(appText(key) + kColon + value, "factLine");
+        addLabel(appText(key) + kFullWidthColon + value, "factLine");
     };
     addLabel(jsonText(record, "drawing_no"), "heading", 22, QFont::Bold);
     addLine("exc_control", jsonText(record, "control_no"));
@@ -276,8 +271,9 @@ void ExceptionDetailPage::_renderRecord(const Json& record)
     for (const Json& audit : jsonObjectList(audits)) {
         addLabel(jsonText(audit, "old_quantity") + QStringLiteral(u" → ") + jsonText(audit, "new_quantity"),
                  "auditTitle", 15, QFont::DemiBold);
-        addLabel(appText("exc_changed_at") + kColon + jsonText(audit, "changed_at"), "auditLine", 13);
-        addLabel(appText("exc_changed_by") + kColon + recordedPersonName(jsonTextOpt(audit, "changed_by_name")),
+        addLabel(appText("exc_changed_at") + kFullWidthColon + jsonText(audit, "changed_at"), "auditLine", 13);
+        addLabel(appText("exc_changed_by") + kFullWidthColon
+                     + recordedPersonName(jsonTextOpt(audit, "changed_by_name")),
                  "auditLine", 13);
     }
 }

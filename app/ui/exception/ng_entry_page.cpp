@@ -5,6 +5,7 @@
 #include "core/exception/ng_quantity_input.h"
 #include "core/exception/ng_record.h"
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "ui/exception/ng_void_confirmation.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
@@ -27,8 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kColon = QStringLiteral(u"：");
 
 // The quantity a record shows: display_quantity, else quantity; null when neither is there.
 const Json& recordQuantity(const Json& record)
@@ -282,7 +281,7 @@ void NgEntryPage::_renderRecords()
         texts->addWidget(titleLabel);
         PlainTextLabel* registrar = plainTextLabel(row, 13, QFont::Normal, ThemeColor::secondaryText);
         registrar->setObjectName(QStringLiteral("ngRecordRegistrar"));
-        registrar->setText(appText("stats_ng_registrar") + kColon + jsonText(record, "created_by_name"));
+        registrar->setText(appText("stats_ng_registrar") + kFullWidthColon + jsonText(record, "created_by_name"));
         texts->addWidget(registrar);
         rowLayout->addLayout(texts, 1);
         if (!voided && jsonFlag(record, "can_void", FlagRule::TrueOnly)) {
@@ -313,7 +312,7 @@ void NgEntryPage::_renderRecords()
 void NgEntryPage::_render()
 {
     _bar->titleLabel()->setText(appText("setup_ng"));
-    _drawingLine->setText(appText("setup_drawing_no") + kColon + drawingNo());
+    _drawingLine->setText(appText("setup_drawing_no") + kFullWidthColon + drawingNo());
     _reasonCaption->setText(appText("setup_ng_reason"));
     _showChosenReason();
     _quantityField->setLabel(appText("setup_ng_qty"));

@@ -2,15 +2,10 @@
 
 #include "core/exception/ng_reason_totals.h"
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "ui/toolkit/plain_text_label.h"
 
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kColon = QStringLiteral(u"：");
-
-} // namespace
 
 NgReasonSummary::NgReasonSummary(const std::vector<Json>& records, std::optional<long long> stage, QWidget* parent)
     : QWidget(parent)
@@ -24,10 +19,10 @@ NgReasonSummary::NgReasonSummary(const std::vector<Json>& records, std::optional
     column->addWidget(total);
     if (totals.empty()) {
         // Records without a reason name count nowhere, so this may hide pieces they carry.
-        total->setText(appText("prod_ng") + kColon + QLatin1Char('0'));
+        total->setText(appText("prod_ng") + kFullWidthColon + QLatin1Char('0'));
         return;
     }
-    total->setText(appText("prod_ng") + kColon + QString::number(ngTotalOf(totals)));
+    total->setText(appText("prod_ng") + kFullWidthColon + QString::number(ngTotalOf(totals)));
     column->addSpacing(6);
     PlainTextLabel* heading = plainTextLabel(this, 15, QFont::Bold);
     heading->setObjectName(QStringLiteral("ngBreakdownHeading"));
@@ -36,7 +31,7 @@ NgReasonSummary::NgReasonSummary(const std::vector<Json>& records, std::optional
     for (const auto& [name, quantity] : totals) {
         PlainTextLabel* line = plainTextLabel(this, 15);
         line->setObjectName(QStringLiteral("ngReasonLine"));
-        line->setText(name + kColon + QString::number(quantity));
+        line->setText(name + kFullWidthColon + QString::number(quantity));
         column->addWidget(line);
     }
 }

@@ -4,17 +4,17 @@
 #include "ui/toolkit/tile_grid_layout.h"
 
 namespace {
-constexpr int kTwoColumnsFrom = 600;
-constexpr int kGap = 12;
+constexpr int kMenuTwoColumnsFrom = 600;
+constexpr int kMenuGap = 12;
 } // namespace
 
 TileGridLayout* newErpHomeMenuLayout(QWidget* parent)
 {
     const TileGridMetrics metrics{.tileHeight = ErpMenuButton::kHeight,
-                                  .columnSpacing = kGap,
-                                  .rowSpacing = kGap,
-                                  .stackSpacing = kGap,
+                                  .columnSpacing = kMenuGap,
+                                  .rowSpacing = kMenuGap,
+                                  .stackSpacing = kMenuGap,
                                   .stackSpacingAfterLast = true};
     return new TileGridLayout(
-        metrics, [](int width) { return width >= kTwoColumnsFrom ? 2 : 1; }, parent);
+        metrics, [](int width) { return width >= kMenuTwoColumnsFrom ? 2 : 1; }, parent);
 }

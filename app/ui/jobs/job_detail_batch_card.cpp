@@ -2,6 +2,7 @@
 
 #include "core/jobs/job_process_entry.h"
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/theme.h"
@@ -12,8 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kColon = QStringLiteral(u"：");
 
 // A time or operator as sent, "-" when missing.
 QString orDash(const Json& batch, const char* key)
@@ -49,18 +48,19 @@ JobDetailBatchCard::JobDetailBatchCard(const Json& batch, bool canEditBatch, QWi
         QString text;
         bool wraps;
     };
-    QList<Line> lines{{appText("batch_quantity") + kColon + pieces(batch, "planned_qty"), false}};
+    QList<Line> lines{{appText("batch_quantity") + kFullWidthColon + pieces(batch, "planned_qty"), false}};
     if (!inProgress) {
-        lines.append({appText("ng_quantity_label") + kColon + pieces(batch, "ng_qty") + QStringLiteral("    ")
-                          + appText("good_quantity") + kColon + pieces(batch, "good_qty"),
+        lines.append({appText("ng_quantity_label") + kFullWidthColon + pieces(batch, "ng_qty") + QStringLiteral("    ")
+                          + appText("good_quantity") + kFullWidthColon + pieces(batch, "good_qty"),
                       false});
     }
-    lines.append({appText("start_time") + kColon + orDash(batch, "started_at") + QStringLiteral("    ")
-                      + appText("operator_label") + kColon + orDash(batch, "started_by"),
+    lines.append({appText("start_time") + kFullWidthColon + orDash(batch, "started_at") + QStringLiteral("    ")
+                      + appText("operator_label") + kFullWidthColon + orDash(batch, "started_by"),
                   true});
     if (!inProgress) {
-        lines.append({appText("complete_time") + kColon + orDash(batch, "completed_at") + QStringLiteral("    ")
-                          + appText("operator_label") + kColon + orDash(batch, "completed_by"),
+        lines.append({appText("complete_time") + kFullWidthColon + orDash(batch, "completed_at")
+                          + QStringLiteral("    ") + appText("operator_label") + kFullWidthColon
+                          + orDash(batch, "completed_by"),
                       true});
     }
     for (const Line& line : lines) {

@@ -4,6 +4,8 @@
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
 #include "core/l10n/duration_format.h"
+#include "core/l10n/full_width_punctuation.h"
+#include "core/l10n/labelled_text.h"
 #include "core/machines/machine_catalog.h"
 #include "core/production/production_run_info.h"
 
@@ -11,13 +13,6 @@
 #include <stdexcept>
 
 namespace {
-
-const QString kColon = QStringLiteral("：");
-
-QString labelled(const char* key, const QString& value)
-{
-    return appText(key) + kColon + value;
-}
 
 QString stageOf(long long current, long long total)
 {
@@ -56,18 +51,19 @@ QStringList setupRunRecordLines(const std::optional<SetupRunInfo>& run, const st
 {
     QStringList lines;
     lines << stageOf(stageNo.value_or(1), total);
-    lines << labelled("setup_machine_no",
-                      erpDash(run ? machineDisplayName(run->machineNo, std::nullopt, run->machineLabel) : QString()));
-    lines << labelled("erp_setup_operator", erpDash(run ? std::optional(run->operatorName) : std::nullopt));
-    lines << labelled("erp_setup_start_at", erpDash(run ? run->startAt : std::nullopt));
-    lines << labelled("erp_setup_end_at",
-                      status == QLatin1String("completed") ? erpDash(run ? run->endAt : std::nullopt)
-                                                           : appText("prod_not_completed"));
+    lines << labelledText(
+        "setup_machine_no",
+        erpDash(run ? machineDisplayName(run->machineNo, std::nullopt, run->machineLabel) : QString()));
+    lines << labelledText("erp_setup_operator", erpDash(run ? std::optional(run->operatorName) : std::nullopt));
+    lines << labelledText("erp_setup_start_at", erpDash(run ? run->startAt : std::nullopt));
+    lines << labelledText("erp_setup_end_at",
+                          status == QLatin1String("completed") ? erpDash(run ? run->endAt : std::nullopt)
+                                                               : appText("prod_not_completed"));
     if (run && run->durationMinutes) {
-        lines << labelled("erp_setup_duration", formatWorkDuration(run->durationSeconds, run->durationMinutes));
+        lines << labelledText("erp_setup_duration", formatWorkDuration(run->durationSeconds, run->durationMinutes));
     }
-    lines << labelled("setup_ng", QString::number(setupNgQtyForStage(setup, stageNo)));
-    lines << labelled("status_label", setupStatusLabel(status));
+    lines << labelledText("setup_ng", QString::number(setupNgQtyForStage(setup, stageNo)));
+    lines << labelledText("status_label", setupStatusLabel(status));
     return lines;
 }
 
@@ -100,9 +96,9 @@ QStringList gateSummaryCardLines(bool setupGate, const ErpGateProgressSummary& s
     QStringList lines;
     if (setupGate) {
         if (summary.mode == QLatin1String("sample")) {
-            lines << labelled("setup_mode", appText("setup_mode_sample"));
+            lines << labelledText("setup_mode", appText("setup_mode_sample"));
         } else if (summary.mode == QLatin1String("production")) {
-            lines << labelled("setup_mode", appText("setup_mode_production"));
+            lines << labelledText("setup_mode", appText("setup_mode_production"));
         }
     }
     const QString kindLabel = erpGateKindLabel(summary.kind, setupGate);
@@ -114,9 +110,9 @@ QStringList gateSummaryCardLines(bool setupGate, const ErpGateProgressSummary& s
         lines << stageOf(*summary.stage, summary.total);
     }
     if (!summary.machine.isEmpty()) {
-        lines << labelled("setup_machine_no", machineDisplayName(summary.machine, std::nullopt, summary.machine));
+        lines << labelledText("setup_machine_no", machineDisplayName(summary.machine, std::nullopt, summary.machine));
     }
-    lines << labelled("status_label", kindLabel);
+    lines << labelledText("status_label", kindLabel);
     return lines;
 }
 
@@ -168,22 +164,22 @@ CompletedRunValues completedRunValues(const Json& runJson, int position, bool ca
     CompletedRunValues values;
     values.run = runJson;
     values.heading = appText("batch_no_prefix") + QString::number(position) + appText("batch_no_suffix");
-    values.lines << labelled("erp_processed_qty", QString::number(run.processedQty) + QStringLiteral(" PCS"))
-                 << labelled("prod_good", QString::number(run.goodQty))
-                 << labelled("prod_ng", QString::number(run.ngQty))
-                 << labelled("erp_production_start_at", erpDash(run.startAt))
-                 << labelled("erp_production_end_at", erpDash(run.completedAt))
-                 << labelled("prod_elapsed", formatWorkDuration(run.durationSeconds, run.durationMinutes))
-                 << labelled("erp_production_operator",
-                             erpDash(run.startedByName.isEmpty() ? run.operatorName : run.startedByName));
+    values.lines << labelledText("erp_processed_qty", QString::number(run.processedQty) + QStringLiteral(" PCS"))
+                 << labelledText("prod_good", QString::number(run.goodQty))
+                 << labelledText("prod_ng", QString::number(run.ngQty))
+                 << labelledText("erp_production_start_at", erpDash(run.startAt))
+                 << labelledText("erp_production_end_at", erpDash(run.completedAt))
+                 << labelledText("prod_elapsed", formatWorkDuration(run.durationSeconds, run.durationMinutes))
+                 << labelledText("erp_production_operator",
+                                 erpDash(run.startedByName.isEmpty() ? run.operatorName : run.startedByName));
     if (!run.completedByName.isEmpty() && run.completedByName != run.startedByName) {
-        values.lines << labelled("prod_completed_by", run.completedByName);
+        values.lines << labelledText("prod_completed_by", run.completedByName);
     }
     if (run.qtyModified) {
         values.lines << appText("prod_qty_modified");
-        values.lines << labelled("prod_qty_last_modified",
-                                 erpDash(run.lastModifiedAt) + QLatin1Char(' ')
-                                     + recordedPersonName(run.lastModifiedByName));
+        values.lines << labelledText("prod_qty_last_modified",
+                                     erpDash(run.lastModifiedAt) + QLatin1Char(' ')
+                                         + recordedPersonName(run.lastModifiedByName));
     }
     if (canEditQuantity) {
         values.editLabel = appText("prod_edit_qty");
@@ -222,18 +218,18 @@ ProductionStageRecordValues productionStageRecordValues(const Json& stage, long 
     std::stable_sort(runs.begin(), runs.end(),
                      [](const Json& a, const Json& b) { return jsonInt(a, "id") < jsonInt(b, "id"); });
 
-    values.lines << stageOf(values.stageNo, stageCount) << labelled("setup_machine_no", machine)
-                 << labelled("erp_production_operator", erpDash(operatorName));
+    values.lines << stageOf(values.stageNo, stageCount) << labelledText("setup_machine_no", machine)
+                 << labelledText("erp_production_operator", erpDash(operatorName));
     if (!completer.isEmpty() && completer != operatorName) {
-        values.lines << labelled("prod_completed_by", completer);
+        values.lines << labelledText("prod_completed_by", completer);
     }
-    values.lines << labelled("erp_production_start_at", erpDash(start))
-                 << labelled("erp_production_end_at",
-                             status == QLatin1String("completed") ? erpDash(end) : appText("prod_not_completed"))
-                 << labelled("erp_processed_qty", quantityAsSent(stage, "processed_qty") + QStringLiteral(" PCS"))
-                 << labelled("prod_good", quantityAsSent(stage, "good_qty"))
-                 << labelled("prod_ng", quantityAsSent(stage, "ng_qty"))
-                 << labelled("status_label", productionStatusLabel(status));
+    values.lines << labelledText("erp_production_start_at", erpDash(start))
+                 << labelledText("erp_production_end_at",
+                                 status == QLatin1String("completed") ? erpDash(end) : appText("prod_not_completed"))
+                 << labelledText("erp_processed_qty", quantityAsSent(stage, "processed_qty") + QStringLiteral(" PCS"))
+                 << labelledText("prod_good", quantityAsSent(stage, "good_qty"))
+                 << labelledText("prod_ng", quantityAsSent(stage, "ng_qty"))
+                 << labelledText("status_label", productionStatusLabel(status));
     values.hasCompletedRuns = !runs.empty();
     if (expanded) {
         for (size_t i = 0; i < runs.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "ui/jobs/job_detail_info_card.h"
 
 #include "core/l10n/app_text.h"
+#include "core/l10n/labelled_text.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/theme.h"
 
@@ -8,11 +9,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString labelled(const char* key, const QString& value)
-{
-    return appText(key) + QStringLiteral(u"：") + value;
-}
 
 } // namespace
 
@@ -43,11 +39,11 @@ void JobDetailInfoCard::setData(const JobDetailData& data)
     };
     const QStringList texts{
         jsonText(job, "drawing_no"),
-        labelled("control_no", jsonText(job, "control_no")),
-        labelled("quantity", quantity("quantity")),
-        labelled("setup_ng", quantity("setup_ng_qty")),
-        labelled("current_process_label", data.jobCurrentProcessText()),
-        labelled("status_label", data.jobStatusText()),
+        labelledText("control_no", jsonText(job, "control_no")),
+        labelledText("quantity", quantity("quantity")),
+        labelledText("setup_ng", quantity("setup_ng_qty")),
+        labelledText("current_process_label", data.jobCurrentProcessText()),
+        labelledText("status_label", data.jobStatusText()),
     };
     const QList<PlainTextLabel*> labels = QList<PlainTextLabel*>{_drawing} + _lines;
     for (qsizetype i = 0; i < labels.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "ui/jobs/job_detail_process_card.h"
 
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "ui/jobs/job_detail_batch_card.h"
 #include "ui/jobs/job_detail_gate_view.h"
 #include "ui/toolkit/badge_label.h"
@@ -22,11 +23,9 @@
 
 namespace {
 
-const QString kColon = QStringLiteral(u"：");
-
 QString piecesLine(const char* key, long long value)
 {
-    return appText(key) + kColon + QString::number(value) + QStringLiteral(" PCS");
+    return appText(key) + kFullWidthColon + QString::number(value) + QStringLiteral(" PCS");
 }
 
 RoundedPanel* box(QWidget* parent, const char* objectName, const QColor& fill, const QColor& outline)
@@ -131,9 +130,9 @@ QWidget* JobDetailProcessCard::_buildHeader()
     title->setText(_values.title);
     texts->addWidget(title);
     // The status is a word; a vendor's name and a headline may need more lines.
-    QList<std::pair<QString, bool>> subtitles{{appText("status_label") + kColon + _values.statusText, false}};
+    QList<std::pair<QString, bool>> subtitles{{appText("status_label") + kFullWidthColon + _values.statusText, false}};
     if (!_values.vendor.isEmpty()) {
-        subtitles.append({appText("default_vendor") + kColon + _values.vendor, true});
+        subtitles.append({appText("default_vendor") + kFullWidthColon + _values.vendor, true});
     }
     if (_values.overlay && _values.overlay->headline) {
         subtitles.append({*_values.overlay->headline, true});

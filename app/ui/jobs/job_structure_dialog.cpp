@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kContentWidth = 720;
+constexpr int kStructureContentWidth = 720;
 
 // The process text of an entry: its code when it has one (even an empty one), else its name.
 QString processText(const Json& process)
@@ -56,7 +56,7 @@ JobStructureDialog::JobStructureDialog(const QString& quantityText, const std::v
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("jobStructureContent"));
-    content->setFixedWidth(kContentWidth);
+    content->setFixedWidth(kStructureContentWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -85,7 +85,7 @@ JobStructureDialog::JobStructureDialog(const QString& quantityText, const std::v
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
-    scroll->setMinimumSize(kContentWidth + 16, 360);
+    scroll->setMinimumSize(kStructureContentWidth + 16, 360);
     layout->addWidget(scroll, 1);
 
     for (const Json& process : processes) {

@@ -4,14 +4,15 @@
 
 namespace {
 constexpr int kThreeColumnsFrom = 1100;
-constexpr int kTwoColumnsFrom = 600;
+constexpr int kRecordsTwoColumnsFrom = 600;
 } // namespace
 
 TileGridLayout* newRecordsTileLayout(QWidget* parent)
 {
     const TileGridMetrics metrics{.tileHeight = 128, .columnSpacing = 12, .rowSpacing = 8, .stackSpacing = 12};
     return new TileGridLayout(
-        metrics, [](int width) { return width >= kThreeColumnsFrom ? 3
-                                     : width >= kTwoColumnsFrom    ? 2
-                                                                   : 1; }, parent);
+        metrics, [](int width) { return width >= kThreeColumnsFrom     ? 3
+                                     : width >= kRecordsTwoColumnsFrom ? 2
+                                                                       : 1; },
+        parent);
 }

@@ -8,7 +8,7 @@ namespace {
 
 const QString kForceClosed = QStringLiteral("FORCE_CLOSED");
 
-WorkOrderCardLine labelled(const char* key, const QString& value)
+WorkOrderCardLine labelledLine(const char* key, const QString& value)
 {
     return {appText(key) + QStringLiteral(u"：") + value};
 }
@@ -23,11 +23,11 @@ WorkOrderCardValues searchResultCardValues(const Json& entry)
     values.controlNo = jsonText(entry, "control_no");
     values.title = jsonText(entry, "drawing_no");
     values.lines = {
-        labelled("control_no", values.controlNo),
-        labelled("quantity", jsonText(entry, "quantity") + QStringLiteral(" PCS")),
-        labelled("current_process_label", jsonTextOpt(entry, "current_process").value_or(QStringLiteral("-"))),
-        labelled("status_label", jsonText(status)),
-        labelled("created_date", jsonText(entry, "created_at")),
+        labelledLine("control_no", values.controlNo),
+        labelledLine("quantity", jsonText(entry, "quantity") + QStringLiteral(" PCS")),
+        labelledLine("current_process_label", jsonTextOpt(entry, "current_process").value_or(QStringLiteral("-"))),
+        labelledLine("status_label", jsonText(status)),
+        labelledLine("created_date", jsonText(entry, "created_at")),
     };
     values.background = jobAgeCardColor(jsonMember(entry, "created_at"), jobStatusLooksCompleted(process, status));
     values.chevron = true;
@@ -52,9 +52,9 @@ WorkOrderCardValues recordsListCardValues(const Json& entry, bool completedList)
     values.controlNo = jsonText(entry, "control_no");
     values.title = jsonText(entry, "drawing_no");
     values.lines = {
-        labelled("control_no", values.controlNo),
-        labelled("quantity", jsonTextOpt(entry, "quantity").value_or(QStringLiteral("0")) + QStringLiteral(" PCS")),
-        labelled("process_completed", QStringLiteral("%1 / %2").arg(done).arg(total)),
+        labelledLine("control_no", values.controlNo),
+        labelledLine("quantity", jsonTextOpt(entry, "quantity").value_or(QStringLiteral("0")) + QStringLiteral(" PCS")),
+        labelledLine("process_completed", QStringLiteral("%1 / %2").arg(done).arg(total)),
     };
     if (allDone) {
         values.lines.push_back({QStringLiteral(u"✓ ") + appText("all_process_done"), true});

@@ -3,6 +3,7 @@
 #include "core/base/saturating_math.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/duration_format.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/rounded_panel.h"
 #include "ui/toolkit/theme.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString kColon = QStringLiteral(u"：");
 const QColor kOpenBorder(0xE6, 0x51, 0x00);
 const QColor kOpenFill(0xFF, 0xF3, 0xE0);
 const QColor kOpenHeadline(0xBF, 0x36, 0x0C);
@@ -59,7 +59,7 @@ QFrame* pauseBox(QWidget* parent, const FaultPauseSectionKeys& keys, const Fault
     for (const auto& [key, value] : lines) {
         PlainTextLabel* line = plainTextLabel(box, 14);
         line->setObjectName(QStringLiteral("faultPauseLine"));
-        line->setText(appText(key) + kColon + value);
+        line->setText(appText(key) + kFullWidthColon + value);
         layout->addWidget(line);
     }
     return box;
@@ -114,8 +114,8 @@ FaultPauseSection::FaultPauseSection(const FaultPauseSectionKeys& keys, const st
     texts->addWidget(title);
     PlainTextLabel* subtitle = plainTextLabel(header, 14, QFont::Normal, ThemeColor::secondaryText);
     subtitle->setObjectName(QStringLiteral("faultPauseSubtitle"));
-    subtitle->setText(appText("prod_fault_count") + kColon + QString::number(count) + QStringLiteral(u"　")
-                      + appText("prod_effective_downtime_total") + kColon + formatWorkDuration(total));
+    subtitle->setText(appText("prod_fault_count") + kFullWidthColon + QString::number(count) + QStringLiteral(u"　")
+                      + appText("prod_effective_downtime_total") + kFullWidthColon + formatWorkDuration(total));
     texts->addWidget(subtitle);
     headerLayout->addLayout(texts, 1);
     _toggle = new QToolButton(header);

@@ -4,6 +4,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/base/worker.h"
 #include "core/l10n/app_text.h"
+#include "core/l10n/labelled_text.h"
 #include "core/machine_fault/machine_fault_rights.h"
 #include "core/machine_fault/machine_fault_view_values.h"
 #include "core/machines/machine_catalog.h"
@@ -42,11 +43,6 @@ QPlainTextEdit* textField(QWidget* parent, const char* name)
     const int line = field->fontMetrics().lineSpacing();
     field->setFixedHeight(line * 4 + 16);
     return field;
-}
-
-QString colonLine(const char* key, const QString& value)
-{
-    return appText(key) + QStringLiteral("：") + value;
 }
 
 } // namespace
@@ -550,19 +546,19 @@ void MachineFaultDetailPage::_render()
     name->setObjectName(QStringLiteral("machineName"));
     name->setText(machineDisplayName(record.machineCode, record.machineName));
     _facts->addWidget(name);
-    QStringList lines{colonLine("admin_machine_code", record.machineCode),
-                      colonLine("fault_started_at", MachineFaultRecord::formatWhen(record.faultStartedAt)),
-                      colonLine("fault_cleared_at", MachineFaultRecord::formatWhen(record.faultClearedAt)),
-                      colonLine("machine_fault_reported_by", record.faultStartedByName)};
+    QStringList lines{labelledText("admin_machine_code", record.machineCode),
+                      labelledText("fault_started_at", MachineFaultRecord::formatWhen(record.faultStartedAt)),
+                      labelledText("fault_cleared_at", MachineFaultRecord::formatWhen(record.faultClearedAt)),
+                      labelledText("machine_fault_reported_by", record.faultStartedByName)};
     if (!record.faultClearedByName.isEmpty()) {
-        lines << colonLine("machine_fault_cleared_by", record.faultClearedByName);
+        lines << labelledText("machine_fault_cleared_by", record.faultClearedByName);
     }
     lines << machineFaultDetailWorkType(record.relatedWorkType);
     if (!record.relatedControlNo.isEmpty()) {
         lines << record.relatedControlNo;
     }
     if (!record.relatedProcessName.isEmpty()) {
-        lines << colonLine("setup_current_process", record.relatedProcessName);
+        lines << labelledText("setup_current_process", record.relatedProcessName);
     }
     if (record.relatedStageNo > 0) {
         lines << machineFaultStageText(record.relatedStageNo);

@@ -1,6 +1,7 @@
 #include "ui/outsource/outsource_order_card.h"
 
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "core/outsource/outsource_order_groups.h"
 #include "ui/outsource/outsource_group_card.h"
 #include "ui/toolkit/icons.h"
@@ -17,7 +18,6 @@
 namespace {
 
 const QString kSpace = QStringLiteral(u"　");
-const QString kColon = QStringLiteral(u"：");
 
 QString slashed(QString date)
 {
@@ -51,12 +51,12 @@ QStringList outsourceOrderDetailLines(const OutsourceOrderHistory& order)
 {
     const QString listSeparator = QStringLiteral(u"、");
     return {QStringLiteral(u"加工單號：") + order.orderNo,
-            appText("outsource_order_drawing_numbers") + kColon + order.drawingNumbers.join(listSeparator),
-            appText("outsource_order_control_numbers") + kColon + order.controlNumbers.join(listSeparator),
+            appText("outsource_order_drawing_numbers") + kFullWidthColon + order.drawingNumbers.join(listSeparator),
+            appText("outsource_order_control_numbers") + kFullWidthColon + order.controlNumbers.join(listSeparator),
             QStringLiteral(u"預交日：") + slashed(order.dueDate),
             QStringLiteral(u"經辦人：") + order.handlerName,
-            appText("outsource_order_printed_at") + kColon + order.printedAt,
-            appText("outsource_order_labels_printed") + kColon + order.labelPrintedAt,
+            appText("outsource_order_printed_at") + kFullWidthColon + order.printedAt,
+            appText("outsource_order_labels_printed") + kFullWidthColon + order.labelPrintedAt,
             QStringLiteral(u"備註：") + order.remarks};
 }
 

@@ -4,6 +4,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/base/worker.h"
 #include "core/l10n/app_text.h"
+#include "core/l10n/labelled_text.h"
 #include "core/packaging/packaging_photo_file.h"
 #include "core/packaging/packaging_text_keys.h"
 #include "ui/machine_fault/machine_fault_photo_slot.h"
@@ -30,11 +31,6 @@ namespace {
 
 // The card's picture is decoded for the widest box it can get, at twice its size.
 const QSize kPictureFrame(700, PackagingSlotCard::kPhotoBoxHeight);
-
-QString colonLine(const char* key, const QString& value)
-{
-    return appText(key) + QStringLiteral("：") + value;
-}
 
 } // namespace
 
@@ -291,14 +287,14 @@ void PackagingDetailPage::_render()
 {
     _title->setText(appText("packaging_detail"));
     _heading->setText(appText(_guide.exists ? "packaging_existing_guide" : "packaging_new_guide"));
-    _drawingLine->setText(colonLine("drawing_no", _guide.drawingNo));
+    _drawingLine->setText(labelledText("drawing_no", _guide.drawingNo));
     _vendor->setLabel(appText("packaging_vendor"));
     _vendor->input()->setReadOnly(_busy);
-    _createdAtLine->setText(colonLine("packaging_created_at", _valueOrDash(_guide.createdAt)));
-    _updatedAtLine->setText(colonLine("packaging_updated_at", _valueOrDash(_guide.updatedAt)));
-    _createdByLine->setText(colonLine("packaging_created_by", _guide.createdByName));
+    _createdAtLine->setText(labelledText("packaging_created_at", _valueOrDash(_guide.createdAt)));
+    _updatedAtLine->setText(labelledText("packaging_updated_at", _valueOrDash(_guide.updatedAt)));
+    _createdByLine->setText(labelledText("packaging_created_by", _guide.createdByName));
     _createdByLine->setVisible(!_guide.createdByName.isEmpty());
-    _updatedByLine->setText(colonLine("packaging_updated_by", _guide.updatedByName));
+    _updatedByLine->setText(labelledText("packaging_updated_by", _guide.updatedByName));
     _updatedByLine->setVisible(!_guide.updatedByName.isEmpty());
     _messageLine->setText(_message);
     _messageLine->setVisible(!_message.isEmpty());

@@ -3,6 +3,8 @@
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
 #include "core/l10n/duration_format.h"
+#include "core/l10n/full_width_punctuation.h"
+#include "core/l10n/labelled_text.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 
@@ -13,12 +15,6 @@ namespace {
 
 const QColor kOrange(0xEF, 0x6C, 0x00);
 const QColor kFill(0xFF, 0xF3, 0xE0);
-const QString kColon = QStringLiteral(u"：");
-
-QString keyLine(const char* key, const QString& value)
-{
-    return appText(key) + kColon + value;
-}
 
 } // namespace
 
@@ -56,12 +52,12 @@ void ProductionAbnormalBanner::setRun(const ProductionRunInfo* run)
     _headline->setText(appText("prod_status_abnormal_paused"));
     const QString startedAt = pause.pausedAt.value_or(run->currentPauseStartedAt.value_or(QString()));
     const long long seconds = pause.wallPauseSeconds >= 1 ? pause.wallPauseSeconds : run->currentPauseSeconds;
-    QStringList lines{keyLine("prod_abnormal_reason", appText(pause.reasonLabelKey)),
-                      keyLine("prod_abnormal_started_at", startedAt),
-                      keyLine("prod_abnormal_paused_duration", formatWorkDuration(seconds)),
-                      keyLine("prod_abnormal_reported_by", recordedPersonName(pause.startedByName))};
+    QStringList lines{labelledText("prod_abnormal_reason", appText(pause.reasonLabelKey)),
+                      labelledText("prod_abnormal_started_at", startedAt),
+                      labelledText("prod_abnormal_paused_duration", formatWorkDuration(seconds)),
+                      labelledText("prod_abnormal_reported_by", recordedPersonName(pause.startedByName))};
     if (!pause.note.isEmpty()) {
-        lines << keyLine("prod_abnormal_note", pause.note);
+        lines << labelledText("prod_abnormal_note", pause.note);
     }
     _lines->setText(lines.join(QLatin1Char('\n')));
     _resume->setText(shownText(appText("prod_abnormal_end_continue")));

@@ -1,6 +1,7 @@
 #include "ui/production/production_abnormal_card.h"
 
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "core/production/production_abnormal_reasons.h"
 #include "core/production/production_abnormal_record.h"
 #include "ui/toolkit/icons.h"
@@ -15,21 +16,18 @@
 
 namespace {
 
-const QString kColon = QStringLiteral(u"：");
-const QString kGap = QStringLiteral(u"　");
-
 QString pair(const char* key, const QString& value)
 {
-    return appText(key) + kColon + value;
+    return appText(key) + kFullWidthColon + value;
 }
 
 QStringList recordLines(const Json& record)
 {
-    QStringList lines{pair("prod_job_no", jsonText(record, "control_no")) + kGap
+    QStringList lines{pair("prod_job_no", jsonText(record, "control_no")) + kFullWidthSpace
                           + pair("setup_drawing_no", jsonText(record, "drawing_no")),
-                      pair("setup_machine_no", productionAbnormalMachineText(record)) + kGap
+                      pair("setup_machine_no", productionAbnormalMachineText(record)) + kFullWidthSpace
                           + pair("setup_process", jsonText(record, "process_name")),
-                      pair("prod_abnormal_started_at", jsonText(record, "paused_at")) + kGap
+                      pair("prod_abnormal_started_at", jsonText(record, "paused_at")) + kFullWidthSpace
                           + pair("abnormal_history_effective_time",
                                  productionAbnormalDuration(jsonMember(record, "effective_pause_seconds")))};
     const QString reporter = jsonText(record, "started_by_name").trimmed();

@@ -2,6 +2,7 @@
 
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "core/production/production_abnormal_reasons.h"
 #include "core/production/production_abnormal_record.h"
 #include "ui/navigation/app_navigation.h"
@@ -22,12 +23,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kColon = QStringLiteral(u"：");
-
-} // namespace
 
 ProductionAbnormalDetailPage::ProductionAbnormalDetailPage(const Session& session, const ProductionApi& api,
                                                            long long abnormalId, QWidget* parent)
@@ -157,7 +152,7 @@ void ProductionAbnormalDetailPage::_addLine(const char* key, const QString& valu
     }
     PlainTextLabel* line = plainTextLabel(nullptr, 15);
     line->setObjectName(QStringLiteral("detailLine"));
-    line->setText(appText(key) + kColon + value.trimmed());
+    line->setText(appText(key) + kFullWidthColon + value.trimmed());
     _lines->addWidget(line);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/busy_scope.h"
 #include "core/base/clock.h"
+#include "core/base/clock_today.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "core/production/production_abnormal_reasons.h"
@@ -34,12 +35,6 @@
 #include <utility>
 
 namespace {
-
-QDate clockToday()
-{
-    const auto since = Clock::instance().now().time_since_epoch();
-    return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()).date();
-}
 
 // A summary card: its title above its figure.
 TappableCard* summaryCard(QWidget* parent, PlainTextLabel*& title, PlainTextLabel*& value)

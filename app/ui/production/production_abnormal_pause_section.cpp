@@ -2,23 +2,22 @@
 
 #include "core/l10n/app_text.h"
 #include "core/l10n/duration_format.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "ui/toolkit/plain_text_label.h"
 
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kColon = QStringLiteral(u"：");
-const QString kGap = QStringLiteral(u"　");
-
 QString pauseLine(const ProductionAbnormalPauseInfo& pause)
 {
-    QString line = QStringLiteral("• ") + appText(pause.reasonLabelKey) + kGap + pause.pausedAt.value_or(QString());
+    QString line =
+        QStringLiteral("• ") + appText(pause.reasonLabelKey) + kFullWidthSpace + pause.pausedAt.value_or(QString());
     if (const QString resumed = pause.resumedAt.value_or(QString()); !resumed.isEmpty()) {
         line += QStringLiteral(" → ") + resumed;
     }
     const QString by = pause.startedByName.trimmed();
-    return line + kGap + formatWorkDuration(pause.wallPauseSeconds) + kGap
+    return line + kFullWidthSpace + formatWorkDuration(pause.wallPauseSeconds) + kFullWidthSpace
         + (by.isEmpty() ? appText("stats_history_unrecorded") : by);
 }
 
@@ -38,7 +37,7 @@ ProductionAbnormalPauseSection::ProductionAbnormalPauseSection(const ProductionR
     layout->addWidget(heading);
     PlainTextLabel* countLine = plainTextLabel(this, 14);
     countLine->setObjectName(QStringLiteral("abnormalCountLine"));
-    countLine->setText(appText("prod_abnormal_count") + kColon + QString::number(count));
+    countLine->setText(appText("prod_abnormal_count") + kFullWidthColon + QString::number(count));
     layout->addWidget(countLine);
     for (const ProductionAbnormalPauseInfo& pause : run.abnormalPauses) {
         PlainTextLabel* line = plainTextLabel(this, 13);

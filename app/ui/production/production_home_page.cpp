@@ -22,7 +22,7 @@ namespace {
 
 // One entry of a list: the drawing number over its stage, machine and status joined by " ｜ ",
 // and the reminder chip of a running entry past its expected end.
-TappableCard* jobTile(QWidget* parent, const Json& entry)
+TappableCard* productionJobTile(QWidget* parent, const Json& entry)
 {
     auto* card = new TappableCard(ThemeColor::cardFill, ThemeColor::cardOutline, parent);
     card->setObjectName(QStringLiteral("productionJobTile"));
@@ -72,7 +72,7 @@ ProductionHomePage::ProductionHomePage(const Session& session, std::optional<QSt
                          TextKeys{"module_production", "prod_enter_control_no", "prod_query", "prod_querying",
                                   "prod_scan_barcode", "prod_control_no_not_found", "prod_active_jobs",
                                   "prod_no_active", "prod_recent_jobs", "prod_no_recent"},
-                         jobTile},
+                         productionJobTile},
                   parent)
     , _initialControlNo(std::move(initialControlNo))
     , _api(session.cookie, session.language)

@@ -6,6 +6,8 @@
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
 #include "core/l10n/duration_format.h"
+#include "core/l10n/full_width_punctuation.h"
+#include "core/l10n/labelled_text.h"
 #include "core/machines/machine_catalog.h"
 #include "core/production/production_language_keys.h"
 #include "core/production/production_stage_status.h"
@@ -35,8 +37,6 @@
 
 namespace {
 
-const QString kColon = QStringLiteral(u"：");
-
 PlainTextLabel* addLine(QWidget* parent, QVBoxLayout* layout, const QString& name, int size,
                         QFont::Weight weight = QFont::Normal, const QColor& color = {})
 {
@@ -44,11 +44,6 @@ PlainTextLabel* addLine(QWidget* parent, QVBoxLayout* layout, const QString& nam
     label->setObjectName(name);
     layout->addWidget(label);
     return label;
-}
-
-QString keyLine(const char* key, const QString& value)
-{
-    return appText(key) + kColon + value;
 }
 
 QString machineOf(const ProductionStageInfo& stage)
@@ -61,30 +56,33 @@ QString pieceLine(const ProductionStageInfo& stage)
     if (stage.pieceSeconds < 1) {
         return appText("production_piece_time_missing");
     }
-    return keyLine("prod_piece_time_short", QString::number(stage.pieceSeconds)) + QLatin1Char(' ')
+    return labelledText("prod_piece_time_short", QString::number(stage.pieceSeconds)) + QLatin1Char(' ')
         + appText("prod_seconds_unit");
 }
 
 QString startedLine(const ProductionStageInfo& stage)
 {
-    return keyLine("prod_started_by",
-                   stage.startedAt.value_or(QString()) + QLatin1Char(' ') + recordedPersonName(stage.startedByName));
+    return labelledText("prod_started_by",
+                        stage.startedAt.value_or(QString()) + QLatin1Char(' ')
+                            + recordedPersonName(stage.startedByName));
 }
 
 QString completedLine(const ProductionStageInfo& stage)
 {
     const QString at = stage.completedAt.value_or(QString());
     if (stage.productionStatus == QLatin1String("in_progress") || at.isEmpty()) {
-        return keyLine("prod_completed_by", appText("prod_not_completed"));
+        return labelledText("prod_completed_by", appText("prod_not_completed"));
     }
-    return keyLine("prod_completed_by", at + QLatin1Char(' ') + recordedPersonName(stage.completedByName));
+    return labelledText("prod_completed_by", at + QLatin1Char(' ') + recordedPersonName(stage.completedByName));
 }
 
 // The figures every stage shows, in the card and in the operating section.
 QStringList quantityLines(const ProductionStageInfo& stage)
 {
-    return {keyLine("prod_good", QString::number(stage.goodQty)), keyLine("prod_ng", QString::number(stage.ngQty)),
-            keyLine("prod_available", QString::number(stage.availableQty)), startedLine(stage), completedLine(stage)};
+    return {labelledText("prod_good", QString::number(stage.goodQty)),
+            labelledText("prod_ng", QString::number(stage.ngQty)),
+            labelledText("prod_available", QString::number(stage.availableQty)), startedLine(stage),
+            completedLine(stage)};
 }
 
 // The card look: the selected stage filled and framed in the primary colour.
@@ -378,12 +376,12 @@ void ProductionJobPage::_renderStages()
         }
         layout->addLayout(titleRow);
         QStringList lines{
-            keyLine("prod_setup_label", appText(productionSetupStatusTextKey(stage.setupStatus))),
-            keyLine("prod_production_label", appText(productionStatusTextKey(productionStatusCode(stage)))),
-            keyLine("setup_machine_no", machineOf(stage))};
+            labelledText("prod_setup_label", appText(productionSetupStatusTextKey(stage.setupStatus))),
+            labelledText("prod_production_label", appText(productionStatusTextKey(productionStatusCode(stage)))),
+            labelledText("setup_machine_no", machineOf(stage))};
         lines += quantityLines(stage);
         for (const auto& [reason, quantity] : groupNgReasons(_payload.ngRecords, stage.stageNo)) {
-            lines << QStringLiteral("  ") + reason + kColon + QString::number(quantity);
+            lines << QStringLiteral("  ") + reason + kFullWidthColon + QString::number(quantity);
         }
         PlainTextLabel* text = plainTextLabel(card, 14, QFont::Normal, ThemeColor::secondaryText);
         text->setObjectName(QStringLiteral("stageLines"));
@@ -409,16 +407,16 @@ QWidget* ProductionJobPage::_runCard(const ProductionRunInfo& run, QWidget* pare
         layout->addWidget(chip, 0, Qt::AlignLeft);
     }
     QStringList lines{
-        keyLine("prod_good", QString::number(run.goodQty)), keyLine("prod_ng", QString::number(run.ngQty)),
-        keyLine("prod_processed", QString::number(run.processedQty)),
-        keyLine("prod_completed_by",
-                run.completedAt.value_or(QString()) + QLatin1Char(' ') + recordedPersonName(run.completedByName)),
-        keyLine("prod_elapsed", formatWorkDuration(run.durationSeconds, run.durationMinutes))};
+        labelledText("prod_good", QString::number(run.goodQty)), labelledText("prod_ng", QString::number(run.ngQty)),
+        labelledText("prod_processed", QString::number(run.processedQty)),
+        labelledText("prod_completed_by",
+                     run.completedAt.value_or(QString()) + QLatin1Char(' ') + recordedPersonName(run.completedByName)),
+        labelledText("prod_elapsed", formatWorkDuration(run.durationSeconds, run.durationMinutes))};
     if (run.qtyModified) {
         lines << appText("prod_qty_modified")
-              << keyLine("prod_qty_last_modified",
-                         run.lastModifiedAt.value_or(QString()) + QLatin1Char(' ')
-                             + recordedPersonName(run.lastModifiedByName));
+              << labelledText("prod_qty_last_modified",
+                              run.lastModifiedAt.value_or(QString()) + QLatin1Char(' ')
+                                  + recordedPersonName(run.lastModifiedByName));
     }
     PlainTextLabel* text = plainTextLabel(card, 14);
     text->setObjectName(QStringLiteral("runLines"));
@@ -441,9 +439,10 @@ void ProductionJobPage::_renderOperating(const ProductionStageInfo& stage)
     clearRebuiltLayout(_operatingLines);
     QWidget* box = _operatingLines->parentWidget();
     addLine(box, _operatingLines, QStringLiteral("operatingTitle"), 18, QFont::Bold)
-        ->setText(keyLine("prod_operating_stage",
-                          appText("setup_gate_no").replace(QStringLiteral("{n}"), QString::number(stage.stageNo))));
-    QStringList lines{keyLine("setup_machine_no", machineOf(stage)), pieceLine(stage)};
+        ->setText(
+            labelledText("prod_operating_stage",
+                         appText("setup_gate_no").replace(QStringLiteral("{n}"), QString::number(stage.stageNo))));
+    QStringList lines{labelledText("setup_machine_no", machineOf(stage)), pieceLine(stage)};
     PlainTextLabel* head = addLine(box, _operatingLines, QStringLiteral("operatingHead"), 15);
     head->setText(lines.join(QLatin1Char('\n')));
     if (ProductionReminderChip* chip = productionOverdueBadgeFromRun(stage.activeRun, box)) {
@@ -493,10 +492,10 @@ void ProductionJobPage::_render()
     _bar->titleLabel()->setText(appText("module_production"));
     _banner->setFault(_payload.machineFault);
     const ProductionJobInfo& job = _payload.job;
-    _drawingLine->setText(keyLine("setup_drawing_no", job.drawingNo));
-    _quantityLine->setText(keyLine("setup_erp_qty", QString::number(job.quantity)));
-    _processLine->setText(keyLine("setup_current_process", job.currentProcess));
-    _totalLine->setText(keyLine("setup_total_stages", QString::number(_totalStages())));
+    _drawingLine->setText(labelledText("setup_drawing_no", job.drawingNo));
+    _quantityLine->setText(labelledText("setup_erp_qty", QString::number(job.quantity)));
+    _processLine->setText(labelledText("setup_current_process", job.currentProcess));
+    _totalLine->setText(labelledText("setup_total_stages", QString::number(_totalStages())));
     _stagesNotice->setText(appText("prod_cannot_edit_stages"));
     _renderStages();
     const ProductionStageInfo* selected = _stageByNo(_selectedStageNo);

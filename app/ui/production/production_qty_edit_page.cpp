@@ -5,6 +5,8 @@
 #include "core/base/saturating_math.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
+#include "core/l10n/full_width_punctuation.h"
+#include "core/l10n/labelled_text.h"
 #include "core/production/production_stage_status.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_home_routes.h"
@@ -28,22 +30,15 @@
 
 namespace {
 
-const QString kColon = QStringLiteral(u"：");
-
-QString keyLine(const char* key, const QString& value)
+QString labelledNumber(const char* key, long long value)
 {
-    return appText(key) + kColon + value;
-}
-
-QString keyLine(const char* key, long long value)
-{
-    return keyLine(key, QString::number(value));
+    return labelledText(key, QString::number(value));
 }
 
 // Before → after as the server sent them.
 QString changeLine(const char* key, const Json& audit, const char* before, const char* after)
 {
-    return keyLine(key, jsonText(audit, before) + QStringLiteral(" → ") + jsonText(audit, after));
+    return labelledText(key, jsonText(audit, before) + QStringLiteral(" → ") + jsonText(audit, after));
 }
 
 } // namespace
@@ -109,7 +104,7 @@ ProductionQtyEditPage::ProductionQtyEditPage(const ProductionApi& api, Productio
     layout->addStretch(1);
     outer->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
 
-    drawing->setText(keyLine("setup_drawing_no", _payload.job.drawingNo));
+    drawing->setText(labelledText("setup_drawing_no", _payload.job.drawingNo));
     _bar->titleLabel()->setText(appText("prod_edit_qty"));
     _render();
 
@@ -126,7 +121,7 @@ ProductionQtyEditPage::ProductionQtyEditPage(const ProductionApi& api, Productio
                                        + recordedPersonName(jsonTextOpt(audit, "modified_by_name")),
                                    changeLine("prod_complete_good", audit, "before_good_qty", "after_good_qty"),
                                    changeLine("prod_ng", audit, "before_ng_qty", "after_ng_qty"),
-                                   keyLine("prod_edit_qty_reason", jsonText(audit, "reason"))}
+                                   labelledText("prod_edit_qty_reason", jsonText(audit, "reason"))}
                            .join(QLatin1Char('\n')));
         _audits->addWidget(block);
     }
@@ -173,9 +168,9 @@ QCoro::Task<void> ProductionQtyEditPage::_save()
     }
     QPointer<ProductionQtyEditPage> self(this);
     const QString body =
-        QStringList{appText("prod_edit_qty_confirm"), keyLine("prod_original_processed", _run.processedQty),
-                    keyLine("prod_new_processed", processed), keyLine("prod_ng", ng),
-                    keyLine("prod_complete_good", saturatingSub(processed, ng))}
+        QStringList{appText("prod_edit_qty_confirm"), labelledNumber("prod_original_processed", _run.processedQty),
+                    labelledNumber("prod_new_processed", processed), labelledNumber("prod_ng", ng),
+                    labelledNumber("prod_complete_good", saturatingSub(processed, ng))}
             .join(QLatin1Char('\n'));
     const bool confirmed = co_await showConfirmDialog(this, appText("prod_edit_qty"), body, appText("setup_cancel"),
                                                       appText("setup_confirm"));
@@ -212,12 +207,13 @@ QCoro::Task<void> ProductionQtyEditPage::_save()
 void ProductionQtyEditPage::_render()
 {
     const long long ng = _ngQty();
-    _figures->setText(QStringList{keyLine("prod_original_processed", _run.processedQty), keyLine("prod_ng", ng),
-                                  keyLine("prod_complete_good", _run.goodQty)}
+    _figures->setText(QStringList{labelledNumber("prod_original_processed", _run.processedQty),
+                                  labelledNumber("prod_ng", ng), labelledNumber("prod_complete_good", _run.goodQty)}
                           .join(QLatin1Char('\n')));
     _correction->setVisible(_payload.canEditQuantity);
     _processedField->setLabel(appText("prod_complete_qty"));
-    _computed->setText(keyLine("prod_ng", ng) + QLatin1Char('\n') + keyLine("prod_complete_good", _computedGood()));
+    _computed->setText(labelledNumber("prod_ng", ng) + QLatin1Char('\n')
+                       + labelledNumber("prod_complete_good", _computedGood()));
     _reasonLabel->setText(appText("prod_edit_qty_reason"));
     _saveButton->setEnabled(!_busy);
     _saveButton->setText(shownText(appText("prod_edit_qty")));

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kContentWidth = 420;
+constexpr int kReminderContentWidth = 420;
 constexpr int kContentMaxHeight = 360;
 
 // Only its buttons close it: Escape and the window's close button do nothing.
@@ -133,10 +133,10 @@ QDialog* buildDialog(QWidget* context, const std::vector<ProductionOverdueRun>& 
     }
     body->addStretch(1);
     scroll->setWidget(content);
-    content->setFixedWidth(kContentWidth);
-    scroll->setFixedWidth(kContentWidth + scroll->verticalScrollBar()->sizeHint().width());
+    content->setFixedWidth(kReminderContentWidth);
+    scroll->setFixedWidth(kReminderContentWidth + scroll->verticalScrollBar()->sizeHint().width());
     const int wanted =
-        body->hasHeightForWidth() ? body->totalHeightForWidth(kContentWidth) : content->sizeHint().height();
+        body->hasHeightForWidth() ? body->totalHeightForWidth(kReminderContentWidth) : content->sizeHint().height();
     scroll->setFixedHeight(std::min(wanted, kContentMaxHeight));
     layout->addWidget(scroll);
 

@@ -4,6 +4,8 @@
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
 #include "core/l10n/duration_format.h"
+#include "core/l10n/full_width_punctuation.h"
+#include "core/l10n/labelled_text.h"
 #include "core/machine_fault/machine_fault_rights.h"
 #include "core/machines/machine_catalog.h"
 #include "core/production/production_abnormal_reasons.h"
@@ -30,20 +32,14 @@
 
 namespace {
 
-std::chrono::milliseconds s_refreshPeriod = ProductionRunPage::kRefreshPeriod;
-const QString kColon = QStringLiteral(u"：");
+std::chrono::milliseconds s_productionRunRefreshPeriod = ProductionRunPage::kRefreshPeriod;
 const QColor kOrange(0xEF, 0x6C, 0x00);
-
-QString keyLine(const char* key, const QString& value)
-{
-    return appText(key) + kColon + value;
-}
 
 } // namespace
 
 void ProductionRunPage::setRefreshPeriodForTests(std::chrono::milliseconds period)
 {
-    s_refreshPeriod = period;
+    s_productionRunRefreshPeriod = period;
 }
 
 ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload payload, long long stageNo,
@@ -120,7 +116,7 @@ ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload
     fireAndForget(_loadTexts());
     // Set up once: the refresh goes on whatever becomes of the run, and a screen opened without
     // one has nothing to follow.
-    _timer.setInterval(s_refreshPeriod);
+    _timer.setInterval(s_productionRunRefreshPeriod);
     connect(&_timer, &QTimer::timeout, this, [this] { fireAndForget(_reloadDuration()); });
     if (_run()) {
         _timer.start();
@@ -245,41 +241,42 @@ void ProductionRunPage::_renderFacts(const ProductionRunInfo& run)
     const bool completed = run.status == QLatin1String("completed") && !completedAt.isEmpty();
     QList<std::pair<const char*, QString>> lines{
         {"stageLine", stageLine},
-        {"machineLine", keyLine("setup_machine_no", machineDisplayName(run.machineNo, std::nullopt, run.machineLabel))},
-        {"pieceLine", keyLine("prod_piece_time", QString::number(run.pieceSeconds))},
+        {"machineLine",
+         labelledText("setup_machine_no", machineDisplayName(run.machineNo, std::nullopt, run.machineLabel))},
+        {"pieceLine", labelledText("prod_piece_time", QString::number(run.pieceSeconds))},
         {"plannedLine",
-         keyLine("prod_mold_qty", QString::number(run.moldQty)) + QStringLiteral(u"　")
-             + keyLine("prod_planned_qty", QString::number(run.plannedQty))},
-        {"startedByLine", keyLine("prod_started_by", startAt + QLatin1Char(' ') + recordedPersonName(starter))},
+         labelledText("prod_mold_qty", QString::number(run.moldQty)) + QStringLiteral(u"　")
+             + labelledText("prod_planned_qty", QString::number(run.plannedQty))},
+        {"startedByLine", labelledText("prod_started_by", startAt + QLatin1Char(' ') + recordedPersonName(starter))},
         {"completedByLine",
-         keyLine("prod_completed_by",
-                 completed ? completedAt + QLatin1Char(' ') + recordedPersonName(run.completedByName)
-                           : appText("prod_not_completed"))},
-        {"startAtLine", keyLine("prod_start_at", startAt)},
+         labelledText("prod_completed_by",
+                      completed ? completedAt + QLatin1Char(' ') + recordedPersonName(run.completedByName)
+                                : appText("prod_not_completed"))},
+        {"startAtLine", labelledText("prod_start_at", startAt)},
         {"expectedEndLine",
-         keyLine("prod_expected_end",
-                 paused || run.expectedEndPaused ? appText("prod_expected_end_paused")
-                                                 : run.expectedEndAt.value_or(QString()))},
+         labelledText("prod_expected_end",
+                      paused || run.expectedEndPaused ? appText("prod_expected_end_paused")
+                                                      : run.expectedEndAt.value_or(QString()))},
         {"statusLine",
-         keyLine("prod_status_now",
-                 productionReminderStatusText(run.minutesAfterExpected, run.reminderStage, run.status, paused,
-                                              run.timingState))},
+         labelledText("prod_status_now",
+                      productionReminderStatusText(run.minutesAfterExpected, run.reminderStage, run.status, paused,
+                                                   run.timingState))},
         {"elapsedLine",
-         keyLine(paused ? "prod_actual_elapsed" : "prod_elapsed",
-                 formatWorkDuration(run.durationSeconds, run.durationMinutes))},
+         labelledText(paused ? "prod_actual_elapsed" : "prod_elapsed",
+                      formatWorkDuration(run.durationSeconds, run.durationMinutes))},
     };
     if (paused && !_abnormalPaused()) {
         if (const QString since = run.currentPauseStartedAt.value_or(QString()); !since.isEmpty()) {
-            lines.append({"faultStartedLine", keyLine("prod_fault_started_at", since)});
+            lines.append({"faultStartedLine", labelledText("prod_fault_started_at", since)});
         }
         if (run.totalEffectivePauseSeconds > 0 || run.currentPauseEffectiveSeconds > 0) {
             const long long downtime =
                 run.totalEffectivePauseSeconds >= 1 ? run.totalEffectivePauseSeconds : run.currentPauseEffectiveSeconds;
-            lines.append({"downtimeLine", keyLine("prod_effective_downtime_total", formatWorkDuration(downtime))});
+            lines.append({"downtimeLine", labelledText("prod_effective_downtime_total", formatWorkDuration(downtime))});
         }
         if (run.totalPauseSeconds > 0) {
             lines.append(
-                {"pauseDurationLine", keyLine("prod_pause_duration", formatWorkDuration(run.totalPauseSeconds))});
+                {"pauseDurationLine", labelledText("prod_pause_duration", formatWorkDuration(run.totalPauseSeconds))});
         }
     }
     for (const auto& [name, text] : lines) {
@@ -309,8 +306,8 @@ void ProductionRunPage::_renderSections(const ProductionRunInfo& run)
 void ProductionRunPage::_renderFigures()
 {
     const long long ng = _ngSum();
-    _ngLine->setText(keyLine("prod_ng", QString::number(ng)));
-    _goodLine->setText(keyLine("prod_complete_good", QString::number(productionGoodQty(_completedQty(), ng))));
+    _ngLine->setText(labelledText("prod_ng", QString::number(ng)));
+    _goodLine->setText(labelledText("prod_complete_good", QString::number(productionGoodQty(_completedQty(), ng))));
 }
 
 void ProductionRunPage::_renderButtons()
@@ -347,7 +344,7 @@ void ProductionRunPage::_render()
     }
     _faultBanner->setFault(_shownFault);
     _abnormalBanner->setRun(run);
-    _drawingLine->setText(keyLine("setup_drawing_no", _payload.job.drawingNo));
+    _drawingLine->setText(labelledText("setup_drawing_no", _payload.job.drawingNo));
     _renderFacts(*run);
     _renderSections(*run);
     _qtyField->setLabel(appText("prod_complete_qty"));

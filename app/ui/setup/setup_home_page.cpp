@@ -21,7 +21,7 @@
 namespace {
 
 // One entry of a list: drawing number, mode, and stage, machine and status joined by "｜".
-TappableCard* jobTile(QWidget* parent, const Json& entry)
+TappableCard* setupJobTile(QWidget* parent, const Json& entry)
 {
     auto* card = new TappableCard(ThemeColor::cardFill, ThemeColor::cardOutline, parent);
     card->setObjectName(QStringLiteral("setupJobTile"));
@@ -82,7 +82,7 @@ SetupHomePage::SetupHomePage(const Session& session, QWidget* parent)
                          TextKeys{"module_setup", "setup_enter_control_no", "setup_query", "setup_querying",
                                   "setup_scan_barcode", "setup_control_no_not_found", "setup_active_jobs",
                                   "setup_no_active", "setup_recent_jobs", "setup_no_recent"},
-                         jobTile},
+                         setupJobTile},
                   parent)
     , _api(session.cookie, session.language)
 {

@@ -3,6 +3,7 @@
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "core/setup/setup_stage_of_text.h"
 #include "core/setup/setup_status_text.h"
 #include "core/setup/setup_write_outcome.h"
@@ -23,8 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kColon = QStringLiteral(u"：");
 
 PlainTextLabel* line(QWidget* parent, const QString& text, int size = 16, QFont::Weight weight = QFont::Normal,
                      const QColor& color = {})
@@ -144,11 +143,11 @@ void SetupJobPage::_render()
     clearRebuiltLayout(_after);
     QWidget* box = _stageCountField->parentWidget();
     const SetupJobInfo& job = _payload.job;
-    PlainTextLabel* drawing = line(box, appText("setup_drawing_no") + kColon + job.drawingNo, 22, QFont::Bold);
+    PlainTextLabel* drawing = line(box, appText("setup_drawing_no") + kFullWidthColon + job.drawingNo, 22, QFont::Bold);
     drawing->setObjectName(QStringLiteral("drawingLine"));
     _header->addWidget(drawing);
-    _header->addWidget(line(box, appText("setup_erp_qty") + kColon + QString::number(job.quantity)));
-    _header->addWidget(line(box, appText("setup_current_process") + kColon + job.currentProcess));
+    _header->addWidget(line(box, appText("setup_erp_qty") + kFullWidthColon + QString::number(job.quantity)));
+    _header->addWidget(line(box, appText("setup_current_process") + kFullWidthColon + job.currentProcess));
     if (job.isForceClosed) {
         PlainTextLabel* closed = line(box, appText("setup_job_force_closed"), 16, QFont::Bold, ThemeColor::errorText);
         closed->setObjectName(QStringLiteral("forceClosedNotice"));

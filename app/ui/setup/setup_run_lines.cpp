@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_text.h"
 #include "core/l10n/duration_format.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "ui/machine_fault/fault_pause_section.h"
 #include "ui/toolkit/named_label.h"
 #include "ui/toolkit/page_frame.h"
@@ -9,12 +10,6 @@
 #include "ui/toolkit/theme.h"
 
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kColon = QStringLiteral(u"：");
-
-} // namespace
 
 SetupRunLines::SetupRunLines(QWidget* parent)
     : QWidget(parent)
@@ -34,16 +29,16 @@ SetupRunLines::SetupRunLines(QWidget* parent)
 
 void SetupRunLines::setRun(const SetupRunInfo& run, const QString& machineText, const char* durationKey)
 {
-    _machineLine->setText(appText("setup_machine_no") + kColon + machineText);
-    _startedLine->setText(appText("setup_started_at") + kColon + run.startAt.value_or(QString()));
-    _durationLine->setText(appText(durationKey) + kColon
+    _machineLine->setText(appText("setup_machine_no") + kFullWidthColon + machineText);
+    _startedLine->setText(appText("setup_started_at") + kFullWidthColon + run.startAt.value_or(QString()));
+    _durationLine->setText(appText(durationKey) + kFullWidthColon
                            + formatWorkDuration(run.durationSeconds, run.durationMinutes));
     _pausedLine->setVisible(run.timingPaused);
     _pausedLine->setText(appText(run.timingState == QLatin1String("awaiting_resume") ? "setup_awaiting_resume"
                                                                                      : "setup_paused_by_fault"));
     const QString pauseStart = run.currentPauseStartedAt.value_or(QString());
     _pauseStartedLine->setVisible(run.timingPaused && !pauseStart.isEmpty());
-    _pauseStartedLine->setText(appText("prod_fault_started_at") + kColon + pauseStart);
+    _pauseStartedLine->setText(appText("prod_fault_started_at") + kFullWidthColon + pauseStart);
 
     const bool wasExpanded = _faultPauseSection && _faultPauseSection->isExpanded();
     clearRebuiltLayout(_faultPauses);

@@ -26,14 +26,14 @@
 
 namespace {
 
-std::chrono::milliseconds s_refreshPeriod = SetupRunPage::kRefreshPeriod;
+std::chrono::milliseconds s_setupRunRefreshPeriod = SetupRunPage::kRefreshPeriod;
 const QString kRefreshFailed = QStringLiteral("setup_refresh_failed");
 
 } // namespace
 
 void SetupRunPage::setRefreshPeriodForTests(std::chrono::milliseconds period)
 {
-    s_refreshPeriod = period;
+    s_setupRunRefreshPeriod = period;
 }
 
 SetupRunPage::SetupRunPage(const SetupApi& api, SetupPayload payload, std::optional<QString> fixedMachine,
@@ -48,7 +48,7 @@ SetupRunPage::SetupRunPage(const SetupApi& api, SetupPayload payload, std::optio
     , _faultApi(api.cookie(), api.language())
     , _selectedMachine(_fixedMachine)
 {
-    _timer.setInterval(s_refreshPeriod);
+    _timer.setInterval(s_setupRunRefreshPeriod);
     connect(&_timer, &QTimer::timeout, this, [this] { fireAndForget(_reloadDuration()); });
 }
 

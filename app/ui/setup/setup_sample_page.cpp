@@ -1,6 +1,7 @@
 #include "ui/setup/setup_sample_page.h"
 
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "core/machines/machine_catalog.h"
 #include "core/net/json_read.h"
 #include "core/setup/setup_start_recovery.h"
@@ -20,8 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kColon = QStringLiteral(u"：");
 
 // One NG record of the sample: "reason × quantity" over its time.
 QWidget* ngEntry(QWidget* parent, const Json& record)
@@ -161,9 +160,10 @@ void SetupSamplePage::_render()
 {
     _bar->titleLabel()->setText(appText("setup_mode_sample"));
     const SetupJobInfo& job = _payload.job;
-    _drawingLine->setText(appText("setup_drawing_no") + kColon + job.drawingNo);
-    _quantityLine->setText(appText("setup_erp_qty") + kColon + QString::number(job.quantity) + QStringLiteral(" PCS"));
-    _processLine->setText(appText("setup_current_process") + kColon + job.currentProcess);
+    _drawingLine->setText(appText("setup_drawing_no") + kFullWidthColon + job.drawingNo);
+    _quantityLine->setText(appText("setup_erp_qty") + kFullWidthColon + QString::number(job.quantity)
+                           + QStringLiteral(" PCS"));
+    _processLine->setText(appText("setup_current_process") + kFullWidthColon + job.currentProcess);
 
     const SetupRunInfo* run = _run();
     const QString status = run ? run->status : QString();

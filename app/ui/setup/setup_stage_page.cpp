@@ -3,6 +3,7 @@
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "core/machines/machine_catalog.h"
 #include "core/setup/piece_time.h"
 #include "core/setup/setup_stage_of_text.h"
@@ -32,15 +33,13 @@
 
 namespace {
 
-const QString kColon = QStringLiteral(u"：");
-
 QString pieceLabel(const SetupStageInfo& stage)
 {
     if (stage.pieceSeconds < 1) {
         return appText("production_piece_time_missing");
     }
     const PieceTimeParts parts = pieceSecondsToParts(stage.pieceSeconds);
-    return appText("prod_piece_time_short") + kColon + QString::number(parts.minutes) + QLatin1Char(' ')
+    return appText("prod_piece_time_short") + kFullWidthColon + QString::number(parts.minutes) + QLatin1Char(' ')
         + appText("setup_minutes") + QLatin1Char(' ') + QString::number(parts.seconds) + QLatin1Char(' ')
         + appText("prod_seconds_unit");
 }
@@ -249,9 +248,9 @@ void SetupStagePage::_render()
     const std::optional<long long> stageNo = _stageNo();
     _bar->titleLabel()->setText(setupStageOfText(stageNo.value_or(1), _total()));
     const SetupJobInfo& job = _payload.job;
-    _drawingLine->setText(appText("setup_drawing_no") + kColon + job.drawingNo);
-    _processLine->setText(appText("setup_current_process") + kColon + job.currentProcess);
-    _quantityLine->setText(appText("setup_erp_qty") + kColon + QString::number(job.quantity));
+    _drawingLine->setText(appText("setup_drawing_no") + kFullWidthColon + job.drawingNo);
+    _processLine->setText(appText("setup_current_process") + kFullWidthColon + job.currentProcess);
+    _quantityLine->setText(appText("setup_erp_qty") + kFullWidthColon + QString::number(job.quantity));
 
     const bool running = _runInProgress();
     const bool paused = _timingPaused();

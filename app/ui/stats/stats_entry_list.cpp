@@ -1,5 +1,6 @@
 #include "ui/stats/stats_entry_list.h"
 
+#include "ui/toolkit/font_of.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/theme.h"
 
@@ -38,14 +39,6 @@ RowLook lookOf(StatsRowStyle style)
         return {16, 14, false, ThemeColor::text};
     }
     return {24, 14, false, ThemeColor::text};
-}
-
-QFont fontOf(const QFont& base, int pixelSize, bool bold)
-{
-    QFont font(base);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
 }
 
 // The width the line takes whole.

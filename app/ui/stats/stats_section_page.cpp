@@ -1,6 +1,7 @@
 #include "ui/stats/stats_section_page.h"
 
 #include "core/base/clock.h"
+#include "core/base/clock_today.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/worker.h"
 #include "core/l10n/app_text.h"
@@ -32,12 +33,6 @@
 namespace {
 
 const char* const kPeriodKeys[] = {"stats_today", "stats_week", "stats_month", "stats_custom"};
-
-QDate clockToday()
-{
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::instance().now().time_since_epoch());
-    return QDateTime::fromMSecsSinceEpoch(now.count()).date();
-}
 
 StatsView viewOf(QString kind, StatsReply reply, AppTextSnapshot texts)
 {

@@ -1,5 +1,6 @@
 #include "ui/war_room/war_room_machine_card.h"
 
+#include "ui/toolkit/font_of.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/theme.h"
@@ -12,19 +13,11 @@
 
 namespace {
 
-constexpr int kRadius = 12;
+constexpr int kCardRadius = 12;
 constexpr int kHeaderHeight = 76;
-constexpr int kPadding = 14;
-constexpr int kBadge = 40;
+constexpr int kCardPadding = 14;
+constexpr int kCardBadge = 40;
 constexpr int kChevron = 24;
-
-QFont fontOf(const QFont& base, int pixelSize, bool bold)
-{
-    QFont font(base);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 // One line of text cut with an ellipsis to the width; returns the baseline below it.
 int drawLine(QPainter& painter, const QString& text, int left, int top, int width)
@@ -63,7 +56,7 @@ void WarRoomMachineCard::paintEvent(QPaintEvent*)
     const QColor statusColor = warRoomStatusStyle(_values.status).color;
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath outline;
-    outline.addRoundedRect(frame, kRadius, kRadius);
+    outline.addRoundedRect(frame, kCardRadius, kCardRadius);
     painter.fillPath(outline, ThemeColor::cardFill);
     painter.save();
     painter.setClipPath(outline);
@@ -74,9 +67,10 @@ void WarRoomMachineCard::paintEvent(QPaintEvent*)
     painter.setPen(QPen(hasFocus() ? statusColor : ThemeColor::cardOutline, hasFocus() ? 2 : 1));
     painter.drawPath(outline);
 
-    paintWarRoomStatusBadge(painter, QRectF(kPadding, (kHeaderHeight - kBadge) / 2.0, kBadge, kBadge), _values.status);
-    const int textLeft = kPadding + kBadge + 12;
-    const int textWidth = width() - textLeft - kChevron - kPadding;
+    paintWarRoomStatusBadge(painter, QRectF(kCardPadding, (kHeaderHeight - kCardBadge) / 2.0, kCardBadge, kCardBadge),
+                            _values.status);
+    const int textLeft = kCardPadding + kCardBadge + 12;
+    const int textWidth = width() - textLeft - kChevron - kCardPadding;
     painter.setPen(ThemeColor::text);
     painter.setFont(fontOf(font(), 18, true));
     int top = drawLine(painter, _values.title, textLeft, 12, textWidth);
@@ -84,13 +78,13 @@ void WarRoomMachineCard::paintEvent(QPaintEvent*)
     painter.setFont(fontOf(font(), 14, true));
     drawLine(painter, _values.statusLabel, textLeft, top + 2, textWidth);
     toolkitIcon(ToolkitIcon::ChevronRight, ThemeColor::chevron)
-        .paint(&painter, QRect(width() - kPadding - kChevron, (kHeaderHeight - kChevron) / 2, kChevron, kChevron));
+        .paint(&painter, QRect(width() - kCardPadding - kChevron, (kHeaderHeight - kChevron) / 2, kChevron, kChevron));
 
     // The body stops above the elapsed line; what does not fit is left out.
-    const int bodyWidth = width() - 2 * kPadding;
+    const int bodyWidth = width() - 2 * kCardPadding;
     const QFont bodyFont = fontOf(font(), 14, false);
     const int lineHeight = QFontMetrics(bodyFont).height() + 4;
-    const int bottom = height() - kPadding - lineHeight;
+    const int bottom = height() - kCardPadding - lineHeight;
     top = kHeaderHeight + 10;
     const auto bodyLine = [&](const QString& text, const QColor& color, bool bold) {
         if (text.isEmpty() || top + lineHeight > bottom) {
@@ -98,7 +92,7 @@ void WarRoomMachineCard::paintEvent(QPaintEvent*)
         }
         painter.setPen(color);
         painter.setFont(fontOf(font(), 14, bold));
-        top = drawLine(painter, text, kPadding, top, bodyWidth) + 4;
+        top = drawLine(painter, text, kCardPadding, top, bodyWidth) + 4;
     };
     for (const QString& line : _values.bodyLines) {
         bodyLine(line, ThemeColor::text, false);
@@ -108,7 +102,7 @@ void WarRoomMachineCard::paintEvent(QPaintEvent*)
     if (!_values.elapsedLine.isEmpty()) {
         painter.setPen(ThemeColor::mutedText);
         painter.setFont(bodyFont);
-        drawLine(painter, _values.elapsedLine, kPadding, bottom + 4, bodyWidth);
+        drawLine(painter, _values.elapsedLine, kCardPadding, bottom + 4, bodyWidth);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
+#include "core/l10n/full_width_punctuation.h"
 #include "core/war_room/war_room_text_keys.h"
 #include "core/war_room/war_room_view_values.h"
 #include "ui/module_home/back_to_system_home_button.h"
@@ -29,9 +30,7 @@
 
 namespace {
 
-std::chrono::milliseconds s_refreshPeriod = WarRoomPage::kRefreshPeriod;
-
-const QString kColon = QStringLiteral("：");
+std::chrono::milliseconds s_warRoomRefreshPeriod = WarRoomPage::kRefreshPeriod;
 
 } // namespace
 
@@ -42,7 +41,7 @@ const QStringList& WarRoomPage::textKeys()
 
 void WarRoomPage::setRefreshPeriodForTests(std::chrono::milliseconds period)
 {
-    s_refreshPeriod = period;
+    s_warRoomRefreshPeriod = period;
 }
 
 WarRoomPage::WarRoomPage(const Session& session, QWidget* parent)
@@ -117,7 +116,7 @@ WarRoomPage::WarRoomPage(const Session& session, QWidget* parent)
     layout->addStretch(1);
 
     _timer = new QTimer(this);
-    _timer->setInterval(s_refreshPeriod);
+    _timer->setInterval(s_warRoomRefreshPeriod);
     connect(_timer, &QTimer::timeout, this, [this] { fireAndForget(_load()); });
 
     _render();
@@ -178,14 +177,16 @@ void WarRoomPage::_render()
     _autoRefresh->setText(appText("war_room_auto_refresh") + QStringLiteral("：30秒"));
     _lastUpdated->setText(_dashboard.serverTime.isEmpty()
                               ? QString()
-                              : appText("war_room_last_updated") + kColon + _dashboard.serverTime);
+                              : appText("war_room_last_updated") + kFullWidthColon + _dashboard.serverTime);
     for (WarRoomSummaryTile* tile : _tiles) {
         tile->setValues(appText(warRoomStatusStyle(tile->status()).labelKey),
                         warRoomSummaryCount(_dashboard.summary, tile->status()));
     }
-    _totals[0]->setText(appText("war_room_total_machines") + kColon + QString::number(_dashboard.machines.size()));
-    _totals[1]->setText(appText("war_room_today_abnormal") + kColon + QString::number(_dashboard.todayAbnormalCount));
-    _totals[2]->setText(appText("war_room_today_abnormal_time") + kColon
+    _totals[0]->setText(appText("war_room_total_machines") + kFullWidthColon
+                        + QString::number(_dashboard.machines.size()));
+    _totals[1]->setText(appText("war_room_today_abnormal") + kFullWidthColon
+                        + QString::number(_dashboard.todayAbnormalCount));
+    _totals[2]->setText(appText("war_room_today_abnormal_time") + kFullWidthColon
                         + warRoomDuration(_dashboard.todayAbnormalSeconds));
     _totals[3]->setText(appText("war_room_read_only_hint"));
     _errorLine->setText(_error);

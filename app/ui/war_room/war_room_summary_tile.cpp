@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kPadding = 12;
-constexpr int kBadge = 40;
+constexpr int kTilePadding = 12;
+constexpr int kTileBadge = 40;
 
 QColor withAlpha(QColor color, float alpha)
 {
@@ -43,17 +43,18 @@ void WarRoomSummaryTile::paintEvent(QPaintEvent*)
     painter.setPen(QPen(withAlpha(color, 0.22f), 1));
     painter.setBrush(withAlpha(color, 0.09f));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    paintWarRoomStatusBadge(painter, QRectF(kPadding, (kHeight - kBadge) / 2.0, kBadge, kBadge), _status);
+    paintWarRoomStatusBadge(painter, QRectF(kTilePadding, (kHeight - kTileBadge) / 2.0, kTileBadge, kTileBadge),
+                            _status);
 
-    const int left = kPadding + kBadge + 10;
-    const int width = kWidth - left - kPadding;
+    const int left = kTilePadding + kTileBadge + 10;
+    const int width = kWidth - left - kTilePadding;
     painter.setPen(color);
     QFont labelFont = font();
     labelFont.setPixelSize(14);
     labelFont.setBold(true);
     painter.setFont(labelFont);
     const QFontMetrics labelMetrics = painter.fontMetrics();
-    const int top = kPadding + 2;
+    const int top = kTilePadding + 2;
     painter.drawText(left, top + labelMetrics.ascent(),
                      labelMetrics.elidedText(shownText(_label), Qt::ElideRight, width));
     QFont countFont = labelFont;
