@@ -4,6 +4,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_server.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -14,10 +15,7 @@
 namespace {
 
 // The stand-in with a signed-in session of one employee and a client that carries it.
-struct StandIn {
-    devserver::DevServer server;
-    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
-
+struct ExceptionStandIn : StandIn {
     ExceptionApi signedIn(const char* employeeCode)
     {
         std::lock_guard lock(server.state().mutex);
@@ -26,7 +24,7 @@ struct StandIn {
     }
 };
 
-QString refusalOf(const std::function<void()>& run)
+QString exceptionRefusalOf(const std::function<void()>& run)
 {
     try {
         run();
@@ -44,7 +42,7 @@ class ExceptionRoutesTest : public QObject {
 private slots:
     void seededRecordsCoverEveryState()
     {
-        StandIn standIn;
+        ExceptionStandIn standIn;
         const ExceptionApi api = standIn.signedIn("O001");
         const std::vector<Json> all = jsonObjectList(awaitTask(api.list(Json::object())), "items");
         QVERIFY(all.size() >= 8);
@@ -71,7 +69,7 @@ private slots:
 
     void rightsFollowTheRole()
     {
-        StandIn standIn;
+        ExceptionStandIn standIn;
         const Json office = awaitTask(standIn.signedIn("O001").detail(QStringLiteral("setup"), 101));
         QVERIFY(jsonFlag(office, "can_edit_qty", FlagRule::TrueOnly));
         QVERIFY(jsonFlag(jsonMember(office, "item"), "can_void", FlagRule::TrueOnly));
@@ -79,15 +77,15 @@ private slots:
         const Json floor = awaitTask(technician.detail(QStringLiteral("setup"), 101));
         QVERIFY(!jsonFlag(floor, "can_edit_qty", FlagRule::TrueOnly));
         QVERIFY(!jsonFlag(jsonMember(floor, "item"), "can_void", FlagRule::TrueOnly));
-        QCOMPARE(refusalOf([&] { awaitTask(technician.voidNg(QStringLiteral("setup"), 101)); }),
+        QCOMPARE(exceptionRefusalOf([&] { awaitTask(technician.voidNg(QStringLiteral("setup"), 101)); }),
                  QStringLiteral("ng_void_no_permission"));
         const ExceptionApi nobody(QString(), QStringLiteral("zh-TW"));
-        QCOMPARE(refusalOf([&] { awaitTask(nobody.summary()); }), QStringLiteral("login_required"));
+        QCOMPARE(exceptionRefusalOf([&] { awaitTask(nobody.summary()); }), QStringLiteral("login_required"));
     }
 
     void voidAndCorrectionChangeTheRecord()
     {
-        StandIn standIn;
+        ExceptionStandIn standIn;
         const ExceptionApi api = standIn.signedIn("A001");
         awaitTask(api.updateQuantity(QStringLiteral("production"), 201, 4, QStringLiteral("fix")));
         Json item = jsonMember(awaitTask(api.detail(QStringLiteral("production"), 201)), "item");
@@ -101,22 +99,23 @@ private slots:
         item = jsonMember(awaitTask(api.detail(QStringLiteral("production"), 201)), "item");
         QVERIFY(ngIsVoided(item));
         QCOMPARE(jsonText(ngShownQuantity(item)), QStringLiteral("4"));
-        QCOMPARE(refusalOf([&] { awaitTask(api.voidNg(QStringLiteral("production"), 201)); }),
+        QCOMPARE(exceptionRefusalOf([&] { awaitTask(api.voidNg(QStringLiteral("production"), 201)); }),
                  QStringLiteral("ng_already_voided"));
-        QCOMPARE(refusalOf([&] { awaitTask(api.detail(QStringLiteral("setup"), 999)); }),
+        QCOMPARE(exceptionRefusalOf([&] { awaitTask(api.detail(QStringLiteral("setup"), 999)); }),
                  QStringLiteral("exc_not_found"));
     }
 
     void optionsAddAndToggle()
     {
-        StandIn standIn;
+        ExceptionStandIn standIn;
         const ExceptionApi api = standIn.signedIn("A001");
         const std::vector<Json> setup = jsonObjectList(awaitTask(api.options(QStringLiteral("setup"))), "items");
         QVERIFY(std::any_of(setup.begin(), setup.end(),
                             [](const Json& o) { return !jsonFlag(o, "is_active", FlagRule::TrueOnly); }));
-        QCOMPARE(refusalOf([&] { awaitTask(api.addOption(QStringLiteral("setup"), QStringLiteral("刮傷"), {}, {})); }),
+        QCOMPARE(exceptionRefusalOf(
+                     [&] { awaitTask(api.addOption(QStringLiteral("setup"), QStringLiteral("刮傷"), {}, {})); }),
                  QStringLiteral("exc_option_exists"));
-        QCOMPARE(refusalOf([&] { awaitTask(api.addOption(QStringLiteral("setup"), {}, {}, {})); }),
+        QCOMPARE(exceptionRefusalOf([&] { awaitTask(api.addOption(QStringLiteral("setup"), {}, {}, {})); }),
                  QStringLiteral("exc_option_name_required"));
         awaitTask(api.addOption(QStringLiteral("production"), QStringLiteral("變形"), {}, {}));
         std::vector<Json> production = jsonObjectList(awaitTask(api.options(QStringLiteral("production"))), "items");

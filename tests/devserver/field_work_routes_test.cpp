@@ -4,6 +4,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
@@ -11,15 +12,13 @@
 
 namespace {
 
-struct StandIn {
-    devserver::DevServer server;
-    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
+struct FieldWorkStandIn : StandIn {
     QString cookie = standInCookie("T001", "tech123");
     FieldWorkApi fieldWork{cookie, QStringLiteral("zh-TW")};
 };
 
 template <typename Exception, typename T>
-QString refusalOf(QCoro::Task<T>&& task)
+QString fieldWorkRefusalOf(QCoro::Task<T>&& task)
 {
     try {
         awaitTask(std::move(task));
@@ -66,7 +65,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(bool, canResume);
         QFETCH(QString, controlNo);
-        StandIn standIn;
+        FieldWorkStandIn standIn;
         const FieldWorkMachineStatus answer = awaitTask(standIn.fieldWork.machineStatus(machine));
         const MachineOccupancy& occupancy = answer.occupancy;
         QCOMPARE(occupancy.status, status);
@@ -86,15 +85,15 @@ private slots:
 
     void aStaleRunIsFlaggedAndUsersWithoutTheRightAreRefused()
     {
-        StandIn standIn;
+        FieldWorkStandIn standIn;
         const MachineOccupancy stale = awaitTask(standIn.fieldWork.machineStatus(QStringLiteral("MILL_12"))).occupancy;
         QVERIFY(stale.dataAnomaly);
         QVERIFY(!stale.blocksNewJob());
         QVERIFY(!stale.anomalyKey.isEmpty());
         const FieldWorkApi office(standInCookie("O001", "office123"), QStringLiteral("zh-TW"));
-        QCOMPARE(refusalOf<FieldWorkApiException>(office.machineStatus(QStringLiteral("LATHE_01"))),
+        QCOMPARE(fieldWorkRefusalOf<FieldWorkApiException>(office.machineStatus(QStringLiteral("LATHE_01"))),
                  QStringLiteral("field_work_no_permission"));
-        QCOMPARE(refusalOf<FieldWorkApiException>(standIn.fieldWork.machineStatus(QStringLiteral("PRESS_9"))),
+        QCOMPARE(fieldWorkRefusalOf<FieldWorkApiException>(standIn.fieldWork.machineStatus(QStringLiteral("PRESS_9"))),
                  QStringLiteral("invalid_machine_qr"));
     }
 
@@ -148,7 +147,7 @@ private slots:
         QFETCH(QString, allowed);
         QFETCH(QString, setupReason);
         QFETCH(QString, productionReason);
-        StandIn standIn;
+        FieldWorkStandIn standIn;
         const FieldWorkResolve resolve = awaitTask(standIn.fieldWork.resolve(controlNo, machine));
         QCOMPARE(resolve.controlNo, controlNo);
         QVERIFY(!resolve.machineName.isEmpty());
@@ -165,7 +164,7 @@ private slots:
 
     void resolveShowsTheFaultAndLeavesSamplesWithoutProduction()
     {
-        StandIn standIn;
+        FieldWorkStandIn standIn;
         const FieldWorkResolve faulty =
             awaitTask(standIn.fieldWork.resolve(QStringLiteral("JC20261105-034"), QStringLiteral("MILL_03")));
         QVERIFY(faulty.machineFault.active);
@@ -174,18 +173,18 @@ private slots:
             awaitTask(standIn.fieldWork.resolve(QStringLiteral("JC20261106-018"), QStringLiteral("MILL_05")));
         QVERIFY(!sample.showProduction);
         QVERIFY(sample.canSetup);
-        QCOMPARE(refusalOf<FieldWorkApiException>(
+        QCOMPARE(fieldWorkRefusalOf<FieldWorkApiException>(
                      standIn.fieldWork.resolve(QStringLiteral("JC-NONE"), QStringLiteral("MILL_05"))),
                  QStringLiteral("job_not_found"));
     }
 
     void aResumeIsAppliedOnceAndOnlyAfterTheRepair()
     {
-        StandIn standIn;
+        FieldWorkStandIn standIn;
         const SetupApi setup(standIn.cookie, QStringLiteral("zh-TW"));
         const QString order = QStringLiteral("JC20261102-021");
         const QString lathe = QStringLiteral("LATHE_02");
-        QCOMPARE(refusalOf<SetupApiException>(setup.resumeFromFault(
+        QCOMPARE(fieldWorkRefusalOf<SetupApiException>(setup.resumeFromFault(
                      order, QStringLiteral("LATHE_03"), QStringLiteral("r-0"), 302, QStringLiteral("setup"))),
                  QStringLiteral("setup_resume_machine_mismatch"));
         awaitTask(setup.resumeFromFault(order, lathe, QStringLiteral("r-1"), 302, QStringLiteral("setup")));
@@ -193,12 +192,12 @@ private slots:
                  QStringLiteral("setup_in_progress"));
         // The same request again is no second resume; a new one finds nothing to resume.
         awaitTask(setup.resumeFromFault(order, lathe, QStringLiteral("r-1"), 302, QStringLiteral("setup")));
-        QCOMPARE(refusalOf<SetupApiException>(
+        QCOMPARE(fieldWorkRefusalOf<SetupApiException>(
                      setup.resumeFromFault(order, lathe, QStringLiteral("r-2"), 302, QStringLiteral("setup"))),
                  QStringLiteral("setup_already_resumed"));
 
         const ProductionApi production(standIn.cookie, QStringLiteral("zh-TW"));
-        QCOMPARE(refusalOf<ProductionApiException>(production.resumeFromFault(
+        QCOMPARE(fieldWorkRefusalOf<ProductionApiException>(production.resumeFromFault(
                      QStringLiteral("JC20261105-034"), 604, QStringLiteral("MILL_03"), QStringLiteral("p-0"))),
                  QStringLiteral("prod_resume_need_maintenance"));
         awaitTask(production.resumeFromFault(QStringLiteral("JC20261107-042"), 642, QStringLiteral("LATHE_5_2_1"),

@@ -5,6 +5,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
@@ -13,10 +14,7 @@
 namespace {
 
 // The stand-in with the client pointed at it.
-struct StandIn {
-    devserver::DevServer server;
-    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
-
+struct JobActionStandIn : StandIn {
     Json order(const char* controlNo)
     {
         const HttpReply reply = awaitTask(fetchJobDetail(QLatin1String(controlNo), QStringLiteral("zh-TW")));
@@ -42,7 +40,7 @@ class JobActionRoutesTest : public QObject {
 private slots:
     void forceCloseAndItsUndo()
     {
-        StandIn standIn;
+        JobActionStandIn standIn;
         const QString admin = standInCookie("A001", "admin123");
         // The number as the screen was given it, blanks included.
         const BatchReply closed =
@@ -66,7 +64,7 @@ private slots:
     // Rights come from the session's keys; the scope word a body names grants nothing.
     void rightsAreTheSessionsKeys()
     {
-        StandIn standIn;
+        JobActionStandIn standIn;
         const QString office = standInCookie("O001", "office123");
         for (const QString& cookie : {QString(), office}) {
             Json body = tempCloseProcessBody(1023);
@@ -86,7 +84,7 @@ private slots:
 
     void materialCompletesTheStepOnce()
     {
-        StandIn standIn;
+        JobActionStandIn standIn;
         const QString admin = standInCookie("A001", "admin123");
         const Json body = completeMaterialQtyBody(1011, 200, QStringLiteral("1011_200_1"), OperationScope::ErpMaterial);
         for (int twice = 0; twice < 2; ++twice) {
@@ -103,7 +101,7 @@ private slots:
 
     void batchCorrectionRecountsTheProcess()
     {
-        StandIn standIn;
+        JobActionStandIn standIn;
         const QString admin = standInCookie("A001", "admin123");
         QCOMPARE(standIn.post(BatchEndpoint::ProcessBatch, editBatchBody(5004, 40, 41), admin).outcome,
                  BatchReply::Outcome::Refused);
@@ -118,7 +116,7 @@ private slots:
 
     void contentChangeKeepsAddsAndGuardsProcesses()
     {
-        StandIn standIn;
+        JobActionStandIn standIn;
         const QString admin = standInCookie("A001", "admin123");
         const std::vector<JobStructureRow> rows{{1011, QStringLiteral("材料"), QString()},
                                                 {0, QStringLiteral("研磨"), QStringLiteral("宏達")}};

@@ -4,22 +4,15 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
 namespace {
 
-MachineFaultApi signedIn(const char* account, const char* password)
-{
-    const PasswordLoginReply reply =
-        awaitTask(postPasswordLogin(QString::fromLatin1(account), QString::fromLatin1(password), false));
-    return MachineFaultApi(reply.setCookie.value_or(QString()).section(QLatin1Char(';'), 0, 0),
-                           QStringLiteral("zh-TW"));
-}
-
 template <typename T>
-QString failureKey(QCoro::Task<T>&& task)
+QString faultFailureKey(QCoro::Task<T>&& task)
 {
     try {
         awaitTask(std::move(task));
@@ -39,7 +32,7 @@ private slots:
     {
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
-        const MachineFaultApi api = signedIn("W001", "worker123");
+        const MachineFaultApi api = signedInApi<MachineFaultApi>("W001", "worker123");
         QCOMPARE(awaitTask(api.list(QString(), QStringLiteral("active"))).size(), std::size_t(2));
         const std::vector<MachineFaultRecord> all = awaitTask(api.list());
         QCOMPARE(all.size(), std::size_t(5));
@@ -59,7 +52,7 @@ private slots:
             }
         }
         QCOMPARE(decoded, 7);
-        QCOMPARE(failureKey(api.photoBytes(999)), QStringLiteral("machine_fault_not_found"));
+        QCOMPARE(faultFailureKey(api.photoBytes(999)), QStringLiteral("machine_fault_not_found"));
 
         const MachineFaultTimeSummary summary = awaitTask(
             api.timeSummary(QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"), {}, QStringLiteral("custom")));
@@ -72,11 +65,13 @@ private slots:
     {
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
-        const MachineFaultApi worker = signedIn("W001", "worker123");
-        QCOMPARE(failureKey(worker.updateMaintenance(1, "r", "m", "p")), QStringLiteral("machine_fault_no_permission"));
-        QCOMPARE(failureKey(worker.clear(QStringLiteral("LATHE_01"))), QStringLiteral("machine_fault_no_permission"));
+        const MachineFaultApi worker = signedInApi<MachineFaultApi>("W001", "worker123");
+        QCOMPARE(faultFailureKey(worker.updateMaintenance(1, "r", "m", "p")),
+                 QStringLiteral("machine_fault_no_permission"));
+        QCOMPARE(faultFailureKey(worker.clear(QStringLiteral("LATHE_01"))),
+                 QStringLiteral("machine_fault_no_permission"));
 
-        const MachineFaultApi technician = signedIn("T001", "tech123");
+        const MachineFaultApi technician = signedInApi<MachineFaultApi>("T001", "tech123");
         const MachineFaultRecord saved = awaitTask(technician.updateMaintenance(1, " r ", "m", "p"));
         QCOMPARE(saved.faultReason, QStringLiteral(" r "));
         QCOMPARE(awaitTask(technician.completeMaintenance(1)).maintenanceStatus, QStringLiteral("completed"));
@@ -84,16 +79,16 @@ private slots:
         QCOMPARE(awaitTask(technician.detail(1)).status, QStringLiteral("cleared"));
 
         const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
-        QCOMPARE(failureKey(technician.uploadPhoto(png, QStringLiteral("image/png"), 1, QStringLiteral("a.png"),
-                                                   QStringLiteral("a.png"), QStringLiteral("error"))),
+        QCOMPARE(faultFailureKey(technician.uploadPhoto(png, QStringLiteral("image/png"), 1, QStringLiteral("a.png"),
+                                                        QStringLiteral("a.png"), QStringLiteral("error"))),
                  QString());
-        QCOMPARE(failureKey(technician.uploadPhoto(png, QStringLiteral("image/png"), 1, QStringLiteral("b.png"), {},
-                                                   QStringLiteral("error"))),
+        QCOMPARE(faultFailureKey(technician.uploadPhoto(png, QStringLiteral("image/png"), 1, QStringLiteral("b.png"),
+                                                        {}, QStringLiteral("error"))),
                  QStringLiteral("machine_fault_photo_limit"));
         const MachineFaultRecord afterDelete = awaitTask(technician.deletePhoto(101));
         QCOMPARE(afterDelete.photos.size(), std::size_t(2));
         awaitTask(technician.deleteRecord(1));
-        QCOMPARE(failureKey(technician.detail(1)), QStringLiteral("machine_fault_not_found"));
+        QCOMPARE(faultFailureKey(technician.detail(1)), QStringLiteral("machine_fault_not_found"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct StandIn {
-    devserver::DevServer server;
-    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
-};
 
 std::optional<OccupancyActiveItem> faultOn(const std::vector<OccupancyActiveItem>& items, const QString& machine)
 {

@@ -3,6 +3,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
@@ -11,10 +12,7 @@
 namespace {
 
 // The stand-in with the client pointed at it, answering as the off-line screen asks.
-struct StandIn {
-    devserver::DevServer server;
-    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
-
+struct OfflineWorkStandIn : StandIn {
     OfflineWorkOrder order(const char* controlNo, const QString& cookie)
     {
         return OfflineWorkOrder::fromReply(
@@ -40,7 +38,7 @@ class OfflineWorkRoutesTest : public QObject {
 private slots:
     void batchesMoveTheAvailableQuantityAlong()
     {
-        StandIn standIn;
+        OfflineWorkStandIn standIn;
         const QString technician = standInCookie("T001", "tech123");
         QCOMPARE(availableOf(standIn.order("JC20261110-031", technician), 3013), 48LL);
 
@@ -72,7 +70,7 @@ private slots:
 
     void materialWithTheSameRequestIdIsAppliedOnce()
     {
-        StandIn standIn;
+        OfflineWorkStandIn standIn;
         const QString office = standInCookie("O001", "office123");
         const Json body = completeMaterialQtyBody(Json(3031), 120, QStringLiteral("area1-material-3031-1"));
         for (int twice = 0; twice < 2; ++twice) {
@@ -86,7 +84,7 @@ private slots:
     // The scope a body names grants nothing: closing needs the session's right.
     void closesNeedTheRightWhateverTheScope()
     {
-        StandIn standIn;
+        OfflineWorkStandIn standIn;
         const QString technician = standInCookie("T001", "tech123");
         for (const char* scope : {"area1_other", "area2_offline", "admin_recovery"}) {
             Json close{{"action", "temp_close_process"}, {"process_id", 3032}, {"operation_scope", scope}};

@@ -4,6 +4,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_server.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -13,7 +14,7 @@
 
 namespace {
 
-OutsourceOrderApi signedIn(const char* account, const char* password)
+OutsourceOrderApi signedInOutsource(const char* account, const char* password)
 {
     const PasswordLoginReply reply =
         awaitTask(postPasswordLogin(QString::fromLatin1(account), QString::fromLatin1(password), false));
@@ -31,11 +32,6 @@ QString refusal(QCoro::Task<T>&& task)
     return {};
 }
 
-struct StandIn {
-    devserver::DevServer server;
-    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
-};
-
 } // namespace
 
 // The outsourcing client against the stand-in's seeded items and orders.
@@ -45,7 +41,7 @@ private slots:
     void seedShowsEveryStateTheScreenShows()
     {
         StandIn standIn;
-        const OutsourceOrderApi office = signedIn("O001", "office123");
+        const OutsourceOrderApi office = signedInOutsource("O001", "office123");
         const OutsourceOrderListResult list = awaitTask(office.load());
         QVERIFY(!list.canDeleteOrder);
         QCOMPARE(list.currentUserName, QStringLiteral(u"林美玲"));
@@ -79,8 +75,8 @@ private slots:
     void writesChangeTheLists()
     {
         StandIn standIn;
-        const OutsourceOrderApi office = signedIn("O001", "office123");
-        const OutsourceOrderApi admin = signedIn("A001", "admin123");
+        const OutsourceOrderApi office = signedInOutsource("O001", "office123");
+        const OutsourceOrderApi admin = signedInOutsource("A001", "admin123");
         QVERIFY(awaitTask(admin.load()).canDeleteOrder);
         const std::vector<OutsourceOrderItem> items = awaitTask(admin.load()).items;
         const QList<long long> chosen{items[1].id, items[0].id};
@@ -106,7 +102,7 @@ private slots:
     void aPrintedGroupBecomesAnOrder()
     {
         StandIn standIn;
-        const OutsourceOrderApi office = signedIn("O001", "office123");
+        const OutsourceOrderApi office = signedInOutsource("O001", "office123");
         const OutsourceOrderListResult list = awaitTask(office.load());
         const std::vector<OutsourceOrderGroup> groups = outsourceOrderGroups(list.items);
         const auto sized = [&groups](std::size_t size) {
@@ -169,7 +165,7 @@ private slots:
         QFETCH(QString, unit);
         QFETCH(QString, refusal);
         StandIn standIn;
-        const OutsourceOrderApi office = signedIn("O001", "office123");
+        const OutsourceOrderApi office = signedInOutsource("O001", "office123");
         const OutsourceOrderItem item = awaitTask(office.load()).items.front();
         QString refused = ::refusal(
             office.updateItem(item.id, QStringLiteral("W"), QStringLiteral("S"), quantity, unit, QStringLiteral("N")));
@@ -190,7 +186,8 @@ private slots:
     {
         StandIn standIn;
         QCOMPARE(refusal(OutsourceOrderApi(QString()).load()), QStringLiteral("login_required"));
-        QCOMPARE(refusal(signedIn("W001", "worker123").loadHistory()), QStringLiteral("outsource_order_no_permission"));
+        QCOMPARE(refusal(signedInOutsource("W001", "worker123").loadHistory()),
+                 QStringLiteral("outsource_order_no_permission"));
     }
 };
 

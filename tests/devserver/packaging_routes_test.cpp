@@ -4,6 +4,8 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_server.h"
+#include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
 #include <QBuffer>
@@ -12,15 +14,8 @@
 
 namespace {
 
-PackagingApi signedIn(const char* account, const char* password)
-{
-    const PasswordLoginReply reply =
-        awaitTask(postPasswordLogin(QString::fromLatin1(account), QString::fromLatin1(password), false));
-    return PackagingApi(reply.setCookie.value_or(QString()).section(QLatin1Char(';'), 0, 0), QStringLiteral("zh-TW"));
-}
-
 template <typename T>
-QString failureKey(QCoro::Task<T>&& task)
+QString packagingFailureKey(QCoro::Task<T>&& task)
 {
     try {
         awaitTask(std::move(task));
@@ -41,11 +36,6 @@ QByteArray pngOf(QSize size)
     return bytes;
 }
 
-struct StandIn {
-    devserver::DevServer server;
-    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
-};
-
 } // namespace
 
 // The packaging client against the stand-in's seeded guides.
@@ -55,7 +45,7 @@ private slots:
     void seededOrdersLeadToAStoredAndANewGuide()
     {
         StandIn standIn;
-        const PackagingApi office = signedIn("O001", "office123");
+        const PackagingApi office = signedInApi<PackagingApi>("O001", "office123");
         const PackagingGuide stored = awaitTask(office.lookup(QStringLiteral(" JC20261020-001 ")));
         QVERIFY(stored.exists);
         QCOMPARE(stored.drawingNo, QStringLiteral("DWG-7731-A"));
@@ -74,17 +64,18 @@ private slots:
         QCOMPARE(fresh.drawingNo, QStringLiteral("DWG-9050-C"));
         QVERIFY(fresh.slotList.empty());
 
-        QCOMPARE(failureKey(office.lookup(QStringLiteral("JC-NONE"))), QStringLiteral("job_not_found"));
-        QCOMPARE(failureKey(office.photoBytes(999)), QStringLiteral("packaging_photo_not_found"));
-        QCOMPARE(failureKey(signedIn("W001", "worker123").lookup(QStringLiteral("JC20261020-001"))),
+        QCOMPARE(packagingFailureKey(office.lookup(QStringLiteral("JC-NONE"))), QStringLiteral("job_not_found"));
+        QCOMPARE(packagingFailureKey(office.photoBytes(999)), QStringLiteral("packaging_photo_not_found"));
+        QCOMPARE(packagingFailureKey(
+                     signedInApi<PackagingApi>("W001", "worker123").lookup(QStringLiteral("JC20261020-001"))),
                  QStringLiteral("packaging_no_permission"));
     }
 
     void saveAndUploadKeepWhatWasSent()
     {
         StandIn standIn;
-        const PackagingApi office = signedIn("O001", "office123");
-        QCOMPARE(failureKey(office.save({}, {}, {})), QStringLiteral("packaging_drawing_required"));
+        const PackagingApi office = signedInApi<PackagingApi>("O001", "office123");
+        QCOMPARE(packagingFailureKey(office.save({}, {}, {})), QStringLiteral("packaging_drawing_required"));
 
         const PackagingGuide saved = awaitTask(office.save(
             QStringLiteral("DWG-9050-C"), {{1, QStringLiteral("a ")}, {2, {}}, {3, {}}, {4, {}}}, QStringLiteral("V")));
@@ -127,10 +118,11 @@ private slots:
         QFETCH(qlonglong, slotNo);
         QFETCH(QString, key);
         StandIn standIn;
-        const PackagingApi office = signedIn("O001", "office123");
-        QCOMPARE(failureKey(office.uploadPhoto(bytes, mime, QStringLiteral("DWG-9050-C"), QStringLiteral("a.png"), {},
-                                               QStringLiteral("a.png"), slotNo, {})),
-                 key);
+        const PackagingApi office = signedInApi<PackagingApi>("O001", "office123");
+        QCOMPARE(
+            packagingFailureKey(office.uploadPhoto(bytes, mime, QStringLiteral("DWG-9050-C"), QStringLiteral("a.png"),
+                                                   {}, QStringLiteral("a.png"), slotNo, {})),
+            key);
     }
 };
 

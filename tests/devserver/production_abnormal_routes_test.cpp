@@ -3,6 +3,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
@@ -14,16 +15,6 @@
 namespace {
 
 using Filters = QList<QPair<QString, QString>>;
-
-struct StandIn {
-    devserver::DevServer server;
-    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
-};
-
-ProductionApi signedIn(const char* account, const char* password)
-{
-    return ProductionApi(standInCookie(account, password), QStringLiteral("zh-TW"));
-}
 
 std::vector<Json> items(const ProductionApi& api, const Filters& filters)
 {
@@ -39,7 +30,7 @@ Json withReason(const std::vector<Json>& records, const char* code)
 }
 
 template <typename Call>
-QString refusalOf(Call call)
+QString abnormalRefusalOf(Call call)
 {
     try {
         call();
@@ -58,7 +49,7 @@ private slots:
     void historyFiltersByStatusControlNumberAndDay()
     {
         StandIn standIn;
-        const ProductionApi technician = signedIn("T001", "tech123");
+        const ProductionApi technician = signedInApi<ProductionApi>("T001", "tech123");
         const Json all = awaitTask(technician.abnormalHistory({{"status", ""}, {"limit", "200"}}));
         const std::vector<Json> records = jsonObjectList(all, "items");
         QCOMPARE(records.size(), std::size_t(12));
@@ -104,16 +95,16 @@ private slots:
     void aManagerCorrectsAnEndedPauseWithAReasonAndTheTrailKeepsIt()
     {
         StandIn standIn;
-        const ProductionApi admin = signedIn("A001", "admin123");
+        const ProductionApi admin = signedInApi<ProductionApi>("A001", "admin123");
         const std::vector<Json> records = items(admin, {{"status", "closed"}});
         const long long id = jsonInt(withReason(records, "coolant_leak"), "id");
         QVERIFY(id > 0);
-        QCOMPARE(refusalOf([&] { awaitTask(admin.updateAbnormal(id, "tool_wear", "", "", "  ")); }),
+        QCOMPARE(abnormalRefusalOf([&] { awaitTask(admin.updateAbnormal(id, "tool_wear", "", "", "  ")); }),
                  QStringLiteral("abnormal_history_manage_reason_required"));
-        QCOMPARE(refusalOf([&] { awaitTask(admin.updateAbnormal(id, "other", " ", "", "why")); }),
+        QCOMPARE(abnormalRefusalOf([&] { awaitTask(admin.updateAbnormal(id, "other", " ", "", "why")); }),
                  QStringLiteral("prod_abnormal_other_note_required"));
-        const ProductionApi technician = signedIn("T001", "tech123");
-        QCOMPARE(refusalOf([&] { awaitTask(technician.updateAbnormal(id, "tool_wear", "", "", "why")); }),
+        const ProductionApi technician = signedInApi<ProductionApi>("T001", "tech123");
+        QCOMPARE(abnormalRefusalOf([&] { awaitTask(technician.updateAbnormal(id, "tool_wear", "", "", "why")); }),
                  QStringLiteral("abnormal_history_read_only"));
 
         awaitTask(admin.updateAbnormal(id, "tool_wear", " 漏 ", "清理", " 原因選錯 "));
@@ -132,11 +123,11 @@ private slots:
     void openPausesCanNeitherBeCorrectedNorDeleted()
     {
         StandIn standIn;
-        const ProductionApi admin = signedIn("A001", "admin123");
+        const ProductionApi admin = signedInApi<ProductionApi>("A001", "admin123");
         const long long open = jsonInt(items(admin, {{"status", "open"}}).front(), "id");
-        QCOMPARE(refusalOf([&] { awaitTask(admin.deleteAbnormal(open)); }),
+        QCOMPARE(abnormalRefusalOf([&] { awaitTask(admin.deleteAbnormal(open)); }),
                  QStringLiteral("prod_abnormal_cannot_delete_open"));
-        QCOMPARE(refusalOf([&] { awaitTask(admin.updateAbnormal(open, "tool_wear", "", "", "why")); }),
+        QCOMPARE(abnormalRefusalOf([&] { awaitTask(admin.updateAbnormal(open, "tool_wear", "", "", "why")); }),
                  QStringLiteral("abnormal_history_read_only"));
         QCOMPARE(items(admin, {{"status", "open"}}).size(), std::size_t(3));
     }
@@ -144,17 +135,17 @@ private slots:
     void aManagerDeletesAnEndedPauseOnce()
     {
         StandIn standIn;
-        const ProductionApi admin = signedIn("A001", "admin123");
+        const ProductionApi admin = signedInApi<ProductionApi>("A001", "admin123");
         const long long id = jsonInt(items(admin, {{"status", "closed"}}).front(), "id");
-        const ProductionApi technician = signedIn("T001", "tech123");
-        QCOMPARE(refusalOf([&] { awaitTask(technician.deleteAbnormal(id)); }),
+        const ProductionApi technician = signedInApi<ProductionApi>("T001", "tech123");
+        QCOMPARE(abnormalRefusalOf([&] { awaitTask(technician.deleteAbnormal(id)); }),
                  QStringLiteral("abnormal_history_read_only"));
         const Json reply = awaitTask(admin.deleteAbnormal(id));
         QCOMPARE(jsonText(reply, "message_key"), QStringLiteral("abnormal_history_delete_success"));
         QCOMPARE(items(admin, {{"status", ""}}).size(), std::size_t(11));
-        QCOMPARE(refusalOf([&] { awaitTask(admin.deleteAbnormal(id)); }),
+        QCOMPARE(abnormalRefusalOf([&] { awaitTask(admin.deleteAbnormal(id)); }),
                  QStringLiteral("abnormal_history_delete_failed"));
-        QCOMPARE(refusalOf([&] { awaitTask(admin.abnormalDetail(id)); }),
+        QCOMPARE(abnormalRefusalOf([&] { awaitTask(admin.abnormalDetail(id)); }),
                  QStringLiteral("abnormal_history_load_failed"));
     }
 };

@@ -4,6 +4,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -12,14 +13,7 @@
 
 namespace {
 
-ProductionApi signedIn(const char* account, const char* password)
-{
-    const PasswordLoginReply reply =
-        awaitTask(postPasswordLogin(QString::fromLatin1(account), QString::fromLatin1(password), false));
-    return ProductionApi(reply.setCookie.value_or(QString()).section(QLatin1Char(';'), 0, 0), QStringLiteral("zh-TW"));
-}
-
-QString refusalOf(const std::function<void()>& call)
+QString ngRefusalOf(const std::function<void()>& call)
 {
     try {
         call();
@@ -54,7 +48,7 @@ private slots:
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
         QStringList names;
         QList<long long> others;
-        for (const Json& option : awaitTask(signedIn("W001", "worker123").ngOptions())) {
+        for (const Json& option : awaitTask(signedInApi<ProductionApi>("W001", "worker123").ngOptions())) {
             names << jsonText(option, "name");
             if (jsonFlag(option, "is_other", FlagRule::TrueOnly)) {
                 others << jsonInt(option, "id");
@@ -68,7 +62,7 @@ private slots:
     {
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
-        const ProductionPayload order = awaitTask(signedIn("W001", "worker123").lookup(kRunning));
+        const ProductionPayload order = awaitTask(signedInApi<ProductionApi>("W001", "worker123").lookup(kRunning));
         QCOMPARE(order.ngRecords.size(), std::size_t(4));
         const Json* voided = recordOf(order, 953);
         QVERIFY(voided);
@@ -78,14 +72,14 @@ private slots:
         QVERIFY(jsonFlag(*recordOf(order, 951), "can_void", FlagRule::TrueOnly));
         QVERIFY(jsonFlagOff(*recordOf(order, 954), "can_void", FlagRule::TrueOnly));
         QVERIFY(!order.canEditNg);
-        QVERIFY(awaitTask(signedIn("A001", "admin123").lookup(kRunning)).canEditNg);
+        QVERIFY(awaitTask(signedInApi<ProductionApi>("A001", "admin123").lookup(kRunning)).canEditNg);
     }
 
     void aRegisteredRecordIsCorrectedAndVoidedOnTheRunningRun()
     {
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
-        const ProductionApi admin = signedIn("A001", "admin123");
+        const ProductionApi admin = signedInApi<ProductionApi>("A001", "admin123");
         ProductionPayload order = awaitTask(admin.addNg(kRunning, 10, 2, QStringLiteral("夾治具鬆動")));
         const Json added = order.ngRecords.back();
         const long long id = jsonInt(added, "id");
@@ -159,9 +153,9 @@ private slots:
         QFETCH(QString, key);
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
-        const ProductionApi api =
-            account == QLatin1String("A001") ? signedIn("A001", "admin123") : signedIn("W001", "worker123");
-        QCOMPARE(refusalOf([&] { write(api); }), key);
+        const ProductionApi api = account == QLatin1String("A001") ? signedInApi<ProductionApi>("A001", "admin123")
+                                                                   : signedInApi<ProductionApi>("W001", "worker123");
+        QCOMPARE(ngRefusalOf([&] { write(api); }), key);
         // Nothing changed.
         const ProductionPayload order = awaitTask(api.lookup(kRunning));
         QCOMPARE(order.ngRecords.size(), std::size_t(4));

@@ -5,23 +5,13 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
 #include <algorithm>
 #include <map>
-
-namespace {
-
-ProductionApi signedIn(const char* account, const char* password)
-{
-    const PasswordLoginReply reply =
-        awaitTask(postPasswordLogin(QString::fromLatin1(account), QString::fromLatin1(password), false));
-    return ProductionApi(reply.setCookie.value_or(QString()).section(QLatin1Char(';'), 0, 0), QStringLiteral("zh-TW"));
-}
-
-} // namespace
 
 // The production client against the stand-in's running lathe and mill stages.
 class ProductionRoutesTest : public QObject {
@@ -31,7 +21,8 @@ private slots:
     {
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
-        const ProductionOverdueActiveResult result = awaitTask(signedIn("T001", "tech123").overdueActive());
+        const ProductionOverdueActiveResult result =
+            awaitTask(signedInApi<ProductionApi>("T001", "tech123").overdueActive());
 
         struct Expected {
             QString stage;
@@ -65,7 +56,7 @@ private slots:
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
         const ProductionPayload admin =
-            awaitTask(signedIn("A001", "admin123").lookup(QStringLiteral("JC20261102-021")));
+            awaitTask(signedInApi<ProductionApi>("A001", "admin123").lookup(QStringLiteral("JC20261102-021")));
         QCOMPARE(admin.job.controlNo, QStringLiteral("JC20261102-021"));
         QCOMPARE(admin.job.drawingNo, QStringLiteral("DWG-5510-L"));
         QVERIFY(admin.canEditQuantity);
@@ -78,10 +69,10 @@ private slots:
         QVERIFY(!admin.stages[1].setupCompleted && !admin.stages[1].canStart);
 
         const ProductionPayload worker =
-            awaitTask(signedIn("W001", "worker123").lookup(QStringLiteral("JC20261102-021")));
+            awaitTask(signedInApi<ProductionApi>("W001", "worker123").lookup(QStringLiteral("JC20261102-021")));
         QVERIFY(!worker.canEditQuantity);
         try {
-            awaitTask(signedIn("W001", "worker123").lookup(QStringLiteral("JC-NONE")));
+            awaitTask(signedInApi<ProductionApi>("W001", "worker123").lookup(QStringLiteral("JC-NONE")));
             QFAIL("an unknown order was found");
         } catch (const ProductionApiException& refused) {
             QCOMPARE(refused.messageKey, QStringLiteral("job_not_found"));
@@ -92,7 +83,7 @@ private slots:
     {
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
-        const Json lists = awaitTask(signedIn("W001", "worker123").homeLists());
+        const Json lists = awaitTask(signedInApi<ProductionApi>("W001", "worker123").homeLists());
         std::map<QString, QString> reminders;
         for (const Json& entry : lists["active"]) {
             QCOMPARE(jsonText(entry, "status"), QStringLiteral("in_progress"));
@@ -121,7 +112,7 @@ private slots:
     {
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
-        const ProductionApi api = signedIn("W001", "worker123");
+        const ProductionApi api = signedInApi<ProductionApi>("W001", "worker123");
         const QString controlNo = QStringLiteral("JC20261105-033");
         const ProductionPayload started = awaitTask(api.startRun(controlNo, 2, 2, 9));
         const ProductionStageInfo& stage = started.stages[1];
@@ -161,7 +152,7 @@ private slots:
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
         try {
-            awaitTask(signedIn("A001", "admin123").startRun(controlNo, stageNo, 1, planned));
+            awaitTask(signedInApi<ProductionApi>("A001", "admin123").startRun(controlNo, stageNo, 1, planned));
             QFAIL("the start went through");
         } catch (const ProductionApiException& refused) {
             QCOMPARE(refused.messageKey, key);
@@ -174,12 +165,13 @@ private slots:
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
         const QString controlNo = QStringLiteral("JC20261102-021");
         try {
-            awaitTask(signedIn("W001", "worker123").updateCompletedQty(controlNo, 5, 20, QStringLiteral("x")));
+            awaitTask(signedInApi<ProductionApi>("W001", "worker123")
+                          .updateCompletedQty(controlNo, 5, 20, QStringLiteral("x")));
             QFAIL("a correction without the right went through");
         } catch (const ProductionApiException& refused) {
             QCOMPARE(refused.messageKey, QStringLiteral("prod_qty_no_permission"));
         }
-        const ProductionApi admin = signedIn("A001", "admin123");
+        const ProductionApi admin = signedInApi<ProductionApi>("A001", "admin123");
         // Run 5 has one NG record of 1 piece.
         try {
             awaitTask(admin.updateCompletedQty(controlNo, 5, 0, QStringLiteral("x")));

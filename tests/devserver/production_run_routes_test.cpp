@@ -36,7 +36,7 @@ const ProductionRunInfo& runOf(const ProductionPayload& payload, long long stage
     throw std::runtime_error("no run");
 }
 
-QString refusalOf(QCoro::Task<ProductionPayload> request)
+QString runRefusalOf(QCoro::Task<ProductionPayload> request)
 {
     try {
         awaitTask(std::move(request));
@@ -75,10 +75,10 @@ private slots:
         const ProductionPayload again = awaitTask(
             api.startAbnormal(kOverdue, 603, QStringLiteral("LATHE_05"), QStringLiteral("tool_break"), QString(), id));
         QCOMPARE(runOf(again).abnormalPauses.size(), std::size_t(1));
-        QCOMPARE(refusalOf(api.startAbnormal(kOverdue, 603, QStringLiteral("LATHE_05"), QStringLiteral("tool_break"),
-                                             QString(), QStringLiteral("abn_start_603_2"))),
+        QCOMPARE(runRefusalOf(api.startAbnormal(kOverdue, 603, QStringLiteral("LATHE_05"), QStringLiteral("tool_break"),
+                                                QString(), QStringLiteral("abn_start_603_2"))),
                  QStringLiteral("prod_abnormal_already_active"));
-        QCOMPARE(refusalOf(api.completeRun(kOverdue, 603, 80, 0)), QStringLiteral("prod_abnormal_active"));
+        QCOMPARE(runRefusalOf(api.completeRun(kOverdue, 603, 80, 0)), QStringLiteral("prod_abnormal_active"));
         // Paused runs remind of nothing.
         for (const ProductionOverdueRun& overdue : awaitTask(api.overdueActive()).runs) {
             QVERIFY(overdue.runId != 603);
@@ -97,8 +97,9 @@ private slots:
                            api.resumeAbnormal(kOverdue, 603, QString(), QStringLiteral("abn_resume_603_1"), QString())))
                      .abnormalPauses.size(),
                  std::size_t(1));
-        QCOMPARE(refusalOf(api.resumeAbnormal(kOverdue, 603, QString(), QStringLiteral("abn_resume_603_2"), QString())),
-                 QStringLiteral("prod_abnormal_not_active"));
+        QCOMPARE(
+            runRefusalOf(api.resumeAbnormal(kOverdue, 603, QString(), QStringLiteral("abn_resume_603_2"), QString())),
+            QStringLiteral("prod_abnormal_not_active"));
     }
 
     void pausesTheServerRefuses_data()
@@ -125,8 +126,9 @@ private slots:
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
         const ProductionApi api = productionAs("A001", "admin123");
-        QCOMPARE(refusalOf(api.startAbnormal(kOverdue, 603, machine, reason, note, QStringLiteral("abn_start_603_9"))),
-                 key);
+        QCOMPARE(
+            runRefusalOf(api.startAbnormal(kOverdue, 603, machine, reason, note, QStringLiteral("abn_start_603_9"))),
+            key);
         QVERIFY(runOf(awaitTask(api.lookup(kOverdue))).abnormalPauses.empty());
     }
 
@@ -135,8 +137,8 @@ private slots:
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
         const ProductionApi api = productionAs("A001", "admin123");
-        QCOMPARE(refusalOf(api.completeRun(kOverdue, 603, 10, 11)), QStringLiteral("prod_ng_exceeds_processed"));
-        QCOMPARE(refusalOf(api.completeRun(kOverdue, 603, 0, 0)), QStringLiteral("prod_qty_invalid"));
+        QCOMPARE(runRefusalOf(api.completeRun(kOverdue, 603, 10, 11)), QStringLiteral("prod_ng_exceeds_processed"));
+        QCOMPARE(runRefusalOf(api.completeRun(kOverdue, 603, 0, 0)), QStringLiteral("prod_qty_invalid"));
         const ProductionPayload done = awaitTask(api.completeRun(kOverdue, 603, 80, 2));
         const ProductionStageInfo& first = done.stages[0];
         QVERIFY(!first.activeRun);
@@ -149,7 +151,7 @@ private slots:
         QCOMPARE(first.completedRuns.front().status, QStringLiteral("completed"));
         // The next stage had 80 to make and gets the good pieces on top.
         QCOMPARE(done.stages[1].availableQty, 158LL);
-        QCOMPARE(refusalOf(api.completeRun(kOverdue, 603, 80, 0)), QStringLiteral("prod_no_active_run"));
+        QCOMPARE(runRefusalOf(api.completeRun(kOverdue, 603, 80, 0)), QStringLiteral("prod_no_active_run"));
         for (const ProductionOverdueRun& overdue : awaitTask(api.overdueActive()).runs) {
             QVERIFY(overdue.runId != 603);
         }

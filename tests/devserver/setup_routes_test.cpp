@@ -3,6 +3,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
@@ -34,7 +35,7 @@ SetupApi setupApiOf(const char* account, const char* password)
 }
 
 template <typename T>
-QString refusalOf(QCoro::Task<T>&& task)
+QString setupRefusalOf(QCoro::Task<T>&& task)
 {
     try {
         awaitTask(std::move(task));
@@ -52,11 +53,6 @@ QStringList controlNumbers(const Json& list)
     }
     return out;
 }
-
-struct StandIn {
-    devserver::DevServer server;
-    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
-};
 
 } // namespace
 
@@ -84,7 +80,7 @@ private slots:
         QCOMPARE(paused.currentStage->stageNo, 2LL);
         QCOMPARE(paused.stages.front().status, QStringLiteral("completed"));
         QVERIFY(!paused.canEditStageCount); // the technician holds no stage-count key
-        QCOMPARE(refusalOf(api.lookup(QStringLiteral("JC-NONE"))), QStringLiteral("job_not_found"));
+        QCOMPARE(setupRefusalOf(api.lookup(QStringLiteral("JC-NONE"))), QStringLiteral("job_not_found"));
     }
 
     void theAdminSetsUpTheModelessMillInTwoStages()
@@ -97,9 +93,9 @@ private slots:
         QCOMPARE(created.currentStage->stageNo, 1LL);
         QVERIFY(created.canEditStageCount && created.canEditPieceTime);
 
-        QCOMPARE(refusalOf(admin.startSetup(kMillWithoutMode, QStringLiteral(" "), 0)),
+        QCOMPARE(setupRefusalOf(admin.startSetup(kMillWithoutMode, QStringLiteral(" "), 0)),
                  QStringLiteral("setup_select_machine"));
-        QCOMPARE(refusalOf(admin.startSetup(kMillWithoutMode, QStringLiteral("MILL_02"), 0)),
+        QCOMPARE(setupRefusalOf(admin.startSetup(kMillWithoutMode, QStringLiteral("MILL_02"), 0)),
                  QStringLiteral("machine_occupied"));
         const SetupPayload started = awaitTask(admin.startSetup(kMillWithoutMode, QStringLiteral(" mill_01 "), 95));
         QCOMPARE(started.activeRun->machineNo, QStringLiteral("MILL_01"));
@@ -120,15 +116,16 @@ private slots:
     {
         StandIn standIn;
         const SetupApi technician = setupApiOf("T001", "tech123");
-        QCOMPARE(refusalOf(technician.createWorkflow(kMillWithoutMode, QStringLiteral("production"), 2)),
+        QCOMPARE(setupRefusalOf(technician.createWorkflow(kMillWithoutMode, QStringLiteral("production"), 2)),
                  QStringLiteral("setup_no_permission"));
-        QCOMPARE(refusalOf(technician.updatePieceSeconds(kLathePaused, 1, 60)),
+        QCOMPARE(setupRefusalOf(technician.updatePieceSeconds(kLathePaused, 1, 60)),
                  QStringLiteral("setup_piece_time_no_permission"));
         const SetupApi admin = setupApiOf("A001", "admin123");
-        QCOMPARE(refusalOf(admin.updatePieceSeconds(kLathePaused, 1, 60)), QStringLiteral("setup_piece_time_locked"));
-        QCOMPARE(refusalOf(admin.createWorkflow(kMillWithoutMode, QStringLiteral("production"), 0)),
+        QCOMPARE(setupRefusalOf(admin.updatePieceSeconds(kLathePaused, 1, 60)),
+                 QStringLiteral("setup_piece_time_locked"));
+        QCOMPARE(setupRefusalOf(admin.createWorkflow(kMillWithoutMode, QStringLiteral("production"), 0)),
                  QStringLiteral("setup_stage_count_invalid"));
-        QCOMPARE(refusalOf(admin.updateStageCount(kLathePaused, 1)), QStringLiteral("setup_stage_count_invalid"));
+        QCOMPARE(setupRefusalOf(admin.updateStageCount(kLathePaused, 1)), QStringLiteral("setup_stage_count_invalid"));
         const SetupPayload longer = awaitTask(admin.updateStageCount(kLathePaused, 4));
         QCOMPARE(longer.stages.size(), std::size_t(4));
         QCOMPARE(longer.totalStages, std::optional<long long>(4));
@@ -152,7 +149,7 @@ private slots:
         QVERIFY(paused.activeRun->timingPaused);
         QCOMPARE(paused.activeRun->faultPauses.size(), std::size_t(1));
         QVERIFY(paused.activeRun->faultPauses.front().isOpen);
-        QCOMPARE(refusalOf(api.completeSetup(kMillRunning, 60)), QStringLiteral("setup_timing_paused"));
+        QCOMPARE(setupRefusalOf(api.completeSetup(kMillRunning, 60)), QStringLiteral("setup_timing_paused"));
 
         awaitTask(faults.clear(QStringLiteral("MILL_02")));
         const SetupPayload waiting = awaitTask(api.lookup(kMillRunning));
@@ -168,10 +165,10 @@ private slots:
         const SetupPayload waiting = awaitTask(api.lookup(kMillSampleWaiting));
         QCOMPARE(waiting.mode, std::optional<QString>(QStringLiteral("sample")));
         QVERIFY(!waiting.sampleRun);
-        QCOMPARE(refusalOf(api.completeSample(kMillSampleWaiting)), QStringLiteral("setup_no_active_sample"));
-        QCOMPARE(refusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_02"))),
+        QCOMPARE(setupRefusalOf(api.completeSample(kMillSampleWaiting)), QStringLiteral("setup_no_active_sample"));
+        QCOMPARE(setupRefusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_02"))),
                  QStringLiteral("machine_occupied"));
-        QCOMPARE(refusalOf(api.startSample(kMillRunning, QStringLiteral("MILL_01"))),
+        QCOMPARE(setupRefusalOf(api.startSample(kMillRunning, QStringLiteral("MILL_01"))),
                  QStringLiteral("setup_not_sample"));
         const SetupPayload started = awaitTask(api.startSample(kMillSampleWaiting, QStringLiteral(" mill_01 ")));
         QCOMPARE(started.sampleRun->status, QStringLiteral("in_progress"));
@@ -179,12 +176,12 @@ private slots:
         const Json lists = awaitTask(api.homeLists());
         QVERIFY(controlNumbers(lists.at("active")).contains(kMillSampleWaiting));
         // The sample holds its mill now.
-        QCOMPARE(refusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_03"))),
+        QCOMPARE(setupRefusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_03"))),
                  QStringLiteral("setup_already_active"));
 
         const SetupPayload completed = awaitTask(api.completeSample(kMillSampleWaiting));
         QCOMPARE(completed.sampleRun->status, QStringLiteral("completed"));
-        QCOMPARE(refusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_01"))),
+        QCOMPARE(setupRefusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_01"))),
                  QStringLiteral("setup_sample_already_done"));
     }
 
@@ -201,7 +198,7 @@ private slots:
         QVERIFY(paused.machineFault.active);
         QVERIFY(paused.sampleRun->timingPaused);
         QCOMPARE(paused.sampleRun->faultPauses.size(), std::size_t(1));
-        QCOMPARE(refusalOf(api.completeSample(kMillSampleWaiting)), QStringLiteral("setup_timing_paused"));
+        QCOMPARE(setupRefusalOf(api.completeSample(kMillSampleWaiting)), QStringLiteral("setup_timing_paused"));
     }
 
     void setupNgIsAddedAndVoidedByTheRights()
@@ -224,15 +221,16 @@ private slots:
         QCOMPARE(jsonInt(ngRecord(seeded, 73), "stage_no"), 2LL);
         QVERIFY(!jsonFlag(ngRecord(seeded, 71), "can_void", FlagRule::TrueOnly)); // not the technician's right
 
-        QCOMPARE(refusalOf(technician.addNg(kLathePaused, {}, other, 1)), QStringLiteral("setup_ng_note_required"));
-        QCOMPARE(refusalOf(technician.addNg(kLathePaused, {}, 4, 1)), QStringLiteral("setup_ng_reason_required"));
-        QCOMPARE(refusalOf(technician.addNg(kLathePaused, {}, 1, 0)), QStringLiteral("setup_ng_qty_invalid"));
+        QCOMPARE(setupRefusalOf(technician.addNg(kLathePaused, {}, other, 1)),
+                 QStringLiteral("setup_ng_note_required"));
+        QCOMPARE(setupRefusalOf(technician.addNg(kLathePaused, {}, 4, 1)), QStringLiteral("setup_ng_reason_required"));
+        QCOMPARE(setupRefusalOf(technician.addNg(kLathePaused, {}, 1, 0)), QStringLiteral("setup_ng_qty_invalid"));
         const SetupPayload added = awaitTask(technician.addNg(kLathePaused, QStringLiteral("刀具崩裂"), other, 2));
         const Json record = added.ngRecords.back();
         QCOMPARE(jsonInt(record, "stage_no"), 2LL); // the stage at work
         QCOMPARE(jsonInt(record, "quantity"), 2LL);
         QCOMPARE(jsonText(record, "machine_no"), QStringLiteral("LATHE_02"));
-        QCOMPARE(refusalOf(technician.voidNg(kLathePaused, jsonInt(record, "id"))),
+        QCOMPARE(setupRefusalOf(technician.voidNg(kLathePaused, jsonInt(record, "id"))),
                  QStringLiteral("ng_void_no_permission"));
 
         const SetupApi admin = setupApiOf("A001", "admin123");
@@ -241,7 +239,7 @@ private slots:
         QVERIFY(jsonFlag(ngRecord(voided, 71), "is_voided", FlagRule::TrueOnly));
         QVERIFY(!jsonFlag(ngRecord(voided, 71), "can_void", FlagRule::TrueOnly));
         QCOMPARE(jsonInt(ngRecord(voided, 71), "display_quantity"), 2LL);
-        QCOMPARE(refusalOf(admin.voidNg(kLathePaused, 71)), QStringLiteral("ng_already_voided"));
+        QCOMPARE(setupRefusalOf(admin.voidNg(kLathePaused, 71)), QStringLiteral("ng_already_voided"));
     }
 };
 

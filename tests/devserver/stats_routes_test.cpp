@@ -14,11 +14,6 @@
 
 namespace {
 
-StatsApi signedIn(const char* account, const char* password)
-{
-    return StatsApi(standInCookie(account, password), QStringLiteral("zh-TW"));
-}
-
 QString failureKey(const StatsApi& api, const QString& action, const QueryItems& query)
 {
     try {
@@ -74,10 +69,10 @@ private slots:
     {
         QCOMPARE(failureKey(StatsApi(QString(), QStringLiteral("zh-TW")), "summary", period("today")),
                  QStringLiteral("login_required"));
-        QCOMPARE(failureKey(signedIn("T001", "tech123"), "summary", period("today")),
+        QCOMPARE(failureKey(signedInApi<StatsApi>("T001", "tech123"), "summary", period("today")),
                  QStringLiteral("stats_no_permission"));
-        QVERIFY(failureKey(signedIn("O001", "office123"), "summary", period("today")).isEmpty());
-        QVERIFY(failureKey(signedIn("A001", "admin123"), "people", period("today")).isEmpty());
+        QVERIFY(failureKey(signedInApi<StatsApi>("O001", "office123"), "summary", period("today")).isEmpty());
+        QVERIFY(failureKey(signedInApi<StatsApi>("A001", "admin123"), "people", period("today")).isEmpty());
     }
 
     void periodsInTaiwanDays_data()
@@ -95,8 +90,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QDate, from);
         QFETCH(QDate, to);
-        const StatsReply reply =
-            awaitTask(signedIn("A001", "admin123").get(QStringLiteral("summary"), period(name.toLatin1().constData())));
+        const StatsReply reply = awaitTask(signedInApi<StatsApi>("A001", "admin123")
+                                               .get(QStringLiteral("summary"), period(name.toLatin1().constData())));
         QCOMPARE(jsonText(*reply, "date_from"), day(from));
         QCOMPARE(jsonText(*reply, "date_to"), day(to));
     }
@@ -123,13 +118,13 @@ private slots:
         const QueryItems query{{QStringLiteral("period"), QStringLiteral("custom")},
                                {QStringLiteral("date_from"), from},
                                {QStringLiteral("date_to"), to}};
-        QCOMPARE(failureKey(signedIn("A001", "admin123"), QStringLiteral("machines"), query),
+        QCOMPARE(failureKey(signedInApi<StatsApi>("A001", "admin123"), QStringLiteral("machines"), query),
                  QStringLiteral("stats_invalid_range"));
     }
 
     void summaryHasRowsExceptForToday()
     {
-        const StatsApi api = signedIn("O001", "office123");
+        const StatsApi api = signedInApi<StatsApi>("O001", "office123");
         const StatsReply today = awaitTask(api.get(QStringLiteral("summary"), period("today")));
         QVERIFY(!today->contains("rows"));
         QVERIFY(jsonInt(jsonMember(*today, "completed_work"), "other") > 0);
@@ -143,7 +138,7 @@ private slots:
 
     void drawingsPageAndSearch()
     {
-        const StatsApi api = signedIn("A001", "admin123");
+        const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
         const StatsReply first =
             awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", ""}, {"page", "1"}})));
         QCOMPARE(jsonInt(*first, "total"), 75);
@@ -171,7 +166,7 @@ private slots:
 
     void machinesAsGroupsTodayAndRowsOtherwise()
     {
-        const StatsApi api = signedIn("A001", "admin123");
+        const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
         const StatsReply today = awaitTask(api.get(QStringLiteral("machines"), period("today")));
         const Json& groups = jsonMember(*today, "groups");
         QCOMPARE(jsonObjectList(groups, "lathe").size(), std::size_t(8));
@@ -194,7 +189,7 @@ private slots:
 
     void setupEfficiencyNgAndPeopleReachEveryState()
     {
-        const StatsApi api = signedIn("A001", "admin123");
+        const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
         const StatsReply setup = awaitTask(api.get(QStringLiteral("technician_setup"), period("today")));
         QVERIFY(jsonObjectList(jsonMember(*setup, "groups"), "lathe").empty());
         bool unrecorded = false;

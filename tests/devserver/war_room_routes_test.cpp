@@ -7,6 +7,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
 #include <QRegularExpression>
@@ -16,15 +17,8 @@
 
 namespace {
 
-WarRoomApi signedIn(const char* account, const char* password)
-{
-    const PasswordLoginReply reply =
-        awaitTask(postPasswordLogin(QString::fromLatin1(account), QString::fromLatin1(password), false));
-    return WarRoomApi(reply.setCookie.value_or(QString()).section(QLatin1Char(';'), 0, 0), QStringLiteral("zh-TW"));
-}
-
 template <typename T>
-QString failureKey(QCoro::Task<T>&& task)
+QString warRoomFailureKey(QCoro::Task<T>&& task)
 {
     try {
         awaitTask(std::move(task));
@@ -44,7 +38,7 @@ private slots:
     {
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
-        const WarRoomApi api = signedIn("A001", "admin123");
+        const WarRoomApi api = signedInApi<WarRoomApi>("A001", "admin123");
         const WarRoomDashboard dashboard = awaitTask(api.dashboard());
         QCOMPARE(dashboard.machines.size(), std::size_t(26));
         std::set<QString> groups;
@@ -83,13 +77,15 @@ private slots:
     {
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
-        QCOMPARE(failureKey(WarRoomApi(QStringLiteral("PHPSESSID=none"), QStringLiteral("zh-TW")).dashboard()),
+        QCOMPARE(warRoomFailureKey(WarRoomApi(QStringLiteral("PHPSESSID=none"), QStringLiteral("zh-TW")).dashboard()),
                  QStringLiteral("login_required"));
-        QCOMPARE(failureKey(signedIn("W001", "worker123").dashboard()), QStringLiteral("war_room_no_permission"));
-        const WarRoomApi office = signedIn("O001", "office123");
-        QCOMPARE(failureKey(office.dashboard()), QString());
-        QCOMPARE(failureKey(office.detail(QStringLiteral("NOPE"))), QStringLiteral("war_room_machine_not_found"));
-        QCOMPARE(failureKey(office.detail(QString())), QStringLiteral("war_room_machine_not_found"));
+        QCOMPARE(warRoomFailureKey(signedInApi<WarRoomApi>("W001", "worker123").dashboard()),
+                 QStringLiteral("war_room_no_permission"));
+        const WarRoomApi office = signedInApi<WarRoomApi>("O001", "office123");
+        QCOMPARE(warRoomFailureKey(office.dashboard()), QString());
+        QCOMPARE(warRoomFailureKey(office.detail(QStringLiteral("NOPE"))),
+                 QStringLiteral("war_room_machine_not_found"));
+        QCOMPARE(warRoomFailureKey(office.detail(QString())), QStringLiteral("war_room_machine_not_found"));
 
         // An action the client never sends, by hand.
         const PasswordLoginReply reply =

@@ -78,3 +78,9 @@ PdfFont localPdfFont(const LabelFontFile& file)
     }
     return registered.value(key);
 }
+
+JobLabelFontPair localSystemFontPair()
+{
+    const auto& [regular, bold] = labelSystemFonts().pairs.constFirst();
+    return {localPdfFont(regular), localPdfFont(bold)};
+}

@@ -51,3 +51,5 @@ void offerLabelSystemFonts(FakeFontSource& source, bool withBold);
 QByteArray localFontData(const QString& path);
 // A font file of this machine as a PDF font, registered once per test process.
 PdfFont localPdfFont(const LabelFontFile& file);
+// The first system pair of this machine as PDF fonts.
+JobLabelFontPair localSystemFontPair();

@@ -25,3 +25,10 @@ inline Session standInSession(const char* account, const char* password)
     session.language = QStringLiteral("zh-TW");
     return session;
 }
+
+// A module client signed in at the stand-in, in zh-TW.
+template <typename Api>
+Api signedInApi(const char* account, const char* password)
+{
+    return Api(standInCookie(account, password), QStringLiteral("zh-TW"));
+}

@@ -1,5 +1,6 @@
 #include "core/admin/admin_api.h"
 #include "core/net/api_debug.h"
+#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
@@ -12,10 +13,8 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/admin_api.php");
-
 // "ok" or the key the call failed with.
-QString outcomeOf(const std::function<void()>& run)
+QString adminOutcomeOf(const std::function<void()>& run)
 {
     try {
         run();
@@ -33,10 +32,10 @@ private slots:
     void getCarriesActionAndLanguageWithOnlyTheCookie()
     {
         ServerScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(R"({"success":true,"items":[]})"));
+        scene.server.on("GET", kAdminApiPath, FakeServer::Response::json(R"({"success":true,"items":[]})"));
         const AdminApi api(QStringLiteral("PHPSESSID=abc"), QStringLiteral("id"));
         awaitTask(api.get(QStringLiteral("machines")));
-        const auto requests = scene.server.requestsTo(kPath);
+        const auto requests = scene.server.requestsTo(kAdminApiPath);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().rawQuery, QByteArray("action=machines&lang=id"));
         QCOMPARE(requests.first().header("Cookie"), QByteArray("PHPSESSID=abc"));
@@ -46,10 +45,10 @@ private slots:
     void postPutsActionAndLanguageFirst()
     {
         ServerScene scene;
-        scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":true})"));
+        scene.server.on("POST", kAdminApiPath, FakeServer::Response::json(R"({"success":true})"));
         const AdminApi api(QStringLiteral("PHPSESSID=abc"), QStringLiteral("zh-TW"));
         awaitTask(api.post(QStringLiteral("delete_machine"), Json{{"machine_code", "LATHE_01"}}));
-        const auto requests = scene.server.requestsTo(kPath);
+        const auto requests = scene.server.requestsTo(kAdminApiPath);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().body,
                  QByteArray(R"({"action":"delete_machine","lang":"zh-TW","machine_code":"LATHE_01"})"));
@@ -88,29 +87,30 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, outcome);
         ServerScene scene;
-        scene.server.on("", kPath, FakeServer::Response::json(body, status));
+        scene.server.on("", kAdminApiPath, FakeServer::Response::json(body, status));
         const AdminApi api(QStringLiteral("c=1"), QStringLiteral("vi"));
-        QCOMPARE(outcomeOf([&] { awaitTask(api.get(QStringLiteral("health"))); }), outcome);
-        QCOMPARE(outcomeOf([&] { awaitTask(api.post(QStringLiteral("add_machine"), Json::object())); }), outcome);
+        QCOMPARE(adminOutcomeOf([&] { awaitTask(api.get(QStringLiteral("health"))); }), outcome);
+        QCOMPARE(adminOutcomeOf([&] { awaitTask(api.post(QStringLiteral("add_machine"), Json::object())); }), outcome);
     }
 
     void anyReplyIsTimedButATimeOutIsNot()
     {
         ServerScene scene;
         const AdminApi api(QStringLiteral("c=1"), QStringLiteral("zh-TW"));
-        scene.server.on("GET", kPath, FakeServer::Response::json(R"({"success":false})"));
+        scene.server.on("GET", kAdminApiPath, FakeServer::Response::json(R"({"success":false})"));
         const auto before = lastApiSuccessAt();
-        QCOMPARE(outcomeOf([&] { awaitTask(api.get(QStringLiteral("machines"))); }),
+        QCOMPARE(adminOutcomeOf([&] { awaitTask(api.get(QStringLiteral("machines"))); }),
                  QStringLiteral("admin_no_permission"));
         const auto after = lastApiSuccessAt();
         QVERIFY(after);
         QVERIFY(!before || before->toText() != after->toText());
 
         ScopedTimeLimitDivisor divisor;
-        ScopedTimeLimitDivisor::silence(scene.server, "GET", kPath);
+        ScopedTimeLimitDivisor::silence(scene.server, "GET", kAdminApiPath);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(outcomeOf([&] { awaitTask(api.get(QStringLiteral("machines"))); }), QStringLiteral("health_timeout"));
+        QCOMPARE(adminOutcomeOf([&] { awaitTask(api.get(QStringLiteral("machines"))); }),
+                 QStringLiteral("health_timeout"));
         const qint64 expected = AdminApi::kLimit.count() / ScopedTimeLimitDivisor::kDivisor;
         QVERIFY(clock.elapsed() >= expected && clock.elapsed() <= 2 * expected + 150);
         QCOMPARE(lastApiSuccessAt()->toText(), after->toText());
@@ -121,7 +121,7 @@ private slots:
         ServerScene scene;
         scene.server.close();
         const AdminApi api(QStringLiteral("c=1"), QStringLiteral("zh-TW"));
-        QCOMPARE(outcomeOf([&] { awaitTask(api.post(QStringLiteral("delete_machine"), Json::object())); }),
+        QCOMPARE(adminOutcomeOf([&] { awaitTask(api.post(QStringLiteral("delete_machine"), Json::object())); }),
                  QStringLiteral("health_gateway_failed"));
     }
 };

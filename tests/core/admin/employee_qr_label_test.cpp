@@ -19,12 +19,6 @@
 
 namespace {
 
-JobLabelFontPair systemPair()
-{
-    const auto& [regular, bold] = labelSystemFonts().pairs.constFirst();
-    return {localPdfFont(regular), localPdfFont(bold)};
-}
-
 // QtPdf reads the turned label from right to left; reversed, each line reads as drawn.
 QString badgeText(const PdfBytesDocument& document)
 {
@@ -33,7 +27,7 @@ QString badgeText(const PdfBytesDocument& document)
     return text;
 }
 
-const QString kPayload = QStringLiteral("TOVRAQR1:") + QString(43, QLatin1Char('x'));
+const QString kBadgePayload = QStringLiteral("TOVRAQR1:") + QString(43, QLatin1Char('x'));
 
 } // namespace
 
@@ -96,8 +90,8 @@ private slots:
     void badgeCarriesTheTextsAndAReadableQr()
     {
         const QByteArray pdf =
-            buildEmployeeQrLabelPdf(QStringLiteral("W001"), QStringLiteral("阿明"), systemPair(),
-                                    QStringLiteral("作業員"), QStringLiteral("Tovra企業社"), kPayload);
+            buildEmployeeQrLabelPdf(QStringLiteral("W001"), QStringLiteral("阿明"), localSystemFontPair(),
+                                    QStringLiteral("作業員"), QStringLiteral("Tovra企業社"), kBadgePayload);
         const PdfBytesDocument document(pdf);
         QCOMPARE(document.pageCount(), 1);
         const QString text = badgeText(document);
@@ -111,7 +105,7 @@ private slots:
         const std::optional<DecodedBarcode> read = readBarcode(page);
         QVERIFY(read);
         QCOMPARE(read->format, QStringLiteral("QRCode"));
-        QCOMPARE(read->text, kPayload);
+        QCOMPARE(read->text, kBadgePayload);
     }
 
     void printingHandsTheBadgeToTheDialogUnderItsJobName()
@@ -121,11 +115,11 @@ private slots:
         offerLabelSystemFonts(*source, true);
         StdoutCapture capture;
         awaitTask(printEmployeeQrLabel(
-            EmployeeQrLabel{QStringLiteral("W001"), QStringLiteral("阿明"), QString(), QString(), kPayload}));
+            EmployeeQrLabel{QStringLiteral("W001"), QStringLiteral("阿明"), QString(), QString(), kBadgePayload}));
         QCOMPARE(printer->jobs.size(), 1);
         QCOMPARE(printer->jobs.first().jobName, QStringLiteral("TovraEmployeeQr"));
         QCOMPARE(printer->jobs.first().format, (PdfPageFormat{50, 80, QMarginsF(0, 0, 0, 0)}));
-        QVERIFY(!capture.lines().join(QLatin1Char('\n')).contains(kPayload));
+        QVERIFY(!capture.lines().join(QLatin1Char('\n')).contains(kBadgePayload));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "core/admin/machine_occupancy_manage_api.h"
+#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
@@ -11,10 +12,8 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/machine_occupancy_manage_api.php");
-
 // "ok", "refused:<key>", "http:<kind>" or "invalid".
-QString outcomeOf(const std::function<void()>& run)
+QString occupancyOutcomeOf(const std::function<void()>& run)
 {
     try {
         run();
@@ -36,11 +35,12 @@ private slots:
     void clearRunPostsItsKeysWithTheLanguageLast()
     {
         ServerScene scene;
-        scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":true,"ignored":[1]})"));
+        scene.server.on("POST", kMachineOccupancyManageApiPath,
+                        FakeServer::Response::json(R"({"success":true,"ignored":[1]})"));
         const MachineOccupancyManageApi api(QStringLiteral("PHPSESSID=abc"), QStringLiteral("vi"));
         awaitTask(
             api.clearRun(QStringLiteral("setup"), 17, QStringLiteral("occ_clear_setup_17_1"), QStringLiteral("卡住")));
-        const auto requests = scene.server.requestsTo(kPath);
+        const auto requests = scene.server.requestsTo(kMachineOccupancyManageApiPath);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(
             requests.first().body,
@@ -76,22 +76,23 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, outcome);
         ServerScene scene;
-        scene.server.on("POST", kPath, FakeServer::Response::json(body, status));
+        scene.server.on("POST", kMachineOccupancyManageApiPath, FakeServer::Response::json(body, status));
         const MachineOccupancyManageApi api(QStringLiteral("c=1"), QStringLiteral("zh-TW"));
         std::size_t count = 0;
-        QString result = outcomeOf([&] { count = awaitTask(api.listActive()).size(); });
+        QString result = occupancyOutcomeOf([&] { count = awaitTask(api.listActive()).size(); });
         if (result == QLatin1String("ok")) {
             result += QStringLiteral(":") + QString::number(count);
         }
         QCOMPARE(result, outcome);
-        QCOMPARE(scene.server.requestsTo(kPath).first().body, QByteArray(R"({"action":"list_active","lang":"zh-TW"})"));
+        QCOMPARE(scene.server.requestsTo(kMachineOccupancyManageApiPath).first().body,
+                 QByteArray(R"({"action":"list_active","lang":"zh-TW"})"));
     }
 
     void aTimeOutIsNoOccupancyFailure()
     {
         ServerScene scene;
         ScopedTimeLimitDivisor divisor;
-        ScopedTimeLimitDivisor::silence(scene.server, "POST", kPath);
+        ScopedTimeLimitDivisor::silence(scene.server, "POST", kMachineOccupancyManageApiPath);
         const MachineOccupancyManageApi api(QStringLiteral("c=1"), QStringLiteral("zh-TW"));
         const QString fault = ScopedTimeLimitDivisor::checkTimesOutAt(MachineOccupancyManageApi::kLimit,
                                                                       [&] { awaitTask(api.listActive()); });

@@ -17,14 +17,8 @@
 
 namespace {
 
-const QString kPayload = QStringLiteral("TOVRAMACHINE1:MILL_09");
+const QString kMachinePayload = QStringLiteral("TOVRAMACHINE1:MILL_09");
 constexpr double kPointsPerMm = 72 / 25.4;
-
-JobLabelFontPair systemPair()
-{
-    const auto& [regular, bold] = labelSystemFonts().pairs.constFirst();
-    return {localPdfFont(regular), localPdfFont(bold)};
-}
 
 // QtPdf reads the turned label from right to left; reversed, each line reads as drawn.
 QString labelText(const PdfBytesDocument& document)
@@ -36,9 +30,9 @@ QString labelText(const PdfBytesDocument& document)
 
 QByteArray mill09Label()
 {
-    return buildMachineQrLabelPdf(systemPair(),
-                                  MachineQrLabel{QStringLiteral("MILL_09"), QStringLiteral("大型銑床"), kPayload},
-                                  AppTextSnapshot::take(machineQrLabelTextKeys()));
+    return buildMachineQrLabelPdf(
+        localSystemFontPair(), MachineQrLabel{QStringLiteral("MILL_09"), QStringLiteral("大型銑床"), kMachinePayload},
+        AppTextSnapshot::take(machineQrLabelTextKeys()));
 }
 
 } // namespace
@@ -68,7 +62,7 @@ private slots:
         QVERIFY(read);
         QCOMPARE(read->format, QStringLiteral("QRCode"));
         QCOMPARE(read->ecLevel, QStringLiteral("L"));
-        QCOMPARE(read->text, kPayload);
+        QCOMPARE(read->text, kMachinePayload);
         // Turned by 180°: the QR, drawn at the right of the content, stands at the page's left.
         QVERIFY(readBarcode(page.copy(0, 0, page.width() * 45 / 100, page.height())));
         QVERIFY(!readBarcode(page.copy(page.width() * 45 / 100, 0, page.width() * 55 / 100, page.height())));
@@ -78,7 +72,7 @@ private slots:
     {
         const QString name = QStringLiteral("五軸立式綜合加工中心機（第二廠區）含自動換刀系統");
         const PdfBytesDocument document(buildMachineQrLabelPdf(
-            systemPair(),
+            localSystemFontPair(),
             MachineQrLabel{QStringLiteral("FIVE_AXIS_01"), name, QStringLiteral("TOVRAMACHINE1:FIVE_AXIS_01")},
             AppTextSnapshot::take(machineQrLabelTextKeys())));
         const QString text = labelText(document);
@@ -94,7 +88,7 @@ private slots:
         ScopedFakeFontSource source;
         offerLabelSystemFonts(*source, true);
         StdoutCapture capture;
-        awaitTask(printMachineQrLabel(QStringLiteral("MILL_09"), QStringLiteral("大型銑床"), kPayload));
+        awaitTask(printMachineQrLabel(QStringLiteral("MILL_09"), QStringLiteral("大型銑床"), kMachinePayload));
         QCOMPARE(printer->jobs.size(), 1);
         QCOMPARE(printer->jobs.first().jobName, QStringLiteral("TovraMachineQr"));
         QCOMPARE(printer->jobs.first().format, (PdfPageFormat{50, 80, QMarginsF(0, 0, 0, 0)}));
@@ -109,7 +103,7 @@ private slots:
         StdoutCapture capture;
         bool failed = false;
         try {
-            awaitTask(printMachineQrLabel(QStringLiteral("MILL_09"), QStringLiteral("大型銑床"), kPayload));
+            awaitTask(printMachineQrLabel(QStringLiteral("MILL_09"), QStringLiteral("大型銑床"), kMachinePayload));
         } catch (const std::exception&) {
             failed = true;
         }
@@ -128,7 +122,7 @@ private slots:
         offerLabelSystemFonts(*source, true);
         QVERIFY_THROWS_EXCEPTION(
             std::exception,
-            awaitTask(printMachineQrLabel(QStringLiteral("MILL_09"), QStringLiteral("大型銑床"), kPayload)));
+            awaitTask(printMachineQrLabel(QStringLiteral("MILL_09"), QStringLiteral("大型銑床"), kMachinePayload)));
     }
 };
 

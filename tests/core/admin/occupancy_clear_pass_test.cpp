@@ -1,6 +1,7 @@
 #include "core/admin/occupancy_clear_pass.h"
 #include "core/base/clock.h"
 #include "core/l10n/app_text.h"
+#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
@@ -12,8 +13,6 @@
 #include <QTest>
 
 namespace {
-
-const QString kPath = QStringLiteral("/api/machine_occupancy_manage_api.php");
 
 OccupancyActiveItem item(const char* workType, long long runId, const char* runTable)
 {
@@ -76,7 +75,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QList<qint64> arrivals;
-        scene.server.on("POST", kPath, [&](const FakeServer::Request& request) {
+        scene.server.on("POST", kMachineOccupancyManageApiPath, [&](const FakeServer::Request& request) {
             const Json body = Json::parse(request.body.toStdString());
             arrivals.append(timer.elapsed());
             if (body["run_id"] == 2) {
@@ -96,7 +95,7 @@ private slots:
         QCOMPARE(arrivals.size(), 3);
         QVERIFY2(arrivals[1] - arrivals[0] >= 140, qPrintable(QString::number(arrivals[1] - arrivals[0])));
 
-        const auto requests = scene.server.requestsTo(kPath);
+        const auto requests = scene.server.requestsTo(kMachineOccupancyManageApiPath);
         QCOMPARE(requests.size(), 3);
         QSet<QString> ids;
         const QRegularExpression idForm(QStringLiteral("^occ_clear_(setup_1|production_2|fault_3)_\\d{16}$"));
@@ -114,7 +113,7 @@ private slots:
     void aFailureWithoutKeyIsTheGenericText()
     {
         ServerScene scene;
-        scene.server.on("POST", kPath, FakeServer::Response::text("<html>busy</html>", 502));
+        scene.server.on("POST", kMachineOccupancyManageApiPath, FakeServer::Response::text("<html>busy</html>", 502));
         const MachineOccupancyManageApi api(QStringLiteral("PHPSESSID=abc"), QStringLiteral("zh-TW"));
         const OccupancyClearOutcome outcome =
             awaitTask(runOccupancyClearPass(api, {item("setup", 1, "setup_runs")}, QStringLiteral("r")));

@@ -3,6 +3,7 @@
 #include "core/auth/session_controller_probe.h"
 #include "core/auth/sign_in_test_support.h"
 #include "core/l10n/app_text.h"
+#include "support/api_paths.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
 
@@ -14,8 +15,6 @@
 
 namespace {
 
-const QString kLogin = QStringLiteral("/api/login_api.php");
-const QString kSession = QStringLiteral("/api/session_api.php");
 const QString kLanguage = QStringLiteral("/api/language_api.php");
 const QString kAccountKey = QStringLiteral("employee_account");
 const QByteArray kUser = R"({"name":"陳志明","code":"A001","role":"admin","language":"vi"})";
@@ -86,7 +85,7 @@ private slots:
         ProductionOverdueMonitor::clearGate();
         _scene = std::make_unique<ServerScene>();
         _scene->server.on("POST", kLanguage, textsIn);
-        _scene->server.on("POST", kSession, FakeServer::Response::json(R"({"status":"ok"})"));
+        _scene->server.on("POST", kSessionApiPath, FakeServer::Response::json(R"({"status":"ok"})"));
         _controller = std::make_unique<SessionController>(QStringList{kAccountKey});
     }
 
@@ -99,13 +98,13 @@ private slots:
 
     void doublePressSendsOneRequest()
     {
-        _scene->server.on("POST", kLogin, slow(replyWithCookie(acceptedBody(kUser), "SID=abc"), 300));
+        _scene->server.on("POST", kLoginApiPath, slow(replyWithCookie(acceptedBody(kUser), "SID=abc"), 300));
         QSignalSpy signedIn(&controller(), &SessionController::signedIn);
         controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
         QVERIFY(controller().isLoggingIn());
         controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
         QTRY_VERIFY_WITH_TIMEOUT(controller().isSignedIn(), 5000);
-        QCOMPARE(_scene->server.requestsTo(kLogin).size(), 1);
+        QCOMPARE(_scene->server.requestsTo(kLoginApiPath).size(), 1);
         QCOMPARE(signedIn.size(), 1);
         QVERIFY(_idle());
         QCOMPARE(controller().session()->cookie, QStringLiteral("SID=abc"));
@@ -116,19 +115,19 @@ private slots:
         // Signed in, a further press sends nothing.
         controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
         QTest::qWait(100);
-        QCOMPARE(_scene->server.requestsTo(kLogin).size(), 1);
+        QCOMPARE(_scene->server.requestsTo(kLoginApiPath).size(), 1);
     }
 
     void restoreNeverStartsTwice()
     {
         _scene->store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         _scene->store.readDelayMs = 150;
-        _scene->server.on("POST", kSession, slow(replyWithCookie(acceptedBody(kUser), "SID=r"), 300));
+        _scene->server.on("POST", kSessionApiPath, slow(replyWithCookie(acceptedBody(kUser), "SID=r"), 300));
         QSignalSpy signedIn(&controller(), &SessionController::signedIn);
         controller().tryRestorePersistedLogin();
         // Once while the store is read, once while the server is asked.
         controller().tryRestorePersistedLogin();
-        QTRY_COMPARE(_scene->server.requestsTo(kSession).size(), 1);
+        QTRY_COMPARE(_scene->server.requestsTo(kSessionApiPath).size(), 1);
         QVERIFY(controller().isRestoringSession());
         controller().tryRestorePersistedLogin();
         // Nor does a password sign-in go while the restore runs.
@@ -137,8 +136,8 @@ private slots:
         // Nor over the signed-in user.
         controller().tryRestorePersistedLogin();
         QTest::qWait(400);
-        QCOMPARE(_scene->server.requestsTo(kSession).size(), 1);
-        QVERIFY(_scene->server.requestsTo(kLogin).isEmpty());
+        QCOMPARE(_scene->server.requestsTo(kSessionApiPath).size(), 1);
+        QVERIFY(_scene->server.requestsTo(kLoginApiPath).isEmpty());
         QCOMPARE(signedIn.size(), 1);
         QCOMPARE(controller().session()->cookie, QStringLiteral("SID=r"));
     }
@@ -150,7 +149,7 @@ private slots:
         awaitTask(controller().tryRestorePersistedLogin());
         QCOMPARE(offered.size(), 1);
         QCOMPARE(offered.first().first().toString(), QStringLiteral("O001"));
-        QVERIFY(_scene->server.requestsTo(kSession).isEmpty());
+        QVERIFY(_scene->server.requestsTo(kSessionApiPath).isEmpty());
         QVERIFY(!controller().isSignedIn());
         QVERIFY(_idle());
     }
@@ -191,8 +190,8 @@ private slots:
     {
         QFETCH(QString, way);
         const QByteArray accepted = acceptedBody(kUser, R"(,"persist_token":"T9")");
-        _scene->server.on("POST", kLogin, slow(replyWithCookie(accepted, "SID=abc"), 400));
-        _scene->server.on("POST", kSession, [accepted](const FakeServer::Request& request) {
+        _scene->server.on("POST", kLoginApiPath, slow(replyWithCookie(accepted, "SID=abc"), 400));
+        _scene->server.on("POST", kSessionApiPath, [accepted](const FakeServer::Request& request) {
             if (request.body.contains("restore")) {
                 return slow(replyWithCookie(accepted, "SID=abc"), 400);
             }
@@ -203,11 +202,11 @@ private slots:
         if (way == QLatin1String("password")) {
             controller().setRememberLogin(true);
             controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
-            QTRY_COMPARE(_scene->server.requestsTo(kLogin).size(), 1);
+            QTRY_COMPARE(_scene->server.requestsTo(kLoginApiPath).size(), 1);
         } else if (way == QLatin1String("restore")) {
             _scene->store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
             controller().tryRestorePersistedLogin();
-            QTRY_COMPARE(_scene->server.requestsTo(kSession).size(), 1);
+            QTRY_COMPARE(_scene->server.requestsTo(kSessionApiPath).size(), 1);
         } else {
             controller().scanQrLogin([&opened] { return badgeAfter(400, opened); });
         }
@@ -235,16 +234,16 @@ private slots:
     // sign-out request goes, and the request still carries the token it had.
     void signOutForgetsTheLoginBeforeTheServerAnswers()
     {
-        _scene->server.on("POST", kSession, slow(FakeServer::Response::json(R"({"status":"ok"})"), 3000));
+        _scene->server.on("POST", kSessionApiPath, slow(FakeServer::Response::json(R"({"status":"ok"})"), 3000));
         Session signedIn = Session::fromSignIn(Json::parse(kUser.toStdString()), QStringLiteral("SID=abc"));
         SessionControllerProbe::enterSession(controller(), signedIn);
         _scene->store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         _scene->store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("A001"));
 
         controller().logout();
-        QTRY_COMPARE(_scene->server.requestsTo(kSession).size(), 1);
+        QTRY_COMPARE(_scene->server.requestsTo(kSessionApiPath).size(), 1);
         QVERIFY(_scene->store.entries.isEmpty());
-        const FakeServer::Request request = _scene->server.requestsTo(kSession).first();
+        const FakeServer::Request request = _scene->server.requestsTo(kSessionApiPath).first();
         QCOMPARE(request.body, QByteArray(R"({"action":"logout","persist_token":"T"})"));
         QCOMPARE(request.header("Cookie"), QByteArray("SID=abc"));
         // The window closes while the server still thinks.
@@ -263,7 +262,7 @@ private slots:
     void signOutEmptiesTheTextCache()
     {
         QFETCH(QString, language);
-        _scene->server.on("POST", kLogin, replyWithCookie(acceptedBody(officeUserIn(language)), "SID=abc"));
+        _scene->server.on("POST", kLoginApiPath, replyWithCookie(acceptedBody(officeUserIn(language)), "SID=abc"));
         awaitTask(controller().login(QStringLiteral("A1"), QStringLiteral("pw")));
         QVERIFY(controller().isSignedIn());
         QCOMPARE(appText(kAccountKey),

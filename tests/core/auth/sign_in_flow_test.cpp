@@ -3,19 +3,13 @@
 #include "core/auth/sign_in_flow.h"
 #include "core/auth/sign_in_test_support.h"
 #include "core/l10n/app_text.h"
+#include "support/api_paths.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 #include <QCoroTask>
-
-namespace {
-
-const QString kLogin = QStringLiteral("/api/login_api.php");
-const QString kSession = QStringLiteral("/api/session_api.php");
-
-} // namespace
 
 class SignInFlowTest : public QObject {
     Q_OBJECT
@@ -54,11 +48,11 @@ private slots:
     void blankPasswordIsSentAsTyped()
     {
         ServerScene scene;
-        scene.server.on("POST", kLogin, FakeServer::Response::json(R"({"status":"error"})", 401));
+        scene.server.on("POST", kLoginApiPath, FakeServer::Response::json(R"({"status":"error"})", 401));
         QVERIFY(!passwordSignInInputErrorKey(QStringLiteral("E001"), QStringLiteral("   ")));
         awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("   "), false));
-        QCOMPARE(scene.server.requestsTo(kLogin).size(), 1);
-        QCOMPARE(scene.server.requestsTo(kLogin).first().body,
+        QCOMPARE(scene.server.requestsTo(kLoginApiPath).size(), 1);
+        QCOMPARE(scene.server.requestsTo(kLoginApiPath).first().body,
                  QByteArray(R"({"employee_code":"E001","password":"   "})"));
     }
 
@@ -66,7 +60,7 @@ private slots:
     {
         ServerScene scene;
         scene.server.on(
-            "POST", kLogin,
+            "POST", kLoginApiPath,
             replyWithCookie(
                 R"({"status":"ok","persist_token":"T","user":{"name":"王小明","code":"E001","role":"admin",)"
                 R"("permissions":["module_setup",7],"language":"vi"}})",
@@ -91,7 +85,7 @@ private slots:
     void withoutCookieTheSessionReadsNo()
     {
         ServerScene scene;
-        scene.server.on("POST", kLogin,
+        scene.server.on("POST", kLoginApiPath,
                         FakeServer::Response::json(R"({"status":"ok","user":{"name":"Ana","role":"worker"}})"));
         const PasswordSignInOutcome outcome =
             awaitTask(signInWithPassword(QStringLiteral("E002"), QStringLiteral("pw"), false));
@@ -118,7 +112,7 @@ private slots:
         ServerScene scene;
         scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("old"));
         scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E009"));
-        scene.server.on("POST", kLogin, FakeServer::Response::json(reply));
+        scene.server.on("POST", kLoginApiPath, FakeServer::Response::json(reply));
         const PasswordSignInOutcome outcome =
             awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), remember));
         QVERIFY(outcome.session);
@@ -130,7 +124,7 @@ private slots:
     {
         ServerScene scene;
         scene.store.failWrites = true;
-        scene.server.on("POST", kLogin,
+        scene.server.on("POST", kLoginApiPath,
                         FakeServer::Response::json(R"({"status":"ok","persist_token":"T","user":{"name":"A"}})"));
         const PasswordSignInOutcome outcome =
             awaitTask(signInWithPassword(QStringLiteral("E001"), QStringLiteral("pw"), true));
@@ -156,7 +150,7 @@ private slots:
         QFETCH(QString, message);
         ServerScene scene;
         scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("old"));
-        scene.server.on("POST", kLogin, FakeServer::Response::json(reply, 401));
+        scene.server.on("POST", kLoginApiPath, FakeServer::Response::json(reply, 401));
         if (serverDown) {
             scene.server.close();
         }
@@ -172,7 +166,7 @@ private slots:
         ServerScene scene;
         scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("typed"));
-        scene.server.on("POST", kSession,
+        scene.server.on("POST", kSessionApiPath,
                         replyWithCookie(R"({"status":"ok","persist_token":"T2","user":{"code":"E001","name":"A"}})",
                                         "SID=r; Path=/"));
         const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
@@ -187,7 +181,7 @@ private slots:
     {
         ServerScene scene;
         scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
-        scene.server.on("POST", kSession,
+        scene.server.on("POST", kSessionApiPath,
                         FakeServer::Response::json(
                             R"({"status":"ok","persist_token":"T2","user":{"employee_code":"E7","code":"E001"}})"));
         const RestoreOutcome outcome = awaitTask(restoreRememberedLogin(QStringLiteral("T")));
@@ -202,7 +196,8 @@ private slots:
         ServerScene scene;
         scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
-        scene.server.on("POST", kSession, FakeServer::Response::json(R"({"status":"ok","user":{"code":"E001"}})"));
+        scene.server.on("POST", kSessionApiPath,
+                        FakeServer::Response::json(R"({"status":"ok","user":{"code":"E001"}})"));
         QVERIFY(awaitTask(restoreRememberedLogin(QStringLiteral("T"))).session);
         QCOMPARE(scene.store.calls, QStringList());
         QCOMPARE(scene.store.entries.size(), 2);
@@ -228,7 +223,7 @@ private slots:
         ServerScene scene;
         scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
-        scene.server.on("POST", kSession, FakeServer::Response::json(reply, 401));
+        scene.server.on("POST", kSessionApiPath, FakeServer::Response::json(reply, 401));
         if (serverDown) {
             scene.server.close();
         }
@@ -243,7 +238,7 @@ private slots:
         ServerScene scene;
         scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
-        scene.server.on("POST", kSession, FakeServer::Response::json(R"({"status":"ok"})"));
+        scene.server.on("POST", kSessionApiPath, FakeServer::Response::json(R"({"status":"ok"})"));
         awaitTask(endRememberedSession(QStringLiteral("SID=abc")));
         QCOMPARE(scene.server.requests().first().body, QByteArray(R"({"action":"logout","persist_token":"T"})"));
         QCOMPARE(scene.server.requests().first().header("Cookie"), QByteArray("SID=abc"));
@@ -259,17 +254,17 @@ private slots:
         scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
         FakeServer::Response slow = FakeServer::Response::json(R"({"status":"ok"})");
         slow.delayMs = 3000;
-        scene.server.on("POST", kSession, slow);
+        scene.server.on("POST", kSessionApiPath, slow);
         bool done = false;
         QCoro::Task<void> signOut = endRememberedSessionThenMark(QStringLiteral("SID=abc"), done);
-        QTRY_COMPARE(scene.server.requestsTo(kSession).size(), 1);
+        QTRY_COMPARE(scene.server.requestsTo(kSessionApiPath).size(), 1);
         QVERIFY(!done);
         QVERIFY(scene.store.entries.isEmpty());
         QCOMPARE(scene.store.calls,
                  (QStringList{QStringLiteral("read:") + LoginPersistStore::kTokenKey,
                               QStringLiteral("remove:") + LoginPersistStore::kTokenKey,
                               QStringLiteral("remove:") + LoginPersistStore::kAccountKey}));
-        QCOMPARE(scene.server.requestsTo(kSession).first().body,
+        QCOMPARE(scene.server.requestsTo(kSessionApiPath).first().body,
                  QByteArray(R"({"action":"logout","persist_token":"T"})"));
         QTRY_VERIFY_WITH_TIMEOUT(done, 6000);
     }

@@ -1,6 +1,7 @@
 #include "core/jobs/create_job_request.h"
 #include "core/jobs/order_quantity.h"
 #include "core/l10n/app_text.h"
+#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
@@ -10,9 +11,7 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/create_job_api.php");
-
-struct Scene : ServerScene {
+struct CreateJobScene : ServerScene {
     // Texts of the keys a creation reply may name.
     void loadTexts()
     {
@@ -49,14 +48,14 @@ private slots:
     void bodyKeepsTheServersKeyOrder()
     {
         QFETCH(QByteArray, processes);
-        Scene scene;
-        scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":true})"));
+        CreateJobScene scene;
+        scene.server.on("POST", kCreateJobApiPath, FakeServer::Response::json(R"({"success":true})"));
         const bool coded = processes.contains("process_code");
         const NewJobOrder sent = coded ? order(std::vector<NewJobProcess>{{"車削", "A01", "甲"}, {"研磨", "", ""}})
                                        : order(processes == "[]" ? QStringList{} : QStringList{"車削", "研磨"});
         QVERIFY(awaitTask(createJob(sent, QStringLiteral("PHPSESSID=s1"))).created);
 
-        const FakeServer::Request request = scene.server.requestsTo(kPath).first();
+        const FakeServer::Request request = scene.server.requestsTo(kCreateJobApiPath).first();
         QCOMPARE(request.body,
                  R"({"control_no":"JC-1","drawing_no":"D-1","quantity":12,"processes":)" + processes + "}");
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
@@ -94,9 +93,9 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, created);
         QFETCH(QString, message);
-        Scene scene;
+        CreateJobScene scene;
         scene.loadTexts();
-        scene.server.on("POST", kPath, FakeServer::Response::json(body, status));
+        scene.server.on("POST", kCreateJobApiPath, FakeServer::Response::json(body, status));
         const CreateJobReply reply = awaitTask(createJob(order(QStringList{}), QStringLiteral("c=1")));
         QCOMPARE(reply.created, created);
         QCOMPARE(reply.message, message);
@@ -112,15 +111,15 @@ private slots:
     void bodiesThatAreNoObjectFailTheTransport()
     {
         QFETCH(QByteArray, body);
-        Scene scene;
-        scene.server.on("POST", kPath, FakeServer::Response::text(body));
+        CreateJobScene scene;
+        scene.server.on("POST", kCreateJobApiPath, FakeServer::Response::text(body));
         QVERIFY_THROWS_EXCEPTION(HttpException, awaitTask(createJob(order(QStringList{}), QStringLiteral("c=1"))));
     }
 
     void givesUpAfterEightSeconds()
     {
-        Scene scene;
-        ScopedTimeLimitDivisor::silence(scene.server, "POST", kPath);
+        CreateJobScene scene;
+        ScopedTimeLimitDivisor::silence(scene.server, "POST", kCreateJobApiPath);
         ScopedTimeLimitDivisor divisor;
         const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(
             std::chrono::milliseconds(8000), [] { awaitTask(createJob(order(QStringList{}), QStringLiteral("c=1"))); });

@@ -1,5 +1,6 @@
 #include "core/jobs/job_detail_data.h"
 #include "core/jobs/job_detail_endpoint.h"
+#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
@@ -9,12 +10,6 @@
 
 #include <stdexcept>
 
-namespace {
-
-const QString kPath = QStringLiteral("/api/job_detail_api.php");
-
-} // namespace
-
 class JobDetailEndpointTest : public QObject {
     Q_OBJECT
 private slots:
@@ -22,7 +17,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        server.on("GET", kPath, FakeServer::Response::json(R"({"success":true,"job":{}})"));
+        server.on("GET", kJobDetailApiPath, FakeServer::Response::json(R"({"success":true,"job":{}})"));
         const HttpReply reply = awaitTask(fetchJobDetail(QStringLiteral("A+B&C#1 中"), QStringLiteral("vi")));
         QCOMPARE(reply.status, 200);
         QCOMPARE(server.requests().size(), 1);
@@ -37,7 +32,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor::silence(server, "GET", kPath);
+        ScopedTimeLimitDivisor::silence(server, "GET", kJobDetailApiPath);
         ScopedTimeLimitDivisor divisor;
         const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(10000), [] {
             awaitTask(fetchJobDetail(QStringLiteral("C1"), QStringLiteral("zh-TW")));

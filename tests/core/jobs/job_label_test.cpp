@@ -29,12 +29,6 @@ constexpr double kDpi = 300;
 const QStringList kLabelKeys{QStringLiteral("print_job_header"), QStringLiteral("print_job_control_no_label"),
                              QStringLiteral("drawing_no"), QStringLiteral("quantity")};
 
-JobLabelFontPair systemPair()
-{
-    const auto& [regular, bold] = labelSystemFonts().pairs.constFirst();
-    return {localPdfFont(regular), localPdfFont(bold)};
-}
-
 QRectF inkMm(const QImage& page, const QRectF& regionMm)
 {
     return inkBoundsMm(page, regionMm, kDpi);
@@ -152,8 +146,8 @@ private slots:
 
     void labelReadsBack()
     {
-        const QByteArray pdf = buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"), systemPair(),
-                                                QStringLiteral("J2024-001"), 120);
+        const QByteArray pdf = buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"),
+                                                localSystemFontPair(), QStringLiteral("J2024-001"), 120);
         const PdfBytesDocument document(pdf);
         QCOMPARE(document.pageCount(), 1);
         const QSizeF size = document.pageSizePt(0);
@@ -205,8 +199,8 @@ private slots:
         QFETCH(double, right);
         QFETCH(double, top);
         QFETCH(double, bottom);
-        const PdfBytesDocument document(
-            buildJobLabelPdf(QStringLiteral("C1"), QStringLiteral("D1"), systemPair(), QStringLiteral("J1"), 120));
+        const PdfBytesDocument document(buildJobLabelPdf(QStringLiteral("C1"), QStringLiteral("D1"),
+                                                         localSystemFontPair(), QStringLiteral("J1"), 120));
         const QRectF ink = contentRectOf(inkMm(document.renderPage(0, kDpi), pageRegionOf(searchedContent)));
         const QString where =
             QStringLiteral("%1..%2 × %3..%4").arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom());
@@ -249,7 +243,7 @@ private slots:
         const auto restore = qScopeGuard([] { loadChineseLabelTexts(); });
 
         const PdfBytesDocument document(buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"),
-                                                         systemPair(), QStringLiteral("J2024-001"), 120));
+                                                         localSystemFontPair(), QStringLiteral("J2024-001"), 120));
         const QImage page = document.renderPage(0, kDpi);
         const QString tag =
             QString::fromUtf8(QTest::currentDataTag()).remove(QLatin1Char(',')).replace(QLatin1Char(' '), u'_');
@@ -295,7 +289,7 @@ private slots:
         QFETCH(QString, jobNo);
         QFETCH(bool, isLong);
         const PdfBytesDocument document(
-            buildJobLabelPdf(QStringLiteral("C1"), QStringLiteral("D1"), systemPair(), jobNo, 1));
+            buildJobLabelPdf(QStringLiteral("C1"), QStringLiteral("D1"), localSystemFontPair(), jobNo, 1));
         const QImage page = document.renderPage(0, kDpi);
         if (isLong) {
             page.save(artifactPath(QStringLiteral("job_label_long_job_number_300dpi.png")));
@@ -323,7 +317,7 @@ private slots:
         QFETCH(QString, drawingNo);
         QFETCH(bool, isLong);
         const PdfBytesDocument document(
-            buildJobLabelPdf(QStringLiteral("C1"), drawingNo, systemPair(), QStringLiteral("J1"), 1));
+            buildJobLabelPdf(QStringLiteral("C1"), drawingNo, localSystemFontPair(), QStringLiteral("J1"), 1));
         const QImage page = document.renderPage(0, kDpi);
         if (isLong) {
             page.save(artifactPath(QStringLiteral("job_label_long_drawing_number_300dpi.png")));
@@ -421,8 +415,8 @@ private slots:
         QCOMPARE(printer->jobs.size(), 1);
         const FakePdfPrinter::Job job = printer->jobs.constFirst();
 
-        const PdfBytesDocument built(
-            buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-9"), systemPair(), QStringLiteral("J1"), 7));
+        const PdfBytesDocument built(buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-9"),
+                                                      localSystemFontPair(), QStringLiteral("J1"), 7));
         const PdfBytesDocument printed(job.pdf);
         QCOMPARE(printed.renderPage(0, 150), built.renderPage(0, 150));
 
@@ -472,7 +466,7 @@ private slots:
         const QByteArray label = buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"), mapped,
                                                   QStringLiteral("J2024-001"), 120);
         const QByteArray fromWholeFiles = buildJobLabelPdf(QStringLiteral("C123"), QStringLiteral("DWG-778-01"),
-                                                           systemPair(), QStringLiteral("J2024-001"), 120);
+                                                           localSystemFontPair(), QStringLiteral("J2024-001"), 120);
         QCOMPARE(pdfWithoutCreationDate(label), pdfWithoutCreationDate(fromWholeFiles));
         FontSource::install(nullptr);
     }

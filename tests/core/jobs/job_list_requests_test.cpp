@@ -17,7 +17,7 @@ const QString kCountsPath = QStringLiteral("/api/records_api.php");
 const QString kListPath = QStringLiteral("/api/records_list_api.php");
 const QString kDeletePath = QStringLiteral("/api/delete_job_api.php");
 
-struct Scene {
+struct JobListScene {
     FakeServer server;
     ScopedServerUrl url{server.baseUrl()};
 };
@@ -64,7 +64,7 @@ private slots:
 
     void searchIsAHeaderlessGetWithQueryThenLang()
     {
-        Scene scene;
+        JobListScene scene;
         scene.server.on("GET", kSearchPath, FakeServer::Response::json(R"({"status":"ok","success":true})"));
         QVERIFY(awaitTask(searchJobs(QStringLiteral("X1+/中"), QStringLiteral("vi"))).empty());
         const FakeServer::Request request = scene.server.requests().first();
@@ -108,7 +108,7 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        Scene scene;
+        JobListScene scene;
         scene.server.on("GET", kSearchPath, FakeServer::Response::json(body, status));
         const Outcome outcome =
             outcomeOf([] { return awaitTask(searchJobs(QStringLiteral("X"), QStringLiteral("zh-TW"))); });
@@ -127,7 +127,7 @@ private slots:
     void readsGiveUpAfterEightSeconds()
     {
         QFETCH(QString, path);
-        Scene scene;
+        JobListScene scene;
         ScopedTimeLimitDivisor::silence(scene.server, "GET", path);
         ScopedTimeLimitDivisor divisor;
         const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(8000), [&] {
@@ -144,7 +144,7 @@ private slots:
 
     void countsAreAHeaderlessGetWithoutQuery()
     {
-        Scene scene;
+        JobListScene scene;
         scene.server.on("GET", kCountsPath,
                         FakeServer::Response::json(
                             R"({"status":"ok","success":true,"counts":{"material":"12","lathe":4,"mill":2.5,
@@ -185,7 +185,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, refusal);
-        Scene scene;
+        JobListScene scene;
         scene.server.on("GET", kCountsPath, FakeServer::Response::json(body, status));
         try {
             awaitTask(fetchRecordCounts());
@@ -199,7 +199,7 @@ private slots:
 
     void listSendsTypeProcessAndLang()
     {
-        Scene scene;
+        JobListScene scene;
         scene.server.on("GET", kListPath,
                         FakeServer::Response::json(R"({"status":"ok","success":true,"jobs":[{"drawing_no":"D"}]})"));
         const Outcome outcome = outcomeOf(
@@ -224,7 +224,7 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        Scene scene;
+        JobListScene scene;
         scene.server.on("GET", kListPath, FakeServer::Response::json(body, status));
         const Outcome outcome = outcomeOf([] {
             return awaitTask(
@@ -237,7 +237,7 @@ private slots:
 
     void deletionPostsOnlyTheIdWithTheCookie()
     {
-        Scene scene;
+        JobListScene scene;
         scene.server.on("POST", kDeletePath, FakeServer::Response::json(R"({"success":true})"));
         awaitTask(deleteJob(42, QStringLiteral("PHPSESSID=abc")));
         const FakeServer::Request request = scene.server.requests().first();
@@ -251,7 +251,7 @@ private slots:
     // limit still counts.
     void deletionHasNoTimeLimit()
     {
-        Scene scene;
+        JobListScene scene;
         FakeServer::Response late = FakeServer::Response::json(R"({"success":true})");
         late.delayMs = 2600;
         scene.server.on("POST", kDeletePath, late);
@@ -283,7 +283,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, refusal);
-        Scene scene;
+        JobListScene scene;
         scene.server.on(
             "", QStringLiteral("/api/language_api.php"),
             FakeServer::Response::json(

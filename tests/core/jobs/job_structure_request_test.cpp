@@ -1,6 +1,7 @@
 #include "core/jobs/job_request_error.h"
 #include "core/jobs/job_structure_request.h"
 #include "core/l10n/app_text.h"
+#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
@@ -9,8 +10,6 @@
 #include <QTest>
 
 namespace {
-
-const QString kPath = QStringLiteral("/api/update_job_structure_api.php");
 
 const std::vector<JobStructureRow> kRows{{7, QStringLiteral("A01"), QStringLiteral("")},
                                          {0, QStringLiteral("研磨"), QStringLiteral("宏達")}};
@@ -33,9 +32,9 @@ private slots:
     {
         QFETCH(QByteArray, jobId);
         ServerScene scene;
-        scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":true})"));
+        scene.server.on("POST", kUpdateJobStructureApiPath, FakeServer::Response::json(R"({"success":true})"));
         awaitTask(updateJobStructure(Json::parse(jobId.toStdString()), 120, kRows, {}));
-        const FakeServer::Request request = scene.server.requestsTo(kPath).first();
+        const FakeServer::Request request = scene.server.requestsTo(kUpdateJobStructureApiPath).first();
         QCOMPARE(request.body,
                  R"({"job_id":)" + jobId
                      + R"(,"quantity":120,"processes":[{"id":7,"process_name":"A01","default_vendor":""},)"
@@ -70,7 +69,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, shown);
         ServerScene scene;
-        scene.server.on("POST", kPath, FakeServer::Response::json(body, status));
+        scene.server.on("POST", kUpdateJobStructureApiPath, FakeServer::Response::json(body, status));
         try {
             awaitTask(updateJobStructure(Json(1), 1, kRows, QStringLiteral("SID=1")));
             QFAIL("a refusal passed as success");
@@ -82,7 +81,7 @@ private slots:
     void replyThatIsNoObjectIsATransportFailure()
     {
         ServerScene scene;
-        scene.server.on("POST", kPath, FakeServer::Response::text("<html>"));
+        scene.server.on("POST", kUpdateJobStructureApiPath, FakeServer::Response::text("<html>"));
         QVERIFY_THROWS_EXCEPTION(HttpException, awaitTask(updateJobStructure(Json(1), 1, kRows, {})));
     }
 
@@ -90,7 +89,7 @@ private slots:
     {
         ServerScene scene;
         ScopedTimeLimitDivisor divisor;
-        ScopedTimeLimitDivisor::silence(scene.server, "POST", kPath);
+        ScopedTimeLimitDivisor::silence(scene.server, "POST", kUpdateJobStructureApiPath);
         const QString problem = ScopedTimeLimitDivisor::checkTimesOutAt(
             kJobStructureTimeLimit, [] { awaitTask(updateJobStructure(Json(1), 1, kRows, {})); });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));

@@ -12,7 +12,7 @@ namespace {
 
 const QString kGeminiPath = QStringLiteral("/api/photo_job_analyze_api.php");
 
-using Scene = ServerScene;
+using RecognitionScene = ServerScene;
 
 PhotoJobRecognitionReply recognise(const QByteArray& image = "\xFF\xD8\xFF",
                                    const QString& fileName = QStringLiteral("erp_screenshot.jpg"))
@@ -56,7 +56,7 @@ private slots:
     void uploadIsOneImagePartWithTheCookieOnly()
     {
         QFETCH(QString, fileName);
-        Scene scene;
+        RecognitionScene scene;
         scene.server.on("POST", kGeminiPath, FakeServer::Response::json(R"({"success":true})"));
         const QByteArray image("\xFF\xD8\xFF\x00\x01picture", 12);
         recognise(image, fileName);
@@ -91,7 +91,7 @@ private slots:
     {
         QFETCH(QByteArray, quantity);
         QFETCH(QString, shown);
-        Scene scene;
+        RecognitionScene scene;
         scene.server.on("POST", kGeminiPath,
                         FakeServer::Response::json(R"({"success":true,"job_no":"MO-1","control_no":null,"drawing_no":7)"
                                                    + quantity + R"(,"processes":[
@@ -136,7 +136,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, refusal);
-        Scene scene;
+        RecognitionScene scene;
         scene.server.on(
             "", QStringLiteral("/api/language_api.php"),
             FakeServer::Response::json(
@@ -158,7 +158,7 @@ private slots:
     void malformedProcessesFail()
     {
         QFETCH(QByteArray, processes);
-        Scene scene;
+        RecognitionScene scene;
         scene.server.on("POST", kGeminiPath,
                         FakeServer::Response::json(R"({"success":true,"processes":)" + processes + "}"));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, recognise());
@@ -166,7 +166,7 @@ private slots:
 
     void limitCoversOnlyTheHeaders()
     {
-        Scene scene;
+        RecognitionScene scene;
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kGeminiPath);
         ScopedTimeLimitDivisor divisor;
         const QString wrongTime =

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kDpi = 600;
+constexpr double kLabelDpi = 600;
 
 // The Helvetica stand-in of this machine, and no web font at all.
 void offerHelveticaStandIn(FakeFontSource& source)
@@ -26,12 +26,12 @@ void offerHelveticaStandIn(FakeFontSource& source)
 // A label page as it comes out of the printer, turned back: the first label on top.
 QImage turnedBack(const PdfBytesDocument& document, int page)
 {
-    return document.renderPage(page, kDpi).transformed(QTransform().rotate(180));
+    return document.renderPage(page, kLabelDpi).transformed(QTransform().rotate(180));
 }
 
 QImage band(const QImage& page, double topMm, double heightMm)
 {
-    const double perMm = pixelsPerMm(kDpi);
+    const double perMm = pixelsPerMm(kLabelDpi);
     return page.copy(QRect(0, qRound(topMm * perMm), page.width(), qRound(heightMm * perMm)));
 }
 
@@ -75,20 +75,20 @@ private slots:
         // Label area y 2..38 mm: the first block 2..19.8, the rule, the second block to 37.7.
         QCOMPARE(decoded(band(first, 0, 19.9)), std::optional<QString>(QStringLiteral("A1")));
         QCOMPARE(decoded(band(first, 20.1, 19.9)), std::optional<QString>(QStringLiteral("B2")));
-        const QRectF rule = inkBoundsMm(first, QRectF(0, 19.7, 80, 0.5), kDpi);
+        const QRectF rule = inkBoundsMm(first, QRectF(0, 19.7, 80, 0.5), kLabelDpi);
         QVERIFY(!rule.isNull());
         QVERIFY2(qAbs(rule.left() - 12) < 0.2 && qAbs(rule.right() - 68) < 0.2,
                  qPrintable(QStringLiteral("%1..%2").arg(rule.left()).arg(rule.right())));
         // The 48 mm symbol is centred on the page; nothing in the 10 mm margins of the box.
-        const QRectF symbol = inkBoundsMm(first, QRectF(0, 2, 80, 13), kDpi);
+        const QRectF symbol = inkBoundsMm(first, QRectF(0, 2, 80, 13), kLabelDpi);
         QVERIFY2(qAbs(symbol.left() - 16) < 0.2 && qAbs(symbol.right() - 64) < 0.2,
                  qPrintable(QStringLiteral("%1..%2").arg(symbol.left()).arg(symbol.right())));
-        QVERIFY(inkBoundsMm(first, QRectF(0, 0, 11.7, 40), kDpi).isNull());
-        QVERIFY(inkBoundsMm(first, QRectF(68.3, 0, 11.7, 40), kDpi).isNull());
+        QVERIFY(inkBoundsMm(first, QRectF(0, 0, 11.7, 40), kLabelDpi).isNull());
+        QVERIFY(inkBoundsMm(first, QRectF(68.3, 0, 11.7, 40), kLabelDpi).isNull());
 
         const QImage second = turnedBack(document, 1);
         QCOMPARE(decoded(band(second, 0, 19.9)), std::optional<QString>(QStringLiteral("C3")));
-        QVERIFY(inkBoundsMm(second, QRectF(0, 19.7, 80, 20.3), kDpi).isNull());
+        QVERIFY(inkBoundsMm(second, QRectF(0, 19.7, 80, 20.3), kLabelDpi).isNull());
     }
 
     void blankValuesAreDroppedBeforeCounting_data()

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kDpi = 150;
+constexpr double kOrderDpi = 150;
 
 std::vector<OutsourceOrderItem> itemsOf(int count, const QString& spec = QStringLiteral("SUS304 法蘭"))
 {
@@ -109,7 +109,8 @@ private slots:
             QVERIFY(withoutBlanks(document.pageText(0)).contains(QStringLiteral("0102030405")));
         }
         if (count == 1) {
-            QVERIFY(document.renderPage(0, kDpi).save(artifactPath(QStringLiteral("outsource_voucher_150dpi.png"))));
+            QVERIFY(
+                document.renderPage(0, kOrderDpi).save(artifactPath(QStringLiteral("outsource_voucher_150dpi.png"))));
         }
     }
 
@@ -164,18 +165,18 @@ private slots:
             QStringLiteral(u"S45C 齒輪 M2 Z30，鍍鎳後需全檢外觀，不可有氣泡或剝落；包裝時每件分隔，"
                            u"並附檢驗報告與材質證明，交貨前以電話通知收貨人，謝謝配合");
         const PdfBytesDocument document(awaitTask(buildOutsourceOrderPdf(itemsOf(1, longSpec), textsOf())));
-        const QImage page = document.renderPage(0, kDpi);
+        const QImage page = document.renderPage(0, kOrderDpi);
         QVERIFY(page.save(artifactPath(QStringLiteral("outsource_voucher_long_spec_150dpi.png"))));
         // Content top 5.5 + header 18 + rule + gap 2 + three lines of 7: the header row starts at
         // 46.7 mm, the item row at 55.7 and ends at 64.7 with its rule.
-        const QRectF itemRow = inkBoundsMm(page, QRectF(3, 56, 143, 8.4), kDpi);
+        const QRectF itemRow = inkBoundsMm(page, QRectF(3, 56, 143, 8.4), kOrderDpi);
         QVERIFY(!itemRow.isNull());
-        const QRectF belowRow = inkBoundsMm(page, QRectF(3, 65.2, 143, 65), kDpi);
+        const QRectF belowRow = inkBoundsMm(page, QRectF(3, 65.2, 143, 65), kOrderDpi);
         QVERIFY2(belowRow.isNull(), qPrintable(QStringLiteral("ink at %1 mm").arg(belowRow.top())));
-        const QRectF strip = inkBoundsMm(page, QRectF(146.3, 0, 63.7, 148), kDpi);
+        const QRectF strip = inkBoundsMm(page, QRectF(146.3, 0, 63.7, 148), kOrderDpi);
         QVERIFY2(strip.isNull(), qPrintable(QStringLiteral("ink at %1 mm").arg(strip.left())));
         // The signature line sits at the foot of the content area.
-        const QRectF signature = inkBoundsMm(page, QRectF(3, 130, 143, 12.5), kDpi);
+        const QRectF signature = inkBoundsMm(page, QRectF(3, 130, 143, 12.5), kOrderDpi);
         QVERIFY(!signature.isNull() && signature.bottom() <= 142.6);
     }
 };

@@ -1,6 +1,7 @@
 #include "core/base/clock.h"
 #include "core/net/api_debug.h"
 #include "core/production/production_api.h"
+#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/production_api.php");
 const QByteArray kPayload = R"({"success":true,"job":{"control_no":"C1"}})";
 
 using Call = std::function<void(const ProductionApi&)>;
@@ -76,7 +76,7 @@ private slots:
         QFETCH(QByteArray, body);
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        server.on("POST", kPath, FakeServer::Response::json(kPayload));
+        server.on("POST", kProductionApiPath, FakeServer::Response::json(kPayload));
         const ProductionApi api(QString(), QStringLiteral("zh-TW"));
         awaitTask(api.startRun(QStringLiteral("C1"), 2, 1, 50, machine));
         const FakeServer::Request& request = server.requests().at(0);
@@ -90,7 +90,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        server.on("POST", kPath, FakeServer::Response::json(kPayload));
+        server.on("POST", kProductionApiPath, FakeServer::Response::json(kPayload));
         const ProductionApi api(QStringLiteral("S=1"), QStringLiteral("id"));
         awaitTask(api.addNg(QStringLiteral("C1"), 7, 2, QStringLiteral(" n ")));
         awaitTask(api.updateNg(4, 3));
@@ -130,7 +130,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        server.on("GET", kPath, FakeServer::Response::json(R"({"success":true,"options":[{"id":1},2]})"));
+        server.on("GET", kProductionApiPath, FakeServer::Response::json(R"({"success":true,"options":[{"id":1},2]})"));
         const ProductionApi api(QStringLiteral("S=1"), QStringLiteral("vi"));
         awaitTask(api.lookup(QStringLiteral("A+B&C 中")));
         QCOMPARE(awaitTask(api.ngOptions()).size(), size_t(1));
@@ -193,7 +193,7 @@ private slots:
         QFETCH(QString, outcome);
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        server.on("", kPath, jsonReply(status, body));
+        server.on("", kProductionApiPath, jsonReply(status, body));
         QCOMPARE(outcomeOf(operation, ProductionApi(QStringLiteral("S=1"), QStringLiteral("zh-TW"))), outcome);
     }
 
@@ -215,7 +215,7 @@ private slots:
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         ScopedTimeLimitDivisor divisor;
-        ScopedTimeLimitDivisor::silence(server, "", kPath);
+        ScopedTimeLimitDivisor::silence(server, "", kProductionApiPath);
         const ProductionApi api(QStringLiteral("S=1"), QStringLiteral("zh-TW"));
         QString seen;
         const QString problem = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(limitMs), [&] {
@@ -256,7 +256,7 @@ private slots:
         FakeServer::Response reply;
         reply.headers = {{"Content-Type", contentType}};
         reply.body = body;
-        server.on("GET", kPath, reply);
+        server.on("GET", kProductionApiPath, reply);
         const ProductionApi api(QStringLiteral("S=1"), QStringLiteral("zh-TW"));
         if (name.isEmpty()) {
             QVERIFY_THROWS_EXCEPTION(HttpException, awaitTask(api.lookup(QStringLiteral("C1"))));
@@ -270,7 +270,7 @@ private slots:
         using namespace std::chrono;
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        server.on("", kPath, FakeServer::Response::json(kPayload));
+        server.on("", kProductionApiPath, FakeServer::Response::json(kPayload));
         const ProductionApi api(QStringLiteral("S=1"), QStringLiteral("zh-TW"));
         const auto stampedAt = [] { return lastApiSuccessAt()->local.toSecsSinceEpoch(); };
         Clock::install(std::make_unique<FixedClock>(system_clock::time_point(seconds(1766000000))));
@@ -279,7 +279,7 @@ private slots:
         Clock::install(std::make_unique<FixedClock>(system_clock::time_point(seconds(1766000100))));
         awaitTask(api.completeRun(QStringLiteral("C1"), 9, 1, 0));
         QCOMPARE(stampedAt(), 1766000000);
-        server.on("", kPath, jsonReply(404, R"({"success":false})"));
+        server.on("", kProductionApiPath, jsonReply(404, R"({"success":false})"));
         QCOMPARE(outcomeOf("lookup", api), QStringLiteral("production:prod_save_failed"));
         QCOMPARE(stampedAt(), 1766000000);
         Clock::install(nullptr);

@@ -4,6 +4,7 @@
 #include "core/production/production_overdue_monitor.h"
 #include "core/production/production_reminder_refresh.h"
 #include "fake_reminder_screen.h"
+#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/scoped_time_zone.h"
 #include "support/server_scene.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/production_api.php");
 const QString kCookie = QStringLiteral("PHPSESSID=abc");
 const QString kUser = QStringLiteral("E001");
 
@@ -99,7 +99,7 @@ private:
 
     static void _settle(ProductionOverdueMonitor* monitor) { QTRY_VERIFY(!monitor->diagnostics().tickInFlight); }
 
-    void _answer(const FakeServer::Response& response) { _scene->server.on("GET", kPath, response); }
+    void _answer(const FakeServer::Response& response) { _scene->server.on("GET", kProductionApiPath, response); }
 
     static void _timing(std::chrono::milliseconds period, std::chrono::milliseconds showStep,
                         std::chrono::milliseconds retryStep)
@@ -144,10 +144,10 @@ private slots:
         ProductionOverdueMonitor* monitor = _monitor();
         monitor->start();
         QCOMPARE(monitor->diagnostics().lastCheckReason, QStringLiteral("start"));
-        QTRY_VERIFY(_scene->server.requestsTo(kPath).size() >= 2);
+        QTRY_VERIFY(_scene->server.requestsTo(kProductionApiPath).size() >= 2);
         QTRY_COMPARE(monitor->diagnostics().skipReason, QStringLiteral("no_overdue_from_api event=periodic"));
 
-        const FakeServer::Request first = _scene->server.requestsTo(kPath).first();
+        const FakeServer::Request first = _scene->server.requestsTo(kProductionApiPath).first();
         QCOMPARE(first.method, QByteArray("GET"));
         QCOMPARE(first.queryValue(QStringLiteral("action")), QStringLiteral("overdue_active"));
         QCOMPARE(first.queryValue(QStringLiteral("lang")), QStringLiteral("vi"));
@@ -162,7 +162,7 @@ private slots:
     void aSilentServerEndsTheCheckWithAnApiError()
     {
         ScopedTimeLimitDivisor divisor;
-        ScopedTimeLimitDivisor::silence(_scene->server, "GET", kPath);
+        ScopedTimeLimitDivisor::silence(_scene->server, "GET", kProductionApiPath);
         ProductionOverdueMonitor* monitor = _monitor();
         monitor->start();
         QTRY_COMPARE_WITH_TIMEOUT(monitor->diagnostics().skipReason, QStringLiteral("api_error"), 5000);
@@ -281,14 +281,14 @@ private slots:
         _answer(reply({run(42, "due")}));
         ProductionOverdueMonitor* monitor = _started();
         _screen->setLifecycle(QStringLiteral("hidden"));
-        const qsizetype requests = _scene->server.requestsTo(kPath).size();
+        const qsizetype requests = _scene->server.requestsTo(kProductionApiPath).size();
         awaitTask(monitor->_tick(QStringLiteral("periodic")));
         const ProductionOverdueDiagSnapshot diag = monitor->diagnostics();
         QCOMPARE(diag.skipReason, QStringLiteral("background_blocked"));
         QVERIFY(diag.paused);
         QCOMPARE(diag.lifecycle, QStringLiteral("hidden"));
         QCOMPARE(diag.lastEvent, QStringLiteral("lifecycle_hidden"));
-        QCOMPARE(_scene->server.requestsTo(kPath).size(), requests);
+        QCOMPARE(_scene->server.requestsTo(kProductionApiPath).size(), requests);
     }
 
     void withoutANavigatorRemindersWaitAndTheRetryShowsThem()
@@ -319,7 +319,7 @@ private slots:
         monitor->start();
         QTRY_COMPARE(monitor->diagnostics().pendingCount, 1LL);
         _screen->setLifecycle(QStringLiteral("hidden"));
-        const qsizetype requests = _scene->server.requestsTo(kPath).size();
+        const qsizetype requests = _scene->server.requestsTo(kProductionApiPath).size();
 
         _screen->navigatorOpen = true;
         _screen->holdDialogs = true;
@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(diag.skipReason, QStringLiteral("dialog_open"));
         QVERIFY(diag.dialogOpen);
         QCOMPARE(_screen->shown.size(), 1);
-        QCOMPARE(_scene->server.requestsTo(kPath).size(), requests);
+        QCOMPARE(_scene->server.requestsTo(kProductionApiPath).size(), requests);
 
         _screen->closeDialog();
         QTRY_COMPARE(monitor->diagnostics().pendingCount, 0LL);

@@ -1,6 +1,7 @@
 #include "core/base/clock.h"
 #include "core/net/api_debug.h"
 #include "core/setup/setup_api.h"
+#include "core/setup/setup_api_error_kind_metatype.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
@@ -11,8 +12,6 @@
 #include <functional>
 
 using namespace std::chrono_literals;
-
-Q_DECLARE_METATYPE(SetupApiErrorKind)
 
 namespace {
 

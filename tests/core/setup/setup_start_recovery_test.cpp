@@ -1,9 +1,8 @@
+#include "core/setup/setup_api_error_kind_metatype.h"
 #include "core/setup/setup_start_recovery.h"
 #include "support/test_registry.h"
 
 #include <QTest>
-
-Q_DECLARE_METATYPE(SetupApiErrorKind)
 
 // Whether a failed start is looked up again, and whether the look-up shows the started run.
 class SetupStartRecoveryTest : public QObject {

@@ -7,15 +7,6 @@
 
 #include <limits>
 
-namespace {
-
-Json parsed(const char* text)
-{
-    return Json::parse(text);
-}
-
-} // namespace
-
 // The display formats the statistics views and exports share, with the built-in zh-TW texts.
 class StatsFormatTest : public QObject {
     Q_OBJECT
@@ -71,16 +62,16 @@ private slots:
 
     void percentValue()
     {
-        QCOMPARE(statsAchievementPercentValue(parsed("87.5")), std::optional<double>(87.5));
-        QCOMPARE(statsAchievementPercentValue(parsed(R"(" 12.25 ")")), std::optional<double>(12.25));
-        QVERIFY(!statsAchievementPercentValue(parsed("null")));
-        QVERIFY(!statsAchievementPercentValue(parsed(R"("12%")")));
-        QCOMPARE(statsAchievementPercentValue(parsed("80")), std::optional<double>(80));
-        QCOMPARE(statsAchievementPercentValue(parsed("-0.1")), std::optional<double>(-0.1));
-        QVERIFY(!statsAchievementPercentValue(parsed("true")));
-        QVERIFY(!statsAchievementPercentValue(parsed("[]")));
-        QCOMPARE(statsPercent(parsed(R"({"a_pct":"7"})"), "a_pct"), std::optional<double>(7));
-        QVERIFY(!statsPercent(parsed("{}"), "a_pct"));
+        QCOMPARE(statsAchievementPercentValue(Json::parse("87.5")), std::optional<double>(87.5));
+        QCOMPARE(statsAchievementPercentValue(Json::parse(R"(" 12.25 ")")), std::optional<double>(12.25));
+        QVERIFY(!statsAchievementPercentValue(Json::parse("null")));
+        QVERIFY(!statsAchievementPercentValue(Json::parse(R"("12%")")));
+        QCOMPARE(statsAchievementPercentValue(Json::parse("80")), std::optional<double>(80));
+        QCOMPARE(statsAchievementPercentValue(Json::parse("-0.1")), std::optional<double>(-0.1));
+        QVERIFY(!statsAchievementPercentValue(Json::parse("true")));
+        QVERIFY(!statsAchievementPercentValue(Json::parse("[]")));
+        QCOMPARE(statsPercent(Json::parse(R"({"a_pct":"7"})"), "a_pct"), std::optional<double>(7));
+        QVERIFY(!statsPercent(Json::parse("{}"), "a_pct"));
     }
 
     void personName_data()

@@ -2,6 +2,7 @@
 #include "core/l10n/app_text_snapshot.h"
 #include "core/stats/stats_section_sheets.h"
 #include "core/stats/stats_xlsx_message.h"
+#include "support/optional_text_metatype.h"
 #include "support/stats_workbook_reading.h"
 #include "support/test_registry.h"
 
@@ -14,14 +15,7 @@ using namespace stats;
 
 #include <limits>
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
-
-Json parsed(const char* text)
-{
-    return Json::parse(text);
-}
 
 const AppTextSnapshot& texts()
 {
@@ -78,8 +72,8 @@ private slots:
     {
         const ReadWorkbook book =
             built("summary",
-                  parsed(R"({"rows":[{"date":"2024-03-05","dept":"mill","completed_work":"4",)"
-                         R"("overdue_work":1.5,"deliverable_jobs":2},{"date":"x","dept":"paint"}]})"));
+                  Json::parse(R"({"rows":[{"date":"2024-03-05","dept":"mill","completed_work":"4",)"
+                              R"("overdue_work":1.5,"deliverable_jobs":2},{"date":"x","dept":"paint"}]})"));
         QCOMPARE(book.sheetNames, QStringList{"stats_overview"});
         QCOMPARE(book.value("B1"), QStringLiteral("部門"));
         QCOMPARE(book.cells["A2"].numberFormat, QStringLiteral("yyyy/mm/dd"));
@@ -93,9 +87,9 @@ private slots:
     void summaryFromTotals()
     {
         const ReadWorkbook book = built("summary",
-                                        parsed(R"({"date_from":"2024-03-01","from":"2000-01-01",)"
-                                               R"("completed_work":{"lathe":3,"mill":2,"other":1},)"
-                                               R"("deliverable_jobs":9})"));
+                                        Json::parse(R"({"date_from":"2024-03-01","from":"2000-01-01",)"
+                                                    R"("completed_work":{"lathe":3,"mill":2,"other":1},)"
+                                                    R"("deliverable_jobs":9})"));
         QCOMPARE(book.value("A1"), QStringLiteral("起"));
         QCOMPARE(book.value("A2"), QStringLiteral("45352"));
         QCOMPARE(book.value("B2"), QStringLiteral("—")); // `to` is never read
@@ -122,9 +116,9 @@ private slots:
     {
         const ReadWorkbook book =
             built("drawing",
-                  parsed(R"({"items":[{"completed_at":"2024-03-05 10:00","drawing_no":"D-1","setup_seconds":3661,)"
-                         R"("piece_seconds":null,"avg_piece_seconds":"90"},{"piece_seconds":5,)"
-                         R"("avg_piece_seconds":90},7]})"));
+                  Json::parse(R"({"items":[{"completed_at":"2024-03-05 10:00","drawing_no":"D-1","setup_seconds":3661,)"
+                              R"("piece_seconds":null,"avg_piece_seconds":"90"},{"piece_seconds":5,)"
+                              R"("avg_piece_seconds":90},7]})"));
         QCOMPARE(book.value("B1"), QStringLiteral("圖號"));
         QCOMPARE(book.value("B2"), QStringLiteral("D-1"));
         QCOMPARE(book.value("C2"), QStringLiteral("01:01:01"));
@@ -136,8 +130,8 @@ private slots:
 
     void ng()
     {
-        const Json reply = parsed(R"({"items":[{"date":"2024-03-05","unrecorded":true,"operator_name":"王",)"
-                                  R"("drawing_no":5,"control_no":null,"ng_qty":"3","reason":"毛邊"}]})");
+        const Json reply = Json::parse(R"({"items":[{"date":"2024-03-05","unrecorded":true,"operator_name":"王",)"
+                                       R"("drawing_no":5,"control_no":null,"ng_qty":"3","reason":"毛邊"}]})");
         QByteArray bytes = _buildExcelBytes(QStringLiteral("ng"), reply, texts()).value();
         const ReadWorkbook book = ReadWorkbook::of(bytes);
         QCOMPARE(book.sheetNames, QStringList{"stats_ng"});
@@ -150,7 +144,7 @@ private slots:
 
     void longReasonIsCut()
     {
-        Json reply = parsed(R"({"items":[{}]})");
+        Json reply = Json::parse(R"({"items":[{}]})");
         reply["items"][0]["reason"] = std::string(40000, 'r');
         const ReadWorkbook book = built("ng", reply);
         QCOMPARE(book.value("F2").size(), 32767);
@@ -158,10 +152,11 @@ private slots:
 
     void machineRows()
     {
-        const std::vector<Json> records{parsed(R"({"date":"2024-03-05","machine_code":"LATHE_01","machine_name":"",)"
-                                               R"("setup_count":2,"setup_seconds":60,"production_seconds":"120",)"
-                                               R"("fault_seconds":-5,"idle_seconds":1,"utilization_pct":"87.5"})"),
-                                        parsed(R"({"machine_name":"大車床","utilization_pct":null})")};
+        const std::vector<Json> records{
+            Json::parse(R"({"date":"2024-03-05","machine_code":"LATHE_01","machine_name":"",)"
+                        R"("setup_count":2,"setup_seconds":60,"production_seconds":"120",)"
+                        R"("fault_seconds":-5,"idle_seconds":1,"utilization_pct":"87.5"})"),
+            Json::parse(R"({"machine_name":"大車床","utilization_pct":null})")};
         const std::vector<StatsXlsxCellRow> rows =
             _machineDeptExcelRows(JsonObjectRefs(records.begin(), records.end()), texts());
         QCOMPARE(described(rows[0]),
@@ -205,9 +200,9 @@ private slots:
 
     void machineBlocks()
     {
-        const ReadWorkbook allLathe =
-            built("machine",
-                  parsed(R"({"rows":[{"dept":"lathe","machine_code":"M1"},{"dept":"lathe","machine_code":"M2"}]})"));
+        const ReadWorkbook allLathe = built(
+            "machine",
+            Json::parse(R"({"rows":[{"dept":"lathe","machine_code":"M1"},{"dept":"lathe","machine_code":"M2"}]})"));
         QCOMPARE(allLathe.sheetNames, QStringList{"stats_by_machine"});
         QCOMPARE(allLathe.value("A1"), QStringLiteral("車床"));
         QCOMPARE(allLathe.value("A5"), QStringLiteral("合計"));
@@ -217,8 +212,8 @@ private slots:
         QVERIFY(!allLathe.has("A8")); // no extra block
         QVERIFY(allLathe.sheetXml.contains(R"(<autoFilter ref="A2:Q5"/>)"));
 
-        const ReadWorkbook withOther =
-            built("machine", parsed(R"({"rows":[{"dept":"lathe"},{"dept":"other","setup_count":4},{"dept":"x"},{}]})"));
+        const ReadWorkbook withOther = built(
+            "machine", Json::parse(R"({"rows":[{"dept":"lathe"},{"dept":"other","setup_count":4},{"dept":"x"},{}]})"));
         // n = 2 (one record and its total); the extra block is titled in row n + 5.
         QCOMPARE(withOther.value("A7"), QStringLiteral("其他"));
         QCOMPARE(withOther.value("C9"), QStringLiteral("4"));
@@ -229,7 +224,7 @@ private slots:
 
     void setup()
     {
-        const Json records = parsed(R"([{"date":"2024-03-05","operator_name":" 陳 ","setup_seconds":600}])");
+        const Json records = Json::parse(R"([{"date":"2024-03-05","operator_name":" 陳 ","setup_seconds":600}])");
         const std::vector<StatsXlsxCellRow> rows = _setupDeptExcelRows(jsonObjectRefs(records), texts());
         QCOMPARE(described(rows[0]), (QStringList{"date:2024-03-05", "text:陳", "dur:600"}));
         QCOMPARE(described(_setupDeptTotalRow(rows, texts()).value()), (QStringList{"text:合計", "text:", "dur:600"}));
@@ -241,7 +236,7 @@ private slots:
                  QStringLiteral("dur:%1").arg(std::numeric_limits<long long>::max()));
 
         const ReadWorkbook book =
-            built("setup", parsed(R"({"rows":[{"dept":"mill","operator_name":"A","setup_seconds":60}]})"));
+            built("setup", Json::parse(R"({"rows":[{"dept":"mill","operator_name":"A","setup_seconds":60}]})"));
         QCOMPARE(book.value("E1"), QStringLiteral("銑床"));
         QCOMPARE(book.value("F3"), QStringLiteral("A"));
         QCOMPARE(book.value("E4"), QStringLiteral("合計"));
@@ -251,20 +246,20 @@ private slots:
 
     void efficiency()
     {
-        const Json records = parsed(R"([{"date":"2024-03-05","machine_code":"M","production_seconds":10,)"
-                                    R"("theoretical_seconds":"20","achievement_pct":"81","overdue_count":2,)"
-                                    R"("overdue_seconds":30}])");
+        const Json records = Json::parse(R"([{"date":"2024-03-05","machine_code":"M","production_seconds":10,)"
+                                         R"("theoretical_seconds":"20","achievement_pct":"81","overdue_count":2,)"
+                                         R"("overdue_seconds":30}])");
         const std::vector<StatsXlsxCellRow> rows = _efficiencyDeptExcelRows(jsonObjectRefs(records), texts());
         QCOMPARE(described(rows[0]),
                  (QStringList{"date:2024-03-05", "text:M", "dur:10", "dur:20", "pct:81/fill", "num:2", "dur:30"}));
         // `items` stand in for an empty `rows`; no totals.
         const ReadWorkbook book =
-            built("efficiency", parsed(R"({"rows":[],"items":[{"dept":"lathe","achievement_pct":79}]})"));
+            built("efficiency", Json::parse(R"({"rows":[],"items":[{"dept":"lathe","achievement_pct":79}]})"));
         QCOMPARE(book.sheetNames, QStringList{"stats_efficiency"});
         QCOMPARE(book.cells["E3"].fill, QStringLiteral("FFC62828"));
         QVERIFY(!book.has("A4"));
         const ReadWorkbook rowsFirst =
-            built("efficiency", parsed(R"({"rows":[{"dept":"mill"}],"items":[{"dept":"lathe"}]})"));
+            built("efficiency", Json::parse(R"({"rows":[{"dept":"mill"}],"items":[{"dept":"lathe"}]})"));
         QVERIFY(!rowsFirst.has("A3"));
         QVERIFY(rowsFirst.has("I3"));
     }
@@ -301,7 +296,7 @@ private slots:
 
     void operatorRows()
     {
-        const Json list = parsed(
+        const Json list = Json::parse(
             R"([{"identity":"master","operator_name":"A","setup_count":3,"overdue_seconds":9,"achievement_pct":90,)"
             R"("ng_drawing_count":1,"ng_rate_pct":"2.5"},{"identity":"operator","operator_name":"B"},{"operator_name":"C"}])");
         const JsonObjectRefs people = jsonObjectRefs(list);
@@ -314,8 +309,8 @@ private slots:
 
         const ReadWorkbook book =
             built("operator",
-                  parsed(R"({"masters":[{"operator_name":"A"}],"operators":[{"operator_name":"B"},)"
-                         R"({"operator_name":"C"}]})"));
+                  Json::parse(R"({"masters":[{"operator_name":"A"}],"operators":[{"operator_name":"B"},)"
+                              R"({"operator_name":"C"}]})"));
         QCOMPARE(book.value("A1"), QStringLiteral("stats_technicians"));
         QCOMPARE(book.value("I1"), QStringLiteral("stats_workers"));
         QCOMPARE(book.value("J4"), QStringLiteral("C"));
@@ -330,7 +325,7 @@ private slots:
 
     void buildsOffTheUiThread()
     {
-        const Json reply = parsed(R"({"rows":[{"dept":"lathe","machine_code":"LATHE_01"}]})");
+        const Json reply = Json::parse(R"({"rows":[{"dept":"lathe","machine_code":"LATHE_01"}]})");
         const AppTextSnapshot snapshot = texts();
         QThread* uiThread = QThread::currentThread();
         QThread* ranOn = nullptr;

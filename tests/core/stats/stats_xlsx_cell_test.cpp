@@ -1,6 +1,7 @@
 #include "core/stats/stats_xlsx_book.h"
 #include "core/stats/stats_xlsx_cell_rule.h"
 #include "core/stats/stats_xlsx_style.h"
+#include "support/optional_text_metatype.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -11,7 +12,6 @@ using namespace stats;
 #include <limits>
 
 Q_DECLARE_METATYPE(StatsXlsxValue)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "core/l10n/app_text.h"
+#include "support/api_paths.h"
 #include "support/barcode_reading.h"
 #include "support/fake_font_source.h"
 #include "support/fake_pdf_printer.h"
@@ -22,9 +23,7 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/admin_api.php");
-
-Session adminSession()
+Session machineAdminSession()
 {
     Session session;
     session.role = QStringLiteral("admin");
@@ -41,7 +40,7 @@ QByteArray machinesReply(const QByteArray& items)
 QList<FakeServer::Request> requestsOf(const FakeServer& server, const QByteArray& method)
 {
     QList<FakeServer::Request> out;
-    for (const FakeServer::Request& request : server.requestsTo(kPath)) {
+    for (const FakeServer::Request& request : server.requestsTo(kAdminApiPath)) {
         if (request.method == method) {
             out.append(request);
         }
@@ -55,12 +54,12 @@ struct MachineScene : PageScene {
 
     void open(const QByteArray& items)
     {
-        server.on("GET", kPath, FakeServer::Response::json(machinesReply(items)));
+        server.on("GET", kAdminApiPath, FakeServer::Response::json(machinesReply(items)));
         open();
     }
     void open()
     {
-        page = new Page(adminSession());
+        page = new Page(machineAdminSession());
         navigator.pushDetached(page);
         QVERIFY(QTest::qWaitFor([this] { return !requestsOf(server, "GET").isEmpty(); }, 5000));
         // Loaded: the list replaces the progress indicator.
@@ -116,7 +115,7 @@ private slots:
         scene.open(R"({"machine_code":"SAW_01","kind":"other","is_active":"1"})");
         FakeServer::Response slow = FakeServer::Response::json(R"({"success":true})");
         slow.delayMs = 300;
-        scene.server.on("POST", kPath, slow);
+        scene.server.on("POST", kAdminApiPath, slow);
         QCOMPARE(scene.buttons("enableMachineButton").size(), 1);
         scene.button("enableMachineButton")->click();
         // The redrawn card holds its button while the write runs.
@@ -135,7 +134,7 @@ private slots:
     {
         MachinesScene scene;
         scene.open(R"({"machine_code":"MILL_09","kind":"mill","is_active":true})");
-        scene.server.on("POST", kPath,
+        scene.server.on("POST", kAdminApiPath,
                         FakeServer::Response::json(R"({"success":false,"message_key":"admin_machine_not_found"})"));
         scene.buttons("disableMachineButton").first()->click();
         QTRY_COMPARE(SnackBar::visibleText(&scene.navigator), appText("admin_machine_not_found"));
@@ -147,7 +146,7 @@ private slots:
     {
         MachinesScene scene;
         scene.open(R"({"machine_code":"MILL_09","name":"大型銑床","kind":"mill","is_active":false})");
-        scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":true})"));
+        scene.server.on("POST", kAdminApiPath, FakeServer::Response::json(R"({"success":true})"));
         scene.buttons("deleteMachineButton").first()->click();
         QTRY_VERIFY(shownConfirmDialog());
         QVERIFY(shownTexts(shownConfirmDialog(), QString())
@@ -169,7 +168,7 @@ private slots:
     {
         MachinesScene scene;
         scene.open(QByteArray());
-        scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":true})"));
+        scene.server.on("POST", kAdminApiPath, FakeServer::Response::json(R"({"success":true})"));
         scene.page->findChild<QPushButton*>(QStringLiteral("addMachineButton"))->click();
         QDialog* dialog = visibleDialog(scene.page, "addMachineDialog");
         QVERIFY(dialog);
@@ -197,7 +196,7 @@ private slots:
         MachinesScene scene;
         scene.open(QByteArray());
         scene.server.on(
-            "POST", kPath,
+            "POST", kAdminApiPath,
             FakeServer::Response::json(R"({"success":false,"message_key":"admin_machine_code_exists"})", 409));
         scene.page->findChild<QPushButton*>(QStringLiteral("addMachineButton"))->click();
         QDialog* dialog = visibleDialog(scene.page, "addMachineDialog");
@@ -218,7 +217,7 @@ private slots:
         MachinesScene scene;
         scene.open(R"({"machine_code":"MILL-5","name":" Mesin frais 5 ","name_zh":"","name_id":" Mesin ",)"
                    R"("kind":"mill","is_active":true})");
-        scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":true})"));
+        scene.server.on("POST", kAdminApiPath, FakeServer::Response::json(R"({"success":true})"));
         scene.buttons("editMachineButton").first()->click();
         QDialog* dialog = visibleDialog(scene.page, "editMachineDialog");
         QVERIFY(dialog);
@@ -241,7 +240,7 @@ private slots:
     void aFailedLoadShowsTheKeyAboveTheLastList()
     {
         MachinesScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(R"({"success":false})", 403));
+        scene.server.on("GET", kAdminApiPath, FakeServer::Response::json(R"({"success":false})", 403));
         scene.open();
         QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("errorLine")), QStringList{appText("health_forbidden")});
         QVERIFY(scene.headings().isEmpty());
@@ -256,7 +255,7 @@ private slots:
     void aRefusedListFallsBackToTheCatalog()
     {
         QrScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(R"({"success":true})", 403));
+        scene.server.on("GET", kAdminApiPath, FakeServer::Response::json(R"({"success":true})", 403));
         scene.open();
         QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("errorLine")), QStringList{appText("health_forbidden")});
         QCOMPARE(scene.headings(), (QStringList{appText("machine_kind_lathe"), appText("machine_kind_mill")}));
@@ -329,10 +328,11 @@ private slots:
     void refreshReplacesTheFallbackWhenTheServerAnswers()
     {
         QrScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json("", 502));
+        scene.server.on("GET", kAdminApiPath, FakeServer::Response::json("", 502));
         scene.open();
         QTRY_COMPARE(shownNamed(scene.page, QStringLiteral("machineQrCard")).size(), 22);
-        scene.server.on("GET", kPath, FakeServer::Response::json(machinesReply(R"({"machine_code":"MILL_09"})")));
+        scene.server.on("GET", kAdminApiPath,
+                        FakeServer::Response::json(machinesReply(R"({"machine_code":"MILL_09"})")));
         QTest::keyClick(scene.page, Qt::Key_F5);
         QTRY_COMPARE(shownNamed(scene.page, QStringLiteral("machineQrCard")).size(), 1);
         QVERIFY(shownTexts(scene.page, QStringLiteral("errorLine")).isEmpty());

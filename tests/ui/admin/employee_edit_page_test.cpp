@@ -1,4 +1,5 @@
 #include "core/admin/employee_qr_label_printer.h"
+#include "support/api_paths.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/ng_page_support.h"
@@ -23,8 +24,6 @@ public:
 };
 
 namespace {
-
-const QString kPath = QStringLiteral("/api/employees_api.php");
 
 QByteArray detailReply(const QByteArray& employeeFields, const QByteArray& extra = R"(,"current_user_id":1)")
 {
@@ -69,7 +68,7 @@ struct EditScene : PageScene {
     // Answers the detail read and every action by name.
     void answer(const QByteArray& detail, QMap<QString, FakeServer::Response> actions = {})
     {
-        server.on("", kPath, [detail, actions](const FakeServer::Request& request) {
+        server.on("", kEmployeesApiPath, [detail, actions](const FakeServer::Request& request) {
             if (request.method == "GET") {
                 return FakeServer::Response::json(detail);
             }
@@ -80,7 +79,7 @@ struct EditScene : PageScene {
     QList<FakeServer::Request> posts() const
     {
         QList<FakeServer::Request> out;
-        for (const FakeServer::Request& request : server.requestsTo(kPath)) {
+        for (const FakeServer::Request& request : server.requestsTo(kEmployeesApiPath)) {
             if (request.method == "POST") {
                 out << request;
             }
@@ -131,7 +130,7 @@ private slots:
         scene.answer("{}",
                      {{"create", FakeServer::Response::json(R"({"success":true,"message_key":"employee_created"})")}});
         scene.open(0);
-        QVERIFY(scene.server.requestsTo(kPath).isEmpty());
+        QVERIFY(scene.server.requestsTo(kEmployeesApiPath).isEmpty());
         QCOMPARE(scene.page->findChild<QComboBox*>(QStringLiteral("employeeRoleChoice"))->currentData().toString(),
                  QStringLiteral("worker"));
         QCOMPARE(scene.page->findChild<QComboBox*>(QStringLiteral("employeeLanguageChoice"))->currentData().toString(),
@@ -184,7 +183,7 @@ private slots:
         EditScene scene;
         scene.answer(detailReply(R"(,"qr_status":"created","permissions":[])"));
         scene.open(4);
-        const auto reads = scene.server.requestsTo(kPath);
+        const auto reads = scene.server.requestsTo(kEmployeesApiPath);
         QCOMPARE(reads.first().rawQuery, QByteArray("id=4"));
         QCOMPARE(reads.first().header("Cookie"), QByteArray("PHPSESSID=edit"));
         QCOMPARE(scene.field("employee_label_organization_field")->text(), QStringLiteral("Tovra"));
@@ -225,10 +224,10 @@ private slots:
         ScopedTimeLimitDivisor divisor;
         FakeServer::Response reply = FakeServer::Response::json(body);
         reply.delayMs = delayMs;
-        scene.server.on("GET", kPath, reply);
+        scene.server.on("GET", kEmployeesApiPath, reply);
         scene.open(4);
         QCOMPARE(shownTexts(scene.page, QStringLiteral("loadError")), QStringList{appText(error)});
-        QCOMPARE(scene.server.requestsTo(kPath).size(), 1);
+        QCOMPARE(scene.server.requestsTo(kEmployeesApiPath).size(), 1);
         QVERIFY(scene.actionButtons().isEmpty());
     }
 

@@ -1,3 +1,4 @@
+#include "support/api_paths.h"
 #include "support/test_registry.h"
 #include "support_ui/ng_page_support.h"
 #include "ui/admin/admin_language_page.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/employees_api.php");
-
 const QByteArray kList = R"({"status":"ok","success":true,"employees":[
     {"id":4,"employee_name":"阿明","employee_code":"W001","role":"worker","is_active":true,"language":"vi"},
     {"id":"1","employee_name":"陳志明","employee_code":"A001","role":"admin","is_active":1,"language":"fr"},
@@ -23,7 +22,7 @@ const QByteArray kList = R"({"status":"ok","success":true,"employees":[
     7,
     {"id":2,"employee_name":"林美玲","employee_code":"O001","role":"office","is_active":false,"language":"id"}]})";
 
-Session adminSession()
+Session employeesAdminSession()
 {
     Session session;
     session.role = QStringLiteral("admin");
@@ -41,7 +40,7 @@ struct EmployeesScene : PageScene {
     QList<FakeServer::Request> reads() const
     {
         QList<FakeServer::Request> out;
-        for (const FakeServer::Request& request : server.requestsTo(kPath)) {
+        for (const FakeServer::Request& request : server.requestsTo(kEmployeesApiPath)) {
             if (request.method == "GET") {
                 out << request;
             }
@@ -59,7 +58,7 @@ struct EmployeesScene : PageScene {
     QList<FakeServer::Request> writes() const
     {
         QList<FakeServer::Request> out;
-        for (const FakeServer::Request& request : server.requestsTo(kPath)) {
+        for (const FakeServer::Request& request : server.requestsTo(kEmployeesApiPath)) {
             if (request.method == "POST") {
                 out << request;
             }
@@ -91,8 +90,8 @@ private slots:
     void listIsReadWithOnlyTheCookieAndGroupedByRole()
     {
         EmployeesScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(kList));
-        auto* page = scene.open(new EmployeesPage(adminSession(), QStringLiteral("admin_people"), false));
+        scene.server.on("GET", kEmployeesApiPath, FakeServer::Response::json(kList));
+        auto* page = scene.open(new EmployeesPage(employeesAdminSession(), QStringLiteral("admin_people"), false));
         QTRY_COMPARE(shownNamed(page, QStringLiteral("employeeCard")).size(), 4);
         const auto reads = scene.reads();
         QCOMPARE(reads.size(), 1);
@@ -131,9 +130,9 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, cards);
         EmployeesScene scene;
-        scene.server.onSequence("GET", kPath,
+        scene.server.onSequence("GET", kEmployeesApiPath,
                                 {FakeServer::Response::json(kList), FakeServer::Response::json(body, status)});
-        auto* page = scene.open(new EmployeesPage(adminSession(), QStringLiteral("admin_permissions"), true));
+        auto* page = scene.open(new EmployeesPage(employeesAdminSession(), QStringLiteral("admin_permissions"), true));
         QTRY_COMPARE(shownNamed(page, QStringLiteral("employeeCard")).size(), 4);
         QVERIFY(!page->findChild<QWidget*>(QStringLiteral("createEmployeeButton")));
         QTest::keyClick(page, Qt::Key_F5);
@@ -147,9 +146,9 @@ private slots:
         EmployeesScene scene;
         FakeServer::Response slow = FakeServer::Response::json(kList);
         slow.delayMs = 400;
-        scene.server.onSequence("GET", kPath,
+        scene.server.onSequence("GET", kEmployeesApiPath,
                                 {slow, FakeServer::Response::json(R"({"status":"ok","success":true,"employees":[]})")});
-        auto* page = scene.open(new EmployeesPage(adminSession(), QStringLiteral("admin_people"), false));
+        auto* page = scene.open(new EmployeesPage(employeesAdminSession(), QStringLiteral("admin_people"), false));
         QTRY_COMPARE(scene.reads().size(), 1);
         QTest::keyClick(page, Qt::Key_F5);
         QTRY_COMPARE(shownTexts(page, QStringLiteral("messageLine")), QStringList{appText("employees_empty")});
@@ -160,8 +159,8 @@ private slots:
     void anEditThatChangedDataReloads()
     {
         EmployeesScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(kList));
-        auto* page = scene.open(new EmployeesPage(adminSession(), QStringLiteral("admin_people"), false));
+        scene.server.on("GET", kEmployeesApiPath, FakeServer::Response::json(kList));
+        auto* page = scene.open(new EmployeesPage(employeesAdminSession(), QStringLiteral("admin_people"), false));
         QTRY_COMPARE(shownNamed(page, QStringLiteral("employeeCard")).size(), 4);
         const auto openFirstAndPop = [&](const QVariant& result) {
             // A reload rebuilds the list: its cards are waited for.
@@ -185,9 +184,9 @@ private slots:
         EmployeesScene scene;
         const QByteArray list = R"({"status":"x","success":true,"employees":[
             {"id":"4","employee_name":"阿明","employee_code":"W001","role":"worker","language":"fr"}, 3]})";
-        scene.server.on("GET", kPath, FakeServer::Response::json(list));
-        scene.server.on("POST", kPath, FakeServer::Response::json("{}", 500));
-        auto* page = scene.open(new AdminLanguagePage(adminSession()));
+        scene.server.on("GET", kEmployeesApiPath, FakeServer::Response::json(list));
+        scene.server.on("POST", kEmployeesApiPath, FakeServer::Response::json("{}", 500));
+        auto* page = scene.open(new AdminLanguagePage(employeesAdminSession()));
         QTRY_COMPARE(page->findChildren<EmployeeLanguageRow*>().size(), 1);
         auto* row = page->findChildren<EmployeeLanguageRow*>().first();
         QCOMPARE(row->selector()->currentData().toString(), QStringLiteral("zh-TW"));
@@ -223,9 +222,9 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, reads);
         EmployeesScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(kList));
-        scene.server.on("POST", kPath, FakeServer::Response::json(body, status));
-        auto* page = scene.open(new AdminLanguagePage(adminSession()));
+        scene.server.on("GET", kEmployeesApiPath, FakeServer::Response::json(kList));
+        scene.server.on("POST", kEmployeesApiPath, FakeServer::Response::json(body, status));
+        auto* page = scene.open(new AdminLanguagePage(employeesAdminSession()));
         QTRY_COMPARE(page->findChildren<EmployeeLanguageRow*>().size(), 4);
         emit page->findChildren<EmployeeLanguageRow*>().first()->selector()->activated(0);
         QTRY_COMPARE(scene.snack(), appText(message));
@@ -237,9 +236,9 @@ private slots:
     void aRedrawKeepsTheSelectorOfARunningWriteDisabled()
     {
         EmployeesScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(kList));
+        scene.server.on("GET", kEmployeesApiPath, FakeServer::Response::json(kList));
         // The first employee's write is slow; the second's answers at once and redraws the list.
-        scene.server.on("POST", kPath, [](const FakeServer::Request& request) {
+        scene.server.on("POST", kEmployeesApiPath, [](const FakeServer::Request& request) {
             FakeServer::Response reply = FakeServer::Response::json(R"({"success":true})");
             const QList<QByteArray> ids{"\"employee_id\":1", "\"employee_id\":\"1\""};
             if (std::any_of(ids.begin(), ids.end(), [&](const QByteArray& id) { return request.body.contains(id); })) {
@@ -247,7 +246,7 @@ private slots:
             }
             return reply;
         });
-        auto* page = scene.open(new AdminLanguagePage(adminSession()));
+        auto* page = scene.open(new AdminLanguagePage(employeesAdminSession()));
         QTRY_COMPARE(page->findChildren<EmployeeLanguageRow*>().size(), 4);
         const auto rows = [page] {
             return shownNamed<EmployeeLanguageRow>(page, QStringLiteral("employeeLanguageRow"));

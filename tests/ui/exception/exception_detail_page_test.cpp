@@ -1,3 +1,4 @@
+#include "support/labelled_line.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/ng_page_support.h"
@@ -23,11 +24,6 @@ const QByteArray kOpenRecord = R"({"id":42,"ng_type":"setup","drawing_no":"D-1",
 const QByteArray kVoidedRecord = R"({"id":42,"ng_type":"production","drawing_no":"D-1","quantity":0,
     "is_voided":true,"display_quantity":4,"voided_quantity":3,"voided_by_name":"林美玲","voided_at":"2026-03-03",
     "void_reason":"重複","can_void":true})";
-
-QString line(const char* key, const QString& value)
-{
-    return appText(key) + QStringLiteral(u"：") + value;
-}
 
 struct DetailScene : NgScene {
     ExceptionDetailPage* page = nullptr;
@@ -57,11 +53,13 @@ private slots:
                  QByteArray("action=detail&ng_type=setup&id=42&lang=zh-TW"));
         QCOMPARE(shownTexts(scene.page, QStringLiteral("heading")), QStringList{"D-1"});
         QCOMPARE(shownTexts(scene.page, QStringLiteral("factLine")),
-                 (QStringList{line("exc_control", "C-1"), line("exc_erp_qty", "500"), line("exc_process", "車削"),
-                              line("exc_total_stages", "3"), line("exc_stage", "2"), line("exc_machine", "二號銑床"),
-                              line("exc_type", appText("exc_setup_ng")), line("exc_reason", "刮傷"),
-                              line("exc_qty", "5"), line("stats_created_by", appText("stats_history_unrecorded")),
-                              line("stats_created_at", "2026-03-01 08:00"), line("exc_note", "n")}));
+                 (QStringList{labelledLine("exc_control", "C-1"), labelledLine("exc_erp_qty", "500"),
+                              labelledLine("exc_process", "車削"), labelledLine("exc_total_stages", "3"),
+                              labelledLine("exc_stage", "2"), labelledLine("exc_machine", "二號銑床"),
+                              labelledLine("exc_type", appText("exc_setup_ng")), labelledLine("exc_reason", "刮傷"),
+                              labelledLine("exc_qty", "5"),
+                              labelledLine("stats_created_by", appText("stats_history_unrecorded")),
+                              labelledLine("stats_created_at", "2026-03-01 08:00"), labelledLine("exc_note", "n")}));
         QCOMPARE(shownTexts(scene.page, QStringLiteral("runHeading")),
                  (QStringList{appText("exc_setup_run"), appText("exc_sample_run")}));
         QCOMPARE(shownTexts(scene.page, QStringLiteral("runLine")),
@@ -70,8 +68,8 @@ private slots:
                                   + QStringLiteral(u" ｜ 王")}));
         QCOMPARE(shownTexts(scene.page, QStringLiteral("auditTitle")), QStringList{QStringLiteral(u"5 → 3")});
         QCOMPARE(shownTexts(scene.page, QStringLiteral("auditLine")),
-                 (QStringList{line("exc_changed_at", "2026-03-02 09:00"),
-                              line("exc_changed_by", appText("stats_history_unrecorded"))}));
+                 (QStringList{labelledLine("exc_changed_at", "2026-03-02 09:00"),
+                              labelledLine("exc_changed_by", appText("stats_history_unrecorded"))}));
         QVERIFY(shownNamed(scene.page, QStringLiteral("voidedMark")).isEmpty());
         QCOMPARE(shownNamed(scene.page, QStringLiteral("voidButton")).size(), 1);
         QVERIFY(scene.correctionShown());
@@ -85,9 +83,9 @@ private slots:
         scene.open(QStringLiteral("production"));
         QCOMPARE(shownTexts(scene.page, QStringLiteral("voidedMark")), QStringList{appText("ng_voided")});
         const QStringList facts = shownTexts(scene.page, QStringLiteral("factLine"));
-        QVERIFY(facts.contains(line("exc_qty", "4")));
-        QVERIFY(facts.contains(line("ng_voided", "林美玲 2026-03-03")));
-        QVERIFY(facts.contains(line("exc_note", "重複")));
+        QVERIFY(facts.contains(labelledLine("exc_qty", "4")));
+        QVERIFY(facts.contains(labelledLine("ng_voided", "林美玲 2026-03-03")));
+        QVERIFY(facts.contains(labelledLine("exc_note", "重複")));
         QVERIFY(shownNamed(scene.page, QStringLiteral("voidButton")).isEmpty());
         QVERIFY(!scene.correctionShown());
         QVERIFY(shownNamed(scene.page, QStringLiteral("runHeading")).isEmpty());

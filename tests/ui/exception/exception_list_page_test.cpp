@@ -1,3 +1,4 @@
+#include "support/labelled_line.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/ng_page_support.h"
@@ -24,11 +25,6 @@ QList<NgRecordCard*> shownCards(QWidget* page)
 QStringList cardLines(NgRecordCard* card)
 {
     return shownTexts(card, QStringLiteral("cardLine"));
-}
-
-QString line(const char* key, const QString& value)
-{
-    return appText(key) + QStringLiteral(u"：") + value;
 }
 
 struct ListScene : NgScene {
@@ -124,18 +120,20 @@ private slots:
         QCOMPARE(shownTexts(cards[0], QStringLiteral("cardTitle")), QStringList{"D-1"});
         QCOMPARE(
             cardLines(cards[0]),
-            (QStringList{line("exc_control", "C-1"), line("exc_type", appText("exc_setup_ng")), line("exc_process", ""),
-                         line("exc_stage", "1"), line("exc_machine", machineDisplayName(QStringLiteral("LATHE_01"))),
-                         line("exc_reason", "刮傷"), line("exc_qty", "3"), line("stats_ng_registrar", "林美玲"),
-                         line("exc_time", "2026-03-01 08:00")}));
+            (QStringList{labelledLine("exc_control", "C-1"), labelledLine("exc_type", appText("exc_setup_ng")),
+                         labelledLine("exc_process", ""), labelledLine("exc_stage", "1"),
+                         labelledLine("exc_machine", machineDisplayName(QStringLiteral("LATHE_01"))),
+                         labelledLine("exc_reason", "刮傷"), labelledLine("exc_qty", "3"),
+                         labelledLine("stats_ng_registrar", "林美玲"), labelledLine("exc_time", "2026-03-01 08:00")}));
         QCOMPARE(shownNamed(cards[0], QStringLiteral("voidButton")).size(), 1);
         // Voided: its display quantity, the voided line and no void button.
         QCOMPARE(shownTexts(cards[1], QStringLiteral("cardTitle")), QStringList{"C-2"});
         QCOMPARE(cardLines(cards[1]),
-                 (QStringList{line("exc_control", "C-2"), line("exc_type", appText("exc_production_ng")),
-                              line("exc_process", ""), line("exc_stage", "-"), line("exc_machine", ""),
-                              line("exc_reason", "毛邊"), line("exc_qty", "4"), appText("ng_voided"),
-                              line("stats_ng_registrar", "王"), line("exc_time", "")}));
+                 (QStringList{labelledLine("exc_control", "C-2"),
+                              labelledLine("exc_type", appText("exc_production_ng")), labelledLine("exc_process", ""),
+                              labelledLine("exc_stage", "-"), labelledLine("exc_machine", ""),
+                              labelledLine("exc_reason", "毛邊"), labelledLine("exc_qty", "4"), appText("ng_voided"),
+                              labelledLine("stats_ng_registrar", "王"), labelledLine("exc_time", "")}));
         QVERIFY(shownNamed(cards[1], QStringLiteral("voidButton")).isEmpty());
     }
 

@@ -77,7 +77,7 @@ QStringList shownLabelTexts(QWidget* page)
 }
 
 // The shown button of that name; nullptr when none shows.
-QPushButton* shownButton(QWidget* page, const char* name)
+QPushButton* shownFieldButton(QWidget* page, const char* name)
 {
     QCoreApplication::processEvents();
     const QList<QPushButton*> buttons = shownNamed<QPushButton>(page, QString::fromLatin1(name));
@@ -153,7 +153,7 @@ private slots:
                  QStringLiteral("lathe_01"));
         QVERIFY(FieldWorkPageProbe::busy(scene.page));
         QVERIFY(FieldWorkPageProbe::loadingShown(scene.page));
-        QVERIFY(!shownButton(scene.page, "rescanMachine")->isEnabled());
+        QVERIFY(!shownFieldButton(scene.page, "rescanMachine")->isEnabled());
         FieldWorkPageProbe::scan(scene.page, QStringLiteral("TOVRAMACHINE1:MILL_01"));
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
         QCOMPARE(scene.fieldWork("machine_status").size(), 1);
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(FieldWorkPageProbe::occupancy(scene.page)->isIdle());
         QVERIFY(FieldWorkPageProbe::promptShown(scene.page));
         QCOMPARE(FieldWorkPageProbe::expectedKind(scene.page), QrScanContentKind::jobControlNo);
-        QVERIFY(shownButton(scene.page, "rescanMachine")->isEnabled());
+        QVERIFY(shownFieldButton(scene.page, "rescanMachine")->isEnabled());
         QVERIFY(shownLabelTexts(scene.page).contains(QStringLiteral("一號車床")));
     }
 
@@ -173,7 +173,7 @@ private slots:
         FieldWorkPageProbe::scan(scene.page, QStringLiteral("TOVRAMACHINE1:LATHE_01"));
         QTRY_COMPARE(scene.fieldWork("machine_status").size(), 1);
         // The button is disabled meanwhile; its action drops the answer all the same.
-        QVERIFY(!shownButton(scene.page, "rescanMachine")->isEnabled());
+        QVERIFY(!shownFieldButton(scene.page, "rescanMachine")->isEnabled());
         FieldWorkPageProbe::rescanMachine(scene.page);
         QVERIFY(!FieldWorkPageProbe::busy(scene.page));
         scene.settleRequests();
@@ -240,9 +240,9 @@ private slots:
         scene.scanMachine();
         scene.shoot(QStringLiteral("field_work_fault_active"));
         QVERIFY(shownLabelTexts(scene.page).contains(appText("machine_fault_active")));
-        QVERIFY(!shownButton(scene.page, "continueOccupiedWork"));
-        QVERIFY(!shownButton(scene.page, "resumeFromFault"));
-        QVERIFY(shownButton(scene.page, "reportMachineFault"));
+        QVERIFY(!shownFieldButton(scene.page, "continueOccupiedWork"));
+        QVERIFY(!shownFieldButton(scene.page, "resumeFromFault"));
+        QVERIFY(shownFieldButton(scene.page, "reportMachineFault"));
         QCOMPARE(FieldWorkPageProbe::expectedKind(scene.page), QrScanContentKind::machine);
         FieldWorkPageProbe::scan(scene.page, QStringLiteral("J1"));
         QCOMPARE(FieldWorkPageProbe::error(scene.page), appText("machine_occupied_scan_blocked"));
@@ -270,7 +270,7 @@ private slots:
         FieldWorkScene scene(permissions, role);
         answerInTurn(scene.server, kFieldWorkPath, {{"machine_status", {statusReply(kIdle, flag)}}});
         scene.scanMachine();
-        QCOMPARE(shownButton(scene.page, "reportMachineFault") != nullptr, shown);
+        QCOMPARE(shownFieldButton(scene.page, "reportMachineFault") != nullptr, shown);
     }
 
     void occupancyCards_data()
@@ -310,7 +310,7 @@ private slots:
         QVERIFY(!FieldWorkPageProbe::promptShown(scene.page));
         scene.shoot(QStringLiteral("field_work_card_")
                     + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(','));
-        QPushButton* resume = shownButton(scene.page, "resumeFromFault");
+        QPushButton* resume = shownFieldButton(scene.page, "resumeFromFault");
         QCOMPARE(resume != nullptr, !resumeText.isEmpty());
         if (resume) {
             QCOMPARE(resume->text(), appText(resumeText));
@@ -369,17 +369,17 @@ private slots:
         QCOMPARE(jsonText(bodyOf(scene.fieldWork("resolve").first()), "control_no"), QStringLiteral("J1"));
         QCOMPARE(FieldWorkPageProbe::error(scene.page), errorKey.isEmpty() ? QString() : appText(errorKey));
         QCOMPARE(FieldWorkPageProbe::resolve(scene.page).has_value(), errorKey.isEmpty());
-        QPushButton* production = shownButton(scene.page, "openProduction");
+        QPushButton* production = shownFieldButton(scene.page, "openProduction");
         QCOMPARE(production ? int(production->isEnabled()) : -1, productionButton);
         QCOMPARE(shownTexts(scene.page, QStringLiteral("productionBlockedReason")).value(0),
                  productionReason.isEmpty() ? QString() : appText(productionReason));
-        QCOMPARE(shownButton(scene.page, "rescanJob") != nullptr, rescanJob);
+        QCOMPARE(shownFieldButton(scene.page, "rescanJob") != nullptr, rescanJob);
         if (errorKey.isEmpty()) {
             scene.shoot(QStringLiteral("field_work_resolve_")
                         + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(','));
         }
         if (rescanJob) {
-            shownButton(scene.page, "rescanJob")->click();
+            shownFieldButton(scene.page, "rescanJob")->click();
             QVERIFY(!FieldWorkPageProbe::resolve(scene.page));
             QVERIFY(FieldWorkPageProbe::promptShown(scene.page));
             QCOMPARE(FieldWorkPageProbe::machine(scene.page), QStringLiteral("LATHE_01"));
@@ -415,7 +415,7 @@ private slots:
         const int listener = ProductionReminderRefresh::addListener(
             [&changes] { changes.append(ProductionReminderRefresh::lastRunId()); });
         scene.scanMachine();
-        shownButton(scene.page, "resumeFromFault")->click();
+        shownFieldButton(scene.page, "resumeFromFault")->click();
         confirm(scene.page, "confirmDialog");
         QTRY_COMPARE(scene.fieldWork("machine_status").size(), 2);
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
@@ -450,13 +450,13 @@ private slots:
                         timedOut}}});
         answerInTurn(scene.server, kProductionPath, {{"resume_from_fault", {jsonReply(productionJob())}}});
         scene.scanMachine();
-        shownButton(scene.page, "resumeFromFault")->click();
+        shownFieldButton(scene.page, "resumeFromFault")->click();
         confirm(scene.page, "confirmDialog");
         QTRY_COMPARE(scene.fieldWork("machine_status").size(), 2);
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
         QCOMPARE(scene.snack(), appText("prod_resume_failed"));
         QVERIFY(FieldWorkPageProbe::occupancy(scene.page)->isProductionFaultPaused());
-        QVERIFY(shownButton(scene.page, "resumeFromFault")->isEnabled());
+        QVERIFY(shownFieldButton(scene.page, "resumeFromFault")->isEnabled());
     }
 
     void declinedResumeSendsNothing()
@@ -467,7 +467,7 @@ private slots:
                        {statusReply(R"({"status":"setup_fault_paused","run_id":9,"can_resume":true,)"
                                     R"("machine_code":"LATHE_01"})")}}});
         scene.scanMachine();
-        shownButton(scene.page, "resumeFromFault")->click();
+        shownFieldButton(scene.page, "resumeFromFault")->click();
         confirm(scene.page, "confirmDialog", "cancelButton");
         QTest::qWait(50);
         QVERIFY(requestsFor(scene.server, kSetupPath, "resume_from_fault").isEmpty());
@@ -498,7 +498,7 @@ private slots:
             {{"machine_status", {statusReply(occupancy.constData()), statusReply(R"({"status":"fault_active"})")}}});
         answerInTurn(scene.server, kFaultPath, {{"start", {noFault()}}});
         scene.scanMachine();
-        shownButton(scene.page, "reportMachineFault")->click();
+        shownFieldButton(scene.page, "reportMachineFault")->click();
         QTRY_COMPARE(scene.fieldWork("machine_status").size(), 2);
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
         const QList<FakeServer::Request> starts = requestsFor(scene.server, kFaultPath, "start");
@@ -530,16 +530,16 @@ private slots:
         scene.scanMachine();
         scene.scanJob();
         scene.shoot(QStringLiteral("field_work_resolve_fault"));
-        QVERIFY(!shownButton(scene.page, "openSetup")->isEnabled());
-        shownButton(scene.page, "clearMachineFault")->click();
+        QVERIFY(!shownFieldButton(scene.page, "openSetup")->isEnabled());
+        shownFieldButton(scene.page, "clearMachineFault")->click();
         confirm(scene.page, "confirmDialog");
         QTRY_COMPARE(scene.fieldWork("resolve").size(), 2);
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
         QCOMPARE(jsonText(bodyOf(requestsFor(scene.server, kFaultPath, "clear").first()), "machine_code"),
                  QStringLiteral("LATHE_01"));
         QCOMPARE(FieldWorkPageProbe::resolve(scene.page)->machineFault.active, !secondResolveWorks);
-        QCOMPARE(shownButton(scene.page, "openSetup")->isEnabled(), secondResolveWorks);
-        QCOMPARE(shownButton(scene.page, "clearMachineFault") != nullptr, !secondResolveWorks);
+        QCOMPARE(shownFieldButton(scene.page, "openSetup")->isEnabled(), secondResolveWorks);
+        QCOMPARE(shownFieldButton(scene.page, "clearMachineFault") != nullptr, !secondResolveWorks);
         QVERIFY(scene.snack().isEmpty());
     }
 
@@ -558,7 +558,7 @@ private slots:
         job["stages"][1]["active_run"] = runningOn("LATHE_01");
         answerInTurn(scene.server, kProductionPath, {{"lookup", {jsonReply(job)}}});
         scene.scanMachine();
-        shownButton(scene.page, "continueOccupiedWork")->click();
+        shownFieldButton(scene.page, "continueOccupiedWork")->click();
         QTRY_VERIFY(qobject_cast<ProductionJobPage*>(scene.navigator.topPage()));
         QCOMPARE(jsonText(bodyOf(scene.fieldWork("resolve").first()), "control_no"), QStringLiteral("C9"));
         QCOMPARE(requestsFor(scene.server, kProductionPath, "lookup").first().queryValue("control_no"),
@@ -569,7 +569,7 @@ private slots:
         scene.navigator.pop();
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
         QVERIFY(FieldWorkPageProbe::resolve(scene.page)->canContinueProduction);
-        QVERIFY(shownButton(scene.page, "openProduction")->isEnabled());
+        QVERIFY(shownFieldButton(scene.page, "openProduction")->isEnabled());
     }
 
     void continuingWhatTheAnswerDoesNotAllowStaysOnTheReasons()
@@ -582,7 +582,7 @@ private slots:
                            R"("control_no":"C9","machine_code":"LATHE_01"})")}},
              {"resolve", {jsonReply(resolveJson(R"({"blocked_reasons":{"production":"machine_occupied"}})"))}}});
         scene.scanMachine();
-        shownButton(scene.page, "continueOccupiedWork")->click();
+        shownFieldButton(scene.page, "continueOccupiedWork")->click();
         QTRY_VERIFY(FieldWorkPageProbe::resolve(scene.page));
         QTest::qWait(50);
         QVERIFY(requestsFor(scene.server, kProductionPath, "lookup").isEmpty());
@@ -602,10 +602,10 @@ private slots:
                                     R"("control_no":"C9","machine_code":"MILL_01"})")}}});
         answerInTurn(scene.server, kFaultPath, {{"start", {noFault()}}});
         scene.scanMachine();
-        shownButton(scene.page, "reportMachineFault")->click();
-        QTRY_VERIFY(shownButton(scene.page, "continueOccupiedWork"));
+        shownFieldButton(scene.page, "reportMachineFault")->click();
+        QTRY_VERIFY(shownFieldButton(scene.page, "continueOccupiedWork"));
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
-        shownButton(scene.page, "continueOccupiedWork")->click();
+        shownFieldButton(scene.page, "continueOccupiedWork")->click();
         QCOMPARE(FieldWorkPageProbe::error(scene.page), appText("machine_status_mismatch"));
         QVERIFY(!FieldWorkPageProbe::occupancy(scene.page));
         QTest::qWait(50);
@@ -623,13 +623,13 @@ private slots:
         answerInTurn(scene.server, kSetupPath, {{"lookup", {jsonReply(noMode)}}});
         scene.scanMachine();
         scene.scanJob();
-        shownButton(scene.page, "openSetup")->click();
+        shownFieldButton(scene.page, "openSetup")->click();
         QTRY_VERIFY(qobject_cast<SetupJobPage*>(scene.navigator.topPage()));
         QVERIFY(FieldWorkPageProbe::busy(scene.page));
         scene.navigator.pop();
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
         QCOMPARE(scene.navigator.topPage(), scene.page);
-        QVERIFY(shownButton(scene.page, "openSetup")->isEnabled());
+        QVERIFY(shownFieldButton(scene.page, "openSetup")->isEnabled());
     }
 
     void aChosenSampleModeOpensTheSampleScreenOnTheScannedMachine()
@@ -643,7 +643,7 @@ private slots:
         scene.server.on("POST", kFaultPath, noFault());
         scene.scanMachine();
         scene.scanJob();
-        shownButton(scene.page, "openSetup")->click();
+        shownFieldButton(scene.page, "openSetup")->click();
         QTRY_VERIFY(qobject_cast<SetupSamplePage*>(scene.navigator.topPage()));
         scene.navigator.pop();
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
@@ -661,7 +661,7 @@ private slots:
             {{"lookup", {FakeServer::Response::json(R"({"success":false,"message_key":"prod_no_permission"})")}}});
         scene.scanMachine();
         scene.scanJob();
-        shownButton(scene.page, "openProduction")->click();
+        shownFieldButton(scene.page, "openProduction")->click();
         QTRY_COMPARE(scene.snack(), appText("prod_no_permission"));
         QVERIFY(!FieldWorkPageProbe::busy(scene.page));
         QCOMPARE(scene.navigator.topPage(), scene.page);

@@ -1,3 +1,4 @@
+#include "support/api_paths.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/page_scene.h"
@@ -57,16 +58,13 @@ private:
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/create_job_api.php");
-const QString kTextPath = QStringLiteral("/api/language_api.php");
-
 struct CreateScene : PageScene {
     QPointer<QWidget> erpHome = new QWidget;
     QPointer<CreateJobPage> page;
 
     CreateScene()
     {
-        server.on("", kTextPath,
+        server.on("", kLanguageApiPath,
                   FakeServer::Response::json(
                       R"({"status":"ok","translations":{"job_create_success":"製令建立成功",
                       "system_connection_failed":"系統連線失敗","control_no_missing":"請輸入管制編號",
@@ -109,11 +107,11 @@ private slots:
         QFETCH(QStringList, inputs);
         QFETCH(QByteArray, processes);
         CreateScene scene;
-        scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":false,"message":"x"})"));
+        scene.server.on("POST", kCreateJobApiPath, FakeServer::Response::json(R"({"success":false,"message":"x"})"));
         scene.probe().fill(QStringLiteral(" JC-9 "), QStringLiteral(" D-9 "), QStringLiteral(" 25 "));
         scene.probe().setProcesses(inputs);
         QVERIFY(scene.save());
-        const auto requests = scene.server.requestsTo(kPath);
+        const auto requests = scene.server.requestsTo(kCreateJobApiPath);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().body,
                  R"({"control_no":"JC-9","drawing_no":"D-9","quantity":25,"processes":)" + processes + "}");
@@ -151,7 +149,7 @@ private slots:
         scene.probe().fill(controlNo, drawingNo, quantity);
         QVERIFY(scene.save());
         QCOMPARE(scene.snackBar(), message);
-        QVERIFY(scene.server.requestsTo(kPath).isEmpty());
+        QVERIFY(scene.server.requestsTo(kCreateJobApiPath).isEmpty());
         QVERIFY(scene.probe().saveButton()->isEnabled());
     }
 
@@ -177,7 +175,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, opensDetail);
         CreateScene scene;
-        scene.server.on("POST", kPath, FakeServer::Response::json(body, status));
+        scene.server.on("POST", kCreateJobApiPath, FakeServer::Response::json(body, status));
         scene.probe().fill(QStringLiteral("JC-77"), QStringLiteral("D"), QStringLiteral("3"));
         QVERIFY(scene.save());
         QCOMPARE(scene.snackBar(), message);
@@ -203,7 +201,7 @@ private slots:
     void silenceForEightSecondsEnablesSaveAgain()
     {
         CreateScene scene;
-        ScopedTimeLimitDivisor::silence(scene.server, "POST", kPath);
+        ScopedTimeLimitDivisor::silence(scene.server, "POST", kCreateJobApiPath);
         ScopedTimeLimitDivisor divisor;
         scene.probe().fill(QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("1"));
         scene.probe().saveButton()->click();
@@ -212,7 +210,7 @@ private slots:
         scene.probe().saveButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(scene.probe().saveButton()->isEnabled(), 3000);
         QCOMPARE(scene.snackBar(), QStringLiteral("系統連線失敗"));
-        QCOMPARE(scene.server.requestsTo(kPath).size(), 1);
+        QCOMPARE(scene.server.requestsTo(kCreateJobApiPath).size(), 1);
     }
 
     void closingMidRequestShowsNothing()
@@ -220,10 +218,10 @@ private slots:
         CreateScene scene;
         FakeServer::Response late = FakeServer::Response::json(R"({"success":true,"message":"晚到"})");
         late.delayMs = 300;
-        scene.server.on("POST", kPath, late);
+        scene.server.on("POST", kCreateJobApiPath, late);
         scene.probe().fill(QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("1"));
         scene.probe().saveButton()->click();
-        QTRY_COMPARE(scene.server.requestsTo(kPath).size(), 1);
+        QTRY_COMPARE(scene.server.requestsTo(kCreateJobApiPath).size(), 1);
         scene.navigator.pop();
         QTest::qWait(600);
         QCOMPARE(scene.snackBar(), QString());

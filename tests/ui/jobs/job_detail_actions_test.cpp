@@ -1,3 +1,4 @@
+#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
@@ -17,13 +18,12 @@
 
 namespace {
 
-const QString kDetailPath = QStringLiteral("/api/job_detail_api.php");
 const QString kBatchPath = QStringLiteral("/process_batch.php");
 const QString kForceClosePath = QStringLiteral("/api/force_close_job_api.php");
 const QString kStructurePath = QStringLiteral("/api/update_job_structure_api.php");
 
 // An order with a material step, a running step with a finished batch, and a step to close.
-QByteArray order(const char* currentProcess = "車削")
+QByteArray actionsOrder(const char* currentProcess = "車削")
 {
     return QByteArray(R"({"success":true,"job":{"id":"42","control_no":"C1","drawing_no":"D-1","quantity":100,
         "current_process":")")
@@ -62,8 +62,8 @@ JobDetailProcessCard* openCard(QWidget* page, int index)
 }
 
 struct ActionScene : DetailScene {
-    ActionScene() { server.on("GET", kDetailPath, FakeServer::Response::json(order())); }
-    qsizetype reloads() const { return server.requestsTo(kDetailPath).size() - 1; }
+    ActionScene() { server.on("GET", kJobDetailApiPath, FakeServer::Response::json(actionsOrder())); }
+    qsizetype reloads() const { return server.requestsTo(kJobDetailApiPath).size() - 1; }
     QString snack() const { return SnackBar::visibleText(&navigator); }
 };
 
@@ -151,7 +151,7 @@ private slots:
     void undoShowsItsMessageAndNoBarcode()
     {
         ActionScene scene;
-        scene.server.on("GET", kDetailPath, FakeServer::Response::json(order("FORCE_CLOSED")));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(actionsOrder("FORCE_CLOSED")));
         scene.server.on("POST", kForceClosePath, FakeServer::Response::json(R"({"success":true})"));
         scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
         QVERIFY(scene.waitLoaded());
@@ -484,7 +484,7 @@ private slots:
         QTRY_VERIFY(!scene.page);
         QTest::qWait(600);
         QCOMPARE(scene.navigator.depth(), 1);
-        QCOMPARE(scene.server.requestsTo(kDetailPath).size(), 1);
+        QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
     }
 
     // Every action against the stand-in, drawn for a person to look at.

@@ -1,3 +1,4 @@
+#include "support/api_paths.h"
 #include "support/test_registry.h"
 #include "ui/jobs/erp_pair_or_stack.h"
 #include "ui/jobs/job_detail_gate_view.h"
@@ -9,12 +10,10 @@
 
 namespace {
 
-const QString kDetailPath = QStringLiteral("/api/job_detail_api.php");
-
 // Two lathe steps with field records; the order's production map (stage 2 with runs 12 and 5)
 // belongs to the first, the second brings its own (stage 2 with run 7). The server grants the
 // quantity right in its map.
-QByteArray order(bool withOrderProduction = true)
+QByteArray gateViewOrder(bool withOrderProduction = true)
 {
     QByteArray body = R"({"success":true,"job":{"id":"1","control_no":"C1","quantity":100},"processes":[
         {"id":1,"process_order":1,"process_name":"車床","process_code":"A10","machine_kind":"lathe",
@@ -108,7 +107,7 @@ private slots:
     void stageDetailsOpenTheStageInEveryCardAndHideAgain()
     {
         DetailScene scene;
-        scene.server.on("GET", kDetailPath, FakeServer::Response::json(order()));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(gateViewOrder()));
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
         openAllCards(scene.page);
@@ -138,7 +137,7 @@ private slots:
         OpenedCorrection seen;
         RecordingOpener opener(seen);
         DetailScene scene;
-        scene.server.on("GET", kDetailPath, FakeServer::Response::json(order()));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(gateViewOrder()));
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
         openAllCards(scene.page);
@@ -149,7 +148,7 @@ private slots:
         QCOMPARE(buttons.first()->text(), appText("prod_qty_audit"));
         scene.server.clearRequests();
         buttons.first()->click();
-        QVERIFY(QTest::qWaitFor([&] { return scene.server.requestsTo(kDetailPath).size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return scene.server.requestsTo(kJobDetailApiPath).size() == 1; }, 5000));
         QVERIFY(scene.waitLoaded());
         QCOMPARE(seen.count, 1);
         QVERIFY(!seen.canEditQuantity); // the server's map said true
@@ -157,7 +156,7 @@ private slots:
         QCOMPARE(seen.controlNo, QStringLiteral("C1"));
         QVERIFY(JobDetailPageProbe(scene.page).changed());
         QTest::qWait(50);
-        QCOMPARE(scene.server.requestsTo(kDetailPath).size(), 1);
+        QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
     }
 
     void holderOfTheRightEditsEveryRun()
@@ -165,7 +164,7 @@ private slots:
         OpenedCorrection seen;
         RecordingOpener opener(seen);
         DetailScene scene;
-        scene.server.on("GET", kDetailPath, FakeServer::Response::json(order()));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(gateViewOrder()));
         scene.open(QStringLiteral("C1"), {QStringLiteral("edit_production_quantity")});
         QVERIFY(scene.waitLoaded());
         openAllCards(scene.page);
@@ -186,7 +185,7 @@ private slots:
         OpenedCorrection seen;
         RecordingOpener opener(seen);
         DetailScene scene;
-        scene.server.on("GET", kDetailPath, FakeServer::Response::json(order(false)));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(gateViewOrder(false)));
         scene.open(QStringLiteral("C1"), {QStringLiteral("edit_production_quantity")});
         QVERIFY(scene.waitLoaded());
         openAllCards(scene.page);
@@ -195,7 +194,7 @@ private slots:
         QVERIFY(clickFirst(scene.page, QStringLiteral("productionQtyEditButton")));
         QTest::qWait(50);
         QCOMPARE(seen.count, 0);
-        QVERIFY(scene.server.requestsTo(kDetailPath).isEmpty());
+        QVERIFY(scene.server.requestsTo(kJobDetailApiPath).isEmpty());
         QVERIFY(!JobDetailPageProbe(scene.page).changed());
     }
 };

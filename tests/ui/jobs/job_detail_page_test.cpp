@@ -1,4 +1,5 @@
 #include "core/jobs/job_process_entry.h"
+#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
@@ -22,8 +23,6 @@
 #include <QTimer>
 
 namespace {
-
-const QString kPath = QStringLiteral("/api/job_detail_api.php");
 
 QByteArray orderOf(const char* processes)
 {
@@ -53,11 +52,11 @@ private slots:
     void requestIsAHeaderlessGetWithControlNoThenLang()
     {
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf("[]")));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf("[]")));
         scene.open(QStringLiteral("A+B&C#1 中"));
         QVERIFY(scene.waitLoaded());
 
-        const auto requests = scene.server.requestsTo(kPath);
+        const auto requests = scene.server.requestsTo(kJobDetailApiPath);
         QCOMPARE(requests.size(), 1);
         const FakeServer::Request& request = requests.first();
         QCOMPARE(request.method, QByteArray("GET"));
@@ -102,7 +101,7 @@ private slots:
         QFETCH(QString, errorKey);
         QFETCH(QString, errorLine);
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(body, status));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(body, status));
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
         QCOMPARE(JobDetailPageProbe(scene.page).errorKey(), errorKey);
@@ -126,7 +125,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, label);
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(body));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(body));
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
         const QList<QLabel*> labels = shown<QLabel>(scene.page, label);
@@ -139,7 +138,8 @@ private slots:
     void replyWithoutProcessesShowsNoCards()
     {
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(R"({"success":true,"job":{"quantity":100.0}})"));
+        scene.server.on("GET", kJobDetailApiPath,
+                        FakeServer::Response::json(R"({"success":true,"job":{"quantity":100.0}})"));
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
         QVERIFY(JobDetailPageProbe(scene.page).errorKey().isEmpty());
@@ -151,7 +151,7 @@ private slots:
     void failedReloadKeepsTheLastGoodOrder()
     {
         DetailScene scene;
-        scene.server.onSequence("GET", kPath,
+        scene.server.onSequence("GET", kJobDetailApiPath,
                                 {FakeServer::Response::json(orderOf("[]")), FakeServer::Response::text("down", 500)});
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
@@ -178,7 +178,7 @@ private slots:
             failed = FakeServer::Response::text("<html>");
         }
         DetailScene scene;
-        scene.server.onSequence("GET", kPath, {failed, FakeServer::Response::json(orderOf("[]"))});
+        scene.server.onSequence("GET", kJobDetailApiPath, {failed, FakeServer::Response::json(orderOf("[]"))});
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
         QVERIFY(!::errorLine(scene.page).isEmpty());
@@ -192,55 +192,55 @@ private slots:
     void quickRefreshesSendOneRequest()
     {
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf("[]")));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf("[]")));
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
         FakeServer::Response slow = FakeServer::Response::json(orderOf("[]"));
         slow.delayMs = 300;
-        scene.server.on("GET", kPath, slow);
+        scene.server.on("GET", kJobDetailApiPath, slow);
         JobDetailPageProbe probe(scene.page);
         probe.refresh();
         probe.refresh();
         QVERIFY(probe.loadInFlight());
         QVERIFY(scene.waitLoaded());
-        QCOMPARE(scene.server.requestsTo(kPath).size(), 2);
+        QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 2);
     }
 
     void refreshKeyReloadsOnlyTheShownPage()
     {
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf("[]")));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf("[]")));
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
         QPointer<JobDetailPage> lower = scene.page;
         scene.open(QStringLiteral("C2"));
         QVERIFY(scene.waitLoaded());
-        QCOMPARE(scene.server.requestsTo(kPath).size(), 2);
+        QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 2);
 
         // Two detail pages in one window: F5 belongs to the one on top.
         scene.navigator.activateWindow();
         QTest::keyClick(scene.page, Qt::Key_F5);
         QVERIFY(scene.waitLoaded());
-        const auto requests = scene.server.requestsTo(kPath);
+        const auto requests = scene.server.requestsTo(kJobDetailApiPath);
         QCOMPARE(requests.size(), 3);
         QCOMPARE(requests.last().query.first().second, QStringLiteral("C2"));
 
         scene.navigator.pop(false);
         QCoreApplication::processEvents();
         QTest::keyClick(lower, Qt::Key_F5);
-        QVERIFY(QTest::qWaitFor([&] { return scene.server.requestsTo(kPath).size() == 4; }, 5000));
-        QCOMPARE(scene.server.requestsTo(kPath).last().query.first().second, QStringLiteral("C1"));
+        QVERIFY(QTest::qWaitFor([&] { return scene.server.requestsTo(kJobDetailApiPath).size() == 4; }, 5000));
+        QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).last().query.first().second, QStringLiteral("C1"));
     }
 
     void failedTextLoadStillLoadsTheOrder()
     {
         DetailScene scene;
         scene.server.on("", QStringLiteral("/api/language_api.php"), FakeServer::Response::text("down", 503));
-        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf("[]")));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf("[]")));
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
         QCOMPARE(JobDetailPageProbe(scene.page).errorKey(), QString());
-        QCOMPARE(scene.server.requestsTo(kPath).size(), 1);
+        QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
         QCOMPARE(texts(scene.page, QStringLiteral("drawingNo")), QStringList{QStringLiteral("D-1")});
     }
 
@@ -259,14 +259,14 @@ private slots:
         const QString textPath = QStringLiteral("/api/language_api.php");
         FakeServer::Response slowOrder = FakeServer::Response::json(orderOf(kThreePlainProcesses));
         slowOrder.delayMs = 300;
-        scene.server.on("GET", kPath, slowOrder);
+        scene.server.on("GET", kJobDetailApiPath, slowOrder);
         if (duringTextLoad) {
             FakeServer::Response slowTexts = FakeServer::Response::json(R"({"status":"ok","translations":{}})");
             slowTexts.delayMs = 300;
             scene.server.on("", textPath, slowTexts);
         }
         scene.open(QStringLiteral("C1"));
-        const QString pending = duringTextLoad ? textPath : kPath;
+        const QString pending = duringTextLoad ? textPath : kJobDetailApiPath;
         QVERIFY(QTest::qWaitFor([&] { return !scene.server.requestsTo(pending).isEmpty(); }, 5000));
         QVERIFY(JobDetailPageProbe(scene.page).loading());
 
@@ -274,13 +274,13 @@ private slots:
         QTRY_VERIFY(!scene.page);
         QTest::qWait(600);
         QCOMPARE(scene.navigator.depth(), 1);
-        QCOMPARE(scene.server.requestsTo(kPath).size(), duringTextLoad ? 0 : 1);
+        QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), duringTextLoad ? 0 : 1);
     }
 
     void laterCardsStayLockedUntilWorkReachesThem()
     {
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf(kThreePlainProcesses)));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf(kThreePlainProcesses)));
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
         auto list = shownCards(scene.page);
@@ -295,7 +295,7 @@ private slots:
         const QByteArray notStarted(R"("status":"未開始")");
         firstDone.replace(firstDone.indexOf(notStarted), notStarted.size(),
                           R"("status_code":"已完成","status":"已完成")");
-        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf(firstDone.constData())));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf(firstDone.constData())));
         JobDetailPageProbe(scene.page).refresh();
         QVERIFY(scene.waitLoaded());
         list = shownCards(scene.page);
@@ -307,7 +307,7 @@ private slots:
     void openStateSurvivesASilentReload()
     {
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf(R"([
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf(R"([
             {"id":7,"process_order":1,"process_name":"車削","process_code":"P1","status_code":"已完成","batches":[]},
             {"id":8,"process_order":2,"process_name":"攻牙","process_code":"P2","has_active_batch":true,
              "batches":[{"batch_no":"1","status_code":"進行中","status":"進行中","planned_qty":30,
@@ -338,7 +338,7 @@ private slots:
     void largeOrderBuildsOnlyOpenCards()
     {
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(largeOrderReply()));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(largeOrderReply()));
         scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
         QVERIFY(scene.waitLoaded());
         const auto list = shownCards(scene.page);
@@ -368,7 +368,7 @@ private slots:
     void largeOrderBuildsItsCardsAFewPerTurn()
     {
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(largeOrderReply()));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(largeOrderReply()));
         // Once per turn of the event loop: the most cards any one turn added.
         qsizetype seen = 0;
         qsizetype mostPerTurn = 0;
@@ -397,7 +397,7 @@ private slots:
     void unchangedRefreshChangesNothing()
     {
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(largeOrderReply()));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(largeOrderReply()));
         scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
         QVERIFY(scene.waitLoaded());
         auto* column = scene.page->findChild<QWidget*>(QStringLiteral("jobDetailColumn"));
@@ -408,7 +408,7 @@ private slots:
 
         JobDetailPageProbe(scene.page).refresh();
         QVERIFY(scene.waitLoaded());
-        QCOMPARE(scene.server.requestsTo(kPath).size(), 2);
+        QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 2);
         QCOMPARE(scene.page->findChildren<QWidget*>(), before);
         QCOMPARE(column->grab().toImage(), picture);
     }
@@ -418,7 +418,7 @@ private slots:
     void changedRefreshUpdatesTheCardInPlace()
     {
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(largeOrderReply()));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(largeOrderReply()));
         scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
         QVERIFY(scene.waitLoaded());
         auto list = shownCards(scene.page);
@@ -435,7 +435,7 @@ private slots:
         devserver::Json extra = running["batches"].back();
         extra["batch_no"] = "99";
         running["batches"].push_back(extra);
-        scene.server.on("GET", kPath, FakeServer::Response::json(QByteArray::fromStdString(order.dump())));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(QByteArray::fromStdString(order.dump())));
         JobDetailPageProbe(scene.page).refresh();
         QVERIFY(scene.waitLoaded());
 
@@ -451,7 +451,7 @@ private slots:
     void totalsAndBanners()
     {
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf(R"([
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf(R"([
             {"id":1,"process_order":1,"process_name":"車削","process_code":"P1","status_code":"已完成","status":"已完成",
              "processed_qty":10,"ng_qty":3,"setup_ng_qty":2,"good_qty":5,
              "batches":[{"batch_no":"1","status_code":"已完成","status":"已完成","planned_qty":10}]},
@@ -509,7 +509,7 @@ private slots:
         if (forceClosed) {
             order.replace(R"("current_process":"車削")", R"("current_process":"FORCE_CLOSED")");
         }
-        scene.server.on("GET", kPath, FakeServer::Response::json(order));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(order));
         scene.open(QStringLiteral("C1"), permissions, role);
         QVERIFY(scene.waitLoaded());
         JobDetailProcessCard* card = shownCards(scene.page).first();
@@ -544,7 +544,7 @@ private slots:
         QFETCH(QStringList, permissions);
         QFETCH(bool, shown);
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf(R"([
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf(R"([
             {"id":1,"process_order":1,"process_name":"材料","process_code":"材料",
              "batches":[{"batch_no":"1","status_code":"進行中","planned_qty":50},
                         {"batch_no":"2","status_code":"已完成","planned_qty":30}]}])")));
@@ -567,7 +567,7 @@ private slots:
     void leavingReturnsTheChangedFlag()
     {
         DetailScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(orderOf("[]")));
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf("[]")));
         auto* page = new JobDetailPage(QStringLiteral("C1"), Session{});
         QPointer<JobDetailPage> guard(page);
         auto result = scene.navigator.push(page);

@@ -1,3 +1,4 @@
+#include "support/api_paths.h"
 #include "support/fake_clipboard.h"
 #include "support/fake_font_source.h"
 #include "support/fake_pdf_printer.h"
@@ -81,7 +82,6 @@ namespace {
 const QString kGeminiPath = QStringLiteral("/api/photo_job_analyze_api.php");
 const QString kMistralPath = QStringLiteral("/api/mistral_ocr_analyze_api.php");
 const QString kCreatePath = QStringLiteral("/api/create_job_api.php");
-const QString kTextPath = QStringLiteral("/api/language_api.php");
 const QByteArray kJpeg("\xFF\xD8\xFF\xE0 a picture");
 
 const QByteArray kRecognised = R"({"success":true,"job_no":"MO-77","control_no":"JC-77","drawing_no":"DWG-1",
@@ -113,7 +113,7 @@ struct PhotoScene : PageScene {
         auto ownDialogs = std::make_unique<FakeFileDialogs>();
         dialogs = ownDialogs.get();
         FileDialogs::install(std::move(ownDialogs));
-        server.on("", kTextPath,
+        server.on("", kLanguageApiPath,
                   FakeServer::Response::json(
                       R"({"status":"ok","translations":{"recognition_done":"辨識完成","process_unit":"道製程",
                       "recognition_failed":"辨識失敗","job_no_missing_confirm":"請確認製令編號",
@@ -127,7 +127,7 @@ struct PhotoScene : PageScene {
         page = new PhotoJobPage(Session{.role = QStringLiteral("office"), .cookie = QStringLiteral("SID=5")});
         navigator.pushDetached(page);
         [[maybe_unused]] const bool asked =
-            QTest::qWaitFor([this] { return !server.requestsTo(kTextPath).isEmpty(); }, 3000);
+            QTest::qWaitFor([this] { return !server.requestsTo(kLanguageApiPath).isEmpty(); }, 3000);
         QTest::qWait(20);
     }
     ~PhotoScene()

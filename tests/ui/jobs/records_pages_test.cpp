@@ -1,3 +1,4 @@
+#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/test_registry.h"
 #include "support_ui/page_scene.h"
@@ -48,7 +49,6 @@ namespace {
 
 const QString kCountsPath = QStringLiteral("/api/records_api.php");
 const QString kListPath = QStringLiteral("/api/records_list_api.php");
-const QString kDeletePath = QStringLiteral("/api/delete_job_api.php");
 
 const QByteArray kCounts =
     R"({"status":"ok","success":true,"counts":{"material":"12","lathe":4,"mill":2.5,"completed":3}})";
@@ -89,7 +89,7 @@ struct RecordsScene : PageScene {
     {
         server.on("GET", kCountsPath, FakeServer::Response::json(kCounts));
         server.on("GET", kListPath, FakeServer::Response::json(kTwoJobs));
-        server.on("POST", kDeletePath, FakeServer::Response::json(R"({"success":true})"));
+        server.on("POST", kDeleteJobApiPath, FakeServer::Response::json(R"({"success":true})"));
     }
     void openOverview()
     {
@@ -233,7 +233,7 @@ private slots:
             QTest::qWait(100);
             QCOMPARE(scene.server.requestsTo(kCountsPath).size(), 1);
         }
-        QCOMPARE(scene.server.requestsTo(kDeletePath).size(), deleteOne ? 1 : 0);
+        QCOMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), deleteOne ? 1 : 0);
     }
 };
 

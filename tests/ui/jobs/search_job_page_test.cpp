@@ -1,3 +1,4 @@
+#include "support/api_paths.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/page_scene.h"
@@ -34,8 +35,6 @@ private:
 namespace {
 
 const QString kSearchPath = QStringLiteral("/api/search_api.php");
-const QString kDeletePath = QStringLiteral("/api/delete_job_api.php");
-const QString kTextPath = QStringLiteral("/api/language_api.php");
 
 const QByteArray kThreeJobs = R"({"status":"ok","success":true,"jobs":[
     {"id":42,"drawing_no":"D-1","control_no":"C1","quantity":10,"status":"生產中","created_at":"2026-03-01 08:30"},
@@ -47,7 +46,7 @@ struct SearchScene : PageScene {
 
     explicit SearchScene(Session session = Session{.role = QStringLiteral("admin"), .cookie = QStringLiteral("SID=9")})
     {
-        server.on("", kTextPath,
+        server.on("", kLanguageApiPath,
                   FakeServer::Response::json(
                       R"({"status":"ok","translations":{"search_result_count":"找到 {count} 筆（{count}）",
                       "delete_no_permission":"沒有刪除權限","delete_success":"已刪除","delete_failed":"刪除失敗"}})"));
@@ -56,7 +55,7 @@ struct SearchScene : PageScene {
         navigator.pushDetached(page);
         // The texts are asked for first; the tests' waits cover a slow answer.
         [[maybe_unused]] const bool asked =
-            QTest::qWaitFor([this] { return !server.requestsTo(kTextPath).isEmpty(); }, 3000);
+            QTest::qWaitFor([this] { return !server.requestsTo(kLanguageApiPath).isEmpty(); }, 3000);
         QTest::qWait(20);
     }
     SearchJobPageProbe probe() const { return SearchJobPageProbe(page); }
@@ -223,7 +222,7 @@ private slots:
         QCOMPARE(SnackBar::visibleText(scene.page), QStringLiteral("刪除失敗"));
         QTest::qWait(50);
         QVERIFY(!shownConfirmDialog());
-        QVERIFY(scene.server.requestsTo(kDeletePath).isEmpty());
+        QVERIFY(scene.server.requestsTo(kDeleteJobApiPath).isEmpty());
         QVERIFY(!scene.probe().deleting());
     }
 
@@ -236,7 +235,7 @@ private slots:
         QVERIFY(answerConfirmDialog(false));
         QTRY_VERIFY(!scene.probe().deleting());
         QTest::qWait(50);
-        QVERIFY(scene.server.requestsTo(kDeletePath).isEmpty());
+        QVERIFY(scene.server.requestsTo(kDeleteJobApiPath).isEmpty());
     }
 
     void confirmedDeletionSendsTheIdOnceThenSearchesAgain()
@@ -244,13 +243,13 @@ private slots:
         SearchScene scene;
         FakeServer::Response slow = FakeServer::Response::json(R"({"success":true})");
         slow.delayMs = 300;
-        scene.server.on("POST", kDeletePath, slow);
+        scene.server.on("POST", kDeleteJobApiPath, slow);
         scene.search(QStringLiteral("D"));
         QVERIFY(scene.waitSearches(1));
         WorkOrderCard* first = shownWorkOrderCards(scene.page).first();
         first->deleteButton()->click();
         QVERIFY(answerConfirmDialog(true));
-        QVERIFY(QTest::qWaitFor([&] { return !scene.server.requestsTo(kDeletePath).isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !scene.server.requestsTo(kDeleteJobApiPath).isEmpty(); }, 3000));
         // While the deletion runs every delete button is off.
         for (WorkOrderCard* card : shownWorkOrderCards(scene.page)) {
             QVERIFY(!card->deleteButton()->isEnabled());
@@ -259,8 +258,8 @@ private slots:
         QVERIFY(!shownConfirmDialog());
         QVERIFY(scene.waitSearches(2));
         QTRY_VERIFY(!scene.probe().deleting());
-        const FakeServer::Request request = scene.server.requestsTo(kDeletePath).first();
-        QCOMPARE(scene.server.requestsTo(kDeletePath).size(), 1);
+        const FakeServer::Request request = scene.server.requestsTo(kDeleteJobApiPath).first();
+        QCOMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
         QCOMPARE(request.body, QByteArray(R"({"job_id":42})"));
         QCOMPARE(request.header("Cookie"), QByteArray("SID=9"));
         QCOMPARE(SnackBar::visibleText(scene.page), QStringLiteral("已刪除"));
@@ -270,7 +269,7 @@ private slots:
     void refusalShowsItsLoadedText()
     {
         SearchScene scene;
-        scene.server.on("POST", kDeletePath,
+        scene.server.on("POST", kDeleteJobApiPath,
                         FakeServer::Response::json(R"({"success":false,"message_key":"delete_no_permission"})"));
         scene.search(QStringLiteral("D"));
         QVERIFY(scene.waitSearches(1));

@@ -43,11 +43,11 @@ private:
 };
 
 // The home page's signed-in body as a navigator's first route.
-struct Scene {
+struct SectionsScene {
     Navigator navigator;
     QPointer<HomeModuleSections> sections;
 
-    Scene(const QStringList& permissions, const QString& role, int width = 900)
+    SectionsScene(const QStringList& permissions, const QString& role, int width = 900)
     {
         Navigator::setAnimationsEnabled(false);
         setAppNavigator(&navigator);
@@ -66,7 +66,7 @@ struct Scene {
         navigator.show();
         QCoreApplication::processEvents();
     }
-    ~Scene() { setAppNavigator(nullptr); }
+    ~SectionsScene() { setAppNavigator(nullptr); }
 
     QStringList cardNames() const
     {
@@ -102,7 +102,7 @@ private slots:
 
     void nothingAllowedShowsNothing()
     {
-        Scene scene({}, QStringLiteral("office"));
+        SectionsScene scene({}, QStringLiteral("office"));
         QVERIFY(scene.cardNames().isEmpty());
         QVERIFY(scene.sections->findChildren<QLabel*>().isEmpty());
         QCOMPARE(scene.sections->height(), 0);
@@ -110,7 +110,7 @@ private slots:
 
     void outsourcingOrdersAloneShowNoHeading()
     {
-        Scene scene({QStringLiteral("outsource_order")}, QStringLiteral("office"));
+        SectionsScene scene({QStringLiteral("outsource_order")}, QStringLiteral("office"));
         QCOMPARE(scene.cardNames(), QStringList{QStringLiteral("outsource_order")});
         QVERIFY(!scene.hasHeading(QStringLiteral("home_shortcuts")));
         const auto labels =
@@ -120,7 +120,7 @@ private slots:
 
     void adminSeesEveryModuleAndShortcut()
     {
-        Scene scene({}, QStringLiteral("admin"), 1100);
+        SectionsScene scene({}, QStringLiteral("admin"), 1100);
         const QStringList names = scene.cardNames();
         QCOMPARE(names.size(), 14);
         for (const HomeModuleSpec& spec : kHomeModules) {
@@ -139,13 +139,13 @@ private slots:
 
     void paddedAdminSeesNothing()
     {
-        Scene scene({}, QStringLiteral(" admin"));
+        SectionsScene scene({}, QStringLiteral(" admin"));
         QVERIFY(scene.cardNames().isEmpty());
     }
 
     void warRoomAloneHasItsSectionAndAnEmptyGrid()
     {
-        Scene scene({QStringLiteral("module_war_room")}, QStringLiteral("office"));
+        SectionsScene scene({QStringLiteral("module_war_room")}, QStringLiteral("office"));
         QCOMPARE(scene.cardNames(), QStringList{QStringLiteral("module_war_room")});
         QVERIFY(scene.hasHeading(QStringLiteral("area2_title")));
         QVERIFY(!scene.hasHeading(QStringLiteral("area1_title")));
@@ -155,7 +155,7 @@ private slots:
 
     void setupAloneHasNoWarRoomCard()
     {
-        Scene scene({QStringLiteral("module_setup")}, QStringLiteral("technician"));
+        SectionsScene scene({QStringLiteral("module_setup")}, QStringLiteral("technician"));
         QCOMPARE(scene.cardNames(), QStringList{QStringLiteral("module_setup")});
         QVERIFY(scene.hasHeading(QStringLiteral("area2_title")));
     }
@@ -188,7 +188,7 @@ private slots:
         QFETCH(int, columns);
         QFETCH(int, startWidth);
         QCOMPARE(homeModuleGridColumns(width), columns);
-        Scene scene({}, QStringLiteral("admin"), startWidth);
+        SectionsScene scene({}, QStringLiteral("admin"), startWidth);
         scene.resizeTo(width);
         QCOMPARE(scene.sections->gridColumns(), columns);
         for (const HomeCard* card : scene.sections->findChildren<HomeCard*>()) {
@@ -217,7 +217,7 @@ private slots:
 
     void oneCardKeepsItsColumnWidth()
     {
-        Scene scene({QStringLiteral("module_admin")}, QStringLiteral("office"), 1100);
+        SectionsScene scene({QStringLiteral("module_admin")}, QStringLiteral("office"), 1100);
         const int width = scene.card(QStringLiteral("module_admin"))->width();
         QVERIFY2(qAbs(3 * width + 2 * 12 - 1100) <= 2, qPrintable(QString::number(width)));
     }
@@ -267,7 +267,7 @@ private slots:
             page->setObjectName(QStringLiteral("testFirstScreen"));
             return page;
         });
-        Scene scene({}, QStringLiteral("admin"));
+        SectionsScene scene({}, QStringLiteral("admin"));
         QTest::mouseClick(scene.card(trigger), Qt::LeftButton);
         QCOMPARE(scene.navigator.depth(), 2);
         QCOMPARE(scene.navigator.topName(), route);
@@ -300,7 +300,7 @@ private slots:
         QFETCH(QString, titleKey);
         FakeServer server; // the first screens load their texts
         ScopedServerUrl guard(server.baseUrl());
-        Scene scene({}, QStringLiteral("admin"));
+        SectionsScene scene({}, QStringLiteral("admin"));
         QTest::mouseClick(scene.card(trigger), Qt::LeftButton);
         QCOMPARE(scene.navigator.depth(), 2);
         QCOMPARE(scene.navigator.topName(), route);
@@ -324,7 +324,7 @@ private slots:
     {
         FakeServer server; // the screen loads its texts
         ScopedServerUrl guard(server.baseUrl());
-        Scene scene({}, QStringLiteral("admin"));
+        SectionsScene scene({}, QStringLiteral("admin"));
         QTest::mouseClick(scene.card(QStringLiteral("field_work")), Qt::LeftButton);
         QCOMPARE(scene.navigator.depth(), 2);
         QCOMPARE(scene.navigator.topName(), QStringLiteral("field_work"));
@@ -335,7 +335,7 @@ private slots:
     void moduleNotBuiltYetSaysSo()
     {
         OpenerOverride opener(QStringLiteral("module_stats"), {});
-        Scene scene({QStringLiteral("module_stats")}, QStringLiteral("office"));
+        SectionsScene scene({QStringLiteral("module_stats")}, QStringLiteral("office"));
         QTest::mouseClick(scene.card(QStringLiteral("module_stats")), Qt::LeftButton);
         QCOMPARE(scene.navigator.depth(), 1);
         QCOMPARE(SnackBar::visibleText(scene.sections), kModuleNotAvailableText);
@@ -343,7 +343,7 @@ private slots:
 
     void unknownTriggerOpensNothing()
     {
-        Scene scene({}, QStringLiteral("admin"));
+        SectionsScene scene({}, QStringLiteral("admin"));
         openHomeFirstScreen(QStringLiteral("module_unknown"), Session{}, scene.sections);
         QCOMPARE(scene.navigator.depth(), 1);
         QVERIFY(SnackBar::visibleText(scene.sections).isEmpty());

@@ -22,7 +22,7 @@ const QString kSessionPath = QStringLiteral("/api/session_api.php");
 const QString kQrLoginPath = QStringLiteral("/api/qr_login_api.php");
 const QString kTokenKey = QStringLiteral("tovra_app_persist_token");
 const QString kAccountKey = QStringLiteral("tovra_app_persist_account");
-const QString kBadge = QStringLiteral("TOVRAQR1:") + QString(43, QLatin1Char('b'));
+const QString kSignInBadge = QStringLiteral("TOVRAQR1:") + QString(43, QLatin1Char('b'));
 
 const QByteArray kAdminUser =
     R"({"name":"陳志明","code":"A001","role":"admin","permissions":["module_erp"],"language":"zh-TW"})";
@@ -440,7 +440,7 @@ private slots:
         QTest::mouseClick(gun, Qt::LeftButton);
         // The gun panel takes the keyboard once it shows.
         QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->inherits("BarcodeGunScanPanel"));
-        for (const QChar c : kBadge) {
+        for (const QChar c : kSignInBadge) {
             QTest::keyClick(scene().app->windowHandle(), c.toLatin1());
         }
         QTest::keyClick(scene().app->windowHandle(), Qt::Key_Return);
@@ -450,7 +450,7 @@ private slots:
         QCOMPARE(navigator->depth(), 1);
         const QList<FakeServer::Request> posts = scene().server.requestsTo(kQrLoginPath);
         QCOMPARE(posts.size(), 1);
-        QCOMPARE(bodyOf(posts[0]).dump(), (QStringLiteral(R"({"qr_token":")") + kBadge + "\"}").toStdString());
+        QCOMPARE(bodyOf(posts[0]).dump(), (QStringLiteral(R"({"qr_token":")") + kSignInBadge + "\"}").toStdString());
         QCOMPARE(HomePageProbe::cookie(*scene().home()), QStringLiteral("SID=qr"));
         QCOMPARE(scene().message(), QStringLiteral("登入成功：陳志明（管理者）｜Session：OK"));
         QVERIFY(scene().store.entries.isEmpty());

@@ -17,17 +17,17 @@
 
 namespace {
 
-const QString kBadge = QStringLiteral("TOVRAQR1:") + QString(43, QLatin1Char('Q'));
+const QString kScannedBadge = QStringLiteral("TOVRAQR1:") + QString(43, QLatin1Char('Q'));
 
 // The page pushed on a shown, active navigator, the way the home screen pushes it.
-struct Scene {
+struct ScannerScene {
     Navigator navigator;
     QPointer<QrLoginScannerPage> page;
     QVariant result;
     bool closed = false;
     QCoro::Task<void> waiting;
 
-    Scene()
+    ScannerScene()
     {
         Navigator::setAnimationsEnabled(false);
         navigator.setRoot(new QWidget);
@@ -91,7 +91,7 @@ private slots:
                               QStringLiteral("back_to_login"), QStringLiteral("login_connection_failed")}));
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
-        Scene scene;
+        ScannerScene scene;
         QTRY_VERIFY(scene.host() && scene.host()->isVisible());
         QCOMPARE(scene.host()->cameraHeight(), 330.0);
         QCOMPARE(scene.host()->kind(), QrScanContentKind::employeeLogin);
@@ -102,7 +102,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
-        Scene scene;
+        ScannerScene scene;
         QVERIFY(QTest::qWaitForWindowActive(&scene.navigator));
         QTRY_VERIFY(scene.host() && scene.host()->isVisible());
         scene.scan(QStringLiteral("TOVRAMACHINE1:LATHE-01"));
@@ -119,10 +119,10 @@ private slots:
         ok.headers.append({QByteArray("Set-Cookie"), QByteArray("SID=qr; Path=/; HttpOnly")});
         ok.delayMs = 300;
         server.on("POST", "/api/qr_login_api.php", ok);
-        Scene scene;
+        ScannerScene scene;
         QVERIFY(QTest::qWaitForWindowActive(&scene.navigator));
         QTRY_VERIFY(scene.host() && scene.host()->isVisible());
-        scene.scan(kBadge);
+        scene.scan(kScannedBadge);
         QTRY_VERIFY(scene.host() && scene.host()->isBusy());
         QVERIFY(!scene.button("backToLoginButton")->isEnabled());
         QTRY_VERIFY(scene.closed);
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(jsonText(result.user, "code"), QStringLiteral("W001"));
         const auto requests = server.requestsTo(QStringLiteral("/api/qr_login_api.php"));
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests.first().body, QByteArray(R"({"qr_token":")") + kBadge.toUtf8() + QByteArray(R"("})"));
+        QCOMPARE(requests.first().body, QByteArray(R"({"qr_token":")") + kScannedBadge.toUtf8() + QByteArray(R"("})"));
     }
 
     void refusedBadgeKeepsThePageOpen_data()
@@ -155,10 +155,10 @@ private slots:
         if (serverDown) {
             server.close();
         }
-        Scene scene;
+        ScannerScene scene;
         QVERIFY(QTest::qWaitForWindowActive(&scene.navigator));
         QTRY_VERIFY(scene.host() && scene.host()->isVisible());
-        scene.scan(kBadge);
+        scene.scan(kScannedBadge);
         QTRY_VERIFY(!scene.host()->isBusy() && scene.host()->mode() == QrScanUiMode::choose);
         QVERIFY(!scene.closed);
         QVERIFY(scene.button("backToLoginButton")->isEnabled());
@@ -172,7 +172,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
-        Scene scene;
+        ScannerScene scene;
         QTRY_VERIFY(scene.host() && scene.host()->isVisible());
         QTest::mouseClick(scene.button("backToLoginButton"), Qt::LeftButton);
         QTRY_VERIFY(scene.closed);

@@ -2,6 +2,7 @@
 #include "core/outsource/outsource_label_pdf.h"
 #include "core/outsource/outsource_order_pdf.h"
 #include "core/platform/pdf_bytes_document.h"
+#include "support/api_paths.h"
 #include "support/fake_pdf_printer.h"
 #include "support/scoped_today.h"
 #include "support/test_registry.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/outsource_order_api.php");
 const QDate kToday(2026, 3, 7);
 
 Json itemJson(long long id, const char* vendor = "V", const char* due = "2026-03-07")
@@ -60,7 +60,7 @@ std::vector<OutsourceOrderItem> itemsOf(const Json& list)
     return items;
 }
 
-FakeServer::Response reply(const Json& body, int delayMs = 0)
+FakeServer::Response editorReply(const Json& body, int delayMs = 0)
 {
     FakeServer::Response response = FakeServer::Response::json(QByteArray::fromStdString(body.dump()));
     response.delayMs = delayMs;
@@ -92,17 +92,17 @@ struct EditorScene : PageScene {
         auto picker = std::make_unique<FakeDatePicker>();
         dates = picker.get();
         DatePicker::install(std::move(picker));
-        server.on("GET", kPath, [this](const FakeServer::Request&) { return reply(list); });
-        server.on("POST", kPath, [this](const FakeServer::Request& request) {
+        server.on("GET", kOutsourceOrderApiPath, [this](const FakeServer::Request&) { return editorReply(list); });
+        server.on("POST", kOutsourceOrderApiPath, [this](const FakeServer::Request& request) {
             const Json body = Json::parse(request.body.toStdString());
             if (body["action"] == "mark_printed") {
                 if (refusedMarkPrinted) {
                     const Json refusal = *std::exchange(refusedMarkPrinted, std::nullopt);
-                    return reply(refusal, markPrintedDelayMs);
+                    return editorReply(refusal, markPrintedDelayMs);
                 }
-                return reply(Json{{"success", true}, {"order_id", nextOrderId++}}, markPrintedDelayMs);
+                return editorReply(Json{{"success", true}, {"order_id", nextOrderId++}}, markPrintedDelayMs);
             }
-            return reply(Json{{"success", true}});
+            return editorReply(Json{{"success", true}});
         });
     }
     ~EditorScene() { DatePicker::install(nullptr); }
@@ -151,14 +151,14 @@ struct EditorScene : PageScene {
     QList<QByteArray> posts() const
     {
         QList<QByteArray> bodies;
-        for (const FakeServer::Request& request : server.requestsTo(kPath)) {
+        for (const FakeServer::Request& request : server.requestsTo(kOutsourceOrderApiPath)) {
             if (request.method == "POST") {
                 bodies.append(request.body);
             }
         }
         return bodies;
     }
-    int listReads() const { return int(server.requestsTo(kPath).size() - posts().size()); }
+    int listReads() const { return int(server.requestsTo(kOutsourceOrderApiPath).size() - posts().size()); }
     QString snack() const { return SnackBar::visibleText(&navigator); }
     bool idle() const { return button("printFormButton")->isEnabled(); }
     // Whether everything that makes up the order is open for change.
@@ -582,7 +582,7 @@ private slots:
         QCOMPARE(preview->findChildren<QToolButton*>().size(), 1); // back
         saveScreenshot(scene.navigator, QStringLiteral("outsource_editor_preview.png"));
         QVERIFY(scene.printer->jobs.isEmpty());
-        QVERIFY(scene.server.requestsTo(kPath).isEmpty());
+        QVERIFY(scene.server.requestsTo(kOutsourceOrderApiPath).isEmpty());
         scene.navigator.pop();
         QTRY_COMPARE(scene.navigator.topPage(), scene.page);
     }

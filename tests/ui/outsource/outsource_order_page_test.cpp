@@ -1,6 +1,7 @@
 #include "core/outsource/outsource_label_pdf.h"
 #include "core/outsource/outsource_order_pdf.h"
 #include "core/platform/pdf_bytes_document.h"
+#include "support/api_paths.h"
 #include "support/fake_pdf_printer.h"
 #include "support/test_registry.h"
 #include "support_ui/page_scene.h"
@@ -31,8 +32,6 @@
 #include <memory>
 
 namespace {
-
-const QString kPath = QStringLiteral("/api/outsource_order_api.php");
 
 Json itemJson(long long id, const char* code, const char* name, const char* vendor)
 {
@@ -90,7 +89,7 @@ Json historyJson()
                 {"orders", {orderJson(31, "awaiting_return"), orderJson(32, "completed"), orderJson(33, "foo")}}};
 }
 
-FakeServer::Response reply(const Json& body, int status = 200)
+FakeServer::Response orderReply(const Json& body, int status = 200)
 {
     return FakeServer::Response::json(QByteArray::fromStdString(body.dump()), status);
 }
@@ -107,10 +106,10 @@ struct OutsourceScene : PageScene {
         : PageScene(QSize(1100, 1500))
     {
         offerOutsourceDocumentFonts(*fonts);
-        server.on("GET", kPath, [this](const FakeServer::Request& request) {
-            return reply(request.queryValue(QStringLiteral("action")) == QLatin1String("list") ? list : history);
+        server.on("GET", kOutsourceOrderApiPath, [this](const FakeServer::Request& request) {
+            return orderReply(request.queryValue(QStringLiteral("action")) == QLatin1String("list") ? list : history);
         });
-        server.on("POST", kPath, [this](const FakeServer::Request&) { return reply(write); });
+        server.on("POST", kOutsourceOrderApiPath, [this](const FakeServer::Request&) { return orderReply(write); });
     }
 
     void open()
@@ -154,7 +153,7 @@ struct OutsourceScene : PageScene {
     QList<FakeServer::Request> posts() const
     {
         QList<FakeServer::Request> out;
-        for (const FakeServer::Request& request : server.requestsTo(kPath)) {
+        for (const FakeServer::Request& request : server.requestsTo(kOutsourceOrderApiPath)) {
             if (request.method == "POST") {
                 out.append(request);
             }
@@ -164,7 +163,7 @@ struct OutsourceScene : PageScene {
     int listReads() const
     {
         int count = 0;
-        for (const FakeServer::Request& request : server.requestsTo(kPath)) {
+        for (const FakeServer::Request& request : server.requestsTo(kOutsourceOrderApiPath)) {
             count += request.queryValue(QStringLiteral("action")) == QLatin1String("list") ? 1 : 0;
         }
         return count;

@@ -1,6 +1,7 @@
 #include "core/l10n/app_text.h"
 #include "support/await.h"
 #include "support/test_registry.h"
+#include "support_ui/dialog_click.h"
 #include "ui/production/production_abnormal_dialogs.h"
 #include "ui/toolkit/snack_bar.h"
 
@@ -30,11 +31,6 @@ void whenOpen(QWidget& parent, const char* name, std::function<void(QDialog*)> s
     });
 }
 
-void click(QDialog* dialog, const char* button)
-{
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-}
-
 } // namespace
 
 // The abnormal pause and resume dialogs.
@@ -49,16 +45,16 @@ private slots:
         parent.show();
         QStringList refusals;
         whenOpen(parent, "abnormalReasonDialog", [&refusals](QDialog* dialog) {
-            click(dialog, "confirmButton");
+            clickDialogButton(dialog, "confirmButton");
             refusals << SnackBar::visibleText(dialog);
             QVERIFY(dialog->isVisible());
             dialog->findChild<QRadioButton*>(QStringLiteral("other"))->click();
             dialog->findChild<QPlainTextEdit*>(QStringLiteral("noteField"))->setPlainText(QStringLiteral("   "));
-            click(dialog, "confirmButton");
+            clickDialogButton(dialog, "confirmButton");
             refusals << SnackBar::visibleText(dialog);
             QVERIFY(dialog->isVisible());
             dialog->findChild<QPlainTextEdit*>(QStringLiteral("noteField"))->setPlainText(QStringLiteral(" 冷卻液 "));
-            click(dialog, "confirmButton");
+            clickDialogButton(dialog, "confirmButton");
         });
         const auto choice = awaitTask(showProductionAbnormalReasonDialog(&parent));
         QCOMPARE(refusals,
@@ -74,14 +70,14 @@ private slots:
         parent.show();
         whenOpen(parent, "abnormalReasonDialog", [](QDialog* dialog) {
             dialog->findChild<QRadioButton*>(QStringLiteral("tool_break"))->click();
-            click(dialog, "confirmButton");
+            clickDialogButton(dialog, "confirmButton");
         });
         const auto choice = awaitTask(showProductionAbnormalReasonDialog(&parent));
         QVERIFY(choice);
         QCOMPARE(choice->reasonCode, QStringLiteral("tool_break"));
         QVERIFY(choice->note.isEmpty());
 
-        whenOpen(parent, "abnormalReasonDialog", [](QDialog* dialog) { click(dialog, "cancelButton"); });
+        whenOpen(parent, "abnormalReasonDialog", [](QDialog* dialog) { clickDialogButton(dialog, "cancelButton"); });
         QVERIFY(!awaitTask(showProductionAbnormalReasonDialog(&parent)));
     }
 
@@ -89,20 +85,20 @@ private slots:
     {
         QWidget parent;
         parent.show();
-        whenOpen(parent, "abnormalResumeDialog", [](QDialog* dialog) { click(dialog, "confirmButton"); });
+        whenOpen(parent, "abnormalResumeDialog", [](QDialog* dialog) { clickDialogButton(dialog, "confirmButton"); });
         const std::optional<QString> empty = awaitTask(showProductionAbnormalResumeDialog(&parent));
         QVERIFY(empty);
         QVERIFY(empty->isEmpty());
 
         whenOpen(parent, "abnormalResumeDialog", [](QDialog* dialog) {
             dialog->findChild<QPlainTextEdit*>(QStringLiteral("resumeNoteField"))->setPlainText(QStringLiteral(" ok "));
-            click(dialog, "cancelButton");
+            clickDialogButton(dialog, "cancelButton");
         });
         QVERIFY(!awaitTask(showProductionAbnormalResumeDialog(&parent)));
 
         whenOpen(parent, "abnormalResumeDialog", [](QDialog* dialog) {
             dialog->findChild<QPlainTextEdit*>(QStringLiteral("resumeNoteField"))->setPlainText(QStringLiteral(" ok "));
-            click(dialog, "confirmButton");
+            clickDialogButton(dialog, "confirmButton");
         });
         QCOMPARE(awaitTask(showProductionAbnormalResumeDialog(&parent)), std::optional<QString>(QStringLiteral("ok")));
     }

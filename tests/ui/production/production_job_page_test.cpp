@@ -1,4 +1,5 @@
 #include "core/setup/setup_stage_of_text.h"
+#include "support/labelled_line.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/screenshot.h"
@@ -8,15 +9,8 @@
 
 namespace {
 
-const QString kColon = QStringLiteral(u"：");
-
-QString line(const char* key, const QString& value)
-{
-    return appText(key) + kColon + value;
-}
-
 // The payload with stage `index` given an active run.
-Json withRun(Json payload, std::size_t index, const char* machine, long long id = 77)
+Json withActiveRun(Json payload, std::size_t index, const char* machine, long long id = 77)
 {
     payload["stages"][index]["active_run"] = runningOn(machine, id);
     payload["stages"][index]["can_start"] = false;
@@ -40,8 +34,8 @@ private slots:
     {
         ProductionScene scene;
         ProductionJobPage* page = scene.pushJob(productionJob());
-        QCOMPARE(labelOf(page, "totalLine"), line("setup_total_stages", QStringLiteral("3")));
-        QCOMPARE(labelOf(page, "drawingLine"), line("setup_drawing_no", QStringLiteral("DWG-9")));
+        QCOMPARE(labelOf(page, "totalLine"), labelledLine("setup_total_stages", QStringLiteral("3")));
+        QCOMPARE(labelOf(page, "drawingLine"), labelledLine("setup_drawing_no", QStringLiteral("DWG-9")));
         QCOMPARE(shownTexts(page, QStringLiteral("stageTitle")),
                  (QStringList{setupStageOfText(1, 3), setupStageOfText(2, 3), setupStageOfText(3, 3)}));
         // Nothing is selected yet: no operating section.
@@ -67,7 +61,7 @@ private slots:
         const Json patch = Json::parse(change.toStdString());
         ProductionJobPage* page = scene.pushJob(stage2([&](Json& stage) { stage.update(patch); }));
         const QStringList lines = shownTexts(page, QStringLiteral("stageLines")).value(1).split(QLatin1Char('\n'));
-        QCOMPARE(lines.value(1), line("prod_production_label", appText(key)));
+        QCOMPARE(lines.value(1), labelledLine("prod_production_label", appText(key)));
     }
 
     void stageCardsListTheNgReasonsOfTheirStage()
@@ -92,17 +86,17 @@ private slots:
         QTest::addColumn<long long>("selected");
         QTest::addColumn<bool>("opened");
         const auto dump = [](const Json& json) { return QByteArray::fromStdString(json.dump()); };
-        Json onOther = withRun(productionJob(), 0, "MILL_01", 70);
+        Json onOther = withActiveRun(productionJob(), 0, "MILL_01", 70);
         onOther["stages"][0]["machine_no"] = "MILL_01";
         QTest::newRow("run on another machine passed over, startable selected")
             << dump(onOther) << " mill_03 " << 2LL << false;
         QTest::newRow("run on the stage's machine")
-            << dump(withRun(productionJob(), 2, "MILL_03")) << " mill_03 " << 3LL << true;
-        Json runMachine = withRun(productionJob(), 0, "mill_03 ");
+            << dump(withActiveRun(productionJob(), 2, "MILL_03")) << " mill_03 " << 3LL << true;
+        Json runMachine = withActiveRun(productionJob(), 0, "mill_03 ");
         QTest::newRow("run's own machine matches") << dump(runMachine) << "MILL_03" << 1LL << true;
         QTest::newRow("nothing on that machine") << dump(productionJob()) << "MILL_09" << 0LL << false;
         QTest::newRow("no machine: first active run")
-            << dump(withRun(productionJob(), 2, "MILL_05")) << "" << 3LL << true;
+            << dump(withActiveRun(productionJob(), 2, "MILL_05")) << "" << 3LL << true;
         QTest::newRow("no machine, no run: first startable") << dump(productionJob()) << "" << 2LL << false;
     }
     void automaticOpening()
@@ -132,7 +126,7 @@ private slots:
     {
         RecordingRunOpener runs;
         ProductionScene scene;
-        ProductionJobPage* page = scene.pushJob(withRun(productionJob(), 0, "MILL_01"));
+        ProductionJobPage* page = scene.pushJob(withActiveRun(productionJob(), 0, "MILL_01"));
         QTest::qWait(100);
         QVERIFY(!ProductionJobPageProbe::selected(page));
         QVERIFY(runs.opened.isEmpty());
@@ -187,7 +181,7 @@ private slots:
     {
         RecordingRunOpener runs;
         ProductionScene scene;
-        ProductionJobPage* page = scene.pushJob(withRun(productionJob(), 1, "MILL_03"));
+        ProductionJobPage* page = scene.pushJob(withActiveRun(productionJob(), 1, "MILL_03"));
         ProductionJobPageProbe::select(page, 2);
         QCOMPARE(runs.opened, QList<long long>{2});
         QVERIFY(buttonOf(page, "continueButton")->isVisibleTo(page));
@@ -226,7 +220,7 @@ private slots:
     {
         RecordingRunOpener runs;
         ProductionScene scene;
-        FakeServer::Response started = jsonReply(withRun(productionJob(), 1, "MILL_03"));
+        FakeServer::Response started = jsonReply(withActiveRun(productionJob(), 1, "MILL_03"));
         started.delayMs = 200;
         answerActions(scene.server, kProductionPath, {{QStringLiteral("start_run"), started}});
         ProductionJobPage* page = scene.pushJob(productionJob());
@@ -302,7 +296,7 @@ private slots:
         } else {
             start = jsonReply(Json{{"success", false}, {"message_key", failure.toStdString()}});
         }
-        Json looked = running ? withRun(productionJob(), 1, "MILL_03") : productionJob();
+        Json looked = running ? withActiveRun(productionJob(), 1, "MILL_03") : productionJob();
         looked["job"]["drawing_no"] = "DWG-LOOKED";
         answerActions(scene.server, kProductionPath,
                       {{QStringLiteral("start_run"), start}, {QStringLiteral("lookup"), jsonReply(looked)}});
@@ -313,7 +307,7 @@ private slots:
         QTRY_VERIFY(!ProductionJobPageProbe::busy(page));
         QCOMPARE(runs.opened, opened ? QList<long long>{2} : QList<long long>{});
         QCOMPARE(scene.snack(), snackKey.isEmpty() ? QString() : appText(snackKey));
-        QCOMPARE(labelOf(page, "drawingLine"), line("setup_drawing_no", QStringLiteral("DWG-LOOKED")));
+        QCOMPARE(labelOf(page, "drawingLine"), labelledLine("setup_drawing_no", QStringLiteral("DWG-LOOKED")));
         QCOMPARE(scene.requests("lookup").front().queryValue(QStringLiteral("control_no")), QStringLiteral("C9"));
     }
 
@@ -331,7 +325,7 @@ private slots:
         QTRY_COMPARE(scene.snack(), appText("prod_save_failed"));
         QVERIFY(runs.opened.isEmpty());
         QVERIFY(!ProductionJobPageProbe::busy(page));
-        QCOMPARE(labelOf(page, "drawingLine"), line("setup_drawing_no", QStringLiteral("DWG-9")));
+        QCOMPARE(labelOf(page, "drawingLine"), labelledLine("setup_drawing_no", QStringLiteral("DWG-9")));
     }
 
     // The finished run's card: completer, and the correction button by right and state.
@@ -361,8 +355,8 @@ private slots:
         // The rebuilt run cards show on the next turn of the event loop.
         QTRY_VERIFY(!labelOf(page, "runLines").isEmpty());
         const QStringList lines = labelOf(page, "runLines").split(QLatin1Char('\n'));
-        QVERIFY(lines.contains(
-            line("prod_completed_by", QStringLiteral("2026-11-05 10:00:00 ") + appText("stats_history_unrecorded"))));
+        QVERIFY(lines.contains(labelledLine(
+            "prod_completed_by", QStringLiteral("2026-11-05 10:00:00 ") + appText("stats_history_unrecorded"))));
         QCOMPARE(lines.contains(appText("prod_qty_modified")), corrected);
         const QList<QPushButton*> buttons = shownNamed<QPushButton>(page, QStringLiteral("qtyButton"));
         QCOMPARE(buttons.size(), buttonKey.isEmpty() ? 0 : 1);
@@ -384,7 +378,7 @@ private slots:
         scene.navigator.pop(QVariant::fromValue(ProductionPayload::fromJson(corrected)));
         QTRY_COMPARE(ProductionJobPageProbe::payload(page).stages[0].goodQty, 43LL);
         QCOMPARE(ProductionJobPageProbe::selected(page).value_or(0), 1LL);
-        QTRY_VERIFY(labelOf(page, "operatingFigures").startsWith(line("prod_good", QStringLiteral("43"))));
+        QTRY_VERIFY(labelOf(page, "operatingFigures").startsWith(labelledLine("prod_good", QStringLiteral("43"))));
         // Leaving it without saving keeps the payload.
         QTRY_VERIFY(!shownNamed<QPushButton>(page, QStringLiteral("qtyButton")).isEmpty());
         shownNamed<QPushButton>(page, QStringLiteral("qtyButton")).front()->click();

@@ -1,3 +1,4 @@
+#include "support/labelled_line.h"
 #include "support/test_registry.h"
 #include "support_ui/visible_dialog.h"
 #include "ui/navigation/app_navigation.h"
@@ -10,11 +11,9 @@
 
 namespace {
 
-const QString kColon = QStringLiteral(u"：");
-
-QString line(const char* key, long long value)
+QString numberLine(const char* key, long long value)
 {
-    return appText(key) + kColon + QString::number(value);
+    return labelledLine(key, QString::number(value));
 }
 
 // Run 41: processed 100, good 95, NG 5, with the payload's NG records as given.
@@ -82,12 +81,12 @@ private slots:
         QFETCH(long long, ng);
         QFETCH(long long, good);
         QtyScene scene(payloadWithRecords(records.constData()));
-        QCOMPARE(
-            scene.figures(),
-            (QStringList{line("prod_original_processed", 100), line("prod_ng", ng), line("prod_complete_good", 95)}));
+        QCOMPARE(scene.figures(),
+                 (QStringList{numberLine("prod_original_processed", 100), numberLine("prod_ng", ng),
+                              numberLine("prod_complete_good", 95)}));
         QCOMPARE(scene.processed()->text(), QStringLiteral("100"));
         scene.processed()->setText(QStringLiteral("50"));
-        QCOMPARE(scene.computed(), (QStringList{line("prod_ng", ng), line("prod_complete_good", good)}));
+        QCOMPARE(scene.computed(), (QStringList{numberLine("prod_ng", ng), numberLine("prod_complete_good", good)}));
     }
 
     void theComputedGoodNeverGoesBelowZero_data()
@@ -102,7 +101,7 @@ private slots:
         QFETCH(QString, typed);
         QtyScene scene(payloadWithRecords(R"([{"production_run_id":41,"quantity":7}])"));
         scene.processed()->setText(typed);
-        QCOMPARE(scene.computed().value(1), line("prod_complete_good", 0));
+        QCOMPARE(scene.computed().value(1), numberLine("prod_complete_good", 0));
     }
 
     void savesThatSendNothing_data()
@@ -163,10 +162,10 @@ private slots:
             }
             return texts;
         }();
-        const QString body =
-            QStringList{appText("prod_edit_qty_confirm"), line("prod_original_processed", 100),
-                        line("prod_new_processed", 50), line("prod_ng", 7), line("prod_complete_good", 43)}
-                .join(QLatin1Char('\n'));
+        const QString body = QStringList{appText("prod_edit_qty_confirm"), numberLine("prod_original_processed", 100),
+                                         numberLine("prod_new_processed", 50), numberLine("prod_ng", 7),
+                                         numberLine("prod_complete_good", 43)}
+                                 .join(QLatin1Char('\n'));
         QVERIFY2(shown.contains(body), qPrintable(shown.join(QStringLiteral(" | "))));
         dialog->accept();
         QTRY_COMPARE(scene.requests("update_completed_qty").size(), 1);
@@ -237,9 +236,9 @@ private slots:
         QCOMPARE(blocks.size(), 2);
         QCOMPARE(blocks[0].split(QLatin1Char('\n')),
                  (QStringList{QStringLiteral(u"2026-11-06 09:00:00 林美玲"),
-                              appText("prod_complete_good") + kColon + QStringLiteral("96 → 95"),
-                              appText("prod_ng") + kColon + QStringLiteral("4 → 5"),
-                              appText("prod_edit_qty_reason") + kColon + QStringLiteral(u"退回一件")}));
+                              appText("prod_complete_good") + kLabelColon + QStringLiteral("96 → 95"),
+                              appText("prod_ng") + kLabelColon + QStringLiteral("4 → 5"),
+                              appText("prod_edit_qty_reason") + kLabelColon + QStringLiteral(u"退回一件")}));
         QCOMPARE(blocks[1].split(QLatin1Char('\n')).value(0),
                  QStringLiteral("2026-11-07 10:00:00 ") + appText("stats_history_unrecorded"));
     }

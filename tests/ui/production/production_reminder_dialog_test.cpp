@@ -1,6 +1,7 @@
 #include "support/await.h"
 #include "support/production_reminder_texts.h"
 #include "support/test_registry.h"
+#include "support_ui/dialog_click.h"
 #include "support_ui/screenshot.h"
 #include "ui/production/production_reminder_dialog.h"
 
@@ -54,11 +55,6 @@ QString title(QDialog* dialog)
     return dialog->findChild<QLabel*>(QStringLiteral("dialogHeading"))->text();
 }
 
-void click(QDialog* dialog, const char* button)
-{
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-}
-
 } // namespace
 
 class ProductionReminderDialogTest : public QObject {
@@ -103,7 +99,7 @@ private slots:
         QTest::keyClick(dialog, Qt::Key_Escape);
         dialog->close();
         QVERIFY(dialog->isVisible());
-        click(dialog, "reminderViewButton");
+        clickDialogButton(dialog, "reminderViewButton");
         QVERIFY(awaitTask(std::move(shown)));
         QCOMPARE(opened, 1);
     }
@@ -118,7 +114,7 @@ private slots:
         QCOMPARE(lines.at(1), QStringLiteral("機台"));
         QCOMPARE(lines.at(3), QStringLiteral("圖號"));
         QCOMPARE(lines.at(7), QStringLiteral("超過預計：0 分鐘"));
-        click(dialog, "reminderDismissButton");
+        clickDialogButton(dialog, "reminderDismissButton");
         QVERIFY(awaitTask(std::move(shown)));
     }
 
@@ -142,7 +138,7 @@ private slots:
         }
         QCOMPARE(dividers, 2);
         saveScreenshot(*dialog, QStringLiteral("production_reminder_many.png"));
-        click(dialog, "reminderDismissButton");
+        clickDialogButton(dialog, "reminderDismissButton");
         QVERIFY(awaitTask(std::move(shown)));
         QCOMPARE(opened, 0);
     }
@@ -159,7 +155,7 @@ private slots:
         QTRY_VERIFY(openDialog(*_parent));
         QDialog* dialog = openDialog(*_parent);
         QCOMPARE(dialog->findChild<QScrollArea*>(QStringLiteral("reminderContent"))->height(), 360);
-        click(dialog, "reminderDismissButton");
+        clickDialogButton(dialog, "reminderDismissButton");
         QVERIFY(awaitTask(std::move(shown)));
     }
 
@@ -208,7 +204,7 @@ private slots:
         QCOMPARE(lines.at(1), QStringLiteral("機台：TEST"));
         QCOMPARE(lines.at(2), QStringLiteral("管制編號：TEST-REMINDER"));
         QCOMPARE(lines.at(3), QStringLiteral("圖號：DIAG"));
-        click(dialog, "reminderViewButton");
+        clickDialogButton(dialog, "reminderViewButton");
         QVERIFY(awaitTask(std::move(shown)));
 
         // A test never runs the view action, whoever gives one.
@@ -217,7 +213,7 @@ private slots:
             _parent.get(), {overdueRun(42, "LATHE_03", "D-1", 3)}, {QStringLiteral("due")}, [&opened] { ++opened; },
             true);
         QTRY_VERIFY(openDialog(*_parent));
-        click(openDialog(*_parent), "reminderViewButton");
+        clickDialogButton(openDialog(*_parent), "reminderViewButton");
         QVERIFY(awaitTask(std::move(test)));
         QCOMPARE(opened, 0);
     }

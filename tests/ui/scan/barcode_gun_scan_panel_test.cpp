@@ -1,6 +1,7 @@
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
 #include "ui/scan/barcode_gun_scan_panel.h"
+#include "ui/scan/qr_scan_content_kind_metatype.h"
 #include "ui/scan/scan_test_environment.h"
 #include "ui/scan/scan_test_window.h"
 #include "ui/toolkit/app_lifecycle.h"
@@ -18,8 +19,6 @@
 #include <QTimer>
 
 #include <optional>
-
-Q_DECLARE_METATYPE(QrScanContentKind)
 
 namespace {
 
@@ -42,7 +41,7 @@ struct ReferenceTimer {
 };
 constexpr qint64 kTimerSlackMs = 40;
 
-const QString kBadge = QStringLiteral("TOVRAQR1:") + QString(43, u'k');
+const QString kGunBadge = QStringLiteral("TOVRAQR1:") + QString(43, u'k');
 // Comfortably past the idle submit; timers fire late under load, never early.
 constexpr int kPastIdleMs = BarcodeGunScanPanel::kIdleSubmitMs + 250;
 
@@ -130,15 +129,15 @@ private slots:
             << K::jobControlNo << "TOVRAQR1:ab" << QStringList{} << "";
         QTest::newRow("control no: badge prefix and Enter handed on for the owner to check")
             << K::jobControlNo << "TOVRAQR1:ab<Enter>" << QStringList{"TOVRAQR1:ab"} << "";
-        QTest::newRow("login: whole badge, idle") << K::employeeLogin << kBadge << QStringList{kBadge} << "";
+        QTest::newRow("login: whole badge, idle") << K::employeeLogin << kGunBadge << QStringList{kGunBadge} << "";
         QTest::newRow("login: whole badge, Enter")
-            << K::employeeLogin << kBadge + "<Enter>" << QStringList{kBadge} << "";
+            << K::employeeLogin << kGunBadge + "<Enter>" << QStringList{kGunBadge} << "";
         QTest::newRow("login: 30 characters, Enter")
-            << K::employeeLogin << kBadge.left(30) + "<Enter>" << QStringList{} << invalid;
-        QTest::newRow("login: 30 characters, idle") << K::employeeLogin << kBadge.left(30) << QStringList{} << "";
+            << K::employeeLogin << kGunBadge.left(30) + "<Enter>" << QStringList{} << invalid;
+        QTest::newRow("login: 30 characters, idle") << K::employeeLogin << kGunBadge.left(30) << QStringList{} << "";
         QTest::newRow("login: Enter on nothing") << K::employeeLogin << "<Enter>" << QStringList{} << "";
         QTest::newRow("login: rejected, then a whole badge")
-            << K::employeeLogin << kBadge.left(30) + "<Enter>" + kBadge << QStringList{kBadge} << "";
+            << K::employeeLogin << kGunBadge.left(30) + "<Enter>" + kGunBadge << QStringList{kGunBadge} << "";
         QTest::newRow("machine: one code character, idle")
             << K::machine << "TOVRAMACHINE1:L" << QStringList{"TOVRAMACHINE1:L"} << "";
         QTest::newRow("machine: prefix only, idle") << K::machine << "TOVRAMACHINE1:" << QStringList{} << "";
@@ -205,7 +204,7 @@ private slots:
     {
         GunScene scene(QrScanContentKind::employeeLogin);
         QVERIFY(scene.start());
-        scene.window.type(kBadge.left(30) + QStringLiteral("<Enter>"));
+        scene.window.type(kGunBadge.left(30) + QStringLiteral("<Enter>"));
         QCOMPARE(scene.shownError(), QStringLiteral("invalid_qr_login"));
         scene.window.type(QStringLiteral("T"));
         QCOMPARE(scene.shownError(), QString());

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kBadge = QString::fromStdString(kBadgePayload);
+const QString kCameraBadge = QString::fromStdString(kBadgePayload);
 
 QImage labelFrame(ZXing::BarcodeFormat format, const QString& text)
 {
@@ -112,8 +112,8 @@ private slots:
         QVERIFY(scene.startFeeding(labelFrame(ZXing::BarcodeFormat::Code128, QStringLiteral("JC20261020-001"))));
         QTRY_VERIFY(ScanDecodeDiag::frames() >= 3);
         QCOMPARE(scene.outcomes(), 0);
-        scene.frame = labelFrame(ZXing::BarcodeFormat::QRCode, kBadge);
-        QTRY_COMPARE(scene.codes, QStringList{kBadge});
+        scene.frame = labelFrame(ZXing::BarcodeFormat::QRCode, kCameraBadge);
+        QTRY_COMPARE(scene.codes, QStringList{kCameraBadge});
     }
 
     void noCodeInTimeEndsWithTheTimeoutWhileFramesKeepComing()

@@ -2,6 +2,7 @@
 #include "support_ui/screenshot.h"
 #include "ui/scan/barcode_gun_scan_panel.h"
 #include "ui/scan/control_no_camera_box.h"
+#include "ui/scan/qr_scan_content_kind_metatype.h"
 #include "ui/scan/qr_scan_method_chooser.h"
 #include "ui/scan/qr_scan_method_host.h"
 #include "ui/scan/scan_test_environment.h"
@@ -19,8 +20,6 @@
 
 #include <functional>
 #include <optional>
-
-Q_DECLARE_METATYPE(QrScanContentKind)
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "support_ui/page_scene.h"
 #include "ui/exception/ng_entry_page.h"
 #include "ui/module_home/control_no_query_box.h"
+#include "ui/setup/piece_time_fields.h"
 #include "ui/setup/setup_home_page.h"
 #include "ui/setup/setup_job_page.h"
 #include "ui/setup/setup_ng_page.h"
@@ -18,6 +19,7 @@
 #include "ui/toolkit/snack_bar.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QTest>
@@ -92,6 +94,14 @@ inline const QString kSetupPath = QStringLiteral("/api/setup_api.php");
 inline const QString kFaultPath = QStringLiteral("/api/machine_fault_api.php");
 
 // The action of a request to the setup or fault endpoint: the query's for GETs, the body's for POSTs.
+// Types a piece time into the page's fields.
+inline void typePiece(QWidget* page, const QString& minutes, const QString& seconds)
+{
+    auto* fields = page->findChild<PieceTimeFields*>();
+    fields->minutesInput()->setText(minutes);
+    fields->secondsInput()->setText(seconds);
+}
+
 inline QString actionOf(const FakeServer::Request& request)
 {
     if (request.method == "GET") {

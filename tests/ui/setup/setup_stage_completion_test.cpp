@@ -9,13 +9,6 @@
 
 namespace {
 
-void typePiece(QWidget* page, const QString& minutes, const QString& seconds)
-{
-    auto* fields = page->findChild<PieceTimeFields*>();
-    fields->minutesInput()->setText(minutes);
-    fields->secondsInput()->setText(seconds);
-}
-
 // Answers the NG question of a completion with that button.
 void answerNgQuestion(QWidget* page, const char* button)
 {

@@ -12,13 +12,6 @@
 
 namespace {
 
-void typePiece(QWidget* page, const QString& minutes, const QString& seconds)
-{
-    auto* fields = page->findChild<PieceTimeFields*>();
-    fields->minutesInput()->setText(minutes);
-    fields->secondsInput()->setText(seconds);
-}
-
 QString stageOf(long long current, long long total)
 {
     return appText("setup_stage_of")

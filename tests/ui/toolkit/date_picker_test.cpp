@@ -10,7 +10,7 @@
 
 namespace {
 
-QDialog* shownPicker()
+QDialog* shownDatePicker()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == QStringLiteral("datePickerDialog") && widget->isVisible()) {
@@ -42,14 +42,14 @@ private slots:
         QWidget page;
         page.show();
         auto task = DatePicker::instance().pick(&page, requestFrom(QDate(2030, 5, 5)));
-        QTRY_VERIFY(shownPicker());
-        auto* calendar = shownPicker()->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
+        QTRY_VERIFY(shownDatePicker());
+        auto* calendar = shownDatePicker()->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
         QCOMPARE(calendar->minimumDate(), QDate(2017, 1, 1));
         QCOMPARE(calendar->maximumDate(), QDate(2028, 1, 1));
         QCOMPARE(calendar->selectedDate(), QDate(2028, 1, 1)); // a start outside the range is brought in
         QCOMPARE(calendar->locale().language(), QLocale::Chinese);
         calendar->setSelectedDate(QDate(2026, 3, 3));
-        shownPicker()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        shownDatePicker()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         QCOMPARE(awaitTask(std::move(task)), std::optional<QDate>(QDate(2026, 3, 3)));
     }
 
@@ -58,8 +58,8 @@ private slots:
         QWidget page;
         page.show();
         auto task = DatePicker::instance().pick(&page, requestFrom(QDate(2026, 3, 3)));
-        QTRY_VERIFY(shownPicker());
-        shownPicker()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        QTRY_VERIFY(shownDatePicker());
+        shownDatePicker()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
         QCOMPARE(awaitTask(std::move(task)), std::nullopt);
     }
 };

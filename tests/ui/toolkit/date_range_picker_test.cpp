@@ -11,7 +11,7 @@
 
 namespace {
 
-QDialog* shownPicker()
+QDialog* shownRangePicker()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == QStringLiteral("dateRangePickerDialog") && widget->isVisible()) {
@@ -23,7 +23,7 @@ QDialog* shownPicker()
 
 QCalendarWidget* calendar(const char* name)
 {
-    return shownPicker()->findChild<QCalendarWidget*>(QLatin1String(name));
+    return shownRangePicker()->findChild<QCalendarWidget*>(QLatin1String(name));
 }
 
 DateRangePickerRequest requestFrom(DateRange initial)
@@ -48,7 +48,7 @@ private slots:
         QWidget page;
         page.show();
         auto task = DateRangePicker::instance().pick(&page, requestFrom({QDate(2026, 3, 1), QDate(2026, 3, 7)}));
-        QTRY_VERIFY(shownPicker());
+        QTRY_VERIFY(shownRangePicker());
         QCalendarWidget* first = calendar("firstDayCalendar");
         QCalendarWidget* last = calendar("lastDayCalendar");
         QCOMPARE(first->minimumDate(), QDate(2021, 1, 1));
@@ -56,10 +56,10 @@ private slots:
         QCOMPARE(first->selectedDate(), QDate(2026, 3, 1));
         QCOMPARE(last->selectedDate(), QDate(2026, 3, 7));
         QCOMPARE(first->locale().language(), QLocale::Chinese);
-        saveScreenshot(*shownPicker(), QStringLiteral("date_range_picker.png"));
+        saveScreenshot(*shownRangePicker(), QStringLiteral("date_range_picker.png"));
         first->setSelectedDate(QDate(2026, 2, 20));
         last->setSelectedDate(QDate(2026, 2, 25));
-        shownPicker()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        shownRangePicker()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         QCOMPARE(awaitTask(std::move(task)),
                  std::optional<DateRange>(DateRange{QDate(2026, 2, 20), QDate(2026, 2, 25)}));
     }
@@ -70,13 +70,13 @@ private slots:
         page.show();
         // A start outside the limits is brought in.
         auto task = DateRangePicker::instance().pick(&page, requestFrom({QDate(2030, 5, 5), QDate(2030, 5, 9)}));
-        QTRY_VERIFY(shownPicker());
+        QTRY_VERIFY(shownRangePicker());
         QCOMPARE(calendar("firstDayCalendar")->selectedDate(), QDate(2027, 1, 1));
         calendar("firstDayCalendar")->setSelectedDate(QDate(2026, 6, 10));
         calendar("lastDayCalendar")->setSelectedDate(QDate(2026, 6, 20));
         // Moving the first day past the last one takes the last day along.
         calendar("firstDayCalendar")->setSelectedDate(QDate(2026, 7, 1));
-        shownPicker()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        shownRangePicker()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         QCOMPARE(awaitTask(std::move(task)), std::optional<DateRange>(DateRange{QDate(2026, 7, 1), QDate(2026, 7, 1)}));
     }
 
@@ -85,8 +85,8 @@ private slots:
         QWidget page;
         page.show();
         auto task = DateRangePicker::instance().pick(&page, requestFrom({QDate(2026, 3, 1), QDate(2026, 3, 7)}));
-        QTRY_VERIFY(shownPicker());
-        shownPicker()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        QTRY_VERIFY(shownRangePicker());
+        shownRangePicker()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
         QCOMPARE(awaitTask(std::move(task)), std::nullopt);
     }
 };

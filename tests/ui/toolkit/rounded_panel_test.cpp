@@ -7,7 +7,7 @@
 
 namespace {
 
-QImage drawn(QWidget& widget)
+QImage drawnPanel(QWidget& widget)
 {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -17,7 +17,7 @@ struct Differences {
     int elsewhere = 0;
 };
 
-Differences differingPixels(const QImage& a, const QImage& b, int radius)
+Differences panelDifferences(const QImage& a, const QImage& b, int radius)
 {
     Differences found;
     for (int y = 0; y < a.height(); ++y) {
@@ -101,10 +101,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QVERIFY(QTest::qWaitForWindowExposed(&plainHost));
 
-        const QImage a = drawn(host);
-        const QImage b = drawn(plainHost);
+        const QImage a = drawnPanel(host);
+        const QImage b = drawnPanel(plainHost);
         QCOMPARE(a.size(), b.size());
-        const Differences differences = differingPixels(a, b, radius);
+        const Differences differences = panelDifferences(a, b, radius);
         QCOMPARE(differences.elsewhere, 0);
         // A few shades of each arc's edge.
         QVERIFY2(differences.inCorners <= 4 * 6, qPrintable(QString::number(differences.inCorners)));

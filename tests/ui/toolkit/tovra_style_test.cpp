@@ -28,7 +28,7 @@ QString sheetFor(const QString& kind)
         .arg(primary.name(), ThemeColor::buttonOutline.name());
 }
 
-QImage drawn(QWidget& widget, const QRect& part = QRect(QPoint(0, 0), QSize(-1, -1)))
+QImage drawnStyled(QWidget& widget, const QRect& part = QRect(QPoint(0, 0), QSize(-1, -1)))
 {
     return widget.grab(part).toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -113,8 +113,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(host));
         }
         // Through the hosts, which show through the outlined button.
-        const QImage a = drawn(sheetHost, sheetButton->geometry());
-        const QImage b = drawn(styleHost, styleButton->geometry());
+        const QImage a = drawnStyled(sheetHost, sheetButton->geometry());
+        const QImage b = drawnStyled(styleHost, styleButton->geometry());
         QCOMPARE(b.size(), a.size());
         const int differing = differingPixels(a, b, 8);
         QCOMPARE(differing, 0);
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(plain.sizeHint(), fusion.sizeHint());
         plain.resize(plain.sizeHint());
         fusion.resize(plain.sizeHint());
-        QCOMPARE(drawn(plain), drawn(fusion));
+        QCOMPARE(drawnStyled(plain), drawnStyled(fusion));
     }
 };
 

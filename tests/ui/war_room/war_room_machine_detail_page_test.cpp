@@ -1,3 +1,4 @@
+#include "support/api_paths.h"
 #include "support/test_registry.h"
 #include "support_ui/page_scene.h"
 #include "support_ui/screenshot.h"
@@ -11,8 +12,6 @@
 #include <QToolButton>
 
 namespace {
-
-const QString kPath = QStringLiteral("/api/war_room_api.php");
 
 struct Detail {
     PageScene& scene;
@@ -77,7 +76,7 @@ private slots:
     void theDetailShowsWorkPausesAndFaults()
     {
         PageScene scene(QSize(900, 1400));
-        scene.server.on("GET", kPath, FakeServer::Response::json(R"({"success": true, "item": {
+        scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(R"({"success": true, "item": {
             "status_group": " fault ", "elapsed_seconds": 0,
             "occupancy": {"control_no": " ", "drawing_no": "D-1", "process_name": "銑削", "stage_no": "0",
                           "operator_name": "Budi", "start_at": "2026-12-14 08:00:00"},
@@ -92,7 +91,7 @@ private slots:
                 {"fault_started_at": "2026-12-01 16:45:00"}]}})"));
         Detail detail = openDetail(scene, "A+B 中");
         QTRY_VERIFY(detail.settled());
-        QCOMPARE(scene.server.requestsTo(kPath).value(0).queryValue(QStringLiteral("machine_code")),
+        QCOMPARE(scene.server.requestsTo(kWarRoomApiPath).value(0).queryValue(QStringLiteral("machine_code")),
                  QStringLiteral("A+B 中"));
         // No name: the code twice.
         QCOMPARE(detail.text("machineName"), QStringLiteral("A+B 中"));
@@ -116,7 +115,7 @@ private slots:
     void aFailedFirstLoadShowsTheCodeIdleAndEmptyLists()
     {
         PageScene scene;
-        scene.server.on("GET", kPath,
+        scene.server.on("GET", kWarRoomApiPath,
                         FakeServer::Response::json(R"({"success":false,"message_key":"war_room_machine_not_found"})"));
         Detail detail = openDetail(scene, "MILL_99");
         QTRY_VERIFY(detail.settled());
@@ -135,7 +134,7 @@ private slots:
             FakeServer::Response::json(R"({"success":true,"item":{"machine_name":"舊的","elapsed_seconds":"3660"}})");
         late.delayMs = 700;
         scene.server.onSequence(
-            "GET", kPath,
+            "GET", kWarRoomApiPath,
             {FakeServer::Response::json(R"({"success":true,"item":{"machine_name":"銑床 09","status_group":"setup"}})"),
              FakeServer::Response::text("not json"), late,
              FakeServer::Response::json(R"({"success":true,"item":{"machine_name":"新的"}})")});
@@ -151,7 +150,7 @@ private slots:
 
         // A slow load overtaken by a newer one: the newer reply stays; no spinner meanwhile.
         refresh->click();
-        QTRY_COMPARE(scene.server.requestsTo(kPath).size(), 3);
+        QTRY_COMPARE(scene.server.requestsTo(kWarRoomApiPath).size(), 3);
         QVERIFY(refresh->isEnabled());
         QVERIFY(detail.settled());
         refresh->click();

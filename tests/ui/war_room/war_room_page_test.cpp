@@ -1,3 +1,4 @@
+#include "support/api_paths.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/page_scene.h"
@@ -25,8 +26,6 @@
 #include <set>
 
 namespace {
-
-const QString kPath = QStringLiteral("/api/war_room_api.php");
 
 Json machineJson(const std::string& code, const char* kind, const char* status, int sortOrder)
 {
@@ -74,7 +73,7 @@ struct Board {
     QStackedWidget* body() const { return page->findChild<QStackedWidget*>(); }
     QToolButton* refresh() const { return page->findChild<QToolButton*>(QStringLiteral("refreshButton")); }
     bool settled() const { return body()->currentIndex() == 1 && refresh()->isEnabled(); }
-    int loads() const { return int(scene.server.requestsTo(kPath).size()); }
+    int loads() const { return int(scene.server.requestsTo(kWarRoomApiPath).size()); }
     QString error() const
     {
         auto* line = page->findChild<QLabel*>(QStringLiteral("errorLine"));
@@ -167,7 +166,7 @@ private slots:
             Json::array({machineJson("L-2", "lathe", "production", 10), machineJson("L-10", "lathe", "disabled", 2),
                          machineJson("D-1", "drill", "setup", 1), machineJson("X-1", "grinder", "calibrating", 0)});
         machines.push_back(Json{{"machine_name", "清洗機"}, {"machine_code", "W-1"}});
-        scene.server.on("GET", kPath, FakeServer::Response::json(dashboardBody(machines)));
+        scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(machines)));
         Board board = openBoard(scene);
         QTRY_VERIFY(board.settled());
 
@@ -200,7 +199,7 @@ private slots:
 
         // A department that empties goes; one that fills comes back.
         scene.server.on(
-            "GET", kPath,
+            "GET", kWarRoomApiPath,
             FakeServer::Response::json(dashboardBody(Json::array({machineJson("L-2", "lathe", "idle", 1)}))));
         board.refresh()->click();
         QTRY_COMPARE(board.sectionCodes(1), QStringList());
@@ -215,7 +214,7 @@ private slots:
         PageScene scene;
         const QByteArray good = dashboardBody(generatedMachines(8));
         scene.server.onSequence(
-            "GET", kPath,
+            "GET", kWarRoomApiPath,
             {FakeServer::Response::json(good),
              FakeServer::Response::json(R"({"success":false,"message_key":"war_room_no_permission"})"),
              FakeServer::Response::json(good, 500), FakeServer::Response::json(good)});
@@ -242,7 +241,7 @@ private slots:
     void aFailedFirstLoadLeavesZerosAndNoDepartment()
     {
         PageScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::text("<html>down</html>", 502));
+        scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::text("<html>down</html>", 502));
         Board board = openBoard(scene);
         QTRY_VERIFY(board.settled());
         QCOMPARE(board.error(), QStringLiteral("戰情室資料載入失敗"));
@@ -257,11 +256,11 @@ private slots:
     void silencePastTheLimitFailsAndKeepsTheBoard()
     {
         PageScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(dashboardBody(generatedMachines(4))));
+        scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(generatedMachines(4))));
         Board board = openBoard(scene);
         QTRY_VERIFY(board.settled());
         ScopedTimeLimitDivisor divisor;
-        ScopedTimeLimitDivisor::silence(scene.server, "GET", kPath);
+        ScopedTimeLimitDivisor::silence(scene.server, "GET", kWarRoomApiPath);
         board.refresh()->click();
         QVERIFY(!board.refresh()->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(board.error(), QStringLiteral("戰情室資料載入失敗"), 5000);
@@ -275,7 +274,7 @@ private slots:
         WarRoomPage::setRefreshPeriodForTests(std::chrono::milliseconds(40));
         FakeServer::Response slow = FakeServer::Response::json(dashboardBody(generatedMachines(3)));
         slow.delayMs = 600;
-        scene.server.on("GET", kPath, slow);
+        scene.server.on("GET", kWarRoomApiPath, slow);
         Board board = openBoard(scene);
         QTRY_COMPARE(board.loads(), 1);
         // Ticks and F5 while the first load runs send nothing; the spinner shows meanwhile.
@@ -288,7 +287,7 @@ private slots:
 
         // Later loads keep the board: no spinner again.
         QSignalSpy spinner(board.body(), &QStackedWidget::currentChanged);
-        scene.server.on("GET", kPath, FakeServer::Response::json(dashboardBody(generatedMachines(3))));
+        scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(generatedMachines(3))));
         AppLifecycle::instance().setState(AppLifecycleState::Hidden);
         const int before = board.loads();
         QTRY_VERIFY(board.loads() >= before + 4);
@@ -300,7 +299,7 @@ private slots:
     {
         PageScene scene;
         WarRoomPage::setRefreshPeriodForTests(std::chrono::milliseconds(250));
-        scene.server.on("GET", kPath, FakeServer::Response::json(dashboardBody(generatedMachines(3))));
+        scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(generatedMachines(3))));
         Board board = openBoard(scene);
         QTRY_VERIFY(board.settled());
         scene.server.clearRequests();
@@ -315,7 +314,7 @@ private slots:
         WarRoomPage::setRefreshPeriodForTests(std::chrono::milliseconds(30));
         FakeServer::Response slow = FakeServer::Response::json(dashboardBody(generatedMachines(3)));
         slow.delayMs = 300;
-        scene.server.on("GET", kPath, slow);
+        scene.server.on("GET", kWarRoomApiPath, slow);
         Board board = openBoard(scene);
         QTRY_COMPARE(board.loads(), 1);
         QPointer<WarRoomPage> page(board.page);
@@ -328,7 +327,7 @@ private slots:
     void aRefreshUpdatesOnlyTheCardsThatChanged()
     {
         PageScene scene(QSize(1280, 2400));
-        scene.server.on("GET", kPath, FakeServer::Response::json(dashboardBody(generatedMachines(300))));
+        scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(generatedMachines(300))));
         Board board = openBoard(scene);
         QTRY_VERIFY(board.settled());
         QTRY_COMPARE(board.cards().size(), 300);
@@ -353,7 +352,8 @@ private slots:
         PaintCounter counter;
         counter.watch(board.cards());
         QSignalSpy spinner(board.body(), &QStackedWidget::currentChanged);
-        scene.server.on("GET", kPath, FakeServer::Response::json(dashboardBody(generatedMachines(300, changed))));
+        scene.server.on("GET", kWarRoomApiPath,
+                        FakeServer::Response::json(dashboardBody(generatedMachines(300, changed))));
         board.refresh()->click();
         QTRY_VERIFY(board.settled());
         QTest::qWait(100);
@@ -380,7 +380,7 @@ private slots:
         PageScene scene;
         Json machines = generatedMachines(2);
         machines.push_back(Json{{"machine_name", "檢測台"}, {"kind", "lathe"}, {"sort_order", -5}});
-        scene.server.on("GET", kPath, FakeServer::Response::json(dashboardBody(machines)));
+        scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(machines)));
         Board board = openBoard(scene);
         QTRY_VERIFY(board.settled());
         WarRoomMachineCard* codeless = board.page->findChild<WarRoomDepartmentSection*>()->cards().front();
@@ -394,9 +394,10 @@ private slots:
         QTest::mouseClick(lathe, Qt::LeftButton);
         QTRY_COMPARE(scene.navigator.depth(), 3);
         QVERIFY(qobject_cast<WarRoomMachineDetailPage*>(scene.navigator.topPage()));
-        QTRY_VERIFY(!scene.server.requestsTo(kPath).isEmpty()
-                    && scene.server.requestsTo(kPath).last().queryValue(QStringLiteral("action")) == "detail");
-        QCOMPARE(scene.server.requestsTo(kPath).last().rawQuery,
+        QTRY_VERIFY(!scene.server.requestsTo(kWarRoomApiPath).isEmpty()
+                    && scene.server.requestsTo(kWarRoomApiPath).last().queryValue(QStringLiteral("action"))
+                        == "detail");
+        QCOMPARE(scene.server.requestsTo(kWarRoomApiPath).last().rawQuery,
                  QByteArray("action=detail&machine_code=M1000&lang=zh-TW"));
         scene.navigator.pop();
         QTRY_COMPARE(scene.navigator.depth(), 2);
@@ -409,14 +410,14 @@ private slots:
     void theModuleCardOpensTheBoard()
     {
         PageScene scene;
-        scene.server.on("GET", kPath, FakeServer::Response::json(dashboardBody(generatedMachines(1))));
+        scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(generatedMachines(1))));
         openHomeFirstScreen(QStringLiteral("module_war_room"), session("vi"), &scene.navigator);
         QCOMPARE(scene.navigator.depth(), 2);
         QVERIFY(qobject_cast<WarRoomPage*>(scene.navigator.topPage()));
         QCOMPARE(scene.navigator.topName(), QStringLiteral("war_room"));
         // The language and the cookie come from the session.
-        QTRY_COMPARE(scene.server.requestsTo(kPath).size(), 1);
-        const FakeServer::Request request = scene.server.requestsTo(kPath).value(0);
+        QTRY_COMPARE(scene.server.requestsTo(kWarRoomApiPath).size(), 1);
+        const FakeServer::Request request = scene.server.requestsTo(kWarRoomApiPath).value(0);
         QCOMPARE(request.rawQuery, QByteArray("action=dashboard&lang=vi"));
         QCOMPARE(request.header("Cookie"), QByteArray("PHPSESSID=wall"));
         QVERIFY(!request.hasHeader("Content-Type"));

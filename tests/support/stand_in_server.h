@@ -1,0 +1,13 @@
+#pragma once
+
+#include "dev_server.h"
+#include "support/fake_server.h"
+
+#include <QString>
+#include <QUrl>
+
+// The stand-in started in-process on a free port, with the client pointed at it.
+struct StandIn {
+    devserver::DevServer server;
+    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
+};
