@@ -1,16 +1,11 @@
 #include "ui/jobs/job_detail_info_card.h"
 
-#include "core/l10n/app_text.h"
 #include "core/l10n/labelled_text.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-} // namespace
 
 JobDetailInfoCard::JobDetailInfoCard(const JobDetailData& data, QWidget* parent)
     : RoundedPanel(ThemeColor::cardFill, ThemeColor::cardOutline, 10, parent)

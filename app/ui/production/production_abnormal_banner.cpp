@@ -3,7 +3,6 @@
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
 #include "core/l10n/duration_format.h"
-#include "core/l10n/full_width_punctuation.h"
 #include "core/l10n/labelled_text.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"

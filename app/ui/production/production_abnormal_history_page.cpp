@@ -1,7 +1,6 @@
 #include "ui/production/production_abnormal_history_page.h"
 
 #include "core/base/busy_scope.h"
-#include "core/base/clock.h"
 #include "core/base/clock_today.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
@@ -22,7 +21,6 @@
 #include "ui/toolkit/wrap_row_layout.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -31,7 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <utility>
 
 namespace {

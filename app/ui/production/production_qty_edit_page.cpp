@@ -5,7 +5,6 @@
 #include "core/base/saturating_math.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
-#include "core/l10n/full_width_punctuation.h"
 #include "core/l10n/labelled_text.h"
 #include "core/production/production_stage_status.h"
 #include "ui/navigation/app_navigation.h"

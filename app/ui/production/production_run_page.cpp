@@ -4,7 +4,6 @@
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
 #include "core/l10n/duration_format.h"
-#include "core/l10n/full_width_punctuation.h"
 #include "core/l10n/labelled_text.h"
 #include "core/machine_fault/machine_fault_rights.h"
 #include "core/machines/machine_catalog.h"

@@ -1,6 +1,5 @@
 #include "ui/stats/stats_section_page.h"
 
-#include "core/base/clock.h"
 #include "core/base/clock_today.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/worker.h"
@@ -19,7 +18,6 @@
 #include "ui/toolkit/progress_circle.h"
 #include "ui/toolkit/wrap_row_layout.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
