@@ -6,31 +6,31 @@
 #include "core/l10n/labelled_text.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/theme.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-const QColor kOrange(0xEF, 0x6C, 0x00);
 const QColor kFill(0xFF, 0xF3, 0xE0);
 
 } // namespace
 
 ProductionAbnormalBanner::ProductionAbnormalBanner(QWidget* parent)
-    : RoundedPanel(kFill, kOrange, 8, parent)
-    , _headline(plainTextLabel(this, 16, QFont::Bold, kOrange))
+    : RoundedPanel(kFill, ThemeColor::warningText, 8, parent)
+    , _headline(plainTextLabel(this, 16, QFont::Bold, ThemeColor::warningText))
     , _lines(plainTextLabel(this, 14))
     , _resume(fullWidthButton(this, QString(), 44, "filled"))
 {
     setObjectName(QStringLiteral("abnormalBanner"));
-    setColors(kFill, kOrange, 2);
+    setColors(kFill, ThemeColor::warningText, 2);
     _headline->setObjectName(QStringLiteral("abnormalHeadline"));
     _lines->setObjectName(QStringLiteral("abnormalLines"));
     _resume->setObjectName(QStringLiteral("abnormalResumeButton"));
     _resume->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; }"
                                           " QPushButton:disabled { background: %2; }")
-                               .arg(kOrange.name(), kOrange.lighter(150).name()));
+                               .arg(ThemeColor::warningText.name(), ThemeColor::warningText.lighter(150).name()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(6);

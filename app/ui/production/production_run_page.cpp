@@ -22,6 +22,7 @@
 #include "ui/toolkit/named_label.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/theme.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -32,7 +33,6 @@
 namespace {
 
 std::chrono::milliseconds s_productionRunRefreshPeriod = ProductionRunPage::kRefreshPeriod;
-const QColor kOrange(0xEF, 0x6C, 0x00);
 
 } // namespace
 
@@ -102,7 +102,7 @@ ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload
     _abnormalButton = _addActionButton(run, "abnormalPauseButton", "outlined", [this] { return _startAbnormal(); });
     _abnormalButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
                                                   " padding: 8px 16px; }")
-                                       .arg(kOrange.name()));
+                                       .arg(ThemeColor::warningText.name()));
     _clearFaultButton = _addActionButton(run, "clearFaultButton", "outlined", [this] { return _clearFault(); });
     _reportFaultButton = _addActionButton(run, "reportFaultButton", "outlined", [this] { return _startFault(); });
     layout->addWidget(_runBox);
