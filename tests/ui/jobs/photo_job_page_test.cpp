@@ -1,3 +1,4 @@
+#include "core/l10n/app_text.h"
 #include "support/api_paths.h"
 #include "support/fake_clipboard.h"
 #include "support/fake_font_source.h"
@@ -126,9 +127,11 @@ struct PhotoScene : PageScene {
                       "system_connection_failed":"系統連線失敗"}})"));
         page = new PhotoJobPage(Session{.role = QStringLiteral("office"), .cookie = QStringLiteral("SID=5")});
         navigator.pushDetached(page);
-        [[maybe_unused]] const bool asked =
-            QTest::qWaitFor([this] { return !server.requestsTo(kLanguageApiPath).isEmpty(); }, 3000);
-        QTest::qWait(20);
+        // Until its texts arrive the page shows keys; a loaded machine can take longer than a
+        // fixed pause for that.
+        [[maybe_unused]] const bool loaded =
+            QTest::qWaitFor([] { return appText("image_too_large") == QStringLiteral("圖片太大"); }, 5000);
+        QCoreApplication::processEvents();
     }
     ~PhotoScene()
     {
