@@ -4,8 +4,6 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 
 namespace devserver {
 
@@ -17,14 +15,10 @@ bool mayCorrect(const DevEmployee& employee)
     return employee.role == "admin" || employee.role == "office";
 }
 
+// The NG screens show minutes.
 std::string nowStamp()
 {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
+    return localNowText().substr(0, 16);
 }
 
 bool contains(const Json& value, const std::string& part)

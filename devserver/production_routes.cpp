@@ -1,4 +1,5 @@
 #include "fault_resume.h"
+#include "local_time.h"
 #include "production_abnormal_routes.h"
 #include "production_ng_routes.h"
 #include "production_reminder.h"
@@ -261,8 +262,8 @@ const char* startRun(DevState& state, const DevEmployee& employee, Json& product
              {"machine_label", ""},
              {"operator_name", employee.name},
              {"started_by_name", employee.name},
-             {"start_at", taiwanWallClock()},
-             {"expected_end_at", taiwanWallClock(-seconds)},
+             {"start_at", localNowText()},
+             {"expected_end_at", localTimeAgo(-seconds)},
              {"piece_seconds", pieceSeconds},
              {"mold_qty", *mold},
              {"planned_qty", *planned},

@@ -1,3 +1,4 @@
+#include "local_time.h"
 #include "production_run_work.h"
 #include "seed.h"
 
@@ -107,8 +108,8 @@ void seedRuns(DevState& state)
                                                  {"run_id", paused["id"]},
                                                  {"reason_code", reason},
                                                  {"note", note},
-                                                 {"paused_at", taiwanWallClock(agoSeconds)},
-                                                 {"resumed_at", taiwanWallClock(agoSeconds - seconds)},
+                                                 {"paused_at", localTimeAgo(agoSeconds)},
+                                                 {"resumed_at", localTimeAgo(agoSeconds - seconds)},
                                                  {"wall_pause_seconds", seconds},
                                                  {"effective_pause_seconds", seconds},
                                                  {"started_by_name", by},
@@ -124,10 +125,10 @@ void seedRuns(DevState& state)
     paused["abnormal_pause_count"] = paused["abnormal_pauses"].size();
     // Started 50 minutes ago, stopped by the fault for the last 20.
     Json& faulted = state.machineWork["JC20261105-034"]["production"]["stages"][0]["active_run"];
-    faulted["start_at"] = taiwanWallClock(50 * 60);
-    faulted["expected_end_at"] = taiwanWallClock(-70 * 60);
+    faulted["start_at"] = localTimeAgo(50 * 60);
+    faulted["expected_end_at"] = localTimeAgo(-70 * 60);
     pauseProductionRunForFault(state, "MILL_03");
-    faulted["current_pause_started_at"] = taiwanWallClock(20 * 60);
+    faulted["current_pause_started_at"] = localTimeAgo(20 * 60);
     faulted["fault_pauses"][0]["paused_at"] = faulted["current_pause_started_at"];
 }
 
