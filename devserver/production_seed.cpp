@@ -2,6 +2,7 @@
 #include "production_run_work.h"
 #include "seed.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -22,9 +23,12 @@ void setUp(DevState& state, const char* controlNo, long long stageNo, bool setup
     }
 }
 
-// A stage that has produced nothing yet, with the whole order to make.
+// A stage that has produced nothing yet, with the whole order to make; the order's stage count
+// grows to hold it.
 void addStage(DevState& state, const char* controlNo, long long stageNo, const char* machine)
 {
+    Json& count = state.machineWork[controlNo]["setup"]["workflow"]["total_stages"];
+    count = std::max(count.is_number_integer() ? count.get<long long>() : 0LL, stageNo);
     state.machineWork[controlNo]["production"]["stages"].push_back(Json{{"stage_no", stageNo},
                                                                         {"production_status", "pending"},
                                                                         {"machine_no", machine},

@@ -12,7 +12,8 @@ struct ScreenText {
     const char* vi;
 };
 
-// Every key a screen loads that the modules seed in Chinese only, or not at all.
+// Every key a screen loads that the modules seed in Chinese only, or not at all, and the names of
+// the machines the seeds run on.
 const ScreenText kScreenTexts[] = {
     {"system_title", "Tovra 企業社 ERP 系統", "Sistem ERP Tovra", "Hệ thống ERP Tovra"},
     {"module_erp", "ERP 系統", "Sistem ERP", "Hệ thống ERP"},
@@ -289,6 +290,7 @@ const ScreenText kScreenTexts[] = {
     {"machine_LATHE_05", nullptr, "Bubut 5", "Máy tiện số 5"},
     {"machine_LATHE_06", nullptr, "Bubut 6", "Máy tiện số 6"},
     {"machine_LATHE_07", "七號車床", "Bubut 7", "Máy tiện số 7"},
+    {"machine_LATHE_08", "八號車床", "Bubut 8", "Máy tiện số 8"},
     {"machine_LATHE_5_2_1", nullptr, "Bubut 5-2-1", "Máy tiện 5-2-1"},
     {"machine_LATHE_5_2_2", nullptr, "Bubut 5-2-2", "Máy tiện 5-2-2"},
     {"machine_MILL_01", nullptr, "Frais 1", "Máy phay số 1"},
