@@ -57,7 +57,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Every list of text keys a screen loads, as the screens load them.
+// Every list of text keys a screen loads, as the screens load them, …
 QStringList everyScreenKey()
 {
     const QList<QStringList> lists{
@@ -104,8 +104,9 @@ QStringList everyScreenKey()
         adminMachineTextKeys(),
         reminderDiagTextKeys(),
     };
-    QStringList keys;
-    QSet<QString> seen;
+    // and the key the stand-in gives the field-work screen for a run record it flags as stale.
+    QStringList keys{QStringLiteral("field_work_anomaly_no_heartbeat")};
+    QSet<QString> seen{keys.first()};
     for (const QStringList& list : lists) {
         for (const QString& key : list) {
             if (!seen.contains(key)) {
