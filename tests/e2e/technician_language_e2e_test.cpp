@@ -3,6 +3,7 @@
 #include "core/l10n/app_text.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_server.h"
+#include "support/scoped_time_zone.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
@@ -29,6 +30,7 @@ class TechnicianLanguageEndToEndTest : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<ScopedTimeZone> _zone; // scripts/run starts the client in the factory's zone
     std::unique_ptr<devserver::DevServer> _server;
     std::unique_ptr<ScopedServerUrl> _url;
     std::unique_ptr<TovraApp> _app;
@@ -61,6 +63,7 @@ private slots:
     void init()
     {
         AppText::clear();
+        _zone = std::make_unique<ScopedTimeZone>("Asia/Taipei");
         Navigator::setAnimationsEnabled(false);
         FakeSecureStore::install();
         _server = std::make_unique<devserver::DevServer>();
@@ -91,6 +94,7 @@ private slots:
         _app.reset();
         _url.reset();
         _server.reset();
+        _zone.reset();
         AppText::clear();
     }
 
