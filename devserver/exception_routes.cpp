@@ -4,8 +4,6 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 
 namespace devserver {
 
@@ -17,14 +15,10 @@ bool mayCorrect(const DevEmployee& employee)
     return employee.role == "admin" || employee.role == "office";
 }
 
+// The NG screens show minutes.
 std::string nowStamp()
 {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
+    return localNowText().substr(0, 16);
 }
 
 bool contains(const Json& value, const std::string& part)
@@ -52,9 +46,28 @@ Json* findOption(DevState& state, long long id)
     return nullptr;
 }
 
-Json shownRecord(const Json& record, const DevEmployee& employee)
+// The option name of the record's reason in the language ("id" or "vi"); the Chinese one kept
+// when the reason is no option or has no name in it.
+std::string reasonNameIn(const DevState& state, const Json& record, const std::string& language)
+{
+    const std::string chinese = record.value("option_name", "");
+    if (language != "id" && language != "vi") {
+        return chinese;
+    }
+    for (const Json& option : state.ngOptions) {
+        if (option["type"] == record["ng_type"] && option.value("name_zh", "") == chinese) {
+            const std::string name = option.value("name_" + language, "");
+            return name.empty() ? chinese : name;
+        }
+    }
+    return chinese;
+}
+
+// The record as the caller reads it: its reason named in the caller's language.
+Json shownRecord(const DevState& state, const Json& record, const DevEmployee& employee, const std::string& language)
 {
     Json shown = record;
+    shown["option_name"] = reasonNameIn(state, record, language);
     shown["can_void"] = mayCorrect(employee) && !record["is_voided"].get<bool>();
     return shown;
 }
@@ -113,7 +126,7 @@ Json list(const DevState& state, const DevEmployee& employee, const httplib::Req
                 && !contains(record["operator_name"], person))) {
             continue;
         }
-        items.push_back(shownRecord(record, employee));
+        items.push_back(shownRecord(state, record, employee, request.get_param_value("lang")));
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const Json& a, const Json& b) { return a["created_at"] > b["created_at"]; });
@@ -152,7 +165,7 @@ Json handleRead(DevState& state, const DevEmployee& employee, const httplib::Req
             return refusal("exc_not_found");
         }
         return Json{{"success", true},
-                    {"item", shownRecord(*record, employee)},
+                    {"item", shownRecord(state, *record, employee, request.get_param_value("lang"))},
                     {"can_edit_qty", mayCorrect(employee) && !(*record)["is_voided"].get<bool>()}};
     }
     if (action == "options") {

@@ -1,20 +1,13 @@
+#include "local_time.h"
 #include "seed.h"
 
-#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
 namespace devserver {
 
 namespace {
-
-std::tm localToday()
-{
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm today{};
-    localtime_r(&now, &today);
-    return today;
-}
 
 std::string stamp(int year, int month, int day, const char* time)
 {
@@ -33,7 +26,7 @@ struct SeedDays {
 
 SeedDays seedDays(const char* time)
 {
-    const std::tm today = localToday();
+    const std::tm today = localCalendar();
     const int year = today.tm_year + 1900;
     const int month = today.tm_mon + 1;
     return {stamp(year, month, today.tm_mday, time), stamp(year, month, 1, time),
@@ -151,8 +144,7 @@ void seedOptions(DevState& state)
     state.ngOptions[9]["is_other"] = true;
 }
 
-// The NG screens' texts; Indonesian and Vietnamese users see the Chinese ones where the
-// stand-in has none of their own.
+// The NG screens' Chinese texts.
 void seedExceptionTexts(Json& texts)
 {
     const std::pair<const char*, const char*> rows[] = {
@@ -222,11 +214,6 @@ void seedExceptionTexts(Json& texts)
     };
     for (const auto& [key, text] : rows) {
         texts["zh-TW"][key] = text;
-        for (const char* language : {"id", "vi"}) {
-            if (!texts[language].contains(key)) {
-                texts[language][key] = text;
-            }
-        }
     }
 }
 

@@ -117,7 +117,7 @@ const char* resumeProductionFromFault(const DevState& state, Json& production, c
         const long long expectedEnd = taiwanEpochSeconds(run->value("expected_end_at", Json()));
         if (expectedEnd >= 0) {
             const long long now = static_cast<long long>(std::time(nullptr));
-            (*run)["expected_end_at"] = taiwanWallClock(now - (expectedEnd + stood));
+            (*run)["expected_end_at"] = localTimeAgo(now - (expectedEnd + stood));
         }
         (*run)["expected_end_paused"] = false;
     }

@@ -1,4 +1,5 @@
 #include "field_work_occupancy.h"
+#include "machine_names.h"
 #include "routes.h"
 #include "setup_work.h"
 
@@ -40,19 +41,6 @@ bool knownMachine(const DevState& state, const std::string& code)
     return false;
 }
 
-// The machine's name in the user's language, else in Chinese, else its code.
-std::string machineName(const DevState& state, const std::string& code, const std::string& language)
-{
-    const std::string key = "machine_" + code;
-    for (const std::string& lang : {language, std::string("zh-TW")}) {
-        const Json& name = memberOrNull(memberOrNull(state.texts, lang.c_str()), key.c_str());
-        if (name.is_string() && !name.get<std::string>().empty()) {
-            return name.get<std::string>();
-        }
-    }
-    return code;
-}
-
 // A machine whose run record the server cannot trust: its occupancy is flagged, not shown.
 Json anomalyOf(const std::string& code)
 {
@@ -77,7 +65,7 @@ Json machineStatus(const DevState& state, const DevEmployee& me, const std::stri
         occupancy = machineOccupancy(state, code);
     }
     return Json{{"ok", true},
-                {"machine", {{"machine_code", code}, {"machine_id", code}, {"name", machineName(state, code, lang)}}},
+                {"machine", {{"machine_code", code}, {"machine_id", code}, {"name", machineNameIn(state, code, lang)}}},
                 {"occupancy", occupancy},
                 {"permissions", {{"machine_fault_report", employeeHolds(me, "machine_fault_report")}}}};
 }
@@ -171,7 +159,7 @@ Json resolve(const DevState& state, const std::string& code, const std::string& 
     const Json& work = memberOrNull(state.machineWork, controlNo.c_str());
     const Json fault = machineFaultOf(state, code);
     Json reply{{"ok", true},
-               {"machine", {{"machine_code", code}, {"name", machineName(state, code, lang)}}},
+               {"machine", {{"machine_code", code}, {"name", machineNameIn(state, code, lang)}}},
                {"job",
                 {{"control_no", controlNo},
                  {"drawing_no", memberOrNull(job, "drawing_no")},
@@ -222,7 +210,7 @@ Json resolve(const DevState& state, const std::string& code, const std::string& 
     reply["production"] =
         Json{{"stage_no", forProduction.stageNo},
              {"setup_machine_code", setupMachine},
-             {"setup_machine_name", setupMachine.empty() ? "" : machineName(state, setupMachine, lang)}};
+             {"setup_machine_name", setupMachine.empty() ? "" : machineNameIn(state, setupMachine, lang)}};
     if (forSetup.stageNo == 0) {
         reply["setup"]["stage_no"] = nullptr;
     }

@@ -37,7 +37,7 @@ Json& runOnlyStage(Json& work, const char* machine, int runId)
     run["id"] = runId;
     run["machine_no"] = machine;
     run["start_at"] = localTimeAgo(90 * 60);
-    run["expected_end_at"] = taiwanWallClock(-4 * 60 * 60);
+    run["expected_end_at"] = localTimeAgo(-4 * 60 * 60);
     return run;
 }
 

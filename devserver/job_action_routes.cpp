@@ -189,7 +189,7 @@ Json newBatch(long long id, const Json& process, long long qty, const DevEmploye
                 {"planned_qty", qty},
                 {"ng_qty", nullptr},
                 {"good_qty", nullptr},
-                {"started_at", taiwanWallClock()},
+                {"started_at", localNowText()},
                 {"started_by", employee.name},
                 {"completed_at", nullptr},
                 {"completed_by", nullptr}};
@@ -200,7 +200,7 @@ void finishBatch(Json& batch, long long ng, const DevEmployee& employee)
     setStatus(batch, kCompleted);
     batch["ng_qty"] = ng;
     batch["good_qty"] = batch.value("planned_qty", 0LL) - ng;
-    batch["completed_at"] = taiwanWallClock();
+    batch["completed_at"] = localNowText();
     batch["completed_by"] = employee.name;
 }
 

@@ -1,3 +1,4 @@
+#include "local_time.h"
 #include "routes.h"
 #include "seed.h"
 
@@ -105,9 +106,9 @@ bool isJpegPngOrWebp(const std::string& bytes)
 // A control number of today that no order has yet.
 std::string freshControlNo(const Json& jobs)
 {
-    const std::time_t now = std::time(nullptr);
+    const std::tm today = localCalendar();
     char day[16];
-    std::strftime(day, sizeof day, "%Y%m%d", std::localtime(&now));
+    std::strftime(day, sizeof day, "%Y%m%d", &today);
     for (int serial = 101;; ++serial) {
         char controlNo[32];
         std::snprintf(controlNo, sizeof controlNo, "JC%s-%03d", day, serial);

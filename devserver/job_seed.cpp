@@ -1,3 +1,4 @@
+#include "local_time.h"
 #include "seed.h"
 
 #include <ctime>
@@ -6,17 +7,9 @@ namespace devserver {
 
 std::string createdDaysAgo(int days)
 {
-    std::time_t at = std::time(nullptr) - std::time_t(days) * 24 * 60 * 60;
+    const std::tm day = localCalendar(static_cast<long long>(days) * 24 * 60 * 60);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d 08:30:00", std::localtime(&at));
-    return text;
-}
-
-std::string taiwanWallClock(long long secondsAgo)
-{
-    const std::time_t at = std::time(nullptr) - std::time_t(secondsAgo) + 8 * 60 * 60;
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::gmtime(&at));
+    std::strftime(text, sizeof text, "%Y-%m-%d 08:30:00", &day);
     return text;
 }
 

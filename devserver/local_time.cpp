@@ -1,9 +1,14 @@
 #include "local_time.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace devserver {
+
+namespace {
+
+constexpr long long kTaipeiOffsetSeconds = 8 * 60 * 60;
+
+} // namespace
 
 long long localSecondsOf(const Json& value)
 {
@@ -19,17 +24,32 @@ long long localSecondsOf(const Json& value)
     }
     parts.tm_year -= 1900;
     parts.tm_mon -= 1;
-    parts.tm_isdst = -1;
-    return static_cast<long long>(std::mktime(&parts));
+    return localSecondsOfCalendar(parts);
+}
+
+std::tm localCalendarAt(long long secondsSinceEpoch)
+{
+    const std::time_t shifted = static_cast<std::time_t>(secondsSinceEpoch + kTaipeiOffsetSeconds);
+    std::tm fields{};
+    gmtime_r(&shifted, &fields);
+    return fields;
+}
+
+std::tm localCalendar(long long secondsAgo)
+{
+    return localCalendarAt(static_cast<long long>(std::time(nullptr)) - secondsAgo);
+}
+
+long long localSecondsOfCalendar(std::tm fields)
+{
+    return static_cast<long long>(timegm(&fields)) - kTaipeiOffsetSeconds;
 }
 
 std::string localTimeAgo(long long secondsAgo)
 {
-    const std::time_t then = std::time(nullptr) - static_cast<std::time_t>(secondsAgo);
-    std::tm local{};
-    localtime_r(&then, &local);
+    const std::tm fields = localCalendar(secondsAgo);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &fields);
     return text;
 }
 

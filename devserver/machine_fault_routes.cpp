@@ -77,11 +77,8 @@ bool can(const DevEmployee& employee, const char* key)
 std::pair<long long, long long> periodOf(const Json& body, long long now)
 {
     const std::string period = body.value("period", "month");
-    std::tm today{};
-    const std::time_t clock = static_cast<std::time_t>(now);
-    localtime_r(&clock, &today);
+    const std::tm today = localCalendarAt(now);
     std::tm start{};
-    start.tm_isdst = -1;
     start.tm_year = today.tm_year;
     start.tm_mday = 1;
     if (period == "custom") {
@@ -96,7 +93,7 @@ std::pair<long long, long long> periodOf(const Json& body, long long now)
         start.tm_mon = today.tm_mon;
         end.tm_mon = today.tm_mon + 1;
     }
-    return {static_cast<long long>(std::mktime(&start)), static_cast<long long>(std::mktime(&end))};
+    return {localSecondsOfCalendar(start), localSecondsOfCalendar(end)};
 }
 
 void timeSummary(DevState& state, const Json& body, httplib::Response& response)

@@ -373,8 +373,8 @@ void seedRunningOrder(DevState& state, int id, const char* controlNo, const char
                                   Json::array({processStep(id * 10 + 1, 1, "材料", "材料", "已完成", 80, 80),
                                                processStep(id * 10 + 2, 2, process, code, "進行中", 0, 0)})}};
     Json running = run(runId, 1, machine, "Budi Santoso", "", nullptr, "in_progress");
-    running["start_at"] = taiwanWallClock(endsAgo + 2 * 60 * 60);
-    running["expected_end_at"] = taiwanWallClock(endsAgo);
+    running["start_at"] = localTimeAgo(endsAgo + 2 * 60 * 60);
+    running["expected_end_at"] = localTimeAgo(endsAgo);
     Json stage = productionStage(1, "in_progress", machine, 0, 0, 80);
     stage["active_run"] = running;
     const Json production{{"workflow", {{"mode", "production"}, {"erp_process_name", erpName}}},

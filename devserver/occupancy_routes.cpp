@@ -1,3 +1,4 @@
+#include "machine_names.h"
 #include "production_run_work.h"
 #include "routes.h"
 #include "setup_work.h"
@@ -43,25 +44,33 @@ Json seededOccupancy()
     return Json::array({locked, stale, fault, sample, sampleTwin});
 }
 
+// The run's own label, else the machine's name in the language.
+std::string labelOrName(const DevState& state, const std::string& label, const std::string& code,
+                        const std::string& language)
+{
+    return label.empty() ? machineNameIn(state, code, language) : label;
+}
+
 Json modelItem(const DevState& state, const std::string& controlNo, const char* workType, const char* table,
-               const Json& run)
+               const Json& run, const std::string& language)
 {
     const Json job =
         state.jobs.contains(controlNo) ? state.jobs[controlNo].value("job", Json::object()) : Json::object();
-    return Json{{"work_type", workType},
-                {"run_table", table},
-                {"run_id", run.value("id", Json(0))},
-                {"machine_code", run.value("machine_no", "")},
-                {"machine_name", run.value("machine_label", "")},
-                {"control_no", controlNo},
-                {"drawing_no", job.value("drawing_no", "")},
-                {"process_name", job.value("current_process", "")},
-                {"operator_name", run.value("operator_name", "")},
-                {"started_at", run.value("start_at", "")},
-                {"clearable", true},
-                {"is_fault", false},
-                {"suggest_clear", run.value("timing_paused", false)},
-                {"anomaly_flags", Json::array()}};
+    return Json{
+        {"work_type", workType},
+        {"run_table", table},
+        {"run_id", run.value("id", Json(0))},
+        {"machine_code", run.value("machine_no", "")},
+        {"machine_name", labelOrName(state, run.value("machine_label", ""), run.value("machine_no", ""), language)},
+        {"control_no", controlNo},
+        {"drawing_no", job.value("drawing_no", "")},
+        {"process_name", job.value("current_process", "")},
+        {"operator_name", run.value("operator_name", "")},
+        {"started_at", run.value("start_at", "")},
+        {"clearable", true},
+        {"is_fault", false},
+        {"suggest_clear", run.value("timing_paused", false)},
+        {"anomaly_flags", Json::array()}};
 }
 
 // The stages of one side ("setup" or "production") of an order's model; none when it has none.
@@ -105,13 +114,14 @@ void forEachModelRun(DevState& state, Visit visit)
 }
 
 // A machine fault of the fault model as the occupancy list shows it.
-Json faultItem(const Json& fault)
+Json faultItem(const DevState& state, const Json& fault, const std::string& language)
 {
     return Json{{"work_type", "fault"},
                 {"run_table", "machine_faults"},
                 {"run_id", fault.value("id", Json(0))},
                 {"machine_code", fault.value("machine_code", "")},
-                {"machine_name", fault.value("machine_name", "")},
+                {"machine_name",
+                 labelOrName(state, fault.value("machine_name", ""), fault.value("machine_code", ""), language)},
                 {"control_no", fault.value("related_control_no", "")},
                 {"drawing_no", ""},
                 {"process_name", fault.value("related_process_name", "")},
@@ -128,16 +138,16 @@ bool isActiveFault(const Json& fault)
     return fault.value("status", "") == "active";
 }
 
-Json listActive(DevState& state, const Json& seeded)
+Json listActive(DevState& state, const Json& seeded, const std::string& language)
 {
     Json items = Json::array();
     forEachModelRun(state, [&](const std::string& controlNo, const char* type, const char* table, Json& run, Json&) {
-        items.push_back(modelItem(state, controlNo, type, table, run));
+        items.push_back(modelItem(state, controlNo, type, table, run, language));
         return false;
     });
     for (const Json& fault : state.machineFaults) {
         if (isActiveFault(fault)) {
-            items.push_back(faultItem(fault));
+            items.push_back(faultItem(state, fault, language));
         }
     }
     for (const Json& item : seeded) {
@@ -207,7 +217,7 @@ void registerOccupancyRoutes(httplib::Server& server, DevState& state)
                 return;
             }
             if (action == "list_active") {
-                replyJson(response, listActive(state, *seeded));
+                replyJson(response, listActive(state, *seeded, textOf(body, "lang")));
                 return;
             }
             if (action == "clear_run"

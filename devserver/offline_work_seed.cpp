@@ -1,3 +1,4 @@
+#include "local_time.h"
 #include "seed.h"
 
 namespace devserver {
@@ -39,9 +40,9 @@ Json doneBatch(int id, int processId, int planned, int ng, const char* by)
                 {"planned_qty", planned},
                 {"ng_qty", ng},
                 {"good_qty", planned - ng},
-                {"started_at", taiwanWallClock(30 * 60 * 60)},
+                {"started_at", localTimeAgo(30 * 60 * 60)},
                 {"started_by", by},
-                {"completed_at", taiwanWallClock(26 * 60 * 60)},
+                {"completed_at", localTimeAgo(26 * 60 * 60)},
                 {"completed_by", by}};
 }
 
@@ -103,7 +104,7 @@ void seedOfflineWork(DevState& state)
                  {"planned_qty", 20},
                  {"ng_qty", nullptr},
                  {"good_qty", nullptr},
-                 {"started_at", taiwanWallClock(3 * 60 * 60)},
+                 {"started_at", localTimeAgo(3 * 60 * 60)},
                  {"started_by", "Budi Santoso"},
                  {"completed_at", nullptr},
                  {"completed_by", nullptr}};

@@ -123,7 +123,7 @@ void markPrinted(DevState& state, const DevEmployee& employee, const Json& body,
                {"due_date", textOf(body, "due_date")},
                {"handler_name", textOf(body, "handler_name")},
                {"remarks", textOf(body, "remarks")},
-               {"printed_at", taiwanWallClock()},
+               {"printed_at", localNowText()},
                {"printed_by_name", employee.name},
                {"status", "printed"},
                {"label_printed_at", ""},
@@ -191,7 +191,7 @@ void handlePost(DevState& state, const DevEmployee& employee, const Json& body, 
             refuseWithMessage(response, "outsource_order_label_print_failed");
             return;
         }
-        (*order)["label_printed_at"] = taiwanWallClock();
+        (*order)["label_printed_at"] = localNowText();
         (*order)["label_printed_by_name"] = employee.name;
         if ((*order)["status"] != "completed") {
             (*order)["status"] = "awaiting_return";

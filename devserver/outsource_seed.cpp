@@ -1,5 +1,6 @@
 #include "outsource_seed.h"
 
+#include "local_time.h"
 #include "seed.h"
 
 #include <string>
@@ -20,7 +21,7 @@ struct OutsourcedStep {
 
 Json itemOf(DevState& state, const Json& job, const OutsourcedStep& step, long long id)
 {
-    const std::string startedAt = taiwanWallClock(3600LL * (24 + static_cast<long long>(id)));
+    const std::string startedAt = localTimeAgo(3600LL * (24 + static_cast<long long>(id)));
     return Json{{"id", id},
                 {"control_no", job.value("control_no", "")},
                 {"drawing_no", job.value("drawing_no", "")},
@@ -48,19 +49,19 @@ Json orderOf(long long id, const Json& items, const char* status, const char* or
         drawings.push_back(item["drawing_no"]);
         controls.push_back(item["control_no"]);
     }
-    const std::string printedAt = taiwanWallClock(3600 * hoursAgo);
+    const std::string printedAt = localTimeAgo(3600 * hoursAgo);
     return Json{{"id", id},
                 {"vendor_name", items.front()["vendor_name"]},
                 {"process_name", items.front()["process_name"]},
                 {"process_date", printedAt.substr(0, 10)},
                 {"order_no", orderNo},
-                {"due_date", taiwanWallClock(3600 * (hoursAgo - 24 * 7)).substr(0, 10)},
+                {"due_date", localTimeAgo(3600 * (hoursAgo - 24 * 7)).substr(0, 10)},
                 {"handler_name", "林美玲"},
                 {"remarks", remarks},
                 {"printed_at", printedAt},
                 {"printed_by_name", "林美玲"},
                 {"status", status},
-                {"label_printed_at", labelsPrinted ? taiwanWallClock(3600 * hoursAgo - 600) : ""},
+                {"label_printed_at", labelsPrinted ? localTimeAgo(3600 * hoursAgo - 600) : ""},
                 {"label_printed_by_name", labelsPrinted ? "林美玲" : ""},
                 {"line_count", items.size()},
                 {"drawing_numbers", drawings},

@@ -92,7 +92,7 @@ void seedAbnormalPausedOrder(DevState& state, long long jobId, const char* contr
              {"operator_name", "Nguyễn Văn An"},
              {"started_by_name", "Nguyễn Văn An"},
              {"start_at", localTimeAgo(ended.startedAgo + kHour)},
-             {"expected_end_at", taiwanWallClock(-3 * kHour)},
+             {"expected_end_at", localTimeAgo(-3 * kHour)},
              {"expected_end_paused", true},
              {"piece_seconds", 90},
              {"mold_qty", 1},

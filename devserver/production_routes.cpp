@@ -1,4 +1,6 @@
 #include "fault_resume.h"
+#include "field_work_occupancy.h"
+#include "local_time.h"
 #include "production_abnormal_routes.h"
 #include "production_ng_routes.h"
 #include "production_reminder.h"
@@ -155,9 +157,15 @@ Json productionReply(const DevState& state, const DevEmployee& employee, const s
         stage["fault_active"] = machineFaultOf(state, stageMachine(stage)).value("active", false);
         stage["can_start"] = !running && stage.value("setup_completed", false) && stage.value("available_qty", 0LL) > 0;
     }
-    // The production side shares the order's workflow (its stage count) with the setup side.
-    if (!reply.contains("workflow")) {
-        reply["workflow"] = state.machineWork.at(controlNo).value("setup", Json::object()).value("workflow", Json());
+    // The production side shares the order's workflow (its stage count) with the setup side; an
+    // order whose setup names no count has as many stages as it lists.
+    const Json& setupWorkflow = memberOrNull(memberOrNull(state.machineWork.at(controlNo), "setup"), "workflow");
+    if (!reply.contains("workflow") || !reply["workflow"].is_object()) {
+        reply["workflow"] = setupWorkflow.is_object() ? setupWorkflow : Json::object();
+    }
+    if (!memberOrNull(reply["workflow"], "total_stages").is_number_integer()) {
+        const Json& setupCount = memberOrNull(setupWorkflow, "total_stages");
+        reply["workflow"]["total_stages"] = setupCount.is_number_integer() ? setupCount : Json(reply["stages"].size());
     }
     reply["active_run"] = activeRun;
     reply["has_active"] = !activeRun.is_null();
@@ -261,8 +269,8 @@ const char* startRun(DevState& state, const DevEmployee& employee, Json& product
              {"machine_label", ""},
              {"operator_name", employee.name},
              {"started_by_name", employee.name},
-             {"start_at", taiwanWallClock()},
-             {"expected_end_at", taiwanWallClock(-seconds)},
+             {"start_at", localNowText()},
+             {"expected_end_at", localTimeAgo(-seconds)},
              {"piece_seconds", pieceSeconds},
              {"mold_qty", *mold},
              {"planned_qty", *planned},

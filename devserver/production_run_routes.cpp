@@ -1,5 +1,6 @@
 #include "production_run_routes.h"
 
+#include "local_time.h"
 #include "production_reminder.h"
 #include "production_run_work.h"
 #include "routes.h"
@@ -109,7 +110,7 @@ const char* startPause(DevState& state, const DevEmployee& employee, Json& run, 
     if (reason == "other" && note.empty()) {
         return "prod_abnormal_other_note_required";
     }
-    const std::string at = taiwanWallClock();
+    const std::string at = localNowText();
     run["abnormal_pauses"].push_back(Json{{"abnormal_id", state.nextAbnormalId++},
                                           {"run_id", run["id"]},
                                           {"reason_code", reason},
@@ -154,7 +155,7 @@ const char* endPause(DevState& state, const DevEmployee& employee, Json& run, co
     const long long now = static_cast<long long>(std::time(nullptr));
     const long long pausedAt = taiwanEpochSeconds((*open)["paused_at"]);
     const long long seconds = pausedAt >= 0 ? std::max(0LL, now - pausedAt) : 0;
-    (*open)["resumed_at"] = taiwanWallClock();
+    (*open)["resumed_at"] = localNowText();
     (*open)["wall_pause_seconds"] = seconds;
     (*open)["effective_pause_seconds"] = seconds;
     (*open)["resumed_by_name"] = employee.name;
@@ -165,7 +166,7 @@ const char* endPause(DevState& state, const DevEmployee& employee, Json& run, co
     // The expected end moves on by the time the run stood still.
     const long long expectedEnd = taiwanEpochSeconds(run.value("expected_end_at", Json()));
     if (expectedEnd >= 0) {
-        run["expected_end_at"] = taiwanWallClock(now - (expectedEnd + seconds));
+        run["expected_end_at"] = localTimeAgo(now - (expectedEnd + seconds));
     }
     run["timing_state"] = "running";
     run["timing_paused"] = false;
@@ -221,7 +222,7 @@ const char* completeRun(DevState& state, const DevEmployee& employee, const std:
     if (const std::optional<RunningStage> clocked = runningStageOf(settled, run.value("id", 0LL))) {
         run = *clocked->run;
     }
-    const std::string at = taiwanWallClock();
+    const std::string at = localNowText();
     run["status"] = "completed";
     run["processed_qty"] = *processed;
     run["ng_qty"] = ng;

@@ -1,6 +1,7 @@
 #include "production_run_work.h"
 
 #include "production_reminder.h"
+#include "routes.h"
 #include "seed.h"
 #include "setup_work.h"
 
@@ -110,7 +111,7 @@ void settleProductionClocks(Json& production, long long now)
 
 void pauseProductionRunForFault(DevState& state, const std::string& machineCode)
 {
-    const std::string at = taiwanWallClock();
+    const std::string at = localNowText();
     forEachRunOnMachine(state, machineCode, [&at](Json& run) {
         if (run.value("timing_paused", false)) {
             return;
@@ -122,7 +123,7 @@ void pauseProductionRunForFault(DevState& state, const std::string& machineCode)
 
 void markProductionRunAwaitingResume(DevState& state, const std::string& machineCode)
 {
-    const std::string at = taiwanWallClock();
+    const std::string at = localNowText();
     forEachRunOnMachine(state, machineCode, [&at](Json& run) {
         if (run.value("timing_state", "") != "fault_paused") {
             return;

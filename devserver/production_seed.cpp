@@ -1,6 +1,8 @@
+#include "local_time.h"
 #include "production_run_work.h"
 #include "seed.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -21,9 +23,12 @@ void setUp(DevState& state, const char* controlNo, long long stageNo, bool setup
     }
 }
 
-// A stage that has produced nothing yet, with the whole order to make.
+// A stage that has produced nothing yet, with the whole order to make; the order's stage count
+// grows to hold it.
 void addStage(DevState& state, const char* controlNo, long long stageNo, const char* machine)
 {
+    Json& count = state.machineWork[controlNo]["setup"]["workflow"]["total_stages"];
+    count = std::max(count.is_number_integer() ? count.get<long long>() : 0LL, stageNo);
     state.machineWork[controlNo]["production"]["stages"].push_back(Json{{"stage_no", stageNo},
                                                                         {"production_status", "pending"},
                                                                         {"machine_no", machine},
@@ -107,8 +112,8 @@ void seedRuns(DevState& state)
                                                  {"run_id", paused["id"]},
                                                  {"reason_code", reason},
                                                  {"note", note},
-                                                 {"paused_at", taiwanWallClock(agoSeconds)},
-                                                 {"resumed_at", taiwanWallClock(agoSeconds - seconds)},
+                                                 {"paused_at", localTimeAgo(agoSeconds)},
+                                                 {"resumed_at", localTimeAgo(agoSeconds - seconds)},
                                                  {"wall_pause_seconds", seconds},
                                                  {"effective_pause_seconds", seconds},
                                                  {"started_by_name", by},
@@ -124,10 +129,10 @@ void seedRuns(DevState& state)
     paused["abnormal_pause_count"] = paused["abnormal_pauses"].size();
     // Started 50 minutes ago, stopped by the fault for the last 20.
     Json& faulted = state.machineWork["JC20261105-034"]["production"]["stages"][0]["active_run"];
-    faulted["start_at"] = taiwanWallClock(50 * 60);
-    faulted["expected_end_at"] = taiwanWallClock(-70 * 60);
+    faulted["start_at"] = localTimeAgo(50 * 60);
+    faulted["expected_end_at"] = localTimeAgo(-70 * 60);
     pauseProductionRunForFault(state, "MILL_03");
-    faulted["current_pause_started_at"] = taiwanWallClock(20 * 60);
+    faulted["current_pause_started_at"] = localTimeAgo(20 * 60);
     faulted["fault_pauses"][0]["paused_at"] = faulted["current_pause_started_at"];
 }
 

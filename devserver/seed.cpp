@@ -146,6 +146,7 @@ void seedState(DevState& state)
     seedMachineFaults(state);
     seedPackagingGuides(state);
     seedOutsourceOrders(state);
+    seedScreenTexts(state.texts);
 }
 
 } // namespace devserver

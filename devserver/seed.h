@@ -9,10 +9,6 @@ namespace devserver {
 // 08:30 local time, `days` days before the stand-in started, so that the lists show every tint.
 std::string createdDaysAgo(int days);
 
-// The factory's wall-clock time (Taiwan, UTC+8) `secondsAgo` seconds before now, as
-// "YYYY-MM-DD HH:MM:SS": batch times are written as the factory's PCs read them.
-std::string taiwanWallClock(long long secondsAgo = 0);
-
 // Demo data: what a new user sees when the client runs against the stand-in.
 void seedState(DevState& state);
 // The demo work orders and the texts of the work-order screens.
@@ -39,6 +35,9 @@ void seedOfflineWork(DevState& state);
 void seedEmployeeDirectory(DevState& state);
 // NG records of both kinds and every state, and the NG reasons.
 void seedExceptions(DevState& state);
+// The Indonesian and Vietnamese texts of every key a screen loads, and the Chinese ones no module
+// seeds: after the modules' seeds, so that no user reads a Chinese text for want of their own.
+void seedScreenTexts(Json& texts);
 // Voids an NG record: its quantity leaves the totals and is kept as the quantity to show.
 void markNgVoided(Json& record, const std::string& by, const std::string& at, const std::string& reason);
 

@@ -161,9 +161,10 @@ Json summaryOf(const Period& period)
     return reply;
 }
 
-// 75 drawings each month, spread over its days (up to today in the current month); every
-// tenth lacks its control number, some their completion time or piece time.
-std::vector<Json> drawingsOf(const Period& period)
+// 75 drawings each month, spread over its days (up to today in the current month), each with
+// one of the seeded orders, so that a row opens an order; every tenth lacks its control number,
+// some their completion time or piece time.
+std::vector<Json> drawingsOf(const Period& period, const std::vector<std::string>& orders)
 {
     const sys_days today = taiwanToday();
     std::vector<Json> out;
@@ -186,8 +187,8 @@ std::vector<Json> drawingsOf(const Period& period)
             std::snprintf(drawing, sizeof drawing, "D-%04d%02u-%03d", int(date.year()), unsigned(date.month()),
                           index + 1);
             Json item{{"drawing_no", drawing}, {"date", dateText(done)}, {"setup_seconds", 600 + index * 37}};
-            if (index % 10 != 3) {
-                item["control_no"] = "C" + std::string(drawing + 2);
+            if (index % 10 != 3 && !orders.empty()) {
+                item["control_no"] = orders[std::size_t(index) % orders.size()];
             }
             if (index % 15 != 7) {
                 item["completed_at"] = dateText(done) + " 1" + std::to_string(index % 8) + ":30:00";
@@ -239,11 +240,11 @@ Json paged(Json reply, const std::vector<Json>& all, const httplib::Request& req
     return reply;
 }
 
-Json drawingHistoryOf(const Period& period, const httplib::Request& request)
+Json drawingHistoryOf(const Period& period, const std::vector<std::string>& orders, const httplib::Request& request)
 {
     const std::string query = request.get_param_value("q");
     std::vector<Json> matching;
-    for (Json& item : drawingsOf(period)) {
+    for (Json& item : drawingsOf(period, orders)) {
         if (query.empty() || containsIgnoringCase(item["drawing_no"].get<std::string>(), query)) {
             matching.push_back(std::move(item));
         }
@@ -276,14 +277,19 @@ Json machineFigures(sys_days day, long long index)
 Json machinesOf(const Period& period)
 {
     if (period.today) {
-        // The lathes and mills of today; no machine of another department worked.
+        // The lathes and mills of today, grouped for the screen and as rows for the workbook; no
+        // machine of another department worked.
         Json groups{{"lathe", Json::array()}, {"mill", Json::array()}, {"other", Json::array()}};
+        Json rows = Json::array();
         for (long long index = 0; index < 22; ++index) {
             Json machine = machineFigures(period.from, index);
             machine["machine_code"] = kMachines[index].code;
-            groups[kMachines[index].dept].push_back(std::move(machine));
+            groups[kMachines[index].dept].push_back(machine);
+            Json row{{"date", dateText(period.from)}, {"dept", kMachines[index].dept}};
+            row.update(machine);
+            rows.push_back(std::move(row));
         }
-        return Json{{"groups", groups}};
+        return Json{{"groups", groups}, {"rows", rows}};
     }
     Json rows = Json::array();
     for (const sys_days day : period.daysOf()) {
@@ -517,11 +523,15 @@ void seedStatsTexts(Json& texts)
 
 void registerStatsRoutes(httplib::Server& server, DevState& state)
 {
+    std::vector<std::string> orders;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         seedStatsTexts(state.texts);
+        for (const auto& [controlNo, order] : state.jobs.items()) {
+            orders.push_back(controlNo);
+        }
     }
-    server.Get("/api/stats_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
+    server.Get("/api/stats_api.php", [&state, orders](const httplib::Request& request, httplib::Response& response) {
         {
             std::lock_guard<std::mutex> lock(state.mutex);
             const DevEmployee* employee = sessionEmployee(state, request);
@@ -544,7 +554,7 @@ void registerStatsRoutes(httplib::Server& server, DevState& state)
         if (action == "summary") {
             reply = summaryOf(*period);
         } else if (action == "drawing_history") {
-            reply = drawingHistoryOf(*period, request);
+            reply = drawingHistoryOf(*period, orders, request);
         } else if (action == "machines") {
             reply = machinesOf(*period);
         } else if (action == "technician_setup") {

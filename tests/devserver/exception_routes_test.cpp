@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 
@@ -103,6 +104,32 @@ private slots:
                  QStringLiteral("ng_already_voided"));
         QCOMPARE(exceptionRefusalOf([&] { awaitTask(api.detail(QStringLiteral("setup"), 999)); }),
                  QStringLiteral("exc_not_found"));
+    }
+
+    // A record's reason reads in the caller's language, as the reason options do.
+    void reasonsAreNamedInTheCallersLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("zh-TW") << QStringLiteral("zh-TW") << QStringLiteral("尺寸不良");
+        QTest::newRow("id") << QStringLiteral("id") << QStringLiteral("Ukuran tidak sesuai");
+        QTest::newRow("vi") << QStringLiteral("vi") << QStringLiteral("Sai kích thước");
+    }
+
+    void reasonsAreNamedInTheCallersLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, reason);
+        ExceptionStandIn standIn;
+        standIn.signedIn("T001"); // the session the client below carries
+        const ExceptionApi api(QStringLiteral("PHPSESSID=s-T001"), language);
+        const std::vector<Json> items = jsonObjectList(awaitTask(api.list(Json{{"type", "setup"}})), "items");
+        const auto first =
+            std::find_if(items.begin(), items.end(), [](const Json& item) { return jsonInt(item, "id") == 101; });
+        QVERIFY(first != items.end());
+        QCOMPARE(jsonText(*first, "option_name"), reason);
+        QCOMPARE(jsonText(jsonMember(awaitTask(api.detail(QStringLiteral("setup"), 101)), "item"), "option_name"),
+                 reason);
     }
 
     void optionsAddAndToggle()

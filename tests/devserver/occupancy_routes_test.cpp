@@ -54,6 +54,38 @@ private slots:
                                  awaitTask(occupancy.clearRun(QStringLiteral("fault"), held->runId,
                                                               QStringLiteral("r2"), QStringLiteral("x"))));
     }
+
+    // Every item names its machine, in the user's language where the machine has a name in it.
+    void everyItemNamesItsMachine_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lathe3");
+        QTest::newRow("zh-TW") << QStringLiteral("zh-TW") << QStringLiteral("三號車床");
+        QTest::newRow("id") << QStringLiteral("id") << QStringLiteral("Bubut 3");
+        QTest::newRow("vi") << QStringLiteral("vi") << QStringLiteral("Máy tiện số 3");
+    }
+
+    void everyItemNamesItsMachine()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, lathe3);
+        StandIn standIn;
+        const QString cookie = standInCookie("A001", "admin123");
+        awaitTask(MachineFaultApi(cookie, language)
+                      .start(QString(), 0, QStringLiteral("MILL_06"), QString(), 0, QStringLiteral("idle")));
+        const std::vector<OccupancyActiveItem> items =
+            awaitTask(MachineOccupancyManageApi(cookie, language).listActive());
+        QVERIFY(items.size() > 5);
+        bool sawLathe3 = false;
+        for (const OccupancyActiveItem& item : items) {
+            QVERIFY2(!item.machineName.isEmpty() && item.machineName != item.machineCode, qPrintable(item.machineCode));
+            if (item.machineCode == QStringLiteral("LATHE_03")) {
+                QCOMPARE(item.machineName, lathe3);
+                sawLathe3 = true;
+            }
+        }
+        QVERIFY(sawLathe3);
+    }
 };
 
 TOVRA_TEST(OccupancyRoutesTest)

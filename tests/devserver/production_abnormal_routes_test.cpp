@@ -3,18 +3,26 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/scoped_time_zone.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QTest>
+#include <QTimeZone>
 
 #include <algorithm>
 
 namespace {
 
 using Filters = QList<QPair<QString, QString>>;
+
+// The stand-in's day: Taipei's, whatever the zone of the machine.
+QString taipeiToday()
+{
+    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Taipei")).date().toString(Qt::ISODate);
+}
 
 std::vector<Json> items(const ProductionApi& api, const Filters& filters)
 {
@@ -55,7 +63,7 @@ private slots:
         QCOMPARE(records.size(), std::size_t(12));
         QVERIFY(!jsonFlag(all, "can_manage", FlagRule::TrueOnly));
         // Today's figures are those of the pauses that began today.
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString today = taipeiToday();
         long long todayCount = 0;
         long long todaySeconds = 0;
         for (const Json& record : records) {
@@ -147,6 +155,26 @@ private slots:
                  QStringLiteral("abnormal_history_delete_failed"));
         QCOMPARE(abnormalRefusalOf([&] { awaitTask(admin.abnormalDetail(id)); }),
                  QStringLiteral("abnormal_history_load_failed"));
+    }
+
+    // The history's "today" figures are Taipei's day, so a pause of today that is deleted leaves
+    // them, also when the stand-in runs in another zone.
+    void todaysCountDropsWhenOneOfTodaysPausesIsDeleted()
+    {
+        ScopedTimeZone zone("America/Los_Angeles");
+        StandIn standIn;
+        const ProductionApi admin = signedInApi<ProductionApi>("A001", "admin123");
+        const QString controlNo = QStringLiteral("JC20261105-031");
+        const QString machine = QStringLiteral("LATHE_03");
+        awaitTask(admin.startAbnormal(controlNo, 601, machine, QStringLiteral("tool_break"), QString(),
+                                      QStringLiteral("abnormal-601-1")));
+        awaitTask(admin.resumeAbnormal(controlNo, 601, machine, QStringLiteral("resume-601-1"), QString()));
+        const Json before = awaitTask(admin.abnormalHistory({{QStringLiteral("status"), QStringLiteral("closed")}}));
+        const Json newest = jsonObjectList(before, "items").front();
+        QVERIFY(jsonText(newest, "paused_at").startsWith(taipeiToday()));
+        awaitTask(admin.deleteAbnormal(jsonInt(newest, "id")));
+        const Json after = awaitTask(admin.abnormalHistory({{QStringLiteral("status"), QStringLiteral("closed")}}));
+        QCOMPARE(jsonInt(after, "today_abnormal_count"), jsonInt(before, "today_abnormal_count") - 1);
     }
 };
 

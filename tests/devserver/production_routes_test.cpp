@@ -1,4 +1,5 @@
 #include "core/auth/sign_in_requests.h"
+#include "core/net/json_read.h"
 #include "core/net/server_config.h"
 #include "core/production/production_api.h"
 #include "core/production/taipei_time.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 // The production client against the stand-in's running lathe and mill stages.
 class ProductionRoutesTest : public QObject {
@@ -76,6 +78,29 @@ private slots:
             QFAIL("an unknown order was found");
         } catch (const ProductionApiException& refused) {
             QCOMPARE(refused.messageKey, QStringLiteral("job_not_found"));
+        }
+    }
+
+    // The run screen shows "stage n of total": every order the home lists names its stage count.
+    void everyListedOrderNamesItsStageCount()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const ProductionApi api = signedInApi<ProductionApi>("A001", "admin123");
+        const Json lists = awaitTask(api.homeLists());
+        std::set<QString> orders;
+        for (const char* list : {"active", "recent"}) {
+            for (const Json& entry : jsonObjectList(lists, list)) {
+                orders.insert(jsonText(entry, "control_no"));
+            }
+        }
+        QVERIFY(orders.size() > 5);
+        for (const QString& controlNo : orders) {
+            const ProductionPayload payload = awaitTask(api.lookup(controlNo));
+            QVERIFY2(payload.totalStages.value_or(0) > 0, qPrintable(controlNo));
+            for (const ProductionStageInfo& stage : payload.stages) {
+                QVERIFY2(stage.stageNo <= *payload.totalStages, qPrintable(controlNo));
+            }
         }
     }
 

@@ -1,3 +1,5 @@
+#include "core/jobs/job_detail_data.h"
+#include "core/jobs/job_detail_endpoint.h"
 #include "core/net/json_read.h"
 #include "core/net/server_config.h"
 #include "core/stats/stats_api.h"
@@ -164,7 +166,30 @@ private slots:
         QCOMPARE(jsonText(jsonObjectList(*found, "items").front(), "drawing_no"), QStringLiteral("D-202603-007"));
     }
 
-    void machinesAsGroupsTodayAndRowsOtherwise()
+    // A row's drill-down opens its order: every control number the history names is a seeded one.
+    void drawingsOpenSeededOrders()
+    {
+        const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
+        std::set<QString> orders;
+        for (const char* page : {"1", "2", "3"}) {
+            const StatsReply reply =
+                awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", ""}, {"page", page}})));
+            for (const Json& item : jsonObjectList(*reply, "items")) {
+                if (item.contains("control_no")) {
+                    orders.insert(jsonText(item, "control_no"));
+                }
+            }
+        }
+        QVERIFY(orders.size() > 5);
+        for (const QString& controlNo : orders) {
+            const HttpReply reply = awaitTask(fetchJobDetail(controlNo, QStringLiteral("zh-TW")));
+            JobDetailData detail;
+            QVERIFY2(!takeJobDetailReply(reply, detail).has_value(), qPrintable(controlNo));
+        }
+    }
+
+    // Today's machines come grouped for the screen and as the same rows for the workbook.
+    void machinesAsGroupsAndRowsTodayAndRowsOtherwise()
     {
         const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
         const StatsReply today = awaitTask(api.get(QStringLiteral("machines"), period("today")));
@@ -172,6 +197,12 @@ private slots:
         QCOMPARE(jsonObjectList(groups, "lathe").size(), std::size_t(8));
         QCOMPARE(jsonObjectList(groups, "mill").size(), std::size_t(14));
         QVERIFY(jsonObjectList(groups, "other").empty());
+        const std::vector<Json> todayRows = jsonObjectList(*today, "rows");
+        QCOMPARE(todayRows.size(), std::size_t(22));
+        for (const Json& row : todayRows) {
+            QCOMPARE(jsonText(row, "date"), day(taiwanToday()));
+            QVERIFY(!jsonText(row, "machine_code").isEmpty());
+        }
         const StatsReply custom =
             awaitTask(api.get(QStringLiteral("machines"),
                               {{"period", "custom"}, {"date_from", "2026-03-03"}, {"date_to", "2026-03-03"}}));
