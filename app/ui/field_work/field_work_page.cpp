@@ -223,6 +223,18 @@ QCoro::Task<void> FieldWorkPage::_loadLanguage()
     }
 }
 
+QCoro::Task<void> FieldWorkPage::_loadAnomalyText(QString key)
+{
+    QPointer<FieldWorkPage> self(this);
+    const QStringList keys{key};
+    co_await AppText::load(_session.language, keys);
+    // Only while the same anomaly still shows as its key.
+    if (self && _errorText == key) {
+        _errorText = appText(key);
+        _render();
+    }
+}
+
 void FieldWorkPage::_onScanRaw(const QString& text)
 {
     if (_busy) {
@@ -302,8 +314,12 @@ QCoro::Task<void> FieldWorkPage::_acceptMachine(QString text)
         _occupancy = status->occupancy;
         _canReportFault = status->canReportFault || canOperateMachineFault(_session.permissions, _session.role);
         if (_occupancy->dataAnomaly) {
-            _errorText = appText(_occupancy->anomalyKey.isEmpty() ? QStringLiteral("machine_data_anomaly")
-                                                                  : _occupancy->anomalyKey);
+            const QString key =
+                _occupancy->anomalyKey.isEmpty() ? QStringLiteral("machine_data_anomaly") : _occupancy->anomalyKey;
+            _errorText = appText(key);
+            if (_errorText == key) {
+                fireAndForget(_loadAnomalyText(key));
+            }
         }
     }
     _render();

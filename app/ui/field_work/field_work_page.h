@@ -35,6 +35,8 @@ private:
     friend class FieldWorkPageProbe;
 
     QCoro::Task<void> _loadLanguage();
+    // The server names the anomaly by a key no screen list holds; it is fetched when shown.
+    QCoro::Task<void> _loadAnomalyText(QString key);
 
     // Scans and the views they lead to.
     void _onScanRaw(const QString& text);

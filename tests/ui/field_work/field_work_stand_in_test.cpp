@@ -87,6 +87,8 @@ private slots:
         scene.shoot(QStringLiteral("field_work_stand_in_lathe_06_abnormal.png"));
         scene.button("rescanMachine")->click();
         scene.scan(QStringLiteral("TOVRAMACHINE1:MILL_12"));
+        // The anomaly's key is in no screen's list: its text is fetched once it shows.
+        QTRY_VERIFY(FieldWorkPageProbe::error(scene.page) != QStringLiteral("field_work_anomaly_no_heartbeat"));
         QCOMPARE(FieldWorkPageProbe::error(scene.page), appText("field_work_anomaly_no_heartbeat"));
         QVERIFY(FieldWorkPageProbe::promptShown(scene.page));
         scene.shoot(QStringLiteral("field_work_stand_in_mill_12_anomaly.png"));
