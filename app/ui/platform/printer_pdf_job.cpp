@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -37,8 +38,10 @@ public:
         _dialog->setWindowTitle(jobName);
         _dialog->setLabelText(printingWord() + QStringLiteral("  ") + jobName);
         _dialog->setCancelButton(nullptr);
+        auto* bar = new QProgressBar(_dialog);
+        bar->setFormat(QStringLiteral("%v / %m"));
+        _dialog->setBar(bar);
         _dialog->setRange(0, pages);
-        _dialog->setFormat(QStringLiteral("%v / %m"));
         _dialog->setWindowModality(Qt::NonModal);
         _dialog->setMinimumDuration(0);
         _dialog->setAutoClose(false);

@@ -2,6 +2,7 @@
 #include "core/admin/machine_qr_label_printer.h"
 #include "core/jobs/job_label_printing.h"
 #include "core/outsource/outsource_order_reprint.h"
+#include "core/platform/helvetica_metric_font.h"
 #include "core/platform/label_fonts.h"
 #include "core/platform/pdf_bytes_document.h"
 #include "core/platform/pdf_printer.h"
@@ -160,6 +161,8 @@ private slots:
         offerLabelSystemFonts(*source, true);
         source->webFonts.insert(NotoSansTcWeight::Regular,
                                 localFontData(labelSystemFonts().pairs.constFirst().first.path));
+        const QString helvetica = helveticaMetricFontFiles().constFirst().path;
+        source->files.insert(helvetica, localFontData(helvetica));
         if (document == QLatin1String("job label")) {
             awaitTask(printJobLabel(QStringLiteral("C2026-0001"), QStringLiteral("DWG-77"), QStringLiteral("J-1"), 120));
         } else if (document == QLatin1String("employee badge")) {
