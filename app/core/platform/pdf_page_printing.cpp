@@ -32,8 +32,7 @@ void printPdfPages(const QByteArray& pdf, QPagedPaintDevice& device, const QList
             order.append(page);
         }
     }
-    if (std::any_of(order.cbegin(), order.cend(),
-                    [&](int page) { return page < 0 || page >= document.pageCount(); })) {
+    if (std::any_of(order.cbegin(), order.cend(), [&](int page) { return page < 0 || page >= document.pageCount(); })) {
         throw PrintError("a page to print is not in the document");
     }
 
@@ -53,8 +52,7 @@ void printPdfPages(const QByteArray& pdf, QPagedPaintDevice& device, const QList
         const QSizeF source = document.pageSizePt(order.at(i)) * pixelsPerPoint;
         const bool turn = (source.width() > source.height()) != (paper.width() > paper.height());
         const QSizeF placed = turn ? source.transposed() : source;
-        const double scale =
-            std::min({1.0, paper.width() / placed.width(), paper.height() / placed.height()});
+        const double scale = std::min({1.0, paper.width() / placed.width(), paper.height() / placed.height()});
         const QSize pixels(int(std::lround(source.width() * scale)), int(std::lround(source.height() * scale)));
         const QImage image = printableImage(document.renderPage(order.at(i), pixels));
 

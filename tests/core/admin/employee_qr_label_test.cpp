@@ -122,8 +122,9 @@ private slots:
     void namesAreNeverCutShort()
     {
         QFETCH(QString, name);
-        const QByteArray pdf = buildEmployeeQrLabelPdf(QStringLiteral("W001"), name, localSystemFontPair(),
-                                                       QStringLiteral("作業員"), QStringLiteral("Tovra"), kBadgePayload);
+        const QByteArray pdf =
+            buildEmployeeQrLabelPdf(QStringLiteral("W001"), name, localSystemFontPair(), QStringLiteral("作業員"),
+                                    QStringLiteral("Tovra"), kBadgePayload);
         const PdfBytesDocument document(pdf);
         // Turned text reads back line by line in reverse order: every word is looked for.
         const QString text = badgeText(document);

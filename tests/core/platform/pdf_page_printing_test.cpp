@@ -90,8 +90,10 @@ private slots:
         const QRectF ink = inkBoundsMm(page, QRectF(0, 0, letter.widthMm, letter.heightMm), 300);
         // The symbol's box, 23 × 76 mm at 2 mm from the label's corner, with the label centred.
         const QRectF symbolBox((letter.widthMm - 50) / 2 + 2, (letter.heightMm - 80) / 2 + 2, 23, 76);
-        QVERIFY2(qAbs(ink.height() - 76) < 1 && symbolBox.adjusted(-1, -1, 1, 1).contains(ink),
-                 qPrintable(QStringLiteral("%1 %2 %3 x %4").arg(ink.left()).arg(ink.top()).arg(ink.width()).arg(ink.height())));
+        QVERIFY2(
+            qAbs(ink.height() - 76) < 1 && symbolBox.adjusted(-1, -1, 1, 1).contains(ink),
+            qPrintable(
+                QStringLiteral("%1 %2 %3 x %4").arg(ink.left()).arg(ink.top()).arg(ink.width()).arg(ink.height())));
     }
 
     // The range and copies of the dialog: the pages listed, in order, each reported when done;
@@ -100,8 +102,9 @@ private slots:
     {
         const PdfPageFormat label{80, 50, QMarginsF()};
         QList<std::pair<int, int>> reported;
-        const QByteArray bytes =
-            printedOnto(sourcePdf(label, 3), label, {2, 0, 2}, [&](int done, int total) { reported.append({done, total}); });
+        const QByteArray bytes = printedOnto(sourcePdf(label, 3), label, {2, 0, 2}, [&](int done, int total) {
+            reported.append({done, total});
+        });
         QVERIFY(!bytes.contains("/DCTDecode"));
         const PdfBytesDocument printed(bytes);
         QCOMPARE(printed.pageCount(), 3);
@@ -119,7 +122,8 @@ private slots:
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
-        QVERIFY_THROWS_EXCEPTION(PrintError, printPdfPages(sourcePdf(PdfPageFormat{80, 50, QMarginsF()}, 1), writer, {1}));
+        QVERIFY_THROWS_EXCEPTION(PrintError,
+                                 printPdfPages(sourcePdf(PdfPageFormat{80, 50, QMarginsF()}, 1), writer, {1}));
     }
 
     void bytesThatAreNoPdfAreRefused()

@@ -99,6 +99,17 @@ std::vector<OutsourceOrderItem> voucherItems(int count)
     return items;
 }
 
+bool visibleProgressWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible()
+            && widget->objectName() == QLatin1String("printProgress")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 OutsourceOrderHistory openedOrder(int items)
 {
     OutsourceOrderHistory order;
@@ -164,14 +175,15 @@ private slots:
         const QString helvetica = helveticaMetricFontFiles().constFirst().path;
         source->files.insert(helvetica, localFontData(helvetica));
         if (document == QLatin1String("job label")) {
-            awaitTask(printJobLabel(QStringLiteral("C2026-0001"), QStringLiteral("DWG-77"), QStringLiteral("J-1"), 120));
+            awaitTask(
+                printJobLabel(QStringLiteral("C2026-0001"), QStringLiteral("DWG-77"), QStringLiteral("J-1"), 120));
         } else if (document == QLatin1String("employee badge")) {
             awaitTask(printEmployeeQrLabel(EmployeeQrLabel{QStringLiteral("W001"), QStringLiteral("Nguyễn Văn An"),
                                                            QStringLiteral("技術員"), QStringLiteral("Tovra"),
                                                            symbols.first().first()}));
         } else if (document == QLatin1String("machine label")) {
-            awaitTask(printMachineQrLabel(QStringLiteral("MILL_09"), QStringLiteral("銑床 9"),
-                                          symbols.first().first()));
+            awaitTask(
+                printMachineQrLabel(QStringLiteral("MILL_09"), QStringLiteral("銑床 9"), symbols.first().first()));
         } else if (document == QLatin1String("outsourcing labels")) {
             QVERIFY(awaitTask(reprintOutsourceLabels(openedOrder(1))));
         } else {
@@ -187,10 +199,12 @@ private slots:
         QCOMPARE(printed.document->pageCount(), pages);
         for (int page = 0; page < pages; ++page) {
             const QSizeF size = printed.document->pageSizePt(page);
-            QVERIFY2(qAbs(size.width() - paperPt.width()) <= 1 && qAbs(size.height() - paperPt.height()) <= 1,
-                     qPrintable(QStringLiteral("page %1: %2 x %3 pt").arg(page + 1).arg(size.width()).arg(size.height())));
+            QVERIFY2(
+                qAbs(size.width() - paperPt.width()) <= 1 && qAbs(size.height() - paperPt.height()) <= 1,
+                qPrintable(QStringLiteral("page %1: %2 x %3 pt").arg(page + 1).arg(size.width()).arg(size.height())));
             const QImage image = printed.document->renderPage(page, kLabelPrinterDpi);
-            image.save(artifactPath(QStringLiteral("printed_%1_%2.png").arg(QString(document).replace(' ', '_')).arg(page + 1)));
+            image.save(artifactPath(
+                QStringLiteral("printed_%1_%2.png").arg(QString(document).replace(' ', '_')).arg(page + 1)));
             const QStringList& expected = symbols.at(page);
             const std::set<QString> read = symbolsOn(image);
             QCOMPARE(read, std::set<QString>(expected.cbegin(), expected.cend()));
@@ -208,11 +222,19 @@ private slots:
         QVERIFY2(size > 0 && size < 500 * 1024, qPrintable(QString::number(size)));
     }
 
-    // The pages are painted on a worker while the UI thread keeps turning and shows which page
-    // is printing.
+    // Built and painted on workers while the UI thread keeps turning and shows which page is
+    // printing.
+    void printingLeavesTheUiThreadFreeAndShowsProgress_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::newRow("job label") << QStringLiteral("job label");
+        QTest::newRow("voucher of three pages") << QStringLiteral("voucher");
+    }
     void printingLeavesTheUiThreadFreeAndShowsProgress()
     {
+        QFETCH(QString, document);
         ScopedFakeFontSource source;
+        offerLabelSystemFonts(*source, true);
         source->webFonts.insert(NotoSansTcWeight::Regular,
                                 localFontData(labelSystemFonts().pairs.constFirst().first.path));
         QElapsedTimer sinceLastTurn;
@@ -222,24 +244,22 @@ private slots:
         probe.setInterval(5);
         QObject::connect(&probe, &QTimer::timeout, [&] {
             longestBlockMs = std::max(longestBlockMs, sinceLastTurn.restart());
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* progress = qobject_cast<QProgressDialog*>(widget);
-                    progress && progress->isVisible() && progress->objectName() == QLatin1String("printProgress")) {
-                    progressShown = true;
-                }
-            }
+            progressShown = progressShown || visibleProgressWindow();
         });
-        // Fifteen items, three pages, built and printed on workers.
-        OutsourceOrderHistory order = openedOrder(15);
-        QCoro::Task<bool> printing = reprintOutsourceVoucher(order);
         sinceLastTurn.start();
         probe.start();
-        QVERIFY(awaitTask(std::move(printing), 60000));
+        if (document == QLatin1String("job label")) {
+            awaitTask(
+                printJobLabel(QStringLiteral("C2026-0001"), QStringLiteral("DWG-77"), QStringLiteral("J-1"), 120));
+        } else {
+            QVERIFY(awaitTask(reprintOutsourceVoucher(openedOrder(15)), 60000));
+        }
+        longestBlockMs = std::max(longestBlockMs, sinceLastTurn.elapsed());
         probe.stop();
         QVERIFY(progressShown);
         QVERIFY2(longestBlockMs < 50, qPrintable(QString::number(longestBlockMs)));
         // The window goes once the job is done.
-        QTRY_VERIFY(!QApplication::activeWindow() || !qobject_cast<QProgressDialog*>(QApplication::activeWindow()));
+        QTRY_VERIFY(!visibleProgressWindow());
     }
 };
 
