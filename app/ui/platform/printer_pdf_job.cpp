@@ -80,6 +80,17 @@ void paintPages(const QByteArray& pdf, const std::shared_ptr<QPrinter>& printer,
 
 } // namespace
 
+int printResolutionOf(bool toFile, int reported, const QList<int>& supported)
+{
+    if (toFile) {
+        return kFileOutputDpi;
+    }
+    if (supported.isEmpty() || supported.contains(reported)) {
+        return reported;
+    }
+    return *std::max_element(supported.cbegin(), supported.cend());
+}
+
 QList<int> printerPageOrder(const QPrinter& printer, int pageCount)
 {
     int first = 1;
@@ -120,9 +131,8 @@ QCoro::Task<void> printPdfOnPrinter(std::shared_ptr<QPrinter> printer, QByteArra
     // After the layout, which would bring its own margins back: the page is drawn from the
     // paper's corner, its margins are in the document.
     printer->setFullPage(true);
-    if (printer->outputFormat() == QPrinter::PdfFormat) {
-        printer->setResolution(kFileOutputDpi);
-    }
+    printer->setResolution(printResolutionOf(printer->outputFormat() == QPrinter::PdfFormat, printer->resolution(),
+                                             printer->supportedResolutions()));
     const QList<int> pages = printerPageOrder(*printer, pageCount);
     PrintProgressWindow progress(printer->docName(), int(pages.size()));
     const std::shared_ptr<std::atomic<int>> printed = progress.counter();

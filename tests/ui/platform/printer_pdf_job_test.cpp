@@ -42,6 +42,27 @@ private slots:
         QCOMPARE(printerPageOrder(printer, 4), pages);
     }
 
+    void resolutionIsThePrintersOwn_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<int>("reported");
+        QTest::addColumn<QList<int>>("supported");
+        QTest::addColumn<int>("resolution");
+        QTest::newRow("a file") << true << 1200 << QList<int>{1200} << kFileOutputDpi;
+        QTest::newRow("label printer on Windows") << false << 203 << QList<int>{203} << 203;
+        QTest::newRow("label printer of CUPS") << false << 1200 << QList<int>{203} << 203;
+        QTest::newRow("office printer of CUPS") << false << 1200 << QList<int>{300, 600} << 600;
+        QTest::newRow("a printer that lists none") << false << 300 << QList<int>{} << 300;
+    }
+    void resolutionIsThePrintersOwn()
+    {
+        QFETCH(bool, toFile);
+        QFETCH(int, reported);
+        QFETCH(QList<int>, supported);
+        QFETCH(int, resolution);
+        QCOMPARE(printResolutionOf(toFile, reported, supported), resolution);
+    }
+
     void fileNamesHoldNoSeparators_data()
     {
         QTest::addColumn<QString>("jobName");
