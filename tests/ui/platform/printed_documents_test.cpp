@@ -192,6 +192,9 @@ private slots:
 
         const auto& printer = static_cast<DialogAcceptedPrinter&>(PdfPrinter::instance());
         QCOMPARE(printer.files.size(), 1);
+        const QString kept = artifactPath(QStringLiteral("printed_%1.pdf").arg(QString(document).replace(' ', '_')));
+        QFile::remove(kept);
+        QFile::copy(printer.files.first(), kept);
         const Printed printed = readPrinted(printer.files.first());
         QVERIFY(printed.document);
         // Losslessly: no page picture is stored as JPEG.
