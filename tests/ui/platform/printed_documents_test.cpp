@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -137,8 +138,17 @@ private slots:
     {
         QVERIFY2(!localFontData(labelSystemFonts().pairs.constFirst().first.path).isEmpty(),
                  "the system CJK font (fonts-noto-cjk) is missing");
+        // In the program the print dialog has just closed when printing starts; here it is
+        // shown once, so the first window's one-off set-up of Qt's widgets is not counted as
+        // printing.
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.reject();
     }
     void init() { PdfPrinter::install(std::make_unique<DialogAcceptedPrinter>()); }
+
     void cleanup() { PdfPrinter::install(nullptr); }
 
     void everyDocumentPrintsAtItsOwnPaper_data()
