@@ -13,13 +13,6 @@ namespace {
 
 constexpr double kPdfPointsPerInch = 72.0;
 
-// A page of black on white (every document of the client) goes as 8-bit gray: a third of the
-// data, and the PDF engine writes it as a lossless gray image.
-QImage printableImage(QImage image)
-{
-    return image.allGray() ? image.convertToFormat(QImage::Format_Grayscale8) : image;
-}
-
 } // namespace
 
 void printPdfPages(const QByteArray& pdf, QPagedPaintDevice& device, const QList<int>& pages,
@@ -54,7 +47,7 @@ void printPdfPages(const QByteArray& pdf, QPagedPaintDevice& device, const QList
         const QSizeF placed = turn ? source.transposed() : source;
         const double scale = std::min({1.0, paper.width() / placed.width(), paper.height() / placed.height()});
         const QSize pixels(int(std::lround(source.width() * scale)), int(std::lround(source.height() * scale)));
-        const QImage image = printableImage(document.renderPage(order.at(i), pixels));
+        const QImage image = document.renderPage(order.at(i), pixels);
 
         painter.save();
         painter.translate(paper.width() / 2, paper.height() / 2);
