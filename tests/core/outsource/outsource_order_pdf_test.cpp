@@ -72,7 +72,7 @@ private slots:
         QTest::newRow("one item") << 1 << 1
                                   << QStringList({QStringLiteral(u"頁次：1/1"), QStringLiteral(u"Tovra企業社"),
                                                   QStringLiteral(u"流程加工單憑證"), QStringLiteral(u"廠商簽章："),
-                                                  QStringLiteral(u"序品號（圖號）"), QStringLiteral(u"規格數量單位"),
+                                                  QStringLiteral(u"序品號（圖號）"), QStringLiteral(u"品名／規格數量單位"),
                                                   QStringLiteral(u"01"), QStringLiteral(u"DWG-1SUS304法蘭10PCS"),
                                                   QStringLiteral(u"廠商名稱：宏昌電鍍"),
                                                   QStringLiteral(u"加工日期：2026/12/01"),
