@@ -100,15 +100,15 @@ std::vector<OutsourceOrderItem> voucherItems(int count)
     return items;
 }
 
-bool visibleProgressWindow()
+QWidget* visibleProgressWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible()
             && widget->objectName() == QLatin1String("printProgress")) {
-            return true;
+            return widget;
         }
     }
-    return false;
+    return nullptr;
 }
 
 OutsourceOrderHistory openedOrder(int items)
@@ -257,7 +257,12 @@ private slots:
         probe.setInterval(5);
         QObject::connect(&probe, &QTimer::timeout, [&] {
             longestBlockMs = std::max(longestBlockMs, sinceLastTurn.restart());
-            progressShown = progressShown || visibleProgressWindow();
+            if (QWidget* progress = visibleProgressWindow(); progress && !progressShown) {
+                progressShown = true;
+                progress->grab().save(
+                    artifactPath(QStringLiteral("print_progress_%1.png").arg(QTest::currentDataTag())));
+                sinceLastTurn.restart(); // the picture is the test's own work
+            }
         });
         sinceLastTurn.start();
         probe.start();
