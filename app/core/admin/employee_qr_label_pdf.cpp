@@ -96,8 +96,11 @@ QByteArray buildEmployeeQrLabelPdf(JobLabelFontPair fonts, EmployeeQrLabel label
                      clippedBoldText(font, employeeQrLabelRowFontSize(label.organization), leftMiddle));
         pdf.drawText(rows[2], label.jobTitle,
                      clippedBoldText(font, employeeQrLabelRowFontSize(label.jobTitle), leftMiddle));
+        // A name needing two lines gets both; one too long even then is shrunk, never cut.
+        PdfTextStyle nameStyle = clippedBoldText(font, 14, leftMiddle, 2);
+        nameStyle.scaleDownToFit = true;
         pdf.drawText(rows[4], texts.get(QStringLiteral("employee_name_label")) + QStringLiteral("：") + label.name,
-                     clippedBoldText(font, 14, leftMiddle, 2));
+                     nameStyle);
         const QString accountLine = accountLineIn(texts.language(), label.account);
         pdf.drawText(rows[6], accountLine,
                      clippedBoldText(font, employeeQrLabelAccountFontSize(accountLine), leftMiddle));

@@ -1,7 +1,7 @@
 #include "core/jobs/job_label_pdf.h"
 
 #include "core/jobs/label_page.h"
-#include "core/l10n/app_text.h"
+#include "core/l10n/app_text_snapshot.h"
 #include "core/platform/barcode.h"
 #include "core/platform/pdf_document_builder.h"
 #include "core/platform/pdf_layout.h"
@@ -35,22 +35,25 @@ PdfTextStyle captionStyle(const PdfFont& font, double sizePt, Qt::Alignment alig
     return style;
 }
 
-void drawHeader(PdfDocumentBuilder& pdf, const QRectF& band, const PdfFont& font, const QString& jobNo)
+void drawHeader(PdfDocumentBuilder& pdf, const QRectF& band, const PdfFont& font, const QString& jobNo,
+                const AppTextSnapshot& texts)
 {
     const QList<QRectF> cells = splitColumns(band, {30, 2, 40});
-    pdf.drawText(cells[0], appText("print_job_header"), captionStyle(font, 20, Qt::AlignLeft | Qt::AlignBottom));
+    pdf.drawText(cells[0], texts.get(QStringLiteral("print_job_header")),
+                 captionStyle(font, 20, Qt::AlignLeft | Qt::AlignBottom));
     const QList<QRectF> right = splitRows(cells[2], {5.5, 8, kPdfRemaining});
-    pdf.drawText(right[0], appText("print_job_control_no_label"),
+    pdf.drawText(right[0], texts.get(QStringLiteral("print_job_control_no_label")),
                  captionStyle(font, 14, Qt::AlignRight | Qt::AlignVCenter));
     pdf.drawText(right[1], jobNo, textStyle(font, 18, Qt::AlignRight | Qt::AlignVCenter, true));
 }
 
 // The label part and the drawing number stand on one line. A number wider than 98 % of what
 // the label part leaves fills that rest, shrunk to fit it.
-void drawDrawingLine(PdfDocumentBuilder& pdf, const QRectF& band, const PdfFont& font, const QString& drawingNo)
+void drawDrawingLine(PdfDocumentBuilder& pdf, const QRectF& band, const PdfFont& font, const QString& drawingNo,
+                     const AppTextSnapshot& texts)
 {
     constexpr double sizePt = 16;
-    const QString label = appText("drawing_no") + kFullWidthColon;
+    const QString label = texts.get(QStringLiteral("drawing_no")) + kFullWidthColon;
     const double labelWidth = pdf.textWidth(label, font, sizePt);
     const double numberWidth = pdf.textWidth(drawingNo, font, sizePt);
     const double rest = band.width() - labelWidth;
@@ -80,22 +83,35 @@ JobLabelPdfDebug jobLabelPdfDebug()
     return JobLabelPdfDebug{page.widthPt() / kPdfPointsPerMm, page.heightPt() / kPdfPointsPerMm, kBarcodeWidthMm};
 }
 
+const QStringList& jobLabelTextKeys()
+{
+    static const QStringList keys{QStringLiteral("print_job_header"), QStringLiteral("print_job_control_no_label"),
+                                  QStringLiteral("drawing_no"), QStringLiteral("quantity")};
+    return keys;
+}
+
 QByteArray buildJobLabelPdf(const QString& controlNo, const QString& drawingNo, const JobLabelFontPair& fonts,
                             const QString& jobNo, qint64 quantity)
+{
+    return buildJobLabelPdf(controlNo, drawingNo, fonts, jobNo, quantity, AppTextSnapshot::take(jobLabelTextKeys()));
+}
+
+QByteArray buildJobLabelPdf(QString controlNo, QString drawingNo, JobLabelFontPair fonts, QString jobNo,
+                            qint64 quantity, AppTextSnapshot texts)
 {
     const BarcodeSymbol symbol = BarcodeSymbol::code128(controlNo);
     const PdfFont& font = fonts.bold;
     return buildLabelPdf(QStringLiteral("TovraJobLabel_") + controlNo, [&](PdfDocumentBuilder& pdf, const QRectF& box) {
         // Header, gap, symbol, gap, drawing line, gap, quantity line, gap: 44 mm.
         const QList<QRectF> bands = splitRows(box, {14, 1, kBarcodeHeightMm, 3.3, 6, 1.2, 6, 0.5});
-        drawHeader(pdf, bands[0], font, jobNo);
+        drawHeader(pdf, bands[0], font, jobNo, texts);
 
         const QRectF symbolBox(bands[2].center().x() - kBarcodeWidthMm / 2, bands[2].top(), kBarcodeWidthMm,
                                kBarcodeHeightMm);
         pdf.drawBarcode(symbolBox, symbol);
 
-        drawDrawingLine(pdf, bands[4], font, drawingNo);
-        pdf.drawText(bands[6], appText("quantity") + kFullWidthColon + QString::number(quantity),
+        drawDrawingLine(pdf, bands[4], font, drawingNo, texts);
+        pdf.drawText(bands[6], texts.get(QStringLiteral("quantity")) + kFullWidthColon + QString::number(quantity),
                      textStyle(font, 16, Qt::AlignLeft | Qt::AlignTop));
     });
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/l10n/app_text_snapshot.h"
 #include "core/platform/label_fonts.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The job number and control number of a label, trimmed and not empty.
 class JobLabelPdfPayload {
@@ -41,3 +43,7 @@ JobLabelPdfDebug jobLabelPdfDebug();
 // BarcodeError for a control number Code 128 cannot carry, PdfBuildError when writing fails.
 QByteArray buildJobLabelPdf(const QString& controlNo, const QString& drawingNo, const JobLabelFontPair& fonts,
                             const QString& jobNo, qint64 quantity);
+// The same with the texts taken before (jobLabelTextKeys()), for building on a worker.
+QByteArray buildJobLabelPdf(QString controlNo, QString drawingNo, JobLabelFontPair fonts, QString jobNo,
+                            qint64 quantity, AppTextSnapshot texts);
+const QStringList& jobLabelTextKeys();

@@ -1,6 +1,7 @@
 #include "core/jobs/job_label_printing.h"
 
 #include "core/base/diagnostic_line.h"
+#include "core/base/worker.h"
 #include "core/jobs/label_page.h"
 #include "core/platform/barcode.h"
 
@@ -27,19 +28,22 @@ QString shortestDecimal(double value)
 // single fallback font, whose failure reaches the caller.
 QCoro::Task<QByteArray> _buildJobLabelPdfBytes(QString controlNo, QString drawingNo, QString jobNo, qint64 quantity)
 {
+    // Built on a worker, with the texts taken here on the UI thread.
+    const AppTextSnapshot texts = AppTextSnapshot::take(jobLabelTextKeys());
+    QByteArray (*const build)(QString, QString, JobLabelFontPair, QString, qint64, AppTextSnapshot) = &buildJobLabelPdf;
     QString failure;
     try {
         const JobLabelPdfPayload payload = jobLabelPdfPayload(controlNo, jobNo);
         const JobLabelFontPair fonts = co_await loadJobOrderLabelFontPair();
-        co_return buildJobLabelPdf(payload.controlNo(), drawingNo, fonts, payload.jobNo(), quantity);
+        co_return co_await onWorker(build, payload.controlNo(), drawingNo, fonts, payload.jobNo(), quantity, texts);
     } catch (const std::exception& error) {
         failure = failureTypeName(error);
     }
     writeDiagnosticLine(QStringLiteral("Job label PDF fonts failed: ") + failure);
     const JobLabelPdfPayload payload = jobLabelPdfPayload(controlNo, jobNo);
     const PdfFont single = co_await loadJobLabelFont();
-    co_return buildJobLabelPdf(payload.controlNo(), drawingNo, JobLabelFontPair{single, single}, payload.jobNo(),
-                               quantity);
+    const JobLabelFontPair singlePair{single, single};
+    co_return co_await onWorker(build, payload.controlNo(), drawingNo, singlePair, payload.jobNo(), quantity, texts);
 }
 
 } // namespace

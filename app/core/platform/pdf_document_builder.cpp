@@ -3,6 +3,7 @@
 #include "core/platform/barcode.h"
 #include "core/platform/pdf_layout.h"
 #include "core/platform/pdf_to_unicode_repair.h"
+#include "core/platform/shared_glyph_characters.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -77,7 +78,11 @@ QByteArray PdfDocumentBuilder::finish()
         throw PdfBuildError("the PDF writer failed to write the document");
     }
     _writer.reset();
-    return repairPdfToUnicodeMaps(_buffer.data());
+    QHash<char16_t, char16_t> drawnOf;
+    for (const PdfFont& font : std::as_const(_fontsDrawn)) {
+        drawnOf.insert(drawnCharactersOfSharedGlyphs(font.font(kPointsPerInch), _charactersDrawn));
+    }
+    return repairPdfToUnicodeMaps(_buffer.data(), drawnOf);
 }
 
 double PdfDocumentBuilder::_toDevice(double mm) const
@@ -110,6 +115,12 @@ void PdfDocumentBuilder::drawText(const QRectF& box, const QString& text, const 
 {
     if (text.isEmpty()) {
         return;
+    }
+    if (!_fontsDrawn.contains(style.font)) {
+        _fontsDrawn.append(style.font);
+    }
+    for (const QChar character : text) {
+        _charactersDrawn.insert(character.unicode());
     }
     _painter.save();
     _painter.setPen(style.color);
@@ -190,10 +201,36 @@ double PdfDocumentBuilder::wrappedTextHeight(double widthMm, const QString& text
     return height * kMmPerInch / _writer->resolution();
 }
 
+double PdfDocumentBuilder::_wrappedSizeToFit(const QRectF& boxDevice, const QString& text,
+                                             const PdfTextStyle& style) const
+{
+    PdfTextStyle everyLine = style;
+    everyLine.maxLines = 0;
+    const auto fits = [&](double sizePt) {
+        QTextLayout layout(text, _deviceFont(style.font, sizePt), _writer.get());
+        const auto [lines, height] = _layOutLines(layout, boxDevice.width(), -1, everyLine);
+        return (style.maxLines == 0 || lines <= style.maxLines) && height <= boxDevice.height();
+    };
+    if (fits(style.sizePt)) {
+        return style.sizePt;
+    }
+    // Halving the interval a dozen times comes within a thousandth of the size.
+    constexpr int kSteps = 12;
+    constexpr double kSmallestPt = 1;
+    double fitting = std::min(style.sizePt, std::max(style.minSizePt, kSmallestPt));
+    double tooLarge = style.sizePt;
+    for (int step = 0; step < kSteps; ++step) {
+        const double middle = (fitting + tooLarge) / 2;
+        (fits(middle) ? fitting : tooLarge) = middle;
+    }
+    return fitting;
+}
+
 void PdfDocumentBuilder::_drawWrapped(const QRectF& box, const QString& text, const PdfTextStyle& style)
 {
     const QRectF target = _toDevice(box);
-    QTextLayout layout(text, _deviceFont(style.font, style.sizePt), _writer.get());
+    const double sizePt = style.scaleDownToFit ? _wrappedSizeToFit(target, text, style) : style.sizePt;
+    QTextLayout layout(text, _deviceFont(style.font, sizePt), _writer.get());
     const auto [lines, height] = _layOutLines(layout, target.width(), target.height(), style);
     _painter.translate(target.left(), target.top() + verticalOffset(style.alignment, target.height(), height));
     for (int i = 0; i < lines; ++i) {

@@ -7,8 +7,10 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -63,12 +65,18 @@ private:
     QFont _deviceFont(const PdfFont& font, double sizePt) const;
     void _drawOneLine(const QRectF& box, const QString& text, const PdfTextStyle& style);
     void _drawWrapped(const QRectF& box, const QString& text, const PdfTextStyle& style);
+    // The largest size up to style.sizePt at which all of `text` wraps into style.maxLines
+    // lines within `boxDevice`.
+    double _wrappedSizeToFit(const QRectF& boxDevice, const QString& text, const PdfTextStyle& style) const;
     // Lays out the lines that fit `heightDevice` (all of them for a negative height) at
     // `widthDevice`; returns their count and total height in device units.
     std::pair<int, double> _layOutLines(QTextLayout& layout, double widthDevice, double heightDevice,
                                         const PdfTextStyle& style) const;
 
     PdfPageFormat _format;
+    // What was drawn in which font, for naming the text layer's glyphs by what was drawn.
+    QList<PdfFont> _fontsDrawn;
+    QSet<char16_t> _charactersDrawn;
     QBuffer _buffer;
     std::unique_ptr<QPdfWriter> _writer;
     QPainter _painter;

@@ -14,8 +14,9 @@ struct PdfTextStyle {
     // 0: wrapped without a limit. A wrapped line after the first that does not fit the box's
     // height is not printed, nor any after it.
     int maxLines = 1;
-    // One line only: shrink (never grow) the text to the box's width. Text aligned to the
-    // bottom keeps its unscaled baseline.
+    // Shrink (never grow) the text until it fits. One line: to the box's width; text aligned
+    // to the bottom keeps its unscaled baseline. Wrapped: until all of it fits in maxLines
+    // lines (any number for 0) within the box's height, so that nothing is left out.
     bool scaleDownToFit = false;
     // The smallest size scaleDownToFit goes to; 0: no limit. A text still too wide at this
     // size starts at the box's left edge (set clipToBox to cut it at the right one).

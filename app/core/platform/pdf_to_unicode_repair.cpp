@@ -1,27 +1,11 @@
 #include "core/platform/pdf_to_unicode_repair.h"
 
-#include "core/platform/cjk_radical_ideographs.h"
-
 #include <algorithm>
-#include <optional>
 
 namespace {
 
 const QByteArray kMapStart = QByteArrayLiteral("beginbfrange");
 const QByteArray kMapEnd = QByteArrayLiteral("endbfrange");
-
-std::optional<char16_t> drawnCharacter(char16_t mapped)
-{
-    if (mapped < 0x20) {
-        return u' ';
-    }
-    // Targets are rewritten in place, four hex digits each: ideographs beyond the BMP stay.
-    const std::optional<char32_t> unified = unifiedIdeographOfRadical(mapped);
-    if (!unified || *unified > 0xFFFF) {
-        return std::nullopt;
-    }
-    return char16_t(*unified);
-}
 
 bool isHexDigit(char c)
 {
@@ -30,7 +14,7 @@ bool isHexDigit(char c)
 
 // Rewrites the four-digit targets inside the arrays of one bfrange section. Ranges with a
 // single start target stand for runs of consecutive code points and are left alone.
-void repairSection(QByteArray& pdf, qsizetype from, qsizetype to)
+void repairSection(QByteArray& pdf, qsizetype from, qsizetype to, const QHash<char16_t, char16_t>& drawnOf)
 {
     bool inArray = false;
     for (qsizetype i = from; i < to; ++i) {
@@ -44,7 +28,8 @@ void repairSection(QByteArray& pdf, qsizetype from, qsizetype to)
             if (!std::all_of(hex.cbegin(), hex.cend(), isHexDigit)) {
                 continue;
             }
-            if (const auto drawn = drawnCharacter(char16_t(hex.toUShort(nullptr, 16)))) {
+            const auto drawn = drawnOf.constFind(char16_t(hex.toUShort(nullptr, 16)));
+            if (drawn != drawnOf.cend()) {
                 pdf.replace(i + 1, 4, QByteArray::number(*drawn, 16).rightJustified(4, '0').toUpper());
             }
             i += 5;
@@ -54,7 +39,7 @@ void repairSection(QByteArray& pdf, qsizetype from, qsizetype to)
 
 } // namespace
 
-QByteArray repairPdfToUnicodeMaps(QByteArray pdf)
+QByteArray repairPdfToUnicodeMaps(QByteArray pdf, const QHash<char16_t, char16_t>& drawnOf)
 {
     qsizetype at = 0;
     while ((at = pdf.indexOf(kMapStart, at)) >= 0) {
@@ -62,7 +47,7 @@ QByteArray repairPdfToUnicodeMaps(QByteArray pdf)
         if (end < 0) {
             break;
         }
-        repairSection(pdf, at + kMapStart.size(), end);
+        repairSection(pdf, at + kMapStart.size(), end, drawnOf);
         at = end + kMapEnd.size();
     }
     return pdf;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 
-// Qt 6.4 maps each embedded glyph back to the lowest code point that uses it. CJK fonts share
-// the glyph of 工, 人, 長 ... with the CJK radicals (U+2E80...) and the space glyph with
-// control characters, so copied or searched text would read ⼯ instead of 工. This rewrites
-// those targets of the ToUnicode maps to the characters that were drawn, byte for byte in
-// place, so the file's offsets stay valid.
-QByteArray repairPdfToUnicodeMaps(QByteArray pdf);
+// Rewrites the targets of the ToUnicode maps of QPdfWriter's output that name a glyph by
+// another character than the one drawn (`drawnOf`: the character written → the one drawn,
+// from drawnCharactersOfSharedGlyphs), so that copied or searched text reads 工 and ／, not ⼯
+// and ∕. Byte for byte in place, so the file's offsets stay valid; only four-digit targets
+// inside the arrays of bfrange sections are touched.
+QByteArray repairPdfToUnicodeMaps(QByteArray pdf, const QHash<char16_t, char16_t>& drawnOf);

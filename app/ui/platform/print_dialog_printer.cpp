@@ -2,21 +2,46 @@
 
 #include "core/base/worker.h"
 #include "core/platform/pdf_bytes_document.h"
-#include "core/platform/pdf_page_printing.h"
+#include "ui/platform/printer_pdf_job.h"
 #include "ui/toolkit/dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include <memory>
 
+namespace {
+
+int checkedPageCount(const QByteArray& pdf)
+{
+    return PdfBytesDocument(pdf).pageCount();
+}
+
+// Qt's own dialog (not the Windows one) proposes the job name as the file to print to, where
+// the "/" of a date would name folders. Its folder is kept: the working folder inside the
+// home folder, else the home folder.
+void proposePrintFileName(QPrintDialog& dialog, const QString& jobName)
+{
+    auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!fileName) {
+        return;
+    }
+    const QString home = QDir::homePath();
+    const QString current = QDir::currentPath();
+    const QDir folder(current.startsWith(home) ? current : home);
+    fileName->setText(folder.filePath(printFileNameOf(jobName)));
+}
+
+} // namespace
+
 QCoro::Task<bool> PrintDialogPrinter::print(QByteArray pdf, PdfPageFormat format, QString jobName)
 {
     // Checked before the dialog opens, so a broken document never reaches the printer.
-    const PdfBytesDocument checked(pdf);
-    Q_UNUSED(checked);
+    const int pageCount = co_await onWorker(checkedPageCount, pdf);
 
     // Both the dialog (until it is deleted) and the printing below use the printer.
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
@@ -25,6 +50,8 @@ QCoro::Task<bool> PrintDialogPrinter::print(QByteArray pdf, PdfPageFormat format
     // After the layout, which would bring its own margins back.
     printer->setFullPage(true);
     auto* dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
+    dialog->setMinMax(1, pageCount);
+    proposePrintFileName(*dialog, jobName);
     // The connection holds a share of the printer for as long as the dialog exists.
     QObject::connect(dialog, &QObject::destroyed, [printer] {});
     QPointer<QPrintDialog> open(dialog);
@@ -35,9 +62,6 @@ QCoro::Task<bool> PrintDialogPrinter::print(QByteArray pdf, PdfPageFormat format
     }
     // The dialog lets go of the printer before a worker paints on it.
     delete open.data();
-    // Rendering the pages at the printer's resolution takes far longer than a frame.
-    co_await onWorker(
-        [](const QByteArray& bytes, const std::shared_ptr<QPrinter>& device) { printPdfPages(bytes, *device); }, pdf,
-        printer);
+    co_await printPdfOnPrinter(printer, pdf, format);
     co_return true;
 }

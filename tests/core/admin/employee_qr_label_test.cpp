@@ -8,6 +8,7 @@
 #include "support/fake_font_source.h"
 #include "support/fake_pdf_printer.h"
 #include "support/fake_server.h"
+#include "support/image_ink.h"
 #include "support/server_scene.h"
 #include "support/stdout_capture.h"
 #include "support/test_registry.h"
@@ -106,6 +107,38 @@ private slots:
         QVERIFY(read);
         QCOMPARE(read->format, QStringLiteral("QRCode"));
         QCOMPARE(read->text, kBadgePayload);
+    }
+
+    // The name row is 40 pt high (content y 14.61 .. 28.72 mm, x 0 .. 42 mm); turned by 180°
+    // it lies at page x 34 .. 76 mm, y 18.28 .. 32.39 mm. A name that needs two lines gets
+    // both, one too long for two shrinks into them: nothing of it is lost or leaves the row.
+    void namesAreNeverCutShort_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("short Chinese") << QStringLiteral("王明");
+        QTest::newRow("Vietnamese, two lines") << QStringLiteral("Nguyễn Văn An");
+        QTest::newRow("long Indonesian") << QStringLiteral("Muhammad Rizky Pratama Putra Wijayakusuma Santoso");
+    }
+    void namesAreNeverCutShort()
+    {
+        QFETCH(QString, name);
+        const QByteArray pdf =
+            buildEmployeeQrLabelPdf(QStringLiteral("W001"), name, localSystemFontPair(), QStringLiteral("作業員"),
+                                    QStringLiteral("Tovra"), kBadgePayload);
+        const PdfBytesDocument document(pdf);
+        // Turned text reads back line by line in reverse order: every word is looked for.
+        const QString text = badgeText(document);
+        for (const QString& word : name.split(QLatin1Char(' '))) {
+            QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" not in ") + text));
+        }
+
+        constexpr double kDpi = 300;
+        const QImage page = document.renderPage(0, kDpi);
+        page.save(artifactPath(QStringLiteral("employee_badge_name_%1.png").arg(name.size())));
+        const QRectF ink = inkBoundsMm(page, QRectF(34, 17.6, 42, 15.5), kDpi);
+        QVERIFY(!ink.isNull());
+        QVERIFY2(ink.top() >= 18.1 && ink.bottom() <= 32.6,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(ink.top()).arg(ink.bottom())));
     }
 
     void printingHandsTheBadgeToTheDialogUnderItsJobName()

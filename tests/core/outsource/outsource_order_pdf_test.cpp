@@ -70,15 +70,15 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::addColumn<QStringList>("lastPageHas");
         QTest::newRow("one item") << 1 << 1
-                                  << QStringList({QStringLiteral(u"頁次：1/1"), QStringLiteral(u"Tovra企業社"),
-                                                  QStringLiteral(u"流程加工單憑證"), QStringLiteral(u"廠商簽章："),
-                                                  QStringLiteral(u"序品號（圖號）"), QStringLiteral(u"規格數量單位"),
-                                                  QStringLiteral(u"01"), QStringLiteral(u"DWG-1SUS304法蘭10PCS"),
-                                                  QStringLiteral(u"廠商名稱：宏昌電鍍"),
-                                                  QStringLiteral(u"加工日期：2026/12/01"),
-                                                  QStringLiteral(u"流程：電鍍"), QStringLiteral(u"加工單號：OS-0101"),
-                                                  QStringLiteral(u"備註：急件"), QStringLiteral(u"預交日：2026/12/08"),
-                                                  QStringLiteral(u"經辦人：林美玲")});
+                                  << QStringList(
+                                         {QStringLiteral(u"頁次：1/1"), QStringLiteral(u"Tovra企業社"),
+                                          QStringLiteral(u"流程加工單憑證"), QStringLiteral(u"廠商簽章："),
+                                          QStringLiteral(u"序品號（圖號）"), QStringLiteral(u"品名／規格數量單位"),
+                                          QStringLiteral(u"01"), QStringLiteral(u"DWG-1SUS304法蘭10PCS"),
+                                          QStringLiteral(u"廠商名稱：宏昌電鍍"),
+                                          QStringLiteral(u"加工日期：2026/12/01"), QStringLiteral(u"流程：電鍍"),
+                                          QStringLiteral(u"加工單號：OS-0101"), QStringLiteral(u"備註：急件"),
+                                          QStringLiteral(u"預交日：2026/12/08"), QStringLiteral(u"經辦人：林美玲")});
         QTest::newRow("six items") << 6 << 2
                                    << QStringList({QStringLiteral(u"頁次：2/2"), QStringLiteral(u"06"),
                                                    QStringLiteral(u"DWG-6S")});

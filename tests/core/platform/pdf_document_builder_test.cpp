@@ -110,6 +110,8 @@ private slots:
         QTest::newRow("label and number") << QStringLiteral("圖號：AB-99 數量：120");
         // 長, 幺 and 尢 share their glyphs with the CJK Radicals Supplement (⻑ ⺓ ⺐).
         QTest::newRow("supplement look-alikes") << QStringLiteral("長度 幺 尢 母親 龜 見 食 小 工人 長期交貨");
+        // ／ shares its glyph with the division slash ∕.
+        QTest::newRow("full-width slash") << QStringLiteral("品名／規格 A／B");
     }
     void textReadsBackAsDrawn()
     {

@@ -2,6 +2,7 @@
 #include "core/platform/pdf_bytes_document.h"
 #include "core/platform/pdf_document_builder.h"
 #include "core/platform/pdf_page_printing.h"
+#include "core/platform/pdf_printer.h"
 #include "support/barcode_reading.h"
 #include "support/image_ink.h"
 #include "support/test_registry.h"
@@ -27,7 +28,8 @@ QByteArray sourcePdf(const PdfPageFormat& format, int pages)
 }
 
 // Prints onto paper that is itself a PDF, so the result can be read back.
-QByteArray printedOnto(const QByteArray& pdf, const PdfPageFormat& paper)
+QByteArray printedOnto(const QByteArray& pdf, const PdfPageFormat& paper, const QList<int>& pages = {},
+                       const std::function<void(int, int)>& printed = {})
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -35,7 +37,7 @@ QByteArray printedOnto(const QByteArray& pdf, const PdfPageFormat& paper)
         QPdfWriter writer(&buffer);
         writer.setResolution(300);
         writer.setPageLayout(paper.pageLayout());
-        printPdfPages(pdf, writer);
+        printPdfPages(pdf, writer, pages, printed);
     }
     return buffer.data();
 }
@@ -76,6 +78,52 @@ private slots:
             QVERIFY(read);
             QCOMPARE(read->text, QStringLiteral("P%1").arg(page + 1));
         }
+    }
+
+    // A label on a sheet of Letter (a printer that kept its own paper) keeps its size, centred.
+    void aPageIsNeverEnlargedOntoLargerPaper()
+    {
+        const PdfPageFormat label{50, 80, QMarginsF()};
+        const PdfPageFormat letter{215.9, 279.4, QMarginsF()};
+        const PdfBytesDocument printed(printedOnto(sourcePdf(label, 1), letter));
+        const QImage page = printed.renderPage(0, 300);
+        const QRectF ink = inkBoundsMm(page, QRectF(0, 0, letter.widthMm, letter.heightMm), 300);
+        // The symbol's box, 23 × 76 mm at 2 mm from the label's corner, with the label centred.
+        const QRectF symbolBox((letter.widthMm - 50) / 2 + 2, (letter.heightMm - 80) / 2 + 2, 23, 76);
+        QVERIFY2(
+            qAbs(ink.height() - 76) < 1 && symbolBox.adjusted(-1, -1, 1, 1).contains(ink),
+            qPrintable(
+                QStringLiteral("%1 %2 %3 x %4").arg(ink.left()).arg(ink.top()).arg(ink.width()).arg(ink.height())));
+    }
+
+    // The range and copies of the dialog: the pages listed, in order, each reported when done;
+    // the pictures are stored losslessly, never as JPEG.
+    void chosenPagesPrintInOrderLosslessly()
+    {
+        const PdfPageFormat label{80, 50, QMarginsF()};
+        QList<std::pair<int, int>> reported;
+        const QByteArray bytes = printedOnto(sourcePdf(label, 3), label, {2, 0, 2}, [&](int done, int total) {
+            reported.append({done, total});
+        });
+        QVERIFY(!bytes.contains("/DCTDecode"));
+        const PdfBytesDocument printed(bytes);
+        QCOMPARE(printed.pageCount(), 3);
+        const QStringList expected{QStringLiteral("P3"), QStringLiteral("P1"), QStringLiteral("P3")};
+        for (int page = 0; page < 3; ++page) {
+            const std::optional<DecodedBarcode> read = readBarcode(printed.renderPage(page, 203));
+            QVERIFY(read);
+            QCOMPARE(read->text, expected.at(page));
+        }
+        QCOMPARE(reported, (QList<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    }
+
+    void aPageOutsideTheDocumentIsRefused()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        QVERIFY_THROWS_EXCEPTION(PrintError,
+                                 printPdfPages(sourcePdf(PdfPageFormat{80, 50, QMarginsF()}, 1), writer, {1}));
     }
 
     void bytesThatAreNoPdfAreRefused()

@@ -32,6 +32,14 @@ QPrintDialog* openPrintDialog()
     return nullptr;
 }
 
+// The dialog opens once the document has been checked on a worker.
+QPrintDialog* printDialogOnceOpen()
+{
+    QPrintDialog* dialog = nullptr;
+    (void)QTest::qWaitFor([&] { return (dialog = openPrintDialog()) != nullptr; }, 5000);
+    return dialog;
+}
+
 } // namespace
 
 // The system print dialog, driven as a user would.
@@ -46,7 +54,7 @@ private slots:
         const PdfPageFormat paper{50, 80, QMarginsF()};
         QCoro::Task<bool> printing =
             PdfPrinter::instance().print(labelPdf(), paper, QStringLiteral("TovraJobLabel_C123"));
-        QPrintDialog* dialog = openPrintDialog();
+        QPrintDialog* dialog = printDialogOnceOpen();
         QVERIFY(dialog);
         QPrinter* printer = dialog->printer();
         QCOMPARE(printer->docName(), QStringLiteral("TovraJobLabel_C123"));
@@ -65,7 +73,7 @@ private slots:
         const QString output = dir.filePath(QStringLiteral("printed.pdf"));
         QCoro::Task<bool> printing = PdfPrinter::instance().print(labelPdf(), PdfPageFormat{50, 80, QMarginsF()},
                                                                   QStringLiteral("TovraJobLabel_C123"));
-        QPrintDialog* dialog = openPrintDialog();
+        QPrintDialog* dialog = printDialogOnceOpen();
         QVERIFY(dialog);
         // Without printers the dialog offers printing to a file; the user names it.
         auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
@@ -78,9 +86,30 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const PdfBytesDocument printed(file.readAll());
         QCOMPARE(printed.pageCount(), 1);
+        // The dialog puts its default paper back when accepted; the label's is set again.
+        const QSizeF size = printed.pageSizePt(0);
+        QVERIFY2(qAbs(size.width() - 50 * 72 / 25.4) <= 1 && qAbs(size.height() - 80 * 72 / 25.4) <= 1,
+                 qPrintable(QStringLiteral("%1 x %2 pt").arg(size.width()).arg(size.height())));
         const std::optional<DecodedBarcode> read = readBarcode(printed.renderPage(0, 300));
         QVERIFY(read);
         QCOMPARE(read->text, QStringLiteral("C123"));
+    }
+
+    // Job names carry dates with "/", which a file name cannot: the proposal has "-" instead.
+    void printingToAFileProposesTheJobNameWithoutSlashes()
+    {
+        QCoro::Task<bool> printing = PdfPrinter::instance().print(labelPdf(), PdfPageFormat{40, 80, QMarginsF()},
+                                                                  QStringLiteral("outsource-label-2026/12/16"));
+        QPrintDialog* dialog = printDialogOnceOpen();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->printer()->docName(), QStringLiteral("outsource-label-2026/12/16"));
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        QVERIFY(fileName);
+        const QFileInfo proposed(fileName->text());
+        QCOMPARE(proposed.fileName(), QStringLiteral("outsource-label-2026-12-16.pdf"));
+        QVERIFY(proposed.dir().exists());
+        dialog->reject();
+        QCOMPARE(awaitTask(std::move(printing)), false);
     }
 
     void bytesThatAreNoPdfNeverOpenTheDialog()

@@ -1,0 +1,285 @@
+#include "core/admin/employee_qr_label_printer.h"
+#include "core/admin/machine_qr_label_printer.h"
+#include "core/jobs/job_label_printing.h"
+#include "core/outsource/outsource_order_reprint.h"
+#include "core/platform/helvetica_metric_font.h"
+#include "core/platform/label_fonts.h"
+#include "core/platform/pdf_bytes_document.h"
+#include "core/platform/pdf_printer.h"
+#include "core/scan_payload/machine_qr_parser.h"
+#include "support/artifacts.h"
+#include "support/await.h"
+#include "support/barcode_reading.h"
+#include "support/fake_font_source.h"
+#include "support/test_registry.h"
+#include "ui/platform/printer_pdf_job.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <set>
+
+namespace {
+
+constexpr double kLabelPrinterDpi = 203;
+
+// The print dialog as the user leaves it after choosing to print to a file: it has put its
+// default paper (Letter, portrait, with margins) in place of the document's own.
+class DialogAcceptedPrinter : public PdfPrinter {
+public:
+    QCoro::Task<bool> print(QByteArray pdf, PdfPageFormat format, QString jobName) override
+    {
+        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        const QString path = folder.filePath(printFileNameOf(jobName));
+        printer->setOutputFileName(path);
+        printer->setDocName(jobName);
+        const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
+        printer->setPageLayout(letter);
+        printer->setFullPage(false);
+        files.append(path);
+        co_await printPdfOnPrinter(printer, pdf, format);
+        co_return true;
+    }
+
+    QTemporaryDir folder;
+    QStringList files;
+};
+
+struct Printed {
+    QByteArray bytes;
+    std::unique_ptr<PdfBytesDocument> document;
+};
+
+Printed readPrinted(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    Printed printed{file.readAll(), nullptr};
+    printed.document = std::make_unique<PdfBytesDocument>(printed.bytes);
+    return printed;
+}
+
+// Every symbol on a page: the page whole and in halves both ways, as two labels share a page.
+std::set<QString> symbolsOn(const QImage& page)
+{
+    const int w = page.width();
+    const int h = page.height();
+    std::set<QString> texts;
+    for (const QRect& part : {QRect(0, 0, w, h), QRect(0, 0, w / 2, h), QRect(w / 2, 0, w - w / 2, h),
+                              QRect(0, 0, w, h / 2), QRect(0, h / 2, w, h - h / 2)}) {
+        if (const std::optional<DecodedBarcode> read = readBarcode(page.copy(part))) {
+            texts.insert(read->text);
+        }
+    }
+    return texts;
+}
+
+std::vector<OutsourceOrderItem> voucherItems(int count)
+{
+    std::vector<OutsourceOrderItem> items;
+    for (int i = 1; i <= count; ++i) {
+        OutsourceOrderItem item;
+        item.id = i;
+        item.controlNo = QStringLiteral("C%1").arg(i);
+        item.drawingNo = QStringLiteral("DWG-%1").arg(i);
+        item.processName = QStringLiteral("電鍍");
+        item.productSpec = QStringLiteral("SUS304／法蘭");
+        item.quantity = 10;
+        items.push_back(item);
+    }
+    return items;
+}
+
+QWidget* visibleProgressWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible()
+            && widget->objectName() == QLatin1String("printProgress")) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+OutsourceOrderHistory openedOrder(int items)
+{
+    OutsourceOrderHistory order;
+    order.id = 42;
+    order.vendorName = QStringLiteral("宏昌電鍍");
+    order.processName = QStringLiteral("電鍍");
+    order.processDate = QStringLiteral("2026-12-01");
+    order.orderNo = QStringLiteral("OS-0101");
+    order.dueDate = QStringLiteral("2026-12-08");
+    order.handlerName = QStringLiteral("林美玲");
+    order.items = voucherItems(items);
+    order.controlNumbers = {QStringLiteral("C2026-0001"), QStringLiteral("C2026-0002"), QStringLiteral("C2026-0003")};
+    return order;
+}
+
+} // namespace
+
+// Every printed document through the printer seam, on a printer the dialog has reset: each
+// page comes out at its own paper and orientation, its symbols readable at a label printer's
+// resolution.
+class PrintedDocumentsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!localFontData(labelSystemFonts().pairs.constFirst().first.path).isEmpty(),
+                 "the system CJK font (fonts-noto-cjk) is missing");
+        // In the program the print dialog has just closed when printing starts; here it is
+        // shown once, so the first window's one-off set-up of Qt's widgets is not counted as
+        // printing.
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.reject();
+    }
+    void init() { PdfPrinter::install(std::make_unique<DialogAcceptedPrinter>()); }
+
+    void cleanup() { PdfPrinter::install(nullptr); }
+
+    void everyDocumentPrintsAtItsOwnPaper_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QSizeF>("paperPt");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QList<QStringList>>("symbols");
+        const QSizeF labelPaper(50 * 72 / 25.4, 80 * 72 / 25.4);
+        const QString badge = QStringLiteral("TOVRAQR1:") + QString(43, QLatin1Char('x'));
+        QTest::newRow("job label") << QStringLiteral("job label") << labelPaper << 1
+                                   << QList<QStringList>{{QStringLiteral("C2026-0001")}};
+        QTest::newRow("employee badge") << QStringLiteral("employee badge") << labelPaper << 1
+                                        << QList<QStringList>{{badge}};
+        QTest::newRow("machine label") << QStringLiteral("machine label") << labelPaper << 1
+                                       << QList<QStringList>{{MachineQrParser::payloadFor(QStringLiteral("MILL_09"))}};
+        QTest::newRow("outsourcing labels")
+            << QStringLiteral("outsourcing labels") << QSizeF(40 * 72 / 25.4, 80 * 72 / 25.4) << 2
+            << QList<QStringList>{{QStringLiteral("C2026-0001"), QStringLiteral("C2026-0002")},
+                                  {QStringLiteral("C2026-0003")}};
+        QTest::newRow("voucher") << QStringLiteral("voucher") << QSizeF(210 * 72 / 25.4, 148 * 72 / 25.4) << 2
+                                 << QList<QStringList>{{}, {}};
+    }
+    void everyDocumentPrintsAtItsOwnPaper()
+    {
+        QFETCH(QString, document);
+        QFETCH(QSizeF, paperPt);
+        QFETCH(int, pages);
+        QFETCH(QList<QStringList>, symbols);
+        ScopedFakeFontSource source;
+        offerLabelSystemFonts(*source, true);
+        source->webFonts.insert(NotoSansTcWeight::Regular,
+                                localFontData(labelSystemFonts().pairs.constFirst().first.path));
+        const QString helvetica = helveticaMetricFontFiles().constFirst().path;
+        source->files.insert(helvetica, localFontData(helvetica));
+        if (document == QLatin1String("job label")) {
+            awaitTask(
+                printJobLabel(QStringLiteral("C2026-0001"), QStringLiteral("DWG-77"), QStringLiteral("J-1"), 120));
+        } else if (document == QLatin1String("employee badge")) {
+            awaitTask(printEmployeeQrLabel(EmployeeQrLabel{QStringLiteral("W001"), QStringLiteral("Nguyễn Văn An"),
+                                                           QStringLiteral("技術員"), QStringLiteral("Tovra"),
+                                                           symbols.first().first()}));
+        } else if (document == QLatin1String("machine label")) {
+            awaitTask(
+                printMachineQrLabel(QStringLiteral("MILL_09"), QStringLiteral("銑床 9"), symbols.first().first()));
+        } else if (document == QLatin1String("outsourcing labels")) {
+            QVERIFY(awaitTask(reprintOutsourceLabels(openedOrder(1))));
+        } else {
+            QVERIFY(awaitTask(reprintOutsourceVoucher(openedOrder(6)), 60000));
+        }
+
+        const auto& printer = static_cast<DialogAcceptedPrinter&>(PdfPrinter::instance());
+        QCOMPARE(printer.files.size(), 1);
+        const QString kept = artifactPath(QStringLiteral("printed_%1.pdf").arg(QString(document).replace(' ', '_')));
+        QFile::remove(kept);
+        QFile::copy(printer.files.first(), kept);
+        const Printed printed = readPrinted(printer.files.first());
+        QVERIFY(printed.document);
+        // Losslessly: no page picture is stored as JPEG.
+        QVERIFY(!printed.bytes.contains("/DCTDecode"));
+        QCOMPARE(printed.document->pageCount(), pages);
+        for (int page = 0; page < pages; ++page) {
+            const QSizeF size = printed.document->pageSizePt(page);
+            QVERIFY2(
+                qAbs(size.width() - paperPt.width()) <= 1 && qAbs(size.height() - paperPt.height()) <= 1,
+                qPrintable(QStringLiteral("page %1: %2 x %3 pt").arg(page + 1).arg(size.width()).arg(size.height())));
+            const QImage image = printed.document->renderPage(page, kLabelPrinterDpi);
+            image.save(artifactPath(
+                QStringLiteral("printed_%1_%2.png").arg(QString(document).replace(' ', '_')).arg(page + 1)));
+            const QStringList& expected = symbols.at(page);
+            const std::set<QString> read = symbolsOn(image);
+            QCOMPARE(read, std::set<QString>(expected.cbegin(), expected.cend()));
+        }
+    }
+
+    void oneJobLabelFileStaysSmall()
+    {
+        ScopedFakeFontSource source;
+        offerLabelSystemFonts(*source, true);
+        awaitTask(printJobLabel(QStringLiteral("C2026-0001"), QStringLiteral("DWG-77"), QStringLiteral("J-1"), 120));
+        const auto& printer = static_cast<DialogAcceptedPrinter&>(PdfPrinter::instance());
+        QCOMPARE(printer.files.size(), 1);
+        const qint64 size = QFileInfo(printer.files.first()).size();
+        QVERIFY2(size > 0 && size < 500 * 1024, qPrintable(QString::number(size)));
+    }
+
+    // Built and painted on workers while the UI thread keeps turning and shows which page is
+    // printing.
+    void printingLeavesTheUiThreadFreeAndShowsProgress_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::newRow("job label") << QStringLiteral("job label");
+        QTest::newRow("voucher of three pages") << QStringLiteral("voucher");
+    }
+    void printingLeavesTheUiThreadFreeAndShowsProgress()
+    {
+        QFETCH(QString, document);
+        ScopedFakeFontSource source;
+        offerLabelSystemFonts(*source, true);
+        source->webFonts.insert(NotoSansTcWeight::Regular,
+                                localFontData(labelSystemFonts().pairs.constFirst().first.path));
+        QElapsedTimer sinceLastTurn;
+        qint64 longestBlockMs = 0;
+        bool progressShown = false;
+        QTimer probe;
+        probe.setInterval(5);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longestBlockMs = std::max(longestBlockMs, sinceLastTurn.restart());
+            if (QWidget* progress = visibleProgressWindow(); progress && !progressShown) {
+                progressShown = true;
+                progress->grab().save(
+                    artifactPath(QStringLiteral("print_progress_%1.png").arg(QTest::currentDataTag())));
+                sinceLastTurn.restart(); // the picture is the test's own work
+            }
+        });
+        sinceLastTurn.start();
+        probe.start();
+        if (document == QLatin1String("job label")) {
+            awaitTask(
+                printJobLabel(QStringLiteral("C2026-0001"), QStringLiteral("DWG-77"), QStringLiteral("J-1"), 120));
+        } else {
+            QVERIFY(awaitTask(reprintOutsourceVoucher(openedOrder(15)), 60000));
+        }
+        longestBlockMs = std::max(longestBlockMs, sinceLastTurn.elapsed());
+        probe.stop();
+        QVERIFY(progressShown);
+        QVERIFY2(longestBlockMs < 50, qPrintable(QString::number(longestBlockMs)));
+        // The window goes once the job is done.
+        QTRY_VERIFY(!visibleProgressWindow());
+    }
+};
+
+TOVRA_TEST(PrintedDocumentsTest)
+#include "printed_documents_test.moc"
