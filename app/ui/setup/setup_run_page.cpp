@@ -241,7 +241,11 @@ QCoro::Task<void> SetupRunPage::_openNg()
         co_return;
     }
     QPointer<SetupRunPage> self(this);
-    const QVariant result = co_await appPageRoute(this, new SetupNgPage(_api, _payload));
+    // Booked to the run the screen follows, when the state names its id; none is made up.
+    const SetupRunInfo* run = _run();
+    const std::optional<long long> runId = run && run->id > 0 ? std::optional<long long>(run->id) : std::nullopt;
+    auto* page = new SetupNgPage(_api, _payload, runId);
+    const QVariant result = co_await appPageRoute(this, page);
     if (self && result.metaType() == QMetaType::fromType<SetupPayload>()) {
         // A named value, not a temporary inside the co_await expression, which GCC 12 mishandles.
         SetupPayload changed = result.value<SetupPayload>();
