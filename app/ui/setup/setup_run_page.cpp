@@ -374,7 +374,8 @@ QCoro::Task<void> SetupRunPage::_clearFault()
 
 QCoro::Task<void> SetupRunPage::_faultAction(QCoro::Task<MachineFaultInfo> request)
 {
-    co_await sendPageRequest<MachineFaultApiException>(
+    QPointer<SetupRunPage> self(this);
+    const PageRequestEnd end = co_await sendPageRequest<MachineFaultApiException>(
         this, _busy, &SetupRunPage::_render, std::move(request),
         // A broken connection, or the look-up after a done report or clear failed.
         "nas_connection_failed", [this](MachineFaultInfo, BusyScope& busy) -> QCoro::Task<void> {
@@ -386,4 +387,8 @@ QCoro::Task<void> SetupRunPage::_faultAction(QCoro::Task<MachineFaultInfo> reque
             busy.release();
             co_await _refresh(std::move(payload));
         });
+    if (self && end == PageRequestEnd::unanswered) {
+        // The machine's fault may have changed all the same.
+        co_await _reloadDuration();
+    }
 }
