@@ -534,6 +534,7 @@ private slots:
             QCOMPARE(scene.snack(), appText("nas_connection_failed"));
             QCOMPARE(scene.fieldWork("machine_status").size(), 2);
             QVERIFY(FieldWorkPageProbe::occupancy(scene.page)->isFault());
+            scene.shoot(QStringLiteral("field_work_fault_report_answer_lost"));
         } else {
             QCOMPARE(scene.snack(), appText("machine_fault_already_active"));
             QCOMPARE(scene.fieldWork("machine_status").size(), 1);
