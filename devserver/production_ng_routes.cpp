@@ -13,12 +13,14 @@ namespace devserver {
 
 namespace {
 
-// The running run of the order, with its stage number; null when none runs.
-Json runningRun(const Json& production)
+// The running run of the order that NG is booked to, with its stage number: the one the request
+// names by `run_id`, else the first that runs; null when there is none.
+Json runningRun(const Json& production, const Json& body)
 {
+    const std::optional<long long> named = body.contains("run_id") ? bodyInteger(body, "run_id") : std::nullopt;
     for (const Json& stage : production.value("stages", Json::array())) {
         const Json& run = stage.value("active_run", Json());
-        if (run.is_object() && run.value("status", "") == "in_progress") {
+        if (run.is_object() && run.value("status", "") == "in_progress" && (!named || run.value("id", 0LL) == *named)) {
             Json found = run;
             found["stage_no"] = stage["stage_no"];
             return found;
@@ -45,7 +47,7 @@ const char* addNg(DevState& state, const DevEmployee& employee, Json& production
     if (const char* refused = readNgEntry(state, "production", body, entry)) {
         return refused;
     }
-    const Json run = runningRun(production);
+    const Json run = runningRun(production, body);
     if (run.is_null()) {
         return "prod_no_active_run";
     }

@@ -104,6 +104,49 @@ private slots:
         QCOMPARE(awaitTask(admin.lookup(kRunning)).ngRecords.size(), std::size_t(5));
     }
 
+    void registeredNgIsBookedToTheRunItNames_data()
+    {
+        QTest::addColumn<long long>("named"); // 0: no run named
+        QTest::addColumn<long long>("bookedRun");
+        QTest::addColumn<long long>("bookedStage");
+        QTest::newRow("stage 2's run") << 701LL << 701LL << 2LL;
+        QTest::newRow("stage 1's run") << 604LL << 604LL << 1LL;
+        QTest::newRow("none named: the first that runs") << 0LL << 604LL << 1LL;
+    }
+    void registeredNgIsBookedToTheRunItNames()
+    {
+        QFETCH(long long, named);
+        QFETCH(long long, bookedRun);
+        QFETCH(long long, bookedStage);
+        devserver::DevServer server;
+        {
+            // Stage 2 of the order runs too, as run 701.
+            std::lock_guard lock(server.state().mutex);
+            devserver::Json& stages = server.state().machineWork[kRunning.toStdString()]["production"]["stages"];
+            devserver::Json second = stages[0];
+            second["stage_no"] = 2;
+            second["active_run"]["id"] = 701;
+            second["active_run"]["stage_no"] = 2;
+            stages.push_back(second);
+        }
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const ProductionApi admin = signedInApi<ProductionApi>("A001", "admin123");
+        const std::optional<long long> runId = named > 0 ? std::optional<long long>(named) : std::nullopt;
+        const ProductionPayload order = awaitTask(admin.addNg(kRunning, 10, 2, QStringLiteral("夾治具鬆動"), runId));
+        const Json added = order.ngRecords.back();
+        QCOMPARE(jsonInt(added, "production_run_id"), bookedRun);
+        QCOMPARE(jsonInt(added, "stage_no"), bookedStage);
+    }
+
+    void ngNamingARunThatDoesNotRunIsRefused()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const ProductionApi admin = signedInApi<ProductionApi>("A001", "admin123");
+        QCOMPARE(ngRefusalOf([&] { awaitTask(admin.addNg(kRunning, 10, 2, QStringLiteral("夾治具鬆動"), 603)); }),
+                 QStringLiteral("prod_no_active_run"));
+    }
+
     void writesTheServerRefuses_data()
     {
         QTest::addColumn<QString>("account");

@@ -25,18 +25,21 @@ std::optional<QString> fixedStatusKey(int status)
 Json acceptReply(const HttpReply& reply)
 {
     if (std::optional<QString> key = fixedStatusKey(reply.status)) {
-        throw AdminApiException(*key);
+        // A gateway's failure says nothing of what the server behind it did.
+        AdminApiException error(*key);
+        error.outcomeUnknown = reply.status == 502 || reply.status == 504;
+        throw error;
     }
     const QString serverError = QStringLiteral("health_server_error");
     if (reply.body.trimmed().isEmpty()) {
-        throw AdminApiException(reply.status < 500 ? QStringLiteral("health_nas_api_failed") : serverError);
+        throw unanswered(AdminApiException(reply.status < 500 ? QStringLiteral("health_nas_api_failed") : serverError));
     }
     std::optional<Json> json = parseJson(reply.body);
     if (!json) {
-        throw AdminApiException(QStringLiteral("health_gateway_failed"));
+        throw unanswered(AdminApiException(QStringLiteral("health_gateway_failed")));
     }
     if (!json->is_object()) {
-        throw AdminApiException(serverError);
+        throw unanswered(AdminApiException(serverError));
     }
     if (reply.status == 200 && jsonFlag(*json, "success", FlagRule::TrueOnly)) {
         return std::move(*json);
@@ -80,8 +83,9 @@ QCoro::Task<Json> AdminApi::_send(QCoro::Task<HttpReply> request, QString action
     try {
         reply = co_await std::move(request);
     } catch (const HttpException& error) {
-        throw AdminApiException(error.kind() == HttpException::Kind::Timeout ? QStringLiteral("health_timeout")
-                                                                             : QStringLiteral("health_gateway_failed"));
+        throw unanswered(AdminApiException(error.kind() == HttpException::Kind::Timeout
+                                               ? QStringLiteral("health_timeout")
+                                               : QStringLiteral("health_gateway_failed")));
     }
     logApiTiming(QStringLiteral("admin_api ") + action, reply.status);
     co_return acceptReply(reply);

@@ -41,14 +41,14 @@ QCoro::Task<Json> MachineOccupancyManageApi::_post(Json body) const
     body["lang"] = toStd(language());
     const HttpReply reply = co_await postJson(std::move(body), TimeLimit::whole(kLimit));
     if (reply.body.trimmed().isEmpty()) {
-        throw OccupancyManageException(QStringLiteral("nas_connection_failed"));
+        throw unanswered(OccupancyManageException(QStringLiteral("nas_connection_failed")));
     }
     std::optional<Json> json = parseJson(reply.body);
     if (!json) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("occupancy reply is not JSON"));
     }
     if (!json->is_object()) {
-        throw OccupancyManageException(QStringLiteral("nas_connection_failed"));
+        throw unanswered(OccupancyManageException(QStringLiteral("nas_connection_failed")));
     }
     if (reply.status == 200 && jsonFlag(*json, "success", FlagRule::TrueOnly)) {
         co_return std::move(*json);

@@ -16,7 +16,8 @@ template <typename T>
 struct NgCallOutcome {
     bool done = false;
     std::optional<T> reply;
-    QString failure; // the refusal's text, else "nas_connection_failed"
+    QString failure;             // the refusal's text, else "nas_connection_failed"
+    bool outcomeUnknown = false; // failed without a readable answer: it may have been applied
 };
 
 // Awaits the request and turns its failures into the text the NG screens show: a time-out,
@@ -35,8 +36,10 @@ QCoro::Task<NgCallOutcome<std::conditional_t<std::is_void_v<T>, bool, T>>> await
         outcome.done = true;
     } catch (const ExceptionApiException& refusal) {
         outcome.failure = appText(refusal.messageKey);
+        outcome.outcomeUnknown = refusal.outcomeUnknown;
     } catch (const std::exception&) {
         outcome.failure = appText("nas_connection_failed");
+        outcome.outcomeUnknown = true;
     }
     co_return outcome;
 }

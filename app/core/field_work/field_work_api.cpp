@@ -28,22 +28,22 @@ QCoro::Task<Json> FieldWorkApi::_post(Json body, Failures transportAndDecoding) 
         reply = co_await postJson(std::move(body), TimeLimit::whole(kLimit));
     } catch (const HttpException& error) {
         if (mapFailures && error.kind() == HttpException::Kind::Timeout) {
-            throw FieldWorkApiException(kConnectionFailed);
+            throw unanswered(FieldWorkApiException(kConnectionFailed));
         }
         throw;
     }
     if (reply.body.trimmed().isEmpty()) {
-        throw FieldWorkApiException(kConnectionFailed);
+        throw unanswered(FieldWorkApiException(kConnectionFailed));
     }
     std::optional<Json> json = parseJson(reply.body);
     if (!json) {
         if (mapFailures) {
-            throw FieldWorkApiException(kConnectionFailed);
+            throw unanswered(FieldWorkApiException(kConnectionFailed));
         }
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("field work reply is not JSON"));
     }
     if (!json->is_object()) {
-        throw FieldWorkApiException(kConnectionFailed);
+        throw unanswered(FieldWorkApiException(kConnectionFailed));
     }
     if (!isApiSuccess(reply, *json, ApiSuccess::OkOrSuccessTrue)) {
         throw FieldWorkApiException(readApiError(*json, kConnectionFailed, {.emptyKeyCounts = true}).text);

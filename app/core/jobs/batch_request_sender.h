@@ -38,6 +38,8 @@ struct BatchReply {
     QString failure; // what went wrong when failed, for a person to read
 
     bool applied() const { return outcome == Outcome::Applied; }
+    // No reply, or one that cannot be read: the request may have been applied all the same.
+    bool outcomeUnknown() const { return outcome == Outcome::NotAnObject || outcome == Outcome::Failed; }
 };
 
 enum class BatchEndpoint {

@@ -60,7 +60,7 @@ QCoro::Task<Json> MachineFaultApi::_post(Json body, std::chrono::milliseconds li
         reply = co_await _client.postJson(std::move(body), TimeLimit::whole(limit));
     } catch (const HttpException& error) {
         if (error.kind() == HttpException::Kind::Timeout) {
-            throw MachineFaultApiException(kMachineFaultSaveFailed);
+            throw unanswered(MachineFaultApiException(kMachineFaultSaveFailed));
         }
         throw;
     }
@@ -179,19 +179,19 @@ QCoro::Task<MachineFaultRecord> MachineFaultApi::uploadPhoto(QByteArray bytes, Q
             co_await Http::postMultipart(ServerConfig::endpoint(kMachineFaultPath), _cookieHeader(), std::move(fields),
                                          std::move(file), TimeLimit::untilHeaders(kUploadHeadLimit));
     } catch (const HttpException& error) {
-        throw MachineFaultApiException(error.kind() == HttpException::Kind::Timeout
-                                           ? QStringLiteral("machine_fault_photo_timeout")
-                                           : kMachineFaultSaveFailed);
+        throw unanswered(MachineFaultApiException(error.kind() == HttpException::Kind::Timeout
+                                                      ? QStringLiteral("machine_fault_photo_timeout")
+                                                      : kMachineFaultSaveFailed));
     } catch (const std::exception&) {
-        throw MachineFaultApiException(kMachineFaultSaveFailed);
+        throw unanswered(MachineFaultApiException(kMachineFaultSaveFailed));
     }
     if (reply.body.trimmed().isEmpty() || !parseJson(reply.body)) {
-        throw MachineFaultApiException(QStringLiteral("machine_fault_photo_server_not_json"));
+        throw unanswered(MachineFaultApiException(QStringLiteral("machine_fault_photo_server_not_json")));
     }
     const Json accepted = _decodeOk(reply);
     const Json& fault = jsonMember(accepted, "fault");
     if (!fault.is_object()) {
-        throw MachineFaultApiException(QStringLiteral("machine_fault_photo_refresh_failed"));
+        throw unanswered(MachineFaultApiException(QStringLiteral("machine_fault_photo_refresh_failed")));
     }
     co_return MachineFaultRecord::fromJson(fault);
 }

@@ -87,12 +87,24 @@ struct ApiErrorText {
 ApiErrorText readApiError(const Json& body, const QString& fallbackKey, ApiErrorKeyRule rule = {});
 
 // The base of every client's exception: a failure that carries the translation key (or, where
-// an endpoint allows it, the plain message) to show.
+// an endpoint allows it, the plain message) to show. `outcomeUnknown` marks one that stands for
+// no answer (a time-out, a lost connection) or an answer that cannot be read: a write that ends
+// in it may have been applied all the same (ui/module_home/failed_write).
 class ApiError : public std::runtime_error {
 public:
     explicit ApiError(QString messageKey, const char* what = "server request failed");
     QString messageKey;
+    bool outcomeUnknown = false;
 };
+
+// The client's error for a failure that left the server's answer unknown.
+template <typename Exception>
+Exception unanswered(Exception error)
+{
+    static_assert(std::is_base_of_v<ApiError, Exception>);
+    error.outcomeUnknown = true;
+    return error;
+}
 
 // The reply's JSON object when it counts as success under the rule. Throws `Exception` with the
 // fallback key when the body is no JSON object, and with the key readApiError finds otherwise.
@@ -102,7 +114,7 @@ Json acceptApiReply(const HttpReply& reply, ApiSuccess rule, const QString& fall
     static_assert(std::is_base_of_v<ApiError, Exception>);
     std::optional<Json> body = parseJsonObject(reply.body);
     if (!body) {
-        throw Exception(fallbackKey);
+        throw unanswered(Exception(fallbackKey));
     }
     if (!isApiSuccess(reply, *body, rule)) {
         throw Exception(readApiError(*body, fallbackKey, errorRule).text);

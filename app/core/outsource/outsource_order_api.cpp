@@ -35,7 +35,7 @@ Json OutsourceOrderApi::_decode(const HttpReply& reply)
 {
     std::optional<Json> body = parseJsonObject(reply.body);
     if (!body) {
-        throw OutsourceOrderError(kOutsourceOrderLoadFailed);
+        throw unanswered(OutsourceOrderError(kOutsourceOrderLoadFailed));
     }
     if (isApiSuccess(reply, *body, ApiSuccess::Any2xx) && jsonFlag(*body, "success", FlagRule::TrueOnly)) {
         return std::move(*body);

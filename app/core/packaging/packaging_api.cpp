@@ -19,11 +19,11 @@ QCoro::Task<PackagingGuide> guideOf(QCoro::Task<HttpReply> request)
         throw;
     } catch (const HttpException& error) {
         if (error.kind() == HttpException::Kind::Timeout) {
-            throw PackagingApiException(QStringLiteral("system_connection_failed"));
+            throw unanswered(PackagingApiException(QStringLiteral("system_connection_failed")));
         }
-        throw PackagingApiException(kPackagingSaveFailed);
+        throw unanswered(PackagingApiException(kPackagingSaveFailed));
     } catch (const std::exception&) {
-        throw PackagingApiException(kPackagingSaveFailed);
+        throw unanswered(PackagingApiException(kPackagingSaveFailed));
     }
 }
 
@@ -50,7 +50,7 @@ PackagingGuide PackagingApi::_decodeGuide(const HttpReply& reply)
     const Json body = acceptApiReply<PackagingApiException>(reply, ApiSuccess::OkTrue, kPackagingSaveFailed);
     const Json& guide = jsonMember(body, "guide");
     if (!guide.is_null() && !guide.is_object()) {
-        throw PackagingApiException(kPackagingSaveFailed);
+        throw unanswered(PackagingApiException(kPackagingSaveFailed));
     }
     return PackagingGuide::fromJson(guide);
 }

@@ -51,7 +51,7 @@ QCoro::Task<Json> ProductionApi::_get(QueryItems query, std::chrono::millisecond
         reply = co_await getJson(query, TimeLimit::whole(limit));
     } catch (const HttpException& error) {
         if (error.kind() == HttpException::Kind::Timeout) {
-            throw ProductionApiException(fallback);
+            throw unanswered(ProductionApiException(fallback));
         }
         throw;
     }
@@ -69,7 +69,7 @@ QCoro::Task<Json> ProductionApi::_post(Json json) const
     const HttpReply reply = co_await postJson(std::move(json), TimeLimit::whole(kLimit));
     Json decoded = decodedJson(reply);
     if (!decoded.is_object()) {
-        throw ApiError(QStringLiteral("system_connection_failed"));
+        throw unanswered(ApiError(QStringLiteral("system_connection_failed")));
     }
     co_return refusedOrObject(reply, std::move(decoded));
 }
@@ -141,13 +141,16 @@ QCoro::Task<ProductionPayload> ProductionApi::startRun(QString controlNo, long l
 }
 
 QCoro::Task<ProductionPayload> ProductionApi::addNg(QString controlNo, long long ngOptionId, long long quantity,
-                                                    QString note) const
+                                                    QString note, std::optional<long long> runId) const
 {
     Json json = actionBody("add_ng",
                            {{"control_no", toStd(controlNo)},
                             {"ng_option_id", ngOptionId},
                             {"quantity", quantity},
                             {"note", toStd(note)}});
+    if (runId) {
+        json["run_id"] = *runId;
+    }
     co_return ProductionPayload::fromJson(co_await _post(std::move(json)));
 }
 

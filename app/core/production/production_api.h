@@ -43,8 +43,10 @@ public:
     // state could not be read back, or that cannot be read, fails with "setup_refresh_failed".
     QCoro::Task<ProductionPayload> startRun(QString controlNo, long long stageNo, long long moldQty,
                                             long long plannedQty, std::optional<QString> machineCode = {}) const;
-    QCoro::Task<ProductionPayload> addNg(QString controlNo, long long ngOptionId, long long quantity,
-                                         QString note) const;
+    // `run_id` goes out after the note when the run is known, so that the server books the NG to
+    // that run and need not guess among the order's running stages.
+    QCoro::Task<ProductionPayload> addNg(QString controlNo, long long ngOptionId, long long quantity, QString note,
+                                         std::optional<long long> runId = {}) const;
     QCoro::Task<ProductionPayload> updateNg(long long ngId, long long quantity) const;
     // `void_reason` goes out trimmed, and only when it is not blank.
     QCoro::Task<ProductionPayload> voidNg(QString controlNo, long long ngId, std::optional<QString> reason = {}) const;

@@ -41,3 +41,16 @@ QString productionCompletionMessage(const ProductionPayload& payload, long long 
     }
     return appText("prod_stage_n_done").replace(QStringLiteral("{n}"), QString::number(stageNo));
 }
+
+bool productionRunStillActive(const ProductionPayload& payload, long long runId)
+{
+    if (payload.activeRun && payload.activeRun->id == runId) {
+        return true;
+    }
+    for (const ProductionStageInfo& stage : payload.stages) {
+        if (stage.activeRun && stage.activeRun->id == runId) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -21,3 +21,7 @@ long long productionGoodQty(long long completedQty, long long ngQty);
 // finished (every stage completed, or the last stage completed), this stage done, or this run
 // done with more to make on the stage.
 QString productionCompletionMessage(const ProductionPayload& payload, long long stageNo);
+
+// Whether the run is still active in the order's state: on a stage, or as the order's active run.
+// A completion whose answer was lost was saved when its run no longer is.
+bool productionRunStillActive(const ProductionPayload& payload, long long runId);

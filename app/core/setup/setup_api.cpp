@@ -56,6 +56,8 @@ SetupApiException::SetupApiException(QString messageKey, SetupApiErrorKind error
     : ApiError(std::move(messageKey), "setup request failed")
     , kind(errorKind)
 {
+    // Only an object the server answered with says what became of the request.
+    outcomeUnknown = errorKind != SetupApiErrorKind::httpStatus;
 }
 
 SetupApi::SetupApi(QString cookie, QString language)
@@ -205,14 +207,17 @@ QCoro::Task<SetupPayload> SetupApi::completeSample(QString controlNo) const
     co_return completedPayload(co_await _post(std::move(json)));
 }
 
-QCoro::Task<SetupPayload> SetupApi::addNg(QString controlNo, QString note, long long ngOptionId,
-                                          long long quantity) const
+QCoro::Task<SetupPayload> SetupApi::addNg(QString controlNo, QString note, long long ngOptionId, long long quantity,
+                                          std::optional<long long> runId) const
 {
     Json json = actionBody("add_ng",
                            {{"control_no", toStd(controlNo)},
                             {"ng_option_id", ngOptionId},
                             {"quantity", quantity},
                             {"note", toStd(note)}});
+    if (runId) {
+        json["run_id"] = *runId;
+    }
     co_return SetupPayload::fromJson(co_await _post(std::move(json)));
 }
 

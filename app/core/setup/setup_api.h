@@ -49,7 +49,9 @@ public:
     QCoro::Task<SetupPayload> updatePieceSeconds(QString controlNo, long long stageNo, long long pieceSeconds) const;
     QCoro::Task<SetupPayload> startSample(QString controlNo, QString machineCode) const;
     QCoro::Task<SetupPayload> completeSample(QString controlNo) const;
-    QCoro::Task<SetupPayload> addNg(QString controlNo, QString note, long long ngOptionId, long long quantity) const;
+    // `run_id` goes out after the note when the run is known.
+    QCoro::Task<SetupPayload> addNg(QString controlNo, QString note, long long ngOptionId, long long quantity,
+                                    std::optional<long long> runId = {}) const;
     // `void_reason` goes out trimmed, and only when it is not blank.
     QCoro::Task<SetupPayload> voidNg(QString controlNo, long long ngId, std::optional<QString> reason = {}) const;
     QCoro::Task<SetupPayload> resumeFromFault(QString controlNo, QString machineCode, QString requestId,

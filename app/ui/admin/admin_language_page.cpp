@@ -93,7 +93,6 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(Json employee, QString code, E
     _writing.insert(account);
     row->selector()->setEnabled(false);
     QString message;
-    bool reload = true;
     try {
         Json body{{"action", "set_language"}, {"employee_id", jsonMember(employee, "id")}, {"language", toStd(code)}};
         const HttpReply reply = co_await _api.post(std::move(body), EmployeesApi::kLanguageLimit);
@@ -103,8 +102,8 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(Json employee, QString code, E
         }
         message = languageWriteMessage(reply, *decoded);
     } catch (const std::exception&) {
+        // No answer, or one that cannot be read: the language may have changed all the same.
         message = QStringLiteral("system_connection_failed");
-        reload = false;
     }
     if (!self) {
         co_return;
@@ -114,9 +113,7 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(Json employee, QString code, E
         rowGuard->selector()->setEnabled(true);
     }
     SnackBar::show(this, appText(message));
-    if (reload) {
-        co_await _load();
-    }
+    co_await _load();
 }
 
 void AdminLanguagePage::_render()

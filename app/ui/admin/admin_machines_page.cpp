@@ -110,8 +110,9 @@ QCoro::Task<void> AdminMachinesPage::_toggle(Json machine)
     }
     QPointer<AdminMachinesPage> self(this);
     Json body{{"machine_code", toStd(code)}, {"is_active", !adminMachineIsActive(machine)}};
-    const bool done = co_await _sendCardWrite(code, QStringLiteral("set_machine_active"), std::move(body));
-    if (self && done) {
+    const std::optional<FailedWrite> failure =
+        co_await _sendCardWrite(code, QStringLiteral("set_machine_active"), std::move(body));
+    if (self && (!failure || failure->outcomeUnknown)) {
         co_await _load();
     }
 }
@@ -130,33 +131,36 @@ QCoro::Task<void> AdminMachinesPage::_confirmDelete(Json machine)
         co_return;
     }
     Json body{{"machine_code", toStd(code)}};
-    const bool done = co_await _sendCardWrite(code, QStringLiteral("delete_machine"), std::move(body));
-    if (self && done) {
+    const std::optional<FailedWrite> failure =
+        co_await _sendCardWrite(code, QStringLiteral("delete_machine"), std::move(body));
+    if (self && !failure) {
         SnackBar::show(this, appText("admin_machine_deleted"));
+    }
+    if (self && (!failure || failure->outcomeUnknown)) {
         co_await _load();
     }
 }
 
-QCoro::Task<bool> AdminMachinesPage::_sendCardWrite(QString code, QString action, Json body)
+QCoro::Task<std::optional<FailedWrite>> AdminMachinesPage::_sendCardWrite(QString code, QString action, Json body)
 {
     QPointer<AdminMachinesPage> self(this);
     _busyCodes.insert(code);
     _render();
-    bool done = false;
+    std::optional<FailedWrite> failure;
     try {
         co_await _api.post(action, std::move(body));
-        done = true;
-    } catch (const std::exception& failure) {
-        if (self) {
-            SnackBar::show(this, failureText<AdminApiException>(failure, "nas_connection_failed"));
-        }
+    } catch (const std::exception& error) {
+        failure = failedWrite<AdminApiException>(error, "nas_connection_failed");
     }
     if (!self) {
-        co_return false;
+        co_return failure;
+    }
+    if (failure) {
+        SnackBar::show(this, failure->text);
     }
     _busyCodes.remove(code);
     _render();
-    co_return done;
+    co_return failure;
 }
 
 QWidget* AdminMachinesPage::_card(const Json& machine)

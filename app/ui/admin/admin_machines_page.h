@@ -4,6 +4,7 @@
 #include "core/auth/session.h"
 #include "core/net/json_read.h"
 #include "ui/admin/admin_screen_frame.h"
+#include "ui/module_home/failed_write.h"
 
 #include <QSet>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <QCoroTask>
 
+#include <optional>
 #include <vector>
 
 class PlainTextLabel;
@@ -33,8 +35,8 @@ private:
     QCoro::Task<void> _toggle(Json machine);
     QCoro::Task<void> _confirmDelete(Json machine);
     // A card's enable, disable and delete send one request at a time: its buttons wait while
-    // it runs, and a failure shows in the snack bar. True when the server took it.
-    QCoro::Task<bool> _sendCardWrite(QString code, QString action, Json body);
+    // it runs, and a failure shows in the snack bar. None when the server took it.
+    QCoro::Task<std::optional<FailedWrite>> _sendCardWrite(QString code, QString action, Json body);
     QWidget* _card(const Json& machine);
     void _render();
 

@@ -168,8 +168,10 @@ QCoro::Task<void> ExceptionOptionsPage::_add()
     if (!reportNgWrite(this, outcome, "exc_option_added")) {
         co_return;
     }
-    for (QLineEdit* field : {_nameZh, _nameId, _nameVi}) {
-        field->clear();
+    if (outcome.done) {
+        for (QLineEdit* field : {_nameZh, _nameId, _nameVi}) {
+            field->clear();
+        }
     }
     co_await _load();
 }

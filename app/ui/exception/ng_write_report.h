@@ -7,7 +7,8 @@
 #include <QWidget>
 
 // Says in a snack bar over the page how a write of an NG screen ended: the failure's text,
-// else the success text when there is one. True when the write succeeded.
+// else the success text when there is one. True when the page reads again what the write
+// changed: after a success, and after a failure that may hide one (failedWrite's rule).
 template <typename T>
 bool reportNgWrite(QWidget* page, const NgCallOutcome<T>& outcome, const char* successKey)
 {
@@ -16,5 +17,5 @@ bool reportNgWrite(QWidget* page, const NgCallOutcome<T>& outcome, const char* s
     } else if (successKey) {
         SnackBar::show(page, appText(successKey));
     }
-    return outcome.done;
+    return outcome.done || outcome.outcomeUnknown;
 }

@@ -52,8 +52,11 @@ private:
     QCoro::Task<void> _resumeFromFault();
     QCoro::Task<void> _reportFaultFromMachine();
     QCoro::Task<void> _clearFault();
-    // Gives the buttons back and shows the text of the key in a snack bar, when there is one.
-    void _endAction(BusyScope& busy, const QString& snackKey);
+    // After a write that may have changed the machine: its state read again; a failed read keeps
+    // what was shown (and answers false).
+    QCoro::Task<bool> _rereadMachineStatus(QString machine);
+    // Gives the buttons back and shows the text in a snack bar, when there is one.
+    void _endAction(BusyScope& busy, const QString& snackText);
     // The occupancy names the scanned machine; otherwise it is dropped with a red line.
     bool _occupancyOnScannedMachine();
 

@@ -9,6 +9,7 @@
 #include "core/production/production_request_id.h"
 #include "core/scan_payload/machine_code_key.h"
 #include "ui/machine_fault/machine_fault_confirm.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/openers/production_screens.h"
 #include "ui/openers/setup_screens.h"
@@ -31,12 +32,12 @@ bool FieldWorkPage::_occupancyOnScannedMachine()
     return false;
 }
 
-void FieldWorkPage::_endAction(BusyScope& busy, const QString& snackKey)
+void FieldWorkPage::_endAction(BusyScope& busy, const QString& snackText)
 {
     busy.release();
     _render();
-    if (!snackKey.isEmpty()) {
-        SnackBar::show(this, appText(snackKey));
+    if (!snackText.isEmpty()) {
+        SnackBar::show(this, snackText);
     }
 }
 
@@ -112,7 +113,7 @@ QCoro::Task<void> FieldWorkPage::_openSetup()
         // Nothing to say beyond the buttons coming back.
     }
     if (self) {
-        _endAction(busy, failureKey);
+        _endAction(busy, failureKey.isEmpty() ? QString() : appText(failureKey));
     }
 }
 
@@ -142,7 +143,7 @@ QCoro::Task<void> FieldWorkPage::_openProduction()
         // Nothing to say beyond the buttons coming back.
     }
     if (self) {
-        _endAction(busy, failureKey);
+        _endAction(busy, failureKey.isEmpty() ? QString() : appText(failureKey));
     }
 }
 
@@ -168,7 +169,8 @@ QCoro::Task<void> FieldWorkPage::_resumeFromFault()
     BusyScope busy(this, _busy);
     _render();
     const QString requestId = productionRequestId("resume_", occupancy.runId);
-    QString failureKey;
+    FailedWrite failure;
+    bool failed = false;
     try {
         if (setupKind) {
             co_await _setupApi.resumeFromFault(occupancy.controlNo, machine, requestId, occupancy.runId,
@@ -177,23 +179,24 @@ QCoro::Task<void> FieldWorkPage::_resumeFromFault()
             co_await _productionApi.resumeFromFault(occupancy.controlNo, occupancy.runId, machine, requestId);
             ProductionReminderRefresh::notify(occupancy.runId);
         }
-        FieldWorkMachineStatus status = co_await _api.machineStatus(machine);
-        if (!self) {
-            co_return;
-        }
-        _occupancy = std::move(status.occupancy);
     } catch (const SetupApiException& error) {
-        failureKey = error.messageKey;
-    } catch (const ProductionApiException& error) {
-        failureKey = error.messageKey;
-    } catch (const std::exception&) {
-        failureKey = QString::fromLatin1(setupKind ? "setup_resume_failed" : "prod_resume_failed");
+        failure = failedWrite<SetupApiException>(error, "setup_resume_failed");
+        failed = true;
+    } catch (const std::exception& error) {
+        failure = failedWrite<ProductionApiException>(error, setupKind ? "setup_resume_failed" : "prod_resume_failed");
+        failed = true;
+    }
+    bool reread = false;
+    if (self && (!failed || failure.outcomeUnknown)) {
+        reread = co_await _rereadMachineStatus(machine);
+    }
+    if (!failed && !reread) {
+        // The card still shows the pause: it does not say the run goes on.
+        failure.text = appText(setupKind ? "setup_resume_failed" : "prod_resume_failed");
+        failed = true;
     }
     if (self) {
-        _endAction(busy,
-                   failureKey.isEmpty()
-                       ? QString::fromLatin1(setupKind ? "setup_resume_success" : "prod_resume_success")
-                       : failureKey);
+        _endAction(busy, failed ? failure.text : appText(setupKind ? "setup_resume_success" : "prod_resume_success"));
     }
 }
 
@@ -210,23 +213,36 @@ QCoro::Task<void> FieldWorkPage::_reportFaultFromMachine()
     const bool idle = !_occupancy || occupancy.isIdle();
     const QString workType = idle || occupancy.workType.isEmpty() ? QStringLiteral("idle") : occupancy.workType;
     QPointer<FieldWorkPage> self(this);
-    QString failureKey;
+    FailedWrite failure;
+    bool failed = false;
     try {
         co_await _faultApi.start(occupancy.controlNo, occupancy.jobId, machine, occupancy.processName,
                                  occupancy.stageNo, workType);
+    } catch (const std::exception& error) {
+        failure = failedWrite<MachineFaultApiException>(error, "nas_connection_failed");
+        failed = true;
+    }
+    if (self && (!failed || failure.outcomeUnknown)) {
+        co_await _rereadMachineStatus(machine);
+    }
+    if (self) {
+        _endAction(busy, failure.text);
+    }
+}
+
+QCoro::Task<bool> FieldWorkPage::_rereadMachineStatus(QString machine)
+{
+    QPointer<FieldWorkPage> self(this);
+    try {
         FieldWorkMachineStatus status = co_await _api.machineStatus(machine);
-        if (!self) {
-            co_return;
+        if (self) {
+            _occupancy = std::move(status.occupancy);
         }
-        _occupancy = std::move(status.occupancy);
-    } catch (const MachineFaultApiException& error) {
-        failureKey = error.messageKey;
+        co_return true;
     } catch (const std::exception&) {
         // The status shown stays as it was.
     }
-    if (self) {
-        _endAction(busy, failureKey);
-    }
+    co_return false;
 }
 
 QCoro::Task<void> FieldWorkPage::_clearFault()
@@ -244,20 +260,26 @@ QCoro::Task<void> FieldWorkPage::_clearFault()
     _render();
     const QString machine = *_scannedMachineCode;
     const QString controlNo = _resolveResult->controlNo;
-    QString failureKey;
+    FailedWrite failure;
+    bool failed = false;
     try {
         co_await _faultApi.clear(machine);
-        FieldWorkResolve resolve = co_await _api.resolve(controlNo, machine);
-        if (!self) {
-            co_return;
+    } catch (const std::exception& error) {
+        failure = failedWrite<MachineFaultApiException>(error, "nas_connection_failed");
+        failed = true;
+    }
+    if (self && (!failed || failure.outcomeUnknown)) {
+        try {
+            FieldWorkResolve resolve = co_await _api.resolve(controlNo, machine);
+            if (!self) {
+                co_return;
+            }
+            _resolveResult = std::move(resolve);
+        } catch (const std::exception&) {
+            // A failed second resolve keeps the view that was shown.
         }
-        _resolveResult = std::move(resolve);
-    } catch (const MachineFaultApiException& error) {
-        failureKey = error.messageKey;
-    } catch (const std::exception&) {
-        // A failed second resolve keeps the view that was shown.
     }
     if (self) {
-        _endAction(busy, failureKey);
+        _endAction(busy, failure.text);
     }
 }

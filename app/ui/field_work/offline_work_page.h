@@ -47,6 +47,8 @@ private:
     QCoro::Task<std::optional<BatchReply>> _postBusy(BatchEndpoint endpoint, Json body);
     // What a failed batch action shows: the refusal's `message`, else the fallback.
     static QString _failureText(const BatchReply& reply, const QString& refusedFallback);
+    // Shows the failure; after one that may hide a done action, reads the order again.
+    QCoro::Task<void> _answerFailedBatch(BatchReply reply, QString failure);
 
     bool _hasJobPermission(const QString& key) const;
     bool _belongsToScope(const Json& process) const;

@@ -53,6 +53,15 @@ QString OfflineWorkPage::_failureText(const BatchReply& reply, const QString& re
     return appText("system_connection_failed");
 }
 
+QCoro::Task<void> OfflineWorkPage::_answerFailedBatch(BatchReply reply, QString failure)
+{
+    _show(std::move(failure));
+    if (reply.outcomeUnknown()) {
+        // It may have been applied all the same: the order is read again.
+        co_await _load();
+    }
+}
+
 void OfflineWorkPage::_show(QString text)
 {
     const qsizetype at = text.indexOf(QLatin1String("Exception: "));
@@ -90,7 +99,9 @@ QCoro::Task<void> OfflineWorkPage::_start()
         co_return;
     }
     if (!reply->applied()) {
-        _show(_failureText(*reply, material ? QStringLiteral(u"材料數量確認失敗") : QStringLiteral(u"開始作業失敗")));
+        QString failure =
+            _failureText(*reply, material ? QStringLiteral(u"材料數量確認失敗") : QStringLiteral(u"開始作業失敗"));
+        co_await _answerFailedBatch(*reply, std::move(failure));
         co_return;
     }
     _quantityField->clear();
@@ -125,7 +136,8 @@ QCoro::Task<void> OfflineWorkPage::_finish()
         co_return;
     }
     if (!reply->applied()) {
-        _show(_failureText(*reply, QStringLiteral(u"結束作業失敗")));
+        QString failure = _failureText(*reply, QStringLiteral(u"結束作業失敗"));
+        co_await _answerFailedBatch(*reply, std::move(failure));
         co_return;
     }
     const QString message = jsonText(reply->body, "message");
@@ -155,7 +167,8 @@ QCoro::Task<void> OfflineWorkPage::_tempClose()
         co_return;
     }
     if (!reply->applied()) {
-        _show(_failureText(*reply, appText("temp_close_process_failed")));
+        QString failure = _failureText(*reply, appText("temp_close_process_failed"));
+        co_await _answerFailedBatch(*reply, std::move(failure));
         co_return;
     }
     const QString message = jsonText(reply->body, "message");
@@ -181,12 +194,13 @@ QCoro::Task<void> OfflineWorkPage::_forceClose()
     if (!reply || !self) {
         co_return;
     }
-    if (reply->outcome == BatchReply::Outcome::Failed) {
-        _show(appText("system_connection_failed"));
+    if (reply->outcomeUnknown()) {
+        QString failure = appText("system_connection_failed");
+        co_await _answerFailedBatch(*reply, std::move(failure));
         co_return;
     }
     if (!reply->applied()) {
-        // The refusal's key is translated; a reply that is no object has none.
+        // The refusal's key is translated.
         _show(appText(readApiError(reply->body, QStringLiteral("force_close_failed")).text));
         co_return;
     }

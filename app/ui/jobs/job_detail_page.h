@@ -74,9 +74,9 @@ private:
     // work order's own production state; afterwards the order reloads quietly.
     QCoro::Task<void> _openProductionQtyEdit(Json run);
 
-    // What a failed batch or closing request shows: the refusal's text, else the connection
-    // failure.
-    static QString _failedWriteText(const BatchReply& reply, const ApiErrorText& refusal);
+    // A batch or closing request that failed: the refusal's text; else the connection failure,
+    // and the order read again, since it may have been applied.
+    QCoro::Task<void> _answerFailedWrite(BatchReply reply, ApiErrorText refusal);
     // The write controls follow _writeBusy: off while a write runs.
     void _showWriteBusy();
     // The process entry a card shows now; none for a card no longer in place.

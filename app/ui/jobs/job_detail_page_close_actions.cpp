@@ -18,11 +18,15 @@
 
 #include <QPointer>
 
-QString JobDetailPage::_failedWriteText(const BatchReply& reply, const ApiErrorText& refusal)
+QCoro::Task<void> JobDetailPage::_answerFailedWrite(BatchReply reply, ApiErrorText refusal)
 {
+    if (!reply.outcomeUnknown()) {
+        SnackBar::show(this, shownReplyText(refusal));
+        co_return;
+    }
     // A reply that is no JSON object, like no reply, is a connection failure.
-    return reply.outcome == BatchReply::Outcome::Refused ? shownReplyText(refusal)
-                                                         : appText("system_connection_failed");
+    SnackBar::show(this, appText("system_connection_failed"));
+    co_await _loadJobDetail(false);
 }
 
 QCoro::Task<std::optional<BatchReply>> JobDetailPage::_confirmAndSend(const char* actionKey, const char* questionKey,
@@ -62,10 +66,9 @@ QCoro::Task<void> JobDetailPage::_forceCloseJob()
         co_await _closed(appText("close_barcode_force_title"));
         co_return;
     }
-    SnackBar::show(this,
-                   _failedWriteText(*reply,
-                                    readApiError(reply->body, QStringLiteral("force_close_failed"),
-                                                 ApiErrorKeyRule{.plainMessage = true})));
+    ApiErrorText refusal =
+        readApiError(reply->body, QStringLiteral("force_close_failed"), ApiErrorKeyRule{.plainMessage = true});
+    co_await _answerFailedWrite(*reply, std::move(refusal));
 }
 
 QCoro::Task<void> JobDetailPage::_undoForceCloseJob()
@@ -83,10 +86,9 @@ QCoro::Task<void> JobDetailPage::_undoForceCloseJob()
         co_await _loadJobDetail(false);
         co_return;
     }
-    SnackBar::show(this,
-                   _failedWriteText(*reply,
-                                    readApiError(reply->body, QStringLiteral("undo_force_close_failed"),
-                                                 ApiErrorKeyRule{.plainMessage = true})));
+    ApiErrorText refusal =
+        readApiError(reply->body, QStringLiteral("undo_force_close_failed"), ApiErrorKeyRule{.plainMessage = true});
+    co_await _answerFailedWrite(*reply, std::move(refusal));
 }
 
 QCoro::Task<void> JobDetailPage::_tempCloseProcess(Json process)
@@ -105,8 +107,8 @@ QCoro::Task<void> JobDetailPage::_tempCloseProcess(Json process)
         co_await _closed(appText("close_barcode_temp_title"));
         co_return;
     }
-    SnackBar::show(this,
-                   _failedWriteText(*reply, plainMessageOr(reply->body, QStringLiteral("temp_close_process_failed"))));
+    ApiErrorText refusal = plainMessageOr(reply->body, QStringLiteral("temp_close_process_failed"));
+    co_await _answerFailedWrite(*reply, std::move(refusal));
 }
 
 bool JobDetailPage::_canConfirmMaterial(const Json& process) const
@@ -162,8 +164,9 @@ QCoro::Task<void> JobDetailPage::_completeMaterialQty(Json process)
         }
         co_return;
     }
-    SnackBar::show(this, _failedWriteText(reply, plainMessageOr(reply.body, QStringLiteral("material_qty_failed"))));
     _render();
+    ApiErrorText refusal = plainMessageOr(reply.body, QStringLiteral("material_qty_failed"));
+    co_await _answerFailedWrite(reply, std::move(refusal));
 }
 
 QCoro::Task<void> JobDetailPage::_closed(QString barcodeTitle)

@@ -10,6 +10,7 @@
 #include "core/l10n/app_text.h"
 #include "ui/jobs/edit_batch_dialog.h"
 #include "ui/jobs/job_structure_dialog.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/toolkit/snack_bar.h"
 
 #include <QPointer>
@@ -49,7 +50,8 @@ QCoro::Task<void> JobDetailPage::_editBatch(Json batch)
         co_await _loadJobDetail(false);
         co_return;
     }
-    SnackBar::show(this, _failedWriteText(reply, plainMessageOr(reply.body, QStringLiteral("edit_failed"))));
+    ApiErrorText refusal = plainMessageOr(reply.body, QStringLiteral("edit_failed"));
+    co_await _answerFailedWrite(reply, std::move(refusal));
 }
 
 QCoro::Task<void> JobDetailPage::_editJobStructure()
@@ -66,14 +68,12 @@ QCoro::Task<void> JobDetailPage::_editJobStructure()
     }
     BusyScope busy(this, _writeBusy);
     _showWriteBusy();
-    std::optional<QString> failure;
+    std::optional<FailedWrite> failure;
     try {
         co_await updateJobStructure(jsonMember(*_data.job, "id"), change->quantity, change->rows, _session.cookie);
-    } catch (const JobRequestError& refusal) {
-        failure = refusal.shownText();
-    } catch (const std::exception&) {
-        // No connection, the 10 s limit, or a reply that is no JSON object.
-        failure = appText("system_connection_failed");
+    } catch (const std::exception& error) {
+        // No connection, the 10 s limit, or a reply that is no JSON object: it may have been saved.
+        failure = failedWrite<JobRequestError>(error, "system_connection_failed");
     }
     if (!self) {
         co_return;
@@ -81,7 +81,10 @@ QCoro::Task<void> JobDetailPage::_editJobStructure()
     busy.release();
     _showWriteBusy();
     if (failure) {
-        SnackBar::show(this, *failure);
+        SnackBar::show(this, failure->text);
+        if (failure->outcomeUnknown) {
+            co_await _loadJobDetail(false);
+        }
         co_return;
     }
     _changed = true;

@@ -13,6 +13,7 @@
 #include "ui/machine_fault/machine_fault_photo_pick.h"
 #include "ui/machine_fault/machine_fault_photo_slot.h"
 #include "ui/machine_fault/photo_zoom_dialog.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/platform/stats_xlsx_save.h"
 #include "ui/toolkit/dialogs.h"
@@ -210,13 +211,22 @@ QCoro::Task<void> MachineFaultDetailPage::_pickAndUpload(QString photoType)
     _render();
     const MachineFaultPickedPhoto photo = std::move(*pick.photo);
     MachineFaultRecord uploaded;
+    std::optional<FailedWrite> failure;
     try {
         uploaded = co_await _api.uploadPhoto(photo.bytes, photo.mime, _faultId, photo.safeUploadName, photo.displayName,
                                              photoType);
     } catch (const std::exception& error) {
+        failure = failedWrite<MachineFaultApiException>(error, "machine_fault_save_failed");
+        failure->text = machineFaultErrorText(error, "machine_fault_save_failed");
+    }
+    if (failure) {
+        if (self && failure->outcomeUnknown) {
+            // The photo may be stored though its answer was lost.
+            co_await _rereadRecord();
+        }
         if (self) {
             busy.release();
-            _message = machineFaultErrorText(error, "machine_fault_save_failed");
+            _message = failure->text;
             _render();
         }
         co_return;
@@ -259,6 +269,7 @@ QCoro::Task<void> MachineFaultDetailPage::_runBusy(Step step)
     QPointer<MachineFaultDetailPage> self(this);
     BusyScope busy(this, _busy);
     _render();
+    bool reread = false;
     try {
         if (co_await step()) {
             busy.keep();
@@ -267,11 +278,35 @@ QCoro::Task<void> MachineFaultDetailPage::_runBusy(Step step)
     } catch (const std::exception& error) {
         if (self) {
             _message = machineFaultErrorText(error);
+            reread = failedWrite<MachineFaultApiException>(error, "nas_connection_failed").outcomeUnknown;
         }
+    }
+    if (self && reread) {
+        co_await _rereadRecord();
     }
     if (self) {
         busy.release();
         _render();
+    }
+}
+
+QCoro::Task<void> MachineFaultDetailPage::_rereadRecord()
+{
+    QPointer<MachineFaultDetailPage> self(this);
+    try {
+        const MachineFaultRecord record = co_await _api.detail(_faultId);
+        if (!self) {
+            co_return;
+        }
+        // The typed maintenance texts stay for another try; the record's state is the server's.
+        const MachineFaultTexts typed = _texts();
+        _applyRecord(record);
+        _reason->setPlainText(typed.faultReason);
+        _parts->setPlainText(typed.replacedParts);
+        _method->setPlainText(typed.repairMethod);
+        co_await _prefetchThumbs(record);
+    } catch (const std::exception&) {
+        // What was shown stays, under the failure's message.
     }
 }
 

@@ -47,6 +47,8 @@ private:
     QCoro::Task<void> _runBusy(Step step);
     // The same once `question` (a dialog, true when confirmed) is confirmed and no write started meanwhile.
     QCoro::Task<void> _runBusyOnceConfirmed(Step question, Step step);
+    // After a write whose outcome is unknown: the record read again, the typed texts kept.
+    QCoro::Task<void> _rereadRecord();
     QCoro::Task<void> _deletePhoto(long long photoId);
     QCoro::Task<bool> _sendPhotoDeletion(long long photoId);
     QCoro::Task<void> _deleteRecord();

@@ -2,6 +2,7 @@
 
 #include "core/base/busy_scope.h"
 #include "core/l10n/app_text.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/toolkit/snack_bar.h"
 
 #include <QPointer>
@@ -15,8 +16,8 @@
 // How a page's request ended.
 enum class PageRequestEnd {
     done,       // answered, and the page took the answer over
-    refused,    // the module's error, shown
-    unanswered, // any other failure (a time-out, a broken connection), shown
+    refused,    // the module's refusal, shown
+    unanswered, // a failure that leaves the outcome unknown (failedWrite), shown: re-read
     pageClosed, // the page went away meanwhile and was not touched again
 };
 
@@ -25,9 +26,9 @@ enum class PageRequestEnd {
 // there, `done(result, busy)` takes the answer over, a coroutine or not: it clears the flag
 // (`busy.release()`) before it shows the new state, or keeps it for a page that closes; the flag
 // clears when it returns otherwise. When the request or `done` fails, the page shows idle again
-// and, in the snack bar, the text of the `ModuleError`'s message key, or of `unansweredKey` for
-// any other exception (another module's error too). Nothing of a page destroyed meanwhile is
-// touched; `done` guards its own awaits.
+// and, in the snack bar, what `failedWrite` says of it (`unansweredKey` for any failure but the
+// `ModuleError`, another module's error too); on `unanswered` the caller re-reads. Nothing of a
+// page destroyed meanwhile is touched; `done` guards its own awaits.
 //
 // `done` may capture the page and plain values but nothing that owns memory: built inside a
 // co_await expression, it is destroyed twice by GCC 12.
@@ -51,11 +52,10 @@ QCoro::Task<PageRequestEnd> sendPageRequest(Page* page, bool& busyFlag, void (Pa
             co_await done(std::move(answer), busy);
         }
         co_return PageRequestEnd::done;
-    } catch (const ModuleError& error) {
-        failure = appText(error.messageKey);
-    } catch (const std::exception&) {
-        failure = appText(unansweredKey);
-        end = PageRequestEnd::unanswered;
+    } catch (const std::exception& error) {
+        const FailedWrite failed = failedWrite<ModuleError>(error, unansweredKey);
+        failure = failed.text;
+        end = failed.outcomeUnknown ? PageRequestEnd::unanswered : PageRequestEnd::refused;
     }
     if (!self) {
         co_return PageRequestEnd::pageClosed;

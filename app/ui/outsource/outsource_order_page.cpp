@@ -5,6 +5,7 @@
 #include "core/l10n/app_text.h"
 #include "core/outsource/outsource_order_reprint.h"
 #include "ui/module_home/erp_nav_footer.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/outsource/outsource_group_card.h"
 #include "ui/outsource/outsource_order_card.h"
@@ -283,13 +284,18 @@ QCoro::Task<void> OutsourceOrderPage::_printLabels(OutsourceOrderHistory order)
     _render();
     std::optional<QString> failure;
     bool registered = false;
+    bool sent = false;
+    bool reread = false;
     try {
         if (co_await reprintOutsourceLabels(std::move(order))) {
+            sent = true;
             co_await api.markLabelsPrinted(id);
             registered = true;
         }
     } catch (const std::exception& error) {
         failure = outsourceFailureText(error);
+        // The printed mark may have been registered though its answer was lost.
+        reread = sent && failedWrite<OutsourceOrderError>(error, "nas_connection_failed").outcomeUnknown;
     }
     if (!self) {
         co_return;
@@ -297,6 +303,10 @@ QCoro::Task<void> OutsourceOrderPage::_printLabels(OutsourceOrderHistory order)
     _labelIds.remove(id);
     if (failure) {
         SnackBar::show(this, *failure);
+        if (reread) {
+            co_await _load();
+            co_return;
+        }
     } else if (registered) {
         SnackBar::show(this, appText("outsource_order_waiting_return"));
         co_await _load();
@@ -321,21 +331,23 @@ QCoro::Task<void> OutsourceOrderPage::_deleteOpenedOrder(OutsourceOrderHistory o
     _deletingIds.insert(id);
     _render();
     std::optional<QString> failure;
+    bool reread = true;
     try {
         co_await _api.deleteHistory(id);
     } catch (const std::exception& error) {
         failure = outsourceFailureText(error);
+        // A refusal changed nothing; any other failure may hide a done deletion.
+        reread = failedWrite<OutsourceOrderError>(error, "nas_connection_failed").outcomeUnknown;
     }
     if (!self) {
         co_return;
     }
     _deletingIds.remove(id);
-    if (failure) {
-        SnackBar::show(this, *failure);
+    SnackBar::show(this, failure.value_or(appText("outsource_order_delete_success")));
+    if (!reread) {
         _render();
         co_return;
     }
-    SnackBar::show(this, appText("outsource_order_delete_success"));
     co_await _load();
 }
 

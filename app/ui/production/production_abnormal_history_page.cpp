@@ -6,6 +6,7 @@
 #include "core/l10n/app_text.h"
 #include "core/production/production_abnormal_reasons.h"
 #include "core/production/production_abnormal_record.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/production/production_abnormal_card.h"
@@ -260,22 +261,22 @@ QCoro::Task<void> ProductionAbnormalHistoryPage::_deleteRecord(long long abnorma
     _deleting.insert(abnormalId);
     _render();
     QString message;
-    bool deleted = false;
+    // Done, or perhaps done: the list is read again.
+    bool reread = true;
     try {
         const Json reply = co_await _api.deleteAbnormal(abnormalId);
         const QString key = jsonText(reply, "message_key").trimmed();
         message = appText(key.isEmpty() ? QStringLiteral("abnormal_history_delete_success") : key);
-        deleted = true;
-    } catch (const ProductionApiException& error) {
-        message = appText(error.messageKey);
-    } catch (const std::exception&) {
-        message = appText("abnormal_history_delete_failed");
+    } catch (const std::exception& error) {
+        const FailedWrite failed = failedWrite<ProductionApiException>(error, "abnormal_history_delete_failed");
+        message = failed.text;
+        reread = failed.outcomeUnknown;
     }
     if (!self) {
         co_return;
     }
     SnackBar::show(this, message);
-    if (deleted) {
+    if (reread) {
         co_await _load();
         if (!self) {
             co_return;

@@ -46,10 +46,12 @@ const QStringList& ProductionNgPage::textKeys()
     return keys;
 }
 
-ProductionNgPage::ProductionNgPage(ProductionApi api, ProductionPayload payload, QWidget* parent)
+ProductionNgPage::ProductionNgPage(ProductionApi api, ProductionPayload payload, std::optional<long long> runId,
+                                   QWidget* parent)
     : NgEntryPage({api.language(), textKeys(), "prod_ng", kProductionHomeRoute}, parent)
     , _api(std::move(api))
     , _payload(std::move(payload))
+    , _runId(runId)
 {
     setObjectName(QStringLiteral("productionNgPage"));
     start();
@@ -77,7 +79,7 @@ QCoro::Task<std::vector<Json>> ProductionNgPage::fetchOptions() const
 
 QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendAdd(QString note, long long optionId, long long quantity)
 {
-    return productionWrite(_api.addNg(_payload.job.controlNo, optionId, quantity, std::move(note)));
+    return productionWrite(_api.addNg(_payload.job.controlNo, optionId, quantity, std::move(note), _runId));
 }
 
 QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendVoid(long long id)
@@ -128,10 +130,11 @@ QCoro::Task<void> ProductionNgPage::_correct(Json record)
     co_await changeRecord(productionWrite(_api.updateNg(jsonInt(record, "id"), parsed.value)), nullptr);
 }
 
-QCoro::Task<std::optional<ProductionPayload>> pushProductionNgPage(QWidget* context, ProductionApi api,
-                                                                   ProductionPayload payload)
+QCoro::Task<std::optional<ProductionPayload>>
+pushProductionNgPage(QWidget* context, ProductionApi api, ProductionPayload payload, std::optional<long long> runId)
 {
-    const QVariant result = co_await appPageRoute(context, new ProductionNgPage(std::move(api), std::move(payload)));
+    auto* page = new ProductionNgPage(std::move(api), std::move(payload), runId);
+    const QVariant result = co_await appPageRoute(context, page);
     // Returned as a named value: GCC 12 leaked the copy made inside the co_return expression.
     std::optional<ProductionPayload> changed;
     if (result.metaType() == QMetaType::fromType<ProductionPayload>()) {

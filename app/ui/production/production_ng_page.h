@@ -16,7 +16,9 @@
 class ProductionNgPage : public NgEntryPage {
     Q_OBJECT
 public:
-    ProductionNgPage(ProductionApi api, ProductionPayload payload, QWidget* parent = nullptr);
+    // NG registered here is booked to the run, when one is given.
+    ProductionNgPage(ProductionApi api, ProductionPayload payload, std::optional<long long> runId = {},
+                     QWidget* parent = nullptr);
 
     // The production keys and the NG screen's own.
     static const QStringList& textKeys();
@@ -38,9 +40,11 @@ private:
 
     const ProductionApi _api;
     ProductionPayload _payload;
+    const std::optional<long long> _runId;
 };
 
 // Pushes the NG screen over `context` and completes with the payload it closed with; none when
 // it was left without a write.
 QCoro::Task<std::optional<ProductionPayload>> pushProductionNgPage(QWidget* context, ProductionApi api,
-                                                                   ProductionPayload payload);
+                                                                   ProductionPayload payload,
+                                                                   std::optional<long long> runId = {});

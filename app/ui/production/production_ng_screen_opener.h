@@ -10,10 +10,10 @@
 
 class QWidget;
 
-// Pushes the production NG screen over `context` with the client and the current state and
-// completes when it is closed, with the new state when NG was recorded there. Tests put their
-// own in its place.
+// Pushes the production NG screen over `context` with the client, the current state and the run
+// the NG is booked to (none when no run is known) and completes when it is closed, with the new
+// state when NG was recorded there. Tests put their own in its place.
 using ProductionNgScreenOpener = std::function<QCoro::Task<std::optional<ProductionPayload>>(
-    QWidget* context, ProductionApi api, ProductionPayload payload)>;
+    QWidget* context, ProductionApi api, ProductionPayload payload, std::optional<long long> runId)>;
 
 ProductionNgScreenOpener& productionNgScreenOpener();

@@ -7,6 +7,7 @@
 #include "core/l10n/display_name.h"
 #include "core/l10n/labelled_text.h"
 #include "core/production/production_stage_status.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_home_routes.h"
 #include "ui/navigation/module_navigation_footer.h"
@@ -189,12 +190,12 @@ QCoro::Task<void> ProductionQtyEditPage::_save()
             navigator->pop(QVariant::fromValue(std::move(payload)));
             co_return;
         }
-    } catch (const ProductionApiException& error) {
+    } catch (const std::exception& error) {
+        // A time-out or a broken connection says so; the values stay for another try. The screen
+        // has no read of its own: the order is read again by the screen it returns to.
         if (self) {
-            SnackBar::show(this, appText(error.messageKey));
+            SnackBar::show(this, failedWrite<ProductionApiException>(error, "prod_save_failed").text);
         }
-    } catch (const std::exception&) {
-        // A time-out or a broken connection: the values stay for another try.
     }
     if (!self) {
         co_return;

@@ -65,6 +65,8 @@ private:
     QCoro::Task<void> _clearFault();
     // Sends a fault report or clearing, made just now while not busy, then looks the order up.
     QCoro::Task<void> _faultAction(QCoro::Task<MachineFaultInfo> request, long long runId);
+    // After a write whose outcome is unknown: the order looked up once (and the machine's fault).
+    QCoro::Task<void> _rereadOrder(bool withFault);
 
     QPushButton* _addActionButton(QVBoxLayout* layout, const char* name, const char* style,
                                   std::function<QCoro::Task<void>()> step);

@@ -7,6 +7,7 @@
 #include "core/production/production_run_completion.h"
 #include "ui/exception/complete_ask_ng_dialog.h"
 #include "ui/machine_fault/machine_fault_confirm.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/module_home/page_request.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/production/production_abnormal_dialogs.h"
@@ -25,6 +26,24 @@ QCoro::Task<ProductionPayload> notifyingReminders(QCoro::Task<ProductionPayload>
     ProductionPayload done = co_await std::move(completion);
     ProductionReminderRefresh::notify(runId);
     co_return done;
+}
+
+// After a completion whose answer was lost: the order's state when the run is no longer active
+// there (the completion was saved), else none, also when the look-up fails. The client is a copy,
+// since the screen may go meanwhile.
+QCoro::Task<std::optional<ProductionPayload>> stateAfterLostCompletion(ProductionApi api, QString controlNo,
+                                                                       long long runId)
+{
+    std::optional<ProductionPayload> completed;
+    try {
+        ProductionPayload payload = co_await api.lookup(controlNo);
+        if (!productionRunStillActive(payload, runId)) {
+            completed = std::move(payload);
+        }
+    } catch (const std::exception&) {
+        // Not known to be saved: the failure is shown.
+    }
+    co_return completed;
 }
 
 } // namespace
@@ -76,15 +95,38 @@ QCoro::Task<void> ProductionRunPage::_complete()
         co_return;
     }
     const long long runId = run->id;
-    co_await sendPageRequest<ProductionApiException>(
-        this, _busy, &ProductionRunPage::_render,
-        notifyingReminders(_api.completeRun(_payload.job.controlNo, runId, completed, ng), runId),
-        // A time-out or a broken connection: the count is not known to be saved.
-        "prod_save_failed", [this](const ProductionPayload& done, BusyScope& busy) {
-            busy.keep();
-            _timer.stop();
-            popToNamedModuleHome(this, _backTarget, productionCompletionMessage(done, _stageNo));
-        });
+    const QString controlNo = _payload.job.controlNo;
+    const ProductionApi api = _api;
+    BusyScope busy(this, _busy);
+    _render();
+    std::optional<ProductionPayload> done;
+    FailedWrite failure;
+    try {
+        QCoro::Task<ProductionPayload> completion =
+            notifyingReminders(api.completeRun(controlNo, runId, completed, ng), runId);
+        done = co_await std::move(completion);
+    } catch (const std::exception& error) {
+        failure = failedWrite<ProductionApiException>(error, "prod_save_failed");
+    }
+    if (!done && failure.outcomeUnknown) {
+        // Sending it again could complete the run twice: the order's state tells whether it was saved.
+        done = co_await stateAfterLostCompletion(api, controlNo, runId);
+        if (done) {
+            ProductionReminderRefresh::notify(runId);
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    if (done) {
+        busy.keep();
+        _timer.stop();
+        popToNamedModuleHome(this, _backTarget, productionCompletionMessage(*done, _stageNo));
+        co_return;
+    }
+    busy.release();
+    _render();
+    SnackBar::show(this, failure.text);
 }
 
 QCoro::Task<void> ProductionRunPage::_openNg()
@@ -94,7 +136,9 @@ QCoro::Task<void> ProductionRunPage::_openNg()
         co_return;
     }
     QPointer<ProductionRunPage> self(this);
-    std::optional<ProductionPayload> changed = co_await productionNgScreenOpener()(this, _api, _payload);
+    // NG entered while completing belongs to this run, whatever else runs on the order.
+    const std::optional<long long> runId = _run() ? std::optional<long long>(_run()->id) : std::nullopt;
+    std::optional<ProductionPayload> changed = co_await productionNgScreenOpener()(this, _api, _payload, runId);
     if (self && changed) {
         _payload = std::move(*changed);
         _render();
@@ -152,18 +196,27 @@ QCoro::Task<void> ProductionRunPage::_abnormalAction(QCoro::Task<ProductionPaylo
             _render();
             ProductionReminderRefresh::notify(runId);
         });
-    if (end != PageRequestEnd::unanswered) {
-        co_return;
+    if (end == PageRequestEnd::unanswered) {
+        // The pause may have taken effect all the same: the look-up shows whether it did.
+        co_await _rereadOrder(false);
     }
-    // The pause may have taken effect all the same: the look-up shows whether it did.
+}
+
+QCoro::Task<void> ProductionRunPage::_rereadOrder(bool withFault)
+{
+    QPointer<ProductionRunPage> self(this);
     try {
         ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
-        if (self) {
-            _payload = std::move(payload);
-            _render();
+        if (!self) {
+            co_return;
         }
+        _payload = std::move(payload);
+        _render();
     } catch (const std::exception&) {
         // The refresh tries again within 30 s.
+    }
+    if (self && withFault) {
+        co_await _syncFault();
     }
 }
 
@@ -203,7 +256,7 @@ QCoro::Task<void> ProductionRunPage::_clearFault()
 QCoro::Task<void> ProductionRunPage::_faultAction(QCoro::Task<MachineFaultInfo> request, long long runId)
 {
     // A broken connection, or the look-up after a done report or clearing failed.
-    co_await sendPageRequest<MachineFaultApiException>(
+    const PageRequestEnd end = co_await sendPageRequest<MachineFaultApiException>(
         this, _busy, &ProductionRunPage::_render, std::move(request), "nas_connection_failed",
         [this, runId](MachineFaultInfo, BusyScope& busy) -> QCoro::Task<void> {
             QPointer<ProductionRunPage> self(this);
@@ -219,4 +272,8 @@ QCoro::Task<void> ProductionRunPage::_faultAction(QCoro::Task<MachineFaultInfo> 
                 ProductionReminderRefresh::notify(runId);
             }
         });
+    if (end == PageRequestEnd::unanswered) {
+        // The machine's fault may have changed all the same.
+        co_await _rereadOrder(true);
+    }
 }

@@ -37,10 +37,11 @@ const QStringList& SetupNgPage::textKeys()
     return keys;
 }
 
-SetupNgPage::SetupNgPage(const SetupApi& api, SetupPayload payload, QWidget* parent)
+SetupNgPage::SetupNgPage(const SetupApi& api, SetupPayload payload, std::optional<long long> runId, QWidget* parent)
     : NgEntryPage({api.language(), textKeys(), "setup_ng", kSetupHomeRoute}, parent)
     , _api(api)
     , _payload(std::move(payload))
+    , _runId(runId)
 {
     setObjectName(QStringLiteral("setupNgPage"));
     start();
@@ -71,7 +72,7 @@ QCoro::Task<std::vector<Json>> SetupNgPage::fetchOptions() const
 
 QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendAdd(QString note, long long optionId, long long quantity)
 {
-    return setupWrite(_api.addNg(_payload.job.controlNo, std::move(note), optionId, quantity));
+    return setupWrite(_api.addNg(_payload.job.controlNo, std::move(note), optionId, quantity, _runId));
 }
 
 QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendVoid(long long id)

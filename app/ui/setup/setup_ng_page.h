@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QCoroTask>
 
+#include <optional>
 #include <vector>
 
 // Registers NG pieces of a work order's setup with a reason of the setup type, lists the
@@ -15,7 +16,9 @@
 class SetupNgPage : public NgEntryPage {
     Q_OBJECT
 public:
-    SetupNgPage(const SetupApi& api, SetupPayload payload, QWidget* parent = nullptr);
+    // NG registered here is booked to the run, when one is given.
+    SetupNgPage(const SetupApi& api, SetupPayload payload, std::optional<long long> runId = {},
+                QWidget* parent = nullptr);
 
     // The setup keys and the NG screen's own.
     static const QStringList& textKeys();
@@ -31,4 +34,5 @@ private:
 
     const SetupApi _api;
     SetupPayload _payload;
+    const std::optional<long long> _runId;
 };

@@ -241,7 +241,11 @@ QCoro::Task<void> SetupRunPage::_openNg()
         co_return;
     }
     QPointer<SetupRunPage> self(this);
-    const QVariant result = co_await appPageRoute(this, new SetupNgPage(_api, _payload));
+    // Booked to the run the screen follows, when the state names its id; none is made up.
+    const SetupRunInfo* run = _run();
+    const std::optional<long long> runId = run && run->id > 0 ? std::optional<long long>(run->id) : std::nullopt;
+    auto* page = new SetupNgPage(_api, _payload, runId);
+    const QVariant result = co_await appPageRoute(this, page);
     if (self && result.metaType() == QMetaType::fromType<SetupPayload>()) {
         // A named value, not a temporary inside the co_await expression, which GCC 12 mishandles.
         SetupPayload changed = result.value<SetupPayload>();
@@ -370,7 +374,8 @@ QCoro::Task<void> SetupRunPage::_clearFault()
 
 QCoro::Task<void> SetupRunPage::_faultAction(QCoro::Task<MachineFaultInfo> request)
 {
-    co_await sendPageRequest<MachineFaultApiException>(
+    QPointer<SetupRunPage> self(this);
+    const PageRequestEnd end = co_await sendPageRequest<MachineFaultApiException>(
         this, _busy, &SetupRunPage::_render, std::move(request),
         // A broken connection, or the look-up after a done report or clear failed.
         "nas_connection_failed", [this](MachineFaultInfo, BusyScope& busy) -> QCoro::Task<void> {
@@ -382,4 +387,8 @@ QCoro::Task<void> SetupRunPage::_faultAction(QCoro::Task<MachineFaultInfo> reque
             busy.release();
             co_await _refresh(std::move(payload));
         });
+    if (self && end == PageRequestEnd::unanswered) {
+        // The machine's fault may have changed all the same.
+        co_await _reloadDuration();
+    }
 }

@@ -195,13 +195,17 @@ QCoro::Task<void> SetupStagePage::_editStagePiece(SetupStageInfo stage)
     if (_busy) {
         co_return;
     }
-    co_await sendPageRequest<SetupApiException>(
+    const PageRequestEnd end = co_await sendPageRequest<SetupApiException>(
         this, _busy, &SetupStagePage::_render,
         _api.updatePieceSeconds(_payload.job.controlNo, stage.stageNo, *answer.pieceSeconds), "setup_save_failed",
         [this](SetupPayload payload, BusyScope& busy) -> QCoro::Task<void> {
             busy.release();
             co_await _refresh(std::move(payload));
         });
+    if (self && end == PageRequestEnd::unanswered) {
+        // The piece time may have been saved all the same.
+        co_await _reloadDuration();
+    }
 }
 
 void SetupStagePage::_renderStages()

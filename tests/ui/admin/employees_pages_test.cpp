@@ -213,7 +213,8 @@ private slots:
                                          << 2;
         QTest::newRow("named failure") << 500 << QByteArray(R"({"message_key":"employees_no_permission"})")
                                        << "employees_no_permission" << 2;
-        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "system_connection_failed" << 1;
+        // An answer that cannot be read may hide a done change: the list is read again too.
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "system_connection_failed" << 2;
     }
     void languageWriteOutcomes()
     {

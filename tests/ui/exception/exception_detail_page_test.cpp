@@ -199,7 +199,9 @@ private slots:
         scene.open();
         scene.save()->click();
         QTRY_COMPARE(scene.snack(), appText("nas_connection_failed"));
-        QCOMPARE(ngRequests(scene.server, "detail").size(), 1);
+        // The correction may have been saved: the record is read again.
+        QTRY_COMPARE(ngRequests(scene.server, "detail").size(), 2);
+        QCOMPARE(ngRequests(scene.server, "update_quantity").size(), 1);
     }
 
     void voidConfirmsThenReloads()

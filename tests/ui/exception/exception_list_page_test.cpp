@@ -162,8 +162,9 @@ private slots:
         QTest::addColumn<int>("loads");
         QTest::newRow("success reloads") << 0 << "ng_void_success" << 2;
         QTest::newRow("refusal, no reload") << 1 << "ng_void_no_permission" << 1;
-        QTest::newRow("time-out says so") << 2 << "nas_connection_failed" << 1;
-        QTest::newRow("broken reply says so") << 3 << "nas_connection_failed" << 1;
+        // The void may have been applied: the list is read again.
+        QTest::newRow("time-out says so and reloads") << 2 << "nas_connection_failed" << 2;
+        QTest::newRow("broken reply says so and reloads") << 3 << "nas_connection_failed" << 2;
     }
     void voidOutcomes()
     {
@@ -186,7 +187,7 @@ private slots:
         const auto voids = ngRequests(scene.server, "void_ng");
         QCOMPARE(voids.size(), 1);
         QCOMPARE(voids.first().body, QByteArray(R"({"action":"void_ng","ng_type":"setup","id":7,"lang":"zh-TW"})"));
-        QCOMPARE(ngRequests(scene.server, "list").size(), loads);
+        QTRY_COMPARE(ngRequests(scene.server, "list").size(), loads);
         QCOMPARE(shownCards(scene.page).size(), 2);
     }
 

@@ -508,6 +508,67 @@ private slots:
         QVERIFY(scene.snack().isEmpty());
     }
 
+    void aFaultReportThatFailsReadsTheMachineAgainUnlessRefused_data()
+    {
+        QTest::addColumn<bool>("lost"); // the answer is lost after the report went out; else refused
+        QTest::newRow("reset after the report") << true;
+        QTest::newRow("refused") << false;
+    }
+    void aFaultReportThatFailsReadsTheMachineAgainUnlessRefused()
+    {
+        QFETCH(bool, lost);
+        FieldWorkScene scene({QStringLiteral("field_work"), QStringLiteral("machine_fault_report")});
+        answerInTurn(scene.server, kFieldWorkPath,
+                     {{"machine_status", {statusReply(kIdle), statusReply(R"({"status":"fault_active"})")}}});
+        FakeServer::Response answer =
+            FakeServer::Response::json(R"({"ok":false,"message_key":"machine_fault_already_active"})");
+        answer.drop = lost;
+        answerInTurn(scene.server, kFaultPath, {{"start", {answer}}});
+        scene.scanMachine();
+        shownFieldButton(scene.page, "reportMachineFault")->click();
+        QTRY_VERIFY(!scene.snack().isEmpty());
+        QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
+        QCOMPARE(requestsFor(scene.server, kFaultPath, "start").size(), 1);
+        if (lost) {
+            // The machine's fault the report may have made shows, with the connection failure.
+            QCOMPARE(scene.snack(), appText("nas_connection_failed"));
+            QCOMPARE(scene.fieldWork("machine_status").size(), 2);
+            QVERIFY(FieldWorkPageProbe::occupancy(scene.page)->isFault());
+            scene.shoot(QStringLiteral("field_work_fault_report_answer_lost"));
+        } else {
+            QCOMPARE(scene.snack(), appText("machine_fault_already_active"));
+            QCOMPARE(scene.fieldWork("machine_status").size(), 1);
+            QVERIFY(!FieldWorkPageProbe::occupancy(scene.page)->isFault());
+        }
+        QVERIFY(shownFieldButton(scene.page, "reportMachineFault") == nullptr
+                || shownFieldButton(scene.page, "reportMachineFault")->isEnabled());
+    }
+
+    void aClearingWhoseAnswerIsLostResolvesAgain()
+    {
+        FieldWorkScene scene({QStringLiteral("field_work"), QStringLiteral("machine_fault_clear")});
+        const Json faulty = resolveJson(R"({"machine_fault":{"active":true,"fault_started_at":"2026-03-03 08:15:42"},)"
+                                        R"("blocked_reasons":{"setup":"machine_fault_active"}})");
+        answerInTurn(
+            scene.server, kFieldWorkPath,
+            {{"machine_status", {statusReply(kIdle)}},
+             {"resolve", {jsonReply(faulty), jsonReply(resolveJson(R"({"allowed_actions":{"setup":true}})"))}}});
+        FakeServer::Response reset;
+        reset.drop = true;
+        answerInTurn(scene.server, kFaultPath, {{"clear", {reset}}});
+        scene.scanMachine();
+        scene.scanJob();
+        shownFieldButton(scene.page, "clearMachineFault")->click();
+        confirm(scene.page, "confirmDialog");
+        QTRY_COMPARE(scene.snack(), appText("nas_connection_failed"));
+        QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
+        QCOMPARE(requestsFor(scene.server, kFaultPath, "clear").size(), 1);
+        QCOMPARE(scene.fieldWork("resolve").size(), 2);
+        // The clearing took effect: the screen shows it, not the fault it had before.
+        QVERIFY(!FieldWorkPageProbe::resolve(scene.page)->machineFault.active);
+        QVERIFY(shownFieldButton(scene.page, "openSetup")->isEnabled());
+    }
+
     void clearingTheFaultResolvesAgain_data()
     {
         QTest::addColumn<bool>("secondResolveWorks");

@@ -477,8 +477,9 @@ private slots:
             << QStringLiteral(u"找不到製令") << 1;
         QTest::newRow("refused without one")
             << QByteArray(R"({"success":false,"message":"gone"})") << "force_close_failed" << 1;
-        QTest::newRow("a list") << QByteArray("[1]") << "force_close_failed" << 1;
-        QTest::newRow("HTML") << QByteArray("<p>") << "system_connection_failed" << 1;
+        // A reply that cannot be read may hide a done close: the order is read again.
+        QTest::newRow("a list") << QByteArray("[1]") << "system_connection_failed" << 2;
+        QTest::newRow("HTML") << QByteArray("<p>") << "system_connection_failed" << 2;
     }
     void forceClose()
     {

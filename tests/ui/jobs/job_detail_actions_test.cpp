@@ -131,7 +131,9 @@ private slots:
         QTRY_COMPARE(scene.snack(), shown);
         QVERIFY(!JobDetailPageProbe(scene.page).changed());
         QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("closeBarcodeDialog")).isEmpty());
-        QCOMPARE(scene.reloads(), 0);
+        // A refusal changed nothing; a reply that cannot be read may hide a done close: the order is read again.
+        const bool unknown = shown == QLatin1String("system_connection_failed");
+        QTRY_COMPARE(scene.reloads(), unknown ? 1 : 0);
         QVERIFY(pageButton(scene.page, "forceCloseButton")->isEnabled());
     }
 
@@ -226,7 +228,7 @@ private slots:
         openCard(scene.page, 0)->tempCloseButton()->click();
         QVERIFY(confirm(scene.page));
         QTRY_COMPARE(scene.snack(), shown);
-        QCOMPARE(scene.reloads(), 0);
+        QTRY_COMPARE(scene.reloads(), shown == QLatin1String("system_connection_failed") ? 1 : 0);
     }
 
     void blankNumberShowsNoBarcodeAndStillReloads()
@@ -466,6 +468,44 @@ private slots:
         QTRY_COMPARE(scene.snack(), QStringLiteral("system_connection_failed"));
         QCOMPARE(scene.server.requestsTo(kStructurePath).size(), 1);
         QVERIFY(button->isEnabled());
+    }
+
+    void aContentChangeThatFailsReadsTheOrderAgainUnlessRefused_data()
+    {
+        QTest::addColumn<bool>("lost"); // the reply is lost after the change went out; else refused
+        QTest::newRow("reset after the change") << true;
+        QTest::newRow("refused") << false;
+    }
+    void aContentChangeThatFailsReadsTheOrderAgainUnlessRefused()
+    {
+        QFETCH(bool, lost);
+        ActionScene scene;
+        FakeServer::Response answer = FakeServer::Response::json(R"({"success":false,"message":"製程已有紀錄"})", 200);
+        answer.drop = lost;
+        scene.server.on("POST", kStructurePath, answer);
+        scene.open(QStringLiteral("C1"), {QStringLiteral("edit_job_structure")});
+        QVERIFY(scene.waitLoaded());
+        // The server took the change: the order now reads 120.
+        QByteArray changed = actionsOrder();
+        changed.replace(R"("quantity":100)", R"("quantity":120)");
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(changed));
+        pageButton(scene.page, "editJobContentButton")->click();
+        QDialog* dialog = visibleDialog(scene.page, "jobStructureDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>(QStringLiteral("saveJobContentButton"))->click();
+        QTRY_VERIFY(!scene.snack().isEmpty());
+        QCOMPARE(scene.server.requestsTo(kStructurePath).size(), 1);
+        if (lost) {
+            QCOMPARE(scene.snack(), QStringLiteral("system_connection_failed"));
+            QTRY_COMPARE(scene.reloads(), 1);
+            QTRY_COMPARE(jsonText(*JobDetailPageProbe(scene.page).data().job, "quantity"), QStringLiteral("120"));
+        } else {
+            QCOMPARE(scene.snack(), QStringLiteral("製程已有紀錄"));
+            QTest::qWait(50);
+            QCOMPARE(scene.reloads(), 0);
+            QCOMPARE(jsonText(*JobDetailPageProbe(scene.page).data().job, "quantity"), QStringLiteral("100"));
+        }
+        QVERIFY(!JobDetailPageProbe(scene.page).writeBusy());
     }
 
     // A close or a correction left running: the page goes at once, the late reply finds it gone.

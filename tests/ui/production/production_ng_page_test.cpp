@@ -69,21 +69,24 @@ struct ProductionNgScene : ProductionScene {
     std::optional<std::optional<ProductionPayload>> result;
 
     // "ng_options" answers productionNgOptions() unless given; an action not given is refused.
-    explicit ProductionNgScene(const Json& order, QMap<QString, FakeServer::Response> replies = {})
+    // NG is booked to the run, when one is given.
+    explicit ProductionNgScene(const Json& order, QMap<QString, FakeServer::Response> replies = {},
+                               std::optional<long long> runId = std::nullopt)
     {
         if (!replies.contains(QStringLiteral("ng_options"))) {
             replies.insert(QStringLiteral("ng_options"), productionNgOptions());
         }
         answerActions(server, kProductionPath, replies);
-        fireAndForget(awaitClose(this, ProductionPayload::fromJson(order)));
+        fireAndForget(awaitClose(this, ProductionPayload::fromJson(order), runId));
         page = qobject_cast<ProductionNgPage*>(navigator.topPage());
         (void)QTest::qWaitFor([this] { return !requests("ng_options").isEmpty(); }, 5000);
         (void)QTest::qWaitFor([this] { return !shownNamed(page, QStringLiteral("reasonRow")).isEmpty(); }, 1000);
     }
 
-    static QCoro::Task<void> awaitClose(ProductionNgScene* scene, ProductionPayload payload)
+    static QCoro::Task<void> awaitClose(ProductionNgScene* scene, ProductionPayload payload,
+                                        std::optional<long long> runId)
     {
-        scene->result = co_await pushProductionNgPage(&scene->navigator, scene->api, std::move(payload));
+        scene->result = co_await pushProductionNgPage(&scene->navigator, scene->api, std::move(payload), runId);
     }
 
     bool closedWithPayload() const { return result && result->has_value(); }
@@ -184,6 +187,30 @@ private slots:
                                                         "quantity":1,"note":"","lang":"zh-TW"})"),
                  bodyOf(sent.front()).dump().c_str());
         QCOMPARE(scene.result->value().ngRecords.size(), std::size_t(1));
+    }
+
+    void aRegistrationNamesItsRunOnlyWhenOneIsKnown_data()
+    {
+        QTest::addColumn<long long>("runId"); // 0: none known
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no run known") << 0LL
+                                      << QByteArray(R"({"action":"add_ng","control_no":"C9","ng_option_id":6,)"
+                                                    R"("quantity":1,"note":"","lang":"zh-TW"})");
+        QTest::newRow("run 701") << 701LL
+                                 << QByteArray(R"({"action":"add_ng","control_no":"C9","ng_option_id":6,)"
+                                               R"("quantity":1,"note":"","run_id":701,"lang":"zh-TW"})");
+    }
+    void aRegistrationNamesItsRunOnlyWhenOneIsKnown()
+    {
+        QFETCH(long long, runId);
+        QFETCH(QByteArray, body);
+        ProductionNgScene scene(runningOrder(), {{QStringLiteral("add_ng"), jsonReply(runningOrder())}},
+                                runId > 0 ? std::optional<long long>(runId) : std::nullopt);
+        scene.reason(QStringLiteral("毛邊"))->click();
+        buttonOf(scene.page, "confirmButton")->click();
+        QTRY_VERIFY(scene.closedWithPayload());
+        QCOMPARE(scene.requests("add_ng").size(), 1);
+        QCOMPARE(scene.requests("add_ng").front().body, body);
     }
 
     void aNoteTypedUnderOtherIsKeptAndSentAfterSwitchingAway()

@@ -198,7 +198,8 @@ private slots:
         QTest::addColumn<QString>("snackKey");
         QTest::newRow("refused") << QByteArray(R"({"success":false,"message_key":"prod_qty_no_permission"})")
                                  << "prod_qty_no_permission";
-        QTest::newRow("no object") << QByteArray("[]") << "";
+        // An answer that cannot be read may hide a done correction: it is never passed over in silence.
+        QTest::newRow("no object") << QByteArray("[]") << "prod_save_failed";
     }
     void aRefusalIsShownAndTheScreenStays()
     {
@@ -215,7 +216,7 @@ private slots:
         dialog->accept();
         QTRY_COMPARE(scene.requests("update_completed_qty").size(), 1);
         QTRY_VERIFY(buttonOf(scene.page, "saveButton")->isEnabled());
-        QCOMPARE(scene.snack(), snackKey.isEmpty() ? QString() : appText(snackKey));
+        QCOMPARE(scene.snack(), appText(snackKey));
         QVERIFY(!scene.closed);
         QCOMPARE(scene.processed()->text(), QStringLiteral("90"));
     }

@@ -175,6 +175,8 @@ private slots:
         buttonOf(page, "completeButton")->click();
         answerNgQuestion("hasNgButton");
         QTRY_COMPARE(ng.opened, 1);
+        // Booked to this run, not to whichever else runs on the order.
+        QCOMPARE(ng.runIds, (QList<std::optional<long long>>{7LL}));
         if (!refusal.isEmpty()) {
             QTRY_COMPARE(scene.snack(), refusal);
             QTest::qWait(50);
@@ -218,6 +220,48 @@ private slots:
         QVERIFY(buttonOf(page, "completeButton")->isEnabled());
         QCOMPARE(scene.navigator.topPage(), page);
         QVERIFY(signals_.runIds.isEmpty());
+    }
+
+    void aCompletionWhoseAnswerIsLostLooksTheOrderUpOnce_data()
+    {
+        QTest::addColumn<bool>("runGone");     // the look-up finds the run no longer active
+        QTest::addColumn<bool>("lookUpFails"); // the look-up itself is lost
+        QTest::newRow("saved: the run is gone") << true << false;
+        QTest::newRow("not saved: the run still runs") << false << false;
+        QTest::newRow("the look-up fails too") << false << true;
+    }
+    void aCompletionWhoseAnswerIsLostLooksTheOrderUpOnce()
+    {
+        QFETCH(bool, runGone);
+        QFETCH(bool, lookUpFails);
+        ProductionRunScene scene;
+        SignalLog signals_;
+        FakeServer::Response reset;
+        reset.drop = true;
+        // A GET the connection drops is sent again by the transport: this look-up is refused.
+        const FakeServer::Response refused = FakeServer::Response::json(R"({"success":false})", 500);
+        FakeServer::Response lookUp =
+            jsonReply(runGone ? completedWith("completed", "incomplete") : productionRunJob());
+        answerActions(
+            scene.server, kProductionPath,
+            {{QStringLiteral("complete_run"), reset}, {QStringLiteral("lookup"), lookUpFails ? refused : lookUp}});
+        ProductionRunPage* page = scene.pushRun(productionRunJob());
+        buttonOf(page, "completeButton")->click();
+        answerNgQuestion("noNgButton");
+        if (runGone) {
+            QTRY_COMPARE(scene.navigator.topPage(), scene.home);
+            QTRY_COMPARE(scene.snack(), appText("prod_run_finished"));
+            QCOMPARE(signals_.runIds, (QList<std::optional<long long>>{7LL}));
+        } else {
+            QTRY_COMPARE(scene.snack(), appText("prod_save_failed"));
+            QCOMPARE(scene.navigator.topPage(), page);
+            QVERIFY(!ProductionRunPageProbe::busy(page));
+            QVERIFY(buttonOf(page, "completeButton")->isEnabled());
+            QVERIFY(signals_.runIds.isEmpty());
+        }
+        // Never sent again by itself.
+        QCOMPARE(scene.requests("complete_run").size(), 1);
+        QCOMPARE(scene.requests("lookup").size(), 1);
     }
 
     void aCompletionAnsweredAfterLeavingSignalsAndGoesNowhere()

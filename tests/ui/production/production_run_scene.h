@@ -107,9 +107,10 @@ public:
         : _saved(productionNgScreenOpener())
     {
         productionNgScreenOpener() =
-            [this, answer](QWidget*, ProductionApi,
-                           ProductionPayload given) -> QCoro::Task<std::optional<ProductionPayload>> {
+            [this, answer](QWidget*, ProductionApi, ProductionPayload given,
+                           std::optional<long long> runId) -> QCoro::Task<std::optional<ProductionPayload>> {
             ++opened;
+            runIds.append(runId);
             co_return answer(given);
         };
     }
@@ -128,6 +129,7 @@ public:
     FakeNgOpener& operator=(const FakeNgOpener&) = delete;
 
     int opened = 0;
+    QList<std::optional<long long>> runIds; // the run each opening booked NG to
 
 private:
     ProductionNgScreenOpener _saved;

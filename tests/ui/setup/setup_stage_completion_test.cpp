@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace {
 
@@ -131,6 +132,46 @@ private slots:
         QTRY_COMPARE(scene.navigator.topPage(), scene.home);
         QTRY_COMPARE(scene.snack(), doneText(2));
         QCOMPARE(requestsFor(scene.server, kSetupPath, "complete_setup").size(), 1);
+    }
+
+    void theNgOfACompletionIsBookedToTheRunWhenItsIdIsKnown_data()
+    {
+        QTest::addColumn<bool>("runHasId");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("run 9") << true
+                               << QByteArray(R"({"action":"add_ng","control_no":"C1","ng_option_id":3,"quantity":1,)"
+                                             R"("note":"","run_id":9,"lang":"zh-TW"})");
+        QTest::newRow("a run without an id") << false
+                                             << QByteArray(R"({"action":"add_ng","control_no":"C1","ng_option_id":3,)"
+                                                           R"("quantity":1,"note":"","lang":"zh-TW"})");
+    }
+    void theNgOfACompletionIsBookedToTheRunWhenItsIdIsKnown()
+    {
+        QFETCH(bool, runHasId);
+        QFETCH(QByteArray, body);
+        SetupScene scene;
+        Json setup = runningSetup();
+        if (!runHasId) {
+            setup["active_run"].erase("id");
+            setup["stages"][1]["active_run"].erase("id");
+        }
+        answerActions(scene.server, kSetupPath,
+                      {{QStringLiteral("ng_options"), setupNgOptions()}, {QStringLiteral("add_ng"), jsonReply(setup)}});
+        SetupStagePage* page = scene.pushStage(setup);
+        typePiece(page, QStringLiteral("1"), QStringLiteral("0"));
+        buttonOf(page, "completeButton")->click();
+        answerNgQuestion(page, "hasNgButton");
+        SetupNgPage* ng = nullptr;
+        QTRY_VERIFY((ng = qobject_cast<SetupNgPage*>(scene.navigator.topPage())));
+        QTRY_COMPARE(shownNamed<QRadioButton>(ng, QStringLiteral("reasonRow")).size(), 3);
+        for (QRadioButton* row : shownNamed<QRadioButton>(ng, QStringLiteral("reasonRow"))) {
+            if (row->text() == QStringLiteral("毛邊")) {
+                row->click();
+            }
+        }
+        buttonOf(ng, "confirmButton")->click();
+        QTRY_COMPARE(requestsFor(scene.server, kSetupPath, "add_ng").size(), 1);
+        QCOMPARE(requestsFor(scene.server, kSetupPath, "add_ng").front().body, body);
     }
 
     void aCompletedStageGoesHomeWithItsNumber()
