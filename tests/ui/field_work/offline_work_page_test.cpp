@@ -98,9 +98,9 @@ private slots:
         scene.server.on("GET", kDetailPath, FakeServer::Response::json(body, status));
         scene.open(ProcessWorkScope::area2Offline);
         QVERIFY(scene.waitLoaded());
-        QCOMPARE(OfflineWorkPageProbe(scene.page).errorText(), QStringLiteral("system_connection_failed"));
+        QCOMPARE(OfflineWorkPageProbe(scene.page).errorText(), QStringLiteral(u"系統連線失敗"));
         QCOMPARE(shownIn<QLabel>(scene.page, QStringLiteral("errorText")).first()->text(),
-                 QStringLiteral("system_connection_failed"));
+                 QStringLiteral(u"系統連線失敗"));
         QVERIFY(tileTitles(scene.page).isEmpty());
         QVERIFY(!shownButton(scene.page, "startButton"));
 
@@ -269,7 +269,7 @@ private slots:
         QTest::newRow("refused without one")
             << 200 << QByteArray(R"({"success":false})") << QStringLiteral(u"開始作業失敗");
         QTest::newRow("a list") << 200 << QByteArray("[1]") << "invalid_response";
-        QTest::newRow("HTML") << 502 << QByteArray("<html>") << "system_connection_failed";
+        QTest::newRow("HTML") << 502 << QByteArray("<html>") << QStringLiteral(u"系統連線失敗");
     }
     void failedStarts()
     {
@@ -478,7 +478,7 @@ private slots:
         QTest::newRow("refused without one")
             << QByteArray(R"({"success":false,"message":"gone"})") << "force_close_failed" << 1;
         QTest::newRow("a list") << QByteArray("[1]") << "force_close_failed" << 1;
-        QTest::newRow("HTML") << QByteArray("<p>") << "system_connection_failed" << 1;
+        QTest::newRow("HTML") << QByteArray("<p>") << QStringLiteral(u"系統連線失敗") << 1;
     }
     void forceClose()
     {
