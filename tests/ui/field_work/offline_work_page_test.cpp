@@ -1,5 +1,6 @@
 #include "support/test_registry.h"
 #include "support/time_limits.h"
+#include "support_ui/screenshot.h"
 #include "ui/exception/ng_count_dialog.h"
 #include "ui/field_work/offline_work_scene.h"
 
@@ -101,6 +102,9 @@ private slots:
         QCOMPARE(OfflineWorkPageProbe(scene.page).errorText(), QStringLiteral(u"系統連線失敗"));
         QCOMPARE(shownIn<QLabel>(scene.page, QStringLiteral("errorText")).first()->text(),
                  QStringLiteral(u"系統連線失敗"));
+        if (QByteArray(QTest::currentDataTag()) == "HTML") {
+            saveScreenshot(scene.navigator, QStringLiteral("offline_work_connection_failed.png"));
+        }
         QVERIFY(tileTitles(scene.page).isEmpty());
         QVERIFY(!shownButton(scene.page, "startButton"));
 
