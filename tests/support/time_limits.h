@@ -29,6 +29,14 @@ public:
         server.on(method, path, late);
     }
 
+    // The route sends its head at once and then its body a byte at a time, long after any limit.
+    static void trickle(FakeServer& server, const QByteArray& method, const QString& path)
+    {
+        FakeServer::Response slow = FakeServer::Response::json("{\"padding\":\"" + QByteArray(400, 'x') + "\"}");
+        slow.trickleMs = 25;
+        server.on(method, path, slow);
+    }
+
     // Runs the request, which must fail with a time-out (or end, where it swallows its failures)
     // when the divided limit runs out. Tells what went wrong; empty when nothing did.
     static QString checkTimesOutAt(std::chrono::milliseconds limit, const std::function<void()>& request,

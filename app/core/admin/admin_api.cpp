@@ -1,6 +1,7 @@
 #include "core/admin/admin_api.h"
 
 #include "core/net/api_debug.h"
+#include "core/net/transport_failure_keys.h"
 
 namespace {
 
@@ -84,8 +85,8 @@ QCoro::Task<Json> AdminApi::_send(QCoro::Task<HttpReply> request, QString action
         reply = co_await std::move(request);
     } catch (const HttpException& error) {
         throw unanswered(AdminApiException(error.kind() == HttpException::Kind::Timeout
-                                               ? QStringLiteral("health_timeout")
-                                               : QStringLiteral("health_gateway_failed")));
+                                               ? TransportFailureKey::healthTimeout
+                                               : TransportFailureKey::healthGatewayFailed));
     }
     logApiTiming(QStringLiteral("admin_api ") + action, reply.status);
     co_return acceptReply(reply);

@@ -15,7 +15,10 @@ NgQtyInputResult parseNgQuantityInput(const QString& text)
     }
     // The same whole-number reading as the server's numeric texts.
     const std::optional<long long> value = jsonIntOpt(Json(toStd(trimmed)));
-    if (!value || *value < 0) {
+    // A server's number beyond 64 bits saturates; a typed one is a typing error.
+    bool fits = false;
+    trimmed.toLongLong(&fits);
+    if (!value || !fits || *value < 0) {
         return NgQtyInputResult::invalidInput;
     }
     if (*value == 0) {

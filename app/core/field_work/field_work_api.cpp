@@ -1,10 +1,11 @@
 #include "core/field_work/field_work_api.h"
 
 #include "core/net/action_body.h"
+#include "core/net/transport_failure_keys.h"
 
 namespace {
 
-const QString kConnectionFailed = QStringLiteral("nas_connection_failed");
+const QString kConnectionFailed = TransportFailureKey::nasConnectionFailed;
 
 } // namespace
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::chrono::seconds kRecognitionHeadersLimit{100};
+constexpr std::chrono::seconds kRecognitionLimit{100};
 
 QString recognitionRefusalText(const std::optional<Json>& body)
 {
@@ -83,9 +83,8 @@ QCoro::Task<PhotoJobRecognitionReply> recognisePhotoJob(PhotoJobService service,
     MultipartFile file{QByteArrayLiteral("image"), std::move(fileName), QByteArrayLiteral("application/octet-stream"),
                        std::move(image)};
     const QList<QPair<QByteArray, QString>> noFields;
-    const HttpReply reply =
-        co_await Http::postMultipart(ServerConfig::endpoint(service.path), headers, noFields, std::move(file),
-                                     TimeLimit::untilHeaders(kRecognitionHeadersLimit));
+    const HttpReply reply = co_await Http::postMultipart(ServerConfig::endpoint(service.path), headers, noFields,
+                                                         std::move(file), TimeLimit::whole(kRecognitionLimit));
     const std::optional<Json> body = parseJsonObject(reply.body);
     if (!body || !isApiSuccess(reply, *body, ApiSuccess::SuccessTrue)) {
         co_return PhotoJobRecognitionReply{false, recognitionRefusalText(body), {}};

@@ -51,8 +51,8 @@ struct PhotoJobRecognitionReply {
 PhotoJobRecognition photoJobRecognitionFromJson(const Json& data);
 
 // POST of the picture as multipart form data with exactly one part, "image" (the file name,
-// application/octet-stream), no other field and only the Cookie header; 100 s until the reply's
-// headers arrive, its body then without a limit. Success is a JSON object, status 200 and
+// application/octet-stream), no other field and only the Cookie header; 100 s for the whole
+// exchange, the reply's body included. Success is a JSON object, status 200 and
 // `success` true. Throws HttpException on a transport failure and what
 // photoJobRecognitionFromJson throws.
 QCoro::Task<PhotoJobRecognitionReply> recognisePhotoJob(PhotoJobService service, QByteArray image, QString fileName,

@@ -1,10 +1,11 @@
 #include "core/l10n/duration_format.h"
 
+#include "core/base/saturating_math.h"
 #include "core/l10n/app_text.h"
 
 QString formatWorkDuration(std::optional<long long> seconds, std::optional<long long> minutes)
 {
-    const long long total = seconds ? *seconds : minutes.value_or(0) * 60;
+    const long long total = seconds ? *seconds : saturatingMul(minutes.value_or(0), 60);
     const QString minuteUnit = appText("setup_minutes");
     if (total < 1) {
         return QStringLiteral("0") + minuteUnit;

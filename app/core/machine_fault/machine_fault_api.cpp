@@ -3,11 +3,12 @@
 #include "core/net/action_body.h"
 #include "core/net/cookie_header.h"
 #include "core/net/server_config.h"
+#include "core/net/transport_failure_keys.h"
 
 namespace {
 
 const QString kMachineFaultPath = QStringLiteral("/api/machine_fault_api.php");
-const QString kMachineFaultSaveFailed = QStringLiteral("machine_fault_save_failed");
+const QString kMachineFaultSaveFailed = TransportFailureKey::machineFaultSaveFailed;
 
 // A present member that is no object is a reply the client cannot read.
 const Json& objectOrAbsent(const Json& reply, const char* key, const QString& failureKey)
@@ -175,12 +176,11 @@ QCoro::Task<MachineFaultRecord> MachineFaultApi::uploadPhoto(QByteArray bytes, Q
                        type.isEmpty() ? QByteArrayLiteral("application/octet-stream") : type, std::move(bytes)};
     HttpReply reply;
     try {
-        reply =
-            co_await Http::postMultipart(ServerConfig::endpoint(kMachineFaultPath), _cookieHeader(), std::move(fields),
-                                         std::move(file), TimeLimit::untilHeaders(kUploadHeadLimit));
+        reply = co_await Http::postMultipart(ServerConfig::endpoint(kMachineFaultPath), _cookieHeader(),
+                                             std::move(fields), std::move(file), TimeLimit::whole(kUploadLimit));
     } catch (const HttpException& error) {
         throw unanswered(MachineFaultApiException(error.kind() == HttpException::Kind::Timeout
-                                                      ? QStringLiteral("machine_fault_photo_timeout")
+                                                      ? QString(TransportFailureKey::machineFaultPhotoTimeout)
                                                       : kMachineFaultSaveFailed));
     } catch (const std::exception&) {
         throw unanswered(MachineFaultApiException(kMachineFaultSaveFailed));

@@ -25,8 +25,8 @@ class MachineFaultApi {
 public:
     static constexpr std::chrono::milliseconds kPostLimit{20000};
     static constexpr std::chrono::milliseconds kTimeSummaryLimit{40000};
-    // Until the reply's head: the body of a large record may follow slowly.
-    static constexpr std::chrono::milliseconds kUploadHeadLimit{60000};
+    // The whole upload, the reply with the stored record included.
+    static constexpr std::chrono::milliseconds kUploadLimit{60000};
     static constexpr std::chrono::milliseconds kPhotoLimit{30000};
 
     MachineFaultApi(QString cookie, QString lang);

@@ -134,14 +134,6 @@ QCoro::Task<HttpReply> await(QNetworkReply* raw, TimeLimit limit)
                 guarded->abort();
             }
         });
-        if (limit.kind == TimeLimit::Kind::UntilHeaders) {
-            QTimer* timer = deadline.get();
-            QObject::connect(raw, &QNetworkReply::metaDataChanged, timer, [timer, guarded] {
-                if (guarded && guarded->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-                    timer->stop();
-                }
-            });
-        }
         deadline->start(limit.duration / timeLimitDivisor());
     }
 

@@ -13,16 +13,16 @@
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
-// How long a request may take. Qt's own transfer timeout only measures idleness,
-// so a trickling reply would never end; this is a deadline for the whole request.
+// How long a request may take. Qt's own transfer timeout only measures idleness, so a trickling
+// reply would never end; this is a deadline for the whole exchange: sending, the reply's head and
+// its body. There is no limit that stops at the head: a body that trickles after a quick head
+// would hold the screen that waits for it without end.
 struct TimeLimit {
-    enum class Kind { WholeRequest, UntilHeaders, None };
+    enum class Kind { WholeRequest, None };
     Kind kind = Kind::None;
     std::chrono::milliseconds duration{0};
 
     static TimeLimit whole(std::chrono::milliseconds d) { return {Kind::WholeRequest, d}; }
-    // The limit stops once the status line and headers have arrived.
-    static TimeLimit untilHeaders(std::chrono::milliseconds d) { return {Kind::UntilHeaders, d}; }
     static TimeLimit none() { return {Kind::None, std::chrono::milliseconds{0}}; }
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/net/json_number_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -39,12 +40,28 @@ const Json& jsonMember(const Json& object, const char* key)
     return it == object.end() ? null : *it;
 }
 
+namespace {
+
+constexpr long long kLargestInteger = std::numeric_limits<long long>::max();
+constexpr long long kSmallestInteger = std::numeric_limits<long long>::min();
+
+// Digits with an optional sign: an integer, whatever its size.
+bool isIntegerText(const char* begin, const char* end)
+{
+    if (begin != end && *begin == '-') {
+        ++begin;
+    }
+    return begin != end && std::all_of(begin, end, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+} // namespace
+
 std::optional<long long> jsonIntOpt(const Json& value)
 {
     if (value.is_number_unsigned()) {
         const auto unsignedValue = value.get<unsigned long long>();
-        if (unsignedValue > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
-            return std::nullopt;
+        if (unsignedValue > static_cast<unsigned long long>(kLargestInteger)) {
+            return kLargestInteger;
         }
         return static_cast<long long>(unsignedValue);
     }
@@ -52,6 +69,7 @@ std::optional<long long> jsonIntOpt(const Json& value)
         return value.get<long long>();
     }
     if (value.is_string()) {
+        // Also what parseJson made of a number beyond 64 bits: its literal, kept as a string.
         const std::string text = QString::fromStdString(value.get<std::string>()).trimmed().toStdString();
         if (text.empty()) {
             return std::nullopt;
@@ -66,6 +84,9 @@ std::optional<long long> jsonIntOpt(const Json& value)
         const auto [ptr, ec] = std::from_chars(begin, end, out);
         if (ec == std::errc() && ptr == end) {
             return out;
+        }
+        if (ec == std::errc::result_out_of_range && isIntegerText(begin, end)) {
+            return *begin == '-' ? kSmallestInteger : kLargestInteger;
         }
     }
     return std::nullopt;
@@ -203,7 +224,7 @@ void jsonRequireMapsOrAbsent(const Json& object, std::initializer_list<const cha
     for (const char* key : keys) {
         const Json& value = jsonMember(object, key);
         if (!value.is_null() && !value.is_object()) {
-            throw std::invalid_argument(std::string(what) + ": " + key + " is not a map");
+            throw JsonShapeError(std::string(what) + ": " + key + " is not a map");
         }
     }
 }
@@ -213,7 +234,7 @@ void jsonRequireListsOrAbsent(const Json& object, std::initializer_list<const ch
     for (const char* key : keys) {
         const Json& value = jsonMember(object, key);
         if (!value.is_null() && !value.is_array()) {
-            throw std::invalid_argument(std::string(what) + ": " + key + " is not a list");
+            throw JsonShapeError(std::string(what) + ": " + key + " is not a list");
         }
     }
 }

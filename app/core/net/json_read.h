@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 // Everything that crosses the wire: keeps key order and tells 7 from 7.0.
@@ -25,6 +26,8 @@ std::optional<Json> parseJsonObject(const QByteArray& body);
 const Json& jsonMember(const Json& object, const char* key);
 
 // An integer from an integral number or a numeric string; a decimal such as 12.0 is no integer.
+// An integer beyond the 64 bits saturates to the largest or smallest one, never wraps and never
+// reads as missing: a huge count shows huge, not 0. Where the exact digits count, read the text.
 std::optional<long long> jsonIntOpt(const Json& value);
 long long jsonInt(const Json& value, long long fallback = 0);
 long long jsonInt(const Json& object, const char* key, long long fallback = 0);
@@ -56,10 +59,17 @@ std::optional<QString> jsonFirstTextOpt(const Json& object, const char* first, c
 // The object elements of a list; anything else is skipped.
 std::vector<Json> jsonObjectList(const Json& value);
 std::vector<Json> jsonObjectList(const Json& object, const char* key);
-// Null counts as absent; throws std::invalid_argument("<what>: <key> is not a map") when a
+// A reply whose members are not of the kind they must be. Its text names the member for a
+// developer; a screen shows a translated key instead.
+class JsonShapeError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// Null counts as absent; throws JsonShapeError("<what>: <key> is not a map") when a
 // member holds any other value that is not an object.
 void jsonRequireMapsOrAbsent(const Json& object, std::initializer_list<const char*> keys, const char* what);
-// The same for lists: throws std::invalid_argument("<what>: <key> is not a list").
+// The same for lists: throws JsonShapeError("<what>: <key> is not a list").
 void jsonRequireListsOrAbsent(const Json& object, std::initializer_list<const char*> keys, const char* what);
 
 // The value as a JSON string in UTF-8 for Qt.

@@ -1,11 +1,12 @@
 #include "core/outsource/outsource_order_api.h"
 
 #include "core/net/action_body.h"
+#include "core/net/transport_failure_keys.h"
 
 namespace {
 
 const QString kOutsourceOrderPath = QStringLiteral("/api/outsource_order_api.php");
-const QString kOutsourceOrderLoadFailed = QStringLiteral("outsource_order_load_failed");
+const QString kOutsourceOrderLoadFailed = TransportFailureKey::outsourceOrderLoadFailed;
 
 ApiHabits habitsFor(const QString& cookie)
 {

@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_text.h"
 #include "core/net/http_client.h"
+#include "core/net/transport_failure_keys.h"
 
 namespace {
 
@@ -19,9 +20,12 @@ QString outsourceFailureText(const std::exception& failure)
     QString text;
     if (const auto* refusal = dynamic_cast<const OutsourceOrderError*>(&failure)) {
         text = refusal->textForm();
-    } else if (const auto* transport = dynamic_cast<const HttpException*>(&failure);
-               transport && transport->kind() != HttpException::Kind::BadBody) {
-        return appText("nas_connection_failed");
+    } else if (const auto* transport = dynamic_cast<const HttpException*>(&failure)) {
+        // A broken body is an unreadable reply, whose internal text is no message for a user.
+        return appText(transport->kind() == HttpException::Kind::BadBody ? TransportFailureKey::outsourceOrderLoadFailed
+                                                                         : TransportFailureKey::nasConnectionFailed);
+    } else if (dynamic_cast<const JsonShapeError*>(&failure)) {
+        return appText(TransportFailureKey::outsourceOrderLoadFailed);
     } else {
         text = QString::fromUtf8(failure.what());
     }

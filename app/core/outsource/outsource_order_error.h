@@ -18,5 +18,6 @@ public:
 
 // What the outsourcing screens show for any failure: its text form without the first
 // "Exception: ", translated when it is a key. A time-out or a lost connection shows
-// "nas_connection_failed".
+// "nas_connection_failed"; a reply that cannot be read (a broken body, a list that is no list)
+// "outsource_order_load_failed", never the internal text of what was wrong with it.
 QString outsourceFailureText(const std::exception& failure);

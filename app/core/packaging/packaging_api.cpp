@@ -2,12 +2,13 @@
 
 #include "core/net/cookie_header.h"
 #include "core/net/server_config.h"
+#include "core/net/transport_failure_keys.h"
 
 namespace {
 
 const QString kPackagingPath = QStringLiteral("/api/packaging_api.php");
-const QString kPackagingSaveFailed = QStringLiteral("packaging_save_failed");
-const QString kPhotoNotFound = QStringLiteral("packaging_photo_not_found");
+const QString kPackagingSaveFailed = TransportFailureKey::packagingSaveFailed;
+const QString kPhotoNotFound = TransportFailureKey::packagingPhotoNotFound;
 
 // The one way a guide request ends in failure: its own refusal, a time-out, or anything else.
 QCoro::Task<PackagingGuide> guideOf(QCoro::Task<HttpReply> request)
@@ -19,7 +20,7 @@ QCoro::Task<PackagingGuide> guideOf(QCoro::Task<HttpReply> request)
         throw;
     } catch (const HttpException& error) {
         if (error.kind() == HttpException::Kind::Timeout) {
-            throw unanswered(PackagingApiException(QStringLiteral("system_connection_failed")));
+            throw unanswered(PackagingApiException(TransportFailureKey::systemConnectionFailed));
         }
         throw unanswered(PackagingApiException(kPackagingSaveFailed));
     } catch (const std::exception&) {
@@ -98,7 +99,7 @@ QCoro::Task<PackagingGuide> PackagingApi::uploadPhoto(QByteArray bytes, QString 
     };
     MultipartFile file{QByteArrayLiteral("photo"), uploadFileName, mime.toUtf8(), std::move(bytes)};
     return guideOf(Http::postMultipart(ServerConfig::endpoint(kPackagingPath), cookieOnlyHeaders(_plain.cookie()),
-                                       std::move(fields), std::move(file), TimeLimit::untilHeaders(kUploadHeadLimit)));
+                                       std::move(fields), std::move(file), TimeLimit::whole(kUploadLimit)));
 }
 
 QCoro::Task<QByteArray> PackagingApi::photoBytes(long long photoId) const

@@ -26,8 +26,8 @@ class PackagingApi {
 public:
     static constexpr std::chrono::milliseconds kLookupLimit{15000};
     static constexpr std::chrono::milliseconds kSaveLimit{20000};
-    // Until the reply's head; the stored guide may follow slowly.
-    static constexpr std::chrono::milliseconds kUploadHeadLimit{60000};
+    // The whole upload, the reply with the stored guide included.
+    static constexpr std::chrono::milliseconds kUploadLimit{60000};
     static constexpr std::chrono::milliseconds kPhotoLimit{30000};
 
     PackagingApi(QString cookie, QString lang);

@@ -3,12 +3,13 @@
 #include "core/net/action_body.h"
 #include "core/net/api_debug.h"
 #include "core/net/reply_charset.h"
+#include "core/net/transport_failure_keys.h"
 
 #include <stdexcept>
 
 namespace {
 
-const QString kProductionSaveFailed = QStringLiteral("prod_save_failed");
+const QString kProductionSaveFailed = TransportFailureKey::productionSaveFailed;
 
 Json refusedOrObject(const HttpReply& reply, Json body)
 {
@@ -44,7 +45,7 @@ QCoro::Task<Json> ProductionApi::_get(QueryItems query, std::chrono::millisecond
 {
     const QString action = query.value(0).second;
     const QString fallback =
-        action == QLatin1String("home_lists") ? QStringLiteral("home_lists_failed") : kProductionSaveFailed;
+        action == QLatin1String("home_lists") ? QString(TransportFailureKey::homeListsFailed) : kProductionSaveFailed;
     query.append({QStringLiteral("lang"), language()});
     HttpReply reply;
     try {

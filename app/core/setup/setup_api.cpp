@@ -2,12 +2,13 @@
 
 #include "core/net/action_body.h"
 #include "core/net/api_debug.h"
+#include "core/net/transport_failure_keys.h"
 
 #include <stdexcept>
 
 namespace {
 
-const QString kSetupSaveFailed = QStringLiteral("setup_save_failed");
+const QString kSetupSaveFailed = TransportFailureKey::setupSaveFailed;
 const QString kRefreshFailed = QStringLiteral("setup_refresh_failed");
 const QString kSampleRefreshFailed = QStringLiteral("sample_started_refresh_failed");
 
@@ -69,7 +70,7 @@ QCoro::Task<Json> SetupApi::_get(QueryItems query, std::chrono::milliseconds lim
 {
     const QString action = query.value(0).second;
     const QString fallback =
-        action == QLatin1String("home_lists") ? QStringLiteral("home_lists_failed") : kSetupSaveFailed;
+        action == QLatin1String("home_lists") ? QString(TransportFailureKey::homeListsFailed) : kSetupSaveFailed;
     query.append({QStringLiteral("lang"), language()});
     HttpReply reply;
     try {

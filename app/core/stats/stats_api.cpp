@@ -2,10 +2,11 @@
 
 #include "core/base/worker.h"
 #include "core/net/api_debug.h"
+#include "core/net/transport_failure_keys.h"
 
 namespace {
 
-const QString kServerError = QStringLiteral("stats_server_error");
+const QString kServerError = TransportFailureKey::statsServerError;
 
 std::optional<Json> parseBody(const QByteArray& body)
 {
@@ -59,7 +60,7 @@ QCoro::Task<StatsReply> StatsApi::get(QString action, QueryItems query) const
         reply = co_await getJson(std::move(items), TimeLimit::whole(_timeLimit));
     } catch (const HttpException& error) {
         if (error.kind() == HttpException::Kind::Timeout) {
-            throw StatsApiException(QStringLiteral("stats_timeout"));
+            throw StatsApiException(TransportFailureKey::statsTimeout);
         }
         throw;
     }

@@ -9,8 +9,8 @@
 #include <vector>
 
 // The integers of the war-room replies: the value's text (null as 0) read as a whole number
-// with an optional sign and surrounding blanks; 0 when it does not read, so 12.5, "abc" and a
-// number beyond 64 bits count 0.
+// with an optional sign and surrounding blanks; 0 when it does not read, so 12.5 and "abc" count
+// 0, while a number beyond 64 bits saturates (jsonInt).
 long long warRoomAsInt(const Json& value);
 
 // One machine of the board, as the dashboard sends it. Texts are empty when missing.

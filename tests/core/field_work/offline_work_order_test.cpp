@@ -144,7 +144,8 @@ private slots:
         QTest::newRow("texts") << QByteArray(R"({"available_now":"12","processed_qty":" 3 "})") << 12LL << 3LL;
         QTest::newRow("no integers") << QByteArray(R"({"available_now":"x","processed_qty":2.5})") << 0LL << 0LL;
         QTest::newRow("missing") << QByteArray("{}") << 0LL << 0LL;
-        QTest::newRow("beyond 64 bits") << QByteArray(R"({"available_now":99999999999999999999})") << 0LL << 0LL;
+        QTest::newRow("beyond 64 bits saturates")
+            << QByteArray(R"({"available_now":99999999999999999999})") << 9223372036854775807LL << 0LL;
     }
     void quantitiesReadAsIntegers()
     {

@@ -161,7 +161,8 @@ private slots:
         QCOMPARE(counts.value(QStringLiteral("offline")), 0LL);
         QCOMPARE(counts.value(QStringLiteral("category_a")), 0LL);
         QCOMPARE(counts.value(QStringLiteral("category_b")), 3LL);
-        QCOMPARE(counts.value(QStringLiteral("other")), 0LL);
+        // Beyond 64 bits a count saturates rather than showing 0.
+        QCOMPARE(counts.value(QStringLiteral("other")), 9223372036854775807LL);
         QVERIFY(counts.contains(QStringLiteral("completed")));
         QCOMPARE(counts.value(QStringLiteral("completed")), 0LL);
     }
@@ -311,7 +312,8 @@ private slots:
         QTest::newRow("zero") << QByteArray(R"({"id":0})") << 0LL;
         QTest::newRow("word") << QByteArray(R"({"id":"x"})") << 0LL;
         QTest::newRow("decimal") << QByteArray(R"({"id":42.0})") << 0LL;
-        QTest::newRow("beyond 64 bits") << QByteArray(R"({"id":99999999999999999999})") << 0LL;
+        QTest::newRow("beyond 64 bits saturates")
+            << QByteArray(R"({"id":99999999999999999999})") << 9223372036854775807LL;
     }
     void deletableIds()
     {

@@ -164,7 +164,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, recognise());
     }
 
-    void limitCoversOnlyTheHeaders()
+    // The 100 s cover the whole exchange: a body trickling after a quick head ends there too.
+    void limitCoversTheWholeExchange()
     {
         RecognitionScene scene;
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kGeminiPath);
@@ -173,11 +174,10 @@ private slots:
             ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(100000), [] { recognise(); });
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
 
-        // A body that trickles in long after the headers is still read.
-        FakeServer::Response slowBody = FakeServer::Response::json(R"({"success":true,"job_no":"MO-9"})");
-        slowBody.trickleMs = 100;
-        scene.server.on("POST", kGeminiPath, slowBody);
-        QCOMPARE(recognise().recognition.fields.jobNo, QStringLiteral("MO-9"));
+        ScopedTimeLimitDivisor::trickle(scene.server, "POST", kGeminiPath);
+        const QString trickledTime =
+            ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(100000), [] { recognise(); });
+        QVERIFY2(trickledTime.isEmpty(), qPrintable(trickledTime));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "core/l10n/app_text_fallback.h"
+#include "core/net/transport_failure_keys.h"
 #include "support/test_registry.h"
 
 #include <QRegularExpression>
@@ -551,6 +552,16 @@ const char* const kZhTwOnlyKeys[] = {
     "admin_reminder_diag_last_shown_run",
     "admin_reminder_diag_last_shown_at",
     "admin_reminder_diag_tick_in_flight",
+    "system_connection_failed",
+    "home_lists_failed",
+    "prod_save_failed",
+    "stats_timeout",
+    "stats_server_error",
+    "health_timeout",
+    "health_gateway_failed",
+    "prod_seconds",
+    "prod_seconds_unit",
+    "prod_overdue_minutes",
 };
 
 template <std::size_t N>
@@ -604,7 +615,7 @@ private slots:
         QCOMPARE(table[0].language, QStringLiteral("zh-TW"));
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
-        QCOMPARE(table[0].entries.size(), std::size_t(534));
+        QCOMPARE(table[0].entries.size(), std::size_t(544));
         QCOMPARE(table[1].entries.size(), std::size_t(379));
         QCOMPARE(table[2].entries.size(), std::size_t(379));
     }
@@ -692,11 +703,27 @@ private slots:
             {"machine_fault_stage", u"關卡 {n}"},
             {"setup_minutes", u"分鐘"},
             {"duration_hours", u"小時"},
+            {"prod_seconds", u"秒"},
+            {"prod_seconds_unit", u"秒"},
+            {"system_connection_failed", u"系統連線失敗"},
             {"machine_fault_export_photo_placeholder", u"照片 {n}\n尚未上傳"},
         };
         for (const auto& row : zhTwOnlyRows)
             QTest::addRow("zh-TW %s", row.key)
                 << QStringLiteral("zh-TW") << QString::fromLatin1(row.key) << QString::fromUtf16(row.zhTw);
+    }
+
+    // A transport failure is exactly when the server's texts cannot be loaded: every key a client
+    // gives a screen for one has a built-in text, in every language through the zh-TW one.
+    void everyTransportFailureKeyHasABuiltInText()
+    {
+        QVERIFY(!TransportFailureKey::all.empty());
+        for (const QLatin1String key : TransportFailureKey::all) {
+            for (const char* language : {"zh-TW", "id", "vi"}) {
+                QVERIFY2(appTextFallback(QString::fromLatin1(language), key),
+                         qPrintable(QString::fromLatin1(language) + u' ' + key));
+            }
+        }
     }
 
     void tellingRows()

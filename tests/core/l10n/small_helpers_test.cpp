@@ -28,6 +28,9 @@ private slots:
         QTest::newRow("negative") << -5LL << 10LL << QStringLiteral("0分鐘");
         QTest::newRow("seconds win") << 120LL << 600LL << QStringLiteral("2分鐘");
         QTest::newRow("long") << 100000LL << -1LL << QStringLiteral("27小時 46分鐘");
+        // 2^63 minutes read as the largest integer; the seconds saturate instead of wrapping.
+        QTest::newRow("largest minutes") << -1LL << 9223372036854775807LL
+                                         << QStringLiteral("2562047788015215小時 30分鐘");
     }
     void workDuration()
     {

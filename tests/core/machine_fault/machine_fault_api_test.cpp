@@ -238,15 +238,28 @@ private slots:
                  key);
     }
 
+    // The limit covers the whole upload: a reply whose body trickles after its head ends there as
+    // one that never comes.
+    void uploadTimeOutAndLostConnectionAreItsOwnFailures_data()
+    {
+        QTest::addColumn<bool>("trickles");
+        QTest::newRow("silent server") << false;
+        QTest::newRow("body trickling after the head") << true;
+    }
     void uploadTimeOutAndLostConnectionAreItsOwnFailures()
     {
+        QFETCH(bool, trickles);
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         ScopedTimeLimitDivisor divisor;
-        ScopedTimeLimitDivisor::silence(server, "POST", kPath);
+        if (trickles) {
+            ScopedTimeLimitDivisor::trickle(server, "POST", kPath);
+        } else {
+            ScopedTimeLimitDivisor::silence(server, "POST", kPath);
+        }
         QString key;
         const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(
-            MachineFaultApi::kUploadHeadLimit,
+            MachineFaultApi::kUploadLimit,
             [&] {
                 key = failureKey(
                     client().uploadPhoto(QByteArray("x"), {}, 7, QStringLiteral("a.jpg"), {}, QStringLiteral("error")));

@@ -85,26 +85,46 @@ private slots:
         QVERIFY(clock.elapsed() < 2000);
     }
 
-    void untilHeadersLimitStopsOnceHeadersArrive()
+    // The limit covers the body too: a head that arrives at once does not stop the clock, for a
+    // read as for an upload.
+    void aBodyTricklingAfterAQuickHeadEndsAtTheLimit_data()
     {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("get") << false;
+        QTest::newRow("multipart post") << true;
+    }
+    void aBodyTricklingAfterAQuickHeadEndsAtTheLimit()
+    {
+        QFETCH(bool, upload);
         FakeServer server;
-        FakeServer::Response slow = FakeServer::Response::text("abcdefgh");
-        slow.trickleMs = 100;
-        server.on("GET", "/slow", slow);
-        const HttpReply reply =
-            awaitTask(Http::get(server.baseUrl().resolved(QUrl("/slow")), {}, TimeLimit::untilHeaders(400ms)));
-        QCOMPARE(reply.body, QByteArray("abcdefgh"));
+        FakeServer::Response slow = FakeServer::Response::json("{\"padding\":\"" + QByteArray(200, 'x') + "\"}");
+        slow.trickleMs = 20; // the body takes 4 s
+        server.on("", "/slow", slow);
+        const QUrl url = server.baseUrl().resolved(QUrl("/slow"));
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            if (upload) {
+                const MultipartFile file{"photo", QStringLiteral("a.jpg"), "image/jpeg", QByteArray(64, 'j')};
+                awaitTask(Http::postMultipart(url, {}, {}, file, TimeLimit::whole(400ms)));
+            } else {
+                awaitTask(Http::get(url, {}, TimeLimit::whole(400ms)));
+            }
+            QFAIL("the trickling reply was read to its end");
+        } catch (const HttpException& error) {
+            QCOMPARE(int(error.kind()), int(HttpException::Kind::Timeout));
+        }
+        QVERIFY2(clock.elapsed() >= 400 && clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     }
 
-    void delayedHeadersTimeOutUnderUntilHeaders()
+    void delayedHeadersTimeOut()
     {
         FakeServer server;
         FakeServer::Response late = FakeServer::Response::text("x");
         late.delayMs = 1500;
         server.on("GET", "/late", late);
         QVERIFY_THROWS_EXCEPTION(
-            HttpException,
-            awaitTask(Http::get(server.baseUrl().resolved(QUrl("/late")), {}, TimeLimit::untilHeaders(300ms))));
+            HttpException, awaitTask(Http::get(server.baseUrl().resolved(QUrl("/late")), {}, TimeLimit::whole(300ms))));
     }
 
     void noLimitWaitsForASlowServer()

@@ -26,9 +26,15 @@ private slots:
         QTest::newRow("missing") << R"({})" << -1LL;
         QTest::newRow("plus sign") << R"({"v":"+5"})" << 5LL;
         QTest::newRow("two signs") << R"({"v":"+-5"})" << -1LL;
-        QTest::newRow("beyond 64 bits") << R"({"v":18446744073709551615})" << -1LL;
+        // Beyond the 64 bits an integer saturates: never 0, never the fallback of a missing one.
+        QTest::newRow("2^63") << R"({"v":9223372036854775808})" << 9223372036854775807LL;
+        QTest::newRow("beyond 64 bits") << R"({"v":18446744073709551615})" << 9223372036854775807LL;
         QTest::newRow("largest") << R"({"v":9223372036854775807})" << 9223372036854775807LL;
-        QTest::newRow("string beyond 64 bits") << R"({"v":"99999999999999999999"})" << -1LL;
+        QTest::newRow("string 2^63") << R"({"v":"9223372036854775808"})" << 9223372036854775807LL;
+        QTest::newRow("string beyond 64 bits") << R"({"v":"99999999999999999999"})" << 9223372036854775807LL;
+        QTest::newRow("string below -2^63") << R"({"v":" -99999999999999999999 "})" << (-9223372036854775807LL - 1);
+        QTest::newRow("signed string beyond 64 bits") << R"({"v":"+99999999999999999999"})" << 9223372036854775807LL;
+        QTest::newRow("decimal beyond 64 bits") << R"({"v":"99999999999999999999.5"})" << -1LL;
     }
     void integers()
     {
@@ -91,20 +97,23 @@ private slots:
     }
 
     // Where a value is read in its text form, a number the 64 bits cannot hold keeps its digits,
-    // and a number beyond double range leaves the rest of the reply readable.
+    // read as an integer it saturates, and a number beyond double range leaves the rest of the
+    // reply readable.
     void numbersBeyondRangeKeepTheirText_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text");
         QTest::addColumn<qlonglong>("integer"); // -1: none
-        QTest::newRow("2^64") << QByteArray(R"({"v":18446744073709551616})") << "18446744073709551616" << -1LL;
-        QTest::newRow("below -2^63") << QByteArray(R"({"v":-9223372036854775809})") << "-9223372036854775809" << -1LL;
+        QTest::newRow("2^64") << QByteArray(R"({"v":18446744073709551616})") << "18446744073709551616"
+                              << 9223372036854775807LL;
+        QTest::newRow("below -2^63") << QByteArray(R"({"v":-9223372036854775809})") << "-9223372036854775809"
+                                     << (-9223372036854775807LL - 1);
         QTest::newRow("beyond double") << QByteArray(R"({"v":1e400})") << "1e400" << -1LL;
         QTest::newRow("negative beyond double") << QByteArray(R"({"v":-2.5E+999})") << "-2.5E+999" << -1LL;
         QTest::newRow("in a list") << QByteArray(R"({"v":[1,99999999999999999999999,3]})")
                                    << R"([1,"99999999999999999999999",3])" << -1LL;
         QTest::newRow("largest unsigned stays a number")
-            << QByteArray(R"({"v":18446744073709551615})") << "18446744073709551615" << -1LL;
+            << QByteArray(R"({"v":18446744073709551615})") << "18446744073709551615" << 9223372036854775807LL;
         QTest::newRow("smallest signed stays a number")
             << QByteArray(R"({"v":-9223372036854775808})") << "-9223372036854775808" << (-9223372036854775807LL - 1);
         QTest::newRow("tiny stays a number") << QByteArray(R"({"v":1e-400})") << "0.0" << -1LL;

@@ -305,7 +305,12 @@ private slots:
         QTest::newRow("plain text") << 0 << "廠商不存在" << QStringLiteral("廠商不存在");
         QTest::newRow("only the first prefix goes") << 0 << "Exception: x" << QStringLiteral("Exception: x");
         QTest::newRow("time-out") << 1 << "" << QStringLiteral("NAS 伺服器無法連線");
-        QTest::newRow("other failure") << 2 << "bad list" << QStringLiteral("bad list");
+        // An unreadable reply shows the load failure, never the internal text of what went wrong.
+        QTest::newRow("malformed reply") << 2 << "outsource order list: vendors is not a list"
+                                         << QStringLiteral("委外加工單載入失敗");
+        QTest::newRow("body cut off") << 3 << "reply body cut off" << QStringLiteral("委外加工單載入失敗");
+        // Other failures (a printer's, a document's) say what happened in their own words.
+        QTest::newRow("other failure") << 4 << "paper jam" << QStringLiteral("paper jam");
     }
     void failuresShowAsTheirTranslatedText()
     {
@@ -320,7 +325,9 @@ private slots:
             return;
         }
         const QString text = kind == 0 ? outsourceFailureText(OutsourceOrderError(message))
-                                       : outsourceFailureText(std::invalid_argument(message.toStdString()));
+            : kind == 2                ? outsourceFailureText(JsonShapeError(message.toStdString()))
+            : kind == 3                ? outsourceFailureText(HttpException(HttpException::Kind::BadBody, message))
+                                       : outsourceFailureText(std::runtime_error(message.toStdString()));
         QCOMPARE(text, shown);
     }
 };

@@ -1,4 +1,5 @@
 #include "core/l10n/app_text.h"
+#include "core/net/json_read.h"
 #include "core/outsource/outsource_order_groups.h"
 #include "support/test_registry.h"
 
@@ -33,6 +34,27 @@ QList<long long> idsOf(const OutsourceOrderGroup& group)
 class OutsourceOrderGroupsTest : public QObject {
     Q_OBJECT
 private slots:
+    // Every integer of an item set to 2^63 and beyond: the quantity shows huge, never "0 PCS".
+    void hugeQuantitiesNeverShowAsZero_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::newRow("2^63") << QByteArray("9223372036854775808");
+        QTest::newRow("2^64") << QByteArray("18446744073709551616");
+        QTest::newRow("far beyond") << QByteArray("123456789012345678901234567890");
+        QTest::newRow("as text") << QByteArray(R"("99999999999999999999")");
+    }
+    void hugeQuantitiesNeverShowAsZero()
+    {
+        QFETCH(QByteArray, number);
+        const QByteArray reply = R"({"id":)" + number + R"(,"control_no":"C1","drawing_no":"D1","quantity":)" + number
+            + R"(,"source_quantity":)" + number + "}";
+        const OutsourceOrderItem item = OutsourceOrderItem::fromJson(*parseJsonObject(reply));
+        QCOMPARE(item.quantity, 9223372036854775807LL);
+        QCOMPARE(item.sourceQuantity, 9223372036854775807LL);
+        const OutsourceOrderGroup group{QStringLiteral("g"), {item}};
+        QCOMPARE(outsourceGroupLines(group), QStringList(QStringLiteral(u"C1　D1　9223372036854775807 PCS")));
+    }
+
     void itemsGroupByCodeNameAndVendorSortedByNameAndVendor()
     {
         const QString plating = QStringLiteral(u"電鍍");

@@ -213,7 +213,7 @@ private slots:
         const QList<std::pair<std::chrono::milliseconds, std::function<QString()>>> calls{
             {PackagingApi::kLookupLimit, [] { return failureKey(client().lookup(QStringLiteral("J1"))); }},
             {PackagingApi::kSaveLimit, [] { return failureKey(client().save(QStringLiteral("D1"), {}, {})); }},
-            {PackagingApi::kUploadHeadLimit, [] { return failureKey(upload(client())); }},
+            {PackagingApi::kUploadLimit, [] { return failureKey(upload(client())); }},
         };
         for (const auto& [limit, call] : calls) {
             QString key;
@@ -228,17 +228,18 @@ private slots:
         }
     }
 
-    // The upload's limit ends with the reply's head: a body that follows slowly still arrives.
-    void anUploadReplyMayTrickleAfterItsHead()
+    // The upload's limit covers the reply's body: one that trickles after its head ends there.
+    void anUploadReplyTricklingAfterItsHeadEndsAtTheLimit()
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         ScopedTimeLimitDivisor divisor;
-        FakeServer::Response slow = FakeServer::Response::json(R"({"ok":true,"guide":{"vendor":"V"}})");
-        // 34 bytes at 60 ms: twice the divided limit of 1.5 s.
-        slow.trickleMs = 60;
-        server.on("POST", kPath, slow);
-        QCOMPARE(awaitTask(upload(client())).vendor, QStringLiteral("V"));
+        ScopedTimeLimitDivisor::trickle(server, "POST", kPath);
+        QString key;
+        const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(
+            PackagingApi::kUploadLimit, [&] { key = failureKey(upload(client())); }, true);
+        QVERIFY2(pinned.isEmpty(), qPrintable(pinned));
+        QCOMPARE(key, QStringLiteral("system_connection_failed"));
     }
 
     void photoReadsSendCookieOnlyAndGiveTheBytes()

@@ -46,7 +46,7 @@ private slots:
         QTest::newRow("decimal") << QByteArray("12.5") << 0LL;
         QTest::newRow("words") << QByteArray("\"twelve\"") << 0LL;
         QTest::newRow("null") << QByteArray("null") << 0LL;
-        QTest::newRow("beyond 64 bits") << QByteArray("99999999999999999999") << 0LL;
+        QTest::newRow("beyond 64 bits saturates") << QByteArray("99999999999999999999") << 9223372036854775807LL;
     }
     void integersComeFromTheirTextForm()
     {

@@ -15,7 +15,8 @@ private slots:
     {
         QTest::addColumn<long long>("seconds");
         QTest::addColumn<QString>("text");
-        const QString s = appText("prod_seconds");
+        // The unit has a built-in text: no raw key inside a duration.
+        const QString s = QStringLiteral(u"秒");
         QTest::newRow("-5") << -5LL << "0" + s;
         QTest::newRow("lowest") << std::numeric_limits<long long>::min() << "0" + s;
         QTest::newRow("0") << 0LL << "0" + s;

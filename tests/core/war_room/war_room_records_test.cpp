@@ -30,7 +30,10 @@ private slots:
         QTest::newRow("word") << QByteArray(R"("abc")") << 0LL;
         QTest::newRow("empty text") << QByteArray(R"("")") << 0LL;
         QTest::newRow("flag") << QByteArray("true") << 0LL;
-        QTest::newRow("beyond 64 bits") << QByteArray(R"("99999999999999999999")") << 0LL;
+        QTest::newRow("beyond 64 bits saturates") << QByteArray(R"("99999999999999999999")") << 9223372036854775807LL;
+        QTest::newRow("2^63 saturates") << QByteArray("9223372036854775808") << 9223372036854775807LL;
+        QTest::newRow("below -2^63 saturates")
+            << QByteArray(R"("-9223372036854775809")") << (-9223372036854775807LL - 1);
         QTest::newRow("largest") << QByteArray("9223372036854775807") << 9223372036854775807LL;
         QTest::newRow("digits and a tail") << QByteArray(R"("12abc")") << 0LL;
     }
@@ -39,6 +42,32 @@ private slots:
         QFETCH(QByteArray, value);
         QFETCH(long long, expected);
         QCOMPARE(warRoomAsInt(Json::parse(value.toStdString())), expected);
+    }
+
+    // Every integer of the board set to 2^63 and beyond: the tiles and counts saturate, never 0.
+    void hugeNumbersNeverReadAsZero_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::newRow("2^63") << QByteArray("9223372036854775808");
+        QTest::newRow("2^64") << QByteArray("18446744073709551616");
+        QTest::newRow("far beyond") << QByteArray("123456789012345678901234567890");
+        QTest::newRow("as text") << QByteArray(R"("99999999999999999999")");
+    }
+    void hugeNumbersNeverReadAsZero()
+    {
+        QFETCH(QByteArray, number);
+        QByteArray reply = R"({"summary":{"production":N,"setup":N,"abnormal":N,"fault":N,"awaiting_resume":N,"idle":N},
+            "machines":[{"machine_code":"L-1","sort_order":N,"elapsed_seconds":N}],
+            "today_abnormal_count":N,"today_abnormal_seconds":N})";
+        reply.replace("N", number);
+        const WarRoomDashboard dashboard = WarRoomDashboard::fromJson(*parseJsonObject(reply));
+        constexpr long long largest = 9223372036854775807LL;
+        QVERIFY(dashboard.summary == (WarRoomSummary{largest, largest, largest, largest, largest, largest}));
+        QCOMPARE(dashboard.machines.size(), std::size_t(1));
+        QCOMPARE(dashboard.machines[0].sortOrder, largest);
+        QCOMPARE(dashboard.machines[0].elapsedSeconds, largest);
+        QCOMPARE(dashboard.todayAbnormalCount, largest);
+        QCOMPARE(dashboard.todayAbnormalSeconds, largest);
     }
 
     void dashboardReadsLeniently()

@@ -1,5 +1,6 @@
 #include "support/test_registry.h"
 #include "support/time_limits.h"
+#include "support_ui/screenshot.h"
 #include "ui/exception/ng_count_dialog.h"
 #include "ui/field_work/offline_work_scene.h"
 
@@ -98,9 +99,12 @@ private slots:
         scene.server.on("GET", kDetailPath, FakeServer::Response::json(body, status));
         scene.open(ProcessWorkScope::area2Offline);
         QVERIFY(scene.waitLoaded());
-        QCOMPARE(OfflineWorkPageProbe(scene.page).errorText(), QStringLiteral("system_connection_failed"));
+        QCOMPARE(OfflineWorkPageProbe(scene.page).errorText(), QStringLiteral(u"系統連線失敗"));
         QCOMPARE(shownIn<QLabel>(scene.page, QStringLiteral("errorText")).first()->text(),
-                 QStringLiteral("system_connection_failed"));
+                 QStringLiteral(u"系統連線失敗"));
+        if (QByteArray(QTest::currentDataTag()) == "HTML") {
+            saveScreenshot(scene.navigator, QStringLiteral("offline_work_connection_failed.png"));
+        }
         QVERIFY(tileTitles(scene.page).isEmpty());
         QVERIFY(!shownButton(scene.page, "startButton"));
 
@@ -269,7 +273,7 @@ private slots:
         QTest::newRow("refused without one")
             << 200 << QByteArray(R"({"success":false})") << QStringLiteral(u"開始作業失敗");
         QTest::newRow("a list") << 200 << QByteArray("[1]") << "invalid_response";
-        QTest::newRow("HTML") << 502 << QByteArray("<html>") << "system_connection_failed";
+        QTest::newRow("HTML") << 502 << QByteArray("<html>") << QStringLiteral(u"系統連線失敗");
     }
     void failedStarts()
     {
@@ -478,8 +482,8 @@ private slots:
         QTest::newRow("refused without one")
             << QByteArray(R"({"success":false,"message":"gone"})") << "force_close_failed" << 1;
         // A reply that cannot be read may hide a done close: the order is read again.
-        QTest::newRow("a list") << QByteArray("[1]") << "system_connection_failed" << 2;
-        QTest::newRow("HTML") << QByteArray("<p>") << "system_connection_failed" << 2;
+        QTest::newRow("a list") << QByteArray("[1]") << QStringLiteral(u"系統連線失敗") << 2;
+        QTest::newRow("HTML") << QByteArray("<p>") << QStringLiteral(u"系統連線失敗") << 2;
     }
     void forceClose()
     {

@@ -114,8 +114,8 @@ private slots:
         QTest::newRow("empty key, no message")
             << 200 << QByteArray(R"({"success":false,"message_key":""})") << "force_close_failed";
         QTest::newRow("500 with success") << 500 << QByteArray(R"({"success":true})") << "force_close_failed";
-        QTest::newRow("HTML") << 200 << QByteArray("<html>") << "system_connection_failed";
-        QTest::newRow("a list") << 200 << QByteArray("[]") << "system_connection_failed";
+        QTest::newRow("HTML") << 200 << QByteArray("<html>") << QStringLiteral(u"系統連線失敗");
+        QTest::newRow("a list") << 200 << QByteArray("[]") << QStringLiteral(u"系統連線失敗");
     }
     void forceCloseFailures()
     {
@@ -215,7 +215,7 @@ private slots:
                                     << "temp_close_process_failed";
         QTest::newRow("message") << QByteArray(R"({"success":false,"message":"有進行中的批次"})")
                                  << QStringLiteral("有進行中的批次");
-        QTest::newRow("not JSON") << QByteArray("oops") << "system_connection_failed";
+        QTest::newRow("not JSON") << QByteArray("oops") << QStringLiteral(u"系統連線失敗");
     }
     void tempCloseFailures()
     {
@@ -465,7 +465,7 @@ private slots:
         button->click();
         QTest::qWait(50);
         QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("jobStructureDialog")).isEmpty());
-        QTRY_COMPARE(scene.snack(), QStringLiteral("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral(u"系統連線失敗"));
         QCOMPARE(scene.server.requestsTo(kStructurePath).size(), 1);
         QVERIFY(button->isEnabled());
     }

@@ -87,12 +87,11 @@ private slots:
         QTest::newRow("success 1 is a refusal")
             << 200 << QByteArray(R"({"success":1,"job":{}})") << "job_not_found" << QStringLiteral("找不到製令");
         QTest::newRow("no job map") << 200 << QByteArray(R"({"success":true,"job":[]})") << "system_connection_failed"
-                                    << "system_connection_failed";
-        QTest::newRow("processes not a list")
-            << 200 << QByteArray(R"({"success":true,"job":{},"processes":"x"})") << "system_connection_failed"
-            << "system_connection_failed";
+                                    << QStringLiteral(u"系統連線失敗");
+        QTest::newRow("processes not a list") << 200 << QByteArray(R"({"success":true,"job":{},"processes":"x"})")
+                                              << "system_connection_failed" << QStringLiteral(u"系統連線失敗");
         QTest::newRow("not json") << 200 << QByteArray("<html>") << "system_connection_failed"
-                                  << "system_connection_failed";
+                                  << QStringLiteral(u"系統連線失敗");
     }
     void replies()
     {

@@ -277,6 +277,38 @@ private slots:
         }
     }
 
+    // A reply of the wrong shape shows the translated load failure, never the reader's own text.
+    void aMalformedListShowsTheLoadFailure()
+    {
+        OutsourceScene scene;
+        scene.list["vendors"] = "宏昌電鍍";
+        scene.open();
+        auto* error = scene.page->findChild<QWidget*>(QStringLiteral("errorCard"));
+        QVERIFY(error && error->isVisibleTo(scene.page));
+        QCOMPARE(OutsourceScene::texts(error, "cardText"), QStringList({QStringLiteral(u"委外加工單載入失敗")}));
+        saveScreenshot(scene.navigator, QStringLiteral("outsource_orders_malformed_list.png"));
+    }
+
+    // A quantity of 2^63 shows as the largest integer, never as "0 PCS".
+    void aHugeQuantityNeverShowsAsZero()
+    {
+        OutsourceScene scene;
+        for (Json& item : scene.list["items"]) {
+            item["quantity"] = 9223372036854775808ULL;
+        }
+        scene.open();
+        const QList<OutsourceGroupCard*> groups = scene.shown<OutsourceGroupCard>();
+        QVERIFY(!groups.isEmpty());
+        for (OutsourceGroupCard* group : groups) {
+            for (const QString& line : OutsourceScene::texts(group, "groupLine")) {
+                QVERIFY2(line.startsWith(QStringLiteral(u"＋"))
+                             || line.endsWith(QStringLiteral(u"　9223372036854775807 PCS")),
+                         qPrintable(line));
+            }
+        }
+        saveScreenshot(scene.navigator, QStringLiteral("outsource_orders_huge_quantity.png"));
+    }
+
     void aHistoryFailureAloneHidesBothLists()
     {
         OutsourceScene scene;

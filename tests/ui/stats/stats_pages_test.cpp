@@ -381,7 +381,7 @@ private slots:
         StatsScene scene;
         scene.server.close();
         const Section section = openSection(scene, QStringLiteral("machine"));
-        QTRY_COMPARE(section.error(), QStringLiteral("stats_server_error"));
+        QTRY_COMPARE(section.error(), QStringLiteral(u"統計資料載入失敗"));
     }
 
     void exportWaitsWhileLoadingAndTheSpinnerShows()
