@@ -19,8 +19,8 @@ bool changesValueOnWheel(const QWidget* widget)
         || (qobject_cast<const QAbstractSlider*>(widget) && !qobject_cast<const QScrollBar*>(widget));
 }
 
-// A control whose value a wheel turn changes, the widget itself or the one it is the editor of
-// (a spin box's or combo box's line edit).
+// The control a widget is part of when a wheel turn changes its value: the widget itself, or the
+// spin box or combo box whose line edit it is.
 QWidget* valueControlOf(QWidget* widget)
 {
     if (changesValueOnWheel(widget)) {

@@ -475,10 +475,10 @@ private slots:
             saveScreenshot(scene.navigator, QStringLiteral("employee_edit_before_save_700x420.png"));
         }
         mouse.click(at, 0);
-        QCOMPARE(form->verticalScrollBar()->value(), scrolled);
         if (!saved) {
             saveScreenshot(scene.navigator, QStringLiteral("employee_edit_saving_700x420.png"));
         }
+        QCOMPARE(form->verticalScrollBar()->value(), scrolled);
         QTRY_COMPARE(scene.posts().size(), 1);
         if (saved) {
             QTRY_COMPARE(scene.navigator.depth(), 1);

@@ -158,10 +158,12 @@ private slots:
             const QRect shown(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
             return scroll->viewport()->rect().contains(shown);
         };
-        QTRY_VERIFY(inView(scene().find("loginButton")));
+        QTRY_VERIFY(scene().shown("passwordForm"));
+        QTest::qWait(50);
+        saveScreenshot(*scene().app, QStringLiteral("home_password_form_opened_1280x720.png"));
+        QVERIFY(inView(scene().find("loginButton")));
         QVERIFY(inView(scene().find("accountField")));
         QVERIFY(inView(scene().find("passwordField")));
-        saveScreenshot(*scene().app, QStringLiteral("home_password_form_opened_1280x720.png"));
     }
 
     void enterInThePasswordFieldSignsInOnce()
