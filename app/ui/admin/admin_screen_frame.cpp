@@ -3,6 +3,7 @@
 #include "ui/navigation/loading_screen_frame.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/reveal_opened_part.h"
 
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -41,6 +42,7 @@ PlainTextLabel* AdminScreenFrame::addMessageLine(const QString& objectName, cons
     PlainTextLabel* line = plainTextLabel(_column, 15, QFont::Normal, color);
     line->setObjectName(objectName);
     _rows->addWidget(line);
+    revealWhenShown(line);
     return line;
 }
 

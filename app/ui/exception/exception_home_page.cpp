@@ -12,6 +12,7 @@
 #include "ui/navigation/loading_screen_frame.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/reveal_opened_part.h"
 #include "ui/toolkit/rounded_panel.h"
 #include "ui/toolkit/theme.h"
 
@@ -47,6 +48,7 @@ ExceptionHomePage::ExceptionHomePage(const Session& session, QWidget* parent)
     _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
 
     _errorLine = plainTextLabel(column, 15, QFont::Bold, ThemeColor::errorText);
+    revealWhenShown(_errorLine);
     _errorLine->setObjectName(QStringLiteral("errorLine"));
     _errorLine->setMaximumLines(3);
     layout->addWidget(_errorLine);

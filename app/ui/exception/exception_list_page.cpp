@@ -16,6 +16,7 @@
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/reveal_opened_part.h"
 #include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
@@ -75,6 +76,7 @@ ExceptionListPage::ExceptionListPage(ExceptionApi api, QString type, QWidget* pa
     connect(_clear, &QPushButton::clicked, this, [this] { fireAndForget(_clearFilters()); });
 
     _errorLine = plainTextLabel(column, 15, QFont::Bold, ThemeColor::errorText);
+    revealWhenShown(_errorLine);
     _errorLine->setObjectName(QStringLiteral("errorLine"));
     _errorLine->setMaximumLines(3);
     layout->addWidget(_errorLine);

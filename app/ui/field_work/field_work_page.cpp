@@ -17,6 +17,7 @@
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/progress_circle.h"
+#include "ui/toolkit/reveal_opened_part.h"
 #include "ui/toolkit/rounded_panel.h"
 #include "ui/toolkit/theme.h"
 
@@ -201,6 +202,7 @@ FieldWorkPage::FieldWorkPage(const Session& session, QWidget* parent)
     layout->addWidget(_scanPrompt);
 
     _errorLine = plainTextLabel(column, 14, QFont::Normal, ThemeColor::danger);
+    revealWhenShown(_errorLine);
     _errorLine->setObjectName(QStringLiteral("fieldWorkError"));
     layout->addWidget(_errorLine);
 

@@ -14,6 +14,7 @@
 #include "ui/openers/production_qty_edit_opener.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/reveal_opened_part.h"
 #include "ui/toolkit/theme.h"
 
 #include <QLabel>
@@ -195,6 +196,7 @@ void JobDetailPage::_buildColumn()
     layout->setSpacing(12);
 
     _errorLine = plainTextLabel(_column, 15, QFont::Bold, ThemeColor::errorText);
+    revealWhenShown(_errorLine);
     _errorLine->setObjectName(QStringLiteral("errorLine"));
     _errorLine->hide();
     layout->addWidget(_errorLine);

@@ -7,6 +7,7 @@
 #include "ui/toolkit/badge_label.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/reveal_opened_part.h"
 #include "ui/toolkit/theme.h"
 
 #include <QEvent>
@@ -319,6 +320,9 @@ void JobDetailProcessCard::toggle()
     }
     _open = !_open;
     _applyOpen();
+    if (_open) {
+        revealOpenedPart(this);
+    }
     emit toggled(_open);
 }
 

@@ -16,6 +16,7 @@
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/progress_circle.h"
+#include "ui/toolkit/reveal_opened_part.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -158,8 +159,12 @@ QWidget* HomePage::_buildSignedOutArea()
     layout->addWidget(_qrLoginButton);
 
     _otherLoginButton = homeButton(area, QStringLiteral("otherLoginMethodsButton"), "outlined", QIcon());
-    connect(_otherLoginButton, &QPushButton::clicked, this,
-            [this] { _sessionController->setShowPasswordLogin(!_sessionController->showPasswordLogin()); });
+    connect(_otherLoginButton, &QPushButton::clicked, this, [this] {
+        _sessionController->setShowPasswordLogin(!_sessionController->showPasswordLogin());
+        if (_sessionController->showPasswordLogin()) {
+            revealOpenedPart(_passwordForm);
+        }
+    });
     layout->addWidget(_otherLoginButton);
 
     _passwordForm = new QWidget(area);

@@ -3,8 +3,10 @@
 #include "core/base/app_identity.h"
 #include "ui/main/home_page.h"
 #include "ui/toolkit/navigator.h"
+#include "ui/toolkit/scroll_keeper.h"
 #include "ui/toolkit/theme.h"
 #include "ui/toolkit/toolkit_locale.h"
+#include "ui/toolkit/wheel_focus_guard.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -25,6 +27,8 @@ TovraApp::TovraApp(QWidget* parent)
         applyTovraTheme(*application);
         installToolkitLocale(*application);
     }
+    installWheelFocusGuard();
+    installScrollKeeper();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _navigator = new Navigator(this);

@@ -15,6 +15,7 @@
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/progress_circle.h"
+#include "ui/toolkit/reveal_opened_part.h"
 #include "ui/toolkit/rounded_panel.h"
 #include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
@@ -355,6 +356,7 @@ void OutsourceOrderPage::_toggleExpanded(long long orderId)
 {
     if (!_expandedIds.remove(orderId)) {
         _expandedIds.insert(orderId);
+        _openedOrderId = orderId;
     }
     _render();
 }
@@ -405,6 +407,10 @@ void OutsourceOrderPage::_renderOpened(QWidget* column, QVBoxLayout* layout)
                                         _labelIds.contains(order.id)};
         auto* card = new OutsourceOrderCard(order, _canDelete, _expandedIds.contains(order.id), marks, column);
         connect(card, &OutsourceOrderCard::tapped, this, [this, id = order.id] { _toggleExpanded(id); });
+        if (_openedOrderId == order.id) {
+            _openedOrderId.reset();
+            revealOpenedPart(card);
+        }
         connect(card, &OutsourceOrderCard::deleteRequested, this,
                 [this, order] { fireAndForget(_deleteOpenedOrder(order)); });
         connect(card, &OutsourceOrderCard::reprintFormRequested, this,

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class PlainTextLabel;
@@ -64,6 +65,8 @@ private:
     QSet<long long> _labelIds;
     QSet<long long> _formIds;
     QSet<long long> _expandedIds;
+    // The order a tap has just expanded, brought into view by the next render.
+    std::optional<long long> _openedOrderId;
 
     PlainTextLabel* _title = nullptr;
     QScrollArea* _scroll = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/toolkit/dialogs.h"
 
+#include "ui/toolkit/click_sequence_guard.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/theme.h"
 
@@ -31,6 +32,8 @@ private:
     void _settle(int result)
     {
         if (!_done) {
+            // The rest of the double click that closed the dialog does not reach the page under it.
+            endClickSequence();
             _done = true;
             emit settled(result);
         }
@@ -72,6 +75,9 @@ QCoro::Task<int> awaitDialog(QDialog* dialog)
     QPointer<QDialog> guard(dialog);
     dialog->setWindowModality(Qt::WindowModal);
     DialogOutcome outcome(dialog);
+    // Nor does the rest of the one that opened it reach the dialog.
+    installClickSequenceGuard();
+    endClickSequence();
     dialog->open();
     const int result = co_await qCoro(&outcome, &DialogOutcome::settled);
     // Not deleted on close: the signal resumes us through a queued call, after a delete-on-close

@@ -1,5 +1,6 @@
 #include "ui/toolkit/navigator.h"
 
+#include "ui/toolkit/click_sequence_guard.h"
 #include "ui/toolkit/leaving_page_snapshot.h"
 #include "ui/toolkit/page_fade_effect.h"
 
@@ -74,6 +75,9 @@ void Navigator::setAnimationsEnabled(bool enabled)
 Navigator::Navigator(QWidget* parent)
     : QWidget(parent)
 {
+    // The click that changed the page acts once: the rest of a double click reaches nothing.
+    installClickSequenceGuard();
+    connect(this, &Navigator::topChanged, this, [] { endClickSequence(); });
 }
 
 Navigator::~Navigator()

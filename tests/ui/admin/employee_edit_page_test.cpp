@@ -3,7 +3,9 @@
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/ng_page_support.h"
+#include "support_ui/screenshot.h"
 #include "support_ui/visible_dialog.h"
+#include "support_ui/window_input.h"
 #include "ui/admin/employee_edit_page.h"
 #include "ui/admin/permission_tree_view.h"
 #include "ui/jobs/work_order_list_support.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -396,6 +399,103 @@ private slots:
         QVERIFY(!scene.page->findChild<PermissionTreeView*>());
         QVERIFY(!scene.page->findChild<QPushButton*>(QStringLiteral("saveButton")));
         QVERIFY(shownTexts(scene.page, QString()).contains(appText("cannot_edit_role_permissions")));
+    }
+
+    // A wheel notch over the role or language row scrolls the form and chooses nothing, so the
+    // save sends what the user chose. The notch goes the way the row would have changed.
+    void wheelOverTheRoleAndLanguageRowsScrollsTheForm_data()
+    {
+        QTest::addColumn<long long>("employeeId");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("notches");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("role, editing") << 4LL << "employeeRoleChoice" << 1 << QByteArray(R"("role":"worker")");
+        QTest::newRow("initial language, creating")
+            << 0LL << "employeeLanguageChoice" << -1 << QByteArray(R"("language":"zh-TW")");
+    }
+    void wheelOverTheRoleAndLanguageRowsScrollsTheForm()
+    {
+        QFETCH(long long, employeeId);
+        QFETCH(QString, row);
+        QFETCH(int, notches);
+        QFETCH(QByteArray, sent);
+        EditScene scene;
+        scene.navigator.resize(700, 300);
+        scene.answer(detailReply(R"(,"qr_status":"created")"));
+        scene.open(employeeId);
+        auto* choice = scene.page->findChild<QComboBox*>(row);
+        QScrollArea* form = scrollAreaAround(choice);
+        QTRY_VERIFY(form->verticalScrollBar()->maximum() > 0);
+        form->ensureWidgetVisible(choice);
+        const QString chosen = choice->currentText();
+        const int scrolled = form->verticalScrollBar()->value();
+
+        turnWheelAt(choice->mapToGlobal(choice->rect().center()), notches);
+
+        QCOMPARE(choice->currentText(), chosen);
+        QVERIFY(form->verticalScrollBar()->value() != scrolled);
+        scene.field("employee_code_field")->setText(QStringLiteral("W001"));
+        scene.field("employee_password_field")->setText(QStringLiteral("secret1"));
+        scene.page->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        QTRY_COMPARE(scene.posts().size(), 1);
+        QVERIFY(scene.posts().first().body.contains(sent));
+    }
+
+    // A double click on save acts once, where it was aimed: the form keeps its place while the
+    // save runs (it once scrolled to its bottom and put the QR buttons under the second click),
+    // and the second click does not reach what the page shows after the answer.
+    void doubleClickOnSaveActsOnlyOnSave_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved, the page closes") << true;
+        QTest::newRow("refused, the page stays") << false;
+    }
+    void doubleClickOnSaveActsOnlyOnSave()
+    {
+        QFETCH(bool, saved);
+        EditScene scene;
+        scene.navigator.resize(700, 420);
+        scene.navigator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&scene.navigator));
+        const QByteArray update =
+            saved ? R"({"success":true})" : R"({"success":false,"message_key":"employee_update_failed"})";
+        scene.answer(detailReply(R"(,"qr_status":"created")"),
+                     {{"update", FakeServer::Response::json(update)},
+                      {"view_qr", FakeServer::Response::json(R"({"success":true,"qr_payload":"TOVRAQR1:x"})")}});
+        scene.open(4);
+        auto* save = scene.page->findChild<QPushButton*>(QStringLiteral("saveButton"));
+        QScrollArea* form = scrollAreaAround(save);
+        QTRY_VERIFY(form->verticalScrollBar()->maximum() > 0);
+        form->ensureWidgetVisible(save);
+        const int scrolled = form->verticalScrollBar()->value();
+        const QPoint at = save->mapToGlobal(save->rect().center());
+
+        TimedMouse mouse;
+        if (!saved) {
+            saveScreenshot(scene.navigator, QStringLiteral("employee_edit_before_save_700x420.png"));
+        }
+        mouse.click(at, 0);
+        if (!saved) {
+            saveScreenshot(scene.navigator, QStringLiteral("employee_edit_saving_700x420.png"));
+        }
+        QCOMPARE(form->verticalScrollBar()->value(), scrolled);
+        QTRY_COMPARE(scene.posts().size(), 1);
+        if (saved) {
+            QTRY_COMPARE(scene.navigator.depth(), 1);
+        } else {
+            QVERIFY(scene.idle());
+            QCOMPARE(form->verticalScrollBar()->value(), scrolled);
+        }
+        mouse.click(at, 150);
+        QTest::qWait(50);
+
+        for (const FakeServer::Request& post : scene.posts()) {
+            QVERIFY(!post.body.contains("view_qr"));
+        }
+        QCOMPARE(scene.navigator.depth(), saved ? 1 : 2);
+        if (saved) {
+            QCOMPARE(scene.posts().size(), 1);
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 #include "support/api_paths.h"
 #include "support/test_registry.h"
 #include "support_ui/ng_page_support.h"
+#include "support_ui/window_input.h"
 #include "ui/admin/admin_language_page.h"
 #include "ui/admin/employee_edit_page.h"
 #include "ui/admin/employee_language_row.h"
@@ -9,6 +10,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QList>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -200,6 +203,39 @@ private slots:
         QCOMPARE(writes.size(), 1);
         QCOMPARE(writes.first().body, QByteArray(R"({"action":"set_language","employee_id":"4","language":"vi"})"));
         QVERIFY(!writes.first().body.contains("lang\""));
+    }
+
+    // A wheel notch over a language selector nobody clicked scrolls the list and sends nothing
+    // (one notch once saved an employee's language).
+    void wheelOverALanguageSelectorSendsNothing()
+    {
+        EmployeesScene scene;
+        scene.navigator.resize(900, 300);
+        scene.server.on("GET", kEmployeesApiPath, FakeServer::Response::json(kList));
+        scene.server.on("POST", kEmployeesApiPath, FakeServer::Response::json(R"({"success":true})"));
+        auto* page = scene.open(new AdminLanguagePage(employeesAdminSession()));
+        QTRY_COMPARE(shownNamed<EmployeeLanguageRow>(page, QStringLiteral("employeeLanguageRow")).size(), 4);
+        QPointer<QComboBox> selector;
+        for (EmployeeLanguageRow* row : shownNamed<EmployeeLanguageRow>(page, QStringLiteral("employeeLanguageRow"))) {
+            if (row->selector()->currentData().toString() == QLatin1String("id")) {
+                selector = row->selector();
+            }
+        }
+        QVERIFY(selector);
+        QScrollArea* list = scrollAreaAround(selector);
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+        list->ensureWidgetVisible(selector);
+        const int scrolled = list->verticalScrollBar()->value();
+        const int notches = scrolled < list->verticalScrollBar()->maximum() ? -1 : 1;
+
+        turnWheelAt(selector->mapToGlobal(selector->rect().center()), notches);
+        QTest::qWait(100);
+
+        // A write would also have drawn the list again.
+        QVERIFY(scene.writes().isEmpty());
+        QVERIFY(selector);
+        QCOMPARE(selector->currentData().toString(), QStringLiteral("id"));
+        QVERIFY(list->verticalScrollBar()->value() != scrolled);
     }
 
     void languageWriteOutcomes_data()

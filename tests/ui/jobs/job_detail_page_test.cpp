@@ -276,6 +276,37 @@ private slots:
         QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), duringTextLoad ? 0 : 1);
     }
 
+    // A card that opens below the fold scrolls into view: all of it, or its top when it is taller
+    // than the view.
+    void anOpenedCardComesIntoView()
+    {
+        DetailScene scene;
+        scene.navigator.resize(900, 420);
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf(R"([
+            {"id":1,"process_order":1,"process_name":"車削","process_code":"P1","status_code":"進行中",
+             "batches":[{"batch_no":"1","status_code":"已完成","status":"已完成","planned_qty":10}]}])")));
+        scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
+        QVERIFY(scene.waitLoaded());
+        JobDetailProcessCard* card = shownCards(scene.page).first();
+        QScrollArea* scroll = nullptr;
+        for (QWidget* w = card->parentWidget(); w && !scroll; w = w->parentWidget()) {
+            scroll = qobject_cast<QScrollArea*>(w);
+        }
+        QVERIFY(scroll);
+        saveScreenshot(scene.navigator, QStringLiteral("job_detail_card_closed_900x420.png"));
+
+        card->toggle();
+
+        const auto inView = [scroll, card] {
+            const QRect shown(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+            return shown.top() >= 0 && (shown.bottom() < scroll->viewport()->height() || shown.top() < 40);
+        };
+        QVERIFY(card->isOpen());
+        QTest::qWait(50);
+        saveScreenshot(scene.navigator, QStringLiteral("job_detail_card_opened_900x420.png"));
+        QVERIFY(inView());
+    }
+
     void laterCardsStayLockedUntilWorkReachesThem()
     {
         DetailScene scene;

@@ -4,6 +4,7 @@
 #include "support_ui/page_scene.h"
 #include "support_ui/screenshot.h"
 #include "support_ui/stand_in_scene.h"
+#include "support_ui/window_input.h"
 #include "ui/jobs/record_category_tile.h"
 #include "ui/jobs/records_list_page.h"
 #include "ui/jobs/records_page.h"
@@ -321,6 +322,49 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return scene.server.requestsTo(kListPath).size() == 2; }, 3000));
         QVERIFY(awaitTask(scene.navigator.maybePop()) == false);
         QCOMPARE(awaitTask(std::move(result)), QVariant(true));
+    }
+
+    // A double click on the confirmation's delete button deletes once; its second click lands on
+    // the list under the closed dialog and must not open the order there (it once opened the
+    // deleted one). The list is long enough to lie under the dialog.
+    void doubleClickOnTheDeleteConfirmationOpensNothing()
+    {
+        RecordsScene scene;
+        Json jobs = Json::array();
+        for (int i = 0; i < 12; ++i) {
+            jobs.push_back(Json{{"id", 50 + i},
+                                {"drawing_no", "D"},
+                                {"control_no", "C" + std::to_string(i)},
+                                {"total_processes", 5},
+                                {"completed_processes", 1}});
+        }
+        const Json reply{{"status", "ok"}, {"success", true}, {"jobs", jobs}};
+        scene.server.on("GET", kListPath, FakeServer::Response::json(QByteArray::fromStdString(reply.dump())));
+        auto* list = new RecordsListPage(Session{.role = QStringLiteral("admin")}, QStringLiteral("active"),
+                                         QStringLiteral("mill"));
+        scene.navigator.pushDetached(list);
+        QVERIFY(scene.waitList(list, 1));
+        shownWorkOrderCards(list).first()->deleteButton()->click();
+        QTRY_VERIFY(shownConfirmDialog());
+        // The list drawn again with its delete buttons off shows its new cards on the next turn.
+        QTest::qWait(50);
+        QPushButton* confirm = shownConfirmDialog()->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+        const QPoint at = confirm->mapToGlobal(confirm->rect().center());
+        bool cardUnder = false;
+        for (QWidget* w = list->childAt(list->mapFromGlobal(at)); w; w = w->parentWidget()) {
+            cardUnder = cardUnder || qobject_cast<WorkOrderCard*>(w);
+        }
+        QVERIFY(cardUnder);
+
+        TimedMouse mouse;
+        mouse.click(at, 0);
+        QTRY_COMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
+        QTRY_VERIFY(!shownConfirmDialog());
+        mouse.click(at, 150);
+        QVERIFY(scene.waitList(list, 2));
+
+        QCOMPARE(scene.navigator.topPage(), list);
+        QCOMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
     }
 
     void seededListsScreenshot()

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <optional>
 
@@ -143,6 +144,26 @@ private slots:
         } else {
             QVERIFY(scene().store.entries.isEmpty());
         }
+    }
+
+    // At the first start's window, the password form opens below the banner: it scrolls into
+    // view, sign-in button included.
+    void otherLoginMethodsBringsTheFormIntoView()
+    {
+        _startReachable();
+        saveScreenshot(*scene().app, QStringLiteral("home_signed_out_1280x720.png"));
+        QTest::mouseClick(scene().find<QPushButton>("otherLoginMethodsButton"), Qt::LeftButton);
+        auto* scroll = scene().find<QScrollArea>("homeScroll");
+        const auto inView = [scroll](QWidget* part) {
+            const QRect shown(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        QTRY_VERIFY(scene().shown("passwordForm"));
+        QTest::qWait(50);
+        saveScreenshot(*scene().app, QStringLiteral("home_password_form_opened_1280x720.png"));
+        QVERIFY(inView(scene().find("loginButton")));
+        QVERIFY(inView(scene().find("accountField")));
+        QVERIFY(inView(scene().find("passwordField")));
     }
 
     void enterInThePasswordFieldSignsInOnce()

@@ -3,9 +3,12 @@
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/screenshot.h"
+#include "support_ui/window_input.h"
 #include "ui/production/production_page_support.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -241,6 +244,49 @@ private slots:
         QVERIFY(!body.contains("machine_code"));
         QTRY_VERIFY(!ProductionJobPageProbe::busy(page));
         QVERIFY(buttonOf(page, "continueButton")->isVisibleTo(page));
+    }
+
+    // A double click on start opens the run once, and its second click does not reach the run
+    // screen: it once hit the run screen's back arrow and closed it. Here the run screen is all
+    // back arrow.
+    void doubleClickOnStartLeavesTheRunScreenOpen()
+    {
+        ProductionScene scene;
+        answerActions(scene.server, kProductionPath,
+                      {{QStringLiteral("start_run"), jsonReply(withActiveRun(productionJob(), 1, "MILL_03"))}});
+        struct OpenerBack {
+            ProductionRunScreenOpener saved = productionRunScreenOpener();
+            ~OpenerBack() { productionRunScreenOpener() = saved; }
+        } openerBack;
+        QPointer<QWidget> runScreen;
+        productionRunScreenOpener() = [&runScreen](QWidget* context, ProductionApi, ProductionPayload, long long,
+                                                   QString, QString, QStringList) -> QCoro::Task<void> {
+            auto* run = new QWidget;
+            auto* back = new QPushButton(QStringLiteral("←"), run);
+            back->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            (new QVBoxLayout(run))->addWidget(back);
+            QObject::connect(back, &QPushButton::clicked, run, [run] { Navigator::of(run)->pop(); });
+            runScreen = run;
+            const QString routeName;
+            QCoro::Task<QVariant> shown = Navigator::of(context)->push(run, routeName);
+            co_await std::move(shown);
+        };
+        ProductionJobPage* page = scene.pushJob(productionJob());
+        ProductionJobPageProbe::select(page, 2);
+        ProductionJobPageProbe::mold(page)->setText(QStringLiteral("2"));
+        ProductionJobPageProbe::planned(page)->setText(QStringLiteral("40"));
+        QPushButton* start = buttonOf(page, "startButton");
+        scrollAreaAround(start)->ensureWidgetVisible(start);
+        const QPoint at = start->mapToGlobal(start->rect().center());
+
+        TimedMouse mouse;
+        mouse.click(at, 0);
+        QTRY_VERIFY(runScreen && runScreen->isVisible());
+        mouse.click(at, 150);
+        QTest::qWait(50);
+
+        QCOMPARE(scene.navigator.topPage(), runScreen.data());
+        QCOMPARE(scene.requests("start_run").size(), 1);
     }
 
     void anUnreadableMoldIsSentAsZeroAndTheRefusalShown()

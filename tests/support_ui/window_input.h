@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QScrollArea>
+#include <QSpontaneKeyEvent>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
+// Input as the window system hands it over, for the guards against stray input: QTest's own
+// clicks are never double clicks and it has no wheel.
+
+// The top-level widget the user sees at a point of the screen: a shown dialog before the window.
+inline QWidget* windowAt(QPoint global)
+{
+    QWidget* found = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->frameGeometry().contains(global)
+            && (!found || qobject_cast<QDialog*>(window))) {
+            found = window;
+        }
+    }
+    return found;
+}
+
+// One wheel notch (down for a negative step) at a point of the screen, delivered to the widget
+// under it and passed on to its parents as long as they ignore it.
+inline void turnWheelAt(QPoint global, int notches = -1)
+{
+    QWidget* window = windowAt(global);
+    QVERIFY(window);
+    const QPoint local = window->mapFromGlobal(global);
+    QWidget* target = window->childAt(local);
+    if (!target) {
+        target = window;
+    }
+    QWheelEvent wheel(target->mapFromGlobal(global), global, QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(target, &wheel);
+}
+
+// Presses and releases of the left button at points of the screen, at times the test sets in
+// milliseconds after the first press: two clicks at the same point within the double-click
+// interval make a double click, as with a real mouse. The window under the point gets them.
+class TimedMouse {
+public:
+    TimedMouse()
+        : _base(QTest::lastMouseTimestamp + 10000)
+    {
+    }
+    // QTest's own clicks that follow start a sequence of their own.
+    ~TimedMouse() { QTest::lastMouseTimestamp = _base + _last + 10000; }
+
+    void press(QPoint global, int at) { _send(global, at, QEvent::MouseButtonPress, Qt::LeftButton); }
+    void release(QPoint global, int at) { _send(global, at, QEvent::MouseButtonRelease, Qt::NoButton); }
+    void click(QPoint global, int at)
+    {
+        press(global, at);
+        release(global, at + 40);
+    }
+
+private:
+    void _send(QPoint global, int at, QEvent::Type type, Qt::MouseButtons state)
+    {
+        _last = at;
+        QWidget* window = windowAt(global);
+        QVERIFY(window && window->windowHandle());
+        const QPointF local = window->windowHandle()->mapFromGlobal(global);
+        qt_handleMouseEvent(window->windowHandle(), local, QPointF(global), state, Qt::LeftButton, type, Qt::NoModifier,
+                            _base + at);
+    }
+
+    int _base;
+    int _last = 0;
+};
+
+// The scroll area a widget of a page lies in; null when none.
+inline QScrollArea* scrollAreaAround(QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            return area;
+        }
+    }
+    return nullptr;
+}
