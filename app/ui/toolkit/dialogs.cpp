@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,6 +66,37 @@ private:
     QDialog* _dialog;
 };
 
+// A shade over the whole window under an open dialog, so that the dialog is plainly what waits
+// for an answer. Clicks pass through it: the dialog's modality or popup rules decide them.
+class WindowShade : public QWidget {
+public:
+    explicit WindowShade(QWidget* window)
+        : QWidget(window)
+    {
+        setObjectName(QStringLiteral("dialogShade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        window->installEventFilter(this);
+        setGeometry(window->rect());
+        show();
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 0x52));
+    }
+};
+
 } // namespace
 
 QCoro::Task<int> awaitDialog(QDialog* dialog)
@@ -72,8 +104,13 @@ QCoro::Task<int> awaitDialog(QDialog* dialog)
     QPointer<QDialog> guard(dialog);
     dialog->setWindowModality(Qt::WindowModal);
     DialogOutcome outcome(dialog);
+    QPointer<WindowShade> shade;
+    if (dialog->parentWidget()) {
+        shade = new WindowShade(dialog->parentWidget()->window());
+    }
     dialog->open();
     const int result = co_await qCoro(&outcome, &DialogOutcome::settled);
+    delete shade;
     // Not deleted on close: the signal resumes us through a queued call, after a delete-on-close
     // would already have run, and the caller still reads the dialog's fields.
     if (guard) {
@@ -101,15 +138,22 @@ QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body
     auto* confirm = buttons->addButton(confirmText, QDialogButtonBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     if (style == ConfirmStyle::destructive) {
-        confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                              " border-radius: 8px; padding: 8px 16px; }")
-                                   .arg(ThemeColor::danger.name()));
+        markDestructive(confirm, cancel);
     }
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
     const int result = co_await awaitDialog(dialog);
     co_return result == QDialog::Accepted;
+}
+
+void markDestructive(QPushButton* action, QPushButton* cancel)
+{
+    action->setProperty("filled", true);
+    action->setProperty("destructive", true);
+    action->setAutoDefault(false);
+    action->setDefault(false);
+    cancel->setDefault(true);
 }
 
 PlainTextLabel* dialogHeading(QWidget* dialog, const QString& title)
