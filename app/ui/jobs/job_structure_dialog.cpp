@@ -95,7 +95,8 @@ JobStructureDialog::JobStructureDialog(const QString& quantityText, const std::v
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* cancel = buttons->addButton(appText("dialog_cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    QPushButton* save = buttons->addButton(appText("save_job_content"), QDialogButtonBox::ActionRole);
+    // Its own click handler answers; the role places it after cancel and off the Return key.
+    QPushButton* save = buttons->addButton(appText("save_job_content"), QDialogButtonBox::YesRole);
     save->setObjectName(QStringLiteral("saveJobContentButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &JobStructureDialog::_save);

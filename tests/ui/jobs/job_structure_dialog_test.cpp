@@ -147,6 +147,11 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         saveScreenshot(dialog, QStringLiteral("job_structure_dialog.png"));
+        // Cancel first, the save after it; Return in a field saves nothing.
+        QVERIFY(button(dialog, "cancelButton")->x() < button(dialog, "saveJobContentButton")->x());
+        QVERIFY(!button(dialog, "saveJobContentButton")->isDefault());
+        QTest::keyClick(dialog.quantityField(), Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
     }
 };
 
