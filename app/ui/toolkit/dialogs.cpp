@@ -9,8 +9,14 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QCoroSignal>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +46,52 @@ private:
     bool _done = false;
 };
 
+// The dialog's size for its whole content, its scroll areas' content included, within its
+// parent's window: Qt would cap it at two thirds of the screen and leave the rest to scroll.
+QSize contentSize(QDialog* dialog)
+{
+    dialog->ensurePolished();
+    if (dialog->layout()) {
+        dialog->layout()->activate();
+    }
+    QSize size = dialog->sizeHint();
+    for (QScrollArea* scroll : dialog->findChildren<QScrollArea*>()) {
+        // Before the first show every child counts as hidden; only one hidden on purpose is left out.
+        const bool hiddenOnPurpose = scroll->isHidden() && scroll->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (scroll->widget() && !hiddenOnPurpose) {
+            const QWidget* widget = scroll->widget();
+            const QSize frame(2 * scroll->frameWidth(), 2 * scroll->frameWidth());
+            const QSize missing = widget->sizeHint().expandedTo(widget->minimumSize()) + frame - scroll->sizeHint();
+            size += missing.expandedTo(QSize(0, 0));
+        }
+    }
+    if (const QWidget* parent = dialog->parentWidget()) {
+        size = size.boundedTo(parent->window()->size() - QSize(48, 48));
+    }
+    return size.expandedTo(dialog->minimumSize()).boundedTo(dialog->maximumSize());
+}
+
+// Grows a dialog just shown by what its scroll areas still hide, within its parent's window:
+// content measured before the first show can come out taller once laid out.
+void growOverHiddenContent(QDialog* dialog)
+{
+    QTimer::singleShot(0, dialog, [dialog] {
+        int hidden = 0;
+        for (QScrollArea* scroll : dialog->findChildren<QScrollArea*>()) {
+            if (scroll->isVisible()) {
+                hidden += scroll->verticalScrollBar()->maximum();
+            }
+        }
+        const QWidget* parent = dialog->parentWidget();
+        const int room = parent ? parent->window()->height() - 48 : dialog->maximumHeight();
+        const int height = std::min({dialog->height() + hidden, room, dialog->maximumHeight()});
+        if (height > dialog->height()) {
+            const QRect frame = dialog->geometry();
+            dialog->setGeometry(frame.x(), frame.y() - (height - frame.height()) / 2, frame.width(), height);
+        }
+    });
+}
+
 // Puts a popup dialog in the middle of its parent's window each time it is shown.
 class CentreOverParentWindow : public QObject {
 public:
@@ -56,7 +108,7 @@ protected:
         if (watched == _dialog && event->type() == QEvent::Show && _dialog->parentWidget()) {
             const QWidget* window = _dialog->parentWidget()->window();
             const QPoint centre = window->mapToGlobal(window->rect().center());
-            _dialog->adjustSize();
+            _dialog->resize(contentSize(_dialog));
             _dialog->move(centre - _dialog->rect().center());
         }
         return QObject::eventFilter(watched, event);
@@ -108,7 +160,9 @@ QCoro::Task<int> awaitDialog(QDialog* dialog)
     if (dialog->parentWidget()) {
         shade = new WindowShade(dialog->parentWidget()->window());
     }
+    dialog->resize(contentSize(dialog));
     dialog->open();
+    growOverHiddenContent(dialog);
     const int result = co_await qCoro(&outcome, &DialogOutcome::settled);
     delete shade;
     // Not deleted on close: the signal resumes us through a queued call, after a delete-on-close
@@ -131,6 +185,8 @@ QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body
     }
     auto* text = new PlainTextLabel(dialog);
     text->setText(body);
+    // Wide enough for a sentence a line, not a few words.
+    text->setMinimumWidth(360);
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox(dialog);
     auto* cancel = buttons->addButton(cancelText, QDialogButtonBox::RejectRole);
@@ -154,6 +210,9 @@ void markDestructive(QPushButton* action, QPushButton* cancel)
     action->setAutoDefault(false);
     action->setDefault(false);
     cancel->setDefault(true);
+    // The button box has already measured it, and so polished it, without these properties.
+    action->style()->unpolish(action);
+    action->style()->polish(action);
 }
 
 PlainTextLabel* dialogHeading(QWidget* dialog, const QString& title)

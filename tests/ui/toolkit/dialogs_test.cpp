@@ -1,5 +1,6 @@
 #include "support/await.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "ui/toolkit/date_picker.h"
 #include "ui/toolkit/date_range_picker.h"
 #include "ui/toolkit/dialogs.h"
@@ -12,8 +13,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <functional>
@@ -95,7 +99,8 @@ private slots:
     {
         DatePicker::install(nullptr);
         DateRangePicker::install(nullptr);
-        for (const DialogHelper& helper : dialogHelpers()) {
+        const std::vector<DialogHelper> helpers = dialogHelpers();
+        for (const DialogHelper& helper : helpers) {
             QWidget page;
             page.resize(800, 600);
             page.show();
@@ -109,10 +114,43 @@ private slots:
             auto* shade = page.findChild<QWidget*>(QStringLiteral("dialogShade"));
             QVERIFY(shade && shade->isVisible());
             QCOMPARE(shade->geometry(), page.rect());
+            saveScreenshotWithDialog(page, *dialog, QStringLiteral("dialog_%1.png").arg(&helper - &*helpers.begin()));
             cancel->click();
             awaitTask(std::move(task));
             QVERIFY(!page.findChild<QWidget*>(QStringLiteral("dialogShade")));
         }
+    }
+
+    // A dialog opens as tall as its scrolling content asks, as far as the window under it allows;
+    // Qt's own size stopped at two thirds of the screen and left a form to scroll.
+    void aDialogOpensAsLargeAsItsContent_data()
+    {
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("room enough") << 900 << false;
+        QTest::newRow("a low window") << 400 << true;
+    }
+    void aDialogOpensAsLargeAsItsContent()
+    {
+        QFETCH(int, windowHeight);
+        QFETCH(bool, scrolls);
+        QWidget page;
+        page.resize(1000, windowHeight);
+        page.show();
+        auto* dialog = new QDialog(&page);
+        auto* layout = new QVBoxLayout(dialog);
+        auto* scroll = new QScrollArea(dialog);
+        scroll->setWidgetResizable(true);
+        auto* form = new QWidget;
+        form->setMinimumSize(300, 600);
+        scroll->setWidget(form);
+        layout->addWidget(scroll);
+        auto task = awaitDialog(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
+        QVERIFY(dialog->height() <= windowHeight);
+        dialog->reject();
+        awaitTask(std::move(task));
     }
 
     // Return answers a plain question with its action, and a destructive one with cancel, also
@@ -245,6 +283,14 @@ private slots:
         const QImage image = confirm->grab().toImage();
         const QColor corner = image.pixelColor(image.width() / 2, 4);
         QCOMPARE(corner == QColor(0xCC, 0x00, 0x00), destructive);
+        if (destructive) {
+            // White text on the red, not the dark text of a plain button.
+            int white = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                white += image.pixelColor(x, image.height() / 2).lightness() > 230 ? 1 : 0;
+            }
+            QVERIFY(white > 0);
+        }
         confirm->click();
         QCOMPARE(awaitTask(std::move(task)), true);
     }
