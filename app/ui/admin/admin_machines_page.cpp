@@ -191,7 +191,7 @@ QWidget* AdminMachinesPage::_card(const Json& machine)
     row->addWidget(toggle);
     if (!active && !adminMachineIsBuiltin(machine)) {
         QPushButton* remove = cardButton(buttons, "admin_delete_machine", "deleteMachineButton");
-        setTextColor(remove, ThemeColor::danger);
+        remove->setProperty("destructive", true);
         remove->setEnabled(!busy);
         connect(remove, &QPushButton::clicked, this, [this, machine] { fireAndForget(_confirmDelete(machine)); });
         row->addWidget(remove);

@@ -461,7 +461,8 @@ void FieldWorkPage::_render()
     _scanHost->setResetNonce(_scanResetNonce);
     _scanHost->retranslate();
 
-    _errorLine->setVisible(!_errorText.isEmpty());
+    // While the scan control shows, the refusal stands under it instead.
+    _errorLine->setVisible(!_errorText.isEmpty() && !prompting);
     _errorLine->setText(_errorText);
     _footer->refreshTexts();
 }

@@ -224,12 +224,10 @@ void JobDetailPage::_buildColumn()
 
     if (_session.can(QStringLiteral("force_close_job"))) {
         layout->addSpacing(8);
-        _forceCloseButton = fullWidthButton(_column, QString(), 52);
+        _forceCloseButton = fullWidthButton(_column, QString(), 52, "outlined");
         _forceCloseButton->setObjectName(QStringLiteral("forceCloseButton"));
+        _forceCloseButton->setProperty("destructive", true);
         connect(_forceCloseButton, &QPushButton::clicked, this, [this] { fireAndForget(_forceCloseJob()); });
-        _forceCloseButton->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; background: %2; }")
-                .arg(ThemeColor::danger.name(), ThemeColor::cardFill.name()));
         layout->addWidget(_forceCloseButton);
         _undoForceCloseButton = fullWidthButton(_column, QString(), 52, "outlined");
         _undoForceCloseButton->setObjectName(QStringLiteral("undoForceCloseButton"));
@@ -263,9 +261,14 @@ void JobDetailPage::_render()
     _errorLine->setVisible(!_errorKey.isEmpty());
     _infoCard->setData(_data);
     _updateProcessCards();
+    // A work order that could not be read, or was read only in part, offers nothing to act on.
+    const bool hasJob = _data.job.has_value() && !_lastTakenReply.isEmpty();
+    if (_editJobContentButton) {
+        _editJobContentButton->setVisible(hasJob);
+    }
     if (_forceCloseButton) {
-        _forceCloseButton->setVisible(_canForceCloseJob());
-        _undoForceCloseButton->setVisible(_canUndoForceCloseJob());
+        _forceCloseButton->setVisible(hasJob && _canForceCloseJob());
+        _undoForceCloseButton->setVisible(hasJob && _canUndoForceCloseJob());
     }
     _showWriteBusy();
 }

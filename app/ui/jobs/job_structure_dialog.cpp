@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int kStructureContentWidth = 720;
+// The row number before the fields and the remove button after them; the column heads leave the same.
+constexpr int kRowPositionWidth = 34;
+constexpr int kRowRemoveWidth = 32;
 
 // The process text of an entry: its code when it has one (even an empty one), else its name.
 QString processText(const Json& process)
@@ -68,6 +71,23 @@ JobStructureDialog::JobStructureDialog(const QString& quantityText, const std::v
     column->addWidget(_quantityField);
     column->addSpacing(14);
 
+    // The rows' two columns are named above them: a placeholder goes once the field is filled.
+    auto* heads = new QWidget(content);
+    heads->setObjectName(QStringLiteral("jobStructureColumnHeads"));
+    auto* headLine = new QHBoxLayout(heads);
+    headLine->setContentsMargins(kRowPositionWidth, 0, kRowRemoveWidth, 4);
+    headLine->setSpacing(0);
+    PlainTextLabel* processHead = plainTextLabel(heads, 14);
+    processHead->setObjectName(QStringLiteral("processColumnHead"));
+    processHead->setText(appText("process"));
+    headLine->addWidget(processHead, 2);
+    headLine->addSpacing(8);
+    PlainTextLabel* vendorHead = plainTextLabel(heads, 14);
+    vendorHead->setObjectName(QStringLiteral("vendorColumnHead"));
+    vendorHead->setText(appText("default_vendor"));
+    headLine->addWidget(vendorHead, 1);
+    column->addWidget(heads);
+
     _rowsLayout = new QVBoxLayout;
     _rowsLayout->setSpacing(8);
     column->addLayout(_rowsLayout);
@@ -95,7 +115,8 @@ JobStructureDialog::JobStructureDialog(const QString& quantityText, const std::v
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* cancel = buttons->addButton(appText("dialog_cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    QPushButton* save = buttons->addButton(appText("save_job_content"), QDialogButtonBox::ActionRole);
+    // Its own click handler answers; the role places it after cancel and off the Return key.
+    QPushButton* save = buttons->addButton(appText("save_job_content"), QDialogButtonBox::YesRole);
     save->setObjectName(QStringLiteral("saveJobContentButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &JobStructureDialog::_save);
@@ -111,7 +132,7 @@ void JobStructureDialog::_addRow(long long id, const QString& name, const QStrin
     line->setSpacing(0);
     auto* position = new QLabel(row);
     position->setObjectName(QStringLiteral("rowPosition"));
-    position->setFixedWidth(34);
+    position->setFixedWidth(kRowPositionWidth);
     line->addWidget(position);
     QLineEdit* nameInput = inputField(row, name, appText("process"), "processInput");
     line->addWidget(nameInput, 2);
@@ -122,6 +143,7 @@ void JobStructureDialog::_addRow(long long id, const QString& name, const QStrin
     remove->setObjectName(QStringLiteral("removeRowButton"));
     remove->setIcon(toolkitIcon(ToolkitIcon::RemoveCircleOutline));
     remove->setIconSize(QSize(24, 24));
+    remove->setFixedWidth(kRowRemoveWidth);
     remove->setAutoRaise(true);
     connect(remove, &QToolButton::clicked, this, [this, row] { _removeRow(row); });
     line->addWidget(remove);

@@ -33,13 +33,10 @@ WorkOrderCard::WorkOrderCard(const WorkOrderCardValues& values, bool deletable, 
         column->addWidget(label);
     }
     if (deletable) {
-        _delete = fullWidthButton(this, QStringLiteral(u"🗑 ") + appText("delete_job"), 40);
+        _delete = fullWidthButton(this, QStringLiteral(u"🗑 ") + appText("delete_job"), 40, "outlined");
         _delete->setObjectName(QStringLiteral("deleteJobButton"));
+        _delete->setProperty("destructive", true);
         _delete->setCursor(Qt::ArrowCursor);
-        _delete->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
-                                              " background: transparent; }"
-                                              "QPushButton:disabled { color: %2; border-color: %2; }")
-                                   .arg(ThemeColor::danger.name(), ThemeColor::disabledText.name()));
         connect(_delete, &QPushButton::clicked, this, &WorkOrderCard::deleteRequested);
         column->addSpacing(4);
         column->addWidget(_delete);

@@ -10,6 +10,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,7 +137,21 @@ FaultPauseSection::FaultPauseSection(const FaultPauseSectionKeys& keys, const st
     }
     layout->addWidget(_details);
     connect(_toggle, &QToolButton::clicked, this, [this] { setExpanded(!isExpanded()); });
+    // The whole header opens and closes the list, not only its small arrow.
+    _header = header;
+    _header->setCursor(Qt::PointingHandCursor);
+    _header->installEventFilter(this);
     setExpanded(false);
+}
+
+bool FaultPauseSection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _header && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        setExpanded(!isExpanded());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool FaultPauseSection::isExpanded() const

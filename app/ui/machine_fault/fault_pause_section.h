@@ -33,7 +33,11 @@ public:
     bool isExpanded() const;
     void setExpanded(bool expanded);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QWidget* _header = nullptr;
     QToolButton* _toggle = nullptr;
     QWidget* _details = nullptr;
 };

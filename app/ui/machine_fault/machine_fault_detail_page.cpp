@@ -20,6 +20,7 @@
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include <QDate>
@@ -385,18 +386,29 @@ QCoro::Task<bool> MachineFaultDetailPage::_writeMaintenance(Maintenance maintena
     // A completion goes on to the end when the screen has gone meanwhile: it runs on copies.
     const MachineFaultApi api = _api;
     const long long faultId = _faultId;
-    MachineFaultRecord record =
-        co_await api.updateMaintenance(faultId, texts.faultReason, texts.repairMethod, texts.replacedParts);
-    if (maintenance == Maintenance::complete) {
-        record = co_await api.completeMaintenance(faultId);
-        // The production side re-reads run and fault state, whether this screen is still shown or not.
-        ProductionReminderRefresh::notify();
+    // The buttons stand at the foot of a long page: their outcome shows in the snack bar, where
+    // the user is, not in the message line at the top.
+    QString failure;
+    try {
+        MachineFaultRecord record =
+            co_await api.updateMaintenance(faultId, texts.faultReason, texts.repairMethod, texts.replacedParts);
+        if (maintenance == Maintenance::complete) {
+            record = co_await api.completeMaintenance(faultId);
+            // The production side re-reads run and fault state, whether this screen is still shown or not.
+            ProductionReminderRefresh::notify();
+        }
+        if (self) {
+            _applyRecord(record);
+            if (maintenance == Maintenance::save) {
+                SnackBar::show(this, appText("save"));
+            }
+        }
+        co_return false;
+    } catch (const std::exception& error) {
+        failure = machineFaultErrorText(error);
     }
     if (self) {
-        _applyRecord(record);
-        if (maintenance == Maintenance::save) {
-            _message = appText("save");
-        }
+        SnackBar::show(this, failure);
     }
     co_return false;
 }

@@ -37,8 +37,10 @@ protected:
         if (_picture == MachineFaultPhotoSlot::Picture::shown && !_image.isNull()) {
             drawImageCovering(painter, rect(), _image);
         } else if (_picture == MachineFaultPhotoSlot::Picture::undecodable) {
+            // Says why the picture is missing, not only a sign.
             painter.setPen(ThemeColor::mutedText);
-            painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("⊘"));
+            painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                             QStringLiteral("⊘\n") + appText("machine_fault_photo_invalid"));
         }
     }
 

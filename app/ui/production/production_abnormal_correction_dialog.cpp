@@ -55,7 +55,8 @@ public:
         auto* buttons = new QDialogButtonBox(this);
         _cancel = buttons->addButton(appText("dialog_cancel"), QDialogButtonBox::RejectRole);
         _cancel->setObjectName(QStringLiteral("cancelButton"));
-        _save = buttons->addButton(appText("save"), QDialogButtonBox::ActionRole);
+        // Its own click handler answers; the role places it after cancel and off the Return key.
+        _save = buttons->addButton(appText("save"), QDialogButtonBox::YesRole);
         _save->setObjectName(QStringLiteral("saveButton"));
         connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(_save, &QPushButton::clicked, this, [this] { fireAndForget(_saveCorrection()); });

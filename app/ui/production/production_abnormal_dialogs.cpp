@@ -45,7 +45,8 @@ QPushButton* addButtons(QDialog* dialog, QVBoxLayout* content, const QString& co
     auto* buttons = new QDialogButtonBox(dialog);
     auto* cancel = buttons->addButton(appText("dialog_cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* confirm = buttons->addButton(confirmText, QDialogButtonBox::ActionRole);
+    // Its own click handler answers; the role places it after cancel and off the Return key.
+    auto* confirm = buttons->addButton(confirmText, QDialogButtonBox::YesRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     content->addWidget(buttons);

@@ -150,6 +150,7 @@ void QrScanMethodHost::_discardContent()
     discardLater(_content);
     _content = nullptr;
     _chooser = nullptr;
+    _chooseErrorLabel = nullptr;
     _gunPanel = nullptr;
     _cameraBox = nullptr;
     _cameraLayout = nullptr;
@@ -163,7 +164,17 @@ void QrScanMethodHost::_buildContent()
 {
     switch (_mode) {
     case QrScanUiMode::choose: {
-        auto* chooser = new QrScanMethodChooser(this);
+        // The last refusal stays under the two method buttons until the next scan is chosen.
+        auto* column = new QWidget(this);
+        column->setObjectName(QStringLiteral("chooseColumn"));
+        auto* columnLayout = new QVBoxLayout(column);
+        columnLayout->setContentsMargins(0, 0, 0, 0);
+        columnLayout->setSpacing(8);
+        auto* chooser = new QrScanMethodChooser(column);
+        columnLayout->addWidget(chooser);
+        _chooseErrorLabel = plainTextLabel(column, 14, QFont::Normal, ThemeColor::error, Qt::AlignCenter);
+        _chooseErrorLabel->setObjectName(QStringLiteral("scanErrorText"));
+        columnLayout->addWidget(_chooseErrorLabel);
         connect(chooser, &QrScanMethodChooser::gunChosen, this, [this] {
             if (!_busy) {
                 _setMode(QrScanUiMode::gun);
@@ -175,7 +186,7 @@ void QrScanMethodHost::_buildContent()
             }
         });
         _chooser = chooser;
-        _content = chooser;
+        _content = column;
         break;
     }
     case QrScanUiMode::gun: {
@@ -263,6 +274,8 @@ void QrScanMethodHost::_refresh()
     switch (_mode) {
     case QrScanUiMode::choose:
         _chooser->setEnabled(!_busy);
+        _chooseErrorLabel->setText(_errorText);
+        _chooseErrorLabel->setVisible(!_errorText.isEmpty());
         break;
     case QrScanUiMode::gun:
         _gunPanel->setKind(_kind);

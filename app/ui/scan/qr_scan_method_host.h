@@ -33,7 +33,7 @@ public:
     // The owner is checking a scanned text: input is blocked and a spinner shows.
     void setBusy(bool busy);
     bool isBusy() const { return _busy; }
-    // An already translated error, shown under the input in gun and camera mode.
+    // An already translated error, shown under the input, or under the method buttons.
     void setErrorText(const QString& errorText);
     QString errorText() const { return _errorText; }
     // A different value returns the control to the method chooser (a fresh scan).
@@ -70,6 +70,7 @@ private:
     QVBoxLayout* _layout = nullptr;
     QPointer<QWidget> _content;
     QPointer<QrScanMethodChooser> _chooser;
+    PlainTextLabel* _chooseErrorLabel = nullptr;
     QPointer<BarcodeGunScanPanel> _gunPanel;
     // Camera mode: the box (or the busy note in its place), the back button and the error.
     QVBoxLayout* _cameraLayout = nullptr;

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -96,14 +97,17 @@ StatsSectionPage::StatsSectionPage(StatsApi api, QString kind, const Session& se
         layout->addSpacing(12);
     }
 
-    _spinner = new ProgressCircle(36, column);
-    _spinner->setObjectName(QStringLiteral("sectionSpinner"));
-    auto* spinnerRow = new QHBoxLayout;
+    // In a box of its own: a bare row keeps its margins, an empty band above the list, when the
+    // spinner hides.
+    _spinnerBox = new QWidget(column);
+    auto* spinnerRow = new QHBoxLayout(_spinnerBox);
     spinnerRow->setContentsMargins(0, 24, 0, 24);
+    _spinner = new ProgressCircle(36, _spinnerBox);
+    _spinner->setObjectName(QStringLiteral("sectionSpinner"));
     spinnerRow->addStretch(1);
     spinnerRow->addWidget(_spinner);
     spinnerRow->addStretch(1);
-    layout->addLayout(spinnerRow);
+    layout->addWidget(_spinnerBox);
     _errorLine = plainTextLabel(column, 15, QFont::Normal, {}, Qt::AlignCenter);
     _errorLine->setObjectName(QStringLiteral("sectionError"));
     _errorLine->setMaximumLines(4);
@@ -256,13 +260,23 @@ void StatsSectionPage::_render()
     _title->setText(appText(statsTitleKeyFor(_kind)));
     for (std::size_t index = 0; index < _chips.size(); ++index) {
         _chips[index]->setText(shownText(appText(kPeriodKeys[index])));
-        _chips[index]->setChecked(_state.period == QLatin1String(kPeriods[index]));
+        // The chosen period is the theme's filled button, the others outlined: told apart at a glance.
+        QPushButton* chip = _chips[index];
+        const bool chosen = _state.period == QLatin1String(kPeriods[index]);
+        chip->setChecked(chosen);
+        if (chip->property("filled").toBool() != chosen || !chip->property("outlined").isValid()) {
+            chip->setProperty("filled", chosen);
+            chip->setProperty("outlined", !chosen);
+            chip->style()->unpolish(chip);
+            chip->style()->polish(chip);
+            chip->update();
+        }
     }
     if (_searchField) {
         _searchField->setLabel(appText("stats_search_drawing"));
         _searchButton->setText(shownText(appText("stats_search")));
     }
-    _spinner->setVisible(_loading);
+    _spinnerBox->setVisible(_loading);
     _errorLine->setText(_error);
     _errorLine->setVisible(!_loading && !_error.isEmpty());
     _viewBox->setVisible(!_loading && _error.isEmpty());

@@ -58,6 +58,7 @@ private:
     std::array<QPushButton*, 4> _chips{};
     LabeledTextField* _searchField = nullptr;
     QPushButton* _searchButton = nullptr;
+    QWidget* _spinnerBox = nullptr; // the spinner with its band of space, shown only while loading
     ProgressCircle* _spinner = nullptr;
     PlainTextLabel* _errorLine = nullptr;
     QWidget* _viewBox = nullptr;

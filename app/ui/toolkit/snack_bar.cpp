@@ -3,6 +3,7 @@
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/theme.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,10 +89,38 @@ bool SnackBar::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// True when the rectangle (in the host's coordinates) would hide a button the user can press
+// now: shown, enabled and not scrolled out of sight.
+bool coversAButton(QWidget* host, const QWidget* bar, const QRect& rect)
+{
+    for (QAbstractButton* button : host->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || !button->isEnabled() || bar->isAncestorOf(button)) {
+            continue;
+        }
+        const QRect seen = button->visibleRegion().boundingRect();
+        if (!seen.isEmpty() && rect.intersects(seen.translated(button->mapTo(host, QPoint())))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// At the foot of the window, unless it would hide a button there (a screen's main action is
+// often at its foot, and the message is usually about it): then at the top.
 void SnackBar::_place()
 {
     QWidget* host = parentWidget();
     const int width = qMin(host->width() - 24, 640);
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((host->width() - width) / 2, host->height() - height - 16, width, height);
+    const int x = (host->width() - width) / 2;
+    QRect rect(x, host->height() - height - 16, width, height);
+    const QRect top(x, 16, width, height);
+    if (coversAButton(host, this, rect) && !coversAButton(host, this, top)) {
+        rect = top;
+    }
+    setGeometry(rect);
 }

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-// A short message at the bottom of the window that closes by itself.
+// A short message at the bottom of the window that closes by itself; at the top when it would
+// hide a button at the bottom.
 class SnackBar : public QWidget {
     Q_OBJECT
 public:

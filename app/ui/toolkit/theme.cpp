@@ -13,7 +13,8 @@ void applyTovraTheme(QApplication& application)
     const QColor container = QColor::fromHsl(seed.hslHue(), 120, 235);
     const QColor surface = QColor::fromHsl(seed.hslHue(), 40, 250);
 
-    application.setStyle(new TovraStyle({primary, ThemeColor::disabledFill, ThemeColor::buttonOutline}));
+    application.setStyle(new TovraStyle(
+        {primary, ThemeColor::disabledFill, ThemeColor::buttonOutline, ThemeColor::danger, ThemeColor::disabledText}));
     QPalette palette = application.palette();
     palette.setColor(QPalette::Window, surface);
     palette.setColor(QPalette::Base, Qt::white);
@@ -25,5 +26,13 @@ void applyTovraTheme(QApplication& application)
     palette.setColor(QPalette::WindowText, ThemeColor::text);
     palette.setColor(QPalette::Text, ThemeColor::text);
     palette.setColor(QPalette::ButtonText, ThemeColor::text);
+    // The roles above are set for every state; a disabled or locked control must look it, so
+    // its text goes grey and a field's ground turns to the panel's grey.
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, ThemeColor::disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Text, ThemeColor::disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, ThemeColor::disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Base, ThemeColor::panelFill);
+    palette.setColor(QPalette::Disabled, QPalette::Button, ThemeColor::panelFill);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, ThemeColor::disabledFill);
     application.setPalette(palette);
 }

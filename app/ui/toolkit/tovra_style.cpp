@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/rounded_panel.h"
 
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -26,6 +27,11 @@ ButtonKind buttonKind(const QWidget* widget)
     return widget->property("outlined").toBool() ? ButtonKind::outlined : ButtonKind::other;
 }
 
+bool isDestructive(const QWidget* widget)
+{
+    return widget && widget->property("destructive").toBool();
+}
+
 int outlineWidth(ButtonKind kind)
 {
     return kind == ButtonKind::outlined ? 1 : 0;
@@ -46,9 +52,15 @@ void TovraStyle::polish(QWidget* widget)
     if (kind == ButtonKind::other) {
         return;
     }
-    // The text keeps its colour while disabled; the filled button's fill says it is.
+    // White on a filled button, whose fill turns grey while disabled; an outlined button's text
+    // turns grey with its outline.
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::ButtonText, kind == ButtonKind::filled ? QColor(Qt::white) : _colors.primary);
+    if (kind == ButtonKind::filled) {
+        palette.setColor(QPalette::ButtonText, Qt::white);
+    } else {
+        palette.setColor(QPalette::ButtonText, isDestructive(widget) ? _colors.danger : _colors.primary);
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, _colors.disabledInk);
+    }
     widget->setPalette(palette);
 }
 
@@ -60,12 +72,14 @@ void TovraStyle::drawControl(ControlElement element, const QStyleOption* option,
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
+    const bool enabled = option->state & State_Enabled;
+    const bool destructive = isDestructive(widget);
     if (kind == ButtonKind::filled) {
-        const bool enabled = option->state & State_Enabled;
-        paintRoundedRect(*painter, QRectF(option->rect), enabled ? _colors.primary : _colors.disabledFill, QColor(),
-                         kRadius);
+        const QColor fill = !enabled ? _colors.disabledFill : destructive ? _colors.danger : _colors.primary;
+        paintRoundedRect(*painter, QRectF(option->rect), fill, QColor(), kRadius);
     } else {
-        paintRoundedRect(*painter, QRectF(option->rect), QColor(), _colors.outline, kRadius);
+        const QColor outline = !enabled ? _colors.disabledInk : destructive ? _colors.danger : _colors.outline;
+        paintRoundedRect(*painter, QRectF(option->rect), QColor(), outline, kRadius);
     }
 }
 
@@ -91,4 +105,14 @@ QRect TovraStyle::subElementRect(SubElement element, const QStyleOption* option,
         return option->rect.adjusted(edge, edge, -edge, -edge);
     }
     return option->rect.adjusted(kPaddingX + edge, kPaddingY + edge, -kPaddingX - edge, -kPaddingY - edge);
+}
+
+int TovraStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* returnData) const
+{
+    // Cancel first, the action after it (GNOME's order), whatever the platform would do.
+    if (hint == SH_DialogButtonLayout) {
+        return QDialogButtonBox::GnomeLayout;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }

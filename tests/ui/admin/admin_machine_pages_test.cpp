@@ -6,11 +6,13 @@
 #include "support/test_registry.h"
 #include "support_ui/ng_page_support.h"
 #include "support_ui/page_scene.h"
+#include "support_ui/screenshot.h"
 #include "support_ui/visible_dialog.h"
 #include "ui/admin/admin_machine_qr_page.h"
 #include "ui/admin/admin_machines_page.h"
 #include "ui/jobs/work_order_list_support.h"
 #include "ui/toolkit/snack_bar.h"
+#include "ui/toolkit/theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -81,6 +85,8 @@ using QrScene = MachineScene<AdminMachineQrPage>;
 class AdminMachinesPageTest : public QObject {
     Q_OBJECT
 private slots:
+    // The dialogs are drawn in the theme's colours and order.
+    void initTestCase() { applyTovraTheme(*qApp); }
     void init() { AppText::clear(); }
 
     void kindsGroupInTheOrderTheyFirstAppear()
@@ -149,6 +155,8 @@ private slots:
         scene.server.on("POST", kAdminApiPath, FakeServer::Response::json(R"({"success":true})"));
         scene.buttons("deleteMachineButton").first()->click();
         QTRY_VERIFY(shownConfirmDialog());
+        saveScreenshotWithDialog(scene.navigator, *shownConfirmDialog(),
+                                 QStringLiteral("admin_machine_delete_confirm.png"));
         QVERIFY(shownTexts(shownConfirmDialog(), QString())
                     .contains(QStringLiteral("確定刪除「大型銑床」（MILL_09）？刪除後無法恢復。")));
         QVERIFY(answerConfirmDialog(false));
@@ -172,6 +180,9 @@ private slots:
         scene.page->findChild<QPushButton*>(QStringLiteral("addMachineButton"))->click();
         QDialog* dialog = visibleDialog(scene.page, "addMachineDialog");
         QVERIFY(dialog);
+        // The form shows whole: the window has room for it.
+        QTRY_VERIFY(!dialog->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+        saveScreenshotWithDialog(scene.navigator, *dialog, QStringLiteral("admin_machine_add_dialog.png"));
         dialog->findChild<QLineEdit*>(QStringLiteral("machineCodeField"))->setText(QStringLiteral("   "));
         dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
         QCOMPARE(shownTexts(dialog, QStringLiteral("machineFormError")),
@@ -221,6 +232,7 @@ private slots:
         scene.buttons("editMachineButton").first()->click();
         QDialog* dialog = visibleDialog(scene.page, "editMachineDialog");
         QVERIFY(dialog);
+        saveScreenshotWithDialog(scene.navigator, *dialog, QStringLiteral("admin_machine_edit_dialog.png"));
         QLineEdit* zh = dialog->findChild<QLineEdit*>(QStringLiteral("machineNameZhField"));
         QCOMPARE(zh->text(), QStringLiteral("Mesin frais 5"));
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("machineNameIdField"))->text(), QStringLiteral("Mesin"));

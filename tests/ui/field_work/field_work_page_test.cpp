@@ -223,7 +223,10 @@ private slots:
         QCOMPARE(FieldWorkPageProbe::machine(scene.page).has_value(), machineKept);
         QCOMPARE(FieldWorkPageProbe::error(scene.page), errorKey.isEmpty() ? QString() : appText(errorKey));
         QCOMPARE(FieldWorkPageProbe::promptShown(scene.page), promptShown);
-        QCOMPARE(shownNamed(scene.page, QStringLiteral("fieldWorkError")).size(), errorKey.isEmpty() ? 0 : 1);
+        // Shown once: under the scan control while it asks for the next scan, else on the page.
+        const int shownErrors = int(shownNamed(scene.page, QStringLiteral("fieldWorkError")).size()
+                                    + shownNamed(scene.page, QStringLiteral("scanErrorText")).size());
+        QCOMPARE(shownErrors, errorKey.isEmpty() ? 0 : 1);
         if (machineKept && promptShown) {
             QCOMPARE(FieldWorkPageProbe::expectedKind(scene.page), QrScanContentKind::jobControlNo);
         }

@@ -251,12 +251,19 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         OfflineScene scene;
+        // Low enough that "開始作業" stands at the window's foot, where the message would go.
+        scene.navigator.resize(1280, 640);
         scene.server.on("GET", kDetailPath, FakeServer::Response::json(orderWith(kOfflineStep)));
         scene.open(ProcessWorkScope::area2Offline);
         QVERIFY(scene.waitLoaded());
         OfflineWorkPageProbe(scene.page).quantityField()->setText(typed);
         shownButton(scene.page, "startButton")->click();
         QTRY_COMPARE(scene.snack(), shown);
+        // The message leaves "開始作業" free to press once the number is mended.
+        QPushButton* start = shownButton(scene.page, "startButton");
+        const QRect startOnWindow(start->mapTo(start->window(), QPoint()), start->size());
+        QVERIFY(start->visibleRegion().boundingRect().height() == start->height());
+        QVERIFY(!start->window()->findChild<SnackBar*>()->geometry().intersects(startOnWindow));
         QTest::qWait(50);
         QVERIFY(scene.server.requestsTo(kBatchPath).isEmpty());
         QCOMPARE(scene.navigator.depth(), 2);
@@ -544,3 +551,4 @@ private slots:
 
 TOVRA_TEST(OfflineWorkPageTest)
 #include "offline_work_page_test.moc"
+#include "ui/toolkit/snack_bar.h"

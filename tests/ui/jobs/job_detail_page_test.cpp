@@ -101,10 +101,16 @@ private slots:
         QFETCH(QString, errorLine);
         DetailScene scene;
         scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(body, status));
-        scene.open(QStringLiteral("C1"));
+        scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
         QVERIFY(scene.waitLoaded());
         QCOMPARE(JobDetailPageProbe(scene.page).errorKey(), errorKey);
         QCOMPARE(::errorLine(scene.page), errorLine);
+        // An order that could not be read offers nothing to act on, whatever the user may do.
+        for (const char* action : {"editJobContentButton", "forceCloseButton", "undoForceCloseButton"}) {
+            auto* button = scene.page->findChild<QPushButton*>(QLatin1String(action));
+            QVERIFY(button);
+            QVERIFY2(!button->isVisible(), action);
+        }
     }
 
     // Megabytes of server text once froze the screen for seconds and widened it past the window.

@@ -147,6 +147,14 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         saveScreenshot(dialog, QStringLiteral("job_structure_dialog.png"));
+        // The columns are named above the rows, not only by placeholders that typing hides.
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("processColumnHead"))->text(), appText("process"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("vendorColumnHead"))->text(), appText("default_vendor"));
+        // Cancel first, the save after it; Return in a field saves nothing.
+        QVERIFY(button(dialog, "cancelButton")->x() < button(dialog, "saveJobContentButton")->x());
+        QVERIFY(!button(dialog, "saveJobContentButton")->isDefault());
+        QTest::keyClick(dialog.quantityField(), Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
     }
 };
 

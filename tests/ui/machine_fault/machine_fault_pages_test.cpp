@@ -17,6 +17,7 @@
 #include "ui/main/home_openers.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/toolkit/elided_text_label.h"
+#include "ui/toolkit/snack_bar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -181,6 +182,20 @@ private slots:
         QCOMPARE(saved.faultReason, QStringLiteral(" a "));
         QCOMPARE(saved.maintenanceStatus, QStringLiteral("completed"));
         QVERIFY(labelTexts(page).contains(QStringLiteral("⚠ 故障中")));
+        QVERIFY(!page->findChild<QLabel*>(QStringLiteral("messageLine"))->isVisibleTo(page));
+    }
+
+    // The buttons stand at the foot of a long page; their outcome showed in the message line at
+    // its top, out of sight.
+    void savingReportsWhereTheUserIs()
+    {
+        StandInScene scene(QSize(900, 700));
+        auto* page = new MachineFaultDetailPage(standInSession("T001", "tech123"), 1);
+        appPageRouteDetached(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        button(page, "saveButton")->click();
+        QTRY_COMPARE(SnackBar::visibleText(page), appText("save"));
+        QTRY_VERIFY(button(page, "saveButton")->isEnabled());
         QVERIFY(!page->findChild<QLabel*>(QStringLiteral("messageLine"))->isVisibleTo(page));
     }
 

@@ -6,6 +6,7 @@
 #include "support_ui/fake_file_dialogs.h"
 #include "support_ui/page_scene.h"
 #include "support_ui/screenshot.h"
+#include "support_ui/shown_scan_error.h"
 #include "support_ui/stand_in_scene.h"
 #include "ui/main/home_openers.h"
 #include "ui/navigation/app_navigation.h"
@@ -187,6 +188,9 @@ private slots:
         QCOMPARE(probe.errorText(), appText("scan_format_mismatch"));
         QCOMPARE(probe.host()->errorText(), probe.errorText());
         QCOMPARE(probe.resetCounter(), 1);
+        // At once, under the method buttons the control has returned to.
+        QTRY_COMPARE(shownScanError(page), appText("scan_format_mismatch"));
+        saveScreenshot(scene.navigator, QStringLiteral("packaging_scan_refused.png"));
         QVERIFY(!probe.busy());
         QTest::qWait(50);
         QVERIFY(scene.server.requestsTo(kPath).isEmpty());

@@ -195,7 +195,9 @@ private slots:
         scene.host->setResetNonce(scene.host->resetNonce() + 1);
         QCOMPARE(scene.host->mode(), QrScanUiMode::choose);
         QTRY_VERIFY(!scene.panel());
-        QCOMPARE(scene.visibleError(), QString());
+        // The refusal shows at once, under the two method buttons.
+        QCOMPARE(scene.visibleError(), QStringLiteral("QR 已失效"));
+        saveScreenshot(scene.window, QStringLiteral("scan_host_chooser_error.png"));
         scene.chooseGun();
         QTRY_VERIFY(scene.panel() && scene.panel()->hasFocus());
         QCOMPARE(scene.visibleError(), QStringLiteral("QR 已失效"));

@@ -1,5 +1,6 @@
 #include "core/machines/machine_catalog.h"
 #include "support/test_registry.h"
+#include "support_ui/shown_scan_error.h"
 #include "ui/main/home_openers.h"
 #include "ui/scan/qr_scan_method_host.h"
 #include "ui/setup/setup_page_support.h"
@@ -97,6 +98,8 @@ private slots:
         QCOMPARE(SetupHomePageProbe::scanError(scene.page), appText("scan_format_mismatch"));
         QCOMPARE(scene.page->findChild<QrScanMethodHost*>()->errorText(), appText("scan_format_mismatch"));
         QCOMPARE(SetupHomePageProbe::resetCounter(scene.page), 1);
+        // At once, under the method buttons the control has returned to.
+        QTRY_COMPARE(shownScanError(scene.page), appText("scan_format_mismatch"));
         QTest::qWait(50);
         QCOMPARE(scene.lookups(), 0);
     }
@@ -126,6 +129,7 @@ private slots:
         SetupHomePageProbe::scan(scene.page, QStringLiteral("C9"));
         QTRY_COMPARE(SetupHomePageProbe::scanError(scene.page), appText("setup_control_no_not_found"));
         QCOMPARE(SetupHomePageProbe::resetCounter(scene.page), 1);
+        QTRY_COMPARE(shownScanError(scene.page), appText("setup_control_no_not_found"));
         QVERIFY(scene.snack().isEmpty());
         QVERIFY(!SetupHomePageProbe::busy(scene.page));
     }

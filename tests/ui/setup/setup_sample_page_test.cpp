@@ -8,6 +8,7 @@
 #include "ui/toolkit/navigator.h"
 
 #include <QDialog>
+#include <QLabel>
 
 namespace {
 
@@ -418,7 +419,9 @@ private slots:
         QTest::qWait(50);
         FaultPauseSection* section = nullptr;
         QTRY_VERIFY((section = shownNamed<FaultPauseSection>(page, QStringLiteral("faultPauseSection")).value(0)));
-        section->setExpanded(true);
+        // Its title opens it, not only the small arrow beside it.
+        QTest::mouseClick(section->findChild<QLabel*>(QStringLiteral("faultPauseTitle")), Qt::LeftButton);
+        QVERIFY(section->isExpanded());
         QTest::qWait(20);
         const QString subtitle = appText("prod_fault_count") + QStringLiteral(u"：3　")
             + appText("prod_effective_downtime_total") + QStringLiteral(u"：") + formatWorkDuration(1500);

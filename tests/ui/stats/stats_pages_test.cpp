@@ -317,6 +317,17 @@ private slots:
         QCOMPARE(scene.reads(), 4);
         QVERIFY(section.chip("week")->isChecked());
         QVERIFY(!section.chip("custom")->isChecked());
+        // The chosen chip is the filled one, the others outlined.
+        for (const char* period : {"today", "week", "month", "custom"}) {
+            const bool chosen = QByteArray(period) == "week";
+            QCOMPARE(section.chip(period)->property("filled").toBool(), chosen);
+            QCOMPARE(section.chip(period)->property("outlined").toBool(), !chosen);
+        }
+        // Loaded, the list follows the chips with no band of the hidden spinner between them.
+        QWidget* list = section.page->findChild<QWidget*>(QStringLiteral("statsEntriesAfterPager"))->parentWidget();
+        const int chipsBottom = section.chip("week")->parentWidget()->geometry().bottom();
+        QVERIFY2(list->geometry().top() - chipsBottom <= 24,
+                 qPrintable(QString::number(list->geometry().top() - chipsBottom)));
     }
 
     void onlyTheLatestReadIsApplied()

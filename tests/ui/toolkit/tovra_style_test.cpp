@@ -13,19 +13,22 @@
 namespace {
 
 // The application style sheet these buttons were drawn with before, matched by object name
-// here so that the style leaves the compared button to Fusion.
-QString sheetFor(const QString& kind)
+// here so that the style leaves the compared button to Fusion; a disabled outlined button is
+// grey, outline and text, and a destructive one red.
+QString sheetFor(const QString& kind, bool destructive)
 {
     const QColor primary = QApplication::palette().color(QPalette::Highlight);
     if (kind == QLatin1String("filled")) {
         return QStringLiteral("QPushButton#sheet { background: %1; color: white; border: none; border-radius: 8px;"
                               " padding: 8px 16px; }"
                               "QPushButton#sheet:disabled { background: %2; }")
-            .arg(primary.name(), ThemeColor::disabledFill.name());
+            .arg((destructive ? ThemeColor::danger : primary).name(), ThemeColor::disabledFill.name());
     }
     return QStringLiteral("QPushButton#sheet { background: transparent; color: %1; border: 1px solid %2;"
-                          " border-radius: 8px; padding: 8px 16px; }")
-        .arg(primary.name(), ThemeColor::buttonOutline.name());
+                          " border-radius: 8px; padding: 8px 16px; }"
+                          "QPushButton#sheet:disabled { color: %3; border-color: %3; }")
+        .arg((destructive ? ThemeColor::danger : primary).name(),
+             (destructive ? ThemeColor::danger : ThemeColor::buttonOutline).name(), ThemeColor::disabledText.name());
 }
 
 QImage drawnStyled(QWidget& widget, const QRect& part = QRect(QPoint(0, 0), QSize(-1, -1)))
@@ -68,13 +71,18 @@ private slots:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("withIcon");
         QTest::addColumn<int>("fixedHeight");
-        QTest::newRow("filled") << "filled" << true << false << 0;
-        QTest::newRow("filled, disabled") << "filled" << false << false << 0;
-        QTest::newRow("filled, icon, 56 px") << "filled" << true << true << 56;
-        QTest::newRow("filled, icon, disabled") << "filled" << false << true << 56;
-        QTest::newRow("outlined") << "outlined" << true << false << 0;
-        QTest::newRow("outlined, disabled") << "outlined" << false << false << 0;
-        QTest::newRow("outlined, 40 px") << "outlined" << true << false << 40;
+        QTest::addColumn<bool>("destructive");
+        QTest::newRow("filled") << "filled" << true << false << 0 << false;
+        QTest::newRow("filled, disabled") << "filled" << false << false << 0 << false;
+        QTest::newRow("filled, icon, 56 px") << "filled" << true << true << 56 << false;
+        QTest::newRow("filled, icon, disabled") << "filled" << false << true << 56 << false;
+        QTest::newRow("outlined") << "outlined" << true << false << 0 << false;
+        QTest::newRow("outlined, disabled") << "outlined" << false << false << 0 << false;
+        QTest::newRow("outlined, 40 px") << "outlined" << true << false << 40 << false;
+        QTest::newRow("filled, destructive") << "filled" << true << false << 0 << true;
+        QTest::newRow("filled, destructive, disabled") << "filled" << false << false << 0 << true;
+        QTest::newRow("outlined, destructive") << "outlined" << true << false << 0 << true;
+        QTest::newRow("outlined, destructive, disabled") << "outlined" << false << false << 0 << true;
     }
 
     void buttonsLookAsTheStyleSheetDrewThem()
@@ -83,6 +91,7 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(bool, withIcon);
         QFETCH(int, fixedHeight);
+        QFETCH(bool, destructive);
         const auto makeButton = [&](QWidget& host) {
             host.setAutoFillBackground(true);
             auto* button = new QPushButton(QStringLiteral("返回 Back"), &host);
@@ -99,10 +108,11 @@ private slots:
         QWidget sheetHost;
         QPushButton* sheetButton = makeButton(sheetHost);
         sheetButton->setObjectName(QStringLiteral("sheet"));
-        sheetHost.setStyleSheet(sheetFor(kind));
+        sheetHost.setStyleSheet(sheetFor(kind, destructive));
         QWidget styleHost;
         QPushButton* styleButton = makeButton(styleHost);
         styleButton->setProperty(kind.toLatin1().constData(), true);
+        styleButton->setProperty("destructive", destructive);
 
         QCOMPARE(styleButton->sizeHint(), sheetButton->sizeHint());
         const QSize size = sheetButton->sizeHint() + QSize(24, 0);
