@@ -5,6 +5,7 @@
 #include "core/l10n/duration_format.h"
 #include "core/l10n/full_width_punctuation.h"
 #include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/reveal_opened_part.h"
 #include "ui/toolkit/rounded_panel.h"
 #include "ui/toolkit/theme.h"
 
@@ -136,7 +137,7 @@ FaultPauseSection::FaultPauseSection(const FaultPauseSectionKeys& keys, const st
         details->addWidget(pauseBox(_details, keys, pause));
     }
     layout->addWidget(_details);
-    connect(_toggle, &QToolButton::clicked, this, [this] { setExpanded(!isExpanded()); });
+    connect(_toggle, &QToolButton::clicked, this, [this] { _toggleByTap(); });
     // The whole header opens and closes the list, not only its small arrow.
     _header = header;
     _header->setCursor(Qt::PointingHandCursor);
@@ -148,10 +149,18 @@ bool FaultPauseSection::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == _header && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        setExpanded(!isExpanded());
+        _toggleByTap();
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FaultPauseSection::_toggleByTap()
+{
+    setExpanded(!isExpanded());
+    if (isExpanded()) {
+        revealOpenedPart(this);
+    }
 }
 
 bool FaultPauseSection::isExpanded() const

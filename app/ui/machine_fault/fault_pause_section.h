@@ -37,6 +37,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A tap on the header or its arrow: opened, the list comes into view.
+    void _toggleByTap();
     QWidget* _header = nullptr;
     QToolButton* _toggle = nullptr;
     QWidget* _details = nullptr;

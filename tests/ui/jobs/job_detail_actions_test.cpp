@@ -1,3 +1,4 @@
+#include "core/l10n/app_text.h"
 #include "support/api_paths.h"
 #include "support/await.h"
 #include "support/test_registry.h"
@@ -132,7 +133,7 @@ private slots:
         QVERIFY(!JobDetailPageProbe(scene.page).changed());
         QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("closeBarcodeDialog")).isEmpty());
         // A refusal changed nothing; a reply that cannot be read may hide a done close: the order is read again.
-        const bool unknown = shown == QLatin1String("system_connection_failed");
+        const bool unknown = shown == appText("system_connection_failed");
         QTRY_COMPARE(scene.reloads(), unknown ? 1 : 0);
         QVERIFY(pageButton(scene.page, "forceCloseButton")->isEnabled());
     }
@@ -228,7 +229,7 @@ private slots:
         openCard(scene.page, 0)->tempCloseButton()->click();
         QVERIFY(confirm(scene.page));
         QTRY_COMPARE(scene.snack(), shown);
-        QTRY_COMPARE(scene.reloads(), shown == QLatin1String("system_connection_failed") ? 1 : 0);
+        QTRY_COMPARE(scene.reloads(), shown == appText("system_connection_failed") ? 1 : 0);
     }
 
     void blankNumberShowsNoBarcodeAndStillReloads()
@@ -496,7 +497,7 @@ private slots:
         QTRY_VERIFY(!scene.snack().isEmpty());
         QCOMPARE(scene.server.requestsTo(kStructurePath).size(), 1);
         if (lost) {
-            QCOMPARE(scene.snack(), QStringLiteral("system_connection_failed"));
+            QCOMPARE(scene.snack(), appText("system_connection_failed"));
             QTRY_COMPARE(scene.reloads(), 1);
             QTRY_COMPARE(jsonText(*JobDetailPageProbe(scene.page).data().job, "quantity"), QStringLiteral("120"));
         } else {

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QScrollArea>
 
 namespace {
 
@@ -413,6 +414,8 @@ private slots:
            "effective_pause_seconds": 600},
           {"display_state": "resumed", "paused_at": "2026-11-05 09:00:00", "resumed_at": "2026-11-05 09:05:00",
            "effective_pause_seconds": 300}])");
+        // Short enough for the opened list to end below the fold.
+        scene.navigator.resize(900, 420);
         SetupSamplePage* page = scene.pushSample(setup);
         // The machine's fault state arrives and the screen is drawn anew.
         QTRY_COMPARE(requestsFor(scene.server, kFaultPath, "status").size(), 1);
@@ -422,7 +425,19 @@ private slots:
         // Its title opens it, not only the small arrow beside it.
         QTest::mouseClick(section->findChild<QLabel*>(QStringLiteral("faultPauseTitle")), Qt::LeftButton);
         QVERIFY(section->isExpanded());
-        QTest::qWait(20);
+        QTest::qWait(50);
+        // And what opened comes into view: the whole section, or its top when taller than the view.
+        QScrollArea* scroll = nullptr;
+        for (QWidget* w = section->parentWidget(); w && !scroll; w = w->parentWidget()) {
+            scroll = qobject_cast<QScrollArea*>(w);
+        }
+        QVERIFY(scroll);
+        const QRect shown(section->mapTo(scroll->viewport(), QPoint(0, 0)), section->size());
+        QVERIFY2(shown.top() >= 0 && (shown.bottom() < scroll->viewport()->height() || shown.top() < 40),
+                 qPrintable(QStringLiteral("section at %1..%2 of %3")
+                                .arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(scroll->viewport()->height())));
         const QString subtitle = appText("prod_fault_count") + QStringLiteral(u"：3　")
             + appText("prod_effective_downtime_total") + QStringLiteral(u"：") + formatWorkDuration(1500);
         QVERIFY2(shownTexts(page, QStringLiteral("faultPauseSubtitle")).contains(subtitle),
