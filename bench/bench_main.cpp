@@ -181,7 +181,8 @@ void printShift(const Sample& shift)
                   false},
                  one);
     }
-    std::printf("\n%-6s %9s %8s %7s %8s %6s\n", "round", "objects", "widgets", "timers", "replies", "pages");
+    std::printf("\n%-6s %9s %8s %7s %8s %6s %9s\n", "round", "objects", "widgets", "timers", "replies", "pages",
+                "RSS MB");
     const auto census = [&](int round) {
         return QList<int>{int(shift.value(QStringLiteral("round_%1_objects").arg(round))),
                           int(shift.value(QStringLiteral("round_%1_widgets").arg(round))),
@@ -193,7 +194,8 @@ void printShift(const Sample& shift)
         const QList<int> counts = census(round);
         const bool changed = round > 1 && counts != census(round - 1);
         if (round <= reference || round % 10 == 0 || round == rounds || changed) {
-            std::printf("%-6d %9d %8d %7d %8d %6d\n", round, counts[0], counts[1], counts[2], counts[3], counts[4]);
+            std::printf("%-6d %9d %8d %7d %8d %6d %9.1f\n", round, counts[0], counts[1], counts[2], counts[3],
+                        counts[4], shift.value(QStringLiteral("round_%1_rss_kb").arg(round)) / 1024);
         }
     }
 }

@@ -48,6 +48,7 @@ void reportCensus(int round)
     line("timers", census.timers);
     line("replies", census.replies);
     line("pages", census.pages);
+    line("rss_kb", int(bench::statusKb("VmRSS")));
 }
 
 } // namespace
