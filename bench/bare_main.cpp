@@ -1,5 +1,7 @@
 // The bare-Qt baselines of the benchmark: what Qt alone costs for the same work.
 //   tovra_bench_bare window       a window with one CJK label: first frame, resident memory
+//   tovra_bench_bare home_window  a window with the texts of the client's home after sign-in,
+//                                 bold and regular as there: resident memory
 //   tovra_bench_bare label N FONT_FILE FAMILY
 //                                 N label pages with QPdfWriter in the same font, texts and
 //                                 ZXing Code 128
@@ -15,7 +17,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -40,6 +44,74 @@ int window(int argc, char** argv)
         });
     });
     label.show();
+    return app.exec();
+}
+
+// The texts the client's home shows the signed-in administrator, in its sizes: bold (the
+// banner, section and card titles) and regular (the shortcut descriptions and the buttons), so
+// that both CJK faces are loaded as the client's home loads them.
+struct HomeText {
+    const char16_t* text;
+    double pointSize; // 0: the pixel size
+    int pixelSize;
+    bool bold;
+};
+
+constexpr HomeText kHomeTexts[] = {
+    {u"登入成功：陳志明（管理者）｜Session：OK", 0, 15, true},
+    {u"已連線到公司伺服器（示範）", 0, 15, true},
+    {u"Tovra 企業社 系統", 0, 22, true},
+    {u"快捷入口", 11, 0, true},
+    {u"現場工作", 12, 0, true},
+    {u"掃描機台 QR 與製令後選擇架機或生產", 8.5, 0, false},
+    {u"現場線下製程－掃描製令QR", 12, 0, true},
+    {u"掃描製令 QR，記錄線下製程", 8.5, 0, false},
+    {u"委外製程－掃描製令QR", 12, 0, true},
+    {u"材料、委外回廠及其他非二區製程作業", 8.5, 0, false},
+    {u"委外加工單", 12, 0, true},
+    {u"開始委外製程後自動加入，依製程與廠商分組列印", 8.5, 0, false},
+    {u"一區｜ERP 系統", 11, 0, true},
+    {u"ERP 系統", 10, 0, true},
+    {u"包裝步驟", 10, 0, true},
+    {u"二區｜現場製造管理", 11, 0, true},
+    {u"戰情室", 10, 0, true},
+    {u"架機", 10, 0, true},
+    {u"生產管理", 10, 0, true},
+    {u"機台故障", 10, 0, true},
+    {u"NG異常紀錄", 10, 0, true},
+    {u"生產異常紀錄", 10, 0, true},
+    {u"統計報表", 10, 0, true},
+    {u"共用管理", 11, 0, true},
+    {u"系統管理", 10, 0, true},
+};
+
+int homeWindow(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    for (const HomeText& line : kHomeTexts) {
+        auto* label = new QLabel(QString::fromUtf16(line.text), &window);
+        QFont font = label->font();
+        if (line.pixelSize > 0) {
+            font.setPixelSize(line.pixelSize);
+        } else {
+            font.setPointSizeF(line.pointSize);
+        }
+        font.setBold(line.bold);
+        label->setFont(font);
+        layout->addWidget(label);
+    }
+    layout->addWidget(new QPushButton(QStringLiteral("重新連線"), &window));
+    layout->addWidget(new QPushButton(QStringLiteral("登出"), &window));
+    window.resize(1280, 720);
+    bench::FirstFrameReport firstFrame(&window, [] {
+        QTimer::singleShot(1000, [] {
+            bench::report("rss_kb", double(bench::statusKb("VmRSS")));
+            QApplication::quit();
+        });
+    });
+    window.show();
     return app.exec();
 }
 
@@ -108,12 +180,15 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "window") == 0) {
         return window(argc, argv);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "home_window") == 0) {
+        return homeWindow(argc, argv);
+    }
     if (argc >= 5 && std::strcmp(argv[1], "label") == 0) {
         return labels(argc, argv, std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromUtf8(argv[4]));
     }
     if (argc >= 2 && std::strcmp(argv[1], "stats") == 0) {
         return bareStats();
     }
-    std::fprintf(stderr, "usage: tovra_bench_bare window | label N FONT_FILE FAMILY | stats\n");
+    std::fprintf(stderr, "usage: tovra_bench_bare window | home_window | label N FONT_FILE FAMILY | stats\n");
     return 2;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <set>
 
 // The client's side of the benchmark, one mode per child process (see client_main.cpp).
 int benchClientLabels(int argc, char** argv, int count);
@@ -8,3 +11,11 @@ int benchClientDetail(int argc, char** argv);
 int benchClientStats(int argc, char** argv);
 int benchClientWarRoom(int argc, char** argv);
 int benchClientCameraDecode(int argc, char** argv);
+int benchClientShift(int argc, char** argv, int rounds);
+int benchClientLargeOpens(int argc, char** argv);
+
+// Large replies the children share: 20,000 statistics machine records and NG items, and a
+// war-room board of 300 machines of which those in `paused` are in an abnormal pause.
+QByteArray statsBenchMachineReply();
+QByteArray statsBenchNgReply();
+QByteArray warRoomBenchReply(const std::set<int>& paused);

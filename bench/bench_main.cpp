@@ -1,7 +1,8 @@
-// tovra_bench [--runs N]
+// tovra_bench [--runs N] [--shift-rounds N]
 // Runs the client and the bare-Qt baselines side by side, N paired runs (7 by default), and
 // prints for each measured row the medians of both, the median of the paired ratios and the
-// goal. Started by scripts/bench on a Release build.
+// goal; then one shift of N rounds (200 by default) and every screen's open. Started by
+// scripts/bench on a Release build.
 #include "bench_probe.h"
 #include "core/platform/label_fonts.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -22,6 +24,9 @@
 namespace {
 
 constexpr int kLabels = 10;
+constexpr int kShiftRounds = 200;
+// A round opens some sixty screens; far more than one takes.
+constexpr int kShiftLimitMsPerRound = 60000;
 
 using Sample = QHash<QString, double>;
 
@@ -31,15 +36,15 @@ QString sibling(const QString& relative)
 }
 
 // Runs one child to its end and reads its "name value" lines; the spawn time becomes
-// "spawn_ns". Empty when the child failed.
-Sample runChild(const QString& program, const QStringList& arguments)
+// "spawn_ns". Empty when the child failed or took longer than `limitMs` (-1: no limit).
+Sample runChild(const QString& program, const QStringList& arguments, int limitMs = 120000)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Sample sample;
     sample.insert(QStringLiteral("spawn_ns"), double(bench::monotonicNs()));
     child.start(program, arguments);
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    if (!child.waitForFinished(limitMs) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         std::fprintf(stderr, "%s %s failed: %s\n", qPrintable(program), qPrintable(arguments.join(' ')),
                      qPrintable(child.errorString()));
         return {};
@@ -139,6 +144,93 @@ void printRow(const Row& row, const QList<std::pair<Sample, Sample>>& pairs)
                (met ? QStringLiteral("met") : QStringLiteral("MISSED")) + row.note});
 }
 
+// The shift's rows: memory growth and live objects at home from the reference round to the last,
+// then the census after each round (every tenth once they no longer change).
+void printShift(const Sample& shift)
+{
+    const int rounds = int(shift.value(QStringLiteral("rounds")));
+    const int reference = int(shift.value(QStringLiteral("reference_round")));
+    std::printf("\nA shift: %d rounds over every module's screens, one process\n\n", rounds);
+    if (rounds == 0) {
+        std::printf("the shift failed\n");
+        return;
+    }
+    const QList<std::pair<Sample, Sample>> one{{shift, shift}};
+    printRow({QStringLiteral("resident memory growth, round %1 → %2").arg(reference).arg(rounds),
+              QStringLiteral("MB"),
+              [](const Sample& s) -> std::optional<double> {
+                  return (s.value(QStringLiteral("rss_last_round_kb"))
+                          - s.value(QStringLiteral("rss_reference_round_kb")))
+                      / 1024;
+              },
+              {},
+              5,
+              false},
+             one);
+    const QStringList kinds{QStringLiteral("objects"), QStringLiteral("widgets"), QStringLiteral("timers"),
+                            QStringLiteral("replies"), QStringLiteral("pages")};
+    for (const QString& kind : kinds) {
+        printRow({QStringLiteral("live %1 at home, round %2 − round %3").arg(kind).arg(rounds).arg(reference),
+                  QString(),
+                  [&](const Sample& s) -> std::optional<double> {
+                      return s.value(QStringLiteral("round_%1_%2").arg(rounds).arg(kind))
+                          - s.value(QStringLiteral("round_%1_%2").arg(reference).arg(kind));
+                  },
+                  {},
+                  0,
+                  false},
+                 one);
+    }
+    std::printf("\n%-6s %9s %8s %7s %8s %6s %9s\n", "round", "objects", "widgets", "timers", "replies", "pages",
+                "RSS MB");
+    const auto census = [&](int round) {
+        return QList<int>{int(shift.value(QStringLiteral("round_%1_objects").arg(round))),
+                          int(shift.value(QStringLiteral("round_%1_widgets").arg(round))),
+                          int(shift.value(QStringLiteral("round_%1_timers").arg(round))),
+                          int(shift.value(QStringLiteral("round_%1_replies").arg(round))),
+                          int(shift.value(QStringLiteral("round_%1_pages").arg(round)))};
+    };
+    for (int round = 1; round <= rounds; ++round) {
+        const QList<int> counts = census(round);
+        const bool changed = round > 1 && counts != census(round - 1);
+        if (round <= reference || round % 10 == 0 || round == rounds || changed) {
+            std::printf("%-6d %9d %8d %7d %8d %6d %9.1f\n", round, counts[0], counts[1], counts[2], counts[3],
+                        counts[4], shift.value(QStringLiteral("round_%1_rss_kb").arg(round)) / 1024);
+        }
+    }
+}
+
+// Every screen of the shift: the longest UI-thread block from its tap to its data laid out, the
+// median over the rounds after the first and the worst of all; then the screens that list
+// records, with a large reply.
+void printScreenOpens(const Sample& shift, const Sample& largeOpens)
+{
+    std::printf("\nEvery screen's open: longest UI-thread block, tap → laid out with its data\n\n");
+    std::printf("%-34s %10s %10s %8s\n", "screen", "median ms", "worst ms", "≤ 50 ms");
+    QStringList screens;
+    for (auto it = shift.cbegin(); it != shift.cend(); ++it) {
+        if (it.key().startsWith(QStringLiteral("open_")) && !it.key().endsWith(QStringLiteral("_worst_ms"))) {
+            screens << it.key().mid(5).chopped(3);
+        }
+    }
+    std::sort(screens.begin(), screens.end(), [&](const QString& a, const QString& b) {
+        return shift.value(QStringLiteral("order_") + a) < shift.value(QStringLiteral("order_") + b);
+    });
+    for (const QString& screen : screens) {
+        const double typical = shift.value(QStringLiteral("open_%1_ms").arg(screen));
+        std::printf("%-34s %10.1f %10.1f %8s\n", qPrintable(screen), typical,
+                    shift.value(QStringLiteral("open_%1_worst_ms").arg(screen)), typical <= 50 ? "met" : "MISSED");
+    }
+    std::printf("\nWith a large reply (median of 5 opens)\n\n");
+    QStringList large = largeOpens.keys().filter(QRegularExpression(QStringLiteral("^large_open_")));
+    large.sort();
+    for (const QString& key : large) {
+        const double typical = largeOpens.value(key);
+        std::printf("%-34s %10.1f %10s %8s\n", qPrintable(key.mid(11).chopped(3)), typical, "",
+                    typical <= 50 ? "met" : "MISSED");
+    }
+}
+
 // The stand-in server with the large order, on a free loopback port, for the client sessions.
 class StandIn {
 public:
@@ -181,6 +273,10 @@ int main(int argc, char** argv)
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--runs")); at > 0 && at + 1 < arguments.size()) {
         runs = std::max(1, arguments[at + 1].toInt());
     }
+    int shiftRounds = kShiftRounds;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--shift-rounds")); at > 0 && at + 1 < arguments.size()) {
+        shiftRounds = std::max(1, arguments[at + 1].toInt());
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -193,6 +289,7 @@ int main(int argc, char** argv)
 
     QList<std::pair<Sample, Sample>> labels;
     QList<std::pair<Sample, Sample>> sessions;
+    QList<std::pair<Sample, Sample>> homeSessions;
     QList<std::pair<Sample, Sample>> details;
     QList<std::pair<Sample, Sample>> warRooms;
     QList<std::pair<Sample, Sample>> statsExports;
@@ -218,6 +315,8 @@ int main(int argc, char** argv)
             });
         sessions << paired([&] { return runChild(session, {standIn.url()}); },
                            [&] { return runChild(bare, {QStringLiteral("window")}); });
+        homeSessions << paired([&] { return runChild(session, {standIn.url()}); },
+                               [&] { return runChild(bare, {QStringLiteral("home_window")}); });
         // The job detail's baseline, parsing the same reply, is measured in the client's process.
         const Sample detail = runChild(client, {QStringLiteral("detail")});
         details << std::pair<Sample, Sample>(detail, detail);
@@ -229,6 +328,12 @@ int main(int argc, char** argv)
         const Sample cameraDecode = runChild(client, {QStringLiteral("camera_decode")});
         cameraDecodes << std::pair<Sample, Sample>(cameraDecode, cameraDecode);
     }
+
+    std::fprintf(stderr, "shift of %d rounds\n", shiftRounds);
+    const Sample shift =
+        runChild(client, {QStringLiteral("shift"), QString::number(shiftRounds)}, kShiftLimitMsPerRound * shiftRounds);
+    std::fprintf(stderr, "screens with large replies\n");
+    const Sample largeOpens = runChild(client, {QStringLiteral("large_opens")}, kShiftLimitMsPerRound * 20);
 
     const QString tenth = QStringLiteral("label_%1_ms").arg(kLabels);
     std::printf("\nTovra ERP client against bare Qt: %s build, %d paired runs, medians (%d cores, %s)\n\n",
@@ -319,7 +424,7 @@ int main(int argc, char** argv)
     const QList<Row> sessionRows{
         {QStringLiteral("cold start → first frame painted"), QStringLiteral("ms"),
          sinceSpawn(QStringLiteral("first_frame_ns")), sinceSpawn(QStringLiteral("first_frame_ns")), 1.2},
-        {QStringLiteral("resident memory after sign-in"), QStringLiteral("MB"),
+        {QStringLiteral("resident memory after sign-in (bare: nine characters, one face)"), QStringLiteral("MB"),
          field(QStringLiteral("rss_signed_in_kb"), 1.0 / 1024), field(QStringLiteral("rss_kb"), 1.0 / 1024), 1.4},
         {QStringLiteral("resident memory after opening the 30×200 order"), QStringLiteral("MB"),
          field(QStringLiteral("rss_order_kb"), 1.0 / 1024), field(QStringLiteral("rss_kb"), 1.0 / 1024), 2},
@@ -333,5 +438,11 @@ int main(int argc, char** argv)
     for (const Row& row : sessionRows) {
         printRow(row, sessions);
     }
+    printRow({QStringLiteral("resident memory after sign-in (bare: the home's texts, its two faces)"),
+              QStringLiteral("MB"), field(QStringLiteral("rss_signed_in_kb"), 1.0 / 1024),
+              field(QStringLiteral("rss_kb"), 1.0 / 1024), 1.4},
+             homeSessions);
+    printShift(shift);
+    printScreenOpens(shift, largeOpens);
     return 0;
 }

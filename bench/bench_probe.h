@@ -85,6 +85,23 @@ inline void wait(int ms)
     waitFor([] { return false; }, ms);
 }
 
+// The first visible widget of that object name and type under `root`; null when none is shown.
+template <typename T = QWidget>
+T* shown(QWidget* root, const char* name)
+{
+    for (T* widget : root->findChildren<T*>(QString::fromLatin1(name))) {
+        if (widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+inline bool waitShown(QWidget* root, const char* name, int ms = 20000)
+{
+    return waitFor([&] { return shown(root, name) != nullptr; }, ms);
+}
+
 // Watches a window: once its first frame has been painted, reports "first_frame_ns" and runs
 // `then`. Any widget of the window counts: a root covered by its children gets no paint of its
 // own until something uncovers it.

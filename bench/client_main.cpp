@@ -6,10 +6,15 @@
 //                                    which ten change state, and parsing the reply alone
 //   tovra_bench_client stats         the machine and NG workbooks of 20,000 rows each, from the
 //                                    stored reply to the final bytes
+//   tovra_bench_client shift N       N rounds of a shift over every module's screens: live
+//                                    objects at home, memory, each screen's longest block
+//   tovra_bench_client large_opens   the screens that list records, each opened with a large
+//                                    reply: its longest UI-thread block
 //   tovra_bench_client camera_decode one 1280×720 camera frame decoded on one core: a work-order
 //                                    label, a badge, and a frame without a code
 #include "bench_client.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,9 +33,17 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "stats") == 0) {
         return benchClientStats(argc, argv);
     }
+    if (argc >= 3 && std::strcmp(argv[1], "shift") == 0) {
+        return benchClientShift(argc, argv, std::max(1, std::atoi(argv[2])));
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "large_opens") == 0) {
+        return benchClientLargeOpens(argc, argv);
+    }
     if (argc >= 2 && std::strcmp(argv[1], "camera_decode") == 0) {
         return benchClientCameraDecode(argc, argv);
     }
-    std::fprintf(stderr, "usage: tovra_bench_client label N | detail | war_room | stats | camera_decode\n");
+    std::fprintf(
+        stderr,
+        "usage: tovra_bench_client label N | detail | war_room | stats | shift N | large_opens | camera_decode\n");
     return 2;
 }

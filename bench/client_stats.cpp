@@ -13,38 +13,6 @@ namespace {
 
 constexpr int kRepeats = 5;
 
-QByteArray machineReply()
-{
-    Json rows = Json::array();
-    for (const bench::StatsMachineRecord& r : bench::statsBenchMachineRecords()) {
-        rows.push_back(Json{{"dept", r.dept},
-                            {"date", r.date},
-                            {"machine_code", r.code},
-                            {"machine_name", r.name},
-                            {"setup_count", r.setupCount},
-                            {"setup_seconds", r.setupSeconds},
-                            {"production_seconds", r.productionSeconds},
-                            {"fault_seconds", r.faultSeconds},
-                            {"idle_seconds", r.idleSeconds},
-                            {"utilization_pct", r.utilization}});
-    }
-    return QByteArray::fromStdString(Json{{"success", true}, {"rows", std::move(rows)}}.dump());
-}
-
-QByteArray ngReply()
-{
-    Json items = Json::array();
-    for (const bench::StatsNgItem& item : bench::statsBenchNgItems()) {
-        items.push_back(Json{{"date", item.date},
-                             {"operator_name", item.person},
-                             {"drawing_no", item.drawingNo},
-                             {"control_no", item.controlNo},
-                             {"ng_qty", item.ngQty},
-                             {"reason", item.reason}});
-    }
-    return QByteArray::fromStdString(Json{{"success", true}, {"items", std::move(items)}}.dump());
-}
-
 // The stored reply → the workbook's final bytes, as the export worker does it: the screen keeps
 // the reply it parsed for its view and the worker builds from that same value. The median of
 // the repeats, or a negative figure when a workbook was not made.
@@ -68,13 +36,46 @@ double exportMs(const QString& kind, const QByteArray& reply, const AppTextSnaps
 
 } // namespace
 
+// The statistics replies of 20,000 machine records and of 20,000 NG items, as the server sends them.
+QByteArray statsBenchMachineReply()
+{
+    Json rows = Json::array();
+    for (const bench::StatsMachineRecord& r : bench::statsBenchMachineRecords()) {
+        rows.push_back(Json{{"dept", r.dept},
+                            {"date", r.date},
+                            {"machine_code", r.code},
+                            {"machine_name", r.name},
+                            {"setup_count", r.setupCount},
+                            {"setup_seconds", r.setupSeconds},
+                            {"production_seconds", r.productionSeconds},
+                            {"fault_seconds", r.faultSeconds},
+                            {"idle_seconds", r.idleSeconds},
+                            {"utilization_pct", r.utilization}});
+    }
+    return QByteArray::fromStdString(Json{{"success", true}, {"rows", std::move(rows)}}.dump());
+}
+
+QByteArray statsBenchNgReply()
+{
+    Json items = Json::array();
+    for (const bench::StatsNgItem& item : bench::statsBenchNgItems()) {
+        items.push_back(Json{{"date", item.date},
+                             {"operator_name", item.person},
+                             {"drawing_no", item.drawingNo},
+                             {"control_no", item.controlNo},
+                             {"ng_qty", item.ngQty},
+                             {"reason", item.reason}});
+    }
+    return QByteArray::fromStdString(Json{{"success", true}, {"items", std::move(items)}}.dump());
+}
+
 // The statistics exports of 20,000 machine records and 20,000 NG items.
 int benchClientStats(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const AppTextSnapshot texts = AppTextSnapshot::take(statsExportTextKeys());
-    const double machine = exportMs(QStringLiteral("machine"), machineReply(), texts);
-    const double ng = exportMs(QStringLiteral("ng"), ngReply(), texts);
+    const double machine = exportMs(QStringLiteral("machine"), statsBenchMachineReply(), texts);
+    const double ng = exportMs(QStringLiteral("ng"), statsBenchNgReply(), texts);
     if (machine < 0 || ng < 0) {
         return 1;
     }

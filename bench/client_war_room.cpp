@@ -50,9 +50,11 @@ void drain()
     QCoreApplication::processEvents();
 }
 
+} // namespace
+
 // A dashboard of `kMachines` machines over the three departments; the machines of `paused`
 // are in an abnormal pause.
-QByteArray dashboardReply(const std::set<int>& paused)
+QByteArray warRoomBenchReply(const std::set<int>& paused)
 {
     static const char* const kinds[] = {"lathe", "mill", "drill", "grinder"};
     Json machines = Json::array();
@@ -83,8 +85,6 @@ QByteArray dashboardReply(const std::set<int>& paused)
         {"today_abnormal_seconds", 2700}}.dump());
 }
 
-} // namespace
-
 // The war room with 300 machines: the first build of the board from a reply, a refresh in which
 // ten machines change state (parse, model, card updates, layout and paint), and parsing the
 // same reply bytes alone.
@@ -100,8 +100,8 @@ int benchClientWarRoom(int argc, char** argv)
     navigator.resize(1280, 720);
     navigator.show();
 
-    const QByteArray calm = dashboardReply({});
-    const QByteArray moved = dashboardReply({3, 17, 40, 41, 90, 120, 150, 151, 200, 299});
+    const QByteArray calm = warRoomBenchReply({});
+    const QByteArray moved = warRoomBenchReply({3, 17, 40, 41, 90, 120, 150, 151, 200, 299});
     std::vector<double> builds;
     std::vector<double> refreshes;
     for (int i = 0; i < kRepeats; ++i) {

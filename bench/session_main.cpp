@@ -27,21 +27,8 @@ namespace {
 constexpr int kWaitMs = 20000;
 constexpr int kSettleMs = 1000;
 
-template <typename T = QWidget>
-T* shown(QWidget* root, const char* name)
-{
-    for (T* widget : root->findChildren<T*>(QString::fromLatin1(name))) {
-        if (widget->isVisible()) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
-
-bool waitShown(QWidget* root, const char* name)
-{
-    return bench::waitFor([&] { return shown(root, name) != nullptr; }, kWaitMs);
-}
+using bench::shown;
+using bench::waitShown;
 
 // Typed as the gun types: one key press and release per character, then Return. False when no
 // widget has the focus.

@@ -42,7 +42,11 @@ T awaitTask(QCoro::Task<T>&& task, int timeoutMs = 30000)
     bool done = false;
     auto driver = test_await_detail::drive<T>(std::move(task), result, error, done, loop);
     if (!done) {
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        // A timer of this call's own: a single shot would stay alive for the whole time-out.
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(timeoutMs);
         loop.exec();
     }
     if (!done) {

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -177,7 +178,19 @@ void OutsourceOrderEditorPage::_rebuildItems()
         card->deleteLater();
     }
     _cards.clear();
-    for (const OutsourceOrderItem& item : _draft.items) {
+    ++_cardsGeneration;
+    _buildMoreCards(_cardsGeneration);
+}
+
+void OutsourceOrderEditorPage::_buildMoreCards(int generation)
+{
+    // A rebuild since then starts over with cards of its own.
+    if (generation != _cardsGeneration) {
+        return;
+    }
+    const qsizetype end = std::min<qsizetype>(_cards.size() + kCardsPerTurn, qsizetype(_draft.items.size()));
+    for (qsizetype index = _cards.size(); index < end; ++index) {
+        const OutsourceOrderItem& item = _draft.items[std::size_t(index)];
         auto* card = new OutsourceEditorItemCard(item);
         connect(card, &OutsourceEditorItemCard::tickToggled, this, [this, card, id = item.id](bool ticked) {
             // A refused tick (the 501st) springs back.
@@ -188,6 +201,10 @@ void OutsourceOrderEditorPage::_rebuildItems()
         connect(card, &OutsourceEditorItemCard::editRequested, this, [this, item] { fireAndForget(_editItem(item)); });
         _itemList->addWidget(card);
         _cards.append(card);
+        _renderCard(index);
+    }
+    if (_cards.size() < qsizetype(_draft.items.size())) {
+        QTimer::singleShot(0, this, [this, generation] { _buildMoreCards(generation); });
     }
 }
 
@@ -215,14 +232,20 @@ void OutsourceOrderEditorPage::_render()
     }
     const qsizetype shown = std::min<qsizetype>(_cards.size(), qsizetype(_draft.items.size()));
     for (qsizetype i = 0; i < shown; ++i) {
-        OutsourceEditorItemCard* card = _cards[i];
-        card->showTicked(_draft.selected.contains(_draft.items[std::size_t(i)].id));
-        card->tick()->setEnabled(open);
-        card->editButton()->setEnabled(open);
+        _renderCard(i);
     }
     for (QPushButton* button : {_printLabelsButton, _previewButton, _printFormButton}) {
         button->setEnabled(!_busy);
     }
+}
+
+void OutsourceOrderEditorPage::_renderCard(qsizetype index)
+{
+    const bool open = !_draft.locked() && !_busy;
+    OutsourceEditorItemCard* card = _cards[index];
+    card->showTicked(_draft.selected.contains(_draft.items[std::size_t(index)].id));
+    card->tick()->setEnabled(open);
+    card->editButton()->setEnabled(open);
 }
 
 bool OutsourceOrderEditorPage::_validatePrint()

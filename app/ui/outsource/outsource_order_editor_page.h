@@ -38,6 +38,9 @@ public:
     // The title of the preview screen and of its button.
     static const QString& previewTitle();
 
+    // Item cards built in one turn of the event loop: more than a screenful.
+    static constexpr int kCardsPerTurn = 24;
+
 private:
     friend class OutsourceOrderEditorProbe;
 
@@ -62,8 +65,12 @@ private:
     // Pops with true; false when the editor is not the top screen.
     bool _closeWithChange();
     void _buildHeader(QVBoxLayout* column);
+    // The item cards: the first screenfuls at once, the rest a few per turn of the event loop,
+    // so that a group of hundreds opens without holding the UI thread.
     void _rebuildItems();
+    void _buildMoreCards(int generation);
     void _render();
+    void _renderCard(qsizetype index);
 
     const OutsourceOrderApi _api;
     const QStringList _vendorNames;
@@ -80,6 +87,7 @@ private:
     LabeledTextField* _handler = nullptr;
     QVBoxLayout* _itemList = nullptr;
     QList<OutsourceEditorItemCard*> _cards;
+    int _cardsGeneration = 0;
     MultiLineField* _remarks = nullptr;
     QPushButton* _printLabelsButton = nullptr;
     QPushButton* _previewButton = nullptr;

@@ -228,7 +228,9 @@ private slots:
             items.push_back(itemJson(id));
         }
         scene.open(items);
-        QCOMPARE(scene.cards().size(), 620);
+        // The first cards at once, the rest over the next turns of the event loop.
+        QVERIFY(scene.cards().size() < 620);
+        QTRY_COMPARE(scene.cards().size(), 620);
         QCOMPARE(scene.ticked(), 500);
         QVERIFY(!scene.cards().at(500)->tick()->isChecked());
         scene.cards().at(500)->tick()->click();
