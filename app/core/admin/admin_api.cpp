@@ -35,7 +35,7 @@ Json acceptReply(const HttpReply& reply)
     if (reply.body.trimmed().isEmpty()) {
         throw unanswered(AdminApiException(reply.status < 500 ? QStringLiteral("health_nas_api_failed") : serverError));
     }
-    std::optional<Json> json = parseJson(reply.body);
+    std::optional<Json> json = replyJson(reply);
     if (!json) {
         throw unanswered(AdminApiException(QStringLiteral("health_gateway_failed")));
     }

@@ -43,7 +43,7 @@ QCoro::Task<Json> MachineOccupancyManageApi::_post(Json body) const
     if (reply.body.trimmed().isEmpty()) {
         throw unanswered(OccupancyManageException(QStringLiteral("nas_connection_failed")));
     }
-    std::optional<Json> json = parseJson(reply.body);
+    std::optional<Json> json = replyJson(reply);
     if (!json) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("occupancy reply is not JSON"));
     }

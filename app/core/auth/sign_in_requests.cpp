@@ -59,7 +59,7 @@ QCoro::Task<PasswordLoginReply> postPasswordLogin(QString account, QString passw
     }
     const HttpReply reply =
         co_await signInClient(kLoginPath).postJson(std::move(body), TimeLimit::whole(kSignInTimeLimit));
-    const std::optional<Json> object = parseJsonObject(reply.body);
+    const std::optional<Json> object = replyJsonObject(reply);
     if (!object) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("sign-in reply is not a JSON object"));
     }

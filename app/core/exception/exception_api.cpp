@@ -40,13 +40,14 @@ QCoro::Task<Json> ExceptionApi::_send(Method method, Json arguments) const
     QCoro::Task<HttpReply> request =
         method == Method::get ? getJson(std::move(query), limit) : postJson(std::move(arguments), limit);
     const HttpReply reply = co_await std::move(request);
+    std::optional<Json> body = replyJson(reply);
     // A body that is not JSON at all is a broken reply, not a refusal.
-    if (!parseJson(reply.body)) {
+    if (!body) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("NG reply is not JSON"));
     }
-    co_return acceptApiReply<ExceptionApiException>(reply, ApiSuccess::SuccessTrue,
-                                                    QStringLiteral("system_connection_failed"),
-                                                    ApiErrorKeyRule{.emptyKeyCounts = true});
+    co_return acceptApiBody<ExceptionApiException>(reply, std::move(body), ApiSuccess::SuccessTrue,
+                                                   QStringLiteral("system_connection_failed"),
+                                                   ApiErrorKeyRule{.emptyKeyCounts = true});
 }
 
 QCoro::Task<Json> ExceptionApi::summary() const

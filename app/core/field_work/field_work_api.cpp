@@ -36,7 +36,7 @@ QCoro::Task<Json> FieldWorkApi::_post(Json body, Failures transportAndDecoding) 
     if (reply.body.trimmed().isEmpty()) {
         throw unanswered(FieldWorkApiException(kConnectionFailed));
     }
-    std::optional<Json> json = parseJson(reply.body);
+    std::optional<Json> json = replyJson(reply);
     if (!json) {
         if (mapFailures) {
             throw unanswered(FieldWorkApiException(kConnectionFailed));

@@ -21,7 +21,7 @@ QCoro::Task<HttpReply> fetchOfflineJobDetail(QString controlNo, QString lang, QS
 OfflineWorkOrder OfflineWorkOrder::fromReply(const HttpReply& reply)
 {
     // The body is decoded before the status is looked at.
-    const std::optional<Json> body = parseJson(reply.body);
+    const std::optional<Json> body = replyJson(reply);
     if (!body || reply.status != 200 || !body->is_object() || !isApiSuccess(reply, *body, ApiSuccess::SuccessTrue)) {
         throw std::invalid_argument("job detail: not a successful reply");
     }

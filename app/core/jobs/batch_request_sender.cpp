@@ -26,7 +26,7 @@ QCoro::Task<BatchReply> sendBatchRequest(BatchEndpoint endpoint, Json body, QStr
     } catch (const HttpException& failure) {
         co_return BatchReply{BatchReply::Outcome::Failed, Json(), failure.detail()};
     }
-    std::optional<Json> decoded = parseJson(reply.body);
+    std::optional<Json> decoded = replyJson(reply);
     if (!decoded) {
         co_return BatchReply{BatchReply::Outcome::Failed, Json(),
                              QStringLiteral("HTTP %1: the reply is no JSON").arg(reply.status)};

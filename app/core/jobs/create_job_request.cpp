@@ -55,7 +55,7 @@ QCoro::Task<CreateJobReply> createJob(NewJobOrder order, QString cookie)
 {
     const ApiClient creation(QStringLiteral("/api/create_job_api.php"), ApiHabits{}, std::move(cookie));
     const HttpReply reply = co_await creation.postJson(createJobBody(order), TimeLimit::whole(kCreateLimit));
-    const std::optional<Json> body = parseJsonObject(reply.body);
+    const std::optional<Json> body = replyJsonObject(reply);
     if (!body) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("creation reply is not a JSON object"));
     }

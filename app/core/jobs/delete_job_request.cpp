@@ -8,7 +8,7 @@ namespace {
 // Throws as deleteJob says unless the reply is a success.
 void acceptDeletionReply(const HttpReply& reply)
 {
-    const std::optional<Json> object = parseJsonObject(reply.body);
+    const std::optional<Json> object = replyJsonObject(reply);
     if (!object) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("deletion reply is not a JSON object"));
     }

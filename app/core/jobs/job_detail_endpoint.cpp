@@ -17,7 +17,7 @@ std::optional<QString> takeJobDetailReply(const HttpReply& reply, JobDetailData&
     if (reply.status != 200) {
         return QStringLiteral("HTTP ") + QString::number(reply.status);
     }
-    const std::optional<Json> body = parseJsonObject(reply.body);
+    const std::optional<Json> body = replyJsonObject(reply);
     if (!body) {
         throw std::invalid_argument("job detail: the reply is not a JSON object");
     }

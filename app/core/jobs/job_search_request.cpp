@@ -13,7 +13,7 @@ namespace {
 // The work orders of a search reply; throws as searchJobs says.
 std::vector<Json> searchReplyJobs(const HttpReply& reply)
 {
-    const std::optional<Json> body = parseJsonObject(reply.body);
+    const std::optional<Json> body = replyJsonObject(reply);
     if (!body) {
         malformed("search reply is not a JSON object");
     }

@@ -40,7 +40,7 @@ QCoro::Task<void> updateJobStructure(Json jobId, long long quantity, std::vector
                            ApiHabits{.contentType = HeaderHabit::Always}, std::move(cookie));
     const HttpReply reply =
         co_await update.postJson(jobStructureBody(jobId, quantity, rows), TimeLimit::whole(kJobStructureTimeLimit));
-    const std::optional<Json> object = parseJsonObject(reply.body);
+    const std::optional<Json> object = replyJsonObject(reply);
     if (!object) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("content reply is not a JSON object"));
     }

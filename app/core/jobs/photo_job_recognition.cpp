@@ -85,7 +85,7 @@ QCoro::Task<PhotoJobRecognitionReply> recognisePhotoJob(PhotoJobService service,
     const QList<QPair<QByteArray, QString>> noFields;
     const HttpReply reply = co_await Http::postMultipart(ServerConfig::endpoint(service.path), headers, noFields,
                                                          std::move(file), TimeLimit::whole(kRecognitionLimit));
-    const std::optional<Json> body = parseJsonObject(reply.body);
+    const std::optional<Json> body = replyJsonObject(reply);
     if (!body || !isApiSuccess(reply, *body, ApiSuccess::SuccessTrue)) {
         co_return PhotoJobRecognitionReply{false, recognitionRefusalText(body), {}};
     }

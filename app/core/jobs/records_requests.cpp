@@ -9,7 +9,7 @@ namespace {
 // The reply's object when it is a success; throws as the requests say otherwise.
 Json acceptedRecordsReply(const HttpReply& reply, const char* what)
 {
-    std::optional<Json> body = parseJsonObject(reply.body);
+    std::optional<Json> body = replyJsonObject(reply);
     if (!body) {
         throw HttpException(HttpException::Kind::BadBody,
                             QString::fromLatin1(what) + QStringLiteral(" is not a JSON object"));

@@ -156,7 +156,7 @@ bool AppText::_applyLanguageResponse(const HttpReply& reply, const QString& lang
     if (!_isCurrentGeneration(language, generation)) {
         return false;
     }
-    const auto parsed = parseJsonObject(reply.body);
+    const auto parsed = replyJsonObject(reply);
     if (!parsed || !isApiSuccess(reply, *parsed, ApiSuccess::StatusOk)) {
         return false;
     }

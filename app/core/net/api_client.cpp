@@ -1,6 +1,7 @@
 #include "core/net/api_client.h"
 
 #include "core/net/cookie_header.h"
+#include "core/net/reply_json.h"
 #include "core/net/server_config.h"
 
 namespace {
@@ -54,14 +55,21 @@ QCoro::Task<HttpReply> ApiClient::getJson(QueryItems query, TimeLimit limit) con
 
 QCoro::Task<HttpReply> ApiClient::getJsonEncoded(QByteArray encodedQuery, TimeLimit limit) const
 {
-    return Http::get(withEncodedQuery(ServerConfig::endpoint(_path), encodedQuery), _headers({}), limit);
+    // The client itself is not touched after the request is on its way.
+    QCoro::Task<HttpReply> request =
+        Http::get(withEncodedQuery(ServerConfig::endpoint(_path), encodedQuery), _headers({}), limit);
+    HttpReply reply = co_await std::move(request);
+    co_return co_await withLargeBodyParsed(std::move(reply));
 }
 
 QCoro::Task<HttpReply> ApiClient::postJson(Json body, TimeLimit limit) const
 {
     QByteArray bytes = QByteArray::fromStdString(body.dump());
     HttpHeaders headers = _headers(bytes);
-    return Http::post(ServerConfig::endpoint(_path), std::move(headers), std::move(bytes), limit);
+    QCoro::Task<HttpReply> request =
+        Http::post(ServerConfig::endpoint(_path), std::move(headers), std::move(bytes), limit);
+    HttpReply reply = co_await std::move(request);
+    co_return co_await withLargeBodyParsed(std::move(reply));
 }
 
 bool isApiSuccess(const HttpReply& reply, const Json& body, ApiSuccess rule)

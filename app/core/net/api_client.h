@@ -3,6 +3,7 @@
 #include "core/net/http_client.h"
 #include "core/net/json_read.h"
 #include "core/net/query_encoding.h"
+#include "core/net/reply_json.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,8 +29,8 @@ struct ApiHabits {
 };
 
 // One endpoint of the company server: its path, the session cookie and language it was made
-// with, and its habits. Module clients derive from it and add `lang` and `action` where their
-// endpoint wants them; bodies keep the key order they were built in.
+// with, and its habits. A large reply comes back already parsed (withLargeBodyParsed). Module clients derive from it
+// and add `lang` and `action` where their endpoint wants them; bodies keep the key order they were built in.
 class ApiClient {
 public:
     ApiClient(QString path, ApiHabits habits, QString cookie = {}, QString language = {});
@@ -106,18 +107,26 @@ Exception unanswered(Exception error)
     return error;
 }
 
-// The reply's JSON object when it counts as success under the rule. Throws `Exception` with the
-// fallback key when the body is no JSON object, and with the key readApiError finds otherwise.
+// The reply's JSON object, `body` as read from it, when it counts as success under the rule.
+// Throws `Exception` with the fallback key when the body is no JSON object, and with the key
+// readApiError finds otherwise.
 template <typename Exception>
-Json acceptApiReply(const HttpReply& reply, ApiSuccess rule, const QString& fallbackKey, ApiErrorKeyRule errorRule = {})
+Json acceptApiBody(const HttpReply& reply, std::optional<Json> body, ApiSuccess rule, const QString& fallbackKey,
+                   ApiErrorKeyRule errorRule = {})
 {
     static_assert(std::is_base_of_v<ApiError, Exception>);
-    std::optional<Json> body = parseJsonObject(reply.body);
-    if (!body) {
+    if (!body || !body->is_object()) {
         throw unanswered(Exception(fallbackKey));
     }
     if (!isApiSuccess(reply, *body, rule)) {
         throw Exception(readApiError(*body, fallbackKey, errorRule).text);
     }
     return std::move(*body);
+}
+
+// The same, reading the body from the reply.
+template <typename Exception>
+Json acceptApiReply(const HttpReply& reply, ApiSuccess rule, const QString& fallbackKey, ApiErrorKeyRule errorRule = {})
+{
+    return acceptApiBody<Exception>(reply, replyJson(reply), rule, fallbackKey, errorRule);
 }

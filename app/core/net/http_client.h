@@ -8,10 +8,13 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+struct ParsedReplyBody; // core/net/reply_json.h
 
 // How long a request may take. Qt's own transfer timeout only measures idleness, so a trickling
 // reply would never end; this is a deadline for the whole exchange: sending, the reply's head and
@@ -31,6 +34,9 @@ struct HttpReply {
     int status = 0;
     HttpHeaders headers;
     QByteArray body;
+    // A large JSON body, already parsed off the UI thread by the client base; read it through
+    // replyJson().
+    std::shared_ptr<ParsedReplyBody> parsed;
 
     // First value of a header, compared without regard to case; empty when absent.
     QByteArray header(const QByteArray& name) const;

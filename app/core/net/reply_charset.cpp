@@ -26,13 +26,19 @@ QByteArray namedCharset(const QByteArray& contentType)
 
 } // namespace
 
-QByteArray replyBodyAsUtf8(const HttpReply& reply)
+bool replyCharsetIsUtf8(const HttpReply& reply)
 {
     const QByteArray charset = namedCharset(reply.header("Content-Type"));
-    if (charset.isEmpty() || charset == "utf-8" || charset == "utf8") {
+    return charset.isEmpty() || charset == "utf-8" || charset == "utf8";
+}
+
+QByteArray replyBodyAsUtf8(const HttpReply& reply)
+{
+    if (replyCharsetIsUtf8(reply)) {
         // The JSON reader takes strict UTF-8 only, so malformed bytes fail there.
         return reply.body;
     }
+    const QByteArray charset = namedCharset(reply.header("Content-Type"));
     if (charset == "iso-8859-1" || charset == "latin1" || charset == "latin-1") {
         return QString::fromLatin1(reply.body).toUtf8();
     }

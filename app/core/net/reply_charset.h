@@ -9,3 +9,5 @@
 // Throws HttpException(BadBody) for a charset it does not know and for bytes that are no ASCII
 // in a reply that names ASCII.
 QByteArray replyBodyAsUtf8(const HttpReply& reply);
+// Whether the body is UTF-8 as it stands: its Content-Type names UTF-8 or no charset.
+bool replyCharsetIsUtf8(const HttpReply& reply);

@@ -34,7 +34,7 @@ OutsourceOrderApi::OutsourceOrderApi(QString cookie)
 
 Json OutsourceOrderApi::_decode(const HttpReply& reply)
 {
-    std::optional<Json> body = parseJsonObject(reply.body);
+    std::optional<Json> body = replyJsonObject(reply);
     if (!body) {
         throw unanswered(OutsourceOrderError(kOutsourceOrderLoadFailed));
     }

@@ -21,7 +21,8 @@ Json refusedOrObject(const HttpReply& reply, Json body)
 
 Json decodedJson(const HttpReply& reply)
 {
-    std::optional<Json> json = parseJson(replyBodyAsUtf8(reply));
+    // A body in another charset is never parsed ahead (withLargeBodyParsed).
+    std::optional<Json> json = replyCharsetIsUtf8(reply) ? replyJson(reply) : parseJson(replyBodyAsUtf8(reply));
     if (!json) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("production reply is not JSON"));
     }

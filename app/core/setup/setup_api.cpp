@@ -82,7 +82,7 @@ QCoro::Task<Json> SetupApi::_get(QueryItems query, std::chrono::milliseconds lim
         throw;
     }
     logApiTiming(QStringLiteral("setup_api ") + action, reply.status);
-    std::optional<Json> json = parseJson(reply.body);
+    std::optional<Json> json = replyJson(reply);
     if (!json) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("setup reply is not JSON"));
     }
@@ -109,7 +109,7 @@ QCoro::Task<Json> SetupApi::_post(Json json) const
     if (reply.body.trimmed().isEmpty()) {
         throw SetupApiException(kSetupSaveFailed, SetupApiErrorKind::emptyResponse);
     }
-    std::optional<Json> object = parseJsonObject(reply.body);
+    std::optional<Json> object = replyJsonObject(reply);
     if (!object) {
         throw SetupApiException(kSetupSaveFailed, SetupApiErrorKind::jsonFormat);
     }

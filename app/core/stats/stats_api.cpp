@@ -1,17 +1,11 @@
 #include "core/stats/stats_api.h"
 
-#include "core/base/worker.h"
 #include "core/net/api_debug.h"
 #include "core/net/transport_failure_keys.h"
 
 namespace {
 
 const QString kServerError = TransportFailureKey::statsServerError;
-
-std::optional<Json> parseBody(const QByteArray& body)
-{
-    return parseJson(body);
-}
 
 struct SectionNames {
     const char* kind;
@@ -78,12 +72,7 @@ QCoro::Task<StatsReply> StatsApi::get(QString action, QueryItems query) const
     if (reply.body.trimmed().isEmpty()) {
         throw StatsApiException(kServerError);
     }
-    std::optional<Json> body;
-    if (reply.body.size() > kWorkerParseBytes) {
-        body = co_await onWorker(parseBody, reply.body);
-    } else {
-        body = parseBody(reply.body);
-    }
+    std::optional<Json> body = replyJson(reply);
     if (!body || !body->is_object()) {
         throw StatsApiException(kServerError);
     }

@@ -20,8 +20,6 @@ public:
 class StatsApi : public ApiClient {
 public:
     static constexpr std::chrono::milliseconds kTimeLimit{45000};
-    // Bodies above this are parsed on a worker rather than where the reply arrives.
-    static constexpr qsizetype kWorkerParseBytes = 256 * 1024;
 
     StatsApi(QString cookie, QString lang, std::chrono::milliseconds timeLimit = kTimeLimit);
 

@@ -22,7 +22,7 @@ QCoro::Task<Json> WarRoomApi::_get(QueryItems query) const
 {
     query.append({QStringLiteral("lang"), _client.language()});
     const HttpReply reply = co_await _client.getJson(std::move(query), TimeLimit::whole(kTimeLimit));
-    std::optional<Json> body = parseJson(reply.body);
+    std::optional<Json> body = replyJson(reply);
     if (!body) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("war room reply is not JSON"));
     }

@@ -62,7 +62,7 @@ QCoro::Task<void> AdminLanguagePage::_load()
         if (!self) {
             co_return;
         }
-        std::optional<Json> body = parseJsonObject(reply.body);
+        std::optional<Json> body = replyJsonObject(reply);
         if (!body) {
             throw std::invalid_argument("employee list is no object");
         }
@@ -96,7 +96,7 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(Json employee, QString code, E
     try {
         Json body{{"action", "set_language"}, {"employee_id", jsonMember(employee, "id")}, {"language", toStd(code)}};
         const HttpReply reply = co_await _api.post(std::move(body), EmployeesApi::kLanguageLimit);
-        std::optional<Json> decoded = parseJson(reply.body);
+        std::optional<Json> decoded = replyJson(reply);
         if (!decoded) {
             throw std::invalid_argument("language reply is no JSON");
         }

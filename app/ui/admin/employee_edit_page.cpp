@@ -190,7 +190,7 @@ QCoro::Task<void> EmployeeEditPage::_loadEmployee()
         if (!self) {
             co_return;
         }
-        std::optional<Json> body = parseJsonObject(reply.body);
+        std::optional<Json> body = replyJsonObject(reply);
         if (!body) {
             throw std::invalid_argument("employee detail is no object");
         }
@@ -236,7 +236,7 @@ QCoro::Task<void> EmployeeEditPage::_loadEmployee()
 QCoro::Task<EmployeeEditPage::ActionReply> EmployeeEditPage::_post(Json body, bool nullIsEmpty) const
 {
     const HttpReply reply = co_await _api.post(std::move(body));
-    std::optional<Json> json = parseJson(reply.body);
+    std::optional<Json> json = replyJson(reply);
     if (json && json->is_null() && nullIsEmpty) {
         json = Json::object();
     }

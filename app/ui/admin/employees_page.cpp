@@ -139,7 +139,7 @@ QCoro::Task<void> EmployeesPage::_loadEmployees(bool showSpinner)
         if (!self || read != _latestRead) {
             co_return;
         }
-        std::optional<Json> body = parseJsonObject(reply.body);
+        std::optional<Json> body = replyJsonObject(reply);
         if (!body) {
             throw std::invalid_argument("employee list is no object");
         }

@@ -7,7 +7,7 @@ ServerHealth classifyHealthReply(const HttpReply& reply)
     if (reply.status != 200) {
         return ServerHealth::ApiError;
     }
-    const auto body = parseJsonObject(reply.body);
+    const auto body = replyJsonObject(reply);
     if (!body) {
         return ServerHealth::ConnectionFailed;
     }

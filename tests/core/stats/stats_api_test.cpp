@@ -147,7 +147,7 @@ private slots:
             json["items"].push_back({{"drawing_no", "D-" + std::to_string(i)}, {"ng_qty", 1}});
         }
         const QByteArray body = QByteArray::fromStdString(json.dump());
-        QVERIFY(body.size() > StatsApi::kWorkerParseBytes);
+        QVERIFY(body.size() > kWorkerParseBytes);
         server.on("GET", kPath, FakeServer::Response::json(body));
         const StatsReply reply =
             awaitTask(StatsApi(QStringLiteral("S=1"), QStringLiteral("zh-TW")).get(QStringLiteral("ng"), {}));
