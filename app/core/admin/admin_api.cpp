@@ -31,9 +31,10 @@ Json acceptReply(const HttpReply& reply)
         error.outcomeUnknown = reply.status == 502 || reply.status == 504;
         throw error;
     }
-    const QString serverError = QStringLiteral("health_server_error");
+    const QString serverError = TransportFailureKey::healthServerError;
     if (reply.body.trimmed().isEmpty()) {
-        throw unanswered(AdminApiException(reply.status < 500 ? QStringLiteral("health_nas_api_failed") : serverError));
+        throw unanswered(
+            AdminApiException(reply.status < 500 ? QString(TransportFailureKey::healthNasApiFailed) : serverError));
     }
     std::optional<Json> json = replyJson(reply);
     if (!json) {

@@ -3,6 +3,7 @@
 #include "core/auth/login_persist_store.h"
 #include "core/auth/sign_in_requests.h"
 #include "core/l10n/app_text.h"
+#include "core/net/transport_failure_keys.h"
 
 std::optional<QString> passwordSignInInputErrorKey(const QString& accountText, const QString& password)
 {
@@ -24,7 +25,7 @@ QCoro::Task<PasswordSignInOutcome> signInWithPassword(QString accountText, QStri
     try {
         reply = co_await postPasswordLogin(account, password, remember);
     } catch (...) {
-        outcome.message = appText(QStringLiteral("login_connection_failed"));
+        outcome.message = appText(TransportFailureKey::loginConnectionFailed);
         co_return outcome;
     }
     if (!reply->accepted) {

@@ -4,10 +4,10 @@
 
 #include <array>
 
-// The translation keys the clients give a screen when the server could not be reached, did not
-// answer in time or sent a reply that cannot be read. The server's texts cannot be loaded then
-// either, so every one of them needs a built-in text (l10n/app_text_fallback); a test holds the
-// table to that. A client names these constants rather than spelling the key again.
+// The translation keys the clients (and the sign-in and home screens) give a screen when the server could not be
+// reached, did not answer in time or sent a reply that cannot be read. The server's texts cannot be loaded then either,
+// so every one of them needs a built-in text (l10n/app_text_fallback); a test holds the table to that. A client names
+// these constants rather than spelling the key again.
 namespace TransportFailureKey {
 
 inline constexpr QLatin1String systemConnectionFailed{"system_connection_failed"};
@@ -24,6 +24,11 @@ inline constexpr QLatin1String statsTimeout{"stats_timeout"};
 inline constexpr QLatin1String statsServerError{"stats_server_error"};
 inline constexpr QLatin1String healthTimeout{"health_timeout"};
 inline constexpr QLatin1String healthGatewayFailed{"health_gateway_failed"};
+inline constexpr QLatin1String healthServerError{"health_server_error"};
+inline constexpr QLatin1String healthNasApiFailed{"health_nas_api_failed"};
+inline constexpr QLatin1String loginConnectionFailed{"login_connection_failed"};
+inline constexpr QLatin1String qrLoginFailed{"qr_login_failed"};
+inline constexpr QLatin1String nasApiError{"nas_api_error"};
 
 // Every key above.
 inline constexpr std::array all{
@@ -41,6 +46,11 @@ inline constexpr std::array all{
     statsServerError,
     healthTimeout,
     healthGatewayFailed,
+    healthServerError,
+    healthNasApiFailed,
+    loginConnectionFailed,
+    qrLoginFailed,
+    nasApiError,
 };
 
 } // namespace TransportFailureKey

@@ -3,6 +3,7 @@
 #include "core/auth/session_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
+#include "core/net/transport_failure_keys.h"
 #include "ui/main/company_hero_banner.h"
 #include "ui/main/home_content_width.h"
 #include "ui/main/home_module_sections.h"
@@ -354,7 +355,7 @@ QCoro::Task<void> HomePage::_checkNas()
         }
         break;
     case ServerHealth::ApiError:
-        _setNasStatus(QStringLiteral("nas_api_error"), ThemeColor::error, false);
+        _setNasStatus(TransportFailureKey::nasApiError, ThemeColor::error, false);
         break;
     case ServerHealth::ConnectionFailed:
         _setNasStatus(QStringLiteral("nas_connection_failed"), ThemeColor::error, false);

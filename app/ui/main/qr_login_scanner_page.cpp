@@ -4,6 +4,7 @@
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
+#include "core/net/transport_failure_keys.h"
 #include "core/scan_payload/qr_scan_content_kind.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/scan/qr_scan_method_host.h"
@@ -103,7 +104,7 @@ QCoro::Task<void> QrLoginScannerPage::_onCode(QString text)
     } catch (const QrLoginClientException& refused) {
         errorText = appText(refused.messageKey);
     } catch (...) {
-        errorText = appText("qr_login_failed");
+        errorText = appText(TransportFailureKey::qrLoginFailed);
     }
     if (!self) {
         co_return;

@@ -139,8 +139,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("refused") << false << QByteArray(R"({"status":"error","message":"密碼錯誤"})")
                                  << QStringLiteral("密碼錯誤");
-        QTest::newRow("not JSON") << false << QByteArray("<html/>") << QStringLiteral("login_connection_failed");
-        QTest::newRow("server down") << true << QByteArray() << QStringLiteral("login_connection_failed");
+        QTest::newRow("not JSON") << false << QByteArray("<html/>") << QStringLiteral("登入失敗，請檢查網路連線");
+        QTest::newRow("server down") << true << QByteArray() << QStringLiteral("登入失敗，請檢查網路連線");
     }
 
     void refusedAndFailedPasswordSignIn()

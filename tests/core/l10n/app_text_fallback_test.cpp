@@ -562,6 +562,11 @@ const char* const kZhTwOnlyKeys[] = {
     "prod_seconds",
     "prod_seconds_unit",
     "prod_overdue_minutes",
+    "login_connection_failed",
+    "qr_login_failed",
+    "nas_api_error",
+    "health_server_error",
+    "health_nas_api_failed",
 };
 
 template <std::size_t N>
@@ -615,7 +620,7 @@ private slots:
         QCOMPARE(table[0].language, QStringLiteral("zh-TW"));
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
-        QCOMPARE(table[0].entries.size(), std::size_t(544));
+        QCOMPARE(table[0].entries.size(), std::size_t(549));
         QCOMPARE(table[1].entries.size(), std::size_t(379));
         QCOMPARE(table[2].entries.size(), std::size_t(379));
     }
@@ -706,6 +711,7 @@ private slots:
             {"prod_seconds", u"秒"},
             {"prod_seconds_unit", u"秒"},
             {"system_connection_failed", u"系統連線失敗"},
+            {"login_connection_failed", u"登入失敗，請檢查網路連線"},
             {"machine_fault_export_photo_placeholder", u"照片 {n}\n尚未上傳"},
         };
         for (const auto& row : zhTwOnlyRows)
