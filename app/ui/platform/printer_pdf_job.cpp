@@ -18,15 +18,6 @@ namespace {
 
 constexpr int kProgressPollMs = 100;
 
-// The one word of the progress window, in the language of the last text load.
-QString printingWord()
-{
-    const QString language = AppText::currentLanguage();
-    return language == QLatin1String("id") ? QStringLiteral("Mencetak")
-        : language == QLatin1String("vi")  ? QStringLiteral("Đang in")
-                                           : QStringLiteral("列印中");
-}
-
 // Shows the job and its pages while a worker prints; the worker only counts, the window reads
 // the count on the UI thread.
 class PrintProgressWindow {
@@ -36,7 +27,7 @@ public:
     {
         _dialog->setObjectName(QStringLiteral("printProgress"));
         _dialog->setWindowTitle(jobName);
-        _dialog->setLabelText(printingWord() + QStringLiteral("  ") + jobName);
+        _dialog->setLabelText(appText("print_in_progress") + QStringLiteral("  ") + jobName);
         _dialog->setCancelButton(nullptr);
         auto* bar = new QProgressBar(_dialog);
         bar->setFormat(QStringLiteral("%v / %m"));

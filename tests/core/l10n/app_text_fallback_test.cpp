@@ -393,6 +393,7 @@ const char* const kSharedKeys[] = {
     "align_barcode_red_line",
     "align_qr_red_line",
     "qr_scan_no_code_timeout",
+    "print_in_progress",
 };
 
 // Keys with a Traditional Chinese text only, in table order after the shared ones.
@@ -615,9 +616,9 @@ private slots:
         QCOMPARE(table[0].language, QStringLiteral("zh-TW"));
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
-        QCOMPARE(table[0].entries.size(), std::size_t(544));
-        QCOMPARE(table[1].entries.size(), std::size_t(379));
-        QCOMPARE(table[2].entries.size(), std::size_t(379));
+        QCOMPARE(table[0].entries.size(), std::size_t(545));
+        QCOMPARE(table[1].entries.size(), std::size_t(380));
+        QCOMPARE(table[2].entries.size(), std::size_t(380));
     }
 
     void zhTwHoldsSharedThenZhOnlyKeysInOrder()
