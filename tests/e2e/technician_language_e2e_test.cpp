@@ -103,9 +103,10 @@ private slots:
         _openCard("card_job_qr_work");
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ScanJobPage*>(_app->navigator()->topPage()), 5000);
         auto* scan = qobject_cast<ScanJobPage*>(_app->navigator()->topPage());
-        QTRY_VERIFY_WITH_TIMEOUT(showsText(scan, QStringLiteral("Pemindai barcode")), 5000);
+        // The scan result is filled once the screen's own load is over; the rest is built in too.
+        QTRY_VERIFY_WITH_TIMEOUT(showsText(scan, QStringLiteral("Belum dipindai")), 5000);
+        QVERIFY(showsText(scan, QStringLiteral("Pemindai barcode")));
         QVERIFY(showsText(scan, QStringLiteral("Hasil pindai")));
-        QVERIFY(showsText(scan, QStringLiteral("Belum dipindai")));
         QTest::qWait(30);
         saveScreenshot(*_app, QStringLiteral("e2e_t001_scan_id.png"));
 
