@@ -6,6 +6,7 @@
 #include "core/platform/pdf_page_printing.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -45,7 +46,9 @@ public:
     ~PrintProgressWindow()
     {
         _poll.stop();
-        _dialog->deleteLater();
+        if (_dialog) {
+            _dialog->deleteLater();
+        }
     }
     PrintProgressWindow(const PrintProgressWindow&) = delete;
     PrintProgressWindow& operator=(const PrintProgressWindow&) = delete;
@@ -53,7 +56,8 @@ public:
     std::shared_ptr<std::atomic<int>> counter() const { return _printed; }
 
 private:
-    QProgressDialog* _dialog;
+    // Gone with its parent when the window that was active closes during the job.
+    QPointer<QProgressDialog> _dialog;
     QTimer _poll;
     std::shared_ptr<std::atomic<int>> _printed = std::make_shared<std::atomic<int>>(0);
 };

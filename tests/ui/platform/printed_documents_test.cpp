@@ -7,6 +7,7 @@
 #include "core/platform/helvetica_metric_font.h"
 #include "core/platform/label_fonts.h"
 #include "core/platform/pdf_bytes_document.h"
+#include "core/platform/pdf_document_builder.h"
 #include "core/platform/pdf_printer.h"
 #include "core/scan_payload/machine_qr_parser.h"
 #include "support/artifacts.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -335,6 +337,32 @@ private slots:
         qApp->removeEventFilter(&watch);
         QCOMPARE(watch.shownText, word + QStringLiteral("  TovraMachineQr"));
         watch.picture.save(artifactPath(QStringLiteral("print_progress_word_%1.png").arg(QTest::currentDataTag())));
+    }
+    // The progress window belongs to the window that was active when printing began; that
+    // window closed while the pages print takes the progress window with it, and the end of the
+    // job leaves it alone.
+    void theWindowUnderTheProgressClosingMidwayEndsTheJobCleanly()
+    {
+        auto* window = new QWidget;
+        window->resize(300, 200);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QPointer<QProgressDialog> progress;
+        // Pages enough to be still printing when the window goes.
+        PdfDocumentBuilder builder(labelPrintFormat());
+        for (int page = 1; page < 40; ++page) {
+            builder.fillRect(QRectF(5, 5, 40, 70));
+            builder.newPage();
+        }
+        const QByteArray pdf = builder.finish();
+        QCoro::Task<bool> printing =
+            PdfPrinter::instance().print(pdf, labelPrintFormat(), QStringLiteral("TovraMachineQr"));
+        QTRY_VERIFY((progress = visibleProgressWindow()));
+        QCOMPARE(progress->parentWidget(), window);
+        delete window;
+        QVERIFY(!progress);
+        QVERIFY(awaitTask(std::move(printing), 60000));
     }
 };
 
