@@ -659,6 +659,7 @@ const ScreenText kScreenTexts[] = {
      "Không nhận dạng được số lệnh, hãy kiểm tra"},
     {"print_job_pdf_size", nullptr, "Ukuran label", "Kích thước nhãn"},
     {"print_job_paper_hint", nullptr, "Gunakan kertas label 80 × 50 mm", "Dùng giấy nhãn 80 × 50 mm"},
+    {"print_in_progress", "列印中", "Mencetak", "Đang in"},
     {"check_process", nullptr, "Isi minimal satu proses", "Nhập ít nhất một công đoạn"},
     {"create_success", nullptr, "Berhasil dibuat", "Tạo thành công"},
     {"exc_all", nullptr, "Semua NG", "Tất cả NG"},

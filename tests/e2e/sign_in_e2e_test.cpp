@@ -1,9 +1,7 @@
-#include "dev_server.h"
-
 #include "core/l10n/app_text.h"
 #include "support/fake_secure_store.h"
-#include "support/fake_server.h"
 #include "support/server_scene.h"
+#include "support/stand_in_server.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
 #include "ui/main/home_page.h"
@@ -24,8 +22,7 @@ class SignInEndToEndTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<devserver::DevServer> _server;
-    std::unique_ptr<ScopedServerUrl> _url;
+    std::unique_ptr<StandIn> _standIn;
     std::unique_ptr<TovraApp> _app;
 
     QWidget* _home() const { return _app->navigator()->routes().first().page; }
@@ -48,10 +45,8 @@ private slots:
         AppText::clear();
         Navigator::setAnimationsEnabled(false);
         FakeSecureStore::install();
-        _server = std::make_unique<devserver::DevServer>();
-        const int port = _server->start(0);
-        QVERIFY(port > 0);
-        _url = std::make_unique<ScopedServerUrl>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        _standIn = std::make_unique<StandIn>();
+        QVERIFY(_standIn->port > 0);
         _app = std::make_unique<TovraApp>();
         _app->resize(1280, 800);
         _app->show();
@@ -61,8 +56,7 @@ private slots:
     {
         ServerScene::settleRequests();
         _app.reset();
-        _url.reset();
-        _server.reset();
+        _standIn.reset();
         AppText::clear();
     }
 

@@ -1,10 +1,8 @@
-#include "dev_server.h"
-
 #include "core/l10n/app_text.h"
 #include "support/fake_secure_store.h"
-#include "support/fake_server.h"
 #include "support/scoped_time_zone.h"
 #include "support/server_scene.h"
+#include "support/stand_in_server.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
 #include "support_ui/visible_dialog.h"
@@ -31,8 +29,7 @@ class TechnicianLanguageEndToEndTest : public QObject {
 
 private:
     std::unique_ptr<ScopedTimeZone> _zone; // scripts/run starts the client in the factory's zone
-    std::unique_ptr<devserver::DevServer> _server;
-    std::unique_ptr<ScopedServerUrl> _url;
+    std::unique_ptr<StandIn> _standIn;
     std::unique_ptr<TovraApp> _app;
 
     QWidget* _home() const { return _app->navigator()->routes().first().page; }
@@ -66,10 +63,8 @@ private slots:
         _zone = std::make_unique<ScopedTimeZone>("Asia/Taipei");
         Navigator::setAnimationsEnabled(false);
         FakeSecureStore::install();
-        _server = std::make_unique<devserver::DevServer>();
-        const int port = _server->start(0);
-        QVERIFY(port > 0);
-        _url = std::make_unique<ScopedServerUrl>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        _standIn = std::make_unique<StandIn>();
+        QVERIFY(_standIn->port > 0);
         _app = std::make_unique<TovraApp>();
         _app->resize(1280, 860);
         _app->show();
@@ -92,8 +87,7 @@ private slots:
     {
         ServerScene::settleRequests();
         _app.reset();
-        _url.reset();
-        _server.reset();
+        _standIn.reset();
         _zone.reset();
         AppText::clear();
     }
@@ -103,9 +97,10 @@ private slots:
         _openCard("card_job_qr_work");
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ScanJobPage*>(_app->navigator()->topPage()), 5000);
         auto* scan = qobject_cast<ScanJobPage*>(_app->navigator()->topPage());
-        QTRY_VERIFY_WITH_TIMEOUT(showsText(scan, QStringLiteral("Pemindai barcode")), 5000);
+        // The scan result is filled once the screen's own load is over; the rest is built in too.
+        QTRY_VERIFY_WITH_TIMEOUT(showsText(scan, QStringLiteral("Belum dipindai")), 5000);
+        QVERIFY(showsText(scan, QStringLiteral("Pemindai barcode")));
         QVERIFY(showsText(scan, QStringLiteral("Hasil pindai")));
-        QVERIFY(showsText(scan, QStringLiteral("Belum dipindai")));
         QTest::qWait(30);
         saveScreenshot(*_app, QStringLiteral("e2e_t001_scan_id.png"));
 

@@ -9,5 +9,6 @@
 // The stand-in started in-process on a free port, with the client pointed at it.
 struct StandIn {
     devserver::DevServer server;
-    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0)))};
+    const int port = server.start(0); // 0 when it could not listen
+    ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port))};
 };

@@ -10,7 +10,7 @@
 
 const QStringList& adminMachineTextKeys()
 {
-    static const QStringList keys = kAdminTextKeys + machineNameTextKeys();
+    static const QStringList keys = kAdminTextKeys + machineNameTextKeys() + QStringList{"print_in_progress"};
     return keys;
 }
 

@@ -15,7 +15,8 @@ struct AdminMachineGroup {
     std::vector<Json> machines;
 };
 
-// The texts of the machine screens: the administration keys, then the catalog machines' names.
+// The texts of the machine screens: the administration keys, the catalog machines' names, then
+// the print progress window's word (the QR labels print from here).
 const QStringList& adminMachineTextKeys();
 
 // GET "machines": the object elements of the reply's `items`, in order. Throws

@@ -112,7 +112,7 @@ const QStringList& EmployeeEditPage::textKeys()
                     "employee_code_exists", "employee_updated", "employee_update_failed", "employee_not_found",
                     "cannot_change_own_admin_role", "employee_status_updated", "cannot_delete_self",
                     "cannot_delete_active_employee", "employee_deleted", "password_reset_success",
-                    "password_reset_failed", "qr_view_failed", "qr_print_failed",
+                    "password_reset_failed", "qr_view_failed", "qr_print_failed", "print_in_progress",
                     // legacy keys and the rest
                     "manage_employees", "manage_permissions", "manage_ng_options", "edit_ng_quantity",
                     "qr_personal_use_only", "app_title", "nas_connection_failed", "system_connection_failed",

@@ -62,7 +62,8 @@ const QStringList& PhotoJobPage::textKeys()
             "clipboard_unavailable_hint prod_job_no control_no drawing_no drawing_no_example quantity quantity_example "
             "process add_process confirm_create_job print_job print_job_header print_job_control_no_label "
             "print_job_failed print_job_need_fields print_job_need_job_no job_no_missing_confirm print_job_pdf_size "
-            "print_job_paper_hint material process_example default_vendor delete no_control_no drawing_no_required "
+            "print_job_paper_hint print_in_progress material process_example default_vendor delete no_control_no "
+            "drawing_no_required "
             "valid_quantity_required check_process job_create_success job_create_failed control_no_already_exists "
             "material_first_process system_connection_failed create_success")
             .split(QLatin1Char(' '))

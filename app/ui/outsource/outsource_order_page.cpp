@@ -111,7 +111,7 @@ const QStringList& OutsourceOrderPage::textKeys()
                        "outsource_order_labels_print_success outsource_order_label_pending "
                        "outsource_order_labels_printed outsource_order_label_print_failed "
                        "outsource_order_completed outsource_order_waiting_return "
-                       "outsource_order_reprint_form outsource_order_reprint_labels "
+                       "outsource_order_reprint_form outsource_order_reprint_labels print_in_progress "
                        "back_previous")
             .split(QLatin1Char(' '));
     return keys;

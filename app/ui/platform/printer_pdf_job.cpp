@@ -6,6 +6,7 @@
 #include "core/platform/pdf_page_printing.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -18,15 +19,6 @@ namespace {
 
 constexpr int kProgressPollMs = 100;
 
-// The one word of the progress window, in the language of the last text load.
-QString printingWord()
-{
-    const QString language = AppText::currentLanguage();
-    return language == QLatin1String("id") ? QStringLiteral("Mencetak")
-        : language == QLatin1String("vi")  ? QStringLiteral("Đang in")
-                                           : QStringLiteral("列印中");
-}
-
 // Shows the job and its pages while a worker prints; the worker only counts, the window reads
 // the count on the UI thread.
 class PrintProgressWindow {
@@ -36,7 +28,7 @@ public:
     {
         _dialog->setObjectName(QStringLiteral("printProgress"));
         _dialog->setWindowTitle(jobName);
-        _dialog->setLabelText(printingWord() + QStringLiteral("  ") + jobName);
+        _dialog->setLabelText(appText("print_in_progress") + QStringLiteral("  ") + jobName);
         _dialog->setCancelButton(nullptr);
         auto* bar = new QProgressBar(_dialog);
         bar->setFormat(QStringLiteral("%v / %m"));
@@ -54,7 +46,9 @@ public:
     ~PrintProgressWindow()
     {
         _poll.stop();
-        _dialog->deleteLater();
+        if (_dialog) {
+            _dialog->deleteLater();
+        }
     }
     PrintProgressWindow(const PrintProgressWindow&) = delete;
     PrintProgressWindow& operator=(const PrintProgressWindow&) = delete;
@@ -62,7 +56,8 @@ public:
     std::shared_ptr<std::atomic<int>> counter() const { return _printed; }
 
 private:
-    QProgressDialog* _dialog;
+    // Gone with its parent when the window that was active closes during the job.
+    QPointer<QProgressDialog> _dialog;
     QTimer _poll;
     std::shared_ptr<std::atomic<int>> _printed = std::make_shared<std::atomic<int>>(0);
 };

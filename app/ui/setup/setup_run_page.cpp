@@ -225,8 +225,13 @@ QCoro::Task<void> SetupRunPage::_sendCompletion(QCoro::Task<SetupPayload> reques
 
 QCoro::Task<bool> SetupRunPage::_runEndedOnServer()
 {
+    QPointer<SetupRunPage> self(this);
     try {
         const SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
+        if (!self) {
+            // The screen left meanwhile; the caller's own guard ends there.
+            co_return false;
+        }
         const SetupRunInfo* run = _runIn(payload);
         co_return !run || run->status != QLatin1String("in_progress");
     } catch (const std::exception&) {

@@ -1,7 +1,7 @@
 #include "ui/toolkit/scroll_keeper.h"
+#include "ui/toolkit/application_event_filter.h"
 
 #include <QAbstractScrollArea>
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -78,11 +78,5 @@ private:
 
 void installScrollKeeper()
 {
-    static QPointer<ScrollKeeper> installed;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (installed || !application) {
-        return;
-    }
-    installed = new ScrollKeeper(application);
-    application->installEventFilter(installed);
+    installApplicationEventFilterOnce<ScrollKeeper>();
 }

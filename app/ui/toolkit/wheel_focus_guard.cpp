@@ -1,12 +1,11 @@
 #include "ui/toolkit/wheel_focus_guard.h"
+#include "ui/toolkit/application_event_filter.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -94,11 +93,5 @@ protected:
 
 void installWheelFocusGuard()
 {
-    static QPointer<WheelFocusGuard> installed;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (installed || !application) {
-        return;
-    }
-    installed = new WheelFocusGuard(application);
-    application->installEventFilter(installed);
+    installApplicationEventFilterOnce<WheelFocusGuard>();
 }

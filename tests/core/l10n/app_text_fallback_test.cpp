@@ -393,6 +393,20 @@ const char* const kSharedKeys[] = {
     "align_barcode_red_line",
     "align_qr_red_line",
     "qr_scan_no_code_timeout",
+    "print_in_progress",
+    "scan_job_title",
+    "barcode_scanner",
+    "scan_control_no",
+    "scanner_auto_open_job",
+    "scan_result",
+    "not_scanned_yet",
+    "rescan",
+    "back_home",
+    "control_no_missing",
+    "scan_no_barcode",
+    "scan_manual_input",
+    "invalid_qr_login",
+    "back_erp_home",
 };
 
 // Keys with a Traditional Chinese text only, in table order after the shared ones.
@@ -620,9 +634,9 @@ private slots:
         QCOMPARE(table[0].language, QStringLiteral("zh-TW"));
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
-        QCOMPARE(table[0].entries.size(), std::size_t(549));
-        QCOMPARE(table[1].entries.size(), std::size_t(379));
-        QCOMPARE(table[2].entries.size(), std::size_t(379));
+        QCOMPARE(table[0].entries.size(), std::size_t(563));
+        QCOMPARE(table[1].entries.size(), std::size_t(393));
+        QCOMPARE(table[2].entries.size(), std::size_t(393));
     }
 
     void zhTwHoldsSharedThenZhOnlyKeysInOrder()

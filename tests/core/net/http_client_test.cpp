@@ -123,8 +123,16 @@ private slots:
         FakeServer::Response late = FakeServer::Response::text("x");
         late.delayMs = 1500;
         server.on("GET", "/late", late);
-        QVERIFY_THROWS_EXCEPTION(
-            HttpException, awaitTask(Http::get(server.baseUrl().resolved(QUrl("/late")), {}, TimeLimit::whole(300ms))));
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            awaitTask(Http::get(server.baseUrl().resolved(QUrl("/late")), {}, TimeLimit::whole(300ms)));
+            QFAIL("the late reply was waited for");
+        } catch (const HttpException& error) {
+            QCOMPARE(int(error.kind()), int(HttpException::Kind::Timeout));
+        }
+        // Ended by the limit, not by the reply.
+        QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     }
 
     void noLimitWaitsForASlowServer()

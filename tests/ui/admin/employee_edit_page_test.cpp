@@ -488,6 +488,8 @@ private slots:
         }
         mouse.click(at, 150);
         QTest::qWait(50);
+        // A request the click sent would be on its way by now: let it land first.
+        ServerScene::settleRequests();
 
         for (const FakeServer::Request& post : scene.posts()) {
             QVERIFY(!post.body.contains("view_qr"));

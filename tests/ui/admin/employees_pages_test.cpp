@@ -230,6 +230,8 @@ private slots:
 
         turnWheelAt(selector->mapToGlobal(selector->rect().center()), notches);
         QTest::qWait(100);
+        // A write the turn sent would be on its way by now: let it land first.
+        ServerScene::settleRequests();
 
         // A write would also have drawn the list again.
         QVERIFY(scene.writes().isEmpty());

@@ -503,6 +503,8 @@ private slots:
         } else {
             QCOMPARE(scene.snack(), QStringLiteral("製程已有紀錄"));
             QTest::qWait(50);
+            // A read sent after the refusal would be on its way by now: let it land first.
+            ServerScene::settleRequests();
             QCOMPARE(scene.reloads(), 0);
             QCOMPARE(jsonText(*JobDetailPageProbe(scene.page).data().job, "quantity"), QStringLiteral("100"));
         }

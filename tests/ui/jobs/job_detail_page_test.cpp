@@ -308,9 +308,8 @@ private slots:
             return shown.top() >= 0 && (shown.bottom() < scroll->viewport()->height() || shown.top() < 40);
         };
         QVERIFY(card->isOpen());
-        QTest::qWait(50);
+        QTRY_VERIFY(inView());
         saveScreenshot(scene.navigator, QStringLiteral("job_detail_card_opened_900x420.png"));
-        QVERIFY(inView());
     }
 
     void laterCardsStayLockedUntilWorkReachesThem()

@@ -1,4 +1,5 @@
 #include "core/platform/system_camera_scanner.h"
+#include "support/await.h"
 #include "support/test_registry.h"
 #include "support_ui/page_scene.h"
 #include "support_ui/screenshot.h"
@@ -16,6 +17,9 @@
 #include <QTest>
 
 namespace {
+
+// "not_scanned_yet" in the scenes' language, built in: shown once the screen's texts are loaded.
+const QString kNotScannedYetVi = QStringLiteral("Chưa quét");
 
 struct ScanScene : PageScene {
     ScanJobPage* page = nullptr;
@@ -44,7 +48,7 @@ private slots:
     {
         ScanScene scene;
         ScanJobPageProbe probe(scene.page);
-        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == kNotScannedYetVi; }, 5000));
         QCOMPARE(scene.page->findChild<QLabel*>(QStringLiteral("navTitle"))->text(),
                  appText(QStringLiteral("scan_job_title")));
         QCoreApplication::processEvents();
@@ -79,7 +83,7 @@ private slots:
         const int resets = probe.resetCounter();
         scene.navigator.pop(false);
         QVERIFY(QTest::qWaitFor([&] { return !probe.busy(); }, 2000));
-        QCOMPARE(probe.scanResult(), QStringLiteral("not_scanned_yet"));
+        QCOMPARE(probe.scanResult(), kNotScannedYetVi);
         QCOMPARE(probe.resetCounter(), resets + 1);
         QCOMPARE(probe.host()->resetNonce(), resets + 1);
     }
@@ -96,7 +100,7 @@ private slots:
         QFETCH(QString, text);
         ScanScene scene;
         ScanJobPageProbe probe(scene.page);
-        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == kNotScannedYetVi; }, 5000));
         const int resets = probe.resetCounter();
         probe.scan(text);
         QCOMPARE(scene.navigator.depth(), 2);
@@ -107,7 +111,7 @@ private slots:
         QCOMPARE(probe.host()->errorText(), mismatch);
         QCOMPARE(probe.resetCounter(), resets + 1);
         QCOMPARE(probe.host()->resetNonce(), resets + 1);
-        QCOMPARE(probe.scanResult(), QStringLiteral("not_scanned_yet"));
+        QCOMPARE(probe.scanResult(), kNotScannedYetVi);
 
         // A good scan afterwards clears the error.
         probe.scan(QStringLiteral("C123"));
@@ -130,6 +134,44 @@ private slots:
         QCOMPARE(scene.navigator.depth(), 2);
     }
 
+    // Another load started while the screen's own one runs (the overdue monitor's, right after
+    // sign-in) supersedes it and its late reply is dropped: the screen still shows texts, the
+    // built-in ones, never its keys.
+    void textsSupersededByAnotherLoadStillShow()
+    {
+        PageScene scene;
+        FakeServer::Response slowScreenTexts = FakeServer::Response::json(
+            R"({"status":"ok","translations":{"barcode_scanner":"dropped","not_scanned_yet":"dropped"}})");
+        slowScreenTexts.delayMs = 300;
+        const FakeServer::Response otherTexts =
+            FakeServer::Response::json(R"({"status":"ok","translations":{"prod_save_failed":"Lưu thất bại"}})");
+        scene.server.on("POST", QStringLiteral("/api/language_api.php"), [&](const FakeServer::Request& request) {
+            return request.body.contains("barcode_scanner") ? slowScreenTexts : otherTexts;
+        });
+        auto* page = new ScanJobPage(Session{.language = QStringLiteral("vi")}, ScanJobDestination::erpView);
+        scene.navigator.pushDetached(page);
+        QTRY_COMPARE(scene.server.requests().size(), 1);
+        QVERIFY(awaitTask(AppText::load(QStringLiteral("vi"), {QStringLiteral("prod_save_failed")})));
+        auto* result = page->findChild<QLabel*>(QStringLiteral("scanResult"));
+        QVERIFY(result);
+        QTRY_COMPARE(result->text(), kNotScannedYetVi);
+        QStringList shown;
+        for (const QLabel* label : page->findChildren<QLabel*>()) {
+            shown << label->text();
+        }
+        for (const QString& text :
+             {QStringLiteral("Quét lệnh sản xuất"), QStringLiteral("Máy quét mã vạch"),
+              QStringLiteral("Lệnh sản xuất tự mở sau khi quét mã vạch"), QStringLiteral("Kết quả quét")}) {
+            QVERIFY2(shown.contains(text),
+                     qPrintable(text + QStringLiteral(" not in ") + shown.join(QLatin1Char('|'))));
+        }
+        for (const QString& key : ScanJobPage::textKeys()) {
+            QVERIFY2(!shown.contains(key), qPrintable(key));
+        }
+        QCOMPARE(scene.server.requests().size(), 2);
+        saveScreenshot(scene.navigator, QStringLiteral("scan_job_page_superseded_texts_vi.png"));
+    }
+
     // Both screens left while the detail's request runs: neither the detail nor the scan
     // screen that awaits it changes anything when the reply comes.
     void screensLeftWhileTheDetailLoads()
@@ -139,7 +181,7 @@ private slots:
         slowOrder.delayMs = 300;
         scene.server.on("GET", QStringLiteral("/api/job_detail_api.php"), slowOrder);
         ScanJobPageProbe probe(scene.page);
-        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == kNotScannedYetVi; }, 5000));
         probe.scan(QStringLiteral("C123"));
         QPointer<QWidget> detail = scene.navigator.topPage();
         QPointer<ScanJobPage> scan = scene.page;
@@ -171,7 +213,7 @@ private slots:
         QFETCH(int, scope);
         ScanScene scene{ScanJobDestination(destination)};
         ScanJobPageProbe probe(scene.page);
-        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == kNotScannedYetVi; }, 5000));
         QCOMPARE(scene.page->findChild<QLabel*>(QStringLiteral("navTitle"))->text(), appText(titleKey));
         probe.scan(QStringLiteral(" C123 "));
         auto* offline = qobject_cast<OfflineWorkPage*>(scene.navigator.topPage());
@@ -187,7 +229,7 @@ private slots:
 
         scene.navigator.pop(false);
         QVERIFY(QTest::qWaitFor([&] { return !probe.busy(); }, 2000));
-        QCOMPARE(probe.scanResult(), QStringLiteral("not_scanned_yet"));
+        QCOMPARE(probe.scanResult(), kNotScannedYetVi);
     }
 
     // The application's own camera scanner on a machine without a video input, as here and in
@@ -202,7 +244,7 @@ private slots:
         const auto restore = qScopeGuard([] { CameraScanner::install(nullptr); });
         ScanScene scene;
         ScanJobPageProbe probe(scene.page);
-        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == QStringLiteral("not_scanned_yet"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == kNotScannedYetVi; }, 5000));
         QrScanMethodHost* host = probe.host();
         const auto chooseCamera = [host] {
             QTest::mouseClick(host->findChild<QPushButton*>(QStringLiteral("scanUseCameraButton")), Qt::LeftButton);

@@ -159,9 +159,8 @@ private slots:
             return scroll->viewport()->rect().contains(shown);
         };
         QTRY_VERIFY(scene().shown("passwordForm"));
-        QTest::qWait(50);
+        QTRY_VERIFY(inView(scene().find("loginButton")));
         saveScreenshot(*scene().app, QStringLiteral("home_password_form_opened_1280x720.png"));
-        QVERIFY(inView(scene().find("loginButton")));
         QVERIFY(inView(scene().find("accountField")));
         QVERIFY(inView(scene().find("passwordField")));
     }

@@ -1,25 +1,31 @@
 #include "core/admin/employee_qr_label_printer.h"
 #include "core/admin/machine_qr_label_printer.h"
 #include "core/jobs/job_label_printing.h"
+#include "core/jobs/label_page.h"
+#include "core/l10n/app_text.h"
 #include "core/outsource/outsource_order_reprint.h"
 #include "core/platform/helvetica_metric_font.h"
 #include "core/platform/label_fonts.h"
 #include "core/platform/pdf_bytes_document.h"
+#include "core/platform/pdf_document_builder.h"
 #include "core/platform/pdf_printer.h"
 #include "core/scan_payload/machine_qr_parser.h"
 #include "support/artifacts.h"
 #include "support/await.h"
 #include "support/barcode_reading.h"
 #include "support/fake_font_source.h"
+#include "support/fake_server.h"
 #include "support/test_registry.h"
 #include "ui/platform/printer_pdf_job.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -100,16 +106,34 @@ std::vector<OutsourceOrderItem> voucherItems(int count)
     return items;
 }
 
-QWidget* visibleProgressWindow()
+QProgressDialog* visibleProgressWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible()
-            && widget->objectName() == QLatin1String("printProgress")) {
-            return widget;
+        auto* progress = qobject_cast<QProgressDialog*>(widget);
+        if (progress && progress->isVisible() && progress->objectName() == QLatin1String("printProgress")) {
+            return progress;
         }
     }
     return nullptr;
 }
+
+// The text of the first print progress window shown while it is installed, and its picture.
+class ProgressWindowWatch : public QObject {
+public:
+    QString shownText;
+    QPixmap picture;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* progress = qobject_cast<QProgressDialog*>(watched);
+        if (event->type() == QEvent::Show && progress && shownText.isEmpty()
+            && progress->objectName() == QLatin1String("printProgress")) {
+            shownText = progress->labelText();
+            picture = progress->grab();
+        }
+        return false;
+    }
+};
 
 OutsourceOrderHistory openedOrder(int items)
 {
@@ -278,6 +302,67 @@ private slots:
         QVERIFY2(longestBlockMs < 50, qPrintable(QString::number(longestBlockMs)));
         // The window goes once the job is done.
         QTRY_VERIFY(!visibleProgressWindow());
+    }
+    // The window's word is a text like any other: the server's where it has one, else the
+    // built-in one of the language the texts were last loaded in.
+    void progressWindowSpeaksTheLoadedLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("serverTexts");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("zh-TW built in") << QStringLiteral("zh-TW") << QByteArray("{}") << QStringLiteral("列印中");
+        QTest::newRow("id built in") << QStringLiteral("id") << QByteArray("{}") << QStringLiteral("Mencetak");
+        QTest::newRow("vi built in") << QStringLiteral("vi") << QByteArray("{}") << QStringLiteral("Đang in");
+        QTest::newRow("the server's own")
+            << QStringLiteral("id") << QByteArray(R"({"print_in_progress":"Sedang dicetak"})")
+            << QStringLiteral("Sedang dicetak");
+    }
+    void progressWindowSpeaksTheLoadedLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, serverTexts);
+        QFETCH(QString, word);
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        server.on("", QStringLiteral("/api/language_api.php"),
+                  FakeServer::Response::json(R"({"status":"ok","translations":)" + serverTexts + "}"));
+        const auto forgetTexts = qScopeGuard([] { AppText::clear(); });
+        awaitTask(AppText::load(language, {QStringLiteral("print_in_progress")}));
+        QCOMPARE(AppText::currentLanguage(), language);
+
+        ProgressWindowWatch watch;
+        qApp->installEventFilter(&watch);
+        const QByteArray pdf = buildLabelPdf(QStringLiteral("label"), [](PdfDocumentBuilder&, const QRectF&) {});
+        QVERIFY(awaitTask(PdfPrinter::instance().print(pdf, labelPrintFormat(), QStringLiteral("TovraMachineQr"))));
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.shownText, word + QStringLiteral("  TovraMachineQr"));
+        watch.picture.save(artifactPath(QStringLiteral("print_progress_word_%1.png").arg(QTest::currentDataTag())));
+    }
+    // The progress window belongs to the window that was active when printing began; that
+    // window closed while the pages print takes the progress window with it, and the end of the
+    // job leaves it alone.
+    void theWindowUnderTheProgressClosingMidwayEndsTheJobCleanly()
+    {
+        auto* window = new QWidget;
+        window->resize(300, 200);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QPointer<QProgressDialog> progress;
+        // Pages enough to be still printing when the window goes.
+        PdfDocumentBuilder builder(labelPrintFormat());
+        for (int page = 1; page < 40; ++page) {
+            builder.fillRect(QRectF(5, 5, 40, 70));
+            builder.newPage();
+        }
+        const QByteArray pdf = builder.finish();
+        QCoro::Task<bool> printing =
+            PdfPrinter::instance().print(pdf, labelPrintFormat(), QStringLiteral("TovraMachineQr"));
+        QTRY_VERIFY((progress = visibleProgressWindow()));
+        QCOMPARE(progress->parentWidget(), window);
+        delete window;
+        QVERIFY(!progress);
+        QVERIFY(awaitTask(std::move(printing), 60000));
     }
 };
 

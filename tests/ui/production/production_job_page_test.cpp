@@ -284,6 +284,8 @@ private slots:
         QTRY_VERIFY(runScreen && runScreen->isVisible());
         mouse.click(at, 150);
         QTest::qWait(50);
+        // A second start the click sent would be on its way by now: let it land first.
+        ServerScene::settleRequests();
 
         QCOMPARE(scene.navigator.topPage(), runScreen.data());
         QCOMPARE(scene.requests("start_run").size(), 1);

@@ -112,7 +112,8 @@ private slots:
         QTest::addColumn<QStringList>("expectedCodes");
         QTest::addColumn<QString>("expectedError");
         using K = QrScanContentKind;
-        const QString invalid = QStringLiteral("invalid_qr_login");
+        // The refusal shows the text of "invalid_qr_login", built in.
+        const QString invalid = QStringLiteral("無效的登入 QR");
         QTest::newRow("control no: 3 characters, idle") << K::jobControlNo << "ABC" << QStringList{"ABC"} << "";
         QTest::newRow("control no: 2 characters, idle") << K::jobControlNo << "AB" << QStringList{} << "";
         QTest::newRow("control no: 2 characters, Enter") << K::jobControlNo << "AB<Enter>" << QStringList{"AB"} << "";
@@ -205,7 +206,7 @@ private slots:
         GunScene scene(QrScanContentKind::employeeLogin);
         QVERIFY(scene.start());
         scene.window.type(kGunBadge.left(30) + QStringLiteral("<Enter>"));
-        QCOMPARE(scene.shownError(), QStringLiteral("invalid_qr_login"));
+        QCOMPARE(scene.shownError(), QStringLiteral("無效的登入 QR"));
         scene.window.type(QStringLiteral("T"));
         QCOMPARE(scene.shownError(), QString());
     }
@@ -217,7 +218,7 @@ private slots:
         QVERIFY(scene.start());
         QCOMPARE(scene.shownError(), QStringLiteral("帳號已停用"));
         scene.window.type(QStringLiteral("TOVRAQR1:short<Enter>"));
-        QCOMPARE(scene.shownError(), QStringLiteral("invalid_qr_login"));
+        QCOMPARE(scene.shownError(), QStringLiteral("無效的登入 QR"));
         saveScreenshot(scene.window, QStringLiteral("scan_gun_panel_local_error.png"));
         scene.panel->clearBuffer();
         QCOMPARE(scene.shownError(), QStringLiteral("帳號已停用"));

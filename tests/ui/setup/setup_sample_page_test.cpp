@@ -425,15 +425,20 @@ private slots:
         // Its title opens it, not only the small arrow beside it.
         QTest::mouseClick(section->findChild<QLabel*>(QStringLiteral("faultPauseTitle")), Qt::LeftButton);
         QVERIFY(section->isExpanded());
-        QTest::qWait(50);
         // And what opened comes into view: the whole section, or its top when taller than the view.
         QScrollArea* scroll = nullptr;
         for (QWidget* w = section->parentWidget(); w && !scroll; w = w->parentWidget()) {
             scroll = qobject_cast<QScrollArea*>(w);
         }
         QVERIFY(scroll);
-        const QRect shown(section->mapTo(scroll->viewport(), QPoint(0, 0)), section->size());
-        QVERIFY2(shown.top() >= 0 && (shown.bottom() < scroll->viewport()->height() || shown.top() < 40),
+        const auto shownPart = [&] { return QRect(section->mapTo(scroll->viewport(), QPoint(0, 0)), section->size()); };
+        const auto inView = [&] {
+            const QRect shown = shownPart();
+            return shown.top() >= 0 && (shown.bottom() < scroll->viewport()->height() || shown.top() < 40);
+        };
+        QTRY_VERIFY(inView());
+        const QRect shown = shownPart();
+        QVERIFY2(inView(),
                  qPrintable(QStringLiteral("section at %1..%2 of %3")
                                 .arg(shown.top())
                                 .arg(shown.bottom())

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 namespace {
@@ -228,6 +229,31 @@ private slots:
         answerNgQuestion(page, "noNgButton");
         QTRY_COMPARE(scene.navigator.topPage(), scene.home);
         QTRY_COMPARE(scene.snack(), extraLine.isEmpty() ? doneText(2) : doneText(2) + QLatin1Char('\n') + extraLine);
+    }
+
+    // The look-up after a lost completion answer is still out when the screen is left: its reply
+    // finds the screen gone and touches nothing.
+    void aScreenLeftDuringTheLookUpAfterALostCompletionIsLeftAlone()
+    {
+        SetupScene scene;
+        FakeServer::Response lost;
+        lost.drop = true;
+        FakeServer::Response slowLookUp = jsonReply(productionSetup());
+        slowLookUp.delayMs = 300;
+        answerActions(scene.server, kSetupPath,
+                      {{QStringLiteral("complete_setup"), lost}, {QStringLiteral("lookup"), slowLookUp}});
+        QPointer<SetupStagePage> page = scene.pushStage(runningSetup());
+        typePiece(page, QStringLiteral("1"), QStringLiteral("0"));
+        const qsizetype lookUpsBefore = requestsFor(scene.server, kSetupPath, "lookup").size();
+        buttonOf(page, "completeButton")->click();
+        answerNgQuestion(page, "noNgButton");
+        QTRY_VERIFY(requestsFor(scene.server, kSetupPath, "lookup").size() > lookUpsBefore);
+        scene.navigator.pop(false);
+        QTRY_VERIFY(!page);
+        scene.settleRequests();
+        QCoreApplication::processEvents();
+        QCOMPARE(scene.navigator.topPage(), scene.home);
+        QCOMPARE(scene.snack(), QString());
     }
 
     void aRefusedCompletionStaysWithTheMessage()
