@@ -12,6 +12,17 @@ QCoro::Task<HttpReply> fetchJobDetail(QString controlNo, QString lang)
                           TimeLimit::whole(kJobDetailTimeLimit));
 }
 
+QCoro::Task<bool> jobOrderExists(QString controlNo, QString lang)
+{
+    try {
+        const HttpReply reply = co_await fetchJobDetail(std::move(controlNo), std::move(lang));
+        JobDetailData data;
+        co_return !takeJobDetailReply(reply, data);
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}
+
 std::optional<QString> takeJobDetailReply(const HttpReply& reply, JobDetailData& data)
 {
     if (reply.status != 200) {

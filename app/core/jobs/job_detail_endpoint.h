@@ -17,6 +17,10 @@ inline constexpr std::chrono::milliseconds kJobDetailTimeLimit{10000};
 // Throws HttpException on a transport failure.
 QCoro::Task<HttpReply> fetchJobDetail(QString controlNo, QString lang);
 
+// Whether the server holds a work order of this control number now, as the detail answers it.
+// False for any other answer and for none at all: a failed look-up never claims an order.
+QCoro::Task<bool> jobOrderExists(QString controlNo, QString lang);
+
 // Takes a successful reply (status 200, `success` true) into the data; otherwise the error key
 // to show: "HTTP <status>", the server's `message_key` (even an empty one), else
 // "job_not_found". Throws std::invalid_argument on a reply that is not the expected shape; the

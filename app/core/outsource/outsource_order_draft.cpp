@@ -2,6 +2,7 @@
 
 #include "core/outsource/outsource_document_error.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -152,4 +153,16 @@ void OutsourceOrderDraft::keepReloaded(const std::vector<OutsourceOrderItem>& re
     std::copy_if(reloaded.begin(), reloaded.end(), std::back_inserter(kept),
                  [&shown](const OutsourceOrderItem& item) { return shown.contains(item.id); });
     items = std::move(kept);
+}
+
+bool OutsourceOrderDraft::leftTheGroup(const std::vector<OutsourceOrderItem>& reloaded) const
+{
+    QHash<long long, QString> vendors;
+    for (const OutsourceOrderItem& item : reloaded) {
+        vendors.insert(item.id, item.vendorName);
+    }
+    return std::any_of(items.begin(), items.end(), [&vendors](const OutsourceOrderItem& item) {
+        const auto found = vendors.constFind(item.id);
+        return found == vendors.constEnd() || *found != item.vendorName;
+    });
 }

@@ -72,4 +72,6 @@ struct OutsourceOrderDraft {
 
     // After a reload: the reloaded items whose ids were shown before, in the reloaded order.
     void keepReloaded(const std::vector<OutsourceOrderItem>& reloaded);
+    // Whether an item shown is no longer pending in the reloaded list or has another vendor now.
+    bool leftTheGroup(const std::vector<OutsourceOrderItem>& reloaded) const;
 };

@@ -1,6 +1,7 @@
 #include "ui/admin/admin_machines_page.h"
 
 #include "core/admin/admin_machine_list.h"
+#include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "ui/admin/failure_text.h"
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -56,34 +59,46 @@ AdminMachinesPage::AdminMachinesPage(const Session& session, QWidget* parent)
 
 QCoro::Task<void> AdminMachinesPage::_load()
 {
+    // One read at a time; one asked for meanwhile (after a write) runs when it ends, so that the
+    // list shown is never older than the last write.
+    if (_reading) {
+        _readAgain = true;
+        co_return;
+    }
     QPointer<AdminMachinesPage> self(this);
+    BusyScope reading(this, _reading);
     co_await AppText::load(_language, textKeys());
     if (!self) {
         co_return;
     }
-    _loading = true;
-    _error.clear();
-    _render();
-    try {
-        std::vector<Json> machines = co_await readAdminMachines(_api);
-        if (!self) {
-            co_return;
+    do {
+        _readAgain = false;
+        _loading = true;
+        _error.clear();
+        _render();
+        try {
+            std::vector<Json> machines = co_await readAdminMachines(_api);
+            if (!self) {
+                co_return;
+            }
+            _machines = std::move(machines);
+        } catch (const std::exception& failure) {
+            if (!self) {
+                co_return;
+            }
+            _error = failureText<AdminApiException>(failure, "nas_connection_failed");
         }
-        _machines = std::move(machines);
-    } catch (const std::exception& failure) {
-        if (!self) {
-            co_return;
-        }
-        _error = failureText<AdminApiException>(failure, "nas_connection_failed");
-    }
-    _loading = false;
-    _render();
+        _loading = false;
+        _render();
+    } while (_readAgain);
 }
 
 QCoro::Task<void> AdminMachinesPage::_openAddForm()
 {
     QPointer<AdminMachinesPage> self(this);
-    const bool saved = co_await showAddMachineDialog(this, _api);
+    // A save whose answer was lost reads the list again behind the dialog, which stays open.
+    std::function<void()> reread = [this] { fireAndForget(_load()); };
+    const bool saved = co_await showAddMachineDialog(this, _api, std::move(reread));
     if (!self || !saved) {
         co_return;
     }
@@ -94,7 +109,8 @@ QCoro::Task<void> AdminMachinesPage::_openAddForm()
 QCoro::Task<void> AdminMachinesPage::_openEditForm(Json machine)
 {
     QPointer<AdminMachinesPage> self(this);
-    const bool saved = co_await showEditMachineDialog(this, _api, std::move(machine));
+    std::function<void()> reread = [this] { fireAndForget(_load()); };
+    const bool saved = co_await showEditMachineDialog(this, _api, std::move(machine), std::move(reread));
     if (!self || !saved) {
         co_return;
     }

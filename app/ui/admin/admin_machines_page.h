@@ -47,6 +47,8 @@ private:
     QString _error;
     std::vector<Json> _machines;
     QSet<QString> _busyCodes;
+    bool _reading = false;
+    bool _readAgain = false;
 
     const AdminScreenFrame _frame;
     QPushButton* _add = nullptr;

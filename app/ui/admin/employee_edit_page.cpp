@@ -9,6 +9,7 @@
 #include "core/l10n/app_text.h"
 #include "ui/admin/employee_qr_dialog.h"
 #include "ui/admin/permission_tree_view.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/loading_screen_frame.h"
 #include "ui/navigation/module_navigation_footer.h"
@@ -130,7 +131,7 @@ EmployeeEditPage::EmployeeEditPage(const Session& session, long long employeeId,
 {
     setObjectName(QStringLiteral("employeeEditPage"));
     const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, NavStep::screen});
-    connect(frame.bar, &AppNavBar::backPressed, this, [this] { _closeWith(false); });
+    connect(frame.bar, &AppNavBar::backPressed, this, [this] { _closeWith(_mayHaveChanged); });
     _title = frame.bar->titleLabel();
 
     _body = frame.body;
@@ -211,10 +212,7 @@ QCoro::Task<void> EmployeeEditPage::_loadEmployee()
             _jobTitle->setText(trimEmployeeLabelField(jsonText(employee, "job_title")));
             _role = jsonTextOpt(employee, "role").value_or(QStringLiteral("worker"));
             _language = jsonTextOpt(employee, "language").value_or(QStringLiteral("zh-TW"));
-            _isActive = jsonFlag(employee, "is_active", FlagRule::TrueOnly);
-            _isDeleted = jsonFlag(employee, "is_deleted", FlagRule::TrueOnly);
-            _qrStatus = jsonTextOpt(employee, "qr_status").value_or(QStringLiteral("none"));
-            _currentUserId = jsonInt(*body, "current_user_id", 0);
+            _takeAccountState(*body);
             _permissions = PermissionSet(permissions);
             _permissions.applyLoadAliases();
         } else {
@@ -250,6 +248,7 @@ QCoro::Task<std::optional<EmployeeEditPage::ActionReply>>
 EmployeeEditPage::_sendAction(Json body, QString fallback, MessageForm form, bool nullIsEmpty)
 {
     QPointer<EmployeeEditPage> self(this);
+    std::optional<FailedWrite> failure;
     try {
         ActionReply reply = co_await _post(std::move(body), nullIsEmpty);
         if (!self) {
@@ -259,12 +258,52 @@ EmployeeEditPage::_sendAction(Json body, QString fallback, MessageForm form, boo
                        form == MessageForm::qr ? qrFailureText(reply.body, fallback)
                                                : appText(accountMessageKey(reply.body, fallback)));
         co_return reply;
-    } catch (const std::exception&) {
-        if (self) {
-            _showMessage(QStringLiteral("system_connection_failed"));
-        }
+    } catch (const std::exception& error) {
+        // No connection, the time limit, or a reply that is no object: it may have been applied.
+        failure = failedWrite(error, "system_connection_failed");
     }
+    if (!self) {
+        co_return std::nullopt;
+    }
+    SnackBar::show(this, failure->text);
+    co_await _readAfterLostAnswer();
     co_return std::nullopt;
+}
+
+QCoro::Task<void> EmployeeEditPage::_readAfterLostAnswer()
+{
+    // The list reads again when the user goes back, and the account's state (active, deleted,
+    // login QR) is read again here. Typed fields and ticked keys stay: saving them again does no
+    // harm, losing them would.
+    _mayHaveChanged = true;
+    if (_isCreating()) {
+        co_return;
+    }
+    QPointer<EmployeeEditPage> self(this);
+    try {
+        const HttpReply reply = co_await _api.detail(_employeeId);
+        if (!self) {
+            co_return;
+        }
+        const std::optional<Json> body = parseJsonObject(reply.body);
+        if (body && isApiSuccess(reply, *body, ApiSuccess::StatusOkAndSuccess)) {
+            _takeAccountState(*body);
+        }
+    } catch (const std::exception&) {
+        // The write's failure is on screen already; the state shown stays.
+    }
+    if (self) {
+        _render();
+    }
+}
+
+void EmployeeEditPage::_takeAccountState(const Json& detail)
+{
+    const Json& employee = jsonMember(detail, "employee");
+    _isActive = jsonFlag(employee, "is_active", FlagRule::TrueOnly);
+    _isDeleted = jsonFlag(employee, "is_deleted", FlagRule::TrueOnly);
+    _qrStatus = jsonTextOpt(employee, "qr_status").value_or(QStringLiteral("none"));
+    _currentUserId = jsonInt(detail, "current_user_id", 0);
 }
 
 QCoro::Task<void> EmployeeEditPage::_save()
@@ -426,6 +465,7 @@ QCoro::Task<void> EmployeeEditPage::_generateQr()
     }
     BusyScope busy(this, _busy);
     _render();
+    std::optional<FailedWrite> failure;
     try {
         Json body{{"action", "generate_qr"}, {"employee_id", _employeeId}};
         const ActionReply reply = co_await _post(std::move(body));
@@ -440,14 +480,19 @@ QCoro::Task<void> EmployeeEditPage::_generateQr()
         } else {
             SnackBar::show(this, qrFailureText(reply.body, QStringLiteral("employee_update_failed")));
         }
-    } catch (const std::exception&) {
-        if (!self) {
-            co_return;
-        }
-        _showMessage(QStringLiteral("system_connection_failed"));
+    } catch (const std::exception& error) {
+        // No connection, the time limit, or a reply that is no object: a new code may be valid.
+        failure = failedWrite(error, "system_connection_failed");
     }
     if (!self) {
         co_return;
+    }
+    if (failure) {
+        SnackBar::show(this, failure->text);
+        co_await _readAfterLostAnswer();
+        if (!self) {
+            co_return;
+        }
     }
     busy.release();
     _render();
@@ -640,7 +685,7 @@ void EmployeeEditPage::_buildAccountForm()
         _form->addLayout(_stateBlock);
     }
     _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{.previousStep = NavStep::screen}, column);
-    connect(_footer, &ModuleNavigationFooter::previousPressed, this, [this] { _closeWith(false); });
+    connect(_footer, &ModuleNavigationFooter::previousPressed, this, [this] { _closeWith(_mayHaveChanged); });
     _form->addWidget(_footer);
     _form->addStretch(1);
 }
@@ -673,7 +718,7 @@ void EmployeeEditPage::_buildPermissionsView()
         _form->addWidget(save);
     }
     _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{.previousStep = NavStep::screen}, column);
-    connect(_footer, &ModuleNavigationFooter::previousPressed, this, [this] { _closeWith(false); });
+    connect(_footer, &ModuleNavigationFooter::previousPressed, this, [this] { _closeWith(_mayHaveChanged); });
     _form->addWidget(_footer);
     _form->addStretch(1);
 }

@@ -24,7 +24,8 @@ class QVBoxLayout;
 
 // One employee account. The account mode creates an account (id 0) or edits its fields,
 // password, state and login QR; the permissions mode ticks its permission keys. Pops true
-// after a create, save or delete, false on every way back.
+// after a create, save or delete, and on the way back after a write whose answer was lost;
+// false on every other way back.
 class EmployeeEditPage : public QWidget {
     Q_OBJECT
 public:
@@ -51,9 +52,14 @@ private:
 
     QCoro::Task<ActionReply> _post(Json body, bool nullIsEmpty = true) const;
     // Posts one action and shows its message whatever the outcome; "system_connection_failed"
-    // when the request fails. None then, or when the page is gone.
+    // when the request fails, after which the account is read again. None then, or when the
+    // page is gone.
     QCoro::Task<std::optional<ActionReply>>
     _sendAction(Json body, QString fallback, MessageForm form = MessageForm::account, bool nullIsEmpty = true);
+    // After a write whose answer was lost: reads the account's state again, keeps what is typed.
+    QCoro::Task<void> _readAfterLostAnswer();
+    // The state the actions change, from a detail reply: active, deleted, login QR, who is asking.
+    void _takeAccountState(const Json& detail);
     QCoro::Task<void> _save();
     QCoro::Task<void> _resetPassword();
     QCoro::Task<void> _toggleActive();
@@ -86,6 +92,7 @@ private:
 
     bool _loading = true;
     bool _busy = false;
+    bool _mayHaveChanged = false; // a write's answer was lost: the list reads again on the way back
     QString _loadError;
     QString _role = QStringLiteral("worker"); // the edited employee's
     QString _language = QStringLiteral("zh-TW");

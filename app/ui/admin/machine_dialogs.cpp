@@ -3,6 +3,7 @@
 #include "core/admin/admin_machine_list.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/labeled_text_field.h"
 #include "ui/toolkit/plain_text_label.h"
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -74,6 +76,9 @@ public:
         connect(_saveButton, &QPushButton::clicked, this, [this] { fireAndForget(_save()); });
     }
 
+    // Run after a save whose answer was lost: it reads the list behind the dialog again.
+    void setReread(std::function<void()> reread) { _reread = std::move(reread); }
+
     // Escape does nothing while the save runs, so its outcome always reaches the caller.
     void reject() override
     {
@@ -103,7 +108,7 @@ private:
         QPointer<MachineFormDialog> self(this);
         _setSaving(true);
         _showError(QString());
-        QString error;
+        FailedWrite failure;
         try {
             co_await _api.post(_action(), _body());
             if (self) {
@@ -111,16 +116,18 @@ private:
                 accept();
             }
             co_return;
-        } catch (const AdminApiException& failure) {
-            error = appText(failure.messageKey);
-        } catch (const std::exception&) {
-            error = appText("nas_connection_failed");
+        } catch (const std::exception& error) {
+            failure = failedWrite<AdminApiException>(error, "nas_connection_failed");
         }
         if (!self) {
             co_return;
         }
         _setSaving(false);
-        _showError(error);
+        _showError(failure.text);
+        if (failure.outcomeUnknown && _reread) {
+            // The machine may have been saved: the list behind shows what the server holds.
+            _reread();
+        }
     }
 
     void _setSaving(bool saving)
@@ -140,6 +147,7 @@ private:
     }
 
     const AdminApi _api;
+    std::function<void()> _reread;
     bool _saving = false;
     QVBoxLayout* _fields = nullptr;
     PlainTextLabel* _error = nullptr;
@@ -275,14 +283,16 @@ private:
 
 } // namespace
 
-QCoro::Task<bool> showAddMachineDialog(QWidget* parent, AdminApi api)
+QCoro::Task<bool> showAddMachineDialog(QWidget* parent, AdminApi api, std::function<void()> reread)
 {
     auto* dialog = new AddMachineDialog(parent, std::move(api));
+    dialog->setReread(std::move(reread));
     co_return co_await awaitDialog(dialog) == QDialog::Accepted;
 }
 
-QCoro::Task<bool> showEditMachineDialog(QWidget* parent, AdminApi api, Json machine)
+QCoro::Task<bool> showEditMachineDialog(QWidget* parent, AdminApi api, Json machine, std::function<void()> reread)
 {
     auto* dialog = new EditMachineDialog(parent, std::move(api), machine);
+    dialog->setReread(std::move(reread));
     co_return co_await awaitDialog(dialog) == QDialog::Accepted;
 }

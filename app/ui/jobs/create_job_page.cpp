@@ -3,12 +3,15 @@
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/jobs/create_job_request.h"
+#include "core/jobs/job_detail_endpoint.h"
+#include "core/jobs/job_request_error.h"
 #include "core/jobs/order_quantity.h"
 #include "core/l10n/app_text.h"
 #include "ui/jobs/job_detail_page.h"
 #include "ui/jobs/job_process_input_row.h"
 #include "ui/jobs/new_job_order_fields.h"
 #include "ui/module_home/erp_nav_footer.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/toolkit/labeled_text_field.h"
 #include "ui/toolkit/page_frame.h"
@@ -22,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 const QStringList& CreateJobPage::textKeys()
 {
@@ -148,6 +152,7 @@ QCoro::Task<void> CreateJobPage::_saveJob()
     _render();
     QPointer<CreateJobPage> self(this);
     const QString controlNo = order.controlNo;
+    std::optional<FailedWrite> failure;
     try {
         const CreateJobReply reply = co_await createJob(std::move(order), _session.cookie);
         if (!self) {
@@ -155,19 +160,40 @@ QCoro::Task<void> CreateJobPage::_saveJob()
         }
         _showMessage(reply.message);
         if (reply.created) {
-            // The detail takes this screen's place, so back from it leads to the ERP home.
-            saving.keep();
-            appPageReplace(this, new JobDetailPage(controlNo, _session));
+            _openCreated(controlNo, saving);
             co_return;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // No connection, the 8 s limit, or a reply that is no JSON object: it may have been created.
+        failure = failedWrite<JobRequestError>(error, "system_connection_failed");
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        _showMessage(failure->text);
+    }
+    if (failure && failure->outcomeUnknown) {
+        // Looked up once while the save stays off: an order that exists now opens as after a
+        // success; otherwise the form stays as typed, to be sent again by the user.
+        const bool created = co_await jobOrderExists(controlNo, _session.language);
         if (!self) {
             co_return;
         }
-        _showMessage(appText("system_connection_failed"));
+        if (created) {
+            _openCreated(controlNo, saving);
+            co_return;
+        }
     }
     saving.release();
     _render();
+}
+
+void CreateJobPage::_openCreated(const QString& controlNo, BusyScope& saving)
+{
+    // The detail takes this screen's place, so back from it leads to the ERP home.
+    saving.keep();
+    appPageReplace(this, new JobDetailPage(controlNo, _session));
 }
 
 void CreateJobPage::_showMessage(const QString& message)

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class BusyScope;
 class JobProcessInputRow;
 class NewJobOrderFields;
 class PlainTextLabel;
@@ -33,6 +34,7 @@ private:
     // The trimmed names in screen order, empty ones left out.
     QStringList _enteredProcesses() const;
     QCoro::Task<void> _saveJob();
+    void _openCreated(const QString& controlNo, BusyScope& saving);
     void _showMessage(const QString& message);
     void _render();
 

@@ -3,6 +3,7 @@
 #include "core/jobs/delete_job_request.h"
 #include "core/jobs/job_request_error.h"
 #include "core/l10n/app_text.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/toolkit_locale.h"
@@ -24,18 +25,17 @@ QCoro::Task<bool> deleteListedJob(QWidget* screen, Json entry, QString cookie)
     if (!confirmed || !shown) {
         co_return false;
     }
-    std::optional<QString> failure;
+    std::optional<FailedWrite> failure;
     try {
         co_await deleteJob(id, std::move(cookie));
-    } catch (const JobRequestError& refusal) {
-        failure = refusal.shownText();
-    } catch (const std::exception&) {
-        // No connection, or a reply that is no JSON object.
-        failure = appText("system_connection_failed");
+    } catch (const std::exception& error) {
+        // A refusal changed nothing; no connection, the time limit or a reply that is no JSON
+        // object may hide a done deletion.
+        failure = failedWrite<JobRequestError>(error, "system_connection_failed");
     }
     if (!shown) {
         co_return false;
     }
-    SnackBar::show(shown, failure.value_or(appText("delete_success")));
-    co_return !failure;
+    SnackBar::show(shown, failure ? failure->text : appText("delete_success"));
+    co_return !failure || failure->outcomeUnknown;
 }

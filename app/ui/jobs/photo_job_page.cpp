@@ -3,7 +3,9 @@
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/worker.h"
+#include "core/jobs/job_detail_endpoint.h"
 #include "core/jobs/job_label_printing.h"
+#include "core/jobs/job_request_error.h"
 #include "core/jobs/order_quantity.h"
 #include "core/jobs/photo_job_image.h"
 #include "core/jobs/photo_job_recognition.h"
@@ -14,6 +16,7 @@
 #include "ui/jobs/job_process_input_row.h"
 #include "ui/jobs/new_job_order_fields.h"
 #include "ui/module_home/erp_nav_footer.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/platform/file_dialogs.h"
 #include "ui/toolkit/fitted_image_box.h"
@@ -34,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -407,6 +411,8 @@ QCoro::Task<void> PhotoJobPage::_saveJob()
     BusyScope saving(this, _saving);
     _render();
     QPointer<PhotoJobPage> self(this);
+    const QString controlNo = order.controlNo;
+    std::optional<FailedWrite> failure;
     try {
         const CreateJobReply reply = co_await createJob(std::move(order), _session.cookie);
         if (!self) {
@@ -416,11 +422,26 @@ QCoro::Task<void> PhotoJobPage::_saveJob()
         if (reply.created) {
             _resetForNextJob();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // No connection, the 8 s limit, or a reply that is no JSON object: it may have been created.
+        failure = failedWrite<JobRequestError>(error, "system_connection_failed");
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        _showMessage(failure->text);
+    }
+    if (failure && failure->outcomeUnknown) {
+        // Looked up once while the save stays off: an order that exists now clears the form as
+        // after a success; otherwise everything stays as recognised and corrected.
+        const bool created = co_await jobOrderExists(controlNo, _session.language);
         if (!self) {
             co_return;
         }
-        _showMessage(appText("system_connection_failed"));
+        if (created) {
+            _resetForNextJob();
+        }
     }
     saving.release();
     _render();

@@ -8,6 +8,7 @@
 #include "core/outsource/outsource_order_error.h"
 #include "core/outsource/outsource_order_pdf.h"
 #include "core/platform/pdf_printer.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/outsource/outsource_editor_item_card.h"
 #include "ui/outsource/outsource_item_edit_dialog.h"
@@ -272,6 +273,7 @@ QCoro::Task<void> OutsourceOrderEditorPage::_runBusy(Step step)
     QPointer<OutsourceOrderEditorPage> self(this);
     BusyScope busy(this, _busy);
     _render();
+    bool reread = false;
     try {
         if (co_await step()) {
             busy.keep();
@@ -280,12 +282,55 @@ QCoro::Task<void> OutsourceOrderEditorPage::_runBusy(Step step)
     } catch (const std::exception& error) {
         if (self) {
             _show(outsourceFailureText(error));
+            // A write whose answer was lost may have been applied; a refusal, a print or a
+            // document that failed changed nothing on the server. A registered order's items are
+            // pending no more, so a lost labels mark reads nothing here: it is sent again with the
+            // next voucher, and the orders screen reads its lists when the editor closes.
+            reread = _writeAwaitingAnswer && !_draft.locked()
+                && failedWrite<OutsourceOrderError>(error, "nas_connection_failed").outcomeUnknown;
         }
     }
-    if (self) {
-        busy.release();
-        _render();
+    if (!self) {
+        co_return;
     }
+    _writeAwaitingAnswer = false;
+    if (reread) {
+        bool closed = false;
+        try {
+            closed = co_await _readAfterLostAnswer();
+        } catch (const std::exception&) {
+            // The write's failure stays on screen; so do the items as they were.
+        }
+        if (!self) {
+            co_return;
+        }
+        if (closed) {
+            busy.keep();
+            co_return;
+        }
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<bool> OutsourceOrderEditorPage::_readAfterLostAnswer()
+{
+    QPointer<OutsourceOrderEditorPage> self(this);
+    const OutsourceOrderListResult reloaded = co_await _api.load();
+    if (!self) {
+        co_return false;
+    }
+    // An order registered from the ticked items, or an item moved to another vendor: the orders
+    // screen shows what became of them.
+    if (_draft.leftTheGroup(reloaded.items) && _closeWithChange()) {
+        co_return true;
+    }
+    _draft.keepReloaded(reloaded.items);
+    if (_draft.items.empty() && _closeWithChange()) {
+        co_return true;
+    }
+    _rebuildItems();
+    co_return false;
 }
 
 QCoro::Task<void> OutsourceOrderEditorPage::_printForm()
@@ -312,12 +357,14 @@ QCoro::Task<bool> OutsourceOrderEditorPage::_printFormSteps(QString jobName, Out
         co_return false;
     }
     if (!_draft.orderId) {
+        _writeAwaitingAnswer = true;
         const long long orderId = co_await _api.markPrinted(
             registration.itemIds, registration.vendorName, registration.processDate, registration.orderNo,
             registration.dueDate, registration.handlerName, registration.remarks);
         if (!self) {
             co_return false;
         }
+        _writeAwaitingAnswer = false;
         _draft.orderId = orderId;
         _render();
     }
@@ -325,8 +372,10 @@ QCoro::Task<bool> OutsourceOrderEditorPage::_printFormSteps(QString jobName, Out
         _show(appText("outsource_order_printed"));
         co_return false;
     }
+    _writeAwaitingAnswer = true;
     co_await _api.markLabelsPrinted(*_draft.orderId);
     if (self) {
+        _writeAwaitingAnswer = false;
         _show(appText("outsource_order_waiting_return"));
     }
     co_return false;
@@ -359,8 +408,10 @@ QCoro::Task<bool> OutsourceOrderEditorPage::_printLabelSteps(QStringList values,
         _show(appText("outsource_order_labels_print_success"));
         co_return false;
     }
+    _writeAwaitingAnswer = true;
     co_await _api.markLabelsPrinted(*_draft.orderId);
     if (self) {
+        _writeAwaitingAnswer = false;
         _show(appText("outsource_order_waiting_return"));
     }
     co_return false;
@@ -435,11 +486,13 @@ QCoro::Task<bool> OutsourceOrderEditorPage::_saveItem(OutsourceOrderItem item, O
 {
     QPointer<OutsourceOrderEditorPage> self(this);
     const QString vendor = edit.vendorName.trimmed();
+    _writeAwaitingAnswer = true;
     co_await _api.updateItem(item.id, vendor, edit.productSpec.trimmed(), quantity, edit.unit.trimmed(),
                              edit.itemNote.trimmed());
     if (!self) {
         co_return false;
     }
+    _writeAwaitingAnswer = false;
     // A changed vendor moves the item to another group.
     if (vendor != item.vendorName && _closeWithChange()) {
         co_return true;

@@ -53,9 +53,12 @@ private:
     QCoro::Task<void> _preview();
     QCoro::Task<void> _printLabels();
     QCoro::Task<void> _printForm();
-    // Runs the step with the busy flag set and shows its failure; the flag stays set when the
-    // step closed the screen.
+    // Runs the step with the busy flag set and shows its failure, after which a write whose
+    // answer was lost reads the items again; the flag stays set when the screen closed.
     QCoro::Task<void> _runBusy(Step step);
+    // Reads the pending items again and keeps those still in the group; closes with a change
+    // when items left it or none is left. True when it closed the screen.
+    QCoro::Task<bool> _readAfterLostAnswer();
     QCoro::Task<bool> _printFormSteps(QString jobName, OutsourceOrderRegistration registration);
     QCoro::Task<bool> _printLabelSteps(QStringList values, QString jobName);
     QCoro::Task<bool> _saveItem(OutsourceOrderItem item, OutsourceItemEdit edit, long long quantity);
@@ -76,6 +79,7 @@ private:
     const QStringList _vendorNames;
     OutsourceOrderDraft _draft;
     bool _busy = false;
+    bool _writeAwaitingAnswer = false; // a step's write is sent and not answered yet
 
     PlainTextLabel* _title = nullptr;
     LabeledTextField* _vendor = nullptr;

@@ -9,6 +9,7 @@
 #include "core/packaging/packaging_text_keys.h"
 #include "ui/machine_fault/machine_fault_photo_slot.h"
 #include "ui/machine_fault/photo_zoom_dialog.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/packaging/packaging_slot_card.h"
@@ -26,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -45,10 +48,12 @@ QString PackagingDetailPage::_valueOrDash(const std::optional<QString>& text)
     return trimmed.isEmpty() ? QStringLiteral("—") : trimmed;
 }
 
-PackagingDetailPage::PackagingDetailPage(const Session& session, PackagingGuide guide, QWidget* parent)
+PackagingDetailPage::PackagingDetailPage(const Session& session, QString controlNo, PackagingGuide guide,
+                                         QWidget* parent)
     : QWidget(parent)
     , _session(session)
     , _api(session.cookie, session.language)
+    , _controlNo(std::move(controlNo))
 {
     setObjectName(QStringLiteral("packagingDetailPage"));
     auto* outer = new QVBoxLayout(this);
@@ -206,6 +211,7 @@ QCoro::Task<void> PackagingDetailPage::_save()
     BusyScope busy(this, _busy);
     _message.clear();
     _render();
+    bool reread = false;
     try {
         const PackagingGuide saved = co_await _api.save(_guide.drawingNo, _notes(), _vendor->text());
         if (!self) {
@@ -217,10 +223,55 @@ QCoro::Task<void> PackagingDetailPage::_save()
         if (!self) {
             co_return;
         }
-        _message = appText(error.messageKey);
+        const FailedWrite failure = failedWrite<PackagingApiException>(error, "packaging_save_failed");
+        _message = failure.text;
+        reread = failure.outcomeUnknown;
+    }
+    bool photosChanged = false;
+    if (reread) {
+        photosChanged = co_await _readAfterLostAnswer();
+        if (!self) {
+            co_return;
+        }
     }
     busy.release();
     _render();
+    if (photosChanged) {
+        co_await _prefetchPhotos(_guide);
+    }
+}
+
+QCoro::Task<bool> PackagingDetailPage::_readAfterLostAnswer()
+{
+    // The write may have been stored. The guide shows what the server holds, but the vendor and
+    // notes stay as typed: saving them again does no harm, losing them would. The message stays
+    // the write's failure, so the user knows to check and save again.
+    QPointer<PackagingDetailPage> self(this);
+    try {
+        const PackagingGuide stored = co_await _api.lookup(_controlNo);
+        if (!self) {
+            co_return false;
+        }
+        _takeStoredGuide(stored);
+        co_return true;
+    } catch (const PackagingApiException&) {
+        // The guide shown stays as it was.
+    }
+    co_return false;
+}
+
+void PackagingDetailPage::_takeStoredGuide(const PackagingGuide& guide)
+{
+    for (PackagingSlotCard* card : _cards) {
+        const long long slotNo = card->slotNo();
+        // A photo stored meanwhile is fetched again; the one shown may not be it.
+        if (guide.slot(slotNo).id != _guide.slot(slotNo).id) {
+            _photoCache.remove(slotNo);
+            _pictures.remove(slotNo);
+        }
+        _appliedNotes.insert(slotNo, guide.slot(slotNo).note);
+    }
+    _guide = guide;
 }
 
 QCoro::Task<void> PackagingDetailPage::_pickPhoto(long long slotNo)
@@ -252,18 +303,30 @@ QCoro::Task<void> PackagingDetailPage::_pickPhoto(long long slotNo)
     _message.clear();
     _render();
     PackagingGuide uploaded;
+    std::optional<FailedWrite> failure;
     try {
         uploaded = co_await _api.uploadPhoto(photo.bytes, photo.mime, _guide.drawingNo, photo.safeUploadName,
                                              _card(slotNo)->noteText(), photo.displayName, slotNo, _vendor->text());
     } catch (const PackagingApiException& error) {
-        if (self) {
-            busy.release();
-            _message = appText(error.messageKey);
-            _render();
-        }
-        co_return;
+        failure = failedWrite<PackagingApiException>(error, "packaging_save_failed");
     }
     if (!self) {
+        co_return;
+    }
+    if (failure) {
+        _message = failure->text;
+        bool photosChanged = false;
+        if (failure->outcomeUnknown) {
+            photosChanged = co_await _readAfterLostAnswer();
+            if (!self) {
+                co_return;
+            }
+        }
+        busy.release();
+        _render();
+        if (photosChanged) {
+            co_await _prefetchPhotos(_guide);
+        }
         co_return;
     }
     _applyGuide(uploaded, slotNo);

@@ -22,11 +22,12 @@ class PlainTextLabel;
 class QPushButton;
 
 // The packaging guide of one drawing number, new or stored: the vendor and the four photo slots
-// with their notes; saves them and uploads a slot's photo, one write at a time.
+// with their notes; saves them and uploads a slot's photo, one write at a time. `controlNo` is
+// the work order the guide was looked up by, and is looked up by again after a lost answer.
 class PackagingDetailPage : public QWidget {
     Q_OBJECT
 public:
-    PackagingDetailPage(const Session& session, PackagingGuide guide, QWidget* parent = nullptr);
+    PackagingDetailPage(const Session& session, QString controlNo, PackagingGuide guide, QWidget* parent = nullptr);
 
     static const QStringList& textKeys();
 
@@ -47,12 +48,18 @@ private:
     // The guide's vendor and notes go into the fields. After an upload of `uploadedSlot`, a note
     // the user changed in another slot since the last guide keeps its text.
     void _applyGuide(const PackagingGuide& guide, std::optional<long long> uploadedSlot = std::nullopt);
+    // After a save or upload whose answer was lost: the guide is looked up again and what the
+    // server stores shows (dates, names, photos), while the vendor and notes stay as typed.
+    // True when it read the guide; photos that changed are then fetched once the screen is idle.
+    QCoro::Task<bool> _readAfterLostAnswer();
+    void _takeStoredGuide(const PackagingGuide& guide);
     PackagingNotes _notes() const;
     PackagingSlotCard* _card(long long slotNo) const;
     void _render();
 
     const Session _session;
     const PackagingApi _api;
+    const QString _controlNo;
     PackagingGuide _guide;
 
     bool _busy = false;

@@ -88,11 +88,12 @@ QCoro::Task<void> PackagingHomePage::_lookup(QString text)
     _errorText.clear();
     _render();
     try {
-        const PackagingGuide guide = co_await _api.lookup(text.trimmed());
+        const QString controlNo = text.trimmed();
+        const PackagingGuide guide = co_await _api.lookup(controlNo);
         if (!self) {
             co_return;
         }
-        co_await appPageRoute(this, new PackagingDetailPage(_session, guide));
+        co_await appPageRoute(this, new PackagingDetailPage(_session, controlNo, guide));
         if (!self) {
             co_return;
         }

@@ -4,6 +4,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "core/production/production_abnormal_reasons.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/multi_line_field.h"
 #include "ui/toolkit/plain_text_label.h"
@@ -25,10 +26,11 @@ namespace {
 class CorrectionDialog : public QDialog {
 public:
     CorrectionDialog(QWidget* parent, ProductionApi api, long long abnormalId,
-                     const ProductionAbnormalCorrection& start)
+                     const ProductionAbnormalCorrection& start, std::function<void()> reread)
         : QDialog(parent)
         , _api(std::move(api))
         , _abnormalId(abnormalId)
+        , _reread(std::move(reread))
     {
         setObjectName(QStringLiteral("abnormalCorrectionDialog"));
         setMinimumWidth(460);
@@ -110,7 +112,7 @@ private:
         QPointer<CorrectionDialog> self(this);
         BusyScope busy(this, _busy);
         _renderBusy();
-        QString refusal;
+        FailedWrite failure;
         try {
             co_await _api.updateAbnormal(_abnormalId, code, note, _resumeNote->text().trimmed(), why);
             if (self && isVisible()) {
@@ -118,21 +120,24 @@ private:
                 accept();
             }
             co_return;
-        } catch (const ProductionApiException& error) {
-            refusal = appText(error.messageKey);
-        } catch (const std::exception&) {
-            refusal = appText("prod_save_failed");
+        } catch (const std::exception& error) {
+            failure = failedWrite<ProductionApiException>(error, "prod_save_failed");
         }
         if (!self) {
             co_return;
         }
         busy.release();
         _renderBusy();
-        SnackBar::show(this, refusal);
+        SnackBar::show(this, failure.text);
+        if (failure.outcomeUnknown && _reread) {
+            // The correction may have been saved: the record behind shows what the server holds.
+            _reread();
+        }
     }
 
     const ProductionApi _api;
     const long long _abnormalId;
+    const std::function<void()> _reread;
     bool _busy = false;
     QComboBox* _reason = nullptr;
     MultiLineField* _note = nullptr;
@@ -145,8 +150,9 @@ private:
 } // namespace
 
 QCoro::Task<bool> showProductionAbnormalCorrectionDialog(QWidget* parent, ProductionApi api, long long abnormalId,
-                                                         ProductionAbnormalCorrection start)
+                                                         ProductionAbnormalCorrection start,
+                                                         std::function<void()> reread)
 {
-    auto* dialog = new CorrectionDialog(parent, std::move(api), abnormalId, start);
+    auto* dialog = new CorrectionDialog(parent, std::move(api), abnormalId, start, std::move(reread));
     co_return co_await awaitDialog(dialog) == QDialog::Accepted;
 }

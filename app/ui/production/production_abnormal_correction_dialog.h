@@ -5,6 +5,8 @@
 #include <QString>
 #include <QCoroTask>
 
+#include <functional>
+
 class QWidget;
 
 // What a correction of an abnormal pause starts from.
@@ -16,6 +18,9 @@ struct ProductionAbnormalCorrection {
 
 // Asks for a correction of an ended abnormal pause (its reason, note and resume note, and why it
 // is corrected) and saves it with `updateAbnormal`, one request at a time. A click outside does
-// not close it; a refusal or a failed save shows and keeps everything typed. True once saved.
+// not close it; a refusal or a failed save shows and keeps everything typed. A save whose answer
+// was lost may have been applied: the dialog stays open as typed and `reread` reads the record
+// behind it again. True once saved.
 QCoro::Task<bool> showProductionAbnormalCorrectionDialog(QWidget* parent, ProductionApi api, long long abnormalId,
-                                                         ProductionAbnormalCorrection start);
+                                                         ProductionAbnormalCorrection start,
+                                                         std::function<void()> reread);

@@ -1,5 +1,6 @@
 #include "ui/production/production_abnormal_detail_page.h"
 
+#include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/full_width_punctuation.h"
@@ -23,6 +24,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 ProductionAbnormalDetailPage::ProductionAbnormalDetailPage(const Session& session, const ProductionApi& api,
                                                            long long abnormalId, QWidget* parent)
@@ -98,31 +101,41 @@ bool ProductionAbnormalDetailPage::_canEdit() const
 
 QCoro::Task<void> ProductionAbnormalDetailPage::_load()
 {
+    // One read at a time; one asked for meanwhile (after a save) runs when it ends, so that the
+    // record shown is never older than the last save.
+    if (_reading) {
+        _readAgain = true;
+        co_return;
+    }
     QPointer<ProductionAbnormalDetailPage> self(this);
+    BusyScope reading(this, _reading);
     co_await AppText::load(_session.language, kProductionAbnormalHistoryLanguageKeys);
     if (!self) {
         co_return;
     }
-    // A later load keeps the record on screen until its answer arrives.
-    try {
-        const Json reply = co_await _api.abnormalDetail(_abnormalId);
+    do {
+        _readAgain = false;
+        // A later load keeps the record on screen until its answer arrives.
+        try {
+            const Json reply = co_await _api.abnormalDetail(_abnormalId);
+            if (!self) {
+                co_return;
+            }
+            const Json& item = jsonMember(reply, "item");
+            _record = item.is_object() ? item : Json::object();
+            _canManage = jsonFlag(reply, "can_manage", FlagRule::TrueOnly);
+            _error.clear();
+        } catch (const std::exception& error) {
+            if (self) {
+                _error = productionAbnormalLoadErrorText(error);
+            }
+        }
         if (!self) {
             co_return;
         }
-        const Json& item = jsonMember(reply, "item");
-        _record = item.is_object() ? item : Json::object();
-        _canManage = jsonFlag(reply, "can_manage", FlagRule::TrueOnly);
-        _error.clear();
-    } catch (const std::exception& error) {
-        if (self) {
-            _error = productionAbnormalLoadErrorText(error);
-        }
-    }
-    if (!self) {
-        co_return;
-    }
-    _loading = false;
-    _render();
+        _loading = false;
+        _render();
+    } while (_readAgain);
 }
 
 QCoro::Task<void> ProductionAbnormalDetailPage::_edit()
@@ -134,7 +147,10 @@ QCoro::Task<void> ProductionAbnormalDetailPage::_edit()
     _editing = true;
     const ProductionAbnormalCorrection start{jsonTextOpt(_record, "reason_code").value_or(QStringLiteral("other")),
                                              jsonText(_record, "note"), jsonText(_record, "resume_note")};
-    const bool saved = co_await showProductionAbnormalCorrectionDialog(this, _api, _abnormalId, start);
+    // A save whose answer was lost reads the record again behind the dialog, which stays open.
+    std::function<void()> reread = [this] { fireAndForget(_load()); };
+    const bool saved =
+        co_await showProductionAbnormalCorrectionDialog(this, _api, _abnormalId, start, std::move(reread));
     if (!self) {
         co_return;
     }

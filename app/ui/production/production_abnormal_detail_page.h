@@ -37,6 +37,8 @@ private:
     const long long _abnormalId;
     bool _loading = true;
     bool _editing = false;
+    bool _reading = false;
+    bool _readAgain = false;
     bool _canManage = false;
     QString _error;
     Json _record = Json::object();

@@ -196,6 +196,36 @@ private slots:
         QVERIFY(draft.items.empty());
     }
 
+    void itemsLeaveTheGroupWhenGoneOrMovedToAnotherVendor_data()
+    {
+        QTest::addColumn<QList<long long>>("pending");
+        QTest::addColumn<QString>("vendorOfTwo");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("all pending, others besides") << QList<long long>{9, 3, 2, 1} << "V" << false;
+        QTest::newRow("one gone") << QList<long long>{1, 3} << "V" << true;
+        QTest::newRow("none pending") << QList<long long>{9} << "V" << true;
+        QTest::newRow("one moved") << QList<long long>{1, 2, 3} << "W" << true;
+        QTest::newRow("one without a vendor now") << QList<long long>{1, 2, 3} << "" << true;
+    }
+    void itemsLeaveTheGroupWhenGoneOrMovedToAnotherVendor()
+    {
+        QFETCH(QList<long long>, pending);
+        QFETCH(QString, vendorOfTwo);
+        QFETCH(bool, left);
+        std::vector<OutsourceOrderItem> group{item(1), item(2), item(3)};
+        for (OutsourceOrderItem& shown : group) {
+            shown.vendorName = QStringLiteral("V");
+        }
+        const OutsourceOrderDraft draft = OutsourceOrderDraft::start(group, QString(), kToday);
+        std::vector<OutsourceOrderItem> reloaded;
+        for (const long long id : pending) {
+            OutsourceOrderItem again = item(id);
+            again.vendorName = id == 2 ? vendorOfTwo : QStringLiteral("V");
+            reloaded.push_back(again);
+        }
+        QCOMPARE(draft.leftTheGroup(reloaded), left);
+    }
+
     void anItemEditNeedsAQuantityWithinTheSourceAndAUnit_data()
     {
         QTest::addColumn<QString>("quantity");

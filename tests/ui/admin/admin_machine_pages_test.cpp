@@ -3,6 +3,7 @@
 #include "support/barcode_reading.h"
 #include "support/fake_font_source.h"
 #include "support/fake_pdf_printer.h"
+#include "support/lost_answers.h"
 #include "support/test_registry.h"
 #include "support_ui/ng_page_support.h"
 #include "support_ui/page_scene.h"
@@ -220,6 +221,62 @@ private slots:
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
         QCOMPARE(requestsOf(scene.server, "GET").size(), 1);
+        dialog->reject();
+    }
+
+    // A refusal changed nothing; a save whose answer was lost may have been applied: the dialog
+    // keeps its input and the list behind it is read again, once.
+    void aDialogsLostAnswerReadsTheListAgain_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("reads");
+        for (const bool adding : {true, false}) {
+            const char* dialog = adding ? "add" : "edit";
+            QTest::addRow("%s refused", dialog)
+                << adding
+                << FakeServer::Response::json(R"({"success":false,"message_key":"admin_machine_code_exists"})", 409)
+                << appText("admin_machine_code_exists") << 1;
+            for (const auto& [name, answer] : lostAnswers()) {
+                QTest::addRow("%s %s", dialog, name) << adding << answer << appText("health_gateway_failed") << 2;
+            }
+        }
+    }
+    void aDialogsLostAnswerReadsTheListAgain()
+    {
+        QFETCH(bool, adding);
+        QFETCH(FakeServer::Response, answer);
+        QFETCH(QString, message);
+        QFETCH(int, reads);
+        MachinesScene scene;
+        scene.open(R"({"machine_code":"MILL-5","name_zh":"銑床","kind":"mill","is_active":true})");
+        scene.server.on("POST", kAdminApiPath, answer);
+        if (adding) {
+            scene.page->findChild<QPushButton*>(QStringLiteral("addMachineButton"))->click();
+        } else {
+            scene.buttons("editMachineButton").first()->click();
+        }
+        QDialog* dialog = visibleDialog(scene.page, adding ? "addMachineDialog" : "editMachineDialog");
+        QVERIFY(dialog);
+        QLineEdit* typed = dialog->findChild<QLineEdit*>(adding ? QStringLiteral("machineNameField")
+                                                                : QStringLiteral("machineNameZhField"));
+        if (adding) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("machineCodeField"))->setText(QStringLiteral("DRILL_02"));
+        }
+        typed->setText(QStringLiteral("新名字"));
+        dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        QTRY_COMPARE(shownTexts(dialog, QStringLiteral("machineFormError")), QStringList{message});
+        QTRY_COMPARE(requestsOf(scene.server, "GET").size(), reads);
+        QTest::qWait(100);
+        QCOMPARE(requestsOf(scene.server, "GET").size(), reads);
+        QCOMPARE(requestsOf(scene.server, "POST").size(), 1);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(typed->text(), QStringLiteral("新名字"));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
+        if (reads == 2 && adding) {
+            saveScreenshotWithDialog(scene.navigator, *dialog, QStringLiteral("admin_machine_add_lost_answer.png"));
+        }
         dialog->reject();
     }
 

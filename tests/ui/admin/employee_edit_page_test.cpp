@@ -1,5 +1,7 @@
 #include "core/admin/employee_qr_label_printer.h"
 #include "support/api_paths.h"
+#include "support/await.h"
+#include "support/lost_answers.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/ng_page_support.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 class EmployeeEditPageProbe {
 public:
@@ -268,6 +271,84 @@ private slots:
         QVERIFY(answerConfirmDialog(true));
         QTRY_COMPARE(scene.navigator.depth(), 1);
         QCOMPARE(scene.posts().first().body, QByteArray(R"({"action":"delete_employee","employee_id":4})"));
+    }
+
+    // A write whose answer was lost may have been applied: its failure shows, the account's
+    // state is read again once while what is typed stays, the write is not sent again, and going
+    // back tells the list to read again. A refusal shows its own text and reads nothing.
+    void aLostAnswerReadsTheAccountAgain_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<bool>("lost");
+        const QList<std::tuple<const char*, const char*, bool>> writes{{"save", "update", false},
+                                                                       {"reset_password", "reset_password", false},
+                                                                       {"activate_employee", "toggle_active", true},
+                                                                       {"delete_employee", "delete_employee", true},
+                                                                       {"regenerate_login_qr", "generate_qr", true},
+                                                                       {"revoke_login_qr", "revoke_qr", false}};
+        for (const auto& [button, action, confirm] : writes) {
+            QTest::addRow("%s refused", action)
+                << button << action << confirm
+                << FakeServer::Response::json(R"({"success":false,"message_key":"employees_no_permission"})") << false;
+            for (const auto& [name, answer] : lostAnswers()) {
+                QTest::addRow("%s %s", action, name) << button << action << confirm << answer << true;
+            }
+        }
+    }
+    void aLostAnswerReadsTheAccountAgain()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, action);
+        QFETCH(bool, confirm);
+        QFETCH(FakeServer::Response, answer);
+        QFETCH(bool, lost);
+        EditScene scene;
+        // The server applied the write: from then on it reads an active account with a revoked code.
+        bool written = false;
+        scene.server.on("", kEmployeesApiPath, [&written, answer](const FakeServer::Request& request) {
+            if (request.method == "POST") {
+                written = true;
+                return answer;
+            }
+            return FakeServer::Response::json(written ? detailReply(R"(,"qr_status":"revoked")")
+                                                      : detailReply(R"(,"is_active":false,"qr_status":"created")"));
+        });
+        Session session;
+        session.role = QStringLiteral("admin");
+        auto* page = new EmployeeEditPage(session, 4, false);
+        scene.page = page;
+        auto popped = scene.navigator.push(page);
+        QVERIFY(QTest::qWaitFor([&] { return EmployeeEditPageProbe::ready(page); }, 5000));
+        QCoreApplication::processEvents();
+        scene.field("employee_name_field")->setText(QStringLiteral("新名字"));
+        scene.field("employee_new_password_field")->setText(QStringLiteral("secret9"));
+        QVERIFY(scene.button(qPrintable(button)));
+        scene.button(qPrintable(button))->click();
+        if (confirm) {
+            QVERIFY(answerConfirmDialog(true));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !scene.posts().isEmpty(); }, 5000));
+        QVERIFY(scene.idle());
+        QCOMPARE(scene.snack(), lost ? appText("system_connection_failed") : appText("employees_no_permission"));
+        QTest::qWait(100);
+        QCOMPARE(scene.posts().size(), 1);
+        QCOMPARE(QString::fromStdString(Json::parse(scene.posts().first().body.toStdString()).value("action", "")),
+                 action);
+        QCOMPARE(scene.server.requestsTo(kEmployeesApiPath).size() - 1, lost ? 2 : 1);
+        QCOMPARE(scene.navigator.topPage(), page);
+        // The state shown is the server's after a lost answer, the old one after a refusal.
+        QCOMPARE(scene.button("deactivate_employee") != nullptr, lost);
+        QCOMPARE(scene.button("activate_employee") != nullptr, !lost);
+        QCOMPARE(scene.field("employee_name_field")->text(), QStringLiteral("新名字"));
+        QCOMPARE(scene.field("employee_new_password_field")->text(), QStringLiteral("secret9"));
+        if (lost && action == QLatin1String("toggle_active")) {
+            saveScreenshot(scene.navigator, QStringLiteral("employee_edit_lost_answer.png"));
+        }
+        page->findChild<QPushButton*>(QStringLiteral("footerBackButton"))->click();
+        QCOMPARE(awaitTask(std::move(popped)), QVariant(lost));
     }
 
     void qrFailuresAddAPlainCode_data()

@@ -1,4 +1,5 @@
 #include "support/api_paths.h"
+#include "support/lost_answers.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/page_scene.h"
@@ -210,6 +211,53 @@ private slots:
         scene.probe().saveButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(scene.probe().saveButton()->isEnabled(), 3000);
         QCOMPARE(scene.snackBar(), QStringLiteral("系統連線失敗"));
+        QCOMPARE(scene.server.requestsTo(kCreateJobApiPath).size(), 1);
+    }
+
+    // The order may have been created though the answer was lost: it is looked up once, with the
+    // save still off; found, it opens as after a success, else the form stays as typed. The
+    // creation is never sent again by itself.
+    void lostAnswerLooksTheOrderUp_data()
+    {
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<bool>("created");
+        for (const auto& [name, answer] : lostAnswers()) {
+            QTest::addRow("%s, created", name) << answer << true;
+            QTest::addRow("%s, not created", name) << answer << false;
+        }
+    }
+    void lostAnswerLooksTheOrderUp()
+    {
+        QFETCH(FakeServer::Response, answer);
+        QFETCH(bool, created);
+        CreateScene scene;
+        scene.server.on("POST", kCreateJobApiPath, answer);
+        FakeServer::Response lookUp = created
+            ? FakeServer::Response::json(R"({"success":true,"job":{"control_no":"JC-77"}})")
+            : FakeServer::Response::json(R"({"success":false,"message_key":"job_not_found"})");
+        lookUp.delayMs = 150;
+        scene.server.on("GET", kJobDetailApiPath, lookUp);
+        scene.probe().fill(QStringLiteral("JC-77"), QStringLiteral("D"), QStringLiteral("3"));
+        scene.probe().saveButton()->click();
+        QTRY_COMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
+        // While the look-up runs a second click sends nothing.
+        QVERIFY(!scene.probe().saveButton()->isEnabled());
+        scene.probe().saveButton()->click();
+        QCOMPARE(scene.snackBar(), QStringLiteral("系統連線失敗"));
+        QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).first().queryValue(QStringLiteral("control_no")),
+                 QStringLiteral("JC-77"));
+        if (created) {
+            QTRY_VERIFY(scene.page.isNull());
+            QVERIFY(qobject_cast<JobDetailPage*>(scene.navigator.topPage()));
+            // The detail reads the order for itself.
+            QTRY_COMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 2);
+        } else {
+            QTRY_VERIFY(scene.probe().saveButton()->isEnabled());
+            QTest::qWait(100);
+            QCOMPARE(scene.navigator.topPage(), scene.page.data());
+            QCOMPARE(scene.probe().controlNo(), QStringLiteral("JC-77"));
+            QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
+        }
         QCOMPARE(scene.server.requestsTo(kCreateJobApiPath).size(), 1);
     }
 

@@ -3,6 +3,7 @@
 #include "support/fake_clipboard.h"
 #include "support/fake_font_source.h"
 #include "support/fake_pdf_printer.h"
+#include "support/lost_answers.h"
 #include "support/stdout_capture.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
@@ -466,6 +467,40 @@ private slots:
         QCOMPARE(scene.snackBar(), QStringLiteral("control_no_already_exists"));
         QCOMPARE(scene.probe().fields(), (QStringList{"MO-77", "JC-77", "DWG-1", "12"}));
         QVERIFY(scene.probe().imageBytes());
+        QVERIFY(scene.probe().create()->isEnabled());
+    }
+
+    // The order may have been created though the answer was lost: looked up once, found it
+    // clears the screen for the next picture as after a success; else everything stays.
+    void lostAnswerLooksTheOrderUp_data()
+    {
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<bool>("created");
+        for (const auto& [name, answer] : lostAnswers()) {
+            QTest::addRow("%s, created", name) << answer << true;
+            QTest::addRow("%s, not created", name) << answer << false;
+        }
+    }
+    void lostAnswerLooksTheOrderUp()
+    {
+        QFETCH(FakeServer::Response, answer);
+        QFETCH(bool, created);
+        PhotoScene scene;
+        QVERIFY(scene.recognise());
+        scene.server.on("POST", kCreatePath, answer);
+        scene.server.on("GET", kJobDetailApiPath,
+                        created ? FakeServer::Response::json(R"({"success":true,"job":{"control_no":"JC-77"}})")
+                                : FakeServer::Response::json(R"({"success":false,"message_key":"job_not_found"})"));
+        scene.probe().create()->click();
+        QVERIFY(scene.settle());
+        QCOMPARE(scene.snackBar(), QStringLiteral("系統連線失敗"));
+        QCOMPARE(scene.server.requestsTo(kCreatePath).size(), 1);
+        const auto lookUps = scene.server.requestsTo(kJobDetailApiPath);
+        QCOMPARE(lookUps.size(), 1);
+        QCOMPARE(lookUps.first().queryValue(QStringLiteral("control_no")), QStringLiteral("JC-77"));
+        QCOMPARE(scene.probe().fields(),
+                 created ? (QStringList{"", "", "", ""}) : (QStringList{"MO-77", "JC-77", "DWG-1", "12"}));
+        QCOMPARE(bool(scene.probe().imageBytes()), !created);
         QVERIFY(scene.probe().create()->isEnabled());
     }
 

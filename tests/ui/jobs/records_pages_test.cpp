@@ -1,5 +1,6 @@
 #include "support/api_paths.h"
 #include "support/await.h"
+#include "support/lost_answers.h"
 #include "support/test_registry.h"
 #include "support_ui/page_scene.h"
 #include "support_ui/screenshot.h"
@@ -235,6 +236,46 @@ private slots:
             QCOMPARE(scene.server.requestsTo(kCountsPath).size(), 1);
         }
         QCOMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), deleteOne ? 1 : 0);
+    }
+    // A refusal changed nothing; a lost answer may hide a done deletion: the list is read again
+    // once, and the overview's counts too when the user goes back.
+    void deletionAnswers_data()
+    {
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("mayHaveChanged");
+        QTest::newRow("deleted") << FakeServer::Response::json(R"({"success":true})") << appText("delete_success")
+                                 << true;
+        QTest::newRow("refused") << FakeServer::Response::json(R"({"success":false,"message":"已有生產紀錄"})")
+                                 << QStringLiteral("已有生產紀錄") << false;
+        for (const auto& [name, answer] : lostAnswers()) {
+            QTest::newRow(name) << answer << appText("system_connection_failed") << true;
+        }
+    }
+    void deletionAnswers()
+    {
+        QFETCH(FakeServer::Response, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, mayHaveChanged);
+        RecordsScene scene;
+        scene.server.on("POST", kDeleteJobApiPath, answer);
+        scene.openOverview();
+        QVERIFY(scene.waitCounts(1));
+        QTest::mouseClick(scene.tile(1), Qt::LeftButton, {}, QPoint(20, 20));
+        RecordsListPage* list = scene.topList();
+        QVERIFY(scene.waitList(list, 1));
+        shownWorkOrderCards(list).first()->deleteButton()->click();
+        QVERIFY(answerConfirmDialog(true));
+        QTRY_COMPARE(SnackBar::visibleText(list), message);
+        const int lists = mayHaveChanged ? 2 : 1;
+        QVERIFY(scene.waitList(list, lists));
+        QTest::qWait(100);
+        QCOMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
+        QCOMPARE(scene.server.requestsTo(kListPath).size(), lists);
+        QCOMPARE(RecordsListPageProbe(list).changed(), mayHaveChanged);
+        list->findChild<QPushButton*>(QStringLiteral("footerBackButton"))->click();
+        QTRY_COMPARE(scene.navigator.depth(), 2);
+        QTRY_COMPARE(scene.server.requestsTo(kCountsPath).size(), lists);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "support/api_paths.h"
+#include "support/lost_answers.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/page_scene.h"
@@ -278,6 +279,40 @@ private slots:
         QTRY_COMPARE(SnackBar::visibleText(scene.page), QStringLiteral("沒有刪除權限"));
         QTest::qWait(50);
         QCOMPARE(scene.server.requestsTo(kSearchPath).size(), 1);
+    }
+
+    // A refusal changed nothing; a lost answer may hide a done deletion, so the results are read
+    // again, once, and the deletion is never sent again by itself.
+    void deletionAnswers_data()
+    {
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("searches");
+        QTest::newRow("deleted") << FakeServer::Response::json(R"({"success":true})") << QStringLiteral("已刪除") << 2;
+        QTest::newRow("refused") << FakeServer::Response::json(
+            R"({"success":false,"message_key":"delete_no_permission"})")
+                                 << QStringLiteral("沒有刪除權限") << 1;
+        for (const auto& [name, answer] : lostAnswers()) {
+            QTest::newRow(name) << answer << appText("system_connection_failed") << 2;
+        }
+    }
+    void deletionAnswers()
+    {
+        QFETCH(FakeServer::Response, answer);
+        QFETCH(QString, message);
+        QFETCH(int, searches);
+        SearchScene scene;
+        scene.server.on("POST", kDeleteJobApiPath, answer);
+        scene.search(QStringLiteral("D"));
+        QVERIFY(scene.waitSearches(1));
+        shownWorkOrderCards(scene.page).first()->deleteButton()->click();
+        QVERIFY(answerConfirmDialog(true));
+        QTRY_COMPARE(SnackBar::visibleText(scene.page), message);
+        QVERIFY(scene.waitSearches(searches));
+        QTest::qWait(100);
+        QCOMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
+        QCOMPARE(scene.server.requestsTo(kSearchPath).size(), searches);
+        QVERIFY(!scene.probe().deleting());
     }
 
     void returnFromTheDetail_data()

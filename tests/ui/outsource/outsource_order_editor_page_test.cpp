@@ -4,6 +4,7 @@
 #include "core/platform/pdf_bytes_document.h"
 #include "support/api_paths.h"
 #include "support/fake_pdf_printer.h"
+#include "support/lost_answers.h"
 #include "support/scoped_today.h"
 #include "support/test_registry.h"
 #include "support_ui/fake_date_picker.h"
@@ -60,6 +61,14 @@ std::vector<OutsourceOrderItem> itemsOf(const Json& list)
     return items;
 }
 
+// The outsourcing client's text for a lost answer: an unreadable or cut-off reply reads as a
+// failed load, a connection that ended as the server being out of reach.
+const char* lostAnswerText(const char* way)
+{
+    return QByteArray(way) == "reset" || QByteArray(way) == "hung up" ? "nas_connection_failed"
+                                                                      : "outsource_order_load_failed";
+}
+
 FakeServer::Response editorReply(const Json& body, int delayMs = 0)
 {
     FakeServer::Response response = FakeServer::Response::json(QByteArray::fromStdString(body.dump()));
@@ -80,6 +89,8 @@ struct EditorScene : PageScene {
     // What the server answers, by action; a refusal takes the place of the next mark_printed.
     Json list = Json{{"success", true}, {"items", Json::array()}};
     std::optional<Json> refusedMarkPrinted;
+    // Takes the place of the next write's answer, whatever its action.
+    std::optional<FakeServer::Response> lostAnswer;
     int markPrintedDelayMs = 0;
     long long nextOrderId = 41;
     OutsourceOrderEditorPage* page = nullptr;
@@ -95,6 +106,9 @@ struct EditorScene : PageScene {
         server.on("GET", kOutsourceOrderApiPath, [this](const FakeServer::Request&) { return editorReply(list); });
         server.on("POST", kOutsourceOrderApiPath, [this](const FakeServer::Request& request) {
             const Json body = Json::parse(request.body.toStdString());
+            if (lostAnswer) {
+                return *std::exchange(lostAnswer, std::nullopt);
+            }
             if (body["action"] == "mark_printed") {
                 if (refusedMarkPrinted) {
                     const Json refusal = *std::exchange(refusedMarkPrinted, std::nullopt);
@@ -567,6 +581,98 @@ private slots:
         QCOMPARE(**scene.popped, QVariant(true));
         QVERIFY(scene.posts().first().contains(vendorChanged ? R"("vendor_name":"W")" : R"("vendor_name":"V")"));
         QCOMPARE(scene.listReads(), vendorChanged ? 0 : 1);
+    }
+
+    // A registration whose answer was lost may have been applied: the items are read again,
+    // once. Registered (the ticked items pending no more), the editor closes with a change and
+    // the orders screen shows the order; else it stays open and unlocked, to be printed again.
+    void aLostRegistrationReadsTheItemsAgain_data()
+    {
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("registered");
+        for (const auto& [name, answer] : lostAnswers()) {
+            const QString message = appText(lostAnswerText(name));
+            QTest::addRow("%s, registered", name) << answer << message << true;
+            QTest::addRow("%s, not registered", name) << answer << message << false;
+        }
+    }
+    void aLostRegistrationReadsTheItemsAgain()
+    {
+        QFETCH(FakeServer::Response, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, registered);
+        EditorScene scene;
+        scene.lostAnswer = answer;
+        scene.list["items"] = registered ? Json::array({itemJson(9)}) : groupOf({1, 2});
+        scene.open(groupOf({1, 2}));
+        scene.button("printFormButton")->click();
+        QTRY_COMPARE(scene.snack(), message);
+        QTRY_COMPARE(scene.listReads(), 1);
+        if (registered) {
+            QTRY_VERIFY(scene.popped->has_value());
+            QCOMPARE(**scene.popped, QVariant(true));
+        } else {
+            QTRY_VERIFY(scene.idle());
+            QVERIFY(scene.headerOpen());
+            QTRY_COMPARE(scene.cards().size(), 2);
+            QCOMPARE(scene.navigator.topPage(), scene.page);
+            saveScreenshot(scene.navigator, QStringLiteral("outsource_editor_lost_registration.png"));
+        }
+        QTest::qWait(100);
+        QCOMPARE(scene.posts().size(), 1);
+        QCOMPARE(scene.listReads(), 1);
+    }
+
+    // An item edit whose answer was lost is read back like a saved one; a refusal reads nothing.
+    void aLostItemEditReadsTheItemsAgain_data()
+    {
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reloadedVendor"); // empty: the edit was not applied
+        QTest::addColumn<int>("reads");
+        QTest::newRow("refused") << FakeServer::Response::json(
+            R"({"success":false,"message":"outsource_order_item_not_pending"})")
+                                 << QStringLiteral(u"這筆資料已列印或已被其他人處理") << QString() << 0;
+        for (const auto& [name, answer] : lostAnswers()) {
+            const QString message = appText(lostAnswerText(name));
+            QTest::addRow("%s, not applied", name) << answer << message << QString() << 1;
+            QTest::addRow("%s, applied", name) << answer << message << QStringLiteral("V") << 1;
+            QTest::addRow("%s, moved to another vendor", name) << answer << message << QStringLiteral("W") << 1;
+        }
+    }
+    void aLostItemEditReadsTheItemsAgain()
+    {
+        QFETCH(FakeServer::Response, answer);
+        QFETCH(QString, message);
+        QFETCH(QString, reloadedVendor);
+        QFETCH(int, reads);
+        EditorScene scene;
+        scene.lostAnswer = answer;
+        Json updated = itemJson(3, reloadedVendor.isEmpty() ? "V" : qPrintable(reloadedVendor));
+        if (!reloadedVendor.isEmpty()) {
+            updated["quantity"] = 4;
+        }
+        scene.list["items"] = Json::array({itemJson(1), updated});
+        scene.open(groupOf({3, 1}));
+        scene.editItem(0, QStringLiteral("4"), QStringLiteral("PCS"));
+        QTRY_COMPARE(scene.snack(), message);
+        QTRY_COMPARE(scene.listReads(), reads);
+        if (reloadedVendor == QLatin1String("W")) {
+            QTRY_VERIFY(scene.popped->has_value());
+            QCOMPARE(**scene.popped, QVariant(true));
+        } else {
+            QTRY_VERIFY(scene.idle());
+            const QString third =
+                reloadedVendor.isEmpty() ? QStringLiteral(u"D3　5 PCS") : QStringLiteral(u"D3　4 PCS");
+            QTRY_COMPARE(scene.cardLines(),
+                         reads ? QStringList({QStringLiteral(u"D1　5 PCS"), third})
+                               : QStringList({QStringLiteral(u"D3　5 PCS"), QStringLiteral(u"D1　5 PCS")}));
+            QVERIFY(scene.headerOpen());
+        }
+        QTest::qWait(100);
+        QCOMPARE(scene.posts().size(), 1);
+        QCOMPARE(scene.listReads(), reads);
     }
 
     void thePreviewShowsTheVoucherAndNothingElse()

@@ -2,6 +2,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/packaging/packaging_api.h"
 #include "support/await.h"
+#include "support/lost_answers.h"
 #include "support/test_registry.h"
 #include "support_ui/fake_file_dialogs.h"
 #include "support_ui/page_scene.h"
@@ -152,7 +153,7 @@ struct DetailScene : PageScene {
         auto fake = std::make_unique<FakeFileDialogs>();
         dialogs = fake.get();
         FileDialogs::install(std::move(fake));
-        page = new PackagingDetailPage(cookieSession(), guideOf(guide));
+        page = new PackagingDetailPage(cookieSession(), QStringLiteral("J1"), guideOf(guide));
         appPageRouteDetached(&navigator, page);
     }
     ~DetailScene() { FileDialogs::install(nullptr); }
@@ -448,6 +449,87 @@ private slots:
         QTRY_COMPARE(messageOf(scene.page), QStringLiteral("無法寫入包裝照片"));
         QVERIFY(!cardOf(scene.page, 2)->hasPicture());
         QVERIFY(saveButtonOf(scene.page)->isEnabled());
+    }
+
+    // A save or upload whose answer was lost may have been stored: the guide is looked up again
+    // once by the work order's control number and shows what the server holds (who updated it,
+    // the photo stored), while the vendor and notes stay as typed and the message stays the
+    // failure. A refusal looks nothing up.
+    void aLostAnswerLooksTheGuideUpAgainAndKeepsWhatIsTyped_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("lost");
+        for (const bool upload : {false, true}) {
+            const char* write = upload ? "upload" : "save";
+            QTest::addRow("%s refused", write)
+                << upload << FakeServer::Response::json(R"({"ok":false,"message_key":"packaging_no_permission"})")
+                << QStringLiteral("沒有包裝步驟權限") << false;
+            for (const auto& [name, answer] : lostAnswers()) {
+                QTest::addRow("%s %s", write, name) << upload << answer << QStringLiteral("包裝資料儲存失敗") << true;
+            }
+        }
+    }
+    void aLostAnswerLooksTheGuideUpAgainAndKeepsWhatIsTyped()
+    {
+        QFETCH(bool, upload);
+        QFETCH(FakeServer::Response, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, lost);
+        DetailScene scene(R"({"exists":true,"drawing_no":"D1","vendor":"old","slots":[{"slot_no":1,"note":"old 1"}]})");
+        // The server stored the write: slot 2 holds a photo now, and the guide names who saved it.
+        scene.server.on("POST", kPath, [answer](const FakeServer::Request& request) {
+            if (!request.parts.isEmpty() || !request.body.contains(R"("action":"lookup")")) {
+                return answer;
+            }
+            return FakeServer::Response::json(R"({"ok":true,"guide":{"exists":true,"drawing_no":"D1",
+                "vendor":"typed V","updated_by_name":"陳志明","slots":[{"slot_no":1,"note":"typed 1"},
+                {"id":21,"slot_no":2,"has_photo":true,"original_name":"a.png","note":""}]}})");
+        });
+        const QByteArray png = pngOf(QSize(40, 30), Qt::darkGreen);
+        scene.server.on("GET", kPath, [png](const FakeServer::Request&) {
+            FakeServer::Response photo;
+            photo.headers = {{"Content-Type", "image/png"}};
+            photo.body = png;
+            return photo;
+        });
+        QWidget* page = scene.page;
+        vendorOf(page)->setText(QStringLiteral("typed V"));
+        cardOf(page, 1)->noteField()->setPlainText(QStringLiteral("typed 1"));
+        QTemporaryDir dir;
+        if (upload) {
+            scene.dialogs->openAnswer = writeFile(dir, QStringLiteral("a.png"), pngOf(QSize(8, 8), Qt::red));
+            cardOf(page, 2)->findChild<QPushButton*>(QStringLiteral("choosePhotoButton"))->click();
+        } else {
+            saveButtonOf(page)->click();
+        }
+        QTRY_COMPARE(messageOf(page), message);
+        QTRY_VERIFY(saveButtonOf(page)->isEnabled());
+        QList<FakeServer::Request> lookups;
+        for (const FakeServer::Request& request : postsTo(scene.server)) {
+            if (request.body.contains(R"("action":"lookup")")) {
+                lookups.append(request);
+            }
+        }
+        QCOMPARE(postsTo(scene.server).size() - lookups.size(), 1);
+        QCOMPARE(lookups.size(), lost ? 1 : 0);
+        if (lost) {
+            QCOMPARE(lookups.first().body, QByteArray(R"({"action":"lookup","control_no":"J1","lang":"zh-TW"})"));
+            QCOMPARE(labelText(page, "packagingUpdatedBy"), QStringLiteral("更新人員：陳志明"));
+            // The photo stored meanwhile is fetched once the screen is idle again.
+            QTRY_VERIFY(cardOf(page, 2)->hasPicture());
+            QCOMPARE(scene.server.requestsTo(kPath).last().queryValue(QStringLiteral("id")), QStringLiteral("21"));
+        } else {
+            QVERIFY(!labelShown(page, "packagingUpdatedBy"));
+            QVERIFY(!cardOf(page, 2)->hasPicture());
+        }
+        QCOMPARE(messageOf(page), message);
+        QCOMPARE(vendorOf(page)->text(), QStringLiteral("typed V"));
+        QCOMPARE(cardOf(page, 1)->noteText(), QStringLiteral("typed 1"));
+        if (lost && upload) {
+            saveScreenshot(scene.navigator, QStringLiteral("packaging_lost_upload.png"));
+        }
     }
 
     void theOfficeUserKeepsAGuideOnTheStandIn()

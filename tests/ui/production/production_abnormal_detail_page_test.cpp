@@ -1,3 +1,4 @@
+#include "support/lost_answers.h"
 #include "support/test_registry.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/production/production_abnormal_support.h"
@@ -190,22 +191,27 @@ private slots:
                  QStringLiteral("coolant_leak"));
     }
 
+    // A refusal changed nothing; a save whose answer was lost may have been applied, so the
+    // record behind the dialog is read again, once, while the dialog keeps everything typed.
     void aRefusedOrFailedSaveKeepsTheDialogAndItsText_data()
     {
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("status");
+        QTest::addColumn<FakeServer::Response>("reply");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused") << QByteArray(R"({"success":false,"message_key":"abnormal_history_read_only"})") << 200
-                                 << appText("abnormal_history_read_only");
-        QTest::newRow("server error") << QByteArray("oops") << 500 << appText("prod_save_failed");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("refused") << FakeServer::Response::json(
+            R"({"success":false,"message_key":"abnormal_history_read_only"})")
+                                 << appText("abnormal_history_read_only") << 1;
+        QTest::newRow("server error") << FakeServer::Response::json("oops", 500) << appText("prod_save_failed") << 2;
+        for (const auto& [name, reply] : lostAnswers()) {
+            QTest::newRow(name) << reply << appText("prod_save_failed") << 2;
+        }
     }
     void aRefusedOrFailedSaveKeepsTheDialogAndItsText()
     {
-        QFETCH(QByteArray, body);
-        QFETCH(int, status);
+        QFETCH(FakeServer::Response, reply);
         QFETCH(QString, message);
+        QFETCH(int, reads);
         DetailScene scene;
-        FakeServer::Response reply = FakeServer::Response::json(body, status);
         reply.delayMs = 300;
         scene.server.on("POST", kAbnormalPath, reply);
         scene.open(Json::parse(R"({"is_open":false,"reason_code":"tool_wear"})"));
@@ -221,7 +227,11 @@ private slots:
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
         QCOMPARE(input(dialog, "correctionReasonField")->toPlainText(), QStringLiteral("補說明"));
-        QCOMPARE(scene.details().size(), 1);
+        QTRY_COMPARE(scene.details().size(), reads);
+        QTest::qWait(100);
+        QCOMPARE(scene.details().size(), reads);
+        QCOMPARE(scene.updates().size(), 1);
+        QVERIFY(dialog->isVisible());
     }
 
     void aCancelledCorrectionSendsNothing()

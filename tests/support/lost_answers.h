@@ -1,0 +1,26 @@
+#pragma once
+
+#include "support/fake_server.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QPair>
+
+Q_DECLARE_METATYPE(FakeServer::Response)
+
+// The ways the answer to a write is lost after the request went out, so that the client cannot
+// tell whether the server applied it: a reset, a connection closed without a word, a reply cut
+// off half-way and a reply that cannot be read.
+inline QList<QPair<const char*, FakeServer::Response>> lostAnswers()
+{
+    FakeServer::Response reset;
+    reset.drop = true;
+    FakeServer::Response hungUp;
+    hungUp.hangUp = true;
+    FakeServer::Response cutOff = FakeServer::Response::json(R"({"success":true,"padding":"xxxxxxxxxxxxxxxx"})");
+    cutOff.dropAfterHeaders = true;
+    return {{"reset", reset},
+            {"hung up", hungUp},
+            {"cut off", cutOff},
+            {"unreadable", FakeServer::Response::text("<html>Bad gateway</html>", 200)}};
+}
