@@ -285,7 +285,7 @@ QCoro::Task<void> EmployeeEditPage::_readAfterLostAnswer()
         if (!self) {
             co_return;
         }
-        const std::optional<Json> body = parseJsonObject(reply.body);
+        const std::optional<Json> body = replyJsonObject(reply);
         if (body && isApiSuccess(reply, *body, ApiSuccess::StatusOkAndSuccess)) {
             _takeAccountState(*body);
         }
