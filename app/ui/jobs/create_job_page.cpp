@@ -3,15 +3,13 @@
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/jobs/create_job_request.h"
-#include "core/jobs/job_detail_endpoint.h"
-#include "core/jobs/job_request_error.h"
 #include "core/jobs/order_quantity.h"
 #include "core/l10n/app_text.h"
 #include "ui/jobs/job_detail_page.h"
 #include "ui/jobs/job_process_input_row.h"
 #include "ui/jobs/new_job_order_fields.h"
+#include "ui/jobs/send_new_job_order.h"
 #include "ui/module_home/erp_nav_footer.h"
-#include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/toolkit/labeled_text_field.h"
 #include "ui/toolkit/page_frame.h"
@@ -150,40 +148,18 @@ QCoro::Task<void> CreateJobPage::_saveJob()
     }
     BusyScope saving(this, _saving);
     _render();
-    QPointer<CreateJobPage> self(this);
     const QString controlNo = order.controlNo;
-    std::optional<FailedWrite> failure;
-    try {
-        const CreateJobReply reply = co_await createJob(std::move(order), _session.cookie);
-        if (!self) {
-            co_return;
-        }
-        _showMessage(reply.message);
-        if (reply.created) {
-            _openCreated(controlNo, saving);
-            co_return;
-        }
-    } catch (const std::exception& error) {
-        // No connection, the 8 s limit, or a reply that is no JSON object: it may have been created.
-        failure = failedWrite<JobRequestError>(error, "system_connection_failed");
-    }
-    if (!self) {
+    // An order that exists after a lost answer opens as after a success; otherwise the form
+    // stays as typed, to be sent again by the user.
+    const auto showMessage = [this](const QString& message) { _showMessage(message); };
+    QCoro::Task<std::optional<bool>> sending = sendNewJobOrder(this, std::move(order), _session, showMessage);
+    const std::optional<bool> created = co_await std::move(sending);
+    if (!created) {
         co_return;
     }
-    if (failure) {
-        _showMessage(failure->text);
-    }
-    if (failure && failure->outcomeUnknown) {
-        // Looked up once while the save stays off: an order that exists now opens as after a
-        // success; otherwise the form stays as typed, to be sent again by the user.
-        const bool created = co_await jobOrderExists(controlNo, _session.language);
-        if (!self) {
-            co_return;
-        }
-        if (created) {
-            _openCreated(controlNo, saving);
-            co_return;
-        }
+    if (*created) {
+        _openCreated(controlNo, saving);
+        co_return;
     }
     saving.release();
     _render();

@@ -3,9 +3,7 @@
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/worker.h"
-#include "core/jobs/job_detail_endpoint.h"
 #include "core/jobs/job_label_printing.h"
-#include "core/jobs/job_request_error.h"
 #include "core/jobs/order_quantity.h"
 #include "core/jobs/photo_job_image.h"
 #include "core/jobs/photo_job_recognition.h"
@@ -15,8 +13,8 @@
 #include "core/platform/fitted_image_decode.h"
 #include "ui/jobs/job_process_input_row.h"
 #include "ui/jobs/new_job_order_fields.h"
+#include "ui/jobs/send_new_job_order.h"
 #include "ui/module_home/erp_nav_footer.h"
-#include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/platform/file_dialogs.h"
 #include "ui/toolkit/fitted_image_box.h"
@@ -410,38 +408,16 @@ QCoro::Task<void> PhotoJobPage::_saveJob()
     }
     BusyScope saving(this, _saving);
     _render();
-    QPointer<PhotoJobPage> self(this);
-    const QString controlNo = order.controlNo;
-    std::optional<FailedWrite> failure;
-    try {
-        const CreateJobReply reply = co_await createJob(std::move(order), _session.cookie);
-        if (!self) {
-            co_return;
-        }
-        _showMessage(reply.message);
-        if (reply.created) {
-            _resetForNextJob();
-        }
-    } catch (const std::exception& error) {
-        // No connection, the 8 s limit, or a reply that is no JSON object: it may have been created.
-        failure = failedWrite<JobRequestError>(error, "system_connection_failed");
-    }
-    if (!self) {
+    // An order that exists after a lost answer clears the form as after a success; otherwise
+    // everything stays as recognised and corrected.
+    const auto showMessage = [this](const QString& message) { _showMessage(message); };
+    QCoro::Task<std::optional<bool>> sending = sendNewJobOrder(this, std::move(order), _session, showMessage);
+    const std::optional<bool> created = co_await std::move(sending);
+    if (!created) {
         co_return;
     }
-    if (failure) {
-        _showMessage(failure->text);
-    }
-    if (failure && failure->outcomeUnknown) {
-        // Looked up once while the save stays off: an order that exists now clears the form as
-        // after a success; otherwise everything stays as recognised and corrected.
-        const bool created = co_await jobOrderExists(controlNo, _session.language);
-        if (!self) {
-            co_return;
-        }
-        if (created) {
-            _resetForNextJob();
-        }
+    if (*created) {
+        _resetForNextJob();
     }
     saving.release();
     _render();

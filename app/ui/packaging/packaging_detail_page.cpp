@@ -211,7 +211,7 @@ QCoro::Task<void> PackagingDetailPage::_save()
     BusyScope busy(this, _busy);
     _message.clear();
     _render();
-    bool reread = false;
+    std::optional<FailedWrite> failure;
     try {
         const PackagingGuide saved = co_await _api.save(_guide.drawingNo, _notes(), _vendor->text());
         if (!self) {
@@ -220,15 +220,25 @@ QCoro::Task<void> PackagingDetailPage::_save()
         _applyGuide(saved);
         _message = appText("packaging_saved");
     } catch (const PackagingApiException& error) {
-        if (!self) {
-            co_return;
-        }
-        const FailedWrite failure = failedWrite<PackagingApiException>(error, "packaging_save_failed");
-        _message = failure.text;
-        reread = failure.outcomeUnknown;
+        failure = failedWrite<PackagingApiException>(error, "packaging_save_failed");
     }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        co_await _endFailedWrite(busy, *failure);
+        co_return;
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<void> PackagingDetailPage::_endFailedWrite(BusyScope& busy, FailedWrite failure)
+{
+    QPointer<PackagingDetailPage> self(this);
+    _message = failure.text;
     bool photosChanged = false;
-    if (reread) {
+    if (failure.outcomeUnknown) {
         photosChanged = co_await _readAfterLostAnswer();
         if (!self) {
             co_return;
@@ -314,19 +324,7 @@ QCoro::Task<void> PackagingDetailPage::_pickPhoto(long long slotNo)
         co_return;
     }
     if (failure) {
-        _message = failure->text;
-        bool photosChanged = false;
-        if (failure->outcomeUnknown) {
-            photosChanged = co_await _readAfterLostAnswer();
-            if (!self) {
-                co_return;
-            }
-        }
-        busy.release();
-        _render();
-        if (photosChanged) {
-            co_await _prefetchPhotos(_guide);
-        }
+        co_await _endFailedWrite(busy, *failure);
         co_return;
     }
     _applyGuide(uploaded, slotNo);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/auth/session.h"
+#include "core/base/busy_scope.h"
 #include "core/packaging/packaging_api.h"
 #include "core/packaging/packaging_guide.h"
+#include "ui/module_home/failed_write.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -51,6 +53,9 @@ private:
     // After a save or upload whose answer was lost: the guide is looked up again and what the
     // server stores shows (dates, names, photos), while the vendor and notes stay as typed.
     // True when it read the guide; photos that changed are then fetched once the screen is idle.
+    // After a failed save or upload: its text, the guide looked up again when the answer was
+    // lost, then the page free again.
+    QCoro::Task<void> _endFailedWrite(BusyScope& busy, FailedWrite failure);
     QCoro::Task<bool> _readAfterLostAnswer();
     void _takeStoredGuide(const PackagingGuide& guide);
     PackagingNotes _notes() const;
