@@ -167,6 +167,17 @@ void printShift(const Sample& shift)
               5,
               false},
              one);
+    printRow({QStringLiteral("heap in use growth, round %1 → %2 (of it)").arg(reference).arg(rounds),
+              QStringLiteral("MB"),
+              [](const Sample& s) -> std::optional<double> {
+                  return (s.value(QStringLiteral("heap_last_round_kb"))
+                          - s.value(QStringLiteral("heap_reference_round_kb")))
+                      / 1024;
+              },
+              {},
+              5,
+              false},
+             one);
     const QStringList kinds{QStringLiteral("objects"), QStringLiteral("widgets"), QStringLiteral("timers"),
                             QStringLiteral("replies"), QStringLiteral("pages")};
     for (const QString& kind : kinds) {

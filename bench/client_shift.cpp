@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <malloc.h>
+
 #include <optional>
 #include <vector>
 
@@ -35,6 +37,12 @@ bool signIn(TovraApp& root)
     bench::shown<QLineEdit>(&root, "passwordField")->setText(QStringLiteral("admin123"));
     bench::shown<QPushButton>(&root, "loginButton")->click();
     return bench::waitShown(&root, "homeModuleSections");
+}
+
+// What live blocks hold, apart from what the heap keeps free: tells growth from fragmentation.
+double heapInUseKb()
+{
+    return double(mallinfo2().uordblks) / 1024;
 }
 
 void reportCensus(int round)
@@ -94,9 +102,11 @@ int benchClientShift(int argc, char** argv, int rounds)
         reportCensus(number);
         if (number == std::min(kReferenceRound, rounds)) {
             bench::report("rss_reference_round_kb", double(bench::statusKb("VmRSS")));
+            bench::report("heap_reference_round_kb", heapInUseKb());
         }
     }
     bench::report("rss_last_round_kb", double(bench::statusKb("VmRSS")));
+    bench::report("heap_last_round_kb", heapInUseKb());
     bench::report("rounds", rounds);
     bench::report("reference_round", std::min(kReferenceRound, rounds));
     int order = 0;

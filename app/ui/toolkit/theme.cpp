@@ -1,5 +1,6 @@
 #include "ui/toolkit/theme.h"
 
+#include "ui/toolkit/style_picture_cache.h"
 #include "ui/toolkit/tovra_style.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ void applyTovraTheme(QApplication& application)
     const QColor container = QColor::fromHsl(seed.hslHue(), 120, 235);
     const QColor surface = QColor::fromHsl(seed.hslHue(), 40, 250);
 
+    turnStylePictureCacheOff();
     application.setStyle(new TovraStyle(
         {primary, ThemeColor::disabledFill, ThemeColor::buttonOutline, ThemeColor::danger, ThemeColor::disabledText}));
     QPalette palette = application.palette();
