@@ -2,6 +2,8 @@
 
 #include "support/fake_server.h"
 
+#include <QTest>
+
 #include <QList>
 #include <QMetaType>
 #include <QPair>
@@ -23,4 +25,16 @@ inline QList<QPair<const char*, FakeServer::Response>> lostAnswers()
             {"hung up", hungUp},
             {"cut off", cutOff},
             {"unreadable", FakeServer::Response::text("<html>Bad gateway</html>", 200)}};
+}
+
+// Rows of a lost creation: each way the answer is lost, with the order found created on the
+// look-up that follows and not found. Columns "answer" and "created".
+inline void addLostCreationRows()
+{
+    QTest::addColumn<FakeServer::Response>("answer");
+    QTest::addColumn<bool>("created");
+    for (const auto& [name, answer] : lostAnswers()) {
+        QTest::addRow("%s, created", name) << answer << true;
+        QTest::addRow("%s, not created", name) << answer << false;
+    }
 }

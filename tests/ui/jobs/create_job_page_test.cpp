@@ -217,15 +217,7 @@ private slots:
     // The order may have been created though the answer was lost: it is looked up once, with the
     // save still off; found, it opens as after a success, else the form stays as typed. The
     // creation is never sent again by itself.
-    void lostAnswerLooksTheOrderUp_data()
-    {
-        QTest::addColumn<FakeServer::Response>("answer");
-        QTest::addColumn<bool>("created");
-        for (const auto& [name, answer] : lostAnswers()) {
-            QTest::addRow("%s, created", name) << answer << true;
-            QTest::addRow("%s, not created", name) << answer << false;
-        }
-    }
+    void lostAnswerLooksTheOrderUp_data() { addLostCreationRows(); }
     void lostAnswerLooksTheOrderUp()
     {
         QFETCH(FakeServer::Response, answer);

@@ -472,15 +472,7 @@ private slots:
 
     // The order may have been created though the answer was lost: looked up once, found it
     // clears the screen for the next picture as after a success; else everything stays.
-    void lostAnswerLooksTheOrderUp_data()
-    {
-        QTest::addColumn<FakeServer::Response>("answer");
-        QTest::addColumn<bool>("created");
-        for (const auto& [name, answer] : lostAnswers()) {
-            QTest::addRow("%s, created", name) << answer << true;
-            QTest::addRow("%s, not created", name) << answer << false;
-        }
-    }
+    void lostAnswerLooksTheOrderUp_data() { addLostCreationRows(); }
     void lostAnswerLooksTheOrderUp()
     {
         QFETCH(FakeServer::Response, answer);
