@@ -1,5 +1,7 @@
 #include "support/test_registry.h"
 
+#include "core/net/requests_in_flight.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
@@ -26,11 +28,16 @@ void prepareTestPlatform()
 
 namespace {
 
-// What a class's tests started and left pending (a zero-delay pause, a worker's result) runs to
-// its end before the next class: the coroutines waiting for it then find their objects gone and
-// finish, instead of outliving the process as leaks.
+// What a class's tests started and left pending (a request whose server is gone, a zero-delay
+// pause, a worker's result) runs to its end before the next class: the coroutines waiting for it
+// then find their objects gone and finish, instead of outliving the process as leaks.
 void finishPendingWork()
 {
+    // A request to a server a test has closed fails within moments, but on a loaded machine
+    // the process could otherwise end first.
+    if (!QTest::qWaitFor([] { return requestsInFlight() == 0; }, 10000)) {
+        std::fprintf(stderr, "%d request(s) still running after the test class\n", requestsInFlight());
+    }
     constexpr int kPasses = 3;
     for (int pass = 0; pass < kPasses; ++pass) {
         QThreadPool::globalInstance()->waitForDone(5000);
