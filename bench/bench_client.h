@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/navigator.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,3 +21,11 @@ int benchClientLargeOpens(int argc, char** argv);
 QByteArray statsBenchMachineReply();
 QByteArray statsBenchNgReply();
 QByteArray warRoomBenchReply(const std::set<int>& paused);
+
+// The window the screens open in, at the client's size.
+inline void showBenchNavigator(Navigator& navigator)
+{
+    navigator.setRoot(new QWidget);
+    navigator.resize(1280, 720);
+    navigator.show();
+}

@@ -10,7 +10,6 @@
 #include "support/await.h"
 #include "ui/jobs/job_detail_page.h"
 #include "ui/navigation/app_navigation.h"
-#include "ui/toolkit/navigator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -109,9 +108,7 @@ int benchClientDetail(int argc, char** argv)
     Navigator::setAnimationsEnabled(false);
     Navigator navigator;
     setAppNavigator(&navigator);
-    navigator.setRoot(new QWidget);
-    navigator.resize(1280, 720);
-    navigator.show();
+    showBenchNavigator(navigator);
 
     // A first open loads the texts and warms what every later open finds ready.
     if (!settle(openLargeOrder(navigator))) {

@@ -18,7 +18,6 @@
 #include "ui/outsource/outsource_order_editor_page.h"
 #include "ui/outsource/outsource_order_page.h"
 #include "ui/stats/stats_section_page.h"
-#include "ui/toolkit/navigator.h"
 #include "ui/war_room/war_room_page.h"
 
 #include <QApplication>
@@ -112,9 +111,7 @@ int benchClientLargeOpens(int argc, char** argv)
     Navigator::setAnimationsEnabled(false);
     Navigator navigator;
     setAppNavigator(&navigator);
-    navigator.setRoot(new QWidget);
-    navigator.resize(1280, 720);
-    navigator.show();
+    showBenchNavigator(navigator);
 
     const Session s = standInSession("A001", "admin123");
     const OutsourceOrderApi outsourceApi(s.cookie);

@@ -3,7 +3,6 @@
 #include "core/auth/session.h"
 #include "core/net/json_read.h"
 #include "core/war_room/war_room_records.h"
-#include "ui/toolkit/navigator.h"
 #include "ui/war_room/war_room_page.h"
 
 #include <QApplication>
@@ -96,9 +95,7 @@ int benchClientWarRoom(int argc, char** argv)
     WarRoomPage::setRefreshPeriodForTests(std::chrono::hours(1));
     Navigator::setAnimationsEnabled(false);
     Navigator navigator;
-    navigator.setRoot(new QWidget);
-    navigator.resize(1280, 720);
-    navigator.show();
+    showBenchNavigator(navigator);
 
     const QByteArray calm = warRoomBenchReply({});
     const QByteArray moved = warRoomBenchReply({3, 17, 40, 41, 90, 120, 150, 151, 200, 299});

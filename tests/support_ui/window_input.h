@@ -87,3 +87,15 @@ inline QScrollArea* scrollAreaAround(QWidget* widget)
     }
     return nullptr;
 }
+
+// Shows a small page that scrolls `column`, as the active window: wheel and focus then reach it
+// as they would a screen's.
+[[nodiscard]] inline bool showScrollingPage(QScrollArea& page, QWidget* column)
+{
+    page.setWidget(column);
+    page.setWidgetResizable(true);
+    page.resize(320, 240);
+    page.show();
+    page.activateWindow();
+    return QTest::qWaitForWindowActive(&page);
+}

@@ -1,4 +1,5 @@
 #include "support/test_registry.h"
+#include "support_ui/window_input.h"
 #include "ui/toolkit/scroll_keeper.h"
 
 #include <QPushButton>
@@ -30,12 +31,7 @@ struct ActionPage {
             layout->addWidget(button);
             buttons.push_back(button);
         }
-        page->setWidget(column);
-        page->setWidgetResizable(true);
-        page->resize(320, 240);
-        page->show();
-        page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(showScrollingPage(*page, column));
         page->verticalScrollBar()->setValue(kScrolled);
     }
 

@@ -56,12 +56,7 @@ struct ControlOnPage {
         }
         layout->addWidget(control);
         layout->addSpacing(1200);
-        page->setWidget(column);
-        page->setWidgetResizable(true);
-        page->resize(320, 240);
-        page->show();
-        page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(showScrollingPage(*page, column));
     }
 
     QPoint controlCentre() const { return control->mapToGlobal(control->rect().center()); }
