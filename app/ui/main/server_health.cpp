@@ -19,7 +19,9 @@ QCoro::Task<ServerHealth> checkServerHealth()
     // No header at all: no cookie, no language.
     const ApiClient health(QStringLiteral("/api/health.php"), ApiHabits{.cookie = HeaderHabit::Never});
     try {
-        const HttpReply reply = co_await health.getJson({}, TimeLimit::whole(kServerHealthTimeLimit));
+        const QueryItems noQuery;
+        const TimeLimit limit = TimeLimit::whole(kServerHealthTimeLimit);
+        const HttpReply reply = co_await health.getJson(noQuery, limit);
         co_return classifyHealthReply(reply);
     } catch (const HttpException&) {
         co_return ServerHealth::ConnectionFailed;
