@@ -388,7 +388,7 @@ QCoro::Task<bool> MachineFaultDetailPage::_writeMaintenance(Maintenance maintena
     const long long faultId = _faultId;
     // The buttons stand at the foot of a long page: their outcome shows in the snack bar, where
     // the user is, not in the message line at the top.
-    QString failure;
+    FailedWrite failure;
     try {
         MachineFaultRecord record =
             co_await api.updateMaintenance(faultId, texts.faultReason, texts.repairMethod, texts.replacedParts);
@@ -405,10 +405,15 @@ QCoro::Task<bool> MachineFaultDetailPage::_writeMaintenance(Maintenance maintena
         }
         co_return false;
     } catch (const std::exception& error) {
-        failure = machineFaultErrorText(error);
+        failure = failedWrite<MachineFaultApiException>(error, "nas_connection_failed");
     }
-    if (self) {
-        SnackBar::show(this, failure);
+    if (!self) {
+        co_return false;
+    }
+    SnackBar::show(this, failure.text);
+    if (failure.outcomeUnknown) {
+        // It may have been saved though its answer was lost: the record shows what the server holds.
+        co_await _rereadRecord();
     }
     co_return false;
 }

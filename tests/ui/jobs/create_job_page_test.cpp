@@ -224,17 +224,26 @@ private slots:
         QFETCH(bool, created);
         CreateScene scene;
         scene.server.on("POST", kCreateJobApiPath, answer);
-        FakeServer::Response lookUp = created
+        const FakeServer::Response lookUp = created
             ? FakeServer::Response::json(R"({"success":true,"job":{"control_no":"JC-77"}})")
             : FakeServer::Response::json(R"({"success":false,"message_key":"job_not_found"})");
-        lookUp.delayMs = 150;
-        scene.server.on("GET", kJobDetailApiPath, lookUp);
+        // While the look-up runs the save stays off and a second click sends nothing: tried as the
+        // look-up arrives, whatever the time its answer then takes.
+        bool saveOffDuringLookUp = false;
+        int lookUps = 0;
+        scene.server.on("GET", kJobDetailApiPath,
+                        [&scene, &saveOffDuringLookUp, &lookUps, lookUp](const FakeServer::Request&) {
+                            if (++lookUps == 1 && scene.page) {
+                                QPushButton* save = scene.probe().saveButton();
+                                saveOffDuringLookUp = !save->isEnabled();
+                                save->click();
+                            }
+                            return lookUp;
+                        });
         scene.probe().fill(QStringLiteral("JC-77"), QStringLiteral("D"), QStringLiteral("3"));
         scene.probe().saveButton()->click();
-        QTRY_COMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
-        // While the look-up runs a second click sends nothing.
-        QVERIFY(!scene.probe().saveButton()->isEnabled());
-        scene.probe().saveButton()->click();
+        QTRY_VERIFY(lookUps > 0);
+        QVERIFY(saveOffDuringLookUp);
         QCOMPARE(scene.snackBar(), QStringLiteral("系統連線失敗"));
         QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).first().queryValue(QStringLiteral("control_no")),
                  QStringLiteral("JC-77"));

@@ -16,6 +16,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 // "not_scanned_yet" in the scenes' language, built in: shown once the screen's texts are loaded.
@@ -145,13 +147,22 @@ private slots:
         slowScreenTexts.delayMs = 300;
         const FakeServer::Response otherTexts =
             FakeServer::Response::json(R"({"status":"ok","translations":{"prod_save_failed":"Lưu thất bại"}})");
+        // The other load starts as the screen's own one reaches the server, so that it always
+        // supersedes it, whatever the time the answers take.
+        std::optional<QCoro::Task<bool>> otherLoad;
         scene.server.on("POST", QStringLiteral("/api/language_api.php"), [&](const FakeServer::Request& request) {
-            return request.body.contains("barcode_scanner") ? slowScreenTexts : otherTexts;
+            if (!request.body.contains("barcode_scanner")) {
+                return otherTexts;
+            }
+            if (!otherLoad) {
+                otherLoad = AppText::load(QStringLiteral("vi"), {QStringLiteral("prod_save_failed")});
+            }
+            return slowScreenTexts;
         });
         auto* page = new ScanJobPage(Session{.language = QStringLiteral("vi")}, ScanJobDestination::erpView);
         scene.navigator.pushDetached(page);
-        QTRY_COMPARE(scene.server.requests().size(), 1);
-        QVERIFY(awaitTask(AppText::load(QStringLiteral("vi"), {QStringLiteral("prod_save_failed")})));
+        QTRY_VERIFY(otherLoad.has_value());
+        QVERIFY(awaitTask(std::move(*otherLoad)));
         auto* result = page->findChild<QLabel*>(QStringLiteral("scanResult"));
         QVERIFY(result);
         QTRY_COMPARE(result->text(), kNotScannedYetVi);

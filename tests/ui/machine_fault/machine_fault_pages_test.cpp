@@ -3,6 +3,7 @@
 #include "core/production/production_reminder_refresh.h"
 #include "support/await.h"
 #include "support/fake_clipboard.h"
+#include "support/lost_answers.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 #include "support_ui/fake_date_picker.h"
@@ -197,6 +198,90 @@ private slots:
         QTRY_COMPARE(SnackBar::visibleText(page), appText("save"));
         QTRY_VERIFY(button(page, "saveButton")->isEnabled());
         QVERIFY(!page->findChild<QLabel*>(QStringLiteral("messageLine"))->isVisibleTo(page));
+    }
+
+    // A maintenance save or completion whose answer was lost may have been applied: its failure
+    // shows, the record is read again once while the typed texts stay, and nothing is sent again.
+    // A refusal changed nothing and reads nothing.
+    void aLostMaintenanceAnswerReadsTheRecordAgain_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("action");
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("lost");
+        const QList<QPair<const char*, QByteArray>> writes{{"saveButton", "update_maintenance"},
+                                                           {"completeButton", "complete_maintenance"}};
+        for (const auto& [button, action] : writes) {
+            QTest::addRow("%s refused", action.constData())
+                << QString::fromLatin1(button) << action
+                << FakeServer::Response::json(R"({"ok":false,"message_key":"machine_fault_no_permission"})")
+                << appText("machine_fault_no_permission") << false;
+            for (const auto& [name, answer] : lostAnswers()) {
+                // A connection that ended says so; a reply that cannot be read is the client's own failure.
+                const bool unreadable = QByteArray(name) == "unreadable";
+                QTest::addRow("%s %s", action.constData(), name)
+                    << QString::fromLatin1(button) << action << answer
+                    << appText(unreadable ? "machine_fault_save_failed" : "nas_connection_failed") << true;
+            }
+        }
+    }
+    void aLostMaintenanceAnswerReadsTheRecordAgain()
+    {
+        QFETCH(QString, button);
+        QFETCH(QByteArray, action);
+        QFETCH(FakeServer::Response, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, lost);
+        PageScene scene(QSize(900, 1500));
+        const QString path = QStringLiteral("/api/machine_fault_api.php");
+        // The server stored the completion whose answer was lost; its texts stay the old ones.
+        bool completed = false;
+        scene.server.on("POST", path, [&completed, action, answer, lost](const FakeServer::Request& request) {
+            const Json body = Json::parse(request.body.toStdString());
+            if (body.value("action", "") == action.toStdString()) {
+                completed = lost && action == "complete_maintenance";
+                return answer;
+            }
+            const Json record{{"id", 7},
+                              {"machine_code", "MILL_01"},
+                              {"status", "cleared"},
+                              {"maintenance_status", completed ? "completed" : "pending"},
+                              {"fault_reason", "old reason"}};
+            return FakeServer::Response::json(QByteArray::fromStdString(Json{{"ok", true}, {"fault", record}}.dump()));
+        });
+        const auto requestsFor = [&scene, path](const char* name) {
+            qsizetype count = 0;
+            for (const FakeServer::Request& request : scene.server.requestsTo(path)) {
+                count += Json::parse(request.body.toStdString()).value("action", "") == name ? 1 : 0;
+            }
+            return count;
+        };
+        auto* page = new MachineFaultDetailPage(Session{.role = QStringLiteral("admin")}, 7);
+        appPageRouteDetached(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        QCOMPARE(requestsFor("detail"), 1);
+        auto* reason = page->findChild<QPlainTextEdit*>(QStringLiteral("faultReasonField"));
+        reason->setPlainText(QStringLiteral("typed reason"));
+
+        QPushButton* write = page->findChild<QPushButton*>(button);
+        write->click();
+        // A second tap while it runs sends nothing.
+        write->click();
+        QTRY_COMPARE(SnackBar::visibleText(page), message);
+        QTRY_VERIFY(write->isEnabled());
+        QTRY_COMPARE(requestsFor("detail"), lost ? 2 : 1);
+        QTest::qWait(100);
+        ServerScene::settleRequests();
+        QCOMPARE(requestsFor("detail"), lost ? 2 : 1);
+        QCOMPARE(requestsFor(action.constData()), 1);
+        QCOMPARE(reason->toPlainText(), QStringLiteral("typed reason"));
+        const bool completedShown = lost && action == "complete_maintenance";
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("stateLine"))->text(),
+                 completedShown
+                     ? appText("maintenance_completed")
+                     : appText("machine_fault_cleared") + QStringLiteral(" / ") + appText("maintenance_pending"));
+        QCOMPARE(scene.navigator.topPage(), page);
     }
 
     void clearAsksThenReloads()

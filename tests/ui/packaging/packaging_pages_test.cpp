@@ -478,13 +478,14 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, lost);
         DetailScene scene(R"({"exists":true,"drawing_no":"D1","vendor":"old","slots":[{"slot_no":1,"note":"old 1"}]})");
-        // The server stored the write: slot 2 holds a photo now, and the guide names who saved it.
+        // The server holds a newer guide than the one shown: slot 2 has a photo now, the guide names
+        // who saved it, and its vendor and note are not the ones typed here.
         scene.server.on("POST", kPath, [answer](const FakeServer::Request& request) {
             if (!request.parts.isEmpty() || !request.body.contains(R"("action":"lookup")")) {
                 return answer;
             }
             return FakeServer::Response::json(R"({"ok":true,"guide":{"exists":true,"drawing_no":"D1",
-                "vendor":"typed V","updated_by_name":"陳志明","slots":[{"slot_no":1,"note":"typed 1"},
+                "vendor":"stored V","updated_by_name":"陳志明","slots":[{"slot_no":1,"note":"stored 1"},
                 {"id":21,"slot_no":2,"has_photo":true,"original_name":"a.png","note":""}]}})");
         });
         const QByteArray png = pngOf(QSize(40, 30), Qt::darkGreen);

@@ -240,15 +240,26 @@ private slots:
         lost.drop = true;
         FakeServer::Response slowLookUp = jsonReply(productionSetup());
         slowLookUp.delayMs = 300;
-        answerActions(scene.server, kSetupPath,
-                      {{QStringLiteral("complete_setup"), lost}, {QStringLiteral("lookup"), slowLookUp}});
+        // The screen is left as the look-up arrives, so that its answer always finds it gone.
+        bool completionSent = false;
+        bool leftDuringLookUp = false;
+        scene.server.on("", kSetupPath, [&](const FakeServer::Request& request) {
+            const QString action = actionOf(request);
+            if (action == QLatin1String("complete_setup")) {
+                completionSent = true;
+                return lost;
+            }
+            if (action == QLatin1String("lookup") && completionSent && !leftDuringLookUp) {
+                leftDuringLookUp = true;
+                scene.navigator.pop(false);
+            }
+            return action == QLatin1String("lookup") ? slowLookUp : FakeServer::Response::json(R"({"success":false})");
+        });
         QPointer<SetupStagePage> page = scene.pushStage(runningSetup());
         typePiece(page, QStringLiteral("1"), QStringLiteral("0"));
-        const qsizetype lookUpsBefore = requestsFor(scene.server, kSetupPath, "lookup").size();
         buttonOf(page, "completeButton")->click();
         answerNgQuestion(page, "noNgButton");
-        QTRY_VERIFY(requestsFor(scene.server, kSetupPath, "lookup").size() > lookUpsBefore);
-        scene.navigator.pop(false);
+        QTRY_VERIFY(leftDuringLookUp);
         QTRY_VERIFY(!page);
         scene.settleRequests();
         QCoreApplication::processEvents();
