@@ -241,7 +241,8 @@ QCoro::Task<EmployeeEditPage::ActionReply> EmployeeEditPage::_post(Json body, bo
     if (!json || !json->is_object()) {
         throw std::invalid_argument("employee action reply is no object");
     }
-    co_return ActionReply{reply.status, std::move(*json)};
+    ActionReply answered{reply.status, std::move(*json)};
+    co_return answered;
 }
 
 QCoro::Task<std::optional<EmployeeEditPage::ActionReply>>

@@ -109,9 +109,10 @@ QString RecordsListPage::_pageTitle() const
     return appText("records_active");
 }
 
-QCoro::Task<void> RecordsListPage::_loadJobs(bool showSpinner)
+QCoro::Task<void> RecordsListPage::_loadJobs(bool showSpinner, bool afterWrite)
 {
     if (_inFlight) {
+        _readAfterRunningLoad = _readAfterRunningLoad || afterWrite;
         co_return;
     }
     BusyScope inFlight(this, _inFlight);
@@ -121,22 +122,25 @@ QCoro::Task<void> RecordsListPage::_loadJobs(bool showSpinner)
         _render();
     }
     QPointer<RecordsListPage> self(this);
-    JobListReply<std::vector<Json>> reply =
-        co_await awaitJobListReply(fetchRecordsList(_type, _process, _session.language));
-    if (!self) {
-        co_return;
-    }
-    if (reply.value) {
-        _jobs = std::move(*reply.value);
-        if (_jobs.empty()) {
-            _message = appText(_isCompletedList() ? "records_no_completed" : "records_no_active");
-        } else {
-            _message =
-                appText("records_count_prefix") + QString::number(_jobs.size()) + appText("records_count_suffix");
+    do {
+        _readAfterRunningLoad = false;
+        JobListReply<std::vector<Json>> reply =
+            co_await awaitJobListReply(fetchRecordsList(_type, _process, _session.language));
+        if (!self) {
+            co_return;
         }
-    } else {
-        _message = reply.failure;
-    }
+        if (reply.value) {
+            _jobs = std::move(*reply.value);
+            if (_jobs.empty()) {
+                _message = appText(_isCompletedList() ? "records_no_completed" : "records_no_active");
+            } else {
+                _message =
+                    appText("records_count_prefix") + QString::number(_jobs.size()) + appText("records_count_suffix");
+            }
+        } else {
+            _message = reply.failure;
+        }
+    } while (_readAfterRunningLoad);
     _loading = false;
     inFlight.release();
     _render();
@@ -150,7 +154,7 @@ QCoro::Task<void> RecordsListPage::_openJob(QString controlNo)
         co_return;
     }
     _changed = true;
-    co_await _loadJobs(false);
+    co_await _loadJobs(false, true);
 }
 
 QCoro::Task<void> RecordsListPage::_deleteJob(Json entry)
@@ -171,7 +175,7 @@ QCoro::Task<void> RecordsListPage::_deleteJob(Json entry)
     _changed = _changed || deleted;
     _render();
     if (deleted) {
-        co_await _loadJobs(false);
+        co_await _loadJobs(false, true);
     }
 }
 

@@ -32,8 +32,10 @@ private:
     friend class RecordsListPageProbe;
 
     QCoro::Task<void> _preparePage();
-    // Ignored while another load runs, quiet or not.
-    QCoro::Task<void> _loadJobs(bool showSpinner = true);
+    // Ignored while another load runs, quiet or not; except the read after a write
+    // (`afterWrite`): the running load may have been answered before the write, so that one
+    // follows it.
+    QCoro::Task<void> _loadJobs(bool showSpinner = true, bool afterWrite = false);
     QCoro::Task<void> _openJob(QString controlNo);
     QCoro::Task<void> _deleteJob(Json entry);
     void _popWithChangeFlag();
@@ -51,6 +53,7 @@ private:
     std::vector<Json> _jobs;
     bool _changed = false;
     bool _inFlight = false;
+    bool _readAfterRunningLoad = false;
     bool _deleting = false;
 
     PlainTextLabel* _title = nullptr;

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 const QStringList& SearchJobPage::textKeys()
 {
@@ -152,8 +153,13 @@ void SearchJobPage::_clearSearch()
     _renderResults();
 }
 
-QCoro::Task<void> SearchJobPage::_searchJobs(bool showSpinner)
+QCoro::Task<void> SearchJobPage::_searchJobs(bool showSpinner, bool afterWrite)
 {
+    if (afterWrite && _searchesRunning > 0) {
+        _searchAfterRunning = true;
+        _searchAfterRunningWithSpinner = _searchAfterRunningWithSpinner || showSpinner;
+        co_return;
+    }
     if (_loading) {
         co_return;
     }
@@ -174,10 +180,12 @@ QCoro::Task<void> SearchJobPage::_searchJobs(bool showSpinner)
         _renderResults();
     }
     QPointer<SearchJobPage> self(this);
+    ++_searchesRunning;
     JobListReply<std::vector<Json>> reply = co_await awaitJobListReply(searchJobs(query, _session.language));
     if (!self) {
         co_return;
     }
+    --_searchesRunning;
     if (reply.value) {
         _results = std::move(*reply.value);
         _message = _results.empty()
@@ -191,6 +199,10 @@ QCoro::Task<void> SearchJobPage::_searchJobs(bool showSpinner)
         loading->release();
     }
     _render();
+    if (_searchesRunning == 0 && std::exchange(_searchAfterRunning, false)) {
+        const bool withSpinner = std::exchange(_searchAfterRunningWithSpinner, false);
+        co_await _searchJobs(withSpinner, true);
+    }
 }
 
 QCoro::Task<void> SearchJobPage::_openJob(QString controlNo)
@@ -200,7 +212,7 @@ QCoro::Task<void> SearchJobPage::_openJob(QString controlNo)
     if (!self || !pageDataChanged(result)) {
         co_return;
     }
-    co_await _searchJobs(false);
+    co_await _searchJobs(false, true);
 }
 
 QCoro::Task<void> SearchJobPage::_deleteJob(Json entry)
@@ -219,7 +231,7 @@ QCoro::Task<void> SearchJobPage::_deleteJob(Json entry)
     deleting.release();
     _render();
     if (deleted) {
-        co_await _searchJobs(true);
+        co_await _searchJobs(true, true);
     }
 }
 

@@ -32,8 +32,10 @@ private:
 
     QCoro::Task<void> _loadTexts();
     // With the spinner the list and message empty first; the quiet search keeps them until
-    // the reply. Quiet searches are not serialised: the last reply decides.
-    QCoro::Task<void> _searchJobs(bool showSpinner = true);
+    // the reply. Quiet searches are not serialised: the last reply decides. The search after a
+    // write (`afterWrite`) is: one that runs may have been answered before the write, so it
+    // follows the running ones.
+    QCoro::Task<void> _searchJobs(bool showSpinner = true, bool afterWrite = false);
     QCoro::Task<void> _openJob(QString controlNo);
     QCoro::Task<void> _deleteJob(Json entry);
     void _clearSearch();
@@ -46,6 +48,9 @@ private:
 
     bool _loading = false;
     bool _deleting = false;
+    int _searchesRunning = 0;
+    bool _searchAfterRunning = false;
+    bool _searchAfterRunningWithSpinner = false;
     QString _message;
     std::vector<Json> _results;
 

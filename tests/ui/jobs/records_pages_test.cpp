@@ -17,6 +17,9 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+
 class RecordsPageProbe {
 public:
     explicit RecordsPageProbe(RecordsPage* page)
@@ -331,6 +334,40 @@ private slots:
         QVERIFY(scene.waitList(list, 1));
         QTest::qWait(50);
         QCOMPARE(scene.server.requestsTo(kListPath).size(), 1);
+    }
+
+    // A load that runs when a deletion ends may have been answered before it: the read the
+    // deletion asks for follows it instead of being dropped.
+    void aLoadRunningWhenADeletionEndsIsFollowedByAnother()
+    {
+        RecordsScene scene;
+        auto deleted = std::make_shared<std::atomic<bool>>(false);
+        auto lists = std::make_shared<std::atomic<int>>(0);
+        scene.server.on("GET", kListPath, [deleted, lists](const FakeServer::Request&) {
+            FakeServer::Response answer = FakeServer::Response::json(
+                *deleted ? QByteArray(R"({"status":"ok","success":true,"jobs":[{"id":43,"control_no":"C2"}]})")
+                         : kTwoJobs);
+            // The second load is read before the deletion and answered after it.
+            answer.delayMs = ++*lists == 2 ? 1500 : 0;
+            return answer;
+        });
+        scene.server.on("POST", kDeleteJobApiPath, [deleted](const FakeServer::Request&) {
+            *deleted = true;
+            return FakeServer::Response::json(R"({"success":true})");
+        });
+        auto* list = new RecordsListPage(Session{.role = QStringLiteral("admin")}, QStringLiteral("active"),
+                                         QStringLiteral("mill"));
+        scene.navigator.pushDetached(list);
+        QVERIFY(scene.waitList(list, 1));
+        RecordsListPageProbe(list).quietLoad();
+        QTRY_COMPARE(scene.server.requestsTo(kListPath).size(), 2);
+        shownWorkOrderCards(list).first()->deleteButton()->click();
+        QVERIFY(answerConfirmDialog(true));
+        QTRY_COMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
+        QVERIFY(scene.waitList(list, 3));
+        QCOMPARE(scene.server.requestsTo(kListPath).size(), 3);
+        QCOMPARE(shownWorkOrderCards(list).size(), 1);
+        QVERIFY(RecordsListPageProbe(list).changed());
     }
 
     void failureKeepsTheList()

@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+
 // The search screen's state and steps, as its controls drive them.
 class SearchJobPageProbe {
 public:
@@ -24,6 +27,7 @@ public:
     }
     bool loading() const { return _page->_loading; }
     bool deleting() const { return _page->_deleting; }
+    bool searching() const { return _page->_searchesRunning > 0; }
     QString message() const { return _page->_message; }
     QLineEdit* input() const { return _page->_input; }
     QPushButton* searchButton() const { return _page->_searchButton; }
@@ -313,6 +317,39 @@ private slots:
         QCOMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
         QCOMPARE(scene.server.requestsTo(kSearchPath).size(), searches);
         QVERIFY(!scene.probe().deleting());
+    }
+
+    // A quiet search that runs when a deletion ends may have been answered before it: the search
+    // the deletion asks for follows it, so its older answer cannot land last.
+    void aSearchRunningWhenADeletionEndsIsFollowedByAnother()
+    {
+        SearchScene scene;
+        auto deleted = std::make_shared<std::atomic<bool>>(false);
+        auto searches = std::make_shared<std::atomic<int>>(0);
+        scene.server.on("GET", kSearchPath, [deleted, searches](const FakeServer::Request&) {
+            FakeServer::Response answer = FakeServer::Response::json(
+                *deleted ? QByteArray(R"({"status":"ok","success":true,"jobs":[{"id":43,"control_no":"C2"}]})")
+                         : kThreeJobs);
+            // The second search is read before the deletion and answered after it.
+            answer.delayMs = ++*searches == 2 ? 1500 : 0;
+            return answer;
+        });
+        scene.server.on("POST", kDeleteJobApiPath, [deleted](const FakeServer::Request&) {
+            *deleted = true;
+            return FakeServer::Response::json(R"({"success":true})");
+        });
+        scene.search(QStringLiteral("D"));
+        QVERIFY(scene.waitSearches(1));
+        scene.probe().quietSearch();
+        QTRY_COMPARE(scene.server.requestsTo(kSearchPath).size(), 2);
+        shownWorkOrderCards(scene.page).first()->deleteButton()->click();
+        QVERIFY(answerConfirmDialog(true));
+        QTRY_COMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
+        // Every answer in, the older one included.
+        QTRY_VERIFY_WITH_TIMEOUT(scene.server.requestsTo(kSearchPath).size() == 3 && !scene.probe().searching(), 6000);
+        QTest::qWait(100);
+        QCOMPARE(scene.server.requestsTo(kSearchPath).size(), 3);
+        QCOMPARE(shownWorkOrderCards(scene.page).size(), 1);
     }
 
     void returnFromTheDetail_data()
