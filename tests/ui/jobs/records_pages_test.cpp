@@ -17,9 +17,6 @@
 
 #include <QTest>
 
-#include <atomic>
-#include <memory>
-
 class RecordsPageProbe {
 public:
     explicit RecordsPageProbe(RecordsPage* page)
@@ -341,20 +338,7 @@ private slots:
     void aLoadRunningWhenADeletionEndsIsFollowedByAnother()
     {
         RecordsScene scene;
-        auto deleted = std::make_shared<std::atomic<bool>>(false);
-        auto lists = std::make_shared<std::atomic<int>>(0);
-        scene.server.on("GET", kListPath, [deleted, lists](const FakeServer::Request&) {
-            FakeServer::Response answer = FakeServer::Response::json(
-                *deleted ? QByteArray(R"({"status":"ok","success":true,"jobs":[{"id":43,"control_no":"C2"}]})")
-                         : kTwoJobs);
-            // The second load is read before the deletion and answered after it.
-            answer.delayMs = ++*lists == 2 ? 1500 : 0;
-            return answer;
-        });
-        scene.server.on("POST", kDeleteJobApiPath, [deleted](const FakeServer::Request&) {
-            *deleted = true;
-            return FakeServer::Response::json(R"({"success":true})");
-        });
+        scriptAReadOvertakenByADeletion(scene.server, kListPath, kTwoJobs, kJobsAfterDeletingC1);
         auto* list = new RecordsListPage(Session{.role = QStringLiteral("admin")}, QStringLiteral("active"),
                                          QStringLiteral("mill"));
         scene.navigator.pushDetached(list);

@@ -15,9 +15,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <atomic>
-#include <memory>
-
 // The search screen's state and steps, as its controls drive them.
 class SearchJobPageProbe {
 public:
@@ -324,20 +321,7 @@ private slots:
     void aSearchRunningWhenADeletionEndsIsFollowedByAnother()
     {
         SearchScene scene;
-        auto deleted = std::make_shared<std::atomic<bool>>(false);
-        auto searches = std::make_shared<std::atomic<int>>(0);
-        scene.server.on("GET", kSearchPath, [deleted, searches](const FakeServer::Request&) {
-            FakeServer::Response answer = FakeServer::Response::json(
-                *deleted ? QByteArray(R"({"status":"ok","success":true,"jobs":[{"id":43,"control_no":"C2"}]})")
-                         : kThreeJobs);
-            // The second search is read before the deletion and answered after it.
-            answer.delayMs = ++*searches == 2 ? 1500 : 0;
-            return answer;
-        });
-        scene.server.on("POST", kDeleteJobApiPath, [deleted](const FakeServer::Request&) {
-            *deleted = true;
-            return FakeServer::Response::json(R"({"success":true})");
-        });
+        scriptAReadOvertakenByADeletion(scene.server, kSearchPath, kThreeJobs, kJobsAfterDeletingC1);
         scene.search(QStringLiteral("D"));
         QVERIFY(scene.waitSearches(1));
         scene.probe().quietSearch();

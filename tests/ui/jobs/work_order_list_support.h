@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/api_paths.h"
+#include "support/fake_server.h"
 #include "ui/jobs/work_order_card.h"
 
 #include <QApplication>
@@ -7,6 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 // What the search and records list tests read off a screen of work-order cards.
 
@@ -52,4 +57,26 @@ inline bool answerConfirmDialog(bool confirm)
     dialog->findChild<QPushButton*>(confirm ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton"))
         ->click();
     return true;
+}
+
+// The list of the search and records tests once the order C1 (id 42) is deleted.
+inline const QByteArray kJobsAfterDeletingC1 = R"({"status":"ok","success":true,"jobs":[{"id":43,"control_no":"C2"}]})";
+
+// A list (`listPath`) that answers `before` until a deletion reaches the server and `after` from
+// then on, and whose second read is answered `delayMs` after it was read: a read that was
+// answered as of before a deletion that ended meanwhile.
+inline void scriptAReadOvertakenByADeletion(FakeServer& server, const QString& listPath, const QByteArray& before,
+                                            const QByteArray& after, int delayMs = 1500)
+{
+    auto deleted = std::make_shared<std::atomic<bool>>(false);
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    server.on("GET", listPath, [deleted, reads, before, after, delayMs](const FakeServer::Request&) {
+        FakeServer::Response answer = FakeServer::Response::json(*deleted ? after : before);
+        answer.delayMs = ++*reads == 2 ? delayMs : 0;
+        return answer;
+    });
+    server.on("POST", kDeleteJobApiPath, [deleted](const FakeServer::Request&) {
+        *deleted = true;
+        return FakeServer::Response::json(R"({"success":true})");
+    });
 }
