@@ -156,28 +156,22 @@ void printShift(const Sample& shift)
         return;
     }
     const QList<std::pair<Sample, Sample>> one{{shift, shift}};
-    printRow({QStringLiteral("resident memory growth, round %1 → %2").arg(reference).arg(rounds),
-              QStringLiteral("MB"),
-              [](const Sample& s) -> std::optional<double> {
-                  return (s.value(QStringLiteral("rss_last_round_kb"))
-                          - s.value(QStringLiteral("rss_reference_round_kb")))
-                      / 1024;
-              },
-              {},
-              5,
-              false},
-             one);
-    printRow({QStringLiteral("heap in use growth, round %1 → %2 (of it)").arg(reference).arg(rounds),
-              QStringLiteral("MB"),
-              [](const Sample& s) -> std::optional<double> {
-                  return (s.value(QStringLiteral("heap_last_round_kb"))
-                          - s.value(QStringLiteral("heap_reference_round_kb")))
-                      / 1024;
-              },
-              {},
-              5,
-              false},
-             one);
+    // Resident memory, and of it the heap's live blocks (growth rather than fragmentation).
+    const QList<std::pair<QString, QString>> growths{{QStringLiteral("resident memory growth"), QStringLiteral("rss")},
+                                                     {QStringLiteral("heap in use growth"), QStringLiteral("heap")}};
+    for (const auto& [what, prefix] : growths) {
+        const QString last = prefix + QStringLiteral("_last_round_kb");
+        const QString first = prefix + QStringLiteral("_reference_round_kb");
+        printRow({QStringLiteral("%1, round %2 → %3").arg(what).arg(reference).arg(rounds),
+                  QStringLiteral("MB"),
+                  [last, first](const Sample& s) -> std::optional<double> {
+                      return (s.value(last) - s.value(first)) / 1024;
+                  },
+                  {},
+                  5,
+                  false},
+                 one);
+    }
     const QStringList kinds{QStringLiteral("objects"), QStringLiteral("widgets"), QStringLiteral("timers"),
                             QStringLiteral("replies"), QStringLiteral("pages")};
     for (const QString& kind : kinds) {

@@ -2,11 +2,10 @@
 
 #include "support/fake_server.h"
 
-#include <QTest>
-
 #include <QList>
 #include <QMetaType>
 #include <QPair>
+#include <QTest>
 
 Q_DECLARE_METATYPE(FakeServer::Response)
 

@@ -218,7 +218,6 @@ QCoro::Task<void> MachineFaultDetailPage::_pickAndUpload(QString photoType)
                                              photoType);
     } catch (const std::exception& error) {
         failure = failedWrite<MachineFaultApiException>(error, "machine_fault_save_failed");
-        failure->text = machineFaultErrorText(error, "machine_fault_save_failed");
     }
     if (failure) {
         if (self && failure->outcomeUnknown) {

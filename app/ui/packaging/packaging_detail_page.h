@@ -50,12 +50,12 @@ private:
     // The guide's vendor and notes go into the fields. After an upload of `uploadedSlot`, a note
     // the user changed in another slot since the last guide keeps its text.
     void _applyGuide(const PackagingGuide& guide, std::optional<long long> uploadedSlot = std::nullopt);
-    // After a save or upload whose answer was lost: the guide is looked up again and what the
-    // server stores shows (dates, names, photos), while the vendor and notes stay as typed.
-    // True when it read the guide; photos that changed are then fetched once the screen is idle.
     // After a failed save or upload: its text, the guide looked up again when the answer was
     // lost, then the page free again.
     QCoro::Task<void> _endFailedWrite(BusyScope& busy, FailedWrite failure);
+    // After a save or upload whose answer was lost: the guide is looked up again and what the
+    // server stores shows (dates, names, photos), while the vendor and notes stay as typed.
+    // True when it read the guide; photos that changed are then fetched once the screen is idle.
     QCoro::Task<bool> _readAfterLostAnswer();
     void _takeStoredGuide(const PackagingGuide& guide);
     PackagingNotes _notes() const;
