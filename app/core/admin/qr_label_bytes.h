@@ -28,7 +28,7 @@ QCoro::Task<QByteArray> buildQrLabelBytes(QString subject,
     } catch (const std::exception& error) {
         failure = failureTypeName(error);
     }
-    writeDiagnosticLine(subject + QStringLiteral(" PDF fonts failed: ") + *failure);
+    writeDiagnosticLine(lcPrinting(), subject + QStringLiteral(" PDF fonts failed: ") + *failure);
     const PdfFont single = co_await loadJobLabelFont();
     co_return co_await onWorker(build, JobLabelFontPair{single, single}, label, texts);
 }

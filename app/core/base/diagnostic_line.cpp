@@ -10,8 +10,16 @@
 #include <cxxabi.h>
 #endif
 
-void writeDiagnosticLine(const QString& line)
+Q_LOGGING_CATEGORY(lcPrinting, "tovra.printing")
+Q_LOGGING_CATEGORY(lcNetwork, "tovra.network", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcTasks, "tovra.tasks")
+Q_LOGGING_CATEGORY(lcConfig, "tovra.config")
+
+void writeDiagnosticLine(const QLoggingCategory& area, const QString& line)
 {
+    if (!area.isInfoEnabled()) {
+        return;
+    }
     const QByteArray text = line.toUtf8() + '\n';
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
     std::fflush(stdout);

@@ -13,5 +13,5 @@ void logDetachedTaskFailure(std::exception_ptr failure)
         type = failureTypeName(known);
     } catch (...) {
     }
-    qWarning("A detached task ended with %s", qUtf8Printable(type));
+    qCWarning(lcTasks, "A detached task ended with %s", qUtf8Printable(type));
 }

@@ -5,8 +5,6 @@
 #include "core/jobs/label_page.h"
 #include "core/platform/barcode.h"
 
-#include <QDebug>
-
 #include <charconv>
 #include <cmath>
 
@@ -39,7 +37,7 @@ QCoro::Task<QByteArray> _buildJobLabelPdfBytes(QString controlNo, QString drawin
     } catch (const std::exception& error) {
         failure = failureTypeName(error);
     }
-    writeDiagnosticLine(QStringLiteral("Job label PDF fonts failed: ") + failure);
+    writeDiagnosticLine(lcPrinting(), QStringLiteral("Job label PDF fonts failed: ") + failure);
     const JobLabelPdfPayload payload = jobLabelPdfPayload(controlNo, jobNo);
     const PdfFont single = co_await loadJobLabelFont();
     const JobLabelFontPair singlePair{single, single};
@@ -55,12 +53,13 @@ QCoro::Task<JobLabelPdfDebug> printJobLabel(QString controlNo, QString drawingNo
         throw BarcodeError("the control number cannot be printed as Code 128 (1 to 80 printable ASCII characters)");
     }
     const JobLabelPdfDebug debug = jobLabelPdfDebug();
-    writeDiagnosticLine(QStringLiteral("JobLabel PDF widthMm=%1 heightMm=%2 barcodeWidthMm=%3 jobNo=%4 controlNo=%5")
+    writeDiagnosticLine(lcPrinting(),
+                        QStringLiteral("JobLabel PDF widthMm=%1 heightMm=%2 barcodeWidthMm=%3 jobNo=%4 controlNo=%5")
                             .arg(shortestDecimal(debug.widthMm), shortestDecimal(debug.heightMm),
                                  shortestDecimal(debug.barcodeWidthMm), payload.jobNo(), payload.controlNo()));
-    qDebug().noquote() << QStringLiteral("JobLabel PDF %1 × %2 mm jobNo=%3 controlNo=%4")
-                              .arg(shortestDecimal(debug.widthMm), shortestDecimal(debug.heightMm), payload.jobNo(),
-                                   payload.controlNo());
+    qCDebug(lcPrinting).noquote() << QStringLiteral("JobLabel PDF %1 × %2 mm jobNo=%3 controlNo=%4")
+                                         .arg(shortestDecimal(debug.widthMm), shortestDecimal(debug.heightMm),
+                                              payload.jobNo(), payload.controlNo());
 
     const QByteArray pdf = co_await _buildJobLabelPdfBytes(controlNo, drawingNo, jobNo, quantity);
     co_await printLabelPdf(pdf, QStringLiteral("TovraJobLabel_") + payload.controlNo());

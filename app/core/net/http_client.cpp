@@ -1,6 +1,9 @@
 #include "core/net/http_client.h"
 
+#include "core/base/diagnostic_line.h"
 #include "core/net/requests_in_flight.h"
+
+#include <QElapsedTimer>
 
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -116,9 +119,33 @@ struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
 
+// The network area's line for one exchange, written however it ends: the verb and the path
+// only, never the query, the headers or the body, which may carry secrets.
+class ExchangeLine {
+public:
+    explicit ExchangeLine(const QNetworkReply& reply)
+        : _verb(reply.operation() == QNetworkAccessManager::GetOperation ? "GET" : "POST")
+        , _path(reply.url().path())
+    {
+        _timer.start();
+    }
+    ~ExchangeLine() { qCDebug(lcNetwork).noquote() << _verb << _path << _outcome << _timer.elapsed() << "ms"; }
+    ExchangeLine(const ExchangeLine&) = delete;
+    ExchangeLine& operator=(const ExchangeLine&) = delete;
+
+    void answered(int status, qsizetype bytes) { _outcome = QStringLiteral("%1, %2 bytes,").arg(status).arg(bytes); }
+
+private:
+    const char* _verb;
+    QString _path;
+    QString _outcome = QStringLiteral("failed after");
+    QElapsedTimer _timer;
+};
+
 QCoro::Task<HttpReply> await(QNetworkReply* raw, TimeLimit limit)
 {
     const InFlight inFlight;
+    ExchangeLine line(*raw);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
     auto timedOut = std::make_shared<bool>(false);
     std::unique_ptr<QTimer> deadline;
@@ -171,6 +198,7 @@ QCoro::Task<HttpReply> await(QNetworkReply* raw, TimeLimit limit)
     if (hasLength && (encoding.isEmpty() || encoding == "identity") && result.body.size() < declared) {
         throw HttpException(HttpException::Kind::BadBody, QStringLiteral("reply body cut off"));
     }
+    line.answered(result.status, result.body.size());
     co_return result;
 }
 

@@ -1,5 +1,7 @@
 #include "core/net/server_config.h"
 
+#include "core/base/diagnostic_line.h"
+
 #include <QHostAddress>
 #include <QtGlobal>
 
@@ -13,7 +15,7 @@ QUrl& storedBaseUrl()
         if (ServerConfig::isAcceptableBaseUrl(candidate)) {
             return candidate;
         }
-        qWarning("TOVRA_SERVER_URL is not an https address; using the built-in server address");
+        qCWarning(lcConfig, "TOVRA_SERVER_URL is not an https address; using the built-in server address");
         return QUrl(QStringLiteral(TOVRA_DEFAULT_SERVER_URL));
     }();
     return url;

@@ -28,7 +28,7 @@ QCoro::Task<std::optional<PdfFont>> _fontFromTtfPath(LabelFontFile file)
     } catch (const std::exception& error) {
         failure = failureTypeName(error);
     }
-    writeDiagnosticLine(QStringLiteral("QR font load skip: ") + failure);
+    writeDiagnosticLine(lcPrinting(), QStringLiteral("QR font load skip: ") + failure);
     co_return std::nullopt;
 }
 
@@ -55,7 +55,7 @@ QCoro::Task<JobLabelFontPair> _loadPair(QList<QPair<NotoSansTcWeight, QString>> 
         } catch (const std::exception& error) {
             failure = failureTypeName(error);
         }
-        writeDiagnosticLine(failurePrefix + failure);
+        writeDiagnosticLine(lcPrinting(), failurePrefix + failure);
     }
     if (const std::optional<JobLabelFontPair> pair = co_await _systemPair()) {
         co_return *pair;

@@ -6,6 +6,7 @@
 #include "support/test_registry.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QTest>
 #include <QCoroTask>
 
@@ -25,6 +26,33 @@ private:
     }
 
 private slots:
+    // Turned on, the network area writes one line per exchange: verb, path and outcome, never the
+    // query, headers or body, where passwords and cookies travel.
+    void networkLinesNameThePathAndNoSecret()
+    {
+        static QStringList lines;
+        lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("tovra.network.debug=true"));
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+                if (QByteArray(context.category) == "tovra.network") {
+                    lines << message;
+                }
+            });
+        FakeServer server;
+        server.on("POST", "/api/login.php", FakeServer::Response::json(R"({"status":"ok"})"));
+        QUrl url = server.baseUrl().resolved(QUrl("/api/login.php"));
+        url.setQuery(QStringLiteral("token=secret-query"));
+        awaitTask(Http::post(url, headers({{"Cookie", "PHPSESSID=secret-cookie"}}), "password=secret-body",
+                             TimeLimit::whole(5s)));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(QStringLiteral("POST /api/login.php 200, 15 bytes,")),
+                 qPrintable(lines.first()));
+        QVERIFY(!lines.first().contains(QStringLiteral("secret")));
+    }
+
     void getSendsOnlyTheGivenHeaders()
     {
         FakeServer server;
