@@ -36,6 +36,10 @@ struct MachineFaultHandbookInput {
 
 // The one-sheet A4 handbook (A1:I53) as an xlsx file, its parts written here so that each is
 // exactly as the repair teams' copies expect; empty when the archive cannot be made.
+// Written by hand rather than with libxlsxwriter, which cannot give these bytes: every text an
+// inline string (the library writes a shared-string table), no theme, document properties or
+// other part beyond the fixed list in its fixed order, and each part's XML laid out line by line
+// as the copies have it. libzip only packs the parts (core/platform/zip_archive).
 QByteArray buildMachineFaultHandbookXlsx(const MachineFaultHandbookInput& input);
 
 // The text made safe for XML: markup characters escaped, characters XML 1.0 forbids dropped

@@ -143,8 +143,7 @@ std::optional<QByteArray> writeZipArchive(const std::vector<ZipEntry>& entries)
     return closeTarget(*target);
 }
 
-std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveBytes,
-                                                    const std::function<bool(const QString& name)>& wanted)
+std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveBytes)
 {
     std::optional<SourceArchive> source = openSource(archiveBytes);
     if (!source) {
@@ -164,10 +163,6 @@ std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveByt
         ZipEntry entry;
         entry.name = QString::fromUtf8(stat.name);
         entry.deflated = stat.comp_method == ZIP_CM_DEFLATE;
-        if (wanted && !wanted(entry.name)) {
-            entries.push_back(std::move(entry));
-            continue;
-        }
         FileHandle file(zip_fopen_index(archive, at, 0));
         if (!file) {
             return std::nullopt;
@@ -191,39 +186,4 @@ std::optional<std::vector<ZipEntry>> readZipArchive(const QByteArray& archiveByt
         entries.push_back(std::move(entry));
     }
     return entries;
-}
-
-std::optional<QByteArray> rewriteZipArchive(const QByteArray& archiveBytes,
-                                            const std::vector<std::optional<QByteArray>>& replacements)
-{
-    std::optional<SourceArchive> source = openSource(archiveBytes);
-    if (!source) {
-        return std::nullopt;
-    }
-    zip_t* from = source->archive.get();
-    if (zip_get_num_entries(from, 0) != static_cast<zip_int64_t>(replacements.size())) {
-        return std::nullopt;
-    }
-    std::optional<TargetArchive> target = openTarget();
-    if (!target) {
-        return std::nullopt;
-    }
-    zip_t* to = target->archive.get();
-    for (std::size_t index = 0; index < replacements.size(); ++index) {
-        const auto at = static_cast<zip_uint64_t>(index);
-        const char* name = zip_get_name(from, at, 0);
-        if (!name) {
-            return std::nullopt;
-        }
-        const std::optional<QByteArray>& replacement = replacements[index];
-        // A copied entry reads its stored bytes; libzip keeps them when the method stays deflate.
-        zip_source_t* data = replacement
-            ? zip_source_buffer(to, replacement->constData(), static_cast<zip_uint64_t>(replacement->size()), 0)
-            : zip_source_zip(to, from, at, ZIP_FL_COMPRESSED, 0, -1);
-        if (!addEntry(to, QString::fromUtf8(name), data)) {
-            return std::nullopt;
-        }
-    }
-    // The source archive stays open until the copies have been written.
-    return closeTarget(*target);
 }

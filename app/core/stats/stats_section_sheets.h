@@ -14,8 +14,7 @@ class AppTextSnapshot;
 
 // What each statistics section exports: pure functions of the reply and a snapshot of the
 // texts, so that the whole workbook is built off the UI thread. Each gives the workbook's bytes,
-// or none when there is nothing to write or the writer fails; a package that cannot be patched
-// throws std::runtime_error.
+// or none when there is nothing to write or the writer fails.
 
 // The keys the exports read; take the snapshot with them.
 const QStringList& statsExportTextKeys();

@@ -2,7 +2,6 @@
 
 #include "core/platform/xlsx_workbook_writer.h"
 #include "core/stats/stats_xlsx_cell_rule.h"
-#include "core/stats/stats_xlsx_sheet_view.h"
 #include "core/stats/stats_xlsx_style.h"
 
 #include <algorithm>
@@ -46,22 +45,13 @@ void applyColumnWidths(XlsxWorkbookWriter& writer, int sheet, const QStringList&
     }
 }
 
-// The frozen header rows and the filter exactly as the post-process derives them from the used
-// range, so that it finds the sheet final and leaves its compressed bytes alone.
+// The frozen header rows and the filter over the used range, from the header rows down to the
+// last row written.
 void writeSheetView(XlsxWorkbookWriter& writer, int sheet, int headerRows)
 {
     const auto [lastRow, lastColumn] = writer.usedRange(sheet);
     writer.freezeRows(sheet, headerRows);
     writer.autoFilter(sheet, std::max(headerRows, 1) - 1, 0, lastRow, lastColumn);
-}
-
-std::optional<QByteArray> finish(XlsxWorkbookWriter& writer, int headerRows)
-{
-    std::optional<QByteArray> bytes = writer.finish();
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return statsXlsxApplySheetViewFeatures(*bytes, headerRows, StatsSheetViews::written);
 }
 
 void writeHeaders(XlsxWorkbookWriter& writer, int sheet, int startColumn, int row, const QStringList& headers)
@@ -206,7 +196,7 @@ std::optional<QByteArray> buildStatsXlsxSheets(const std::vector<StatsXlsxSheet>
     for (const int sheet : written) {
         writeSheetView(writer, sheet, 1);
     }
-    return finish(writer, 1);
+    return writer.finish();
 }
 
 std::optional<QByteArray> buildStatsXlsxSideBySide(const StatsXlsxSideBlock& left, const StatsXlsxSideBlock& right,
@@ -255,5 +245,5 @@ std::optional<QByteArray> buildStatsXlsxSideBySide(const StatsXlsxSideBlock& lef
                           [&](std::size_t i, int j) { return cellLengthAt(*extra, i, j); });
     }
     writeSheetView(writer, sheet, 2);
-    return finish(writer, 2);
+    return writer.finish();
 }

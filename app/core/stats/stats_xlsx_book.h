@@ -25,7 +25,8 @@ struct StatsXlsxSideBlock {
 };
 
 // Workbook bytes, frozen header rows and a filter on every sheet; none when there is no sheet
-// or the writer fails. Throws std::runtime_error when the written package cannot be patched.
+// or the writer fails. libxlsxwriter writes every byte the workbook needs (typed cells, centred
+// and wrapped styles, frozen rows, filters), so the package is taken as written.
 std::optional<QByteArray> buildStatsXlsx(const QStringList& headers, std::vector<StatsXlsxValueRow> rows,
                                          const QString& sheetName);
 std::optional<QByteArray> buildStatsXlsxSheets(const std::vector<StatsXlsxSheet>& sheets);

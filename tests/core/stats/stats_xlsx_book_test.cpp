@@ -1,5 +1,4 @@
 #include "core/stats/stats_xlsx_book.h"
-#include "core/stats/stats_xlsx_sheet_view.h"
 #include "support/artifacts.h"
 #include "support/stats_workbook_reading.h"
 #include "support/test_registry.h"
@@ -107,14 +106,6 @@ private slots:
         }
         QCOMPARE(book.rowHeights.value(1), QStringLiteral("38"));
         QCOMPARE(book.rowHeights.value(11), QStringLiteral("36"));
-    }
-
-    void writerOutputIsAlreadyFinal()
-    {
-        const QByteArray plain = tenRowsOfSix();
-        QCOMPARE(statsXlsxApplySheetViewFeatures(plain, 1), plain);
-        const QByteArray side = sideBySide();
-        QCOMPARE(statsXlsxApplySheetViewFeatures(side, 2), side);
     }
 
     void widths()
