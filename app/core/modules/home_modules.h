@@ -24,8 +24,9 @@ struct HomeModuleSpec {
     QString testedKey() const { return QString::fromLatin1(permissionKey ? permissionKey : key); }
 };
 
-// The module table; its order is the display order within each area.
-inline constexpr std::array<HomeModuleSpec, 10> kHomeModules{{
+// The module table; its order is the display order within each area. A new module is one more
+// row: the table is sized by its rows.
+inline constexpr auto kHomeModules = std::to_array<HomeModuleSpec>({
     {"module_erp", AppModuleArea::area1, nullptr, false},
     {"module_packaging", AppModuleArea::area1, nullptr, false},
     {"module_setup", AppModuleArea::area2, nullptr, false},
@@ -36,7 +37,7 @@ inline constexpr std::array<HomeModuleSpec, 10> kHomeModules{{
     {"production_abnormal_history", AppModuleArea::area2, "production_abnormal_view", false},
     {"module_stats", AppModuleArea::area2, nullptr, false},
     {"module_admin", AppModuleArea::sharedManagement, nullptr, false},
-}};
+});
 
 // The shortcut cards' rights tests.
 bool hasFieldWorkAccess(const Session& session);
