@@ -200,7 +200,7 @@ QCoro::Task<void> AdminOccupancyClearPage::_confirmClear()
         this, appText("occupancy_clear_confirm_title"),
         appText("occupancy_clear_confirm_body") + QStringLiteral("\n\n") + summary.join(QLatin1Char('\n'))
             + QStringLiteral("\n\n") + appText("occupancy_clear_confirm_effect"),
-        appText("dialog_cancel"), appText("occupancy_clear_confirm_action"));
+        appText("dialog_cancel"), appText("occupancy_clear_confirm_action"), ConfirmStyle::destructive);
     if (!self || !confirmed || _busy) {
         co_return;
     }

@@ -429,7 +429,7 @@ QCoro::Task<void> EmployeeEditPage::_delete()
     QPointer<EmployeeEditPage> self(this);
     const QString action = appText("delete_employee");
     const bool confirmed = co_await showConfirmDialog(this, action, appText("confirm_delete_employee"),
-                                                      toolkitCancelLabel(), action, ConfirmStyle::destructive);
+                                                      appText("dialog_cancel"), action, ConfirmStyle::destructive);
     if (!self || !confirmed || _busy) {
         co_return;
     }
@@ -457,9 +457,9 @@ QCoro::Task<void> EmployeeEditPage::_generateQr()
     }
     QPointer<EmployeeEditPage> self(this);
     if (_qrStatus != QLatin1String("none")) {
-        const bool confirmed =
-            co_await showConfirmDialog(this, appText("regenerate_login_qr"), appText("qr_reissue_warning"),
-                                       appText("dialog_cancel"), appText("qr_reissue_confirm"));
+        const bool confirmed = co_await showConfirmDialog(this, appText("regenerate_login_qr"),
+                                                          appText("qr_reissue_warning"), appText("dialog_cancel"),
+                                                          appText("qr_reissue_confirm"), ConfirmStyle::destructive);
         if (!self || !confirmed || _busy) {
             co_return;
         }

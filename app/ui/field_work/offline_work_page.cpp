@@ -70,6 +70,8 @@ const QStringList& OfflineWorkPage::textKeys()
         QStringLiteral("waiting_previous_process"),
         QStringLiteral("process_requires_area1_entry"),
         QStringLiteral("process_requires_area2_entry"),
+        // The cancel of the closing questions, whose other texts are the language's too.
+        QStringLiteral("dialog_cancel"),
     };
     return keys;
 }

@@ -157,7 +157,7 @@ QCoro::Task<void> OfflineWorkPage::_tempClose()
     QPointer<OfflineWorkPage> self(this);
     const bool confirmed =
         co_await showConfirmDialog(this, appText("temp_close_process"), appText("temp_close_process_confirm"),
-                                   QStringLiteral(u"取消"), appText("temp_close_process"));
+                                   appText("dialog_cancel"), appText("temp_close_process"));
     if (!confirmed || !self || _busy) {
         co_return;
     }
@@ -185,7 +185,7 @@ QCoro::Task<void> OfflineWorkPage::_forceClose()
     QPointer<OfflineWorkPage> self(this);
     const bool confirmed =
         co_await showConfirmDialog(this, appText("force_close_job"), appText("confirm_force_close_job"),
-                                   QStringLiteral(u"取消"), appText("force_close_job"));
+                                   appText("dialog_cancel"), appText("force_close_job"), ConfirmStyle::destructive);
     if (!confirmed || !self || _busy) {
         co_return;
     }

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,10 +55,10 @@ private:
     QCoro::Task<void> _tempCloseProcess(Json process);
     QCoro::Task<void> _completeMaterialQty(Json process);
     bool _canConfirmMaterial(const Json& process) const;
-    // Asks with the action's name as title and confirming button, then sends the body with the
-    // page's write flag held; none when not confirmed, when another write runs, or when the page
-    // went away meanwhile.
-    QCoro::Task<std::optional<BatchReply>> _confirmAndSend(const char* actionKey, const char* questionKey,
+    // Asks the question (the action's name as title and confirming button), then sends the body
+    // with the page's write flag held; none when not confirmed, when another write runs, or when
+    // the page went away meanwhile.
+    QCoro::Task<std::optional<BatchReply>> _confirmAndSend(std::function<QCoro::Task<bool>()> question,
                                                            BatchEndpoint endpoint, Json body);
     // After a close: the page has changed, the barcode shows, then the order reloads quietly.
     QCoro::Task<void> _closed(QString barcodeTitle);

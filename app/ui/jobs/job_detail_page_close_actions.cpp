@@ -14,7 +14,6 @@
 #include "ui/navigation/app_navigation.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/snack_bar.h"
-#include "ui/toolkit/toolkit_locale.h"
 
 #include <QPointer>
 
@@ -29,15 +28,14 @@ QCoro::Task<void> JobDetailPage::_answerFailedWrite(BatchReply reply, ApiErrorTe
     co_await _loadJobDetail(false);
 }
 
-QCoro::Task<std::optional<BatchReply>> JobDetailPage::_confirmAndSend(const char* actionKey, const char* questionKey,
+QCoro::Task<std::optional<BatchReply>> JobDetailPage::_confirmAndSend(std::function<QCoro::Task<bool>()> question,
                                                                       BatchEndpoint endpoint, Json body)
 {
     if (_writeBusy) {
         co_return std::nullopt;
     }
     QPointer<JobDetailPage> self(this);
-    const bool confirmed = co_await showConfirmDialog(this, appText(actionKey), appText(questionKey),
-                                                      toolkitCancelLabel(), appText(actionKey));
+    const bool confirmed = co_await question();
     if (!confirmed || !self || _writeBusy) {
         co_return std::nullopt;
     }
@@ -57,8 +55,12 @@ QCoro::Task<std::optional<BatchReply>> JobDetailPage::_confirmAndSend(const char
 QCoro::Task<void> JobDetailPage::_forceCloseJob()
 {
     QPointer<JobDetailPage> self(this);
-    const std::optional<BatchReply> reply = co_await _confirmAndSend(
-        "force_close_job", "confirm_force_close_job", BatchEndpoint::ForceCloseJob, forceCloseJobBody(_controlNo));
+    const std::function<QCoro::Task<bool>()> question = [this] {
+        return showConfirmDialog(this, appText("force_close_job"), appText("confirm_force_close_job"),
+                                 appText("dialog_cancel"), appText("force_close_job"), ConfirmStyle::destructive);
+    };
+    const std::optional<BatchReply> reply =
+        co_await _confirmAndSend(question, BatchEndpoint::ForceCloseJob, forceCloseJobBody(_controlNo));
     if (!reply || !self) {
         co_return;
     }
@@ -74,9 +76,12 @@ QCoro::Task<void> JobDetailPage::_forceCloseJob()
 QCoro::Task<void> JobDetailPage::_undoForceCloseJob()
 {
     QPointer<JobDetailPage> self(this);
+    const std::function<QCoro::Task<bool>()> question = [this] {
+        return showConfirmDialog(this, appText("undo_force_close_job"), appText("confirm_undo_force_close_job"),
+                                 appText("dialog_cancel"), appText("undo_force_close_job"));
+    };
     const std::optional<BatchReply> reply =
-        co_await _confirmAndSend("undo_force_close_job", "confirm_undo_force_close_job", BatchEndpoint::ForceCloseJob,
-                                 undoForceCloseJobBody(_controlNo));
+        co_await _confirmAndSend(question, BatchEndpoint::ForceCloseJob, undoForceCloseJobBody(_controlNo));
     if (!reply || !self) {
         co_return;
     }
@@ -96,9 +101,12 @@ QCoro::Task<void> JobDetailPage::_tempCloseProcess(Json process)
     const long long processId = entryId(process);
     QPointer<JobDetailPage> self(this);
     // Sent also for an id of 0: the server words the refusal.
+    const std::function<QCoro::Task<bool>()> question = [this] {
+        return showConfirmDialog(this, appText("temp_close_process"), appText("temp_close_process_confirm"),
+                                 appText("dialog_cancel"), appText("temp_close_process"));
+    };
     const std::optional<BatchReply> reply =
-        co_await _confirmAndSend("temp_close_process", "temp_close_process_confirm", BatchEndpoint::ProcessBatch,
-                                 tempCloseProcessBody(processId));
+        co_await _confirmAndSend(question, BatchEndpoint::ProcessBatch, tempCloseProcessBody(processId));
     if (!reply || !self) {
         co_return;
     }

@@ -6,7 +6,6 @@
 #include "ui/module_home/failed_write.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/snack_bar.h"
-#include "ui/toolkit/toolkit_locale.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,8 +19,8 @@ QCoro::Task<bool> deleteListedJob(QWidget* screen, Json entry, QString cookie)
         co_return false;
     }
     const bool confirmed =
-        co_await showConfirmDialog(screen, appText("delete_job"), appText("confirm_delete_job"), toolkitCancelLabel(),
-                                   appText("delete_job"), ConfirmStyle::destructive);
+        co_await showConfirmDialog(screen, appText("delete_job"), appText("confirm_delete_job"),
+                                   appText("dialog_cancel"), appText("delete_job"), ConfirmStyle::destructive);
     if (!confirmed || !shown) {
         co_return false;
     }

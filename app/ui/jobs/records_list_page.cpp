@@ -31,7 +31,8 @@ const QStringList& RecordsListPage::textKeys()
             "process_category_a process_category_b process_category_c process_other records_count_prefix "
             "records_count_suffix records_no_completed records_no_active control_no quantity process_completed "
             "all_process_done completed_time current_process not_started force_closed_status nas_connection_failed "
-            "delete_job confirm_delete_job delete_success delete_failed delete_no_permission system_connection_failed")
+            "delete_job confirm_delete_job delete_success delete_failed delete_no_permission system_connection_failed "
+            "dialog_cancel")
             .split(QLatin1Char(' '))
         + ErpNavFooter::textKeys();
     return keys;

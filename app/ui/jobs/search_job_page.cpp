@@ -38,7 +38,8 @@ const QStringList& SearchJobPage::textKeys()
             "search "
             "searching search_result_count drawing_not_found search_failed nas_connection_failed control_no quantity "
             "current_process_label status_label status_completed force_closed_status created_date delete_job "
-            "confirm_delete_job delete_success delete_failed delete_no_permission system_connection_failed")
+            "confirm_delete_job delete_success delete_failed delete_no_permission system_connection_failed "
+            "dialog_cancel")
             .split(QLatin1Char(' '))
         + ErpNavFooter::textKeys();
     return keys;

@@ -100,8 +100,8 @@ MachineFaultDetailPage::MachineFaultDetailPage(const Session& session, long long
     part->addWidget(_clearButton);
     _deleteButton = fullWidthButton(_recordPart, QString(), 44, "outlined");
     _deleteButton->setObjectName(QStringLiteral("deleteRecordButton"));
+    _deleteButton->setProperty("destructive", true);
     _deleteButton->setIcon(toolkitIcon(ToolkitIcon::Clear, ThemeColor::error));
-    setTextColor(_deleteButton, ThemeColor::error);
     connect(_deleteButton, &QPushButton::clicked, this, [this] { fireAndForget(_deleteRecord()); });
     part->addWidget(_deleteButton);
     _frame.columnLayout()->addWidget(_recordPart);
@@ -327,7 +327,7 @@ QCoro::Task<void> MachineFaultDetailPage::_deletePhoto(long long photoId)
     }
     const Step question = [this] {
         return showConfirmDialog(this, {}, appText("delete_photo_confirm"), appText("dialog_cancel"),
-                                 appText("delete_photo"));
+                                 appText("delete_photo"), ConfirmStyle::destructive);
     };
     const Step step = [this, photoId] { return _sendPhotoDeletion(photoId); };
     co_await _runBusyOnceConfirmed(question, step);

@@ -64,6 +64,7 @@ QCoro::Task<QList<long long>> choosePendingItemsToDelete(QWidget* parent, std::v
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QPushButton* confirm = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));
+    markDestructive(confirm, cancel);
 
     // Shared with the tick handlers, which live as long as the dialog.
     auto chosen = std::make_shared<QList<long long>>();

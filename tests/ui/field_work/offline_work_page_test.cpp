@@ -1,8 +1,10 @@
 #include "support/test_registry.h"
 #include "support/time_limits.h"
+#include "support_ui/destructive_confirmation.h"
 #include "support_ui/screenshot.h"
 #include "ui/exception/ng_count_dialog.h"
 #include "ui/field_work/offline_work_scene.h"
+#include "ui/toolkit/theme.h"
 
 #include <QDialog>
 #include <QRegularExpression>
@@ -510,6 +512,50 @@ private slots:
                  QByteArray(R"({"action":"force_close_job","control_no":"J1","operation_scope":"admin_recovery"})"));
         QCOMPARE(scene.server.requestsTo(kForceClosePath).first().header("Content-Type"),
                  QByteArray("application/json"));
+    }
+
+    // The force close is asked in red, Return answers cancel, and the cancel is the user's
+    // language like the rest of the question (the screen's own fixed texts stay Chinese).
+    void returnDoesNotForceClose_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("zh-TW") << QStringLiteral("zh-TW") << QStringLiteral(u"取消");
+        QTest::newRow("id") << QStringLiteral("id") << QStringLiteral("Batal");
+        QTest::newRow("vi") << QStringLiteral("vi") << QStringLiteral(u"Hủy");
+    }
+    void returnDoesNotForceClose()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, cancel);
+        applyTovraTheme(*qApp); // the screenshot shows the answers as the program draws them
+        OfflineScene scene;
+        if (language == QLatin1String("id")) {
+            scene.server.on("", QStringLiteral("/api/language_api.php"),
+                            FakeServer::Response::json(R"({"status":"ok","translations":{"force_close_job":)"
+                                                       R"("Tutup paksa","confirm_force_close_job":)"
+                                                       R"("Tutup paksa perintah kerja ini?"}})"));
+        }
+        scene.server.on("GET", kDetailPath, FakeServer::Response::json(orderWith(kOutsourcedStep)));
+        scene.page = new OfflineWorkPage(
+            QStringLiteral("J1"),
+            Session{.role = QStringLiteral("worker"), .language = language, .permissions = {"force_close_job"}},
+            ProcessWorkScope::area1Other);
+        scene.navigator.pushDetached(scene.page);
+        QVERIFY(scene.waitLoaded());
+        shownButton(scene.page, "forceCloseButton")->click();
+        QDialog* dialog = visibleDialog(scene.page, "confirmDialog");
+        QVERIFY(dialog);
+        if (language == QLatin1String("id")) {
+            saveScreenshotWithDialog(scene.navigator, *dialog, QStringLiteral("offline_force_close_confirm_id.png"));
+        }
+        returnCancelsDestructiveConfirmation(dialog, cancel);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTest::qWait(100);
+        QVERIFY(scene.server.requestsTo(kForceClosePath).isEmpty());
+        QVERIFY(shownButton(scene.page, "forceCloseButton")->isEnabled());
     }
 
     void tappingATileSelectsItsStep()

@@ -3,6 +3,7 @@
 #include "support/await.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
+#include "support_ui/destructive_confirmation.h"
 #include "support_ui/screenshot.h"
 #include "support_ui/stand_in_scene.h"
 #include "support_ui/visible_dialog.h"
@@ -10,6 +11,7 @@
 #include "ui/jobs/job_detail_scene.h"
 #include "ui/jobs/job_structure_dialog.h"
 #include "ui/toolkit/snack_bar.h"
+#include "ui/toolkit/theme.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -149,6 +151,28 @@ private slots:
         dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
         QTest::qWait(100);
         QVERIFY(scene.server.requestsTo(kForceClosePath).isEmpty());
+    }
+
+    // Closing a work order by force cannot be taken back by its user: its answer is red and
+    // Return answers cancel, which reads in the user's language.
+    void returnDoesNotForceClose()
+    {
+        applyTovraTheme(*qApp); // the screenshot shows the answers as the program draws them
+        ActionScene scene;
+        scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
+        QVERIFY(scene.waitLoaded());
+        QVERIFY(pageButton(scene.page, "forceCloseButton")->property("destructive").toBool());
+        pageButton(scene.page, "forceCloseButton")->click();
+        QDialog* dialog = visibleDialog(scene.page, "confirmDialog");
+        QVERIFY(dialog);
+        saveScreenshotWithDialog(scene.navigator, *dialog, QStringLiteral("job_detail_force_close_confirm.png"));
+        returnCancelsDestructiveConfirmation(dialog, appText("dialog_cancel"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTest::qWait(100);
+        QVERIFY(scene.server.requestsTo(kForceClosePath).isEmpty());
+        QVERIFY(pageButton(scene.page, "forceCloseButton")->isEnabled());
     }
 
     void undoShowsItsMessageAndNoBarcode()

@@ -6,6 +6,7 @@
 #include "support/lost_answers.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
+#include "support_ui/destructive_confirmation.h"
 #include "support_ui/fake_date_picker.h"
 #include "support_ui/fake_file_dialogs.h"
 #include "support_ui/page_scene.h"
@@ -19,6 +20,7 @@
 #include "ui/navigation/app_navigation.h"
 #include "ui/toolkit/elided_text_label.h"
 #include "ui/toolkit/snack_bar.h"
+#include "ui/toolkit/theme.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,17 +66,27 @@ bool shown(QWidget* page, const char* name)
     return found && found->isVisibleTo(page);
 }
 
-void answerConfirm(bool confirm)
+// The confirmation shown now, after waiting for it; none when it never shows.
+QDialog* shownConfirmation()
 {
     QDialog* dialog = nullptr;
-    QTRY_VERIFY((dialog = [] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == QStringLiteral("confirmDialog") && widget->isVisible()) {
-                return qobject_cast<QDialog*>(widget);
+    (void)QTest::qWaitFor(
+        [&dialog] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() == QStringLiteral("confirmDialog") && widget->isVisible()) {
+                    dialog = qobject_cast<QDialog*>(widget);
+                }
             }
-        }
-        return static_cast<QDialog*>(nullptr);
-    }()));
+            return dialog != nullptr;
+        },
+        5000);
+    return dialog;
+}
+
+void answerConfirm(bool confirm)
+{
+    QDialog* dialog = shownConfirmation();
+    QVERIFY(dialog);
     dialog->findChild<QPushButton*>(confirm ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton"))
         ->click();
 }
@@ -304,6 +316,7 @@ private slots:
 
     void deletingAPhotoAsksThenEmptiesItsSlot()
     {
+        applyTovraTheme(*qApp); // the screenshot shows the answers as the program draws them
         StandInScene scene(QSize(900, 1500));
         auto* page = new MachineFaultDetailPage(standInSession("T001", "tech123"), 1);
         appPageRouteDetached(&scene.navigator, page);
@@ -320,6 +333,17 @@ private slots:
         // The photos come on requests of their own, after the record.
         QTRY_COMPARE(photoNames().size(), 2);
         const QStringList before = photoNames();
+        // The photo may be the fault's only evidence: Return does not delete it.
+        button(page, "deletePhotoButton")->click();
+        QDialog* question = shownConfirmation();
+        QVERIFY(question);
+        saveScreenshotWithDialog(scene.navigator, *question, QStringLiteral("machine_fault_photo_delete_confirm.png"));
+        returnCancelsDestructiveConfirmation(question, QStringLiteral("取消"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTest::qWait(100);
+        QCOMPARE(photoNames(), before);
         button(page, "deletePhotoButton")->click();
         answerConfirm(false);
         QTest::qWait(50);
@@ -439,6 +463,16 @@ private slots:
         auto* page = new MachineFaultDetailPage(standInSession("T001", "tech123"), 42);
         auto result = appPageRoute(&scene.navigator, page);
         QTRY_VERIFY(settled(page));
+        // Drawn in red like its question's answer, which Return does not give.
+        QVERIFY(button(page, "deleteRecordButton")->property("destructive").toBool());
+        button(page, "deleteRecordButton")->click();
+        returnCancelsDestructiveConfirmation(shownConfirmation(), QStringLiteral("取消"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTest::qWait(100);
+        QCOMPARE(scene.navigator.topPage(), page);
+        QVERIFY(settled(page));
         button(page, "deleteRecordButton")->click();
         answerConfirm(true);
         QCOMPARE(awaitTask(std::move(result)), QVariant(true));

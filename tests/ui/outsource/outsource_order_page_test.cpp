@@ -4,6 +4,7 @@
 #include "support/api_paths.h"
 #include "support/fake_pdf_printer.h"
 #include "support/test_registry.h"
+#include "support_ui/destructive_confirmation.h"
 #include "support_ui/page_scene.h"
 #include "support_ui/screenshot.h"
 #include "support_ui/stand_in_scene.h"
@@ -364,15 +365,27 @@ private slots:
         QTRY_VERIFY(scene.groupDeleteEnabled(0));
     }
 
+    // Cancelled, or Return pressed: the deletion's answer is red and Return never gives it.
+    void cancellingTheDeletionSendsNothing_data()
+    {
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("Return") << true;
+    }
     void cancellingTheDeletionSendsNothing()
     {
+        QFETCH(bool, byReturn);
         OutsourceScene scene;
         scene.open();
         scene.shown<OutsourceGroupCard>().at(0)->deleteButton()->click();
         QDialog* dialog = visibleDialog(scene.page, "pendingDeletionDialog");
         QVERIFY(dialog);
         dialog->findChildren<QCheckBox*>().first()->click();
-        dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        if (byReturn) {
+            returnCancelsDestructiveConfirmation(dialog, QStringLiteral(u"取消"));
+        } else {
+            dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        }
         QTRY_VERIFY(scene.groupDeleteEnabled(0));
         QVERIFY(scene.posts().isEmpty());
     }
