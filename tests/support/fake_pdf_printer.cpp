@@ -1,8 +1,15 @@
 #include "support/fake_pdf_printer.h"
 
+#include <QCoroTimer>
+
+#include <chrono>
+
 QCoro::Task<bool> FakePdfPrinter::print(QByteArray pdf, PdfPageFormat format, QString jobName)
 {
     jobs.append(Job{pdf, format, jobName});
+    if (pagesOutMs > 0) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(pagesOutMs));
+    }
     if (failure) {
         throw PrintError(failure->toStdString());
     }

@@ -20,6 +20,7 @@ public:
     QList<Job> jobs;
     bool printed = true;            // the dialog's answer
     std::optional<QString> failure; // when set, the dialog fails with PrintError
+    int pagesOutMs = 0;             // how long the pages take to come out after the dialog
 };
 
 // Installs a FakePdfPrinter for the lifetime of this object.

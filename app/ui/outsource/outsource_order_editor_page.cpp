@@ -12,6 +12,7 @@
 #include "ui/navigation/app_navigation.h"
 #include "ui/outsource/outsource_editor_item_card.h"
 #include "ui/outsource/outsource_item_edit_dialog.h"
+#include "ui/outsource/outsource_marks_in_flight.h"
 #include "ui/outsource/vendor_chips.h"
 #include "ui/platform/pdf_preview_page.h"
 #include "ui/toolkit/date_field.h"
@@ -75,6 +76,14 @@ DatePickerRequest pickerRequest(QDate initial, const QString& help)
 {
     return DatePickerRequest{outsourcePickerDate(initial), kOutsourcePickerFirstDay, kOutsourcePickerLastDay, help,
                              QStringLiteral(u"取消"),      QStringLiteral(u"確定")};
+}
+
+// A print's outcome over the editor, or over the screen on top once the user has left it.
+void showEditorOutcome(QWidget* editor, QWidget* navigator, const QString& text)
+{
+    if (QWidget* anchor = editor ? editor : navigator) {
+        SnackBar::show(anchor, text);
+    }
 }
 
 } // namespace
@@ -271,6 +280,7 @@ void OutsourceOrderEditorPage::_show(const QString& text)
 QCoro::Task<void> OutsourceOrderEditorPage::_runBusy(Step step)
 {
     QPointer<OutsourceOrderEditorPage> self(this);
+    const QPointer<Navigator> navigator = Navigator::of(this);
     BusyScope busy(this, _busy);
     _render();
     bool reread = false;
@@ -288,6 +298,10 @@ QCoro::Task<void> OutsourceOrderEditorPage::_runBusy(Step step)
             // next voucher, and the orders screen reads its lists when the editor closes.
             reread = _writeAwaitingAnswer && !_draft.locked()
                 && failedWrite<OutsourceOrderError>(error, "nas_connection_failed").outcomeUnknown;
+        } else if (navigator) {
+            // A print's marks outlast the screen; so does their failure. The orders screen reads
+            // its lists once they are done.
+            SnackBar::show(navigator, outsourceFailureText(error));
         }
     }
     if (!self) {
@@ -352,32 +366,42 @@ QCoro::Task<bool> OutsourceOrderEditorPage::_printFormSteps(QString jobName, Out
     if (!self) {
         co_return false;
     }
+    // The pages may come out after the user has left the screen: what was printed is registered
+    // all the same, with what the screen held when printing began.
+    const OutsourceMarksInFlight::Scope inFlight;
+    const OutsourceOrderApi api = _api;
+    const QPointer<Navigator> navigator = Navigator::of(this);
+    std::optional<long long> orderId = _draft.orderId;
+    const bool labelsPrinted = _draft.labelsPrinted;
     const bool printed = co_await PdfPrinter::instance().print(pdf, outsourceVoucherPageFormat(), jobName);
-    if (!printed || !self) {
+    if (!printed) {
         co_return false;
     }
-    if (!_draft.orderId) {
-        _writeAwaitingAnswer = true;
-        const long long orderId = co_await _api.markPrinted(
-            registration.itemIds, registration.vendorName, registration.processDate, registration.orderNo,
-            registration.dueDate, registration.handlerName, registration.remarks);
-        if (!self) {
-            co_return false;
+    if (!orderId) {
+        if (self) {
+            _writeAwaitingAnswer = true;
         }
-        _writeAwaitingAnswer = false;
-        _draft.orderId = orderId;
-        _render();
+        orderId = co_await api.markPrinted(registration.itemIds, registration.vendorName, registration.processDate,
+                                           registration.orderNo, registration.dueDate, registration.handlerName,
+                                           registration.remarks);
+        if (self) {
+            _writeAwaitingAnswer = false;
+            _draft.orderId = orderId;
+            _render();
+        }
     }
-    if (!_draft.labelsPrinted) {
-        _show(appText("outsource_order_printed"));
+    if (!labelsPrinted) {
+        showEditorOutcome(self, navigator, appText("outsource_order_printed"));
         co_return false;
     }
-    _writeAwaitingAnswer = true;
-    co_await _api.markLabelsPrinted(*_draft.orderId);
+    if (self) {
+        _writeAwaitingAnswer = true;
+    }
+    co_await api.markLabelsPrinted(*orderId);
     if (self) {
         _writeAwaitingAnswer = false;
-        _show(appText("outsource_order_waiting_return"));
     }
+    showEditorOutcome(self, navigator, appText("outsource_order_waiting_return"));
     co_return false;
 }
 
@@ -399,21 +423,31 @@ QCoro::Task<bool> OutsourceOrderEditorPage::_printLabelSteps(QStringList values,
     if (!self) {
         co_return false;
     }
+    // As for the voucher: the labels of a registered order are marked even when the screen has gone.
+    const OutsourceMarksInFlight::Scope inFlight;
+    const OutsourceOrderApi api = _api;
+    const QPointer<Navigator> navigator = Navigator::of(this);
+    const std::optional<long long> orderId = _draft.orderId;
     const bool printed = co_await PdfPrinter::instance().print(pdf, outsourceLabelPrintFormat(), jobName);
-    if (!printed || !self) {
+    if (!printed) {
         co_return false;
     }
-    _draft.labelsPrinted = true;
-    if (!_draft.orderId) {
-        _show(appText("outsource_order_labels_print_success"));
+    if (!orderId) {
+        if (self) {
+            _draft.labelsPrinted = true;
+        }
+        showEditorOutcome(self, navigator, appText("outsource_order_labels_print_success"));
         co_return false;
     }
-    _writeAwaitingAnswer = true;
-    co_await _api.markLabelsPrinted(*_draft.orderId);
+    if (self) {
+        _draft.labelsPrinted = true;
+        _writeAwaitingAnswer = true;
+    }
+    co_await api.markLabelsPrinted(*orderId);
     if (self) {
         _writeAwaitingAnswer = false;
-        _show(appText("outsource_order_waiting_return"));
     }
+    showEditorOutcome(self, navigator, appText("outsource_order_waiting_return"));
     co_return false;
 }
 

@@ -27,6 +27,8 @@ class VendorChips;
 // Turns one group of pending items into a vendor order: ticks, the order header, item edits,
 // a preview and the prints. The first voucher the print dialog reports as printed registers
 // the order and locks the screen; labels printed before are reported once the order exists.
+// A print the user leaves the screen during is registered all the same, its outcome shown on
+// the screen on top.
 // Pops with true when an item left the group (or none of its items is pending any more), so
 // that the opener reloads; else without a result.
 class OutsourceOrderEditorPage : public QWidget {

@@ -8,6 +8,7 @@
 #include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/outsource/outsource_group_card.h"
+#include "ui/outsource/outsource_marks_in_flight.h"
 #include "ui/outsource/outsource_order_card.h"
 #include "ui/outsource/outsource_order_editor_page.h"
 #include "ui/outsource/pending_items_deletion_dialog.h"
@@ -125,6 +126,8 @@ QCoro::Task<void> openOrderEditor(QWidget* context, const OutsourceOrderApi& api
     auto* editor =
         new OutsourceOrderEditorPage(api, std::move(group.items), std::move(vendors), std::move(currentUserName));
     co_await appPageRoute(context, editor);
+    // A print may outlast the editor: the lists are read once what it printed is registered.
+    co_await OutsourceMarksInFlight::settled();
 }
 
 } // namespace

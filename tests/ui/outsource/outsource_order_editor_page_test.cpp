@@ -14,6 +14,7 @@
 #include "ui/navigation/app_navigation.h"
 #include "ui/outsource/outsource_document_fonts.h"
 #include "ui/outsource/outsource_editor_item_card.h"
+#include "ui/outsource/outsource_marks_in_flight.h"
 #include "ui/outsource/outsource_order_editor_page.h"
 #include "ui/platform/pdf_preview_page.h"
 #include "ui/platform/pdf_preview_view.h"
@@ -470,6 +471,74 @@ private slots:
         QCOMPARE(scene.printer->jobs.size(), 1);
         QCOMPARE(scene.posts().size(), 1);
         QVERIFY(scene.headerClosed());
+    }
+
+    // The pages come out after the user has left the editor: what was printed is registered once
+    // all the same, and the outcome shows on the screen now on top.
+    void aPrintOutlastingTheScreenIsRegistered_data()
+    {
+        QTest::addColumn<QByteArray>("printedBefore"); // the print that went through on screen
+        QTest::addColumn<QByteArray>("leftDuring");    // the print the user left the screen during
+        QTest::addColumn<QByteArray>("failure");       // of the registration: "refused", "lost" or none
+        QTest::addColumn<QList<QByteArray>>("posts");
+        QTest::addColumn<QString>("message");
+        const QByteArray registered = R"({"action":"mark_printed","item_ids":[1,2],"vendor_name":"V",)";
+        const QByteArray labels = R"({"action":"mark_labels_printed","order_id":41})";
+        const QString done = QStringLiteral(u"加工單與條碼已列印，等待材料回廠再次掃碼");
+        QTest::newRow("voucher") << QByteArray() << QByteArray("printFormButton") << QByteArray()
+                                 << QList<QByteArray>{registered} << QStringLiteral(u"委外加工單已列印並保存紀錄");
+        QTest::newRow("voucher after its labels") << QByteArray("printLabelsButton") << QByteArray("printFormButton")
+                                                  << QByteArray() << QList<QByteArray>{registered, labels} << done;
+        QTest::newRow("labels of the registered order")
+            << QByteArray("printFormButton") << QByteArray("printLabelsButton") << QByteArray()
+            << QList<QByteArray>{registered, labels} << done;
+        QTest::newRow("voucher, registration refused")
+            << QByteArray() << QByteArray("printFormButton") << QByteArray("refused") << QList<QByteArray>{registered}
+            << QStringLiteral(u"這筆資料已列印或已被其他人處理");
+        // Said so; the orders screen reads its lists once the mark is done.
+        QTest::newRow("voucher, answer lost") << QByteArray() << QByteArray("printFormButton") << QByteArray("lost")
+                                              << QList<QByteArray>{registered} << appText(lostAnswerText("reset"));
+    }
+    void aPrintOutlastingTheScreenIsRegistered()
+    {
+        QFETCH(QByteArray, printedBefore);
+        QFETCH(QByteArray, leftDuring);
+        QFETCH(QByteArray, failure);
+        QFETCH(QList<QByteArray>, posts);
+        QFETCH(QString, message);
+        EditorScene scene;
+        if (failure == "refused") {
+            scene.refusedMarkPrinted = Json{{"success", false}, {"message", "outsource_order_item_not_pending"}};
+        }
+        scene.open(groupOf({1, 2}));
+        if (!printedBefore.isEmpty()) {
+            scene.button(printedBefore.constData())->click();
+            QTRY_VERIFY(!scene.snack().isEmpty() && scene.idle());
+        }
+        const qsizetype sentBefore = scene.posts().size();
+        if (failure == "lost") {
+            scene.lostAnswer = lostAnswers().first().second;
+        }
+        scene.printer->pagesOutMs = 300;
+        scene.button(leftDuring.constData())->click();
+        QTRY_COMPARE(scene.printer->jobs.size(), printedBefore.isEmpty() ? 1 : 2);
+        QCOMPARE(OutsourceMarksInFlight::count(), 1);
+        SnackBar::show(&scene.navigator, QString());
+        const QPointer<OutsourceOrderEditorPage> editor(scene.page);
+        scene.navigator.pop();
+        QTRY_VERIFY(!editor);
+        QCOMPARE(scene.posts().size(), sentBefore);
+
+        QTRY_COMPARE(scene.posts().size(), posts.size());
+        for (qsizetype i = 0; i < posts.size(); ++i) {
+            QVERIFY2(scene.posts().at(i).startsWith(posts.at(i)), scene.posts().at(i).constData());
+        }
+        QTRY_COMPARE(scene.snack(), message);
+        // The orders screen has waited for this to read its lists.
+        QCOMPARE(OutsourceMarksInFlight::count(), 0);
+        QTest::qWait(100);
+        QCOMPARE(scene.posts().size(), posts.size());
+        QCOMPARE(scene.listReads(), 0);
     }
 
     void datesArePickedInRangeAndSentAsTheServerTakesThem()
