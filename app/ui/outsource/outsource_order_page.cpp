@@ -394,16 +394,17 @@ void OutsourceOrderPage::_renderPending(QWidget* column, QVBoxLayout* layout)
     }
 }
 
-void OutsourceOrderPage::_renderOpened(QWidget* column, QVBoxLayout* layout)
+QWidget* OutsourceOrderPage::_renderOpened(QWidget* column, QVBoxLayout* layout)
 {
+    QWidget* opened = nullptr;
     layout->addWidget(heading(column, "outsource_order_opened"));
     if (_loading || !_errorText.isEmpty()) {
-        return;
+        return opened;
     }
     if (_orders.empty()) {
         layout->addWidget(textCard(column, "openedEmptyCard", ThemeColor::cardFill,
                                    appText("outsource_order_opened_empty"), QFont::Normal, Qt::AlignCenter));
-        return;
+        return opened;
     }
     for (const OutsourceOrderHistory& order : _orders) {
         const OutsourceOrderMarks marks{_deletingIds.contains(order.id), _formIds.contains(order.id),
@@ -412,7 +413,7 @@ void OutsourceOrderPage::_renderOpened(QWidget* column, QVBoxLayout* layout)
         connect(card, &OutsourceOrderCard::tapped, this, [this, id = order.id] { _toggleExpanded(id); });
         if (_openedOrderId == order.id) {
             _openedOrderId.reset();
-            revealOpenedPart(card);
+            opened = card;
         }
         connect(card, &OutsourceOrderCard::deleteRequested, this,
                 [this, order] { fireAndForget(_deleteOpenedOrder(order)); });
@@ -422,6 +423,7 @@ void OutsourceOrderPage::_renderOpened(QWidget* column, QVBoxLayout* layout)
                 [this, order] { fireAndForget(_printLabels(order)); });
         layout->addWidget(card);
     }
+    return opened;
 }
 
 void OutsourceOrderPage::_render()
@@ -435,10 +437,14 @@ void OutsourceOrderPage::_render()
     layout->addWidget(textCard(_column, "descriptionCard", ThemeColor::badgeFill, appText("outsource_order_desc"),
                                QFont::Bold, Qt::AlignCenter));
     _renderPending(_column, layout);
-    _renderOpened(_column, layout);
+    QWidget* opened = _renderOpened(_column, layout);
     auto* footer = new ErpNavFooter(NavStep::standard, _column);
     footer->refreshTexts();
     layout->addWidget(footer);
     layout->addStretch(1);
     restoreScrollLater(_scroll, scrolled);
+    // After the page is back where it was, or the rebuilt list would take the reveal back.
+    if (opened) {
+        revealOpenedPart(opened);
+    }
 }

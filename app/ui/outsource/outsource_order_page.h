@@ -48,7 +48,8 @@ private:
     void _toggleExpanded(long long orderId);
     void _render();
     void _renderPending(QWidget* column, QVBoxLayout* layout);
-    void _renderOpened(QWidget* column, QVBoxLayout* layout);
+    // The opened orders; returns the card a tap has just expanded, if any.
+    QWidget* _renderOpened(QWidget* column, QVBoxLayout* layout);
 
     const Session _session;
     const OutsourceOrderApi _api;

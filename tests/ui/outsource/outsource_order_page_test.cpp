@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QTest>
 
 #include <algorithm>
@@ -103,8 +104,8 @@ struct OutsourceScene : PageScene {
     Json history = historyJson();
     Json write = Json{{"success", true}};
 
-    OutsourceScene()
-        : PageScene(QSize(1100, 1500))
+    explicit OutsourceScene(QSize size = QSize(1100, 1500))
+        : PageScene(size)
     {
         offerOutsourceDocumentFonts(*fonts);
         server.on("GET", kOutsourceOrderApiPath, [this](const FakeServer::Request& request) {
@@ -256,6 +257,31 @@ private slots:
         QCOMPARE(details.value(2), QStringLiteral(u"製令單號：JC-1"));
         QCOMPARE(details.value(3), QStringLiteral(u"預交日：2026/12/08"));
         saveScreenshot(scene.navigator, QStringLiteral("outsource_orders.png"));
+    }
+
+    // A card tapped below the fold opens into view: the page scrolls to show it whole.
+    void aTappedOrderOpensIntoView()
+    {
+        OutsourceScene scene(QSize(1100, 700));
+        Json orders = Json::array();
+        for (long long id = 31; id <= 42; ++id) {
+            orders.push_back(orderJson(id, "awaiting_return"));
+        }
+        scene.history["orders"] = orders;
+        scene.open();
+        auto* scroll = scene.page->findChild<QScrollArea*>();
+        const auto inView = [scroll](QWidget* card) {
+            const QRect shown(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        QVERIFY(!inView(scene.shownOrder(10)));
+        scene.shownOrder(10)->tapped();
+        QTRY_VERIFY(scene.shownOrder(10) && scene.shownOrder(10)->reprintLabelsButton());
+        QTRY_VERIFY(inView(scene.shownOrder(10)));
+        // It stays there: nothing scrolls it back.
+        QTest::qWait(50);
+        QVERIFY(inView(scene.shownOrder(10)));
+        saveScreenshot(scene.navigator, QStringLiteral("outsource_orders_opened_below_fold.png"));
     }
 
     void deletionNeedsTheLiteralTrue_data()
