@@ -2,6 +2,7 @@
 
 #include "core/admin/employee_role_label.h"
 #include "core/base/app_identity.h"
+#include "core/base/taipei_time.h"
 #include "core/l10n/app_text.h"
 
 namespace {
@@ -95,7 +96,7 @@ const QStringList& reminderDiagTextKeys()
 
 QString reminderDiagTime(const std::optional<QDateTime>& at)
 {
-    return at ? at->toLocalTime().toString(kTimeForm) : kDash;
+    return at ? toTaipeiWallClock(*at).toString(kTimeForm) : kDash;
 }
 
 std::vector<ReminderDiagRow> reminderDiagSessionRows(const ProductionOverdueGateInfo& gate, bool monitorStarted,
@@ -129,7 +130,7 @@ std::vector<ReminderDiagRow> reminderDiagTestRows(const std::optional<QDateTime>
             row("test_fail_reason", orDash(failReason))};
 }
 
-std::vector<ReminderDiagRow> reminderDiagEnvironmentRows(const QDateTime& taipeiNow)
+std::vector<ReminderDiagRow> reminderDiagEnvironmentRows(const QDateTime& now)
 {
     return {
         ReminderDiagRow{QStringLiteral("admin_app_version"), AppIdentity::version()},
@@ -138,7 +139,7 @@ std::vector<ReminderDiagRow> reminderDiagEnvironmentRows(const QDateTime& taipei
         row("is_ios", QStringLiteral("no")),
         row("standalone", appText("admin_reminder_diag_na")),
         row("doc_visibility", QStringLiteral("n/a")),
-        row("taipei_now", taipeiNow.toString(kTimeForm)),
+        row("taipei_now", reminderDiagTime(now)),
     };
 }
 

@@ -19,7 +19,7 @@ struct ReminderDiagRow {
 // The diagnostics screen's own keys, all beginning "admin_reminder_diag".
 const QStringList& reminderDiagTextKeys();
 
-// "-" for none, else the local time as "yyyy-MM-dd HH:mm:ss".
+// "-" for none, else the time on Taiwan's clock, as the server's times, as "yyyy-MM-dd HH:mm:ss".
 QString reminderDiagTime(const std::optional<QDateTime>& at);
 
 // The screen's own user: its role and whether it may receive reminders.
@@ -35,7 +35,7 @@ std::vector<ReminderDiagRow> reminderDiagSessionRows(const ProductionOverdueGate
 // The test section: the last press, result and failure reason.
 std::vector<ReminderDiagRow> reminderDiagTestRows(const std::optional<QDateTime>& pressedAt, std::optional<bool> result,
                                                   const QString& failReason);
-// The environment section; `taipeiNow` is shown as it reads, not turned into local time.
-std::vector<ReminderDiagRow> reminderDiagEnvironmentRows(const QDateTime& taipeiNow);
+// The environment section; `now` is shown on Taiwan's clock.
+std::vector<ReminderDiagRow> reminderDiagEnvironmentRows(const QDateTime& now);
 // The live monitor's 23 rows.
 std::vector<ReminderDiagRow> reminderDiagMonitorRows(const ProductionOverdueDiagSnapshot& snapshot);

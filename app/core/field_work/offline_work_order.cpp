@@ -1,6 +1,7 @@
 #include "core/field_work/offline_work_order.h"
 
 #include "core/base/saturating_math.h"
+#include "core/base/taipei_time.h"
 #include "core/field_work/offline_process_rules.h"
 #include "core/net/api_client.h"
 
@@ -97,18 +98,13 @@ std::chrono::seconds offlineElapsed(const std::optional<Json>& batch, Clock::Tim
     if (!batch) {
         return std::chrono::seconds(0);
     }
-    // "2026-10-20 09:00" and the ISO forms; without a zone it is the PC's local time.
-    QString text = jsonText(*batch, "started_at").trimmed();
-    if (text.size() > 10 && text.at(10) == QLatin1Char(' ')) {
-        text[10] = QLatin1Char('T');
-    }
-    const QDateTime start = QDateTime::fromString(text, Qt::ISODate);
-    if (!start.isValid()) {
+    const std::optional<QDateTime> start = parseTaipeiDateTime(jsonText(*batch, "started_at"));
+    if (!start) {
         return std::chrono::seconds(0);
     }
     // In milliseconds: a far-off date from the server would overflow the clock's nanoseconds.
     const long long nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    const long long sinceMs = saturatingSub(nowMs, start.toMSecsSinceEpoch());
+    const long long sinceMs = saturatingSub(nowMs, start->toMSecsSinceEpoch());
     return std::chrono::seconds(std::max<long long>(sinceMs / 1000, 0));
 }
 

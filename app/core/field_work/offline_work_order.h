@@ -47,7 +47,7 @@ std::optional<Json> offlineActiveBatch(const Json& process);
 // A step of the scope that has a running batch or something to work.
 bool offlineProcessWorkable(const Json& process, ProcessWorkScope scope);
 
-// How long the batch has run at `now`: `started_at` read as a local date-time; zero without a
+// How long the batch has run at `now`: `started_at` read on Taiwan's clock; zero without a
 // readable start and for a start in the future.
 std::chrono::seconds offlineElapsed(const std::optional<Json>& batch, Clock::TimePoint now);
 // "HH:MM:SS", each at least two digits; hours are not wrapped at 24.

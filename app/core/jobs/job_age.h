@@ -5,9 +5,8 @@
 #include <QColor>
 #include <QDateTime>
 
-// Whole calendar days from the date of `createdAt` (its own year, month and day) to today's
-// local date, both taken as local midnight; 0 or negative for today and later. Today comes
-// from the clock seam.
+// Whole calendar days from the date of `createdAt` (its own year, month and day) to Taiwan's
+// date today; 0 or negative for today and later. Today comes from the clock seam.
 long long jobAgeCalendarDays(const QDateTime& createdAt);
 
 // The background of a work-order card: white while the order is completed, unreadable or not

@@ -1,8 +1,9 @@
 #include "core/jobs/job_created_at.h"
 
+#include "core/base/taipei_time.h"
+
 #include <QDate>
 #include <QTime>
-#include <QTimeZone>
 
 namespace {
 
@@ -207,12 +208,8 @@ std::optional<QDateTime> parseJobCreatedAt(const Json& value)
         return std::nullopt;
     }
     if (!fields->zoned) {
-        const QDateTime local(date, time, Qt::LocalTime);
-        if (!local.isValid()) {
-            return std::nullopt;
-        }
-        return local;
+        return taipeiDateTime(date, time);
     }
     const int offsetSeconds = fields->offsetSign * (fields->offsetHours * 3600 + fields->offsetMinutes * 60);
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    return toTaipeiWallClock(QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds));
 }

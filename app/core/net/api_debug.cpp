@@ -1,6 +1,7 @@
 #include "core/net/api_debug.h"
 
 #include "core/base/clock.h"
+#include "core/base/taipei_time.h"
 
 namespace {
 std::optional<ApiSuccessTime>& stored()
@@ -14,7 +15,7 @@ QString ApiSuccessTime::toText() const
 {
     // Milliseconds always, the microseconds within them only when there are any.
     const int withinMillisecond = microsecond % 1000;
-    QString text = local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('.')
+    QString text = taipei.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('.')
         + QStringLiteral("%1").arg(microsecond / 1000, 3, 10, QLatin1Char('0'));
     if (withinMillisecond != 0) {
         text += QStringLiteral("%1").arg(withinMillisecond, 3, 10, QLatin1Char('0'));
@@ -36,7 +37,7 @@ void logApiTiming(const QString& label, int httpStatus)
     const auto now = Clock::instance().now();
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
     ApiSuccessTime time;
-    time.local = QDateTime::fromMSecsSinceEpoch(micros / 1000, Qt::LocalTime);
+    time.taipei = toTaipeiWallClock(QDateTime::fromMSecsSinceEpoch(micros / 1000, Qt::UTC));
     time.microsecond = int(((micros % 1000000) + 1000000) % 1000000);
     stored() = time;
 }

@@ -6,9 +6,10 @@
 #include <chrono>
 #include <optional>
 
-// Local time, to the microsecond, of the last server reply with a 2xx status.
+// Time on Taiwan's clock, as every server time, to the microsecond, of the last server reply with
+// a 2xx status.
 struct ApiSuccessTime {
-    QDateTime local;     // to the millisecond
+    QDateTime taipei;    // to the millisecond
     int microsecond = 0; // 0..999999 within the second
 
     // "2026-12-14 08:20:03.123456"

@@ -1,6 +1,7 @@
 #include "core/production/overdue_snooze_store.h"
 
 #include "core/base/clock.h"
+#include "core/base/taipei_time.h"
 
 #include <QHash>
 
@@ -42,7 +43,7 @@ QMap<long long, QDateTime> OverdueSnoozeStore::entriesForUser(const QString& use
         if (runId < 1 || it.value() < now) {
             continue;
         }
-        entries.insert(runId, QDateTime::fromMSecsSinceEpoch(it.value(), Qt::LocalTime));
+        entries.insert(runId, toTaipeiWallClock(QDateTime::fromMSecsSinceEpoch(it.value(), Qt::UTC)));
     }
     return entries;
 }
@@ -61,7 +62,7 @@ std::optional<QDateTime> OverdueSnoozeStore::getUntil(const QString& userKey, lo
         untilMs().remove(storeKey);
         return std::nullopt;
     }
-    return QDateTime::fromMSecsSinceEpoch(found.value(), Qt::LocalTime);
+    return toTaipeiWallClock(QDateTime::fromMSecsSinceEpoch(found.value(), Qt::UTC));
 }
 
 void OverdueSnoozeStore::setUntil(const QString& userKey, long long runId, const QDateTime& until)

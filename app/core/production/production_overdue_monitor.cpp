@@ -3,6 +3,7 @@
 #include "core/base/clock.h"
 #include "core/base/diagnostic_line.h"
 #include "core/base/fire_and_forget.h"
+#include "core/base/taipei_time.h"
 #include "core/l10n/app_text.h"
 #include "core/production/overdue_reminder_screen.h"
 #include "core/production/overdue_reminder_stage.h"
@@ -10,7 +11,6 @@
 #include "core/production/production_api.h"
 #include "core/production/production_language_keys.h"
 #include "core/production/production_reminder_refresh.h"
-#include "core/production/taipei_time.h"
 
 #include <QSet>
 #include <QTimer>
@@ -26,22 +26,15 @@ QPointer<ProductionOverdueMonitor> gCurrent;
 ProductionOverdueGateInfo gGate;
 ProductionOverdueMonitor::Timing gTiming = ProductionOverdueMonitor::kTiming;
 
-QDateTime localNow()
-{
-    const auto now = Clock::instance().now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
-}
-
 // Whole seconds from now to the end, toward zero; negative once the end has passed.
 long long secondsUntil(const QDateTime& end)
 {
-    return (end.toMSecsSinceEpoch() - localNow().toMSecsSinceEpoch()) / 1000;
+    return (end.toMSecsSinceEpoch() - taipeiWallClockNow().toMSecsSinceEpoch()) / 1000;
 }
 
-QString isoLocal(const QDateTime& time)
+QString isoTaipei(const QDateTime& time)
 {
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return toTaipeiWallClock(time).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
 } // namespace
@@ -139,7 +132,7 @@ QCoro::Task<void> ProductionOverdueMonitor::_tick(QString event)
     }
 
     _tickInFlight = true;
-    _lastCheckAt = localNow();
+    _lastCheckAt = taipeiWallClockNow();
     try {
         const ProductionApi api(_cookie, _language);
         const ProductionOverdueActiveResult result = co_await api.overdueActive();
@@ -251,7 +244,7 @@ bool ProductionOverdueMonitor::_isSnoozed(long long runId)
     if (!until) {
         return false;
     }
-    if (localNow() > *until) {
+    if (taipeiWallClockNow() > *until) {
         _snoozeUntil.remove(runId);
         OverdueSnoozeStore::removeRun(_userKey, runId);
         return false;
@@ -265,7 +258,7 @@ void ProductionOverdueMonitor::_snooze(long long runId)
     if (runId <= 0) {
         return;
     }
-    const QDateTime now = localNow();
+    const QDateTime now = taipeiWallClockNow();
     const QDateTime until = now.addSecs(kSnooze.count());
     _snoozeUntil.insert(runId, until);
     _shownAt.insert(runId, now);
@@ -434,7 +427,7 @@ void ProductionOverdueMonitor::didChangeAppLifecycleState(const QString& state)
 {
     _lifecycle = state;
     _lastEvent = QStringLiteral("lifecycle_") + state;
-    _lastEventAt = localNow();
+    _lastEventAt = taipeiWallClockNow();
     if (state == QLatin1String("resumed")) {
         _background = false;
         _documentHidden = false;
@@ -488,7 +481,7 @@ QCoro::Task<void> ProductionOverdueMonitor::stopAndClearUserSnooze()
 
 ProductionOverdueDiagSnapshot ProductionOverdueMonitor::diagnostics()
 {
-    const QDateTime now = localNow();
+    const QDateTime now = taipeiWallClockNow();
     for (auto it = _snoozeUntil.begin(); it != _snoozeUntil.end();) {
         it = it.value() < now ? _snoozeUntil.erase(it) : std::next(it);
     }
@@ -500,10 +493,10 @@ ProductionOverdueDiagSnapshot ProductionOverdueMonitor::diagnostics()
         }
         QString detail = QStringLiteral("run#%1 next=%2 remain=%3s")
                              .arg(it.key())
-                             .arg(isoLocal(it.value()))
+                             .arg(isoTaipei(it.value()))
                              .arg(secondsUntil(it.value()));
         if (const auto shown = _shownAt.constFind(it.key()); shown != _shownAt.cend()) {
-            detail += QStringLiteral(" shown=") + isoLocal(shown.value());
+            detail += QStringLiteral(" shown=") + isoTaipei(shown.value());
         }
         details << detail;
     }
@@ -547,7 +540,7 @@ bool ProductionOverdueMonitor::navigatorAvailable()
 
 void ProductionOverdueMonitor::updateGate(const ProductionOverdueGate& gate)
 {
-    gGate = ProductionOverdueGateInfo{gate, localNow()};
+    gGate = ProductionOverdueGateInfo{gate, taipeiWallClockNow()};
 }
 
 void ProductionOverdueMonitor::clearGate()
@@ -561,7 +554,7 @@ void ProductionOverdueMonitor::clearGate()
     gGate.identity.clear();
     gGate.notStartedReason = QStringLiteral("logged_out");
     gGate.lastEnsureEvent = QStringLiteral("logout");
-    gGate.lastEnsureAt = localNow();
+    gGate.lastEnsureAt = taipeiWallClockNow();
 }
 
 ProductionOverdueGateInfo ProductionOverdueMonitor::gateInfo()

@@ -1,5 +1,7 @@
 #include "core/stats/stats_xlsx_cell.h"
 
+#include "core/base/taipei_time.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
@@ -79,7 +81,7 @@ int cellLength(const StatsXlsxCell& cell)
 }
 
 // An ISO 8601 date or date-time, strictly: Qt's own reading takes any separator and trailing
-// text. Local time unless a zone is given; a moment with a zone counts in UTC.
+// text. On Taiwan's clock, as every server time, unless a zone is given.
 std::optional<QDateTime> isoMoment(const QString& text)
 {
     static const QRegularExpression iso(
@@ -95,11 +97,11 @@ std::optional<QDateTime> isoMoment(const QString& text)
         return std::nullopt;
     }
     if (match.captured(7).isEmpty()) {
-        return QDateTime(day, time);
+        return taipeiDateTime(day, time);
     }
     const int sign = match.captured(8) == QLatin1String("-") ? -1 : 1;
     const int offset = sign * (match.captured(9).toInt() * 3600 + match.captured(10).toInt() * 60);
-    return QDateTime(day, time, Qt::OffsetFromUTC, offset).toUTC();
+    return toTaipeiWallClock(QDateTime(day, time, Qt::OffsetFromUTC, offset));
 }
 
 } // namespace
@@ -142,7 +144,7 @@ std::optional<QDateTime> stats::_parseStatsDateTime(const QString& text)
     }
     bool dayForm = false;
     if (const std::optional<QDate> day = leadingIsoDay(trimmed, dayForm); dayForm) {
-        return day ? std::optional(QDateTime(*day, QTime(0, 0))) : std::nullopt;
+        return day ? std::optional(taipeiDateTime(*day, QTime(0, 0))) : std::nullopt;
     }
     if (!trimmed.contains(QLatin1Char('T'))) {
         const qsizetype space = trimmed.indexOf(QLatin1Char(' '));

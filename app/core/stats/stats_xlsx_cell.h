@@ -47,8 +47,8 @@ StatsXlsxCell statsExcelDateCell(const std::optional<QString>& text);
 
 namespace stats {
 
-// The moment a date text names, or none: a leading yyyy-MM-dd is taken as that day at midnight,
-// anything else must be ISO 8601 (a space may stand for the "T").
+// The moment a date text names, or none, on Taiwan's clock: a leading yyyy-MM-dd is taken as that
+// day at midnight, anything else must be ISO 8601 (a space may stand for the "T").
 std::optional<QDateTime> _parseStatsDateTime(const QString& text);
 // The calendar day of that moment; the plain yyyy-MM-dd is read without a time zone lookup,
 // which would cost more than the rest of a date cell.

@@ -6,9 +6,9 @@
 #include "core/base/clock.h"
 #include "core/base/diagnostic_line.h"
 #include "core/base/fire_and_forget.h"
+#include "core/base/taipei_time.h"
 #include "core/l10n/app_text.h"
 #include "core/production/production_overdue_monitor.h"
-#include "core/production/taipei_time.h"
 #include "ui/production/production_reminder_dialog.h"
 #include "ui/toolkit/next_frame.h"
 #include "ui/toolkit/page_frame.h"
@@ -40,12 +40,6 @@ void addSection(std::vector<DiagLine>& lines, const QString& titleKey, const std
     for (const ReminderDiagRow& row : rows) {
         lines.push_back({row.captionKey, appText(row.captionKey) + QStringLiteral("：") + row.value});
     }
-}
-
-QDateTime clockNow()
-{
-    const auto now = Clock::instance().now().time_since_epoch();
-    return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
 } // namespace
@@ -147,7 +141,7 @@ QCoro::Task<void> AdminReminderDiagPage::_runTestDialog()
 {
     QPointer<AdminReminderDiagPage> self(this);
     const int run = ++_testRun;
-    _testPressedAt = clockNow();
+    _testPressedAt = taipeiWallClockNow();
     _testResult.reset();
     _testFailReason.clear();
     _message = appText("admin_reminder_diag_test_running");

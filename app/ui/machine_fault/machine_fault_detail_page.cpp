@@ -2,6 +2,7 @@
 
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
+#include "core/base/taipei_time.h"
 #include "core/base/worker.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/labelled_text.h"
@@ -23,7 +24,6 @@
 #include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
-#include <QDate>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -511,7 +511,7 @@ QCoro::Task<void> MachineFaultDetailPage::_exportExcel()
             throw std::runtime_error("the handbook workbook came out empty");
         }
         const StatsXlsxResult result =
-            co_await saveStatsXlsx(machineFaultHandbookFileName(record, QDate::currentDate()), workbook);
+            co_await saveStatsXlsx(machineFaultHandbookFileName(record, taipeiToday()), workbook);
         if (!self) {
             co_return;
         }

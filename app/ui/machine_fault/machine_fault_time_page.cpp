@@ -1,6 +1,7 @@
 #include "ui/machine_fault/machine_fault_time_page.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/base/taipei_time.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/duration_format.h"
 #include "core/machine_fault/machine_fault_record.h"
@@ -123,7 +124,7 @@ QCoro::Task<bool> MachineFaultTimePage::_fetch(LoadTicket load)
 QCoro::Task<void> MachineFaultTimePage::_pickRange()
 {
     QPointer<MachineFaultTimePage> self(this);
-    const std::optional<StatsCustomRange> range = co_await pickStatsCustomRange(this, _from, _to, QDate::currentDate());
+    const std::optional<StatsCustomRange> range = co_await pickStatsCustomRange(this, _from, _to, taipeiToday());
     if (!range || !self) {
         co_return;
     }

@@ -1,8 +1,8 @@
 #include "ui/outsource/outsource_order_editor_page.h"
 
 #include "core/base/busy_scope.h"
-#include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
+#include "core/base/taipei_time.h"
 #include "core/l10n/app_text.h"
 #include "core/outsource/outsource_label_pdf.h"
 #include "core/outsource/outsource_order_error.h"
@@ -27,7 +27,6 @@
 #include "ui/toolkit/wrap_row_layout.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,19 +38,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <chrono>
 #include <initializer_list>
 #include <optional>
 
 namespace {
 
 constexpr int kHeaderFieldWidth = 240;
-
-QDate localToday()
-{
-    const auto since = Clock::instance().now().time_since_epoch();
-    return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()).date();
-}
 
 template <class Field>
 Field* headerField(QWidget* parent, const char* name, const QString& label)
@@ -99,7 +91,7 @@ OutsourceOrderEditorPage::OutsourceOrderEditorPage(OutsourceOrderApi api, std::v
     : QWidget(parent)
     , _api(std::move(api))
     , _vendorNames(std::move(vendorNames))
-    , _draft(OutsourceOrderDraft::start(std::move(items), defaultHandler, localToday()))
+    , _draft(OutsourceOrderDraft::start(std::move(items), defaultHandler, taipeiToday()))
 {
     setObjectName(QStringLiteral("outsourceOrderEditorPage"));
     auto* outer = new QVBoxLayout(this);
@@ -487,7 +479,7 @@ QCoro::Task<void> OutsourceOrderEditorPage::_pickDueDate()
     }
     QPointer<OutsourceOrderEditorPage> self(this);
     const DatePickerRequest request =
-        pickerRequest(outsourceDueDatePickerStart(_draft.dueDate, localToday()), QStringLiteral(u"預交日"));
+        pickerRequest(outsourceDueDatePickerStart(_draft.dueDate, taipeiToday()), QStringLiteral(u"預交日"));
     const std::optional<QDate> picked = co_await DatePicker::instance().pick(this, request);
     if (!picked || !self || _busy || _draft.locked()) {
         co_return;

@@ -1,8 +1,8 @@
 #include "ui/production/production_abnormal_history_page.h"
 
 #include "core/base/busy_scope.h"
-#include "core/base/clock_today.h"
 #include "core/base/fire_and_forget.h"
+#include "core/base/taipei_time.h"
 #include "core/l10n/app_text.h"
 #include "core/production/production_abnormal_reasons.h"
 #include "core/production/production_abnormal_record.h"
@@ -217,7 +217,7 @@ void ProductionAbnormalHistoryPage::_clearFilters()
 QCoro::Task<void> ProductionAbnormalHistoryPage::_pickRange()
 {
     QPointer<ProductionAbnormalHistoryPage> self(this);
-    const QDate today = clockToday();
+    const QDate today = taipeiToday();
     const DateRangePickerRequest request{
         _range.value_or(DateRange{today, today}), QDate(today.year() - 5, 1, 1), QDate(today.year() + 1, 1, 1),
         appText("abnormal_history_date_range"),   appText("dialog_cancel"),      appText("save")};

@@ -1,6 +1,6 @@
 #include "ui/production/production_reminder_dialog.h"
 
-#include "core/base/clock.h"
+#include "core/base/taipei_time.h"
 #include "core/l10n/app_text.h"
 #include "core/machines/machine_catalog.h"
 #include "core/production/production_language_keys.h"
@@ -190,10 +190,7 @@ QCoro::Task<bool> showProductionReminderDialog(QWidget* context, std::vector<Pro
 
 QCoro::Task<bool> showProductionReminderTestDialog(QWidget* context)
 {
-    const auto now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::instance().now().time_since_epoch()).count();
-    const QString expectedEnd =
-        QDateTime::fromMSecsSinceEpoch(now, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    const QString expectedEnd = taipeiWallClockNow().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     ProductionOverdueRun test{.runId = -1,
                               .machineLabel = QStringLiteral("TEST"),
                               .machineNo = QStringLiteral("TEST"),

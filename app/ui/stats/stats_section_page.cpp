@@ -1,7 +1,7 @@
 #include "ui/stats/stats_section_page.h"
 
-#include "core/base/clock_today.h"
 #include "core/base/fire_and_forget.h"
+#include "core/base/taipei_time.h"
 #include "core/base/worker.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/app_text_snapshot.h"
@@ -161,7 +161,7 @@ QueryItems StatsSectionPage::_query() const
     if (_searchField) {
         state.search = _searchField->text();
     }
-    return statsSectionQuery(_kind, state, clockToday());
+    return statsSectionQuery(_kind, state, taipeiToday());
 }
 
 QCoro::Task<void> StatsSectionPage::_load()
@@ -224,7 +224,7 @@ QCoro::Task<void> StatsSectionPage::_pickCustom()
 {
     QPointer<StatsSectionPage> self(this);
     const std::optional<StatsCustomRange> range =
-        co_await pickStatsCustomRange(this, _state.customStart, _state.customEnd, clockToday());
+        co_await pickStatsCustomRange(this, _state.customStart, _state.customEnd, taipeiToday());
     if (!range || !self) {
         co_return;
     }

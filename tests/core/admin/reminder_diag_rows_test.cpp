@@ -36,20 +36,14 @@ private slots:
         }
     }
 
-    void timeFormIsLocalWithTwoDigitFields()
+    void timesAreTaiwansWithTwoDigitFields()
     {
-        ScopedTimeZone zone("America/New_York");
         QCOMPARE(reminderDiagTime(std::nullopt), QStringLiteral("-"));
         const QDateTime at = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
-        QCOMPARE(reminderDiagTime(at), QStringLiteral("2026-03-04 00:06:07"));
-    }
-
-    void taipeiRowShowsTheWallClockAsItReads()
-    {
-        ScopedTimeZone zone("America/New_York");
-        const QDateTime taipei(QDate(2026, 12, 15), QTime(12, 0, 1), Qt::UTC);
-        QCOMPARE(valueOf(reminderDiagEnvironmentRows(taipei), "taipei_now"), QStringLiteral("2026-12-15 12:00:01"));
-        QCOMPARE(valueOf(reminderDiagEnvironmentRows(taipei), "build_date"), QStringLiteral("2026-11-03"));
+        QCOMPARE(readInEachPcZone([&at] { return reminderDiagTime(at); }), inEachPcZone("2026-03-04 13:06:07"));
+        QCOMPARE(readInEachPcZone([&at] { return valueOf(reminderDiagEnvironmentRows(at), "taipei_now"); }),
+                 inEachPcZone("2026-03-04 13:06:07"));
+        QCOMPARE(valueOf(reminderDiagEnvironmentRows(at), "build_date"), QStringLiteral("2026-11-03"));
     }
 
     void sessionRows_data()

@@ -7,8 +7,6 @@
 
 #include <QTest>
 
-#include <memory>
-
 namespace {
 
 const QString kDetailPath = QStringLiteral("/api/job_detail_api.php");
@@ -35,9 +33,6 @@ const Clock::TimePoint kNoonInTaipei{std::chrono::seconds(1'797'220'800LL)};
 class OfflineWorkOrderTest : public QObject {
     Q_OBJECT
 private slots:
-    // The factory's PCs run in Taipei; the start times are their wall-clock times.
-    void initTestCase() { _zone = std::make_unique<ScopedTimeZone>("Asia/Taipei"); }
-    void cleanupTestCase() { _zone.reset(); }
 
     void readKeepsTheOpenStepsInProcessOrder()
     {
@@ -183,12 +178,11 @@ private slots:
         QFETCH(QString, startedAt);
         QFETCH(QString, shown);
         const Json batch{{"started_at", toStd(startedAt)}};
-        QCOMPARE(formatOfflineDuration(offlineElapsed(batch, kNoonInTaipei)), shown);
+        // Start times are on the server's clock, Taiwan's, whatever zone the PC is set to.
+        QCOMPARE(readInEachPcZone([&batch] { return formatOfflineDuration(offlineElapsed(batch, kNoonInTaipei)); }),
+                 inEachPcZone(shown));
         QCOMPARE(formatOfflineDuration(offlineElapsed(std::nullopt, kNoonInTaipei)), QStringLiteral("00:00:00"));
     }
-
-private:
-    std::unique_ptr<ScopedTimeZone> _zone;
 };
 
 TOVRA_TEST(OfflineWorkOrderTest)

@@ -1,3 +1,4 @@
+#include "core/base/taipei_time.h"
 #include "core/jobs/job_age.h"
 #include "core/jobs/job_completion.h"
 #include "core/jobs/job_created_at.h"
@@ -35,7 +36,7 @@ private slots:
         QTest::addColumn<QDateTime>("expected"); // invalid: none
         const QDateTime none;
         const auto local = [](int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-            return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
+            return taipeiDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
         };
         const auto utc = [](int y, int mo, int d, int h, int mi) {
             return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
@@ -80,7 +81,7 @@ private slots:
         QCOMPARE(result.has_value(), expected.isValid());
         if (result) {
             QCOMPARE(*result, expected);
-            QCOMPARE(result->timeSpec(), expected.timeSpec());
+            QCOMPARE(result->offsetFromUtc(), kTaipeiUtcOffsetSeconds);
         }
     }
 

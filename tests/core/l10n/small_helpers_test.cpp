@@ -3,6 +3,7 @@
 #include "core/l10n/display_name.h"
 #include "core/l10n/duration_format.h"
 #include "core/net/api_debug.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -56,14 +57,16 @@ private slots:
         logApiTiming(QStringLiteral("setup_api list"), 200);
         QVERIFY(lastApiSuccessAt());
         QCOMPARE(lastApiSuccessAt()->microsecond, 123456);
-        QVERIFY(lastApiSuccessAt()->toText().endsWith(QStringLiteral(".123456")));
+        // Taiwan's clock, as the server's times, whatever the PC's zone.
+        QCOMPARE(readInEachPcZone([] { return lastApiSuccessAt()->toText(); }),
+                 inEachPcZone(QStringLiteral("2025-12-14 16:13:20.123456")));
 
         Clock::install(std::make_unique<FixedClock>(at + seconds(5)));
         logApiTiming(QStringLiteral("x"), 199);
         logApiTiming(QStringLiteral("x"), 300);
-        QCOMPARE(lastApiSuccessAt()->local, QDateTime::fromMSecsSinceEpoch(1765700000123LL));
+        QCOMPARE(lastApiSuccessAt()->taipei, QDateTime::fromMSecsSinceEpoch(1765700000123LL));
         logApiTiming(QStringLiteral("x"), 299);
-        QCOMPARE(lastApiSuccessAt()->local, QDateTime::fromMSecsSinceEpoch(1765700005123LL));
+        QCOMPARE(lastApiSuccessAt()->taipei, QDateTime::fromMSecsSinceEpoch(1765700005123LL));
         Clock::install(nullptr);
     }
 

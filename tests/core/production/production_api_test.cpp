@@ -272,7 +272,7 @@ private slots:
         ScopedServerUrl url(server.baseUrl());
         server.on("", kProductionApiPath, FakeServer::Response::json(kPayload));
         const ProductionApi api(QStringLiteral("S=1"), QStringLiteral("zh-TW"));
-        const auto stampedAt = [] { return lastApiSuccessAt()->local.toSecsSinceEpoch(); };
+        const auto stampedAt = [] { return lastApiSuccessAt()->taipei.toSecsSinceEpoch(); };
         Clock::install(std::make_unique<FixedClock>(system_clock::time_point(seconds(1766000000))));
         awaitTask(api.lookup(QStringLiteral("C1")));
         QCOMPARE(stampedAt(), 1766000000);

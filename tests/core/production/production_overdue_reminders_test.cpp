@@ -252,8 +252,9 @@ private slots:
         _answer(reply({run(42, "due")}));
         ProductionOverdueMonitor* monitor = _started();
         QCOMPARE(_screen->shown.size(), 1);
-        QCOMPARE(monitor->diagnostics().snoozeDetails,
-                 QStringLiteral("run#42 next=2026-03-01T08:10:00.000 remain=600s shown=2026-03-01T08:00:00.000"));
+        // On Taiwan's clock, whatever zone the PC is set to.
+        QCOMPARE(readInEachPcZone([monitor] { return monitor->diagnostics().snoozeDetails; }),
+                 inEachPcZone("run#42 next=2026-03-01T16:10:00.000 remain=600s shown=2026-03-01T16:00:00.000"));
         QCOMPARE(monitor->diagnostics().lastShownRunId, std::optional<long long>(42));
 
         _clock->at += std::chrono::milliseconds(100'500);

@@ -267,7 +267,7 @@ private slots:
         ScopedServerUrl url(server.baseUrl());
         const SetupApi api(QStringLiteral("S=1"), QStringLiteral("zh-TW"));
         const auto at = [](long long seconds) { return system_clock::time_point(std::chrono::seconds(seconds)); };
-        const auto stampedAt = [] { return lastApiSuccessAt()->local.toSecsSinceEpoch(); };
+        const auto stampedAt = [] { return lastApiSuccessAt()->taipei.toSecsSinceEpoch(); };
 
         Clock::install(std::make_unique<FixedClock>(at(1765000000)));
         server.on("", kPath, FakeServer::Response::json(kPayload));

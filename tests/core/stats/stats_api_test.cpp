@@ -124,7 +124,7 @@ private slots:
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         const StatsApi api(QStringLiteral("S=1"), QStringLiteral("zh-TW"));
-        const auto stampedAt = [] { return lastApiSuccessAt()->local.toSecsSinceEpoch(); };
+        const auto stampedAt = [] { return lastApiSuccessAt()->taipei.toSecsSinceEpoch(); };
         Clock::install(std::make_unique<FixedClock>(system_clock::time_point(seconds(1765000000))));
         server.on("GET", kPath, FakeServer::Response::json(R"({"success":false})", 201));
         QCOMPARE(keyOf(api), QStringLiteral("stats_server_error"));

@@ -297,6 +297,25 @@ private slots:
                     .contains(appText("admin_reminder_diag_test_result") + QStringLiteral("：") + result));
     }
 
+    // The test's press is shown on the clock of the Taiwan row below it, in every zone.
+    void thePressAndTheTaiwanRowShowOneClock()
+    {
+        using namespace std::chrono;
+        Clock::install(std::make_unique<FixedClock>(system_clock::time_point(seconds(1765771200)))); // 04:00 UTC
+        const auto answerYes = [](QWidget*) -> QCoro::Task<bool> { co_return true; };
+        const QStringList read = readInEachPcZone([&answerYes] {
+            PageScene scene;
+            auto* page = push(scene, new AdminReminderDiagPage(session(), answerYes), "diagRow");
+            page->findChild<QPushButton*>(QStringLiteral("testReminderButton"))->click();
+            const QString pressed = appText("admin_reminder_diag_test_pressed_at");
+            (void)QTest::qWaitFor([&] { return rowValue(page, "diagRow", pressed) != QStringLiteral("-"); }, 5000);
+            return rowValue(page, "diagRow", pressed) + QStringLiteral(" / ")
+                + rowValue(page, "diagRow", appText("admin_reminder_diag_taipei_now"));
+        });
+        Clock::install(nullptr);
+        QCOMPARE(read, inEachPcZone(QStringLiteral("2025-12-15 12:00:00 / 2025-12-15 12:00:00")));
+    }
+
     void theTaiwanRowIsUtcPlusEightAndMovesWithTheRepaint()
     {
         using namespace std::chrono;

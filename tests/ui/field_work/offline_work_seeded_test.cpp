@@ -10,8 +10,6 @@
 #include <QDialog>
 #include <QTest>
 
-#include <memory>
-
 namespace {
 
 // Scans the number on a scan screen of that destination and waits for the off-line screen.
@@ -35,10 +33,6 @@ OfflineWorkPage* scanned(Navigator& navigator, const Session& session, ScanJobDe
 class OfflineWorkSeededTest : public QObject {
     Q_OBJECT
 private slots:
-    // The stand-in writes the factory's wall-clock times.
-    void initTestCase() { _zone = std::make_unique<ScopedTimeZone>("Asia/Taipei"); }
-    void cleanupTestCase() { _zone.reset(); }
-
     void area2BatchStartedAndFinishedWithNg()
     {
         StandInScene scene(QSize(1280, 900));
@@ -93,9 +87,14 @@ private slots:
         OfflineWorkPage* running = scanned(scene.navigator, admin, ScanJobDestination::area2Offline, "JC20261110-032");
         QVERIFY(running);
         QVERIFY(shownButton(running, "finishButton"));
-        // Started three hours before the stand-in started, in the factory's time.
-        const QList<QLabel*> values = shownIn<QLabel>(running, QStringLiteral("infoValue"));
-        QVERIFY(values.last()->text().startsWith(QLatin1String("03:00:")));
+        // Started three hours before the stand-in started, on the factory's clock, which is the
+        // server's: so it reads on a PC set to any zone, each read after the screen's next second.
+        QLabel* elapsed = shownIn<QLabel>(running, QStringLiteral("infoValue")).last();
+        QCOMPARE(readInEachPcZone([elapsed] {
+                     QTest::qWait(1100);
+                     return elapsed->text().left(6);
+                 }),
+                 inEachPcZone(QStringLiteral("03:00:")));
         QVERIFY(!shownButton(running, "forceCloseButton"));
         saveScreenshot(scene.navigator, QStringLiteral("offline_work_area2_elapsed_1280x900.png"));
         popToSystemHome(running);
@@ -108,9 +107,6 @@ private slots:
         saveScreenshot(scene.navigator, QStringLiteral("offline_work_area1_seeded_1280x900.png"));
         scene.standIn.stop();
     }
-
-private:
-    std::unique_ptr<ScopedTimeZone> _zone;
 };
 
 TOVRA_TEST(OfflineWorkSeededTest)

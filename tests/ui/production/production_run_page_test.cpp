@@ -1,3 +1,5 @@
+#include "core/l10n/duration_format.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/production/production_run_scene.h"
@@ -412,6 +414,31 @@ private slots:
         QVERIFY(ProductionRunPageProbe::timerActive(page));
         // A tick never touches what the operator typed.
         QCOMPARE(ProductionRunPageProbe::qtyInput(page)->text(), QStringLiteral("6"));
+    }
+
+    // The run's times are the server's texts and its timer the server's count, on a PC in any zone.
+    void theTimesFollowTheServerInEveryPcZone()
+    {
+        ProductionRunScene scene;
+        ProductionRunPage::setRefreshPeriodForTests(std::chrono::milliseconds(50));
+        const Json job = withRun([](Json& run) { run["duration_seconds"] = 5400; });
+        answerActions(scene.server, kProductionPath, {{QStringLiteral("lookup"), jsonReply(job)}});
+        ProductionRunPage* page = scene.pushRun(productionRunJob());
+        const QStringList read = readInEachPcZone([&scene, page] {
+            const qsizetype seen = scene.requests("lookup").size();
+            (void)QTest::qWaitFor([&] { return scene.requests("lookup").size() >= seen + 2; }, 5000);
+            const auto lines = [page] {
+                return QStringList{labelOf(page, "startAtLine"), labelOf(page, "expectedEndLine"),
+                                   labelOf(page, "elapsedLine")};
+            };
+            // Lines a refresh rebuilt show on the next turn of the event loop.
+            (void)QTest::qWaitFor([&] { return !lines().contains(QString()); }, 5000);
+            return lines().join(QStringLiteral(" | "));
+        });
+        QCOMPARE(read,
+                 inEachPcZone(appText("prod_start_at") + QStringLiteral(u"：2026-11-05 08:00:00 | ")
+                              + appText("prod_expected_end") + QStringLiteral(u"：2026-11-05 10:00:00 | ")
+                              + appText("prod_elapsed") + QStringLiteral(u"：") + formatWorkDuration(5400)));
     }
 };
 

@@ -1,3 +1,5 @@
+#include "core/l10n/duration_format.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 #include "support_ui/visible_dialog.h"
 #include "ui/navigation/app_navigation.h"
@@ -246,6 +248,26 @@ private slots:
         answerDialog(page, "pieceTimeDialog", "saveButton");
         QTRY_COMPARE(scene.snack(), appText("setup_save_failed"));
         QVERIFY(!SetupStagePageProbe::busy(page));
+    }
+
+    // The stage's start is the server's text and its timer the server's count, on a PC in any zone.
+    void theTimesFollowTheServerInEveryPcZone()
+    {
+        SetupStagePage::setRefreshPeriodForTests(std::chrono::milliseconds(50));
+        SetupScene scene;
+        Json later = runningSetup();
+        later["active_run"]["duration_seconds"] = 5400;
+        answerActions(scene.server, kSetupPath, {{QStringLiteral("lookup"), jsonReply(later)}});
+        SetupStagePage* page = scene.pushStage(runningSetup());
+        const QStringList read = readInEachPcZone([&scene, page] {
+            const qsizetype seen = requestsFor(scene.server, kSetupPath, "lookup").size();
+            (void)QTest::qWaitFor([&] { return requestsFor(scene.server, kSetupPath, "lookup").size() >= seen + 2; },
+                                  5000);
+            return labelOf(page, "startedLine") + QStringLiteral(" | ") + labelOf(page, "elapsedLine");
+        });
+        QCOMPARE(read,
+                 inEachPcZone(appText("setup_started_at") + QStringLiteral(u"：2026-11-05 08:00:00 | ")
+                              + appText("setup_elapsed") + QStringLiteral(u"：") + formatWorkDuration(5400)));
     }
 };
 

@@ -2,7 +2,6 @@
 #include "core/production/overdue_lifecycle_hooks.h"
 #include "core/production/overdue_snooze_store.h"
 #include "core/production/production_reminder_refresh.h"
-#include "core/production/taipei_time.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -28,8 +27,8 @@ QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0
 
 } // namespace
 
-// The change signal, the snooze store and the Taiwan wall clock.
-class ReminderSignalAndTaipeiTimeTest : public QObject {
+// The change signal, the snooze store and the lifecycle hooks.
+class ReminderSignalAndSnoozeStoreTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { OverdueSnoozeStore::clearUser(QString()); }
@@ -99,52 +98,7 @@ private slots:
         QCOMPARE(hooks.mode, QStringLiteral("n/a"));
         QVERIFY(hooks.detail.isEmpty());
     }
-
-    void parse_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QDateTime>("instant"); // invalid: none
-        QTest::newRow("T and seconds") << "2026-03-01T08:00:30" << utc(2026, 3, 1, 0, 0, 30);
-        QTest::newRow("blanks before, text after") << "  2026-03-01 08:00 Taipei" << utc(2026, 3, 1, 0, 0);
-        QTest::newRow("date only") << "2026-03-01" << QDateTime();
-        QTest::newRow("empty") << "  " << QDateTime();
-        QTest::newRow("month 13") << "2026-13-01 08:00" << utc(2027, 1, 1, 0, 0);
-        QTest::newRow("minute 60") << "2026-03-01 08:60" << utc(2026, 3, 1, 1, 0);
-        QTest::newRow("February 30") << "2026-02-30 08:00" << utc(2026, 3, 2, 0, 0);
-        QTest::newRow("early hours fall on the day before") << "2026-03-01 03:00" << utc(2026, 2, 28, 19, 0);
-        QTest::newRow("full-width digits") << QStringLiteral(u"２０２６-03-01 08:00") << QDateTime();
-        QTest::newRow("Arabic-Indic digits") << QStringLiteral(u"٢٠٢٦-03-01 08:00") << QDateTime();
-        QTest::newRow("one-digit month") << "2026-3-01 08:00" << QDateTime();
-    }
-    void parse()
-    {
-        QFETCH(QString, text);
-        QFETCH(QDateTime, instant);
-        const std::optional<QDateTime> parsed = parseTaipeiDateTime(text);
-        QCOMPARE(parsed.has_value(), instant.isValid());
-        if (parsed) {
-            QCOMPARE(parsed->toMSecsSinceEpoch(), instant.toMSecsSinceEpoch());
-        }
-    }
-
-    void expectedEndReached()
-    {
-        const QString end = QStringLiteral("2026-03-01 08:00");
-        {
-            ScopedUtcClock clock(utc(2026, 2, 28, 23, 59, 59));
-            QVERIFY(!isExpectedEndReachedTaipei(end));
-        }
-        {
-            ScopedUtcClock clock(utc(2026, 3, 1, 0, 0));
-            QVERIFY(isExpectedEndReachedTaipei(end));
-            QVERIFY(!isExpectedEndReachedTaipei(QStringLiteral("soon")));
-            const QDateTime taipei = taipeiWallClockNow();
-            QCOMPARE(taipei.timeSpec(), Qt::UTC);
-            QCOMPARE(taipei.time(), QTime(8, 0));
-            QCOMPARE(taipei.date(), QDate(2026, 3, 1));
-        }
-    }
 };
 
-TOVRA_TEST(ReminderSignalAndTaipeiTimeTest)
-#include "reminder_signal_and_taipei_time_test.moc"
+TOVRA_TEST(ReminderSignalAndSnoozeStoreTest)
+#include "reminder_signal_and_snooze_store_test.moc"
