@@ -34,7 +34,7 @@
 #include "ui/jobs/search_job_page.h"
 #include "ui/main/home_page.h"
 #include "ui/main/qr_login_scanner_page.h"
-#include "ui/module_home/erp_nav_footer.h"
+#include "ui/navigation/erp_nav_footer.h"
 #include "ui/outsource/outsource_order_page.h"
 #include "ui/packaging/packaging_detail_page.h"
 #include "ui/packaging/packaging_home_page.h"

@@ -7,10 +7,10 @@
 #include "core/machine_fault/machine_fault_record.h"
 #include "core/machine_fault/machine_fault_view_values.h"
 #include "core/machines/machine_catalog.h"
-#include "ui/stats/stats_custom_range_pick.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/rounded_panel.h"
+#include "ui/toolkit/start_end_date_pick.h"
 #include "ui/toolkit/theme.h"
 
 #include <QGridLayout>

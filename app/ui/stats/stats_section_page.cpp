@@ -10,12 +10,12 @@
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/openers/job_screens.h"
-#include "ui/stats/stats_custom_range_pick.h"
 #include "ui/stats/stats_entry_list.h"
 #include "ui/toolkit/labeled_text_field.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/progress_circle.h"
+#include "ui/toolkit/start_end_date_pick.h"
 #include "ui/toolkit/wrap_row_layout.h"
 
 #include <QHBoxLayout>

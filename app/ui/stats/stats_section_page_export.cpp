@@ -6,7 +6,7 @@
 #include "core/l10n/app_text_snapshot.h"
 #include "core/stats/stats_section_sheets.h"
 #include "core/stats/stats_xlsx_message.h"
-#include "ui/platform/stats_xlsx_save.h"
+#include "ui/platform/workbook_save.h"
 #include "ui/toolkit/snack_bar.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "core/stats/stats_xlsx_result.h"
+#include "core/platform/workbook_save_result.h"
 
 #include <QSaveFile>
 

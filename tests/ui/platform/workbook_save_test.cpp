@@ -2,7 +2,7 @@
 #include "support/fake_clipboard.h"
 #include "support/test_registry.h"
 #include "support_ui/fake_file_dialogs.h"
-#include "ui/platform/stats_xlsx_save.h"
+#include "ui/platform/workbook_save.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,4 +107,4 @@ private slots:
 };
 
 TOVRA_TEST(StatsXlsxSaveTest)
-#include "stats_xlsx_save_test.moc"
+#include "workbook_save_test.moc"

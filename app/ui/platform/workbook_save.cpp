@@ -1,4 +1,4 @@
-#include "ui/platform/stats_xlsx_save.h"
+#include "ui/platform/workbook_save.h"
 
 #include "core/base/worker.h"
 #include "core/platform/clipboard.h"

@@ -1,4 +1,4 @@
-#include "ui/module_home/erp_nav_footer.h"
+#include "ui/navigation/erp_nav_footer.h"
 
 #include "ui/navigation/module_home_routes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/stats/stats_xlsx_result.h"
+#include "core/platform/workbook_save_result.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ui/machine_fault/machine_fault_photo_slot.h"
+#include "ui/toolkit/photo_slot.h"
 
 #include "core/l10n/app_text.h"
 #include "ui/toolkit/elided_text_label.h"

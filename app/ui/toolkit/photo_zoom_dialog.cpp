@@ -1,4 +1,4 @@
-#include "ui/machine_fault/photo_zoom_dialog.h"
+#include "ui/toolkit/photo_zoom_dialog.h"
 
 #include "core/base/worker.h"
 #include "core/platform/fitted_image_decode.h"

@@ -1,4 +1,4 @@
-#include "ui/stats/stats_custom_range_pick.h"
+#include "ui/toolkit/start_end_date_pick.h"
 
 #include "core/l10n/app_text.h"
 #include "ui/toolkit/date_picker.h"
