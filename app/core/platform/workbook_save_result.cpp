@@ -2,7 +2,7 @@
 
 #include <QSaveFile>
 
-QString statsXlsxPath(const QString& chosen)
+QString workbookPath(const QString& chosen)
 {
     return chosen.toLower().endsWith(QStringLiteral(".xlsx")) ? chosen : chosen + QStringLiteral(".xlsx");
 }

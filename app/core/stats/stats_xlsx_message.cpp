@@ -2,7 +2,7 @@
 
 #include "core/l10n/app_text.h"
 
-QString statsXlsxMessage(const StatsXlsxResult& result)
+QString statsXlsxMessage(const WorkbookSaveResult& result)
 {
     if (result.status == QLatin1String("downloaded")) {
         return appText("stats_xlsx_downloaded");

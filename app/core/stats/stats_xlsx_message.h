@@ -5,4 +5,4 @@
 #include <QString>
 
 // The snack-bar text for how saving ended; "" shows none.
-QString statsXlsxMessage(const StatsXlsxResult& result);
+QString statsXlsxMessage(const WorkbookSaveResult& result);

@@ -36,7 +36,7 @@ namespace {
 
 const QString kError = QStringLiteral("error");
 const QString kRepair = QStringLiteral("repair");
-const QSize kThumbnailFrame(240, MachineFaultPhotoSlot::kFrameHeight);
+const QSize kThumbnailFrame(240, PhotoSlot::kFrameHeight);
 
 QPlainTextEdit* textField(QWidget* parent, const char* name)
 {
@@ -184,7 +184,7 @@ QCoro::Task<void> MachineFaultDetailPage::_cachePhoto(long long photoId, QByteAr
 {
     QPointer<MachineFaultDetailPage> self(this);
     _photoCache.insert(photoId, bytes);
-    QImage thumbnail = co_await onWorker(&machineFaultThumbnail, bytes, kThumbnailFrame);
+    QImage thumbnail = co_await onWorker(&photoThumbnail, bytes, kThumbnailFrame);
     if (self && _photoCache.contains(photoId)) {
         _thumbs.insert(photoId, std::move(thumbnail));
         if (!_loading) {
@@ -510,8 +510,8 @@ QCoro::Task<void> MachineFaultDetailPage::_exportExcel()
         if (workbook.isEmpty()) {
             throw std::runtime_error("the handbook workbook came out empty");
         }
-        const StatsXlsxResult result =
-            co_await saveStatsXlsx(machineFaultHandbookFileName(record, taipeiToday()), workbook);
+        const WorkbookSaveResult result =
+            co_await saveWorkbook(machineFaultHandbookFileName(record, taipeiToday()), workbook);
         if (!self) {
             co_return;
         }
@@ -558,24 +558,25 @@ QWidget* MachineFaultDetailPage::_photoRow(const QString& photoType)
     std::stable_sort(photos.begin(), photos.end(),
                      [](const MachineFaultPhoto& a, const MachineFaultPhoto& b) { return a.id < b.id; });
     const bool mayManage = _mayManage();
+    const PhotoSlotTexts slotTexts{appText("machine_fault_photo_invalid"), appText("delete_photo"),
+                                   appText("choose_from_gallery")};
     for (std::size_t slot = 0; slot < 3; ++slot) {
-        MachineFaultPhotoSlot* widget = nullptr;
+        PhotoSlot* widget = nullptr;
         if (slot < photos.size()) {
             const MachineFaultPhoto& photo = photos[slot];
-            MachineFaultPhotoSlot::Picture picture = MachineFaultPhotoSlot::Picture::waiting;
+            PhotoSlot::Picture picture = PhotoSlot::Picture::waiting;
             if (_thumbs.contains(photo.id)) {
-                picture = _thumbs.value(photo.id).isNull() ? MachineFaultPhotoSlot::Picture::undecodable
-                                                           : MachineFaultPhotoSlot::Picture::shown;
+                picture =
+                    _thumbs.value(photo.id).isNull() ? PhotoSlot::Picture::undecodable : PhotoSlot::Picture::shown;
             }
-            widget = new MachineFaultPhotoSlot(picture, _thumbs.value(photo.id), machineFaultPhotoName(photo),
-                                               mayManage, _busy, row);
-            connect(widget, &MachineFaultPhotoSlot::openPressed, this,
-                    [this, id = photo.id] { fireAndForget(_showPhoto(id)); });
-            connect(widget, &MachineFaultPhotoSlot::deletePressed, this,
+            widget = new PhotoSlot(picture, _thumbs.value(photo.id), machineFaultPhotoName(photo), mayManage, _busy,
+                                   slotTexts, row);
+            connect(widget, &PhotoSlot::openPressed, this, [this, id = photo.id] { fireAndForget(_showPhoto(id)); });
+            connect(widget, &PhotoSlot::deletePressed, this,
                     [this, id = photo.id] { fireAndForget(_deletePhoto(id)); });
         } else {
-            widget = new MachineFaultPhotoSlot(mayManage, _busy, row);
-            connect(widget, &MachineFaultPhotoSlot::choosePressed, this,
+            widget = new PhotoSlot(mayManage, _busy, slotTexts, row);
+            connect(widget, &PhotoSlot::choosePressed, this,
                     [this, photoType] { fireAndForget(_pickAndUpload(photoType)); });
         }
         slotRow->addWidget(widget, 1, Qt::AlignTop);

@@ -124,13 +124,16 @@ QCoro::Task<bool> MachineFaultTimePage::_fetch(LoadTicket load)
 QCoro::Task<void> MachineFaultTimePage::_pickRange()
 {
     QPointer<MachineFaultTimePage> self(this);
-    const std::optional<StatsCustomRange> range = co_await pickStatsCustomRange(this, _from, _to, taipeiToday());
+    // Built apart from the co_await: GCC 12 destroys an aggregate made inside one twice.
+    StartEndPickTexts texts{appText("stats_from"), appText("stats_to"), appText("stats_cancel"), appText("stats_ok")};
+    const std::optional<DateRange> range =
+        co_await pickStartThenEnd(this, _from, _to, taipeiToday(), std::move(texts));
     if (!range || !self) {
         co_return;
     }
     _period = QStringLiteral("custom");
-    _from = range->start;
-    _to = range->end;
+    _from = range->first;
+    _to = range->last;
     co_await _load();
 }
 

@@ -171,7 +171,7 @@ QCoro::Task<void> PackagingDetailPage::_cachePhoto(long long slotNo, QByteArray 
 {
     QPointer<PackagingDetailPage> self(this);
     _photoCache.insert(slotNo, bytes);
-    QImage picture = co_await onWorker(&machineFaultThumbnail, bytes, kPictureFrame);
+    QImage picture = co_await onWorker(&photoThumbnail, bytes, kPictureFrame);
     // A later photo of the slot wins over one still decoding.
     if (self && _photoCache.value(slotNo) == bytes) {
         _pictures.insert(slotNo, std::move(picture));

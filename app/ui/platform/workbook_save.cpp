@@ -6,20 +6,20 @@
 
 #include <optional>
 
-QCoro::Task<StatsXlsxResult> saveStatsXlsx(QString suggestedName, QByteArray bytes)
+QCoro::Task<WorkbookSaveResult> saveWorkbook(QString suggestedName, QByteArray bytes)
 {
     try {
         const std::optional<QString> chosen = co_await FileDialogs::instance().saveFile(suggestedName, {}, {});
         if (!chosen) {
-            co_return StatsXlsxResult::cancelled();
+            co_return WorkbookSaveResult::cancelled();
         }
-        const QString path = statsXlsxPath(*chosen);
+        const QString path = workbookPath(*chosen);
         if (co_await onWorker(&writeWorkbookFile, path, bytes)) {
-            co_return StatsXlsxResult::saved(path);
+            co_return WorkbookSaveResult::saved(path);
         }
     } catch (const std::exception&) {
         // The dialog failed: the name goes to the clipboard as after a failed write.
     }
     Clipboard::instance().setText(suggestedName);
-    co_return StatsXlsxResult::copied();
+    co_return WorkbookSaveResult::copied();
 }

@@ -10,4 +10,4 @@
 // a worker and gives "saved"; "cancelled" when no place was chosen. When the dialog or the
 // writing fails the suggested name goes to the clipboard and the result is "copied"; a failing
 // clipboard reaches the caller.
-QCoro::Task<StatsXlsxResult> saveStatsXlsx(QString suggestedName, QByteArray bytes);
+QCoro::Task<WorkbookSaveResult> saveWorkbook(QString suggestedName, QByteArray bytes);

@@ -223,14 +223,16 @@ void StatsSectionPage::_choosePeriod(const QString& period)
 QCoro::Task<void> StatsSectionPage::_pickCustom()
 {
     QPointer<StatsSectionPage> self(this);
-    const std::optional<StatsCustomRange> range =
-        co_await pickStatsCustomRange(this, _state.customStart, _state.customEnd, taipeiToday());
+    // Built apart from the co_await: GCC 12 destroys an aggregate made inside one twice.
+    StartEndPickTexts texts{appText("stats_from"), appText("stats_to"), appText("stats_cancel"), appText("stats_ok")};
+    const std::optional<DateRange> range =
+        co_await pickStartThenEnd(this, _state.customStart, _state.customEnd, taipeiToday(), std::move(texts));
     if (!range || !self) {
         co_return;
     }
     _state.period = QStringLiteral("custom");
-    _state.customStart = range->start;
-    _state.customEnd = range->end;
+    _state.customStart = range->first;
+    _state.customEnd = range->last;
     _state.page = 1;
     co_await _load();
 }

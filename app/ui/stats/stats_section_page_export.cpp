@@ -76,9 +76,9 @@ QCoro::Task<void> StatsSectionPage::_saveExcel(QByteArray bytes)
     const auto epochMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::instance().now().time_since_epoch()).count();
     const QString name = _kind + QLatin1Char('_') + QString::number(epochMs) + QStringLiteral(".xlsx");
-    StatsXlsxResult result;
+    WorkbookSaveResult result;
     try {
-        result = co_await saveStatsXlsx(name, std::move(bytes));
+        result = co_await saveWorkbook(name, std::move(bytes));
     } catch (const std::exception&) {
         co_return; // the clipboard failed as well: nothing to tell
     }

@@ -1,6 +1,5 @@
 #include "ui/toolkit/photo_slot.h"
 
-#include "core/l10n/app_text.h"
 #include "ui/toolkit/elided_text_label.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/image_cover.h"
@@ -20,12 +19,13 @@ namespace {
 // The frame a picture or its stand-in sits in.
 class PictureFrame : public QWidget {
 public:
-    PictureFrame(MachineFaultPhotoSlot::Picture picture, QImage image, QWidget* parent)
+    PictureFrame(PhotoSlot::Picture picture, QImage image, QString undecodableText, QWidget* parent)
         : QWidget(parent)
         , _picture(picture)
         , _image(std::move(image))
+        , _undecodableText(std::move(undecodableText))
     {
-        setFixedHeight(MachineFaultPhotoSlot::kFrameHeight);
+        setFixedHeight(PhotoSlot::kFrameHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -34,19 +34,20 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), ThemeColor::panelFill);
-        if (_picture == MachineFaultPhotoSlot::Picture::shown && !_image.isNull()) {
+        if (_picture == PhotoSlot::Picture::shown && !_image.isNull()) {
             drawImageCovering(painter, rect(), _image);
-        } else if (_picture == MachineFaultPhotoSlot::Picture::undecodable) {
+        } else if (_picture == PhotoSlot::Picture::undecodable) {
             // Says why the picture is missing, not only a sign.
             painter.setPen(ThemeColor::mutedText);
             painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
-                             QStringLiteral("⊘\n") + appText("machine_fault_photo_invalid"));
+                             QStringLiteral("⊘\n") + _undecodableText);
         }
     }
 
 private:
-    MachineFaultPhotoSlot::Picture _picture;
+    PhotoSlot::Picture _picture;
     QImage _image;
+    QString _undecodableText;
 };
 
 QPushButton* slotButton(QWidget* parent, const QString& text, const char* name, bool busy)
@@ -59,8 +60,8 @@ QPushButton* slotButton(QWidget* parent, const QString& text, const char* name, 
 
 } // namespace
 
-MachineFaultPhotoSlot::MachineFaultPhotoSlot(Picture picture, const QImage& thumbnail, const QString& name,
-                                             bool mayDelete, bool busy, QWidget* parent)
+PhotoSlot::PhotoSlot(Picture picture, const QImage& thumbnail, const QString& name, bool mayDelete, bool busy,
+                     const PhotoSlotTexts& texts, QWidget* parent)
     : QWidget(parent)
     , _opens(picture == Picture::shown)
 {
@@ -68,7 +69,7 @@ MachineFaultPhotoSlot::MachineFaultPhotoSlot(Picture picture, const QImage& thum
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    _frame = new PictureFrame(picture, thumbnail, this);
+    _frame = new PictureFrame(picture, thumbnail, texts.undecodable, this);
     auto* frameLayout = new QVBoxLayout(_frame);
     if (picture == Picture::waiting) {
         auto* ring = new ProgressCircle(28, _frame);
@@ -83,35 +84,35 @@ MachineFaultPhotoSlot::MachineFaultPhotoSlot(Picture picture, const QImage& thum
     caption->setObjectName(QStringLiteral("photoName"));
     layout->addWidget(caption);
     if (mayDelete) {
-        QPushButton* remove = slotButton(this, appText("delete_photo"), "deletePhotoButton", busy);
+        QPushButton* remove = slotButton(this, texts.remove, "deletePhotoButton", busy);
         remove->setIcon(toolkitIcon(ToolkitIcon::Clear, ThemeColor::error));
-        connect(remove, &QPushButton::clicked, this, &MachineFaultPhotoSlot::deletePressed);
+        connect(remove, &QPushButton::clicked, this, &PhotoSlot::deletePressed);
         layout->addWidget(remove);
     }
 }
 
-MachineFaultPhotoSlot::MachineFaultPhotoSlot(bool mayUpload, bool busy, QWidget* parent)
+PhotoSlot::PhotoSlot(bool mayUpload, bool busy, const PhotoSlotTexts& texts, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("emptyPhotoSlot"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    _frame = new PictureFrame(Picture::waiting, {}, this);
+    _frame = new PictureFrame(Picture::waiting, {}, {}, this);
     auto* frameLayout = new QVBoxLayout(_frame);
     auto* icon = new QLabel(_frame);
     icon->setPixmap(toolkitIcon(ToolkitIcon::PhotoCamera, ThemeColor::mutedText).pixmap(36, 36));
     frameLayout->addWidget(icon, 0, Qt::AlignCenter);
     layout->addWidget(_frame);
     if (mayUpload) {
-        QPushButton* choose = slotButton(this, appText("choose_from_gallery"), "choosePhotoButton", busy);
-        connect(choose, &QPushButton::clicked, this, &MachineFaultPhotoSlot::choosePressed);
+        QPushButton* choose = slotButton(this, texts.choose, "choosePhotoButton", busy);
+        connect(choose, &QPushButton::clicked, this, &PhotoSlot::choosePressed);
         layout->addWidget(choose);
     }
     layout->addStretch(1);
 }
 
-void MachineFaultPhotoSlot::mouseReleaseEvent(QMouseEvent* event)
+void PhotoSlot::mouseReleaseEvent(QMouseEvent* event)
 {
     if (_opens && event->button() == Qt::LeftButton && _frame->geometry().contains(event->position().toPoint())) {
         emit openPressed();
@@ -120,7 +121,7 @@ void MachineFaultPhotoSlot::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-QImage machineFaultThumbnail(const QByteArray& bytes, QSize frame)
+QImage photoThumbnail(const QByteArray& bytes, QSize frame)
 {
     QBuffer buffer;
     buffer.setData(bytes);

@@ -8,10 +8,17 @@
 
 class QPushButton;
 
-// One of the three slots of a photo row: the photo's cropped picture (a progress ring while
+// The texts a slot shows, in the screen's language.
+struct PhotoSlotTexts {
+    QString undecodable; // under the "cannot show" face
+    QString remove;      // the delete button
+    QString choose;      // the upload button
+};
+
+// A slot of a row of photos: the photo's cropped picture (a progress ring while
 // its bytes are on their way, a "cannot show" face when they do not decode), its name and, for
-// managers, its delete button; or an empty placeholder with the upload button.
-class MachineFaultPhotoSlot : public QWidget {
+// those allowed, its delete button; or an empty placeholder with the upload button.
+class PhotoSlot : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kFrameHeight = 150;
@@ -19,10 +26,10 @@ public:
     enum class Picture { waiting, shown, undecodable };
 
     // A slot holding a photo.
-    MachineFaultPhotoSlot(Picture picture, const QImage& thumbnail, const QString& name, bool mayDelete, bool busy,
-                          QWidget* parent = nullptr);
+    PhotoSlot(Picture picture, const QImage& thumbnail, const QString& name, bool mayDelete, bool busy,
+              const PhotoSlotTexts& texts, QWidget* parent = nullptr);
     // An empty slot; the upload button only when `mayUpload`.
-    MachineFaultPhotoSlot(bool mayUpload, bool busy, QWidget* parent = nullptr);
+    PhotoSlot(bool mayUpload, bool busy, const PhotoSlotTexts& texts, QWidget* parent = nullptr);
 
 signals:
     void openPressed();
@@ -39,4 +46,4 @@ private:
 
 // The photo scaled to cover the slot's frame and cut to it; null when the bytes are no picture.
 // Decodes, so run it on a worker.
-QImage machineFaultThumbnail(const QByteArray& bytes, QSize frame);
+QImage photoThumbnail(const QByteArray& bytes, QSize frame);

@@ -360,7 +360,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(std::optional<QString>, path);
         QFETCH(QString, message);
-        QCOMPARE(statsXlsxMessage(StatsXlsxResult{status, path}), message);
+        QCOMPARE(statsXlsxMessage(WorkbookSaveResult{status, path}), message);
     }
 };
 

@@ -17,7 +17,7 @@ public:
 
 } // namespace
 
-class StatsXlsxSaveTest : public QObject {
+class WorkbookSaveTest : public QObject {
     Q_OBJECT
 
     FakeFileDialogs* _dialogs = nullptr;
@@ -61,7 +61,7 @@ private slots:
         old.write(QByteArray(10000, 'o')); // a longer file is replaced whole
         old.close();
         _dialogs->saveAnswer = dir.filePath(chosen);
-        const StatsXlsxResult result = awaitTask(saveStatsXlsx(QStringLiteral("故障維修紀錄_1.xlsx"), "PK-bytes"));
+        const WorkbookSaveResult result = awaitTask(saveWorkbook(QStringLiteral("故障維修紀錄_1.xlsx"), "PK-bytes"));
         QCOMPARE(result.status, QStringLiteral("saved"));
         QCOMPARE(result.path, std::optional<QString>(target));
         QFile file(target);
@@ -76,7 +76,7 @@ private slots:
     void cancelWritesNothing()
     {
         _dialogs->saveAnswer = std::nullopt;
-        const StatsXlsxResult result = awaitTask(saveStatsXlsx(QStringLiteral("a.xlsx"), "x"));
+        const WorkbookSaveResult result = awaitTask(saveWorkbook(QStringLiteral("a.xlsx"), "x"));
         QCOMPARE(result.status, QStringLiteral("cancelled"));
         QVERIFY(!result.path);
         QCOMPARE(_clipboard->text, QString());
@@ -86,14 +86,14 @@ private slots:
     {
         QTemporaryDir dir;
         _dialogs->saveAnswer = dir.filePath(QStringLiteral("no/such/folder/report"));
-        StatsXlsxResult result = awaitTask(saveStatsXlsx(QStringLiteral("故障維修紀錄_1.xlsx"), "x"));
+        WorkbookSaveResult result = awaitTask(saveWorkbook(QStringLiteral("故障維修紀錄_1.xlsx"), "x"));
         QCOMPARE(result.status, QStringLiteral("copied"));
         QVERIFY(!result.path);
         QCOMPARE(_clipboard->text, QStringLiteral("故障維修紀錄_1.xlsx"));
 
         _clipboard->text.clear();
         _dialogs->saveFails = true;
-        result = awaitTask(saveStatsXlsx(QStringLiteral("b.xlsx"), "x"));
+        result = awaitTask(saveWorkbook(QStringLiteral("b.xlsx"), "x"));
         QCOMPARE(result.status, QStringLiteral("copied"));
         QCOMPARE(_clipboard->text, QStringLiteral("b.xlsx"));
     }
@@ -102,9 +102,9 @@ private slots:
     {
         Clipboard::install(std::make_unique<FailingClipboard>());
         _dialogs->saveFails = true;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(saveStatsXlsx(QStringLiteral("b.xlsx"), "x")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(saveWorkbook(QStringLiteral("b.xlsx"), "x")));
     }
 };
 
-TOVRA_TEST(StatsXlsxSaveTest)
+TOVRA_TEST(WorkbookSaveTest)
 #include "workbook_save_test.moc"
