@@ -1,10 +1,10 @@
 #include "ui/field_work/field_work_page.h"
 
+#include "core/auth/machine_fault_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/field_work/field_work_machine_status.h"
 #include "core/l10n/app_text.h"
-#include "core/machine_fault/machine_fault_rights.h"
 #include "core/machine_fault/machine_fault_text_keys.h"
 #include "core/machines/machine_catalog.h"
 #include "core/production/production_language_keys.h"

@@ -2,9 +2,9 @@
 // screens, resume after a fault, report a fault and clear it.
 #include "ui/field_work/field_work_page.h"
 
+#include "core/auth/machine_fault_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/l10n/app_text.h"
-#include "core/machine_fault/machine_fault_rights.h"
 #include "core/production/production_reminder_refresh.h"
 #include "core/production/production_request_id.h"
 #include "core/scan_payload/machine_code_key.h"

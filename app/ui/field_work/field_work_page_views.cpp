@@ -1,11 +1,11 @@
 // The occupancy card and the resolve view of the field-work screen, rebuilt from the last answers.
 #include "ui/field_work/field_work_page.h"
 
+#include "core/auth/machine_fault_rights.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
 #include "core/l10n/duration_format.h"
-#include "core/machine_fault/machine_fault_rights.h"
 #include "core/setup/setup_stage_of_text.h"
 #include "ui/machine_fault/machine_fault_banner.h"
 #include "ui/toolkit/page_frame.h"

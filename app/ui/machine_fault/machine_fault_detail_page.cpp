@@ -1,12 +1,12 @@
 #include "ui/machine_fault/machine_fault_detail_page.h"
 
+#include "core/auth/machine_fault_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/taipei_time.h"
 #include "core/base/worker.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/labelled_text.h"
-#include "core/machine_fault/machine_fault_rights.h"
 #include "core/machine_fault/machine_fault_view_values.h"
 #include "core/machines/machine_catalog.h"
 #include "core/production/production_reminder_refresh.h"

@@ -1,8 +1,8 @@
 #include "ui/machine_fault/machine_fault_list_page.h"
 
+#include "core/auth/machine_fault_rights.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
-#include "core/machine_fault/machine_fault_rights.h"
 #include "core/machine_fault/machine_fault_view_values.h"
 #include "ui/machine_fault/machine_fault_confirm.h"
 #include "ui/machine_fault/machine_fault_detail_page.h"

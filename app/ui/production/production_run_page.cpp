@@ -1,11 +1,11 @@
 #include "ui/production/production_run_page.h"
 
+#include "core/auth/machine_fault_rights.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
 #include "core/l10n/duration_format.h"
 #include "core/l10n/labelled_text.h"
-#include "core/machine_fault/machine_fault_rights.h"
 #include "core/machines/machine_catalog.h"
 #include "core/production/production_abnormal_reasons.h"
 #include "core/production/production_language_keys.h"

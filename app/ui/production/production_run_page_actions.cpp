@@ -1,6 +1,6 @@
+#include "core/auth/machine_fault_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/l10n/app_text.h"
-#include "core/machine_fault/machine_fault_rights.h"
 #include "core/production/production_abnormal_reasons.h"
 #include "core/production/production_reminder_refresh.h"
 #include "core/production/production_request_id.h"

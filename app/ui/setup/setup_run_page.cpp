@@ -1,9 +1,9 @@
 #include "ui/setup/setup_run_page.h"
 
+#include "core/auth/machine_fault_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
-#include "core/machine_fault/machine_fault_rights.h"
 #include "core/machines/machine_catalog.h"
 #include "core/setup/setup_machines.h"
 #include "core/setup/setup_write_outcome.h"

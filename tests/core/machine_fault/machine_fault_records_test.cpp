@@ -1,6 +1,6 @@
+#include "core/auth/machine_fault_rights.h"
 #include "core/machine_fault/machine_fault_info.h"
 #include "core/machine_fault/machine_fault_record.h"
-#include "core/machine_fault/machine_fault_rights.h"
 #include "core/machine_fault/machine_fault_text_keys.h"
 #include "core/machine_fault/machine_fault_time_summary.h"
 #include "support/test_registry.h"

@@ -1,4 +1,4 @@
-#include "core/machine_fault/machine_fault_rights.h"
+#include "core/auth/machine_fault_rights.h"
 
 namespace {
 
