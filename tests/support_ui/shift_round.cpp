@@ -156,22 +156,18 @@ bool ShiftRound::prepare()
             homeScreen(QStringLiteral("module_setup"), s),
             {QStringLiteral("setup_stage"),
              {},
-             [s, setupApi, setup] {
-                 return new SetupStagePage(setupApi, setup, std::nullopt, kSetupHomeRoute, s.role, s.permissions);
-             }},
+             [s, setupApi, setup] { return new SetupStagePage(setupApi, setup, std::nullopt, kSetupHomeRoute, s); }},
             {QStringLiteral("setup_ng"), {}, [setupApi, setup] { return new SetupNgPage(setupApi, setup); }},
             homeScreen(QStringLiteral("module_production"), s),
             {QStringLiteral("production_job"),
              {},
              [s, productionApi, production] {
-                 return new ProductionJobPage(productionApi, production, std::nullopt, kProductionHomeRoute, false,
-                                              s.role, s.permissions);
+                 return new ProductionJobPage(productionApi, production, std::nullopt, kProductionHomeRoute, false, s);
              }},
             {QStringLiteral("production_run"),
              {},
              [s, productionApi, production] {
-                 return new ProductionRunPage(productionApi, production, 1, kProductionHomeRoute, s.role,
-                                              s.permissions);
+                 return new ProductionRunPage(productionApi, production, 1, kProductionHomeRoute, s);
              }},
             {QStringLiteral("production_ng"),
              {},

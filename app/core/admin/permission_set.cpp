@@ -4,7 +4,6 @@
 #include "core/admin/permission_tree.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 PermissionSet::PermissionSet(const QStringList& keys)
 {
@@ -66,27 +65,4 @@ bool PermissionSet::isLastSelfAdminKey(const QString& key, bool editingSelf) con
     }
     return std::none_of(sections.begin(), sections.end(),
                         [&](const QString& other) { return other != key && holds(other); });
-}
-
-namespace {
-
-bool isAdminOrHoldsAny(const QString& role, const QStringList& permissions, std::initializer_list<const char*> keys)
-{
-    return role == QLatin1String("admin") || std::any_of(keys.begin(), keys.end(), [&](const char* key) {
-               return permissions.contains(QLatin1String(key));
-           });
-}
-
-} // namespace
-
-bool canManagePermissions(const QString& role, const QStringList& permissions)
-{
-    using namespace PermissionKeys;
-    return isAdminOrHoldsAny(role, permissions, {adminPermissions, managePermissions, moduleAdmin});
-}
-
-bool canManageQr(const QString& role, const QStringList& permissions)
-{
-    using namespace PermissionKeys;
-    return isAdminOrHoldsAny(role, permissions, {adminEmployees, manageEmployees, moduleAdmin});
 }

@@ -28,8 +28,3 @@ public:
 private:
     QStringList _keys;
 };
-
-// Rights of the signed-in user on the employee screens, from the session's role (compared
-// exactly) and keys, to which no alias applies.
-bool canManagePermissions(const QString& role, const QStringList& permissions);
-bool canManageQr(const QString& role, const QStringList& permissions);

@@ -1,25 +1,16 @@
 #include "core/auth/machine_fault_rights.h"
 
-namespace {
-
-bool holds(const QStringList& permissions, const QString& role, const QString& key)
+bool canOperateMachineFault(const Session& session)
 {
-    return role == QLatin1String("admin") || permissions.contains(key);
+    return session.can(QStringLiteral("machine_fault_report"));
 }
 
-} // namespace
-
-bool canOperateMachineFault(const QStringList& permissions, const QString& role)
+bool canClearMachineFault(const Session& session)
 {
-    return holds(permissions, role, QStringLiteral("machine_fault_report"));
+    return session.can(QStringLiteral("machine_fault_clear"));
 }
 
-bool canClearMachineFault(const QStringList& permissions, const QString& role)
+bool canManageMachineFault(const Session& session)
 {
-    return holds(permissions, role, QStringLiteral("machine_fault_clear"));
-}
-
-bool canManageMachineFault(const QStringList& permissions, const QString& role)
-{
-    return holds(permissions, role, QStringLiteral("machine_fault_manage"));
+    return session.can(QStringLiteral("machine_fault_manage"));
 }

@@ -2,21 +2,6 @@
 
 #include "core/l10n/app_text.h"
 
-#include <algorithm>
-
-namespace {
-
-bool grants(const QStringList& permissions, const QString& role, std::initializer_list<const char*> keys)
-{
-    if (role == QLatin1String("admin")) {
-        return true;
-    }
-    return std::any_of(keys.begin(), keys.end(),
-                       [&permissions](const char* key) { return permissions.contains(QLatin1String(key)); });
-}
-
-} // namespace
-
 QString productionAbnormalReasonLabelKey(const QString& code)
 {
     const QString trimmed = code.trimmed();
@@ -26,23 +11,6 @@ QString productionAbnormalReasonLabelKey(const QString& code)
 QString productionAbnormalReasonLabel(const QString& code)
 {
     return appText(productionAbnormalReasonLabelKey(code));
-}
-
-bool canReportProductionAbnormal(const QStringList& permissions, const QString& role)
-{
-    return grants(permissions, role,
-                  {"module_admin", "module_production", "production_abnormal_report", "production_abnormal_admin"});
-}
-
-bool canResumeProductionAbnormal(const QStringList& permissions, const QString& role)
-{
-    return grants(permissions, role,
-                  {"module_admin", "module_production", "production_abnormal_resume", "production_abnormal_admin"});
-}
-
-bool canManageProductionAbnormal(const QStringList& permissions, const QString& role)
-{
-    return grants(permissions, role, {"module_admin", "production_abnormal_manage", "production_abnormal_admin"});
 }
 
 const QStringList kProductionAbnormalHistoryLanguageKeys = [] {

@@ -18,12 +18,6 @@ QString productionAbnormalReasonLabelKey(const QString& code);
 // The translated label of a code.
 QString productionAbnormalReasonLabel(const QString& code);
 
-// Who may pause a run for an abnormal reason, end such a pause, and correct or delete the
-// records: the role "admin", or one of each test's permission keys.
-bool canReportProductionAbnormal(const QStringList& permissions, const QString& role);
-bool canResumeProductionAbnormal(const QStringList& permissions, const QString& role);
-bool canManageProductionAbnormal(const QStringList& permissions, const QString& role);
-
 // The texts the abnormal history and detail screens load: their own, the footer's and the
 // reason labels.
 extern const QStringList kProductionAbnormalHistoryLanguageKeys;

@@ -4,6 +4,7 @@
 #include "core/admin/employee_qr_label_printer.h"
 #include "core/admin/permission_keys.h"
 #include "core/admin/permission_tree.h"
+#include "core/auth/employee_screen_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
@@ -37,7 +38,6 @@
 #include <vector>
 
 namespace {
-
 constexpr int kPasswordMinLength = 6;
 constexpr qsizetype kLabelFieldMax = 100;
 const QStringList kRoles{QStringLiteral("admin"), QStringLiteral("office"), QStringLiteral("technician"),
@@ -314,7 +314,7 @@ QCoro::Task<void> EmployeeEditPage::_save()
     }
     Json body;
     if (_permissionsMode) {
-        if (!canManagePermissions(_session.role, _session.permissions) || _role == QLatin1String("admin")) {
+        if (!canManagePermissions(_session) || _role == QLatin1String("admin")) {
             co_return;
         }
         Json keys = Json::array();
@@ -702,7 +702,7 @@ void EmployeeEditPage::_buildPermissionsView()
     line("employee_name_label", _name->text(), true);
     line("employee_account", _account->text(), false);
     line("employee_role_label", appText(QStringLiteral("role_") + _role), false);
-    if (!canManagePermissions(_session.role, _session.permissions)) {
+    if (!canManagePermissions(_session)) {
         _form->addWidget(boldLine(column, appText("cannot_edit_role_permissions"), ThemeColor::danger));
     } else if (_role == QLatin1String("admin")) {
         PlainTextLabel* all = plainTextLabel(column, 16);
@@ -733,7 +733,7 @@ void EmployeeEditPage::_render()
     if (_stateBlock) {
         clearRebuiltLayout(_stateBlock);
         QWidget* column = _column;
-        if (canManageQr(_session.role, _session.permissions)) {
+        if (canManageQr(_session)) {
             _stateBlock->addWidget(boldLine(column, appText("qr_login_management")));
             const char* statusKey = _qrStatus == QLatin1String("created") ? "qr_created"
                 : _qrStatus == QLatin1String("revoked")                   ? "qr_revoked"

@@ -314,7 +314,7 @@ QCoro::Task<void> FieldWorkPage::_acceptMachine(QString text)
             _machineName = status->name;
         }
         _occupancy = status->occupancy;
-        _canReportFault = status->canReportFault || canOperateMachineFault(_session.permissions, _session.role);
+        _canReportFault = status->canReportFault || canOperateMachineFault(_session);
         if (_occupancy->dataAnomaly) {
             const QString key =
                 _occupancy->anomalyKey.isEmpty() ? QStringLiteral("machine_data_anomaly") : _occupancy->anomalyKey;

@@ -102,7 +102,7 @@ QCoro::Task<void> FieldWorkPage::_openSetup()
             }
             payload = chosen.value<SetupPayload>();
         }
-        SetupRunScreenArgs args{machine, kFieldWorkRoute, _session.role, _session.permissions};
+        SetupRunScreenArgs args{machine, kFieldWorkRoute, _session};
         QWidget* page = payload.mode == QLatin1String("sample")
             ? setupSampleScreen()(_setupApi, payload, std::move(args))
             : setupStageScreen()(_setupApi, payload, std::move(args));
@@ -134,8 +134,8 @@ QCoro::Task<void> FieldWorkPage::_openProduction()
             co_return;
         }
         // Built before the await: GCC 12 destroys a temporary made inside a co_await expression twice.
-        QWidget* page = productionJobScreen()(_productionApi, std::move(payload),
-                                              {machine, kFieldWorkRoute, true, _session.role, _session.permissions});
+        QWidget* page =
+            productionJobScreen()(_productionApi, std::move(payload), {machine, kFieldWorkRoute, true, _session});
         co_await appPageRoute(this, page);
     } catch (const ProductionApiException& error) {
         failureKey = error.messageKey;
@@ -247,8 +247,7 @@ QCoro::Task<bool> FieldWorkPage::_rereadMachineStatus(QString machine)
 
 QCoro::Task<void> FieldWorkPage::_clearFault()
 {
-    if (_busy || !_resolveResult || !_scannedMachineCode
-        || !canClearMachineFault(_session.permissions, _session.role)) {
+    if (_busy || !_resolveResult || !_scannedMachineCode || !canClearMachineFault(_session)) {
         co_return;
     }
     QPointer<FieldWorkPage> self(this);

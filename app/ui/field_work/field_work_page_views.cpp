@@ -169,7 +169,7 @@ QWidget* FieldWorkPage::_resolveView(const FieldWorkResolve& resolve)
         layout->addWidget(made);
         return made;
     };
-    if (resolve.machineFault.active && canClearMachineFault(_session.permissions, _session.role)) {
+    if (resolve.machineFault.active && canClearMachineFault(_session)) {
         connect(button("clear_machine_fault", true, "clearMachineFault", "outlined"), &QPushButton::clicked, this,
                 [this] { fireAndForget(_clearFault()); });
     }

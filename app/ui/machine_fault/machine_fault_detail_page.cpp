@@ -113,7 +113,7 @@ MachineFaultDetailPage::MachineFaultDetailPage(const Session& session, long long
 
 bool MachineFaultDetailPage::_mayManage() const
 {
-    return canManageMachineFault(_session.permissions, _session.role);
+    return canManageMachineFault(_session);
 }
 
 MachineFaultTexts MachineFaultDetailPage::_texts() const
@@ -419,7 +419,7 @@ QCoro::Task<bool> MachineFaultDetailPage::_writeMaintenance(Maintenance maintena
 
 QCoro::Task<void> MachineFaultDetailPage::_clearFault()
 {
-    if (!_record || !canClearMachineFault(_session.permissions, _session.role) || !_record->isActive() || _busy) {
+    if (!_record || !canClearMachineFault(_session) || !_record->isActive() || _busy) {
         co_return;
     }
     const Step question = [this] { return confirmMachineFaultClear(this); };
@@ -647,7 +647,7 @@ void MachineFaultDetailPage::_render()
     _saveButton->setVisible(mayManage);
     _completeButton->setVisible(mayManage);
     _deleteButton->setVisible(mayManage);
-    _clearButton->setVisible(canClearMachineFault(_session.permissions, _session.role) && record.isActive());
+    _clearButton->setVisible(canClearMachineFault(_session) && record.isActive());
     for (QPushButton* button : {_saveButton, _completeButton, _clearButton, _deleteButton}) {
         button->setEnabled(!_busy);
     }

@@ -111,7 +111,7 @@ QCoro::Task<void> MachineFaultListPage::_openDetail(long long faultId)
 
 MachineFaultCard::Delete MachineFaultListPage::_deletion(long long faultId) const
 {
-    if (!canManageMachineFault(_session.permissions, _session.role)) {
+    if (!canManageMachineFault(_session)) {
         return MachineFaultCard::Delete::hidden;
     }
     return _deleting.contains(faultId) ? MachineFaultCard::Delete::running : MachineFaultCard::Delete::offered;
@@ -119,7 +119,7 @@ MachineFaultCard::Delete MachineFaultListPage::_deletion(long long faultId) cons
 
 QCoro::Task<void> MachineFaultListPage::_deleteRecord(long long faultId)
 {
-    if (!canManageMachineFault(_session.permissions, _session.role) || _deleting.contains(faultId)) {
+    if (!canManageMachineFault(_session) || _deleting.contains(faultId)) {
         co_return;
     }
     QPointer<MachineFaultListPage> self(this);

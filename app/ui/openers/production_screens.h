@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/auth/session.h"
 #include "core/production/production_api.h"
 #include "core/production/production_payload.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -18,8 +18,7 @@ struct ProductionJobScreenArgs {
     std::optional<QString> machineCode;
     QString backTarget;
     bool autoOpen = false;
-    QString role;
-    QStringList permissions;
+    Session session;
 };
 using ProductionJobScreenFactory =
     std::function<QWidget*(const ProductionApi& api, ProductionPayload payload, ProductionJobScreenArgs args)>;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/auth/session.h"
 #include "core/setup/setup_api.h"
 #include "core/setup/setup_payload.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -16,8 +16,7 @@ class QWidget;
 struct SetupRunScreenArgs {
     std::optional<QString> fixedMachine;
     QString backTarget;
-    QString role;
-    QStringList permissions;
+    Session session;
 };
 using SetupModeScreenFactory = std::function<QWidget*(const SetupApi& api, SetupPayload payload)>;
 using SetupRunScreenFactory =

@@ -1,5 +1,6 @@
 #include "ui/production/production_abnormal_detail_page.h"
 
+#include "core/auth/production_abnormal_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
@@ -95,8 +96,7 @@ ProductionAbnormalDetailPage::ProductionAbnormalDetailPage(const Session& sessio
 
 bool ProductionAbnormalDetailPage::_canEdit() const
 {
-    return !productionAbnormalIsOpen(_record) && _canManage
-        && canManageProductionAbnormal(_session.permissions, _session.role);
+    return !productionAbnormalIsOpen(_record) && _canManage && canManageProductionAbnormal(_session);
 }
 
 QCoro::Task<void> ProductionAbnormalDetailPage::_load()

@@ -1,5 +1,6 @@
 #include "ui/production/production_abnormal_history_page.h"
 
+#include "core/auth/production_abnormal_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/taipei_time.h"
@@ -33,7 +34,6 @@
 #include <utility>
 
 namespace {
-
 // A summary card: its title above its figure.
 TappableCard* summaryCard(QWidget* parent, PlainTextLabel*& title, PlainTextLabel*& value)
 {
@@ -163,7 +163,7 @@ ProductionAbnormalHistoryPage::ProductionAbnormalHistoryPage(const Session& sess
 
 bool ProductionAbnormalHistoryPage::_canDelete() const
 {
-    return _canManage && canManageProductionAbnormal(_session.permissions, _session.role);
+    return _canManage && canManageProductionAbnormal(_session);
 }
 
 QCoro::Task<void> ProductionAbnormalHistoryPage::_load()

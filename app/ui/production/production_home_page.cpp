@@ -99,9 +99,8 @@ QCoro::Task<void> ProductionHomePage::_lookUpAndOpen(QString controlNo)
     if (!self) {
         co_return;
     }
-    co_await appPageRoute(this,
-                          new ProductionJobPage(_api, std::move(payload), std::nullopt, kProductionHomeRoute, false,
-                                                session().role, session().permissions));
+    co_await appPageRoute(
+        this, new ProductionJobPage(_api, std::move(payload), std::nullopt, kProductionHomeRoute, false, session()));
 }
 
 QCoro::Task<void> ProductionHomePage::_afterFirstLoad()

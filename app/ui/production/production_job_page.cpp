@@ -97,15 +97,15 @@ void styleCard(TappableCard* card, bool selected)
 
 ProductionJobPage::ProductionJobPage(const ProductionApi& api, ProductionPayload payload,
                                      std::optional<QString> machineCode, QString backTarget, bool autoOpen,
-                                     QString role, QStringList permissions, QWidget* parent)
+                                     const Session& session, QWidget* parent)
     : QWidget(parent)
     , _api(api)
     , _payload(std::move(payload))
     , _machineCode(std::move(machineCode))
     , _backTarget(std::move(backTarget))
     , _autoOpen(autoOpen)
-    , _role(std::move(role))
-    , _permissions(std::move(permissions))
+
+    , _session(session)
 {
     setObjectName(QStringLiteral("productionJobPage"));
     auto* outer = new QVBoxLayout(this);
@@ -263,7 +263,7 @@ QCoro::Task<void> ProductionJobPage::_openStageSession(long long stageNo)
     if (!stage || !stage->activeRun || stage->activeRun->id <= 0) {
         co_return;
     }
-    co_await productionRunScreenOpener()(this, _api, _payload, stageNo, _backTarget, _role, _permissions);
+    co_await productionRunScreenOpener()(this, _api, _payload, stageNo, _backTarget, _session);
 }
 
 QCoro::Task<void> ProductionJobPage::_start()

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/auth/session.h"
 #include "core/production/production_api.h"
 #include "core/production/production_payload.h"
 
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <QCoroTask>
 
@@ -26,8 +26,7 @@ public:
     // `machineCode` is the machine field work scanned (none: any machine); with `autoOpen` the
     // screen picks the stage by itself once it has shown.
     ProductionJobPage(const ProductionApi& api, ProductionPayload payload, std::optional<QString> machineCode,
-                      QString backTarget, bool autoOpen, QString role, QStringList permissions,
-                      QWidget* parent = nullptr);
+                      QString backTarget, bool autoOpen, const Session& session, QWidget* parent = nullptr);
 
 private:
     friend class ProductionJobPageProbe;
@@ -55,8 +54,7 @@ private:
     const std::optional<QString> _machineCode;
     const QString _backTarget;
     const bool _autoOpen;
-    const QString _role;
-    const QStringList _permissions;
+    const Session _session;
 
     std::optional<long long> _selectedStageNo;
     bool _busy = false;

@@ -1,6 +1,7 @@
 #include "ui/production/production_run_page.h"
 
 #include "core/auth/machine_fault_rights.h"
+#include "core/auth/production_abnormal_rights.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
@@ -31,7 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
 std::chrono::milliseconds s_productionRunRefreshPeriod = ProductionRunPage::kRefreshPeriod;
 
 } // namespace
@@ -42,14 +42,14 @@ void ProductionRunPage::setRefreshPeriodForTests(std::chrono::milliseconds perio
 }
 
 ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload payload, long long stageNo,
-                                     QString backTarget, QString role, QStringList permissions, QWidget* parent)
+                                     QString backTarget, const Session& session, QWidget* parent)
     : QWidget(parent)
     , _api(api)
     , _payload(std::move(payload))
     , _stageNo(stageNo)
     , _backTarget(std::move(backTarget))
-    , _role(std::move(role))
-    , _permissions(std::move(permissions))
+
+    , _session(session)
     , _faultApi(api.cookie(), api.language())
 {
     setObjectName(QStringLiteral("productionRunPage"));
@@ -315,18 +315,18 @@ void ProductionRunPage::_renderButtons()
     const bool faultActive = _shownFault.active;
     _completeButton->setEnabled(!_busy && !_locked());
     _completeButton->setText(shownText(appText("prod_complete")));
-    _abnormalButton->setVisible(!faultActive && !paused && canReportProductionAbnormal(_permissions, _role));
+    _abnormalButton->setVisible(!faultActive && !paused && canReportProductionAbnormal(_session));
     _abnormalButton->setEnabled(!_busy);
     _abnormalButton->setText(shownText(appText("prod_abnormal_pause")));
-    const bool mayClear = faultActive && canClearMachineFault(_permissions, _role);
+    const bool mayClear = faultActive && canClearMachineFault(_session);
     _clearFaultButton->setVisible(mayClear);
     _clearFaultButton->setEnabled(!_busy);
     _clearFaultButton->setText(shownText(appText("clear_machine_fault")));
-    _reportFaultButton->setVisible(!faultActive && !paused && canOperateMachineFault(_permissions, _role));
+    _reportFaultButton->setVisible(!faultActive && !paused && canOperateMachineFault(_session));
     _reportFaultButton->setEnabled(!_busy);
     _reportFaultButton->setText(shownText(appText("machine_fault")));
     QPushButton* resume = _abnormalBanner->resumeButton();
-    resume->setVisible(!faultActive && canResumeProductionAbnormal(_permissions, _role));
+    resume->setVisible(!faultActive && canResumeProductionAbnormal(_session));
     resume->setEnabled(!_busy);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/auth/session.h"
 #include "core/machine_fault/machine_fault_api.h"
 #include "core/machine_fault/machine_fault_info.h"
 #include "core/production/production_api.h"
 #include "core/production/production_payload.h"
 
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <QCoroTask>
@@ -37,7 +37,7 @@ public:
     static void setRefreshPeriodForTests(std::chrono::milliseconds period);
 
     ProductionRunPage(const ProductionApi& api, ProductionPayload payload, long long stageNo, QString backTarget,
-                      QString role, QStringList permissions, QWidget* parent = nullptr);
+                      const Session& session, QWidget* parent = nullptr);
 
 private:
     friend class ProductionRunPageProbe;
@@ -80,8 +80,7 @@ private:
     ProductionPayload _payload;
     const long long _stageNo;
     const QString _backTarget;
-    const QString _role;
-    const QStringList _permissions;
+    const Session _session;
     const MachineFaultApi _faultApi;
 
     QTimer _timer;

@@ -1,4 +1,5 @@
 #include "core/auth/machine_fault_rights.h"
+#include "core/auth/production_abnormal_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/l10n/app_text.h"
 #include "core/production/production_abnormal_reasons.h"
@@ -18,7 +19,6 @@
 #include <QPointer>
 
 namespace {
-
 // A completion changes the run whether or not its screen is still there: the reminders hear of
 // it as soon as the reply comes.
 QCoro::Task<ProductionPayload> notifyingReminders(QCoro::Task<ProductionPayload> completion, long long runId)
@@ -148,8 +148,7 @@ QCoro::Task<void> ProductionRunPage::_openNg()
 QCoro::Task<void> ProductionRunPage::_startAbnormal()
 {
     const auto allowed = [this] {
-        return !_busy && _run() && !_shownFault.active && !_timingPaused()
-            && canReportProductionAbnormal(_permissions, _role);
+        return !_busy && _run() && !_shownFault.active && !_timingPaused() && canReportProductionAbnormal(_session);
     };
     if (!allowed()) {
         co_return;
@@ -169,7 +168,7 @@ QCoro::Task<void> ProductionRunPage::_startAbnormal()
 QCoro::Task<void> ProductionRunPage::_resumeAbnormal()
 {
     const auto allowed = [this] {
-        return !_busy && _run() && !_shownFault.active && canResumeProductionAbnormal(_permissions, _role);
+        return !_busy && _run() && !_shownFault.active && canResumeProductionAbnormal(_session);
     };
     if (!allowed()) {
         co_return;
@@ -222,7 +221,7 @@ QCoro::Task<void> ProductionRunPage::_rereadOrder(bool withFault)
 
 QCoro::Task<void> ProductionRunPage::_startFault()
 {
-    const auto allowed = [this] { return !_busy && _run() && canOperateMachineFault(_permissions, _role); };
+    const auto allowed = [this] { return !_busy && _run() && canOperateMachineFault(_session); };
     if (!allowed()) {
         co_return;
     }
@@ -240,7 +239,7 @@ QCoro::Task<void> ProductionRunPage::_startFault()
 
 QCoro::Task<void> ProductionRunPage::_clearFault()
 {
-    const auto allowed = [this] { return !_busy && _run() && canClearMachineFault(_permissions, _role); };
+    const auto allowed = [this] { return !_busy && _run() && canClearMachineFault(_session); };
     if (!allowed()) {
         co_return;
     }

@@ -6,11 +6,10 @@
 namespace {
 
 QCoro::Task<void> pushRunPage(QWidget* context, ProductionApi api, ProductionPayload payload, long long stageNo,
-                              QString backTarget, QString role, QStringList permissions)
+                              QString backTarget, Session session)
 {
     co_await appPageRoute(context,
-                          new ProductionRunPage(api, std::move(payload), stageNo, std::move(backTarget),
-                                                std::move(role), std::move(permissions)));
+                          new ProductionRunPage(api, std::move(payload), stageNo, std::move(backTarget), session));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/auth/session.h"
 #include "core/production/production_api.h"
 #include "core/production/production_payload.h"
 
 #include <QString>
-#include <QStringList>
 #include <QCoroTask>
 
 #include <functional>
@@ -15,6 +15,6 @@ class QWidget;
 // their own in its place.
 using ProductionRunScreenOpener =
     std::function<QCoro::Task<void>(QWidget* context, ProductionApi api, ProductionPayload payload, long long stageNo,
-                                    QString backTarget, QString role, QStringList permissions)>;
+                                    QString backTarget, Session session)>;
 
 ProductionRunScreenOpener& productionRunScreenOpener();

@@ -7,7 +7,7 @@ ProductionJobScreenFactory& productionJobScreen()
     static ProductionJobScreenFactory factory = [](const ProductionApi& api, ProductionPayload payload,
                                                    ProductionJobScreenArgs args) -> QWidget* {
         return new ProductionJobPage(api, std::move(payload), std::move(args.machineCode), std::move(args.backTarget),
-                                     args.autoOpen, std::move(args.role), std::move(args.permissions));
+                                     args.autoOpen, args.session);
     };
     return factory;
 }

@@ -127,7 +127,10 @@ QWidget* SetupHomePage::_workPage(const SetupPayload& payload) const
     }
     if (payload.mode == QLatin1String("sample")) {
         // From here the sample screen gets no role and no rights: its fault actions stay hidden.
-        return new SetupSamplePage(_api, payload, std::nullopt, kSetupHomeRoute, QString(), QStringList());
+        Session withoutRights = session();
+        withoutRights.role.clear();
+        withoutRights.permissions.clear();
+        return new SetupSamplePage(_api, payload, std::nullopt, kSetupHomeRoute, withoutRights);
     }
-    return new SetupStagePage(_api, payload, std::nullopt, kSetupHomeRoute, session().role, session().permissions);
+    return new SetupStagePage(_api, payload, std::nullopt, kSetupHomeRoute, session());
 }

@@ -37,14 +37,14 @@ void SetupRunPage::setRefreshPeriodForTests(std::chrono::milliseconds period)
 }
 
 SetupRunPage::SetupRunPage(const SetupApi& api, SetupPayload payload, std::optional<QString> fixedMachine,
-                           QString backTarget, QString role, QStringList permissions, QWidget* parent)
+                           QString backTarget, const Session& session, QWidget* parent)
     : QWidget(parent)
     , _api(api)
     , _payload(std::move(payload))
     , _fixedMachine(std::move(fixedMachine))
     , _backTarget(std::move(backTarget))
-    , _role(std::move(role))
-    , _permissions(std::move(permissions))
+
+    , _session(session)
     , _faultApi(api.cookie(), api.language())
     , _selectedMachine(_fixedMachine)
 {
@@ -336,12 +336,11 @@ void SetupRunPage::_addFaultButtons(QVBoxLayout* layout)
 void SetupRunPage::_renderFault(bool running)
 {
     _banner->setFault(_shownFault);
-    const bool mayClear = _shownFault.active && canClearMachineFault(_permissions, _role);
+    const bool mayClear = _shownFault.active && canClearMachineFault(_session);
     _clearFaultButton->setVisible(running && mayClear);
     _clearFaultButton->setEnabled(!_busy);
     _clearFaultButton->setText(shownText(appText("clear_machine_fault")));
-    _reportFaultButton->setVisible(running && !mayClear && !_setupLocked()
-                                   && canOperateMachineFault(_permissions, _role));
+    _reportFaultButton->setVisible(running && !mayClear && !_setupLocked() && canOperateMachineFault(_session));
     _reportFaultButton->setEnabled(!_busy);
     _reportFaultButton->setText(shownText(appText("machine_fault")));
 }
@@ -349,7 +348,7 @@ void SetupRunPage::_renderFault(bool running)
 QCoro::Task<void> SetupRunPage::_startFault()
 {
     const QString code = _faultMachineCode();
-    if (_busy || code.isEmpty() || !canOperateMachineFault(_permissions, _role)) {
+    if (_busy || code.isEmpty() || !canOperateMachineFault(_session)) {
         co_return;
     }
     QPointer<SetupRunPage> self(this);
@@ -366,7 +365,7 @@ QCoro::Task<void> SetupRunPage::_startFault()
 QCoro::Task<void> SetupRunPage::_clearFault()
 {
     const QString code = _faultMachineCode();
-    if (_busy || code.isEmpty() || !canClearMachineFault(_permissions, _role)) {
+    if (_busy || code.isEmpty() || !canClearMachineFault(_session)) {
         co_return;
     }
     QPointer<SetupRunPage> self(this);

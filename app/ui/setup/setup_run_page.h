@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/auth/session.h"
 #include "core/machine_fault/machine_fault_api.h"
 #include "core/machine_fault/machine_fault_info.h"
 #include "core/setup/setup_api.h"
 #include "core/setup/setup_payload.h"
 
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <QCoroTask>
@@ -38,7 +38,7 @@ public:
 protected:
     // `fixedMachine` is the machine field work scanned.
     SetupRunPage(const SetupApi& api, SetupPayload payload, std::optional<QString> fixedMachine, QString backTarget,
-                 QString role, QStringList permissions, QWidget* parent);
+                 const Session& session, QWidget* parent);
 
     // Arms the timer, shows the screen and synchronises the fault, once the screen is built.
     void _begin();
@@ -102,8 +102,7 @@ protected:
     SetupPayload _payload;
     const std::optional<QString> _fixedMachine;
     const QString _backTarget;
-    const QString _role;
-    const QStringList _permissions;
+    const Session _session;
     const MachineFaultApi _faultApi;
 
     std::optional<QString> _selectedMachine;

@@ -47,9 +47,8 @@ QString sampleStartFailureKey(const SetupWriteOutcome& outcome)
 } // namespace
 
 SetupSamplePage::SetupSamplePage(const SetupApi& api, SetupPayload payload, std::optional<QString> fixedMachine,
-                                 QString backTarget, QString role, QStringList permissions, QWidget* parent)
-    : SetupRunPage(api, std::move(payload), std::move(fixedMachine), std::move(backTarget), std::move(role),
-                   std::move(permissions), parent)
+                                 QString backTarget, const Session& session, QWidget* parent)
+    : SetupRunPage(api, std::move(payload), std::move(fixedMachine), std::move(backTarget), session, parent)
 {
     setObjectName(QStringLiteral("setupSamplePage"));
     QVBoxLayout* layout = _startColumn();

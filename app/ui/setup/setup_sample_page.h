@@ -24,7 +24,7 @@ class SetupSamplePage : public SetupRunPage {
 public:
     // The opener has loaded the setup keys; the screen loads none itself.
     SetupSamplePage(const SetupApi& api, SetupPayload payload, std::optional<QString> fixedMachine, QString backTarget,
-                    QString role, QStringList permissions, QWidget* parent = nullptr);
+                    const Session& session, QWidget* parent = nullptr);
 
 private:
     friend class SetupSamplePageProbe;

@@ -17,7 +17,7 @@ SetupRunScreenFactory& setupStageScreen()
     static SetupRunScreenFactory factory = [](const SetupApi& api, SetupPayload payload,
                                               SetupRunScreenArgs args) -> QWidget* {
         return new SetupStagePage(api, std::move(payload), std::move(args.fixedMachine), std::move(args.backTarget),
-                                  std::move(args.role), std::move(args.permissions));
+                                  args.session);
     };
     return factory;
 }
@@ -27,7 +27,7 @@ SetupRunScreenFactory& setupSampleScreen()
     static SetupRunScreenFactory factory = [](const SetupApi& api, SetupPayload payload,
                                               SetupRunScreenArgs args) -> QWidget* {
         return new SetupSamplePage(api, std::move(payload), std::move(args.fixedMachine), std::move(args.backTarget),
-                                   std::move(args.role), std::move(args.permissions));
+                                   args.session);
     };
     return factory;
 }

@@ -53,9 +53,8 @@ QString startFailureKey(const SetupWriteOutcome& outcome)
 } // namespace
 
 SetupStagePage::SetupStagePage(const SetupApi& api, SetupPayload payload, std::optional<QString> fixedMachine,
-                               QString backTarget, QString role, QStringList permissions, QWidget* parent)
-    : SetupRunPage(api, std::move(payload), std::move(fixedMachine), std::move(backTarget), std::move(role),
-                   std::move(permissions), parent)
+                               QString backTarget, const Session& session, QWidget* parent)
+    : SetupRunPage(api, std::move(payload), std::move(fixedMachine), std::move(backTarget), session, parent)
 {
     setObjectName(QStringLiteral("setupStagePage"));
     QVBoxLayout* layout = _startColumn();
@@ -114,8 +113,7 @@ bool SetupStagePage::_lookupShowsStarted(const SetupPayload& payload, const QStr
 
 bool SetupStagePage::_editPieceAllowed() const
 {
-    return _role == QLatin1String("admin") || _permissions.contains(QStringLiteral("edit_setup_piece_time"))
-        || _payload.canEditPieceTime;
+    return _session.can(QStringLiteral("edit_setup_piece_time")) || _payload.canEditPieceTime;
 }
 
 std::optional<long long> SetupStagePage::_stageNo() const

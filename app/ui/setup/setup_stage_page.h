@@ -27,7 +27,7 @@ class SetupStagePage : public SetupRunPage {
 public:
     // The opener has loaded the setup keys. `fixedMachine` is the machine field work scanned.
     SetupStagePage(const SetupApi& api, SetupPayload payload, std::optional<QString> fixedMachine, QString backTarget,
-                   QString role, QStringList permissions, QWidget* parent = nullptr);
+                   const Session& session, QWidget* parent = nullptr);
 
 private:
     friend class SetupStagePageProbe;

@@ -1,5 +1,7 @@
 #include "core/admin/permission_set.h"
 #include "core/admin/permission_tree.h"
+#include "core/auth/employee_screen_rights.h"
+#include "support/session_with_rights.h"
 #include "support/test_registry.h"
 
 #include <QSet>
@@ -96,8 +98,8 @@ private slots:
     {
         QFETCH(QString, role);
         QFETCH(QStringList, permissions);
-        QTEST(canManagePermissions(role, permissions), "managesPermissions");
-        QTEST(canManageQr(role, permissions), "managesQr");
+        QTEST(canManagePermissions(sessionWithRights(role, permissions)), "managesPermissions");
+        QTEST(canManageQr(sessionWithRights(role, permissions)), "managesQr");
     }
 };
 

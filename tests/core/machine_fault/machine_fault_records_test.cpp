@@ -3,6 +3,7 @@
 #include "core/machine_fault/machine_fault_record.h"
 #include "core/machine_fault/machine_fault_text_keys.h"
 #include "core/machine_fault/machine_fault_time_summary.h"
+#include "support/session_with_rights.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -139,9 +140,9 @@ private slots:
         QFETCH(bool, operate);
         QFETCH(bool, clear);
         QFETCH(bool, manage);
-        QCOMPARE(canOperateMachineFault(keys, role), operate);
-        QCOMPARE(canClearMachineFault(keys, role), clear);
-        QCOMPARE(canManageMachineFault(keys, role), manage);
+        QCOMPARE(canOperateMachineFault(sessionWithRights(role, keys)), operate);
+        QCOMPARE(canClearMachineFault(sessionWithRights(role, keys)), clear);
+        QCOMPARE(canManageMachineFault(sessionWithRights(role, keys)), manage);
     }
 
     void textKeysAreDistinctAndEndAsListed()

@@ -1,4 +1,6 @@
+#include "core/auth/production_abnormal_rights.h"
 #include "core/production/production_abnormal_reasons.h"
+#include "support/session_with_rights.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -52,9 +54,9 @@ private slots:
         QFETCH(bool, report);
         QFETCH(bool, resume);
         QFETCH(bool, manage);
-        QCOMPARE(canReportProductionAbnormal(permissions, role), report);
-        QCOMPARE(canResumeProductionAbnormal(permissions, role), resume);
-        QCOMPARE(canManageProductionAbnormal(permissions, role), manage);
+        QCOMPARE(canReportProductionAbnormal(sessionWithRights(role, permissions)), report);
+        QCOMPARE(canResumeProductionAbnormal(sessionWithRights(role, permissions)), resume);
+        QCOMPARE(canManageProductionAbnormal(sessionWithRights(role, permissions)), manage);
     }
 
     void historyKeys()

@@ -260,7 +260,7 @@ private slots:
         } openerBack;
         QPointer<QWidget> runScreen;
         productionRunScreenOpener() = [&runScreen](QWidget* context, ProductionApi, ProductionPayload, long long,
-                                                   QString, QString, QStringList) -> QCoro::Task<void> {
+                                                   QString, Session) -> QCoro::Task<void> {
             auto* run = new QWidget;
             auto* back = new QPushButton(QStringLiteral("←"), run);
             back->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -3,6 +3,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/net/json_read.h"
 #include "core/production/production_api.h"
+#include "support/session_with_rights.h"
 #include "support_ui/ng_page_support.h"
 #include "support_ui/page_scene.h"
 #include "ui/module_home/control_no_query_box.h"
@@ -55,7 +56,7 @@ public:
         : _saved(productionRunScreenOpener())
     {
         productionRunScreenOpener() = [this](QWidget*, ProductionApi, ProductionPayload, long long stageNo,
-                                             QString backTarget, QString, QStringList) -> QCoro::Task<void> {
+                                             QString backTarget, Session) -> QCoro::Task<void> {
             opened.append(stageNo);
             backTargets.append(backTarget);
             co_return;
@@ -121,9 +122,9 @@ struct ProductionScene : PageScene {
     ProductionJobPage* pushJob(const Json& payload, std::optional<QString> machine = std::nullopt,
                                bool autoOpen = false)
     {
-        auto* page = new ProductionJobPage(api, ProductionPayload::fromJson(payload), std::move(machine),
-                                           QStringLiteral("production_home"), autoOpen, QStringLiteral("worker"),
-                                           {QStringLiteral("module_production")});
+        auto* page = new ProductionJobPage(
+            api, ProductionPayload::fromJson(payload), std::move(machine), QStringLiteral("production_home"), autoOpen,
+            sessionWithRights(QStringLiteral("worker"), {QStringLiteral("module_production")}));
         navigator.pushDetached(page);
         QCoreApplication::processEvents();
         return page;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/production/production_reminder_refresh.h"
+#include "support/session_with_rights.h"
 #include "ui/production/production_ng_screen_opener.h"
 #include "ui/production/production_page_support.h"
 #include "ui/production/production_run_page.h"
@@ -160,7 +161,7 @@ struct ProductionRunScene : ProductionScene {
                                const QStringList& permissions = {}, long long stageNo = 2)
     {
         auto* page = new ProductionRunPage(api, ProductionPayload::fromJson(payload), stageNo,
-                                           QStringLiteral("production_home"), role, permissions);
+                                           QStringLiteral("production_home"), sessionWithRights(role, permissions));
         navigator.pushDetached(page);
         QCoreApplication::processEvents();
         return page;

@@ -4,6 +4,7 @@
 #include "core/machine_fault/machine_fault_info.h"
 #include "core/net/json_read.h"
 #include "core/setup/setup_api.h"
+#include "support/session_with_rights.h"
 #include "support_ui/ng_page_support.h"
 #include "support_ui/page_scene.h"
 #include "ui/exception/ng_entry_page.h"
@@ -204,7 +205,7 @@ struct SetupScene : PageScene {
                                                                 QStringLiteral("machine_fault_clear")})
     {
         auto* page = new SetupStagePage(api, payloadOf(setup), std::move(fixedMachine), QStringLiteral("setup_home"),
-                                        role, permissions);
+                                        sessionWithRights(role, permissions));
         navigator.pushDetached(page);
         QCoreApplication::processEvents();
         return page;
@@ -216,7 +217,7 @@ struct SetupScene : PageScene {
                                                                   QStringLiteral("machine_fault_clear")})
     {
         auto* page = new SetupSamplePage(api, payloadOf(setup), std::move(fixedMachine), QStringLiteral("setup_home"),
-                                         role, permissions);
+                                         sessionWithRights(role, permissions));
         navigator.pushDetached(page);
         QCoreApplication::processEvents();
         return page;
