@@ -2,6 +2,7 @@
 #include "core/auth/sign_in_requests.h"
 #include "core/net/json_read.h"
 #include "dev_server.h"
+#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/stand_in_server.h"
@@ -13,24 +14,43 @@
 
 namespace {
 
+// The employee endpoint driven with the screens' requests, its replies read whole.
+class EmployeesEndpoint : public ApiClient {
+public:
+    explicit EmployeesEndpoint(QString cookie)
+        : ApiClient(kEmployeesApiPath, ApiHabits{}, std::move(cookie))
+    {
+    }
+    QCoro::Task<HttpReply> list() const { return getJson(QueryItems(), TimeLimit::whole(EmployeesApi::kEditLimit)); }
+    QCoro::Task<HttpReply> detail(long long employeeId) const
+    {
+        return getJson({{QStringLiteral("id"), QString::number(employeeId)}},
+                       TimeLimit::whole(EmployeesApi::kEditLimit));
+    }
+    QCoro::Task<HttpReply> post(Json body) const
+    {
+        return postJson(std::move(body), TimeLimit::whole(EmployeesApi::kEditLimit));
+    }
+};
+
 struct Answer {
     int status = 0;
     Json body;
 };
 
-Answer post(const EmployeesApi& api, Json body)
+Answer post(const EmployeesEndpoint& api, Json body)
 {
     const HttpReply reply = awaitTask(api.post(std::move(body)));
     return {reply.status, Json::parse(reply.body.toStdString())};
 }
 
-Json listOf(const EmployeesApi& api)
+Json listOf(const EmployeesEndpoint& api)
 {
-    return Json::parse(awaitTask(api.list(EmployeesApi::kEditLimit)).body.toStdString());
+    return Json::parse(awaitTask(api.list()).body.toStdString());
 }
 
 // The listed account of that code.
-Json entryOf(const EmployeesApi& api, const std::string& code)
+Json entryOf(const EmployeesEndpoint& api, const std::string& code)
 {
     const Json list = listOf(api);
     for (const Json& employee : list["employees"]) {
@@ -55,7 +75,7 @@ private slots:
     void seedsShowEveryStateTheScreensShow()
     {
         StandIn standIn;
-        const EmployeesApi admin(standInCookie("A001", "admin123"));
+        const EmployeesEndpoint admin(standInCookie("A001", "admin123"));
         const Json list = listOf(admin);
         QCOMPARE(jsonText(list, "status"), QStringLiteral("ok"));
         QCOMPARE(jsonText(list, "success"), QStringLiteral("true"));
@@ -80,15 +100,15 @@ private slots:
     void rightsFollowRoleAndKeys()
     {
         StandIn standIn;
-        const EmployeesApi worker(standInCookie("W001", "worker123"));
-        const HttpReply refused = awaitTask(worker.list(EmployeesApi::kEditLimit));
+        const EmployeesEndpoint worker(standInCookie("W001", "worker123"));
+        const HttpReply refused = awaitTask(worker.list());
         QCOMPARE(refused.status, 403);
         QCOMPARE(jsonText(Json::parse(refused.body.toStdString()), "message_key"),
                  QStringLiteral("employees_no_permission"));
         QCOMPARE(jsonText(post(worker, Json{{"action", "toggle_active"}, {"employee_id", 5}}).body, "message_key"),
                  QStringLiteral("employees_no_permission"));
         // Older keys still manage accounts and permissions, but not languages.
-        const EmployeesApi keeper(standInCookie("O002", "office456"));
+        const EmployeesEndpoint keeper(standInCookie("O002", "office456"));
         QCOMPARE(
             post(keeper, Json{{"action", "update_permissions"}, {"employee_id", 4}, {"permissions", {"field_work"}}})
                 .status,
@@ -99,7 +119,7 @@ private slots:
     void refusalsNameTheirKeys()
     {
         StandIn standIn;
-        const EmployeesApi admin(standInCookie("A001", "admin123"));
+        const EmployeesEndpoint admin(standInCookie("A001", "admin123"));
         const auto key = [&](Json body) { return jsonText(post(admin, std::move(body)).body, "message_key"); };
         QCOMPARE(key({{"action", "create"},
                       {"employee_name", "x"},
@@ -129,7 +149,7 @@ private slots:
     void accountChangesHoldAtTheNextSignIn()
     {
         StandIn standIn;
-        const EmployeesApi admin(standInCookie("A001", "admin123"));
+        const EmployeesEndpoint admin(standInCookie("A001", "admin123"));
         const Answer created = post(admin,
                                     Json{{"action", "create"},
                                          {"employee_name", "新人"},
@@ -171,7 +191,7 @@ private slots:
     void badgesSignInUntilRevoked()
     {
         StandIn standIn;
-        const EmployeesApi admin(standInCookie("A001", "admin123"));
+        const EmployeesEndpoint admin(standInCookie("A001", "admin123"));
         const Answer issued = post(admin, Json{{"action", "generate_qr"}, {"employee_id", 2}});
         QCOMPARE(jsonText(issued.body, "qr_status"), QStringLiteral("created"));
         const QString payload = QString::fromStdString(issued.body["qr_payload"].get<std::string>());

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-std::vector<EmployeeRoleGroup> groupEmployeesByRole(const std::vector<Json>& employees)
+std::vector<EmployeeRoleGroup> groupEmployeesByRole(const std::vector<EmployeeListEntry>& employees)
 {
     static const QStringList kRoles{QStringLiteral("admin"), QStringLiteral("office"), QStringLiteral("technician"),
                                     QStringLiteral("worker")};
@@ -11,8 +11,8 @@ std::vector<EmployeeRoleGroup> groupEmployeesByRole(const std::vector<Json>& emp
         byRole.push_back({role, {}});
     }
     EmployeeRoleGroup others;
-    for (const Json& employee : employees) {
-        const qsizetype index = kRoles.indexOf(jsonText(employee, "role"));
+    for (const EmployeeListEntry& employee : employees) {
+        const qsizetype index = kRoles.indexOf(employee.role);
         (index < 0 ? others : byRole[std::size_t(index)]).employees.push_back(employee);
     }
     std::vector<EmployeeRoleGroup> groups;

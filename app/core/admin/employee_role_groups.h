@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/net/json_read.h"
+#include "core/admin/employees_api.h"
 
 #include <QString>
 
@@ -9,9 +9,9 @@
 // The employees of one role, in list order; the role "" gathers every other role.
 struct EmployeeRoleGroup {
     QString role;
-    std::vector<Json> employees;
+    std::vector<EmployeeListEntry> employees;
 };
 
 // Groups admin, office, technician, worker (those not empty), then one group of all other
 // roles when there are any. Roles are compared exactly.
-std::vector<EmployeeRoleGroup> groupEmployeesByRole(const std::vector<Json>& employees);
+std::vector<EmployeeRoleGroup> groupEmployeesByRole(const std::vector<EmployeeListEntry>& employees);

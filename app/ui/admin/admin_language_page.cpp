@@ -21,12 +21,12 @@ namespace {
 
 // The snack bar after a language write: the server's key, else "language_updated" unless the
 // reply says the write failed.
-QString languageWriteMessage(const HttpReply& reply, const Json& body)
+QString languageWriteMessage(const EmployeeActionReply& reply)
 {
-    if (std::optional<QString> key = jsonTextOpt(body, "message_key")) {
-        return *key;
+    if (reply.messageKey) {
+        return *reply.messageKey;
     }
-    const bool refused = reply.status < 200 || reply.status > 299 || jsonFlagOff(body, "success", FlagRule::TrueOnly);
+    const bool refused = reply.status < 200 || reply.status > 299 || reply.successOff;
     return refused ? QStringLiteral("system_connection_failed") : QStringLiteral("language_updated");
 }
 
@@ -57,20 +57,15 @@ QCoro::Task<void> AdminLanguagePage::_load()
     _message.clear();
     _render();
     try {
-        const HttpReply reply = co_await _api.list(EmployeesApi::kLanguageLimit);
+        EmployeeListReply reply = co_await _api.list(EmployeesApi::kLanguageLimit, ApiSuccess::SuccessTrue);
         logApiTiming(QStringLiteral("employees_api list"), reply.status);
         if (!self) {
             co_return;
         }
-        std::optional<Json> body = replyJsonObject(reply);
-        if (!body) {
-            throw std::invalid_argument("employee list is no object");
-        }
-        jsonRequireListsOrAbsent(*body, {"employees"}, "employee list");
-        if (isApiSuccess(reply, *body, ApiSuccess::SuccessTrue)) {
-            _employees = jsonObjectList(*body, "employees");
+        if (reply.succeeded) {
+            _employees = std::move(reply.employees);
         } else {
-            _message = appText(jsonTextOpt(*body, "message_key").value_or(QStringLiteral("employees_no_permission")));
+            _message = appText(reply.messageKey.value_or(QStringLiteral("employees_no_permission")));
         }
     } catch (const std::exception&) {
         if (!self) {
@@ -82,9 +77,9 @@ QCoro::Task<void> AdminLanguagePage::_load()
     _render();
 }
 
-QCoro::Task<void> AdminLanguagePage::_setLanguage(Json employee, QString code, EmployeeLanguageRow* row)
+QCoro::Task<void> AdminLanguagePage::_setLanguage(EmployeeListEntry employee, QString code, EmployeeLanguageRow* row)
 {
-    const QString account = jsonText(employee, "employee_code");
+    const QString account = employee.code;
     if (_writing.contains(account)) {
         co_return;
     }
@@ -94,13 +89,8 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(Json employee, QString code, E
     row->selector()->setEnabled(false);
     QString message;
     try {
-        Json body{{"action", "set_language"}, {"employee_id", jsonMember(employee, "id")}, {"language", toStd(code)}};
-        const HttpReply reply = co_await _api.post(std::move(body), EmployeesApi::kLanguageLimit);
-        std::optional<Json> decoded = replyJson(reply);
-        if (!decoded) {
-            throw std::invalid_argument("language reply is no JSON");
-        }
-        message = languageWriteMessage(reply, *decoded);
+        const EmployeeActionReply reply = co_await _api.setLanguage(employee.id, code);
+        message = languageWriteMessage(reply);
     } catch (const std::exception&) {
         // No answer, or one that cannot be read: the language may have changed all the same.
         message = QStringLiteral("system_connection_failed");
@@ -124,10 +114,9 @@ void AdminLanguagePage::_render()
     clearRebuiltLayout(_list);
     for (const EmployeeRoleGroup& group : groupEmployeesByRole(_employees)) {
         _list->addWidget(new EmployeeRoleSectionHeader(group.role));
-        for (const Json& employee : group.employees) {
-            auto* row = new EmployeeLanguageRow(jsonText(employee, "employee_name"),
-                                                jsonText(employee, "employee_code"), jsonText(employee, "language"));
-            row->selector()->setEnabled(!_writing.contains(jsonText(employee, "employee_code")));
+        for (const EmployeeListEntry& employee : group.employees) {
+            auto* row = new EmployeeLanguageRow(employee.name, employee.code, employee.language);
+            row->selector()->setEnabled(!_writing.contains(employee.code));
             connect(row, &EmployeeLanguageRow::languageChosen, this,
                     [this, employee, row](const QString& code) { fireAndForget(_setLanguage(employee, code, row)); });
             _list->addWidget(row);

@@ -28,7 +28,7 @@ private:
     QCoro::Task<void> _load();
     // Its row's selector stays disabled while the write runs, also when the list is redrawn
     // meanwhile, so one employee's language is written once at a time.
-    QCoro::Task<void> _setLanguage(Json employee, QString code, EmployeeLanguageRow* row);
+    QCoro::Task<void> _setLanguage(EmployeeListEntry employee, QString code, EmployeeLanguageRow* row);
     void _render();
 
     const QString _language;
@@ -36,7 +36,7 @@ private:
 
     bool _loading = true;
     QString _message;
-    std::vector<Json> _employees;
+    std::vector<EmployeeListEntry> _employees;
     QSet<QString> _writing; // employee codes whose language write runs
 
     const AdminScreenFrame _frame;

@@ -45,19 +45,23 @@ const QStringList kRoles{QStringLiteral("admin"), QStringLiteral("office"), QStr
 const QStringList kLanguages{QStringLiteral("zh-TW"), QStringLiteral("id"), QStringLiteral("vi")};
 
 // The reply's `message_key` when it is not empty, else the fallback.
-QString accountMessageKey(const Json& body, const QString& fallback)
+QString accountMessageKey(const QString& messageKey, const QString& fallback)
 {
-    const QString key = jsonText(body, "message_key");
-    return key.isEmpty() ? fallback : key;
+    return messageKey.isEmpty() ? fallback : messageKey;
+}
+
+QString accountMessageKey(const EmployeeActionReply& reply, const QString& fallback)
+{
+    return accountMessageKey(reply.messageKey.value_or(QString()), fallback);
 }
 
 // The account message, with the reply's error code in full-width parentheses when it is a
 // plain snake_case code.
-QString qrFailureText(const Json& body, const QString& fallback)
+QString qrFailureText(const EmployeeActionReply& reply, const QString& fallback)
 {
     static const QRegularExpression kCode(QStringLiteral("^[a-z0-9_]+$"));
-    QString text = appText(accountMessageKey(body, fallback));
-    const QString code = jsonText(body, "error_code").trimmed();
+    QString text = appText(accountMessageKey(reply, fallback));
+    const QString code = reply.errorCode.trimmed();
     if (!code.isEmpty() && kCode.match(code).hasMatch()) {
         text += QStringLiteral("（") + code + QStringLiteral("）");
     }
@@ -88,11 +92,6 @@ PlainTextLabel* boldLine(QWidget* parent, const QString& text, const QColor& col
 }
 
 } // namespace
-
-bool EmployeeEditPage::ActionReply::succeeded() const
-{
-    return status == 200 && jsonFlag(body, "success", FlagRule::TrueOnly);
-}
 
 const QStringList& EmployeeEditPage::textKeys()
 {
@@ -187,36 +186,22 @@ QCoro::Task<void> EmployeeEditPage::_loadEmployee()
     _render();
     QPointer<EmployeeEditPage> self(this);
     try {
-        const HttpReply reply = co_await _api.detail(_employeeId);
+        const EmployeeDetailReply reply = co_await _api.detail(_employeeId);
         if (!self) {
             co_return;
         }
-        std::optional<Json> body = replyJsonObject(reply);
-        if (!body) {
-            throw std::invalid_argument("employee detail is no object");
-        }
-        if (isApiSuccess(reply, *body, ApiSuccess::StatusOkAndSuccess)) {
-            const Json& employee = jsonMember(*body, "employee");
-            jsonRequireMapsOrAbsent(*body, {"employee"}, "employee detail");
-            jsonRequireListsOrAbsent(employee, {"permissions"}, "employee detail");
-            QStringList permissions;
-            for (const Json& key : jsonMember(employee, "permissions")) {
-                if (!key.is_string()) {
-                    throw std::invalid_argument("employee detail: a permission is no text");
-                }
-                permissions.append(jsonText(key));
-            }
-            _name->setText(jsonText(employee, "employee_name"));
-            _account->setText(jsonText(employee, "employee_code"));
-            _organization->setText(trimEmployeeLabelField(jsonText(employee, "label_organization")));
-            _jobTitle->setText(trimEmployeeLabelField(jsonText(employee, "job_title")));
-            _role = jsonTextOpt(employee, "role").value_or(QStringLiteral("worker"));
-            _language = jsonTextOpt(employee, "language").value_or(QStringLiteral("zh-TW"));
-            _takeAccountState(*body);
-            _permissions = PermissionSet(permissions);
+        if (const std::optional<EmployeeDetail>& employee = reply.employee) {
+            _name->setText(employee->name);
+            _account->setText(employee->code);
+            _organization->setText(employee->labelOrganization);
+            _jobTitle->setText(employee->jobTitle);
+            _role = employee->role;
+            _language = employee->language;
+            _takeAccountState(employee->state);
+            _permissions = PermissionSet(employee->permissions);
             _permissions.applyLoadAliases();
         } else {
-            _loadError = appText(accountMessageKey(*body, QStringLiteral("employee_not_found")));
+            _loadError = appText(accountMessageKey(reply.messageKey, QStringLiteral("employee_not_found")));
         }
     } catch (const std::exception&) {
         if (!self) {
@@ -231,33 +216,19 @@ QCoro::Task<void> EmployeeEditPage::_loadEmployee()
     _render();
 }
 
-QCoro::Task<EmployeeEditPage::ActionReply> EmployeeEditPage::_post(Json body, bool nullIsEmpty) const
-{
-    const HttpReply reply = co_await _api.post(std::move(body));
-    std::optional<Json> json = replyJson(reply);
-    if (json && json->is_null() && nullIsEmpty) {
-        json = Json::object();
-    }
-    if (!json || !json->is_object()) {
-        throw std::invalid_argument("employee action reply is no object");
-    }
-    ActionReply answered{reply.status, std::move(*json)};
-    co_return answered;
-}
-
-QCoro::Task<std::optional<EmployeeEditPage::ActionReply>>
-EmployeeEditPage::_sendAction(Json body, QString fallback, MessageForm form, bool nullIsEmpty)
+QCoro::Task<std::optional<EmployeeActionReply>> EmployeeEditPage::_sendAction(QCoro::Task<EmployeeActionReply> request,
+                                                                              QString fallback, MessageForm form)
 {
     QPointer<EmployeeEditPage> self(this);
     std::optional<FailedWrite> failure;
     try {
-        ActionReply reply = co_await _post(std::move(body), nullIsEmpty);
+        EmployeeActionReply reply = co_await std::move(request);
         if (!self) {
             co_return std::nullopt;
         }
         SnackBar::show(this,
-                       form == MessageForm::qr ? qrFailureText(reply.body, fallback)
-                                               : appText(accountMessageKey(reply.body, fallback)));
+                       form == MessageForm::qr ? qrFailureText(reply, fallback)
+                                               : appText(accountMessageKey(reply, fallback)));
         co_return reply;
     } catch (const std::exception& error) {
         // No connection, the time limit, or a reply that is no object: it may have been applied.
@@ -282,13 +253,12 @@ QCoro::Task<void> EmployeeEditPage::_readAfterLostAnswer()
     }
     QPointer<EmployeeEditPage> self(this);
     try {
-        const HttpReply reply = co_await _api.detail(_employeeId);
+        const EmployeeDetailReply reply = co_await _api.detail(_employeeId);
         if (!self) {
             co_return;
         }
-        const std::optional<Json> body = replyJsonObject(reply);
-        if (body && isApiSuccess(reply, *body, ApiSuccess::StatusOkAndSuccess)) {
-            _takeAccountState(*body);
+        if (reply.employee) {
+            _takeAccountState(reply.employee->state);
         }
     } catch (const std::exception&) {
         // The write's failure is on screen already; the state shown stays.
@@ -298,13 +268,12 @@ QCoro::Task<void> EmployeeEditPage::_readAfterLostAnswer()
     }
 }
 
-void EmployeeEditPage::_takeAccountState(const Json& detail)
+void EmployeeEditPage::_takeAccountState(const EmployeeAccountState& state)
 {
-    const Json& employee = jsonMember(detail, "employee");
-    _isActive = jsonFlag(employee, "is_active", FlagRule::TrueOnly);
-    _isDeleted = jsonFlag(employee, "is_deleted", FlagRule::TrueOnly);
-    _qrStatus = jsonTextOpt(employee, "qr_status").value_or(QStringLiteral("none"));
-    _currentUserId = jsonInt(detail, "current_user_id", 0);
+    _isActive = state.active;
+    _isDeleted = state.deleted;
+    _qrStatus = state.qrStatus;
+    _currentUserId = state.currentUserId;
 }
 
 QCoro::Task<void> EmployeeEditPage::_save()
@@ -312,16 +281,10 @@ QCoro::Task<void> EmployeeEditPage::_save()
     if (_busy) {
         co_return;
     }
-    Json body;
     if (_permissionsMode) {
         if (!canManagePermissions(_session) || _role == QLatin1String("admin")) {
             co_return;
         }
-        Json keys = Json::array();
-        for (const QString& key : _permissions.savedKeys()) {
-            keys.push_back(toStd(key));
-        }
-        body = Json{{"action", "update_permissions"}, {"employee_id", _employeeId}, {"permissions", keys}};
     } else {
         if (_isCreating() && _password->text().size() < kPasswordMinLength) {
             _showMessage(QStringLiteral("password_min_length"));
@@ -335,27 +298,13 @@ QCoro::Task<void> EmployeeEditPage::_save()
             _showMessage(QStringLiteral("employee_job_title_too_long"));
             co_return;
         }
-        body = Json{{"action", _isCreating() ? "create" : "update"},
-                    {"employee_name", toStd(_name->text().trimmed())},
-                    {"employee_code", toStd(_account->text().trimmed())},
-                    {"label_organization", toStd(trimEmployeeLabelField(_organization->text()))},
-                    {"job_title", toStd(trimEmployeeLabelField(_jobTitle->text()))},
-                    {"role", toStd(_roleChoice->currentData().toString())}};
-        if (_isCreating()) {
-            body["password"] = toStd(_password->text());
-            body["language"] = toStd(_languageChoice->currentData().toString());
-        } else {
-            body["employee_id"] = _employeeId;
-        }
     }
     const QString fallback =
         _isCreating() ? QStringLiteral("employee_create_failed") : QStringLiteral("employee_update_failed");
     BusyScope busy(this, _busy);
     _render();
     QPointer<EmployeeEditPage> self(this);
-    // A null reply counts as a failure here, unlike for the other actions.
-    const std::optional<ActionReply> reply =
-        co_await _sendAction(std::move(body), fallback, MessageForm::account, false);
+    const std::optional<EmployeeActionReply> reply = co_await _sendAction(_saveRequest(), fallback);
     if (!self) {
         co_return;
     }
@@ -366,6 +315,20 @@ QCoro::Task<void> EmployeeEditPage::_save()
     }
     busy.release();
     _render();
+}
+
+QCoro::Task<EmployeeActionReply> EmployeeEditPage::_saveRequest() const
+{
+    if (_permissionsMode) {
+        return _api.updatePermissions(_employeeId, _permissions.savedKeys());
+    }
+    EmployeeAccountFields fields{_name->text().trimmed(), _account->text().trimmed(),
+                                 trimEmployeeLabelField(_organization->text()),
+                                 trimEmployeeLabelField(_jobTitle->text()), _roleChoice->currentData().toString()};
+    if (_isCreating()) {
+        return _api.create(std::move(fields), _password->text(), _languageChoice->currentData().toString());
+    }
+    return _api.update(_employeeId, std::move(fields));
 }
 
 QCoro::Task<void> EmployeeEditPage::_resetPassword()
@@ -380,10 +343,8 @@ QCoro::Task<void> EmployeeEditPage::_resetPassword()
     }
     BusyScope busy(this, _busy);
     _render();
-    Json body{
-        {"action", "reset_password"}, {"employee_id", _employeeId}, {"new_password", toStd(_newPassword->text())}};
-    const std::optional<ActionReply> reply =
-        co_await _sendAction(std::move(body), QStringLiteral("password_reset_failed"));
+    const std::optional<EmployeeActionReply> reply = co_await _sendAction(
+        _api.resetPassword(_employeeId, _newPassword->text()), QStringLiteral("password_reset_failed"));
     if (!self) {
         co_return;
     }
@@ -408,9 +369,8 @@ QCoro::Task<void> EmployeeEditPage::_toggleActive()
     }
     BusyScope busy(this, _busy);
     _render();
-    Json body{{"action", "toggle_active"}, {"employee_id", _employeeId}};
-    const std::optional<ActionReply> reply =
-        co_await _sendAction(std::move(body), QStringLiteral("employee_update_failed"));
+    const std::optional<EmployeeActionReply> reply =
+        co_await _sendAction(_api.toggleActive(_employeeId), QStringLiteral("employee_update_failed"));
     if (!self) {
         co_return;
     }
@@ -435,9 +395,8 @@ QCoro::Task<void> EmployeeEditPage::_delete()
     }
     BusyScope busy(this, _busy);
     _render();
-    Json body{{"action", "delete_employee"}, {"employee_id", _employeeId}};
-    const std::optional<ActionReply> reply =
-        co_await _sendAction(std::move(body), QStringLiteral("employee_update_failed"));
+    const std::optional<EmployeeActionReply> reply =
+        co_await _sendAction(_api.remove(_employeeId), QStringLiteral("employee_update_failed"));
     if (!self) {
         co_return;
     }
@@ -468,18 +427,16 @@ QCoro::Task<void> EmployeeEditPage::_generateQr()
     _render();
     std::optional<FailedWrite> failure;
     try {
-        Json body{{"action", "generate_qr"}, {"employee_id", _employeeId}};
-        const ActionReply reply = co_await _post(std::move(body));
+        const EmployeeActionReply reply = co_await _api.generateQr(_employeeId);
         if (!self) {
             co_return;
         }
         if (reply.succeeded()) {
-            const QString status = jsonText(reply.body, "qr_status");
-            _qrStatus = status.isEmpty() ? QStringLiteral("created") : status;
+            _qrStatus = reply.qrStatus.isEmpty() ? QStringLiteral("created") : reply.qrStatus;
             _render();
-            co_await showEmployeeQrDialog(this, _name->text(), _account->text(), jsonText(reply.body, "qr_payload"));
+            co_await showEmployeeQrDialog(this, _name->text(), _account->text(), reply.qrPayload);
         } else {
-            SnackBar::show(this, qrFailureText(reply.body, QStringLiteral("employee_update_failed")));
+            SnackBar::show(this, qrFailureText(reply, QStringLiteral("employee_update_failed")));
         }
     } catch (const std::exception& error) {
         // No connection, the time limit, or a reply that is no object: a new code may be valid.
@@ -507,15 +464,13 @@ QCoro::Task<void> EmployeeEditPage::_revokeQr()
     QPointer<EmployeeEditPage> self(this);
     BusyScope busy(this, _busy);
     _render();
-    Json body{{"action", "revoke_qr"}, {"employee_id", _employeeId}};
-    const std::optional<ActionReply> reply =
-        co_await _sendAction(std::move(body), QStringLiteral("employee_update_failed"), MessageForm::qr);
+    const std::optional<EmployeeActionReply> reply =
+        co_await _sendAction(_api.revokeQr(_employeeId), QStringLiteral("employee_update_failed"), MessageForm::qr);
     if (!self) {
         co_return;
     }
     if (reply && reply->succeeded()) {
-        const QString status = jsonText(reply->body, "qr_status");
-        _qrStatus = status.isEmpty() ? QStringLiteral("revoked") : status;
+        _qrStatus = reply->qrStatus.isEmpty() ? QStringLiteral("revoked") : reply->qrStatus;
     }
     busy.release();
     _render();
@@ -524,14 +479,12 @@ QCoro::Task<void> EmployeeEditPage::_revokeQr()
 QCoro::Task<std::optional<QString>> EmployeeEditPage::_fetchPayload()
 {
     QPointer<EmployeeEditPage> self(this);
-    Json body{{"action", "view_qr"}, {"employee_id", _employeeId}};
-    const ActionReply reply = co_await _post(std::move(body));
-    const QString payload = jsonText(reply.body, "qr_payload");
-    if (reply.succeeded() && !payload.isEmpty()) {
-        co_return payload;
+    const EmployeeActionReply reply = co_await _api.viewQr(_employeeId);
+    if (reply.succeeded() && !reply.qrPayload.isEmpty()) {
+        co_return reply.qrPayload;
     }
     if (self) {
-        SnackBar::show(this, qrFailureText(reply.body, QStringLiteral("qr_view_failed")));
+        SnackBar::show(this, qrFailureText(reply, QStringLiteral("qr_view_failed")));
     }
     co_return std::nullopt;
 }

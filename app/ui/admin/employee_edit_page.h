@@ -3,7 +3,6 @@
 #include "core/admin/employees_api.h"
 #include "core/admin/permission_set.h"
 #include "core/auth/session.h"
-#include "core/net/json_read.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,13 +35,6 @@ public:
 private:
     friend class EmployeeEditPageProbe;
 
-    // A POST answer: its status and object (JSON null read as an empty object where allowed).
-    struct ActionReply {
-        int status = 0;
-        Json body;
-        bool succeeded() const;
-    };
-
     QCoro::Task<void> _open();
     QCoro::Task<void> _loadEmployee();
     enum class MessageForm {
@@ -50,16 +42,17 @@ private:
         qr,      // the same, then the reply's error_code in full-width parentheses
     };
 
-    QCoro::Task<ActionReply> _post(Json body, bool nullIsEmpty = true) const;
-    // Posts one action and shows its message whatever the outcome; "system_connection_failed"
+    // Awaits one action and shows its message whatever the outcome; "system_connection_failed"
     // when the request fails, after which the account is read again. None then, or when the
     // page is gone.
-    QCoro::Task<std::optional<ActionReply>>
-    _sendAction(Json body, QString fallback, MessageForm form = MessageForm::account, bool nullIsEmpty = true);
+    QCoro::Task<std::optional<EmployeeActionReply>>
+    _sendAction(QCoro::Task<EmployeeActionReply> request, QString fallback, MessageForm form = MessageForm::account);
+    // The create, the update or the permissions' update, from what the page holds.
+    QCoro::Task<EmployeeActionReply> _saveRequest() const;
     // After a write whose answer was lost: reads the account's state again, keeps what is typed.
     QCoro::Task<void> _readAfterLostAnswer();
-    // The state the actions change, from a detail reply: active, deleted, login QR, who is asking.
-    void _takeAccountState(const Json& detail);
+    // The state the actions change: active, deleted, login QR, who is asking.
+    void _takeAccountState(const EmployeeAccountState& state);
     QCoro::Task<void> _save();
     QCoro::Task<void> _resetPassword();
     QCoro::Task<void> _toggleActive();

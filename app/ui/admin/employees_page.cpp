@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kCreateButtonMargin = 16;
 
-TappableCard* employeeCard(const Json& employee, QWidget* parent)
+TappableCard* employeeCard(const EmployeeListEntry& employee, QWidget* parent)
 {
     auto* card = new TappableCard(ThemeColor::cardFill, ThemeColor::cardOutline, parent);
     card->setObjectName(QStringLiteral("employeeCard"));
@@ -31,29 +31,20 @@ TappableCard* employeeCard(const Json& employee, QWidget* parent)
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(2);
     PlainTextLabel* name = plainTextLabel(card, 16, QFont::Bold);
-    name->setText(jsonText(employee, "employee_name"));
+    name->setText(employee.name);
     keepOnOneLine(name);
     layout->addWidget(name);
     PlainTextLabel* account = plainTextLabel(card, 14, QFont::Normal, ThemeColor::secondaryText);
-    account->setText(appText("employee_account") + QStringLiteral("：") + jsonText(employee, "employee_code"));
+    account->setText(appText("employee_account") + QStringLiteral("：") + employee.code);
     keepOnOneLine(account);
     layout->addWidget(account);
-    const bool active = jsonFlag(employee, "is_active", FlagRule::TrueOnly);
     PlainTextLabel* state = plainTextLabel(card, 14, QFont::Normal, ThemeColor::secondaryText);
     state->setObjectName(QStringLiteral("roleAndState"));
-    state->setText(employeeRoleLabel(jsonText(employee, "role")) + QStringLiteral("｜")
-                   + appText(active ? "account_active" : "account_inactive"));
+    state->setText(employeeRoleLabel(employee.role) + QStringLiteral("｜")
+                   + appText(employee.active ? "account_active" : "account_inactive"));
     keepOnOneLine(state);
     layout->addWidget(state);
     return card;
-}
-
-// The id as the screen opens it: its text form read as an integer, 0 when it is none.
-long long employeeIdOf(const Json& employee)
-{
-    bool ok = false;
-    const long long id = jsonText(employee, "id").toLongLong(&ok);
-    return ok ? id : 0;
 }
 
 } // namespace
@@ -135,20 +126,16 @@ QCoro::Task<void> EmployeesPage::_loadEmployees(bool showSpinner)
     }
     QPointer<EmployeesPage> self(this);
     try {
-        const HttpReply reply = co_await _api.list(EmployeesApi::kEditLimit);
+        EmployeeListReply reply = co_await _api.list(EmployeesApi::kEditLimit, ApiSuccess::StatusOkAndSuccess);
         if (!self || read != _latestRead) {
             co_return;
         }
-        std::optional<Json> body = replyJsonObject(reply);
-        if (!body) {
-            throw std::invalid_argument("employee list is no object");
-        }
-        jsonRequireListsOrAbsent(*body, {"employees"}, "employee list");
-        if (isApiSuccess(reply, *body, ApiSuccess::StatusOkAndSuccess)) {
-            _employees = jsonObjectList(*body, "employees");
+        if (reply.succeeded) {
+            _employees = std::move(reply.employees);
             _message = _employees.empty() ? appText("employees_empty") : QString();
         } else {
-            _message = appText(readApiError(*body, QStringLiteral("nas_connection_failed")).text);
+            const QString key = reply.messageKey.value_or(QString());
+            _message = appText(key.isEmpty() ? QStringLiteral("nas_connection_failed") : key);
         }
     } catch (const std::exception&) {
         if (!self || read != _latestRead) {
@@ -177,9 +164,9 @@ void EmployeesPage::_render()
     clearRebuiltLayout(_list);
     for (const EmployeeRoleGroup& group : groupEmployeesByRole(_employees)) {
         _list->addWidget(new EmployeeRoleSectionHeader(group.role));
-        for (const Json& employee : group.employees) {
+        for (const EmployeeListEntry& employee : group.employees) {
             TappableCard* card = employeeCard(employee, nullptr);
-            const long long id = employeeIdOf(employee);
+            const long long id = employee.accountId();
             connect(card, &TappableCard::tapped, this,
                     [this, id] { fireAndForget(_openEmployee(id, _permissionsMode)); });
             _list->addWidget(card);

@@ -43,7 +43,7 @@ private:
 
     bool _loading = true;
     QString _message;
-    std::vector<Json> _employees;
+    std::vector<EmployeeListEntry> _employees;
     int _latestRead = 0;
 
     const AdminScreenFrame _frame;

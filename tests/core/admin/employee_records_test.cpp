@@ -9,26 +9,30 @@ class EmployeeRecordsTest : public QObject {
 private slots:
     void groupsFollowTheRoleOrderAndGatherOthersLast()
     {
-        const std::vector<Json> employees{
-            {{"id", 1}, {"role", "worker"}},
-            {{"id", 2}, {"role", "admin"}},
-            {{"id", 3}, {"role", "foreman"}},
-            {{"id", 4}, {"role", ""}},
-            {{"id", 5}, {"role", "office"}},
-            {{"id", 6}, {"role", "Admin"}},
-            {{"id", 7}},
-        };
+        std::vector<EmployeeListEntry> employees;
+        for (const Json& employee : std::vector<Json>{
+                 {{"id", 1}, {"role", "worker"}},
+                 {{"id", 2}, {"role", "admin"}},
+                 {{"id", 3}, {"role", "foreman"}},
+                 {{"id", 4}, {"role", ""}},
+                 {{"id", 5}, {"role", "office"}},
+                 {{"id", 6}, {"role", "Admin"}},
+                 {{"id", 7}},
+             }) {
+            employees.push_back(EmployeeListEntry::fromJson(employee));
+        }
         const auto groups = groupEmployeesByRole(employees);
         QStringList shape;
         for (const EmployeeRoleGroup& group : groups) {
             QStringList ids;
-            for (const Json& employee : group.employees) {
-                ids << jsonText(employee, "id");
+            for (const EmployeeListEntry& employee : group.employees) {
+                ids << jsonText(employee.id);
             }
             shape << group.role + QStringLiteral(":") + ids.join(QLatin1Char(','));
         }
         QCOMPARE(shape, (QStringList{"admin:2", "office:5", "worker:1", ":3,4,6,7"}));
-        QCOMPARE(groupEmployeesByRole(std::vector<Json>{Json{{"role", "technician"}}}).size(), std::size_t(1));
+        QCOMPARE(groupEmployeesByRole({EmployeeListEntry::fromJson(Json{{"role", "technician"}})}).size(),
+                 std::size_t(1));
         QVERIFY(groupEmployeesByRole({}).empty());
     }
 
