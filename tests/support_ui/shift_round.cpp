@@ -235,8 +235,7 @@ bool ShiftRound::prepare()
         _screens.append({QStringLiteral("admin_permissions"), {}, [s] {
                              return new EmployeesPage(s, QStringLiteral("admin_permissions"), true);
                          }});
-        _screens.append(
-            {QStringLiteral("employee_edit"), {}, [s] { return new EmployeeEditPage(s, kEmployeeId, false); }});
+        _screens.append({QStringLiteral("employee_edit"), {}, [s] { return new EmployeeEditPage(s, kEmployeeId); }});
         _screens.append({QStringLiteral("ng_options"), {}, [exceptionApi] {
                              return new ExceptionOptionsPage(exceptionApi, kAdminHomeRoute);
                          }});

@@ -48,6 +48,11 @@ EmployeeActionReply EmployeeActionReply::fromJson(int status, const Json& body)
     return reply;
 }
 
+QString EmployeeActionReply::messageKeyOr(const QString& fallback) const
+{
+    return messageKey && !messageKey->isEmpty() ? *messageKey : fallback;
+}
+
 EmployeesApi::EmployeesApi(QString cookie)
     : ApiClient(QStringLiteral("/api/employees_api.php"), ApiHabits{}, std::move(cookie))
 {

@@ -84,6 +84,8 @@ struct EmployeeActionReply {
     QString qrPayload;                 // "" when none
 
     bool succeeded() const { return status == 200 && successTrue; }
+    // The reply's `message_key` when it is not empty, else the fallback.
+    QString messageKeyOr(const QString& fallback) const;
 
     static EmployeeActionReply fromJson(int status, const Json& body);
 };

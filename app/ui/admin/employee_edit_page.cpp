@@ -2,14 +2,12 @@
 
 #include "core/admin/employee_label_field.h"
 #include "core/admin/employee_qr_label_printer.h"
-#include "core/admin/permission_keys.h"
 #include "core/admin/permission_tree.h"
 #include "core/auth/employee_screen_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "ui/admin/employee_qr_dialog.h"
-#include "ui/admin/permission_tree_view.h"
 #include "ui/module_home/failed_write.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/loading_screen_frame.h"
@@ -44,23 +42,12 @@ const QStringList kRoles{QStringLiteral("admin"), QStringLiteral("office"), QStr
                          QStringLiteral("worker")};
 const QStringList kLanguages{QStringLiteral("zh-TW"), QStringLiteral("id"), QStringLiteral("vi")};
 
-// The reply's `message_key` when it is not empty, else the fallback.
-QString accountMessageKey(const QString& messageKey, const QString& fallback)
-{
-    return messageKey.isEmpty() ? fallback : messageKey;
-}
-
-QString accountMessageKey(const EmployeeActionReply& reply, const QString& fallback)
-{
-    return accountMessageKey(reply.messageKey.value_or(QString()), fallback);
-}
-
 // The account message, with the reply's error code in full-width parentheses when it is a
 // plain snake_case code.
 QString qrFailureText(const EmployeeActionReply& reply, const QString& fallback)
 {
     static const QRegularExpression kCode(QStringLiteral("^[a-z0-9_]+$"));
-    QString text = appText(accountMessageKey(reply, fallback));
+    QString text = appText(reply.messageKeyOr(fallback));
     const QString code = reply.errorCode.trimmed();
     if (!code.isEmpty() && kCode.match(code).hasMatch()) {
         text += QStringLiteral("（") + code + QStringLiteral("）");
@@ -121,12 +108,11 @@ const QStringList& EmployeeEditPage::textKeys()
     return keys;
 }
 
-EmployeeEditPage::EmployeeEditPage(const Session& session, long long employeeId, bool permissionsMode, QWidget* parent)
+EmployeeEditPage::EmployeeEditPage(const Session& session, long long employeeId, QWidget* parent)
     : QWidget(parent)
     , _session(session)
     , _api(session.cookie)
     , _employeeId(employeeId)
-    , _permissionsMode(permissionsMode && employeeId > 0)
 {
     setObjectName(QStringLiteral("employeeEditPage"));
     const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, NavStep::screen});
@@ -198,10 +184,8 @@ QCoro::Task<void> EmployeeEditPage::_loadEmployee()
             _role = employee->role;
             _language = employee->language;
             _takeAccountState(employee->state);
-            _permissions = PermissionSet(employee->permissions);
-            _permissions.applyLoadAliases();
         } else {
-            _loadError = appText(accountMessageKey(reply.messageKey, QStringLiteral("employee_not_found")));
+            _loadError = appText(reply.messageKey.isEmpty() ? QStringLiteral("employee_not_found") : reply.messageKey);
         }
     } catch (const std::exception&) {
         if (!self) {
@@ -211,7 +195,7 @@ QCoro::Task<void> EmployeeEditPage::_loadEmployee()
     }
     _loading = false;
     if (_loadError.isEmpty()) {
-        _permissionsMode ? _buildPermissionsView() : _buildAccountForm();
+        _buildAccountForm();
     }
     _render();
 }
@@ -226,9 +210,8 @@ QCoro::Task<std::optional<EmployeeActionReply>> EmployeeEditPage::_sendAction(QC
         if (!self) {
             co_return std::nullopt;
         }
-        SnackBar::show(this,
-                       form == MessageForm::qr ? qrFailureText(reply, fallback)
-                                               : appText(accountMessageKey(reply, fallback)));
+        SnackBar::show(
+            this, form == MessageForm::qr ? qrFailureText(reply, fallback) : appText(reply.messageKeyOr(fallback)));
         co_return reply;
     } catch (const std::exception& error) {
         // No connection, the time limit, or a reply that is no object: it may have been applied.
@@ -281,23 +264,17 @@ QCoro::Task<void> EmployeeEditPage::_save()
     if (_busy) {
         co_return;
     }
-    if (_permissionsMode) {
-        if (!canManagePermissions(_session) || _role == QLatin1String("admin")) {
-            co_return;
-        }
-    } else {
-        if (_isCreating() && _password->text().size() < kPasswordMinLength) {
-            _showMessage(QStringLiteral("password_min_length"));
-            co_return;
-        }
-        if (_organization->text().trimmed().size() > kLabelFieldMax) {
-            _showMessage(QStringLiteral("employee_label_organization_too_long"));
-            co_return;
-        }
-        if (_jobTitle->text().trimmed().size() > kLabelFieldMax) {
-            _showMessage(QStringLiteral("employee_job_title_too_long"));
-            co_return;
-        }
+    if (_isCreating() && _password->text().size() < kPasswordMinLength) {
+        _showMessage(QStringLiteral("password_min_length"));
+        co_return;
+    }
+    if (_organization->text().trimmed().size() > kLabelFieldMax) {
+        _showMessage(QStringLiteral("employee_label_organization_too_long"));
+        co_return;
+    }
+    if (_jobTitle->text().trimmed().size() > kLabelFieldMax) {
+        _showMessage(QStringLiteral("employee_job_title_too_long"));
+        co_return;
     }
     const QString fallback =
         _isCreating() ? QStringLiteral("employee_create_failed") : QStringLiteral("employee_update_failed");
@@ -319,9 +296,6 @@ QCoro::Task<void> EmployeeEditPage::_save()
 
 QCoro::Task<EmployeeActionReply> EmployeeEditPage::_saveRequest() const
 {
-    if (_permissionsMode) {
-        return _api.updatePermissions(_employeeId, _permissions.savedKeys());
-    }
     EmployeeAccountFields fields{_name->text().trimmed(), _account->text().trimmed(),
                                  trimEmployeeLabelField(_organization->text()),
                                  trimEmployeeLabelField(_jobTitle->text()), _roleChoice->currentData().toString()};
@@ -529,17 +503,6 @@ QCoro::Task<void> EmployeeEditPage::_useQrPayload(QrUse use)
     _render();
 }
 
-void EmployeeEditPage::_onTileToggled(const QString& key, bool ticked)
-{
-    if (ticked) {
-        _permissions.add(key);
-    } else if (_permissions.isLastSelfAdminKey(key, _isSelf())) {
-        _tree->setTicked(key, true);
-    } else {
-        _permissions.remove(key);
-    }
-}
-
 bool EmployeeEditPage::_isSelf() const
 {
     return _employeeId > 0 && _currentUserId > 0 && _employeeId == _currentUserId;
@@ -644,42 +607,9 @@ void EmployeeEditPage::_buildAccountForm()
     _form->addStretch(1);
 }
 
-void EmployeeEditPage::_buildPermissionsView()
-{
-    QWidget* column = _column;
-    const auto line = [&](const char* labelKey, const QString& value, bool bold) {
-        PlainTextLabel* label = plainTextLabel(column, 16, bold ? QFont::Bold : QFont::Normal);
-        label->setText(appText(labelKey) + QStringLiteral("：") + value);
-        _form->addWidget(label);
-    };
-    line("employee_name_label", _name->text(), true);
-    line("employee_account", _account->text(), false);
-    line("employee_role_label", appText(QStringLiteral("role_") + _role), false);
-    if (!canManagePermissions(_session)) {
-        _form->addWidget(boldLine(column, appText("cannot_edit_role_permissions"), ThemeColor::danger));
-    } else if (_role == QLatin1String("admin")) {
-        PlainTextLabel* all = plainTextLabel(column, 16);
-        all->setText(appText("admin_has_all_permissions"));
-        _form->addWidget(all);
-    } else {
-        _form->addWidget(boldLine(column, appText("permissions_label")));
-        _tree = new PermissionTreeView(_permissions, column);
-        connect(_tree, &PermissionTreeView::tileToggled, this, &EmployeeEditPage::_onTileToggled);
-        _form->addWidget(_tree);
-        QPushButton* save = _actionButton(column, "save", 52, "filled");
-        save->setObjectName(QStringLiteral("saveButton"));
-        connect(save, &QPushButton::clicked, this, [this] { fireAndForget(_save()); });
-        _form->addWidget(save);
-    }
-    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{.previousStep = NavStep::screen}, column);
-    connect(_footer, &ModuleNavigationFooter::previousPressed, this, [this] { _closeWith(_mayHaveChanged); });
-    _form->addWidget(_footer);
-    _form->addStretch(1);
-}
-
 void EmployeeEditPage::_render()
 {
-    const char* titleKey = _permissionsMode ? "admin_permissions" : _isCreating() ? "create_employee" : "admin_people";
+    const char* titleKey = _isCreating() ? "create_employee" : "admin_people";
     _title->setText(appText(titleKey));
     _errorView->setText(_loadError);
     _body->setCurrentIndex(_loading ? 0 : !_loadError.isEmpty() ? 1 : 2);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/admin/employees_api.h"
-#include "core/admin/permission_set.h"
 #include "core/auth/session.h"
 
 #include <QString>
@@ -13,7 +12,6 @@
 #include <optional>
 
 class ModuleNavigationFooter;
-class PermissionTreeView;
 class PlainTextLabel;
 class QComboBox;
 class QLineEdit;
@@ -21,14 +19,14 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
-// One employee account. The account mode creates an account (id 0) or edits its fields,
-// password, state and login QR; the permissions mode ticks its permission keys. Pops true
-// after a create, save or delete, and on the way back after a write whose answer was lost;
-// false on every other way back.
+// One employee account: creates an account (id 0) or edits its fields, password, state and
+// login QR (its permission keys are EmployeePermissionsPage's). Pops true after a create, save
+// or delete, and on the way back after a write whose answer was lost; false on every other way
+// back.
 class EmployeeEditPage : public QWidget {
     Q_OBJECT
 public:
-    EmployeeEditPage(const Session& session, long long employeeId, bool permissionsMode, QWidget* parent = nullptr);
+    EmployeeEditPage(const Session& session, long long employeeId, QWidget* parent = nullptr);
 
     static const QStringList& textKeys();
 
@@ -47,7 +45,7 @@ private:
     // page is gone.
     QCoro::Task<std::optional<EmployeeActionReply>>
     _sendAction(QCoro::Task<EmployeeActionReply> request, QString fallback, MessageForm form = MessageForm::account);
-    // The create, the update or the permissions' update, from what the page holds.
+    // The create or the update, from the form.
     QCoro::Task<EmployeeActionReply> _saveRequest() const;
     // After a write whose answer was lost: reads the account's state again, keeps what is typed.
     QCoro::Task<void> _readAfterLostAnswer();
@@ -66,7 +64,6 @@ private:
     QCoro::Task<void> _useQrPayload(QrUse use);
     // The current payload, or none after the failure message was shown.
     QCoro::Task<std::optional<QString>> _fetchPayload();
-    void _onTileToggled(const QString& key, bool ticked);
 
     bool _isCreating() const { return _employeeId <= 0; }
     bool _isSelf() const;
@@ -74,14 +71,12 @@ private:
     void _showMessage(const QString& key);
 
     void _buildAccountForm();
-    void _buildPermissionsView();
     void _render();
     QPushButton* _actionButton(QWidget* parent, const char* textKey, int height, const char* style = nullptr);
 
     const Session _session;
     const EmployeesApi _api;
     const long long _employeeId;
-    const bool _permissionsMode;
 
     bool _loading = true;
     bool _busy = false;
@@ -93,7 +88,6 @@ private:
     bool _isDeleted = false;
     long long _currentUserId = 0;
     QString _qrStatus = QStringLiteral("none");
-    PermissionSet _permissions;
 
     PlainTextLabel* _title = nullptr;
     QStackedWidget* _body = nullptr;
@@ -110,5 +104,4 @@ private:
     QComboBox* _roleChoice = nullptr;
     QComboBox* _languageChoice = nullptr;
     QVBoxLayout* _stateBlock = nullptr; // QR and account state, rebuilt on change
-    PermissionTreeView* _tree = nullptr;
 };

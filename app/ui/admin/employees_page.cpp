@@ -5,6 +5,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "ui/admin/employee_edit_page.h"
+#include "ui/admin/employee_permissions_page.h"
 #include "ui/admin/employee_role_section_header.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/toolkit/page_frame.h"
@@ -150,7 +151,10 @@ QCoro::Task<void> EmployeesPage::_loadEmployees(bool showSpinner)
 QCoro::Task<void> EmployeesPage::_openEmployee(long long employeeId, bool permissionsMode)
 {
     QPointer<EmployeesPage> self(this);
-    const QVariant result = co_await appPageRoute(this, new EmployeeEditPage(_session, employeeId, permissionsMode));
+    QWidget* screen = permissionsMode && employeeId > 0
+        ? static_cast<QWidget*>(new EmployeePermissionsPage(_session, employeeId))
+        : new EmployeeEditPage(_session, employeeId);
+    const QVariant result = co_await appPageRoute(this, screen);
     if (self && pageDataChanged(result)) {
         co_await _loadEmployees(false);
     }

@@ -12,6 +12,7 @@
 #include "ui/admin/admin_occupancy_clear_page.h"
 #include "ui/admin/admin_reminder_diag_page.h"
 #include "ui/admin/employee_edit_page.h"
+#include "ui/admin/employee_permissions_page.h"
 #include "ui/admin/employees_page.h"
 
 #include <QDialog>
@@ -57,16 +58,17 @@ private slots:
         scene.show(new EmployeesPage(scene.session, QStringLiteral("admin_permissions"), true), "employeeCard",
                    "admin_permissions_list_1280x900.png");
         scene.show(new AdminLanguagePage(scene.session), "employeeLanguageRow", "admin_language_1280x900.png");
-        scene.show(new EmployeeEditPage(scene.session, 4, false), "view_login_qrButton",
+        scene.show(new EmployeeEditPage(scene.session, 4), "view_login_qrButton",
                    "employee_edit_qr_created_1280x900.png");
-        scene.show(new EmployeeEditPage(scene.session, 3, false), "regenerate_login_qrButton",
+        scene.show(new EmployeeEditPage(scene.session, 3), "regenerate_login_qrButton",
                    "employee_edit_qr_revoked_1280x900.png");
-        scene.show(new EmployeeEditPage(scene.session, 8, false), "activate_employeeButton",
+        scene.show(new EmployeeEditPage(scene.session, 8), "activate_employeeButton",
                    "employee_edit_deleted_1280x900.png");
-        scene.show(new EmployeeEditPage(scene.session, 0, false), "saveButton", "employee_create_1280x900.png");
-        scene.show(new EmployeeEditPage(scene.session, 6, true), "permissionTree", "employee_permissions_1280x900.png");
+        scene.show(new EmployeeEditPage(scene.session, 0), "saveButton", "employee_create_1280x900.png");
+        scene.show(new EmployeePermissionsPage(scene.session, 6), "permissionTree",
+                   "employee_permissions_1280x900.png");
 
-        auto* self = new EmployeeEditPage(scene.session, 1, false);
+        auto* self = new EmployeeEditPage(scene.session, 1);
         scene.show(self, "cannotDeactivateSelf", "employee_edit_self_1280x900.png");
         self->findChild<QPushButton*>(QStringLiteral("view_login_qrButton"))->click();
         QDialog* dialog = visibleDialog(self, "employeeQrDialog");

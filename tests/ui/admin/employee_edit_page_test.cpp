@@ -9,6 +9,7 @@
 #include "support_ui/visible_dialog.h"
 #include "support_ui/window_input.h"
 #include "ui/admin/employee_edit_page.h"
+#include "ui/admin/employee_permissions_page.h"
 #include "ui/admin/permission_tree_view.h"
 #include "ui/jobs/work_order_list_support.h"
 
@@ -25,8 +26,21 @@
 
 class EmployeeEditPageProbe {
 public:
-    static bool ready(EmployeeEditPage* page) { return page && !page->_loading; }
-    static bool busy(EmployeeEditPage* page) { return page->_busy; }
+    static bool ready(QWidget* page)
+    {
+        if (auto* account = qobject_cast<EmployeeEditPage*>(page)) {
+            return !account->_loading;
+        }
+        auto* permissions = qobject_cast<EmployeePermissionsPage*>(page);
+        return permissions && !permissions->_loading;
+    }
+    static bool busy(QWidget* page)
+    {
+        if (auto* account = qobject_cast<EmployeeEditPage*>(page)) {
+            return account->_busy;
+        }
+        return qobject_cast<EmployeePermissionsPage*>(page)->_busy;
+    }
 };
 
 namespace {
@@ -53,7 +67,7 @@ struct RecordingBadgePrinter final : EmployeeQrLabelPrinter {
 };
 
 struct EditScene : PageScene {
-    EmployeeEditPage* page = nullptr;
+    QWidget* page = nullptr; // the account screen, or the permissions screen
     QList<EmployeeQrLabel> printed;
 
     EditScene() { EmployeeQrLabelPrinter::install(std::make_unique<RecordingBadgePrinter>(&printed)); }
@@ -66,7 +80,8 @@ struct EditScene : PageScene {
         session.role = role;
         session.permissions = permissions;
         session.cookie = QStringLiteral("PHPSESSID=edit");
-        page = new EmployeeEditPage(session, id, permissionsMode);
+        page = permissionsMode ? static_cast<QWidget*>(new EmployeePermissionsPage(session, id))
+                               : new EmployeeEditPage(session, id);
         navigator.pushDetached(page);
         QVERIFY(QTest::qWaitFor([this] { return EmployeeEditPageProbe::ready(page); }, 5000));
         QCoreApplication::processEvents();
@@ -318,7 +333,7 @@ private slots:
         });
         Session session;
         session.role = QStringLiteral("admin");
-        auto* page = new EmployeeEditPage(session, 4, false);
+        auto* page = new EmployeeEditPage(session, 4);
         scene.page = page;
         auto popped = scene.navigator.push(page);
         QVERIFY(QTest::qWaitFor([&] { return EmployeeEditPageProbe::ready(page); }, 5000));
