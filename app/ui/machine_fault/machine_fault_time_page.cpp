@@ -126,8 +126,7 @@ QCoro::Task<void> MachineFaultTimePage::_pickRange()
     QPointer<MachineFaultTimePage> self(this);
     // Built apart from the co_await: GCC 12 destroys an aggregate made inside one twice.
     StartEndPickTexts texts{appText("stats_from"), appText("stats_to"), appText("stats_cancel"), appText("stats_ok")};
-    const std::optional<DateRange> range =
-        co_await pickStartThenEnd(this, _from, _to, taipeiToday(), std::move(texts));
+    const std::optional<DateRange> range = co_await pickStartThenEnd(this, _from, _to, taipeiToday(), std::move(texts));
     if (!range || !self) {
         co_return;
     }
