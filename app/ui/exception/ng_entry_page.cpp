@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,6 +84,16 @@ NgEntryPage::NgEntryPage(Module module, QWidget* parent)
     layout->addWidget(_footer);
     layout->addStretch(1);
     outer->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
+}
+
+NgEntryPage::WriteOutcome NgEntryPage::WriteOutcome::refused(const QString& key)
+{
+    return {QVariant(), appText(key), false};
+}
+
+NgEntryPage::WriteOutcome NgEntryPage::WriteOutcome::lostAnswer()
+{
+    return {QVariant(), appText("system_connection_failed"), true};
 }
 
 void NgEntryPage::start()
@@ -155,9 +166,12 @@ QCoro::Task<void> NgEntryPage::_save()
         _close(outcome.payload);
         co_return;
     }
+    co_await _showFailure(outcome);
+    if (!self) {
+        co_return;
+    }
     busy.release();
     _render();
-    SnackBar::show(this, appText(outcome.failureKey));
 }
 
 QCoro::Task<void> NgEntryPage::_voidNg(Json record)
@@ -198,9 +212,36 @@ QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, con
         _close(outcome.payload);
         co_return;
     }
+    co_await _showFailure(outcome);
+    if (!self) {
+        co_return;
+    }
     changing.release();
     _render();
-    SnackBar::show(this, appText(outcome.failureKey));
+}
+
+QCoro::Task<void> NgEntryPage::_showFailure(WriteOutcome outcome)
+{
+    SnackBar::show(this, outcome.failureText);
+    if (!outcome.outcomeUnknown) {
+        co_return;
+    }
+    // Still busy: nothing is sent again before the records show what the server holds.
+    QPointer<NgEntryPage> self(this);
+    QVariant payload = co_await reread();
+    if (self && payload.isValid()) {
+        _reread = std::move(payload);
+    }
+}
+
+QCoro::Task<bool> NgEntryPage::mayPop()
+{
+    if (!_reread.isValid()) {
+        co_return true;
+    }
+    // The screen beneath still holds the order from before the lost write.
+    QTimer::singleShot(0, this, [this] { _close(_reread); });
+    co_return false;
 }
 
 void NgEntryPage::_close(const QVariant& result)

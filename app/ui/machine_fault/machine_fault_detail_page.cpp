@@ -9,6 +9,7 @@
 #include "core/l10n/labelled_text.h"
 #include "core/machine_fault/machine_fault_view_values.h"
 #include "core/machines/machine_catalog.h"
+#include "core/net/transport_failure_keys.h"
 #include "core/production/production_reminder_refresh.h"
 #include "ui/machine_fault/machine_fault_confirm.h"
 #include "ui/machine_fault/machine_fault_photo_pick.h"
@@ -218,6 +219,12 @@ QCoro::Task<void> MachineFaultDetailPage::_pickAndUpload(QString photoType)
                                              photoType);
     } catch (const std::exception& error) {
         failure = failedWrite<MachineFaultApiException>(error, "machine_fault_save_failed");
+        const auto* lost = dynamic_cast<const MachineFaultApiException*>(&error);
+        if (lost && lost->messageKey == TransportFailureKey::machineFaultPhotoTimeout) {
+            // The time-out's text asks to upload again, yet the photo may be stored: the record
+            // read again shows whether it is.
+            failure->text = appText("nas_connection_failed");
+        }
     }
     if (failure) {
         if (self && failure->outcomeUnknown) {

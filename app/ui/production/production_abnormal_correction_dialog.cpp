@@ -121,7 +121,7 @@ private:
             }
             co_return;
         } catch (const std::exception& error) {
-            failure = failedWrite<ProductionApiException>(error, "prod_save_failed");
+            failure = failedWrite<ProductionApiException>(error, "system_connection_failed");
         }
         if (!self) {
             co_return;

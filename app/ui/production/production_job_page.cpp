@@ -289,6 +289,7 @@ QCoro::Task<void> ProductionJobPage::_start()
     _render();
     std::optional<ProductionPayload> started;
     QString failureKey;
+    bool answerLost = false;
     try {
         started = co_await _api.startRun(controlNo, stageNo, mold, planned, _machineCode);
     } catch (const ProductionApiException& error) {
@@ -296,6 +297,7 @@ QCoro::Task<void> ProductionJobPage::_start()
     } catch (const std::exception&) {
         // A time-out or a broken connection: the server may have started the run all the same.
         failureKey = QStringLiteral("prod_save_failed");
+        answerLost = true;
     }
     if (!self) {
         co_return;
@@ -310,7 +312,8 @@ QCoro::Task<void> ProductionJobPage::_start()
     } else if (failureKey != QLatin1String("setup_refresh_failed") && failureKey != QLatin1String("prod_save_failed")) {
         SnackBar::show(this, appText(failureKey));
     } else if (!co_await _recoverStart(failureKey, stageNo) && self) {
-        SnackBar::show(this, appText(failureKey));
+        // A lost answer says the connection failed, never "try again".
+        SnackBar::show(this, appText(answerLost ? QStringLiteral("system_connection_failed") : failureKey));
     }
     if (!self) {
         co_return;

@@ -17,18 +17,19 @@
 namespace {
 
 // A refusal shows its key; any other failure (a time-out, a broken connection, an unreadable
-// reply) "prod_save_failed", so that a lost write never looks like nothing happened.
+// reply) may have been applied, so that the screen reads the order again.
 QCoro::Task<NgEntryPage::WriteOutcome> productionWrite(QCoro::Task<ProductionPayload> request)
 {
-    QString failureKey = QStringLiteral("prod_save_failed");
     try {
         const ProductionPayload payload = co_await std::move(request);
         co_return NgEntryPage::WriteOutcome{QVariant::fromValue(payload), QString()};
     } catch (const ProductionApiException& refusal) {
-        failureKey = refusal.messageKey;
+        if (!refusal.outcomeUnknown) {
+            co_return NgEntryPage::WriteOutcome::refused(refusal.messageKey);
+        }
     } catch (const std::exception&) {
     }
-    co_return NgEntryPage::WriteOutcome{QVariant(), failureKey};
+    co_return NgEntryPage::WriteOutcome::lostAnswer();
 }
 
 } // namespace
@@ -90,6 +91,21 @@ QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendVoid(long long id)
         _payload = outcome.payload.value<ProductionPayload>();
     }
     co_return outcome;
+}
+
+QCoro::Task<QVariant> ProductionNgPage::reread()
+{
+    QPointer<ProductionNgPage> self(this);
+    try {
+        ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
+        if (self) {
+            _payload = std::move(payload);
+            co_return QVariant::fromValue(_payload);
+        }
+    } catch (const std::exception&) {
+        // The records stay as they were; the connection's failure is shown already.
+    }
+    co_return QVariant();
 }
 
 void ProductionNgPage::correctRecord(const Json& record)

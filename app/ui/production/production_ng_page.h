@@ -33,6 +33,7 @@ private:
     QCoro::Task<std::vector<Json>> fetchOptions() const override;
     QCoro::Task<WriteOutcome> sendAdd(QString note, long long optionId, long long quantity) override;
     QCoro::Task<WriteOutcome> sendVoid(long long id) override;
+    QCoro::Task<QVariant> reread() override;
     bool correctsRecords() const override { return true; }
     bool showsEditButton() const override { return _payload.canEditNg; }
     void correctRecord(const Json& record) override;

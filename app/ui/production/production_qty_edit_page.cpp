@@ -191,10 +191,10 @@ QCoro::Task<void> ProductionQtyEditPage::_save()
             co_return;
         }
     } catch (const std::exception& error) {
-        // A time-out or a broken connection says so; the values stay for another try. The screen
-        // has no read of its own: the order is read again by the screen it returns to.
+        // A time-out or a broken connection says so, the values stay as typed; the screen has no
+        // read of its own: the order is read again by the screen it returns to.
         if (self) {
-            SnackBar::show(this, failedWrite<ProductionApiException>(error, "prod_save_failed").text);
+            SnackBar::show(this, failedWrite<ProductionApiException>(error, "system_connection_failed").text);
         }
     }
     if (!self) {

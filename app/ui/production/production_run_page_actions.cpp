@@ -106,7 +106,7 @@ QCoro::Task<void> ProductionRunPage::_complete()
             notifyingReminders(api.completeRun(controlNo, runId, completed, ng), runId);
         done = co_await std::move(completion);
     } catch (const std::exception& error) {
-        failure = failedWrite<ProductionApiException>(error, "prod_save_failed");
+        failure = failedWrite<ProductionApiException>(error, "system_connection_failed");
     }
     if (!done && failure.outcomeUnknown) {
         // Sending it again could complete the run twice: the order's state tells whether it was saved.
@@ -188,7 +188,7 @@ QCoro::Task<void> ProductionRunPage::_abnormalAction(QCoro::Task<ProductionPaylo
 {
     QPointer<ProductionRunPage> self(this);
     const PageRequestEnd end = co_await sendPageRequest<ProductionApiException>(
-        this, _busy, &ProductionRunPage::_render, std::move(request), "prod_save_failed",
+        this, _busy, &ProductionRunPage::_render, std::move(request), "system_connection_failed",
         [this, runId](ProductionPayload payload, BusyScope& busy) {
             _payload = std::move(payload);
             busy.release();

@@ -14,7 +14,10 @@ QCoro::Task<NgEntryPage::WriteOutcome> setupWrite(QCoro::Task<SetupPayload> requ
     if (outcome.payload) {
         co_return NgEntryPage::WriteOutcome{QVariant::fromValue(*outcome.payload), QString()};
     }
-    co_return NgEntryPage::WriteOutcome{QVariant(), outcome.failureKey()};
+    if (outcome.error && !outcome.error->outcomeUnknown) {
+        co_return NgEntryPage::WriteOutcome::refused(outcome.error->messageKey);
+    }
+    co_return NgEntryPage::WriteOutcome::lostAnswer();
 }
 
 } // namespace
@@ -83,4 +86,19 @@ QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendVoid(long long id)
         _payload = outcome.payload.value<SetupPayload>();
     }
     co_return outcome;
+}
+
+QCoro::Task<QVariant> SetupNgPage::reread()
+{
+    QPointer<SetupNgPage> self(this);
+    try {
+        SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
+        if (self) {
+            _payload = std::move(payload);
+            co_return QVariant::fromValue(_payload);
+        }
+    } catch (const std::exception&) {
+        // The records stay as they were; the connection's failure is shown already.
+    }
+    co_return QVariant();
 }

@@ -31,6 +31,7 @@ private:
     QCoro::Task<std::vector<Json>> fetchOptions() const override;
     QCoro::Task<WriteOutcome> sendAdd(QString note, long long optionId, long long quantity) override;
     QCoro::Task<WriteOutcome> sendVoid(long long id) override;
+    QCoro::Task<QVariant> reread() override;
 
     const SetupApi _api;
     SetupPayload _payload;

@@ -201,9 +201,10 @@ private slots:
         QTest::newRow("refused") << FakeServer::Response::json(
             R"({"success":false,"message_key":"abnormal_history_read_only"})")
                                  << appText("abnormal_history_read_only") << 1;
-        QTest::newRow("server error") << FakeServer::Response::json("oops", 500) << appText("prod_save_failed") << 2;
+        QTest::newRow("server error") << FakeServer::Response::json("oops", 500) << appText("system_connection_failed")
+                                      << 2;
         for (const auto& [name, reply] : lostAnswers()) {
-            QTest::newRow(name) << reply << appText("prod_save_failed") << 2;
+            QTest::newRow(name) << reply << appText("system_connection_failed") << 2;
         }
     }
     void aRefusedOrFailedSaveKeepsTheDialogAndItsText()

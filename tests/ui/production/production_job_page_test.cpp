@@ -323,8 +323,10 @@ private slots:
         QTest::newRow("refresh failed, not running")
             << "setup_refresh_failed" << false << false << "setup_refresh_failed";
         QTest::newRow("broken connection, running") << "drop" << true << true << "";
-        QTest::newRow("broken connection, not running") << "drop" << false << false << "prod_save_failed";
+        // A lost answer never asks to start again.
+        QTest::newRow("broken connection, not running") << "drop" << false << false << "system_connection_failed";
         QTest::newRow("time-out, running") << "timeout" << true << true << "";
+        QTest::newRow("time-out, not running") << "timeout" << false << false << "system_connection_failed";
     }
     void aStartThatMayHaveGoneThroughIsLookedUp()
     {

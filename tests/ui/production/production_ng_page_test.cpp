@@ -1,3 +1,4 @@
+#include "support/lost_answers.h"
 #include "support/test_registry.h"
 #include "support_ui/visible_dialog.h"
 #include "ui/navigation/app_navigation.h"
@@ -482,11 +483,11 @@ private slots:
         QTest::addColumn<bool>("drop");
         QTest::addColumn<QString>("message");
         QTest::newRow("add refused") << "add_ng" << false << "setup_ng_note_required";
-        QTest::newRow("add, connection lost") << "add_ng" << true << "prod_save_failed";
+        QTest::newRow("add, connection lost") << "add_ng" << true << "system_connection_failed";
         QTest::newRow("correction refused") << "update_ng" << false << "prod_ng_edit_no_permission";
-        QTest::newRow("correction, connection lost") << "update_ng" << true << "prod_save_failed";
+        QTest::newRow("correction, connection lost") << "update_ng" << true << "system_connection_failed";
         QTest::newRow("void refused") << "void_ng" << false << "ng_already_voided";
-        QTest::newRow("void, connection lost") << "void_ng" << true << "prod_save_failed";
+        QTest::newRow("void, connection lost") << "void_ng" << true << "system_connection_failed";
     }
     void failedWritesShowTheirKeyAndLeaveTheScreenUsable()
     {
@@ -519,6 +520,62 @@ private slots:
                     && scene.rowButtons<QToolButton>("editNgButton").value(0)->isEnabled());
         QCOMPARE(scene.navigator.topPage(), scene.page);
         QVERIFY(!scene.result);
+    }
+
+    // A write whose answer is lost may have been booked: sending it again could book it twice.
+    // The screen says the connection failed, reads the order once and shows the server's records,
+    // keeps the typed quantity, and hands the read order back when left.
+    void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<FakeServer::Response>("answer");
+        for (const char* action : {"add_ng", "update_ng", "void_ng"}) {
+            for (const auto& [name, answer] : lostAnswers()) {
+                QTest::addRow("%s, %s", action, name) << QString::fromLatin1(action) << answer;
+            }
+        }
+    }
+    void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain()
+    {
+        QFETCH(QString, action);
+        QFETCH(FakeServer::Response, answer);
+        const char* const held = R"([
+          {"id": 11, "stage_no": 1, "option_name": "刮傷", "quantity": 3, "is_voided": true, "can_void": true},
+          {"id": 21, "stage_no": 2, "option_name": "毛邊", "quantity": 3, "can_void": true, "created_by_name": "王"}
+        ])";
+        ProductionNgScene scene(runningOrder(kRecords),
+                                {{action, answer}, {QStringLiteral("lookup"), jsonReply(runningOrder(held))}});
+        QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0));
+        if (action == QLatin1String("add_ng")) {
+            scene.field("quantityField")->setText(QStringLiteral("3"));
+            scene.reason(QStringLiteral("毛邊"))->click();
+            buttonOf(scene.page, "confirmButton")->click();
+        } else if (action == QLatin1String("update_ng")) {
+            scene.rowButtons<QToolButton>("editNgButton").value(0)->click();
+            QDialog* dialog = visibleDialog(scene.page, "ngQuantityDialog");
+            QVERIFY(dialog);
+            dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        } else {
+            scene.rowButtons<QPushButton>("voidNgButton").value(0)->click();
+            QDialog* confirm = visibleDialog(scene.page, "confirmDialog");
+            QVERIFY(confirm);
+            confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        }
+        QTRY_COMPARE(scene.requests("lookup").size(), 1);
+        QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page) && !NgEntryPageProbe::changingRecord(scene.page));
+        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("ngRecordTitle")),
+                     QStringList({QStringLiteral(u"刮傷 3 PCS（") + appText("ng_voided") + QStringLiteral(u"）"),
+                                  QStringLiteral("毛邊 3 PCS")}));
+        QCOMPARE(scene.field("quantityField")->text(), action == QLatin1String("add_ng") ? "3" : "1");
+        QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 1);
+        QCOMPARE(scene.navigator.topPage(), scene.page);
+        QVERIFY(!scene.result);
+
+        fireAndForget(safeBack(scene.page));
+        QTRY_VERIFY(scene.closedWithPayload());
+        QCOMPARE((*scene.result)->ngRecords.size(), size_t(2));
+        QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 1);
     }
 
     void leavingByTheBackButtonReturnsNothing()

@@ -199,7 +199,7 @@ private slots:
         QTest::newRow("refused") << QByteArray(R"({"success":false,"message_key":"prod_qty_no_permission"})")
                                  << "prod_qty_no_permission";
         // An answer that cannot be read may hide a done correction: it is never passed over in silence.
-        QTest::newRow("no object") << QByteArray("[]") << "prod_save_failed";
+        QTest::newRow("no object") << QByteArray("[]") << "system_connection_failed";
     }
     void aRefusalIsShownAndTheScreenStays()
     {

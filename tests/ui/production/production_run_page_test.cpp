@@ -201,8 +201,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("refused") << false << QByteArray(R"({"success":false,"message_key":"prod_timing_paused"})")
                                  << appText("prod_timing_paused");
-        QTest::newRow("connection lost") << true << QByteArray() << appText("prod_save_failed");
-        QTest::newRow("no object") << false << QByteArray("[1]") << appText("prod_save_failed");
+        QTest::newRow("connection lost") << true << QByteArray() << appText("system_connection_failed");
+        QTest::newRow("no object") << false << QByteArray("[1]") << appText("system_connection_failed");
     }
     void aCompletionThatFailsOtherwiseSaysSoAndFreesTheButton()
     {
@@ -255,7 +255,7 @@ private slots:
             QTRY_COMPARE(scene.snack(), appText("prod_run_finished"));
             QCOMPARE(signals_.runIds, (QList<std::optional<long long>>{7LL}));
         } else {
-            QTRY_COMPARE(scene.snack(), appText("prod_save_failed"));
+            QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
             QCOMPARE(scene.navigator.topPage(), page);
             QVERIFY(!ProductionRunPageProbe::busy(page));
             QVERIFY(buttonOf(page, "completeButton")->isEnabled());

@@ -120,7 +120,7 @@ private slots:
         ProductionRunPage* page = scene.pushRun(productionRunJob());
         buttonOf(page, "abnormalPauseButton")->click();
         pauseFor("tool_wear");
-        QTRY_COMPARE(scene.snack(), appText("prod_save_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QVERIFY(!ProductionRunPageProbe::busy(page));
         // The pause went through all the same: the look-up shows it.
         QTRY_VERIFY(abnormalBanner(page)->isVisibleTo(page));

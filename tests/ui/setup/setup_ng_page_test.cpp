@@ -1,5 +1,7 @@
+#include "support/lost_answers.h"
 #include "support/test_registry.h"
 #include "support_ui/visible_dialog.h"
+#include "ui/navigation/app_navigation.h"
 #include "ui/setup/setup_page_support.h"
 #include "ui/toolkit/navigator.h"
 
@@ -232,9 +234,9 @@ private slots:
         QTest::addColumn<bool>("drop");
         QTest::addColumn<QString>("message");
         QTest::newRow("add refused") << "add_ng" << false << "setup_ng_note_required";
-        QTest::newRow("add, connection lost") << "add_ng" << true << "setup_save_failed";
+        QTest::newRow("add, connection lost") << "add_ng" << true << "system_connection_failed";
         QTest::newRow("void refused") << "void_ng" << false << "ng_already_voided";
-        QTest::newRow("void, connection lost") << "void_ng" << true << "setup_save_failed";
+        QTest::newRow("void, connection lost") << "void_ng" << true << "system_connection_failed";
     }
     void failedWritesEndWithAMessageAndStay()
     {
@@ -263,6 +265,58 @@ private slots:
                     && shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->isEnabled());
         QCOMPARE(scene.navigator.topPage(), scene.page);
         QVERIFY(!scene.result);
+    }
+
+    // A write whose answer is lost may have been booked: sending it again could book it twice.
+    // The screen says the connection failed, reads the order once and shows the server's records,
+    // keeps the typed quantity, and hands the read order back when left.
+    void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<FakeServer::Response>("answer");
+        for (const char* action : {"add_ng", "void_ng"}) {
+            for (const auto& [name, answer] : lostAnswers()) {
+                QTest::addRow("%s, %s", action, name) << QString::fromLatin1(action) << answer;
+            }
+        }
+    }
+    void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain()
+    {
+        QFETCH(QString, action);
+        QFETCH(FakeServer::Response, answer);
+        Json held = withRecords();
+        held["ng_records"] = Json::parse(R"([
+          {"id": 11, "stage_no": 1, "option_name": "毛邊", "quantity": 5, "is_voided": true, "can_void": true},
+          {"id": 21, "stage_no": 2, "option_name": "刮傷", "quantity": 3, "can_void": true, "created_by_name": "王"}
+        ])");
+        SetupNgScene scene(withRecords(), {{action, answer}, {QStringLiteral("lookup"), jsonReply(held)}});
+        if (action == QLatin1String("add_ng")) {
+            typeQuantity(scene.page, QStringLiteral("3"));
+            reason(scene.page, QStringLiteral("毛邊"))->click();
+            buttonOf(scene.page, "confirmButton")->click();
+        } else {
+            QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty());
+            shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->click();
+            QDialog* confirm = visibleDialog(scene.page, "confirmDialog");
+            QVERIFY(confirm);
+            confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        }
+        QTRY_COMPARE(requestsFor(scene.server, kSetupPath, "lookup").size(), 1);
+        QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page) && !SetupNgPageProbe::voiding(scene.page));
+        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("ngRecordTitle")),
+                     QStringList({QStringLiteral(u"毛邊 5 PCS（") + appText("ng_voided") + QStringLiteral(u"）"),
+                                  QStringLiteral("刮傷 3 PCS")}));
+        QCOMPARE(scene.page->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->text(),
+                 action == QLatin1String("add_ng") ? "3" : "1");
+        QCOMPARE(requestsFor(scene.server, kSetupPath, action.toLatin1().constData()).size(), 1);
+        QCOMPARE(scene.navigator.topPage(), scene.page);
+        QVERIFY(!scene.result);
+
+        fireAndForget(safeBack(scene.page));
+        QTRY_VERIFY(scene.closedWithPayload());
+        QCOMPARE(scene.result->value<SetupPayload>().ngRecords.size(), size_t(2));
+        QCOMPARE(requestsFor(scene.server, kSetupPath, action.toLatin1().constData()).size(), 1);
     }
 };
 
