@@ -55,6 +55,10 @@ private:
     // After a write that may have changed the machine: its state read again; a failed read keeps
     // what was shown (and answers false).
     QCoro::Task<bool> _rereadMachineStatus(QString machine);
+    // After a screen opened from here comes back: what it did (a run started or completed, a
+    // stage done) changed the machine and the work order, so both are read again; a failed read
+    // drops what it would have replaced, so that nothing stale is offered.
+    QCoro::Task<void> _rereadAfterScreenAbove(QString machine, QString controlNo);
     // Gives the buttons back and shows the text in a snack bar, when there is one.
     void _endAction(BusyScope& busy, const QString& snackText);
     // The occupancy names the scanned machine; otherwise it is dropped with a red line.

@@ -107,6 +107,10 @@ QCoro::Task<void> FieldWorkPage::_openSetup()
             ? setupSampleScreen()(_setupApi, payload, std::move(args))
             : setupStageScreen()(_setupApi, payload, std::move(args));
         co_await appPageRoute(this, page);
+        if (!self) {
+            co_return;
+        }
+        co_await _rereadAfterScreenAbove(machine, payload.job.controlNo);
     } catch (const SetupApiException& error) {
         failureKey = error.messageKey;
     } catch (const std::exception&) {
@@ -133,10 +137,15 @@ QCoro::Task<void> FieldWorkPage::_openProduction()
         if (!self) {
             co_return;
         }
+        const QString controlNo = payload.job.controlNo;
         // Built before the await: GCC 12 destroys a temporary made inside a co_await expression twice.
         QWidget* page =
             productionJobScreen()(_productionApi, std::move(payload), {machine, kFieldWorkRoute, true, _session});
         co_await appPageRoute(this, page);
+        if (!self) {
+            co_return;
+        }
+        co_await _rereadAfterScreenAbove(machine, controlNo);
     } catch (const ProductionApiException& error) {
         failureKey = error.messageKey;
     } catch (const std::exception&) {
@@ -227,6 +236,29 @@ QCoro::Task<void> FieldWorkPage::_reportFaultFromMachine()
     }
     if (self) {
         _endAction(busy, failure.text);
+    }
+}
+
+QCoro::Task<void> FieldWorkPage::_rereadAfterScreenAbove(QString machine, QString controlNo)
+{
+    QPointer<FieldWorkPage> self(this);
+    if (!co_await _rereadMachineStatus(machine) && self) {
+        _occupancy.reset();
+    }
+    if (!self) {
+        co_return;
+    }
+    try {
+        FieldWorkResolve resolve = co_await _api.resolve(controlNo, machine);
+        if (self) {
+            _resolveResult = std::move(resolve);
+        }
+    } catch (const std::exception&) {
+        if (self) {
+            // The work order is scanned again rather than continued from a state that may be gone.
+            _resolveResult.reset();
+            _errorText = appText("nas_connection_failed");
+        }
     }
 }
 

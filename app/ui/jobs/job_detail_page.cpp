@@ -121,9 +121,10 @@ QCoro::Task<void> JobDetailPage::_loadTexts()
     co_await AppText::load(_session.language, textKeys());
 }
 
-QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
+QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrite)
 {
     if (_loadInFlight) {
+        _readAfterRunningLoad = _readAfterRunningLoad || afterWrite;
         co_return;
     }
     BusyScope inFlight(this, _loadInFlight);
@@ -134,27 +135,34 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
     }
     QPointer<JobDetailPage> self(this);
     std::optional<QString> errorKey;
-    bool unchanged = false;
-    try {
-        const HttpReply reply = co_await fetchJobDetail(_controlNo, _session.language);
-        if (self) {
-            unchanged = reply.status == 200 && !_lastTakenReply.isEmpty() && reply.body == _lastTakenReply;
-            if (!unchanged) {
-                // A reply that fails half-way leaves the state as no reply gave it.
-                _lastTakenReply.clear();
-                errorKey = takeJobDetailReply(reply, _data);
-                if (!errorKey) {
-                    _lastTakenReply = reply.body;
+    // Over every read of this load: the first may have changed what the last gives again.
+    bool unchanged = true;
+    do {
+        _readAfterRunningLoad = false;
+        errorKey.reset();
+        try {
+            const HttpReply reply = co_await fetchJobDetail(_controlNo, _session.language);
+            if (self) {
+                const bool same = reply.status == 200 && !_lastTakenReply.isEmpty() && reply.body == _lastTakenReply;
+                unchanged = unchanged && same;
+                if (!same) {
+                    // A reply that fails half-way leaves the state as no reply gave it.
+                    _lastTakenReply.clear();
+                    errorKey = takeJobDetailReply(reply, _data);
+                    if (!errorKey) {
+                        _lastTakenReply = reply.body;
+                    }
                 }
             }
+        } catch (const std::exception&) {
+            // No connection, the time limit, or a reply that is not the expected shape.
+            errorKey = QStringLiteral("system_connection_failed");
+            unchanged = false;
         }
-    } catch (const std::exception&) {
-        // No connection, the time limit, or a reply that is not the expected shape.
-        errorKey = QStringLiteral("system_connection_failed");
-    }
-    if (!self) {
-        co_return;
-    }
+        if (!self) {
+            co_return;
+        }
+    } while (_readAfterRunningLoad);
     const bool errorLineStays = _errorKey == errorKey.value_or(QString());
     // A later success clears the error line of an earlier failure.
     _errorKey = errorKey.value_or(QString());
@@ -162,8 +170,24 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading)
     inFlight.release();
     // The same reply again changes nothing on the screen.
     if (!unchanged || !errorLineStays) {
+        _holdColumnHeightWhileCardsBuild();
         _render();
     }
+}
+
+void JobDetailPage::_holdColumnHeightWhileCardsBuild()
+{
+    if (_column->minimumHeight() == 0) {
+        _column->setMinimumHeight(_column->height());
+    }
+    // After the turn that builds the next cards.
+    QTimer::singleShot(0, this, [this] {
+        if (_cardsPending) {
+            _holdColumnHeightWhileCardsBuild();
+        } else {
+            _column->setMinimumHeight(0);
+        }
+    });
 }
 
 void JobDetailPage::_popJobDetail()
@@ -432,7 +456,7 @@ QCoro::Task<void> JobDetailPage::_openProductionQtyEdit(Json runJson)
     }
     open.release();
     _changed = true;
-    co_await _loadJobDetail(false);
+    co_await _loadJobDetail(false, true);
 }
 
 void JobDetailPage::_dropCard(JobDetailProcessCard* card)

@@ -41,8 +41,14 @@ private:
 
     QCoro::Task<void> _preparePage();
     QCoro::Task<void> _loadTexts();
-    QCoro::Task<void> _loadJobDetail(bool showLoading = true);
+    // Ignored while another load runs; except the read after a write (`afterWrite`): the running
+    // load may have been answered before the write, so that one follows it. The scroll position
+    // stays over a read.
+    QCoro::Task<void> _loadJobDetail(bool showLoading = true, bool afterWrite = false);
     void _popJobDetail();
+    // The column keeps its height until the cards of a read are all built: cards built over
+    // several turns leave it short meanwhile, which would pull the view towards its end.
+    void _holdColumnHeightWhileCardsBuild();
 
     bool _canEditJobStructure() const;
     bool _canForceCloseJob() const;
@@ -105,6 +111,7 @@ private:
     std::optional<long long> _expandedProcessId;
     bool _changed = false;
     bool _loadInFlight = false;
+    bool _readAfterRunningLoad = false;
     std::optional<long long> _materialBusyProcessId;
     // A close, undo, temporary close, batch correction or content change is being sent.
     bool _writeBusy = false;

@@ -25,7 +25,7 @@ QCoro::Task<void> JobDetailPage::_answerFailedWrite(BatchReply reply, ApiErrorTe
     }
     // A reply that is no JSON object, like no reply, is a connection failure.
     SnackBar::show(this, appText("system_connection_failed"));
-    co_await _loadJobDetail(false);
+    co_await _loadJobDetail(false, true);
 }
 
 QCoro::Task<std::optional<BatchReply>> JobDetailPage::_confirmAndSend(std::function<QCoro::Task<bool>()> question,
@@ -88,7 +88,7 @@ QCoro::Task<void> JobDetailPage::_undoForceCloseJob()
     if (reply->applied()) {
         SnackBar::show(this, appText("undo_force_close_success"));
         _changed = true;
-        co_await _loadJobDetail(false);
+        co_await _loadJobDetail(false, true);
         co_return;
     }
     ApiErrorText refusal =
@@ -183,7 +183,7 @@ QCoro::Task<void> JobDetailPage::_closed(QString barcodeTitle)
     QPointer<JobDetailPage> self(this);
     co_await _showCloseBarcode(std::move(barcodeTitle));
     if (self) {
-        co_await _loadJobDetail(false);
+        co_await _loadJobDetail(false, true);
     }
 }
 

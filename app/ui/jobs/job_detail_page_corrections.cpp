@@ -47,7 +47,7 @@ QCoro::Task<void> JobDetailPage::_editBatch(Json batch)
         const Json& processId = jsonMember(batch, "job_process_id");
         _expandedProcessId = processId.is_null() ? std::optional<long long>(0) : jsonIntOpt(processId);
         _changed = true;
-        co_await _loadJobDetail(false);
+        co_await _loadJobDetail(false, true);
         co_return;
     }
     ApiErrorText refusal = plainMessageOr(reply.body, QStringLiteral("edit_failed"));
@@ -83,11 +83,11 @@ QCoro::Task<void> JobDetailPage::_editJobStructure()
     if (failure) {
         SnackBar::show(this, failure->text);
         if (failure->outcomeUnknown) {
-            co_await _loadJobDetail(false);
+            co_await _loadJobDetail(false, true);
         }
         co_return;
     }
     _changed = true;
     SnackBar::show(this, appText("job_content_updated"));
-    co_await _loadJobDetail(false);
+    co_await _loadJobDetail(false, true);
 }

@@ -7,6 +7,8 @@
 #include "ui/field_work/field_work_page.h"
 #include "ui/field_work/field_work_probe.h"
 #include "ui/navigation/module_home_routes.h"
+#include "ui/openers/production_screens.h"
+#include "ui/openers/setup_screens.h"
 #include "ui/production/production_page_support.h"
 #include "ui/scan/qr_scan_method_host.h"
 #include "ui/setup/setup_page_support.h"
@@ -90,6 +92,32 @@ void confirm(QWidget* page, const char* dialogName, const char* buttonName = "co
     QVERIFY(dialog);
     dialog->findChild<QPushButton*>(QString::fromLatin1(buttonName))->click();
 }
+
+// Stands in for the setup stage and production job screens while it lives: blank screens that a
+// test pops as their work done would.
+class BlankWorkScreens {
+public:
+    BlankWorkScreens()
+        : _setup(setupStageScreen())
+        , _production(productionJobScreen())
+    {
+        setupStageScreen() = [](const SetupApi&, SetupPayload, SetupRunScreenArgs) -> QWidget* { return new QWidget; };
+        productionJobScreen() = [](const ProductionApi&, ProductionPayload, ProductionJobScreenArgs) -> QWidget* {
+            return new QWidget;
+        };
+    }
+    ~BlankWorkScreens()
+    {
+        setupStageScreen() = _setup;
+        productionJobScreen() = _production;
+    }
+    BlankWorkScreens(const BlankWorkScreens&) = delete;
+    BlankWorkScreens& operator=(const BlankWorkScreens&) = delete;
+
+private:
+    SetupRunScreenFactory _setup;
+    ProductionJobScreenFactory _production;
+};
 
 // The field-work screen on its named route over a plain home.
 struct FieldWorkScene : PageScene {
@@ -634,6 +662,84 @@ private slots:
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
         QVERIFY(FieldWorkPageProbe::resolve(scene.page)->canContinueProduction);
         QVERIFY(shownFieldButton(scene.page, "openProduction")->isEnabled());
+    }
+
+    // The run continued from the machine's card is completed on the screens above, which pop back
+    // here: the machine and the work order are read again, so that nothing stale is offered.
+    void workCompletedAboveIsReadAgainOnReturn_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("allowed");
+        QTest::addColumn<QString>("activeKey");
+        QTest::newRow("setup") << "setup_in_progress"
+                               << "continue_setup"
+                               << "field_work_setup_active";
+        QTest::newRow("production") << "production_in_progress"
+                                    << "continue_production"
+                                    << "field_work_production_active";
+    }
+    void workCompletedAboveIsReadAgainOnReturn()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, allowed);
+        QFETCH(QString, activeKey);
+        BlankWorkScreens screens;
+        FieldWorkScene scene;
+        const QByteArray occupied = QStringLiteral(R"({"status":"%1","can_continue":true,"run_id":77,)"
+                                                   R"("control_no":"J1","machine_code":"LATHE_01"})")
+                                        .arg(status)
+                                        .toUtf8();
+        Json continuing = resolveJson();
+        continuing["allowed_actions"][allowed.toStdString()] = true;
+        answerInTurn(scene.server, kFieldWorkPath,
+                     {{"machine_status", {statusReply(occupied.constData()), statusReply(kIdle)}},
+                      {"resolve",
+                       {jsonReply(continuing), jsonReply(resolveJson(R"({"allowed_actions":{"production":true}})"))}}});
+        answerInTurn(scene.server, kSetupPath, {{"lookup", {jsonReply(productionSetup())}}});
+        answerInTurn(scene.server, kProductionPath, {{"lookup", {jsonReply(productionJob())}}});
+        scene.scanMachine();
+        shownFieldButton(scene.page, "continueOccupiedWork")->click();
+        QTRY_VERIFY(scene.navigator.topPage() != scene.page);
+        QVERIFY(shownLabelTexts(scene.page).contains(appText(activeKey)));
+
+        scene.navigator.popUntil([](const Navigator::RouteInfo& route) { return route.name == kFieldWorkRoute; });
+        QTRY_COMPARE(scene.fieldWork("resolve").size(), 2);
+        QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
+        QCOMPARE(scene.fieldWork("machine_status").size(), 2);
+        QVERIFY(!FieldWorkPageProbe::resolve(scene.page)->canContinueSetup);
+        QVERIFY(!FieldWorkPageProbe::resolve(scene.page)->canContinueProduction);
+        const QStringList shown = shownLabelTexts(scene.page);
+        QVERIFY(!shown.contains(appText("field_work_setup_active")));
+        QVERIFY(!shown.contains(appText("field_work_production_active")));
+        QCOMPARE(shownFieldButton(scene.page, "openProduction")->text(), appText("field_work_production"));
+        QVERIFY(!shownFieldButton(scene.page, "continueOccupiedWork"));
+    }
+
+    // A read that fails on the way back offers nothing of the work shown before.
+    void aFailedReadOnReturnOffersNothingStale()
+    {
+        BlankWorkScreens screens;
+        FieldWorkScene scene;
+        answerInTurn(scene.server, kFieldWorkPath,
+                     {{"machine_status",
+                       {statusReply(R"({"status":"production_in_progress","can_continue":true,"run_id":77,)"
+                                    R"("control_no":"J1","machine_code":"LATHE_01"})"),
+                        FakeServer::Response::json("", 502)}},
+                      {"resolve",
+                       {jsonReply(resolveJson(R"({"allowed_actions":{"continue_production":true}})")),
+                        FakeServer::Response::json("", 502)}}});
+        answerInTurn(scene.server, kProductionPath, {{"lookup", {jsonReply(productionJob())}}});
+        scene.scanMachine();
+        shownFieldButton(scene.page, "continueOccupiedWork")->click();
+        QTRY_VERIFY(scene.navigator.topPage() != scene.page);
+        scene.navigator.pop();
+        QTRY_COMPARE(scene.fieldWork("resolve").size(), 2);
+        QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
+        QVERIFY(!FieldWorkPageProbe::resolve(scene.page));
+        QVERIFY(!FieldWorkPageProbe::occupancy(scene.page));
+        QVERIFY(!shownFieldButton(scene.page, "openProduction"));
+        QVERIFY(!shownFieldButton(scene.page, "continueOccupiedWork"));
+        QCOMPARE(FieldWorkPageProbe::error(scene.page), appText("nas_connection_failed"));
     }
 
     void continuingWhatTheAnswerDoesNotAllowStaysOnTheReasons()

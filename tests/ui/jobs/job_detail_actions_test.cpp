@@ -13,11 +13,17 @@
 #include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
+#include "large_order.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -533,6 +539,98 @@ private slots:
             QCOMPARE(jsonText(*JobDetailPageProbe(scene.page).data().job, "quantity"), QStringLiteral("100"));
         }
         QVERIFY(!JobDetailPageProbe(scene.page).writeBusy());
+    }
+
+    // A refresh runs when a write ends; its reply, held back, was read before the write. The read
+    // after the write follows it, so the page ends showing the server's figures, not the refresh's.
+    void aWriteDuringARefreshEndsWithTheServersFigures_data()
+    {
+        QTest::addColumn<bool>("lost"); // the write's answer is lost after the server applied it
+        QTest::newRow("done") << false;
+        QTest::newRow("answer lost") << true;
+    }
+    void aWriteDuringARefreshEndsWithTheServersFigures()
+    {
+        QFETCH(bool, lost);
+        ActionScene scene;
+        auto undone = std::make_shared<bool>(false);
+        auto reads = std::make_shared<int>(0);
+        scene.server.on("GET", kJobDetailApiPath, [undone, reads](const FakeServer::Request&) {
+            FakeServer::Response order = FakeServer::Response::json(actionsOrder(*undone ? "車削" : "FORCE_CLOSED"));
+            order.delayMs = ++*reads == 2 ? 1500 : 0;
+            return order;
+        });
+        scene.server.on("POST", kForceClosePath, [undone, lost](const FakeServer::Request&) {
+            *undone = true;
+            FakeServer::Response answer = FakeServer::Response::json(R"({"success":true})");
+            answer.drop = lost;
+            return answer;
+        });
+        scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
+        QVERIFY(scene.waitLoaded());
+        JobDetailPageProbe probe(scene.page);
+        QVERIFY(probe.data().isJobForceClosed());
+        probe.refresh();
+        QTRY_COMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 2);
+        pageButton(scene.page, "undoForceCloseButton")->click();
+        QVERIFY(confirm(scene.page));
+        QTRY_COMPARE(scene.server.requestsTo(kForceClosePath).size(), 1);
+        QVERIFY(probe.loadInFlight());
+        QTRY_VERIFY_WITH_TIMEOUT(scene.server.requestsTo(kJobDetailApiPath).size() == 3 && !probe.loadInFlight(), 5000);
+        QVERIFY(!probe.data().isJobForceClosed());
+        QVERIFY(pageButton(scene.page, "forceCloseButton"));
+        QVERIFY(!pageButton(scene.page, "undoForceCloseButton"));
+        QCOMPARE(scene.snack(),
+                 lost ? appText("system_connection_failed") : QStringLiteral("undo_force_close_success"));
+    }
+
+    // The view stays where it was over the read after a write, though the read's order moves
+    // every card (a process added in front): they are built again over several turns, and the
+    // column, short meanwhile, must not pull the view towards its end.
+    void theReadAfterAWriteKeepsTheScrollPosition()
+    {
+        ActionScene scene;
+        devserver::Json order = devserver::largeJobOrder("C1", 30, 200);
+        order["success"] = true;
+        devserver::Json after = order;
+        devserver::Json added = after["processes"][0];
+        added["id"] = 999;
+        added["batches"] = devserver::Json::array();
+        after["processes"].insert(after["processes"].begin(), added);
+        auto written = std::make_shared<bool>(false);
+        const QByteArray before = QByteArray::fromStdString(order.dump());
+        const QByteArray changed = QByteArray::fromStdString(after.dump());
+        scene.server.on("GET", kJobDetailApiPath, [written, before, changed](const FakeServer::Request&) {
+            return FakeServer::Response::json(*written ? changed : before);
+        });
+        scene.server.on("POST", kBatchPath, [written](const FakeServer::Request&) {
+            *written = true;
+            FakeServer::Response lost;
+            lost.drop = true;
+            return lost;
+        });
+        scene.open(QStringLiteral("C1"), {QStringLiteral("edit_batch")});
+        QVERIFY(scene.waitLoaded());
+        JobDetailProcessCard* card = shownCards(scene.page).at(12);
+        card->toggle();
+        QCoreApplication::processEvents();
+        QVERIFY(!shown<QPushButton>(card, QStringLiteral("editBatchButton")).isEmpty());
+        auto* scroll = scene.page->findChild<QScrollArea*>(QStringLiteral("jobDetailScroll"));
+        const int position = card->mapTo(scroll->widget(), QPoint()).y();
+        QVERIFY(position > 2 * scroll->viewport()->height());
+        scroll->verticalScrollBar()->setValue(position);
+        QCOMPARE(scroll->verticalScrollBar()->value(), position);
+
+        shown<QPushButton>(card, QStringLiteral("editBatchButton")).first()->click();
+        QDialog* dialog = visibleDialog(scene.page, "editBatchDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        QTRY_COMPARE(scene.reloads(), 1);
+        QVERIFY(scene.waitLoaded());
+        QTRY_COMPARE(shownCards(scene.page).size(), 31);
+        QCoreApplication::processEvents();
+        QCOMPARE(scroll->verticalScrollBar()->value(), position);
+        QCOMPARE(scene.snack(), appText("system_connection_failed"));
     }
 
     // A close or a correction left running: the page goes at once, the late reply finds it gone.
