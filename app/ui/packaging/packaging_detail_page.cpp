@@ -17,6 +17,7 @@
 #include "ui/toolkit/photo_slot.h"
 #include "ui/toolkit/photo_zoom_dialog.h"
 #include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 #include "ui/toolkit/tile_grid_layout.h"
 
@@ -84,11 +85,6 @@ PackagingDetailPage::PackagingDetailPage(const Session& session, QString control
     _updatedAtLine->setObjectName(QStringLiteral("packagingUpdatedAt"));
     _createdByLine->setObjectName(QStringLiteral("packagingCreatedBy"));
     _updatedByLine->setObjectName(QStringLiteral("packagingUpdatedBy"));
-    _messageLine = plainTextLabel(column, 15, QFont::Bold);
-    _messageLine->setObjectName(QStringLiteral("messageLine"));
-    _messageLine->setMaximumLines(4);
-    layout->addWidget(_messageLine);
-
     _slotGrid = new QWidget(column);
     _slotGrid->setObjectName(QStringLiteral("packagingSlotGrid"));
     int cardHeight = 0;
@@ -209,7 +205,6 @@ QCoro::Task<void> PackagingDetailPage::_save()
     }
     QPointer<PackagingDetailPage> self(this);
     BusyScope busy(this, _busy);
-    _message.clear();
     _render();
     std::optional<FailedWrite> failure;
     try {
@@ -218,7 +213,6 @@ QCoro::Task<void> PackagingDetailPage::_save()
             co_return;
         }
         _applyGuide(saved);
-        _message = appText("packaging_saved");
     } catch (const PackagingApiException& error) {
         failure = failedWrite<PackagingApiException>(error, "packaging_save_failed");
     }
@@ -231,12 +225,13 @@ QCoro::Task<void> PackagingDetailPage::_save()
     }
     busy.release();
     _render();
+    SnackBar::show(this, appText("packaging_saved"));
 }
 
 QCoro::Task<void> PackagingDetailPage::_endFailedWrite(BusyScope& busy, FailedWrite failure)
 {
     QPointer<PackagingDetailPage> self(this);
-    _message = failure.text;
+    SnackBar::show(this, failure.text);
     bool photosChanged = false;
     if (failure.outcomeUnknown) {
         photosChanged = co_await _readAfterLostAnswer();
@@ -254,8 +249,7 @@ QCoro::Task<void> PackagingDetailPage::_endFailedWrite(BusyScope& busy, FailedWr
 QCoro::Task<bool> PackagingDetailPage::_readAfterLostAnswer()
 {
     // The write may have been stored. The guide shows what the server holds, but the vendor and
-    // notes stay as typed: saving them again does no harm, losing them would. The message stays
-    // the write's failure, so the user knows to check and save again.
+    // notes stay as typed: saving them again does no harm, losing them would.
     QPointer<PackagingDetailPage> self(this);
     try {
         const PackagingGuide stored = co_await _api.lookup(_controlNo);
@@ -304,13 +298,11 @@ QCoro::Task<void> PackagingDetailPage::_pickPhoto(long long slotNo)
         co_return;
     }
     if (!read.photo) {
-        _message = appText(read.refusalKey);
-        _render();
+        SnackBar::show(this, appText(read.refusalKey));
         co_return;
     }
     const MachineFaultPickedPhoto photo = std::move(*read.photo);
     BusyScope busy(this, _busy);
-    _message.clear();
     _render();
     PackagingGuide uploaded;
     std::optional<FailedWrite> failure;
@@ -333,8 +325,8 @@ QCoro::Task<void> PackagingDetailPage::_pickPhoto(long long slotNo)
         co_return;
     }
     busy.release();
-    _message = appText("packaging_saved");
     _render();
+    SnackBar::show(this, appText("packaging_saved"));
 }
 
 QCoro::Task<void> PackagingDetailPage::_showPhoto(long long slotNo)
@@ -357,8 +349,6 @@ void PackagingDetailPage::_render()
     _createdByLine->setVisible(!_guide.createdByName.isEmpty());
     _updatedByLine->setText(labelledText("packaging_updated_by", _guide.updatedByName));
     _updatedByLine->setVisible(!_guide.updatedByName.isEmpty());
-    _messageLine->setText(_message);
-    _messageLine->setVisible(!_message.isEmpty());
     for (PackagingSlotCard* card : _cards) {
         card->retranslate();
         card->setPicture(_pictures.value(card->slotNo()));

@@ -68,7 +68,6 @@ private:
     PackagingGuide _guide;
 
     bool _busy = false;
-    QString _message;
     QHash<long long, QByteArray> _photoCache; // by slot number
     QHash<long long, QImage> _pictures;       // decoded for the cards; null when not a picture
     QHash<long long, QString> _appliedNotes;  // the notes of the last guide put in the fields
@@ -81,7 +80,6 @@ private:
     PlainTextLabel* _updatedAtLine = nullptr;
     PlainTextLabel* _createdByLine = nullptr;
     PlainTextLabel* _updatedByLine = nullptr;
-    PlainTextLabel* _messageLine = nullptr;
     std::array<PackagingSlotCard*, PackagingGuide::kShownSlots> _cards{};
     QWidget* _slotGrid = nullptr;
     QPushButton* _saveButton = nullptr;

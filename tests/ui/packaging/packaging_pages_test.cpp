@@ -15,6 +15,7 @@
 #include "ui/packaging/packaging_home_page.h"
 #include "ui/packaging/packaging_slot_card.h"
 #include "ui/scan/qr_scan_method_host.h"
+#include "ui/toolkit/snack_bar.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,9 +119,10 @@ bool labelShown(QWidget* page, const char* name)
     return page->findChild<QLabel*>(QString::fromLatin1(name))->isVisibleTo(page);
 }
 
+// The result of a save or an upload, shown in the snack bar.
 QString messageOf(QWidget* page)
 {
-    return labelText(page, "messageLine");
+    return SnackBar::visibleText(page);
 }
 
 QLineEdit* vendorOf(QWidget* page)
@@ -256,7 +260,7 @@ private slots:
         QCOMPARE(labelText(page, "packagingUpdatedAt"), QStringLiteral("最後更新：—"));
         QVERIFY(!labelShown(page, "packagingCreatedBy"));
         QVERIFY(!labelShown(page, "packagingUpdatedBy"));
-        QVERIFY(!labelShown(page, "messageLine"));
+        QVERIFY(messageOf(page).isEmpty());
         QCOMPARE(cardsOf(page).size(), 4);
         for (PackagingSlotCard* card : cardsOf(page)) {
             QVERIFY(!card->hasPicture());
@@ -370,6 +374,49 @@ private slots:
         saveButtonOf(page)->click();
         QTRY_COMPARE(messageOf(page), QStringLiteral("缺少圖號"));
         QCOMPARE(cardOf(page, 2)->noteText(), QStringLiteral("typed"));
+    }
+
+    // The save button lies at the bottom of a long page: its result shows over the window, where
+    // the user looks, and nothing moves under the pointer.
+    void theSaveResultShowsWithoutMovingTheButton_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("saved") << QByteArray(R"({"ok":true,"guide":{"exists":true,"drawing_no":"D1","vendor":"V"}})")
+                               << QStringLiteral("包裝資料已儲存");
+        QTest::newRow("refused") << QByteArray(R"({"ok":false,"message_key":"packaging_save_failed"})")
+                                 << QStringLiteral("包裝資料儲存失敗");
+    }
+    void theSaveResultShowsWithoutMovingTheButton()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, message);
+        DetailScene scene(R"({"exists":true,"drawing_no":"D1","vendor":"old"})", QSize(900, 640));
+        scene.server.on("POST", kPath, FakeServer::Response::json(reply));
+        QPushButton* save = saveButtonOf(scene.page);
+        auto* scroll = scene.page->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        // The texts loaded, the page laid out with them.
+        QTRY_COMPARE(scene.server.requests().size(), 1);
+        ServerScene::settleRequests();
+        QCoreApplication::processEvents();
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        const QRect before(save->mapTo(save->window(), QPoint()), save->size());
+        QVERIFY(scroll->viewport()->rect().contains(QRect(save->mapTo(scroll->viewport(), QPoint()), save->size())));
+        save->click();
+        QTRY_COMPARE(messageOf(scene.page), message);
+        QTRY_VERIFY(save->isEnabled());
+        QCoreApplication::processEvents();
+        QCOMPARE(QRect(save->mapTo(save->window(), QPoint()), save->size()), before);
+        // Shown, and over no part of the button.
+        auto* bar = save->window()->findChild<SnackBar*>();
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(!QRect(bar->mapTo(save->window(), QPoint()), bar->size()).intersects(before));
+        saveScreenshot(
+            scene.navigator,
+            QStringLiteral("packaging_save_result_%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
     }
 
     void photosThatFailTheChecksAreNotSent_data()
