@@ -26,6 +26,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 const QStringList& ExceptionDetailPage::textKeys()
 {
     // The NG quantity input's text for a correction that is no whole number.
@@ -87,9 +89,10 @@ bool ExceptionDetailPage::_isVoided() const
     return _record && ngIsVoided(*_record);
 }
 
-QCoro::Task<void> ExceptionDetailPage::_load()
+QCoro::Task<void> ExceptionDetailPage::_load(bool afterWrite)
 {
     if (_loadInFlight) {
+        _readAfterRunningLoad = _readAfterRunningLoad || afterWrite;
         co_return;
     }
     BusyScope inFlight(this, _loadInFlight);
@@ -102,9 +105,16 @@ QCoro::Task<void> ExceptionDetailPage::_load()
     _error.clear();
     _render();
     QCoro::Task<Json> request = _api.detail(_ngType, _id);
-    const auto outcome = co_await awaitNgCall(std::move(request));
+    auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
+    }
+    while (std::exchange(_readAfterRunningLoad, false)) {
+        QCoro::Task<Json> again = _api.detail(_ngType, _id);
+        outcome = co_await awaitNgCall(std::move(again));
+        if (!self) {
+            co_return;
+        }
     }
     _loading = false;
     const Json& item = outcome.done ? jsonMember(*outcome.reply, "item") : Json();
@@ -152,7 +162,7 @@ QCoro::Task<void> ExceptionDetailPage::_voidNg()
     voiding.release();
     _render();
     if (reportNgWrite(this, outcome, "ng_void_success")) {
-        co_await _load();
+        co_await _load(true);
     }
 }
 
@@ -183,7 +193,7 @@ QCoro::Task<void> ExceptionDetailPage::_saveQty()
     saving.release();
     _render();
     if (reportNgWrite(this, outcome, "exc_qty_updated")) {
-        co_await _load();
+        co_await _load(true);
     }
 }
 

@@ -32,7 +32,9 @@ public:
 private:
     friend class ExceptionDetailPageProbe;
 
-    QCoro::Task<void> _load();
+    // Ignored while another load runs; except the read after a write (`afterWrite`): the running
+    // load may have been answered before the write, so that one follows it.
+    QCoro::Task<void> _load(bool afterWrite = false);
     QCoro::Task<void> _voidNg();
     QCoro::Task<void> _saveQty();
     bool _isVoided() const;
@@ -45,6 +47,7 @@ private:
 
     bool _loading = true;
     bool _loadInFlight = false;
+    bool _readAfterRunningLoad = false;
     bool _voiding = false;
     bool _saving = false;
     QString _error;

@@ -89,9 +89,10 @@ ExceptionOptionsPage::ExceptionOptionsPage(ExceptionApi api, QString backTarget,
     fireAndForget(_load());
 }
 
-QCoro::Task<void> ExceptionOptionsPage::_load()
+QCoro::Task<void> ExceptionOptionsPage::_load(bool afterWrite)
 {
     if (_loadInFlight) {
+        _readAfterRunningLoad = _readAfterRunningLoad || afterWrite;
         co_return;
     }
     BusyScope inFlight(this, _loadInFlight);
@@ -104,18 +105,22 @@ QCoro::Task<void> ExceptionOptionsPage::_load()
     _render();
     std::array<std::vector<Json>, 2> loaded;
     QString failure;
-    for (int tab = 0; tab < 2 && failure.isEmpty(); ++tab) {
-        QCoro::Task<Json> request = _api.options(QLatin1String(kTypes[tab]));
-        const auto outcome = co_await awaitNgCall(std::move(request));
-        if (!self) {
-            co_return;
+    do {
+        _readAfterRunningLoad = false;
+        failure.clear();
+        for (int tab = 0; tab < 2 && failure.isEmpty(); ++tab) {
+            QCoro::Task<Json> request = _api.options(QLatin1String(kTypes[tab]));
+            const auto outcome = co_await awaitNgCall(std::move(request));
+            if (!self) {
+                co_return;
+            }
+            if (outcome.done) {
+                loaded[tab] = jsonObjectList(*outcome.reply, "items");
+            } else {
+                failure = outcome.failure;
+            }
         }
-        if (outcome.done) {
-            loaded[tab] = jsonObjectList(*outcome.reply, "items");
-        } else {
-            failure = outcome.failure;
-        }
-    }
+    } while (_readAfterRunningLoad);
     _loading = false;
     if (failure.isEmpty()) {
         _options = std::move(loaded);
@@ -143,7 +148,7 @@ QCoro::Task<void> ExceptionOptionsPage::_toggle(Json option)
     toggling.release();
     _render();
     if (reportNgWrite(this, outcome, nullptr)) {
-        co_await _load();
+        co_await _load(true);
     }
 }
 
@@ -173,7 +178,7 @@ QCoro::Task<void> ExceptionOptionsPage::_add()
             field->clear();
         }
     }
-    co_await _load();
+    co_await _load(true);
 }
 
 void ExceptionOptionsPage::_render()

@@ -33,7 +33,9 @@ private:
     friend class ExceptionOptionsPageProbe;
 
     // Setup first, production only after it; a failure keeps both lists as they were.
-    QCoro::Task<void> _load();
+    // Ignored while another load runs; except the read after a write (`afterWrite`): the running
+    // load may have been answered before the write, so that one follows it.
+    QCoro::Task<void> _load(bool afterWrite = false);
     QCoro::Task<void> _toggle(Json option);
     QCoro::Task<void> _add();
     void _render();
@@ -43,6 +45,7 @@ private:
 
     bool _loading = true;
     bool _loadInFlight = false;
+    bool _readAfterRunningLoad = false;
     bool _adding = false;
     bool _toggling = false;
     std::array<std::vector<Json>, 2> _options; // setup, production

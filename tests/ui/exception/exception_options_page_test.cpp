@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTabBar>
 
+#include <memory>
+
 namespace {
 
 const QByteArray kSetupOptions = R"({"success":true,"items":[
@@ -127,6 +129,39 @@ private slots:
         QCOMPARE(scene.field("nameZhField")->text(), cleared ? QString() : QStringLiteral(" 刮傷 "));
         QCOMPARE(ngRequests(scene.server, "options").size(), cleared ? 4 : 2);
         QCOMPARE(scene.tabs()->currentIndex(), 1); // the tab survives the reload
+    }
+
+    // The read after a toggle runs when an addition ends; its reply, held back, was read before
+    // the addition. The read after the addition follows it, so the new reason shows.
+    void anAdditionDuringAReadEndsWithTheServersReasons()
+    {
+        OptionsScene scene;
+        auto added = std::make_shared<bool>(false);
+        auto reads = std::make_shared<int>(0);
+        scene.server.on("GET", kExceptionPath, [added, reads](const FakeServer::Request& request) {
+            if (request.queryValue(QStringLiteral("type")) != QLatin1String("setup")) {
+                return FakeServer::Response::json(kProductionOptions);
+            }
+            QByteArray body = kSetupOptions;
+            if (*added) {
+                body.replace(R"(, 3]})", R"(, {"id":12,"name":"崩牙","is_active":true}]})");
+            }
+            FakeServer::Response reply = FakeServer::Response::json(body);
+            reply.delayMs = ++*reads == 2 ? 1500 : 0;
+            return reply;
+        });
+        scene.server.on("POST", kExceptionPath, [added](const FakeServer::Request& request) {
+            *added = *added || request.body.contains(R"("action":"add_option")");
+            return FakeServer::Response::json(R"({"success":true})");
+        });
+        scene.open();
+        scene.field("nameZhField")->setText(QStringLiteral("崩牙"));
+        shownNamed<QPushButton>(scene.page, QStringLiteral("toggleButton")).first()->click();
+        QTRY_COMPARE(ngRequests(scene.server, "options").size(), 3);
+        scene.page->findChild<QPushButton*>(QStringLiteral("addOptionButton"))->click();
+        QTRY_COMPARE(scene.snack(), appText("exc_option_added"));
+        QTRY_VERIFY_WITH_TIMEOUT(ngRequests(scene.server, "options").size() == 6 && scene.idle(), 5000);
+        QTRY_VERIFY(scene.titles().contains(QStringLiteral("崩牙")));
     }
 
     void togglesSendTheOppositeState_data()
