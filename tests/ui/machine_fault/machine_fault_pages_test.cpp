@@ -6,6 +6,7 @@
 #include "support/lost_answers.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
+#include "support/time_limits.h"
 #include "support_ui/destructive_confirmation.h"
 #include "support_ui/fake_date_picker.h"
 #include "support_ui/fake_file_dialogs.h"
@@ -26,12 +27,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -294,6 +298,50 @@ private slots:
                      ? appText("maintenance_completed")
                      : appText("machine_fault_cleared") + QStringLiteral(" / ") + appText("maintenance_pending"));
         QCOMPARE(scene.navigator.topPage(), page);
+    }
+
+    // An upload that timed out may have stored the photo: the record read again shows it, and the
+    // message says the connection failed rather than the time-out's own "upload again".
+    void anUploadThatTimesOutReadsTheRecordAndNeverAsksToUploadAgain()
+    {
+        ScopedTimeLimitDivisor shortLimits;
+        PageScene scene(QSize(900, 1500));
+        auto fake = std::make_unique<FakeFileDialogs>();
+        FakeFileDialogs* dialogs = fake.get();
+        FileDialogs::install(std::move(fake));
+        const QString path = QStringLiteral("/api/machine_fault_api.php");
+        auto stored = std::make_shared<bool>(false);
+        scene.server.on("POST", path, [stored](const FakeServer::Request& request) {
+            if (!request.parts.isEmpty()) {
+                *stored = true;
+                FakeServer::Response late = FakeServer::Response::json(R"({"ok":true})");
+                late.delayMs = 5000;
+                return late;
+            }
+            Json record{{"id", 7}, {"machine_code", "MILL_01"}, {"status", "cleared"}, {"photos", Json::array()}};
+            if (*stored) {
+                record["photos"].push_back({{"id", 31}, {"photo_type", "error"}, {"original_name", "a.png"}});
+            }
+            return FakeServer::Response::json(QByteArray::fromStdString(Json{{"ok", true}, {"fault", record}}.dump()));
+        });
+        auto* page = new MachineFaultDetailPage(Session{.role = QStringLiteral("admin")}, 7);
+        appPageRouteDetached(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        QTemporaryDir dir;
+        QImage picture(QSize(8, 8), QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(dir.filePath(QStringLiteral("a.png"))));
+        dialogs->openAnswer = dir.filePath(QStringLiteral("a.png"));
+        button(page, "choosePhotoButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(messageOf(page) == appText("nas_connection_failed"), 10000);
+        QVERIFY(!messageOf(page).contains(appText("machine_fault_photo_timeout")));
+        qsizetype uploads = 0;
+        for (const FakeServer::Request& request : scene.server.requestsTo(path)) {
+            uploads += request.parts.isEmpty() ? 0 : 1;
+        }
+        QCOMPARE(uploads, 1);
+        QTRY_VERIFY(!page->findChildren<ElidedTextLabel*>(QStringLiteral("photoName")).isEmpty());
+        FileDialogs::install(nullptr);
     }
 
     void clearAsksThenReloads()
