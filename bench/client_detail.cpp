@@ -10,6 +10,7 @@
 #include "support/await.h"
 #include "ui/jobs/job_detail_page.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/toolkit/card_feed.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +26,7 @@ public:
         : _page(page)
     {
     }
-    bool busy() const { return _page->_loading || _page->_loadInFlight || _page->_cardsPending; }
+    bool busy() const { return _page->_loading || _page->_loadInFlight || _page->_cardsFeed->filling(); }
     bool replyTaken() const { return !_page->_loading && !_page->_loadInFlight; }
     bool requesting() const { return _page->_loadInFlight; }
     void refresh() { _page->_loadJobDetail(false); }

@@ -8,6 +8,7 @@
 #include "ui/exception/exception_list_page.h"
 #include "ui/exception/exception_options_page.h"
 #include "ui/jobs/work_order_list_support.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/snack_bar.h"
 
 #include <QApplication>
@@ -25,8 +26,12 @@ public:
 };
 class ExceptionListPageProbe {
 public:
-    static bool idle(ExceptionListPage* page) { return page && !page->_loading && !page->_loadInFlight; }
+    static bool idle(ExceptionListPage* page)
+    {
+        return page && !page->_loading && !page->_loadInFlight && !page->_recordsFeed->filling();
+    }
     static bool voiding(ExceptionListPage* page) { return page->_voiding; }
+    static qsizetype builtCards(ExceptionListPage* page) { return page->_recordsFeed->builtCount(); }
 };
 class ExceptionDetailPageProbe {
 public:

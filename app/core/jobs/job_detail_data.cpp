@@ -93,9 +93,12 @@ long long JobDetailData::availableQtyAt(int index) const
     }
     const long long source = sourceQtyAt(index);
     long long planned = 0;
-    for (const Json& batch : jsonObjectList(process, "batches")) {
-        if (isInProgress(batch) || isProcessCompleted(batch)) {
-            planned = saturatingAdd(planned, jsonInt(batch, "planned_qty"));
+    // Read in place: a process of thousands of batches is not copied for a sum.
+    if (const Json& batches = jsonMember(process, "batches"); batches.is_array()) {
+        for (const Json& batch : batches) {
+            if (batch.is_object() && (isInProgress(batch) || isProcessCompleted(batch))) {
+                planned = saturatingAdd(planned, jsonInt(batch, "planned_qty"));
+            }
         }
     }
     // A negative source leaves no range; nothing is available then.

@@ -219,6 +219,25 @@ std::vector<Json> jsonObjectList(const Json& object, const char* key)
     return jsonObjectList(jsonMember(object, key));
 }
 
+std::vector<Json> takeJsonObjectList(Json& object, const char* key)
+{
+    std::vector<Json> out;
+    if (!object.is_object()) {
+        return out;
+    }
+    const auto list = object.find(key);
+    if (list == object.end() || !list->is_array()) {
+        return out;
+    }
+    out.reserve(list->size());
+    for (Json& element : *list) {
+        if (element.is_object()) {
+            out.push_back(std::move(element));
+        }
+    }
+    return out;
+}
+
 void jsonRequireMapsOrAbsent(const Json& object, std::initializer_list<const char*> keys, const char* what)
 {
     for (const char* key : keys) {

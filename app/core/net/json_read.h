@@ -59,6 +59,9 @@ std::optional<QString> jsonFirstTextOpt(const Json& object, const char* first, c
 // The object elements of a list; anything else is skipped.
 std::vector<Json> jsonObjectList(const Json& value);
 std::vector<Json> jsonObjectList(const Json& object, const char* key);
+// The same, moved out of the object's member instead of copied: a list of thousands of
+// records copied holds the UI thread.
+std::vector<Json> takeJsonObjectList(Json& object, const char* key);
 // A reply whose members are not of the kind they must be. Its text names the member for a
 // developer; a screen shows a translated key instead.
 class JsonShapeError : public std::invalid_argument {

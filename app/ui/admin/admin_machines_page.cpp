@@ -6,6 +6,7 @@
 #include "core/l10n/app_text.h"
 #include "ui/admin/failure_text.h"
 #include "ui/admin/machine_dialogs.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
@@ -51,7 +52,7 @@ AdminMachinesPage::AdminMachinesPage(const Session& session, QWidget* parent)
     _frame.rows()->addWidget(_add, 0, Qt::AlignLeft);
     _frame.rows()->addSpacing(16);
     _errorLine = _frame.addMessageLine(QStringLiteral("errorLine"));
-    _groups = _frame.addList(8);
+    _groups = _frame.addFeed(8);
 
     _render();
     fireAndForget(_load());
@@ -222,15 +223,24 @@ void AdminMachinesPage::_render()
     _add->setText(appText("admin_add_machine"));
     _errorLine->setText(_error);
     _errorLine->setVisible(!_error.isEmpty());
-    clearRebuiltLayout(_groups);
-    for (const AdminMachineGroup& group : groupMachinesByKind(_machines)) {
+    _machineGroups = groupMachinesByKind(_machines);
+    _rows.clear();
+    for (size_t group = 0; group < _machineGroups.size(); ++group) {
+        _rows.push_back({group, std::nullopt});
+        for (size_t machine = 0; machine < _machineGroups[group].machines.size(); ++machine) {
+            _rows.push_back({group, machine});
+        }
+    }
+    _groups->setCards(qsizetype(_rows.size()), [this](qsizetype index) -> QWidget* {
+        const auto [group, machine] = _rows[size_t(index)];
+        if (machine) {
+            return _card(_machineGroups[group].machines[*machine]);
+        }
         PlainTextLabel* heading = plainTextLabel(nullptr, 16, QFont::Bold);
         heading->setObjectName(QStringLiteral("machineKindHeading"));
-        heading->setText(appText(machineKindLabelKey(group.kind)));
-        _groups->addWidget(heading);
-        for (const Json& machine : group.machines) {
-            _groups->addWidget(_card(machine));
-        }
-        _groups->addSpacing(12);
-    }
+        heading->setText(appText(machineKindLabelKey(_machineGroups[group].kind)));
+        // A gap above every kind but the first.
+        heading->setContentsMargins(0, group == 0 ? 0 : 12, 0, 0);
+        return heading;
+    });
 }

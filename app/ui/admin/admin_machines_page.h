@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/admin/admin_api.h"
+#include "core/admin/admin_machine_list.h"
 #include "core/auth/session.h"
 #include "core/net/json_read.h"
 #include "ui/admin/admin_screen_frame.h"
@@ -15,9 +16,9 @@
 #include <optional>
 #include <vector>
 
+class CardFeed;
 class PlainTextLabel;
 class QPushButton;
-class QVBoxLayout;
 
 // The server's machine catalogue by kind: add, rename, enable, disable and delete machines.
 class AdminMachinesPage : public QWidget {
@@ -46,6 +47,13 @@ private:
     bool _loading = true;
     QString _error;
     std::vector<Json> _machines;
+    // What the list shows: each kind's heading (no machine), then its machines.
+    struct Row {
+        size_t group;
+        std::optional<size_t> machine;
+    };
+    std::vector<AdminMachineGroup> _machineGroups;
+    std::vector<Row> _rows;
     QSet<QString> _busyCodes;
     bool _reading = false;
     bool _readAgain = false;
@@ -53,5 +61,5 @@ private:
     const AdminScreenFrame _frame;
     QPushButton* _add = nullptr;
     PlainTextLabel* _errorLine = nullptr;
-    QVBoxLayout* _groups = nullptr;
+    CardFeed* _groups = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "core/l10n/full_width_punctuation.h"
 #include "ui/admin/failure_text.h"
 #include "ui/navigation/module_home_routes.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
@@ -129,7 +130,7 @@ AdminOccupancyClearPage::AdminOccupancyClearPage(const Session& session, QWidget
     rows->addSpacing(12);
     _messageLine = _frame.addMessageLine(QStringLiteral("messageLine"), ThemeColor::danger);
     rows->addSpacing(12);
-    _cards = _frame.addList(8);
+    _cards = _frame.addFeed(8);
 
     _render();
     fireAndForget(_loadTexts());
@@ -237,15 +238,17 @@ void AdminOccupancyClearPage::_render()
     _clear->setEnabled(!_busy);
     _messageLine->setText(_message.value_or(QString()));
     _messageLine->setVisible(_message.has_value());
-    clearRebuiltLayout(_cards);
     if (_items.empty()) {
-        PlainTextLabel* empty = plainTextLabel(nullptr, 15, QFont::Normal, ThemeColor::secondaryText);
-        empty->setObjectName(QStringLiteral("emptyText"));
-        empty->setText(appText("occupancy_manage_empty"));
-        _cards->addWidget(empty);
+        _cards->setCards(1, [](qsizetype) -> QWidget* {
+            PlainTextLabel* empty = plainTextLabel(nullptr, 15, QFont::Normal, ThemeColor::secondaryText);
+            empty->setObjectName(QStringLiteral("emptyText"));
+            empty->setText(appText("occupancy_manage_empty"));
+            return empty;
+        });
         return;
     }
-    for (const OccupancyActiveItem& item : _items) {
+    _cards->setCards(qsizetype(_items.size()), [this](qsizetype index) -> QWidget* {
+        const OccupancyActiveItem& item = _items[size_t(index)];
         auto* card = new TappableCard(ThemeColor::cardFill, ThemeColor::cardOutline);
         card->setObjectName(QStringLiteral("occupancyCard"));
         auto* row = new QHBoxLayout(card);
@@ -275,6 +278,6 @@ void AdminOccupancyClearPage::_render()
         subtitle->setText(itemSubtitle(item));
         text->addWidget(subtitle);
         row->addLayout(text, 1);
-        _cards->addWidget(card);
-    }
+        return card;
+    });
 }

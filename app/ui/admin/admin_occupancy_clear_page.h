@@ -14,9 +14,9 @@
 #include <optional>
 #include <vector>
 
+class CardFeed;
 class PlainTextLabel;
 class QPushButton;
-class QVBoxLayout;
 
 // The runs that hold a machine, as the server lists them: tick the clearable ones, confirm,
 // and they are cleared one after another with a fixed reason.
@@ -49,5 +49,5 @@ private:
     QPushButton* _refresh = nullptr;
     QPushButton* _clear = nullptr;
     PlainTextLabel* _messageLine = nullptr;
-    QVBoxLayout* _cards = nullptr;
+    CardFeed* _cards = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/admin/admin_screen_frame.h"
 
 #include "ui/navigation/loading_screen_frame.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/reveal_opened_part.h"
@@ -52,6 +53,13 @@ QVBoxLayout* AdminScreenFrame::addList(int spacing) const
     list->setSpacing(spacing);
     _rows->addLayout(list);
     return list;
+}
+
+CardFeed* AdminScreenFrame::addFeed(int spacing) const
+{
+    auto* feed = new CardFeed(spacing, _column);
+    _rows->addWidget(feed);
+    return feed;
 }
 
 void AdminScreenFrame::render(const QString& title, bool loading) const

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class CardFeed;
 class PlainTextLabel;
 class QStackedWidget;
 class QVBoxLayout;
@@ -36,6 +37,8 @@ public:
     PlainTextLabel* addMessageLine(const QString& objectName, const QColor& color = ThemeColor::errorText) const;
     // A row holding the list the screen rebuilds on every render.
     QVBoxLayout* addList(int spacing) const;
+    // A row holding a list of any length, built a screenful per turn.
+    CardFeed* addFeed(int spacing) const;
 
     // Puts the title in the bar, shows progress while `loading` and the column after, and reads
     // the footer's texts again.

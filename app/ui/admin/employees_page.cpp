@@ -8,6 +8,7 @@
 #include "ui/admin/employee_permissions_page.h"
 #include "ui/admin/employee_role_section_header.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/tappable_card.h"
@@ -74,7 +75,7 @@ EmployeesPage::EmployeesPage(const Session& session, QString titleKey, bool perm
     setObjectName(QStringLiteral("employeesPage"));
     _messageLine = _frame.addMessageLine(QStringLiteral("messageLine"));
     _frame.rows()->addSpacing(12);
-    _list = _frame.addList(12);
+    _list = _frame.addFeed(12);
 
     if (!_permissionsMode) {
         _createButton = new QPushButton(this);
@@ -165,16 +166,24 @@ void EmployeesPage::_render()
     _frame.render(appText(_titleKey), _loading && _employees.empty());
     _messageLine->setText(_message);
     _messageLine->setVisible(!_message.isEmpty());
-    clearRebuiltLayout(_list);
-    for (const EmployeeRoleGroup& group : groupEmployeesByRole(_employees)) {
-        _list->addWidget(new EmployeeRoleSectionHeader(group.role));
-        for (const EmployeeListEntry& employee : group.employees) {
-            TappableCard* card = employeeCard(employee, nullptr);
-            const long long id = employee.accountId();
-            connect(card, &TappableCard::tapped, this,
-                    [this, id] { fireAndForget(_openEmployee(id, _permissionsMode)); });
-            _list->addWidget(card);
+    _groups = groupEmployeesByRole(_employees);
+    _rows.clear();
+    for (size_t group = 0; group < _groups.size(); ++group) {
+        _rows.push_back({group, std::nullopt});
+        for (size_t employee = 0; employee < _groups[group].employees.size(); ++employee) {
+            _rows.push_back({group, employee});
         }
     }
+    _list->setCards(qsizetype(_rows.size()), [this](qsizetype index) -> QWidget* {
+        const auto [group, employee] = _rows[size_t(index)];
+        if (!employee) {
+            return new EmployeeRoleSectionHeader(_groups[group].role);
+        }
+        const EmployeeListEntry& entry = _groups[group].employees[*employee];
+        TappableCard* card = employeeCard(entry, nullptr);
+        const long long id = entry.accountId();
+        connect(card, &TappableCard::tapped, this, [this, id] { fireAndForget(_openEmployee(id, _permissionsMode)); });
+        return card;
+    });
     _placeCreateButton();
 }

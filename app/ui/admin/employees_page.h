@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/admin/employee_role_groups.h"
 #include "core/admin/employees_api.h"
 #include "core/auth/session.h"
 #include "core/net/json_read.h"
@@ -10,11 +11,12 @@
 #include <QWidget>
 #include <QCoroTask>
 
+#include <optional>
 #include <vector>
 
+class CardFeed;
 class PlainTextLabel;
 class QPushButton;
-class QVBoxLayout;
 
 // Every employee account grouped by role. The people mode creates and edits accounts, the
 // permissions mode edits an account's permission keys; both open the employee edit screen.
@@ -44,10 +46,17 @@ private:
     bool _loading = true;
     QString _message;
     std::vector<EmployeeListEntry> _employees;
+    // What the list shows: each role's heading (no employee), then its employees.
+    struct Row {
+        size_t group;
+        std::optional<size_t> employee;
+    };
+    std::vector<EmployeeRoleGroup> _groups;
+    std::vector<Row> _rows;
     int _latestRead = 0;
 
     const AdminScreenFrame _frame;
     PlainTextLabel* _messageLine = nullptr;
-    QVBoxLayout* _list = nullptr;
+    CardFeed* _list = nullptr;
     QPushButton* _createButton = nullptr; // people mode only
 };

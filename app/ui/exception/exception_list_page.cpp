@@ -14,6 +14,7 @@
 #include "ui/exception/ng_write_report.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/reveal_opened_part.h"
@@ -80,9 +81,10 @@ ExceptionListPage::ExceptionListPage(ExceptionApi api, QString type, QWidget* pa
     _errorLine->setObjectName(QStringLiteral("errorLine"));
     _errorLine->setMaximumLines(3);
     layout->addWidget(_errorLine);
-    _recordsLayout = new QVBoxLayout;
-    _recordsLayout->setSpacing(10);
-    layout->addLayout(_recordsLayout);
+    _recordsStatus = new QVBoxLayout;
+    layout->addLayout(_recordsStatus);
+    _recordsFeed = new CardFeed(10, column);
+    layout->addWidget(_recordsFeed);
     layout->addStretch(1);
 
     // Below the scrolling list, always in view.
@@ -129,6 +131,7 @@ QCoro::Task<void> ExceptionListPage::_load()
     }
     BusyScope inFlight(this, _loadInFlight);
     QPointer<ExceptionListPage> self(this);
+    const int scrolled = _scroll->verticalScrollBar()->value();
     _loading = true;
     _error.clear();
     _render();
@@ -137,7 +140,7 @@ QCoro::Task<void> ExceptionListPage::_load()
         co_return;
     }
     QCoro::Task<Json> request = _api.list(_filters());
-    const auto outcome = co_await awaitNgCall(std::move(request));
+    auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
     }
@@ -147,9 +150,10 @@ QCoro::Task<void> ExceptionListPage::_load()
     } else if (const Json& items = jsonMember(*outcome.reply, "items"); !items.is_null() && !items.is_array()) {
         _error = appText("nas_connection_failed");
     } else {
-        _records = jsonObjectList(items);
+        _records = takeJsonObjectList(*outcome.reply, "items");
     }
     _render();
+    _renderRecords(scrolled);
 }
 
 QCoro::Task<void> ExceptionListPage::_clearFilters()
@@ -216,24 +220,32 @@ void ExceptionListPage::_render()
     _errorLine->setVisible(!_error.isEmpty());
     _footer->refreshTexts();
 
-    const int scrolled = _scroll->verticalScrollBar()->value();
-    clearRebuiltLayout(_recordsLayout);
+    clearRebuiltLayout(_recordsStatus);
     if (_loading) {
-        _recordsLayout->addWidget(pageProgressView(_column));
+        _recordsFeed->clear();
+        _recordsStatus->addWidget(pageProgressView(_column));
         return;
     }
     if (_records.empty()) {
         PlainTextLabel* empty = plainTextLabel(_column, 15, QFont::Normal, ThemeColor::mutedText, Qt::AlignCenter);
         empty->setObjectName(QStringLiteral("emptyLine"));
         empty->setText(appText("exc_empty"));
-        _recordsLayout->addWidget(empty);
+        _recordsStatus->addWidget(empty);
     }
-    for (const Json& record : _records) {
-        auto* card = new NgRecordCard(record, _column);
+    for (QWidget* card : _recordsFeed->cards()) {
+        static_cast<NgRecordCard*>(card)->setVoidEnabled(!_voiding);
+    }
+}
+
+void ExceptionListPage::_renderRecords(int scrolled)
+{
+    _recordsFeed->setCards(qsizetype(_records.size()), [this](qsizetype index) {
+        const Json& record = _records[size_t(index)];
+        auto* card = new NgRecordCard(record);
         card->setVoidEnabled(!_voiding);
         connect(card, &NgRecordCard::tapped, this, [this, record] { fireAndForget(_openDetail(record)); });
         connect(card, &NgRecordCard::voidRequested, this, [this, record] { fireAndForget(_voidFromList(record)); });
-        _recordsLayout->addWidget(card);
-    }
-    restoreScrollLater(_scroll, scrolled);
+        return card;
+    });
+    restoreScrollAsFilled(_scroll, scrolled, _recordsFeed);
 }

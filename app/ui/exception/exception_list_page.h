@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class CardFeed;
 class ModuleNavigationFooter;
 class NgFilterFields;
 class PlainTextLabel;
@@ -38,6 +39,8 @@ private:
     Json _filters() const;
     QString _pageTitle() const;
     void _render();
+    // The records' cards, built anew; the list comes back at the scroll position it had.
+    void _renderRecords(int scrolled);
 
     const ExceptionApi _api;
     const QString _type;
@@ -55,6 +58,7 @@ private:
     QPushButton* _apply = nullptr;
     QPushButton* _clear = nullptr;
     PlainTextLabel* _errorLine = nullptr;
-    QVBoxLayout* _recordsLayout = nullptr;
+    QVBoxLayout* _recordsStatus = nullptr; // the progress or the empty line
+    CardFeed* _recordsFeed = nullptr;
     ModuleNavigationFooter* _footer = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "ui/navigation/erp_nav_footer.h"
 #include "ui/navigation/loading_screen_frame.h"
 #include "ui/openers/production_qty_edit_opener.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/reveal_opened_part.h"
@@ -182,7 +183,7 @@ void JobDetailPage::_holdColumnHeightWhileCardsBuild()
     }
     // After the turn that builds the next cards.
     QTimer::singleShot(0, this, [this] {
-        if (_cardsPending) {
+        if (_cardsFeed->filling()) {
             _holdColumnHeightWhileCardsBuild();
         } else {
             _column->setMinimumHeight(0);
@@ -239,12 +240,10 @@ void JobDetailPage::_buildColumn()
     layout->addSpacing(4);
     layout->addWidget(_progressHeading);
 
-    auto* cards = new QWidget(_column);
-    cards->setObjectName(QStringLiteral("processCards"));
-    _cardsLayout = new QVBoxLayout(cards);
-    _cardsLayout->setContentsMargins(0, 0, 0, 0);
-    _cardsLayout->setSpacing(12);
-    layout->addWidget(cards);
+    _cardsFeed = new CardFeed(12, _column);
+    _cardsFeed->setObjectName(QStringLiteral("processCards"));
+    _cardsFeed->setCardsPerTurn(kCardsPerTurn);
+    layout->addWidget(_cardsFeed);
 
     if (_session.can(QStringLiteral("force_close_job"))) {
         layout->addSpacing(8);
@@ -304,22 +303,23 @@ void JobDetailPage::_showWriteBusy()
             button->setEnabled(!_writeBusy);
         }
     }
-    for (JobDetailProcessCard* card : _cards) {
-        card->setWritesEnabled(!_writeBusy);
+    for (QWidget* card : _cardsFeed->cards()) {
+        static_cast<JobDetailProcessCard*>(card)->setWritesEnabled(!_writeBusy);
     }
 }
 
 std::optional<Json> JobDetailPage::_processOfCard(const JobDetailProcessCard* card) const
 {
-    const auto at = std::find(_cards.begin(), _cards.end(), card);
-    const auto index = size_t(at - _cards.begin());
-    if (at == _cards.end() || index >= _data.processes.size()) {
+    const std::vector<QWidget*>& cards = _cardsFeed->cards();
+    const auto at = std::find(cards.begin(), cards.end(), card);
+    const auto index = size_t(at - cards.begin());
+    if (at == cards.end() || index >= _data.processes.size()) {
         return std::nullopt;
     }
     return _data.processes[index];
 }
 
-void JobDetailPage::_updateProcessCards()
+JobDetailCardRights JobDetailPage::_cardRights() const
 {
     JobDetailCardRights rights;
     rights.tempCloseProcess = _session.can(QStringLiteral("temp_close_process"));
@@ -327,81 +327,67 @@ void JobDetailPage::_updateProcessCards()
     rights.confirmMaterial =
         _session.can(QStringLiteral("start_batch")) && _session.can(QStringLiteral("complete_batch"));
     rights.editProductionQuantity = _session.can(QStringLiteral("edit_production_quantity"));
+    return rights;
+}
 
-    const int count = int(_data.processes.size());
-    int built = 0;
-    for (int i = 0; i < count; ++i) {
+void JobDetailPage::_updateProcessCards()
+{
+    const JobDetailCardRights rights = _cardRights();
+    const qsizetype count = qsizetype(_data.processes.size());
+    const qsizetype built = std::min(count, _cardsFeed->builtCount());
+    for (qsizetype i = 0; i < built; ++i) {
         JobDetailProcessCardValues values =
-            jobDetailProcessCardValues(_data, i, rights, _expandedProcessId, _expandedProductionStages);
+            jobDetailProcessCardValues(_data, int(i), rights, _expandedProcessId, _expandedProductionStages);
+        auto* card = static_cast<JobDetailProcessCard*>(_cardsFeed->card(i));
         const long long id = values.processId;
-        const bool materialBusy = _materialBusyProcessId == id;
         // The card of the same process at the same place is kept, with its open state.
-        if (i < int(_cards.size()) && _cards[size_t(i)]->values().processId == id) {
-            _cards[size_t(i)]->update(std::move(values), materialBusy);
-            continue;
-        }
-        if (built == kCardsPerTurn) {
-            // The cards from here on are built with the next turns; one left in place meanwhile
-            // would act for the process now at its index.
-            while (int(_cards.size()) > i) {
-                _dropCard(_cards.back());
-                _cards.pop_back();
-            }
-            if (!_cardsPending) {
-                _cardsPending = true;
-                QTimer::singleShot(0, this, [this] {
-                    _cardsPending = false;
-                    _updateProcessCards();
-                    _showWriteBusy();
-                });
-            }
-            return;
-        }
-        ++built;
-        const bool open = _cardOpen.value(id, values.startsOpen) || (_expandedProcessId == id);
-        _cardOpen.insert(id, open);
-
-        auto* card = new JobDetailProcessCard(std::move(values), open, rights.editBatch, _materialQtyInputs.value(id),
-                                              materialBusy, _cardsLayout->parentWidget());
-        connect(card, &JobDetailProcessCard::toggled, this, [this, id](bool isOpen) {
-            _cardOpen.insert(id, isOpen);
-            if (isOpen) {
-                _expandedProcessId = id;
-            } else if (_expandedProcessId == id) {
-                _expandedProcessId.reset();
-            }
-        });
-        connect(card, &JobDetailProcessCard::materialTextChanged, this,
-                [this, id](const QString& typed) { _materialQtyInputs.insert(id, typed); });
-        connect(card, &JobDetailProcessCard::tempCloseRequested, this, [this, card] {
-            if (std::optional<Json> process = _processOfCard(card)) {
-                fireAndForget(_tempCloseProcess(std::move(*process)));
-            }
-        });
-        connect(card, &JobDetailProcessCard::materialConfirmRequested, this, [this, card] {
-            if (std::optional<Json> process = _processOfCard(card)) {
-                fireAndForget(_completeMaterialQty(std::move(*process)));
-            }
-        });
-        connect(card, &JobDetailProcessCard::editBatchRequested, this, [this, card](int batchIndex) {
-            fireAndForget(_editBatch(card->values().batches.at(size_t(batchIndex))));
-        });
-        connect(card, &JobDetailProcessCard::productionStageToggled, this, &JobDetailPage::_toggleProductionStage);
-        connect(card, &JobDetailProcessCard::productionQtyEditRequested, this,
-                [this](const Json& run) { fireAndForget(_openProductionQtyEdit(run)); });
-        if (i < int(_cards.size())) {
-            _dropCard(_cards[size_t(i)]);
-            _cards[size_t(i)] = card;
-            _cardsLayout->insertWidget(i, card);
+        if (card->values().processId == id) {
+            card->update(std::move(values), _materialBusyProcessId == id);
         } else {
-            _cards.push_back(card);
-            _cardsLayout->addWidget(card);
+            _cardsFeed->replaceCard(i, _processCard(std::move(values)));
         }
     }
-    while (int(_cards.size()) > count) {
-        _dropCard(_cards.back());
-        _cards.pop_back();
-    }
+    // The cards not built yet come with the next turns, from the data as it is then.
+    _cardsFeed->updateCards(count, [this](qsizetype index) {
+        return _processCard(jobDetailProcessCardValues(_data, int(index), _cardRights(), _expandedProcessId,
+                                                       _expandedProductionStages));
+    });
+}
+
+JobDetailProcessCard* JobDetailPage::_processCard(JobDetailProcessCardValues values)
+{
+    const long long id = values.processId;
+    const bool open = _cardOpen.value(id, values.startsOpen) || (_expandedProcessId == id);
+    _cardOpen.insert(id, open);
+    auto* card = new JobDetailProcessCard(std::move(values), open, _cardRights().editBatch,
+                                          _materialQtyInputs.value(id), _materialBusyProcessId == id);
+    card->setWritesEnabled(!_writeBusy);
+    connect(card, &JobDetailProcessCard::toggled, this, [this, id](bool isOpen) {
+        _cardOpen.insert(id, isOpen);
+        if (isOpen) {
+            _expandedProcessId = id;
+        } else if (_expandedProcessId == id) {
+            _expandedProcessId.reset();
+        }
+    });
+    connect(card, &JobDetailProcessCard::materialTextChanged, this,
+            [this, id](const QString& typed) { _materialQtyInputs.insert(id, typed); });
+    connect(card, &JobDetailProcessCard::tempCloseRequested, this, [this, card] {
+        if (std::optional<Json> process = _processOfCard(card)) {
+            fireAndForget(_tempCloseProcess(std::move(*process)));
+        }
+    });
+    connect(card, &JobDetailProcessCard::materialConfirmRequested, this, [this, card] {
+        if (std::optional<Json> process = _processOfCard(card)) {
+            fireAndForget(_completeMaterialQty(std::move(*process)));
+        }
+    });
+    connect(card, &JobDetailProcessCard::editBatchRequested, this,
+            [this, card](int batchIndex) { fireAndForget(_editBatch(card->values().batches.at(size_t(batchIndex)))); });
+    connect(card, &JobDetailProcessCard::productionStageToggled, this, &JobDetailPage::_toggleProductionStage);
+    connect(card, &JobDetailProcessCard::productionQtyEditRequested, this,
+            [this](const Json& run) { fireAndForget(_openProductionQtyEdit(run)); });
+    return card;
 }
 
 void JobDetailPage::_toggleProductionStage(long long stageNo)
@@ -457,12 +443,4 @@ QCoro::Task<void> JobDetailPage::_openProductionQtyEdit(Json runJson)
     open.release();
     _changed = true;
     co_await _loadJobDetail(false, true);
-}
-
-void JobDetailPage::_dropCard(JobDetailProcessCard* card)
-{
-    _cardsLayout->removeWidget(card);
-    card->hide();
-    // Later: the card may be the one whose control started this update.
-    card->deleteLater();
 }

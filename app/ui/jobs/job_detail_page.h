@@ -3,6 +3,7 @@
 #include "core/auth/session.h"
 #include "core/jobs/batch_request_sender.h"
 #include "core/jobs/job_detail_data.h"
+#include "ui/jobs/job_detail_process_card_values.h"
 #include "ui/toolkit/navigator.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class CardFeed;
 class JobDetailInfoCard;
 class JobDetailProcessCard;
 class PlainTextLabel;
@@ -95,11 +97,12 @@ private:
     void _render();
     // One card per process, kept while the process stays at its place; a card builds its
     // batches only once it is open. At most kCardsPerTurn cards are built per turn of the event
-    // loop: the first screenful comes at once, a long order's further cards with the next
-    // turns, so that no turn holds the screen for long.
+    // loop (a CardFeed): the first screenful comes at once, a long order's further cards with
+    // the next turns, so that no turn holds the screen for long.
     void _updateProcessCards();
     static constexpr int kCardsPerTurn = 11;
-    void _dropCard(JobDetailProcessCard* card);
+    JobDetailCardRights _cardRights() const;
+    JobDetailProcessCard* _processCard(JobDetailProcessCardValues values);
 
     const QString _controlNo;
     const Session _session;
@@ -121,8 +124,6 @@ private:
     bool _qtyEditOpen = false;
     // The open state of each process card (by process id) once it has been built.
     QHash<long long, bool> _cardOpen;
-    // More cards are to be built with the next turn of the event loop.
-    bool _cardsPending = false;
 
     // The body of the last reply taken whole; the same bytes again need no redraw.
     QByteArray _lastTakenReply;
@@ -133,9 +134,8 @@ private:
     PlainTextLabel* _errorLine = nullptr;
     JobDetailInfoCard* _infoCard = nullptr;
     PlainTextLabel* _progressHeading = nullptr;
-    QVBoxLayout* _cardsLayout = nullptr;
-    std::vector<JobDetailProcessCard*> _cards; // in the order of the processes
-    QPushButton* _forceCloseButton = nullptr;  // with its undo, only for those who may force a close
+    CardFeed* _cardsFeed = nullptr;           // the process cards, in the order of the processes
+    QPushButton* _forceCloseButton = nullptr; // with its undo, only for those who may force a close
     QPushButton* _undoForceCloseButton = nullptr;
     QPushButton* _editJobContentButton = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "ui/jobs/job_detail_batch_card.h"
 #include "ui/jobs/job_detail_gate_view.h"
 #include "ui/toolkit/badge_label.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/reveal_opened_part.h"
@@ -79,6 +80,11 @@ void JobDetailProcessCard::update(JobDetailProcessCardValues values, bool materi
     }
     if (_body) {
         QWidget* old = _body;
+        if (_batchCards) {
+            // Its turns still to come would build the old batches.
+            _batchCards->clear();
+            _batchCards = nullptr;
+        }
         _tempCloseButton = nullptr;
         _materialField = nullptr;
         _materialButton = nullptr;
@@ -214,14 +220,20 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
     heading->setText(appText(_values.material ? "material_qty_confirm_title" : "batch_records"));
     layout->addWidget(heading);
 
-    for (int i = 0; i < int(_values.batches.size()); ++i) {
-        auto* batchCard = new JobDetailBatchCard(_values.batches[size_t(i)], _canEditBatch, body);
+    // A process of many batches builds them a few per turn, as the page builds its cards.
+    _batchCards = new CardFeed(layout->spacing(), body);
+    _batchCards->setObjectName(QStringLiteral("batchCards"));
+    _batchCards->setCards(qsizetype(_values.batches.size()), [this](qsizetype index) {
+        const int i = int(index);
+        auto* batchCard = new JobDetailBatchCard(_values.batches[size_t(i)], _canEditBatch);
         if (QPushButton* edit = batchCard->editButton()) {
             connect(edit, &QPushButton::clicked, this, [this, i] { emit editBatchRequested(i); });
+            edit->setEnabled(_writesEnabled);
             _editBatchButtons.push_back(edit);
         }
-        layout->addWidget(batchCard);
-    }
+        return batchCard;
+    });
+    layout->addWidget(_batchCards);
     if (_values.batches.empty()) {
         RoundedPanel* empty = box(body, "noBatchRecords", QColor(), ThemeColor::boxOutline);
         auto* emptyLayout = new QVBoxLayout(empty);

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class CardFeed;
 class JobDetailGateView;
 class QLabel;
 class QLineEdit;
@@ -81,6 +82,7 @@ private:
     QPushButton* _tempCloseButton = nullptr;
     QLineEdit* _materialField = nullptr;
     QPushButton* _materialButton = nullptr;
-    std::vector<QPushButton*> _editBatchButtons;
+    std::vector<QPushButton*> _editBatchButtons; // of the batch cards built so far
+    CardFeed* _batchCards = nullptr;
     JobDetailGateView* _gateView = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/erp_nav_footer.h"
 #include "ui/navigation/loading_screen_frame.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 
@@ -56,7 +57,19 @@ RecordsListPage::RecordsListPage(const Session& session, QString type, QString p
     _body = frame.body;
     _column = new QWidget;
     _column->setObjectName(QStringLiteral("recordsListColumn"));
-    new QVBoxLayout(_column);
+    auto* layout = new QVBoxLayout(_column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    _messageLine = plainTextLabel(_column, 15, QFont::Bold);
+    _messageLine->setObjectName(QStringLiteral("messageLine"));
+    _messageLine->setMaximumLines(3);
+    layout->addWidget(_messageLine);
+    _cards = new CardFeed(12, _column);
+    layout->addWidget(_cards);
+    _footer = new ErpNavFooter(NavStep::screen, _column);
+    connect(_footer, &ModuleNavigationFooter::previousPressed, this, &RecordsListPage::_popWithChangeFlag);
+    layout->addWidget(_footer);
+    layout->addStretch(1);
     _scroll = scrollingPageBody(_body, _column, QMargins(16, 16, 16, 16));
     _body->addWidget(_scroll);
 
@@ -123,6 +136,8 @@ QCoro::Task<void> RecordsListPage::_loadJobs(bool showSpinner, bool afterWrite)
         _render();
     }
     QPointer<RecordsListPage> self(this);
+    const int scrolled = _scroll->verticalScrollBar()->value();
+    bool read = false;
     do {
         _readAfterRunningLoad = false;
         JobListReply<std::vector<Json>> reply =
@@ -131,6 +146,7 @@ QCoro::Task<void> RecordsListPage::_loadJobs(bool showSpinner, bool afterWrite)
             co_return;
         }
         if (reply.value) {
+            read = true;
             _jobs = std::move(*reply.value);
             if (_jobs.empty()) {
                 _message = appText(_isCompletedList() ? "records_no_completed" : "records_no_active");
@@ -145,6 +161,9 @@ QCoro::Task<void> RecordsListPage::_loadJobs(bool showSpinner, bool afterWrite)
     _loading = false;
     inFlight.release();
     _render();
+    if (read) {
+        _renderCards(scrolled);
+    }
 }
 
 QCoro::Task<void> RecordsListPage::_openJob(QString controlNo)
@@ -185,36 +204,26 @@ void RecordsListPage::_render()
     _title->setText(_pageTitle());
     const bool showProgress = _loading && _jobs.empty();
     _body->setCurrentIndex(showProgress ? 0 : 1);
-    if (showProgress) {
-        return;
+    _messageLine->setText(_message);
+    _messageLine->setVisible(!_message.isEmpty());
+    _footer->refreshTexts();
+    for (QWidget* card : _cards->cards()) {
+        static_cast<WorkOrderCard*>(card)->setDeleteEnabled(!_deleting);
     }
-    const int scrolled = _scroll->verticalScrollBar()->value();
-    auto* layout = static_cast<QVBoxLayout*>(_column->layout());
-    clearRebuiltLayout(layout);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    if (!_message.isEmpty()) {
-        PlainTextLabel* message = plainTextLabel(_column, 15, QFont::Bold);
-        message->setObjectName(QStringLiteral("messageLine"));
-        message->setMaximumLines(3);
-        message->setText(_message);
-        layout->addWidget(message);
-    }
+}
+
+void RecordsListPage::_renderCards(int scrolled)
+{
     const bool deletable = _canDeleteJob();
-    for (const Json& entry : _jobs) {
+    _cards->setCards(qsizetype(_jobs.size()), [this, deletable](qsizetype index) {
+        const Json& entry = _jobs[size_t(index)];
         const WorkOrderCardValues values = recordsListCardValues(entry, _isCompletedList());
-        auto* card = new WorkOrderCard(values, deletable, _column);
+        auto* card = new WorkOrderCard(values, deletable);
         card->setDeleteEnabled(!_deleting);
         connect(card, &WorkOrderCard::tapped, this,
                 [this, controlNo = values.controlNo] { fireAndForget(_openJob(controlNo)); });
         connect(card, &WorkOrderCard::deleteRequested, this, [this, entry] { fireAndForget(_deleteJob(entry)); });
-        layout->addWidget(card);
-    }
-    auto* footer = new ErpNavFooter(NavStep::screen, _column);
-    connect(footer, &ModuleNavigationFooter::previousPressed, this, &RecordsListPage::_popWithChangeFlag);
-    footer->refreshTexts();
-    layout->addWidget(footer);
-    layout->addStretch(1);
-
-    restoreScrollLater(_scroll, scrolled);
+        return card;
+    });
+    restoreScrollAsFilled(_scroll, scrolled, _cards);
 }

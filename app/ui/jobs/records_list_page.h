@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class CardFeed;
+class ErpNavFooter;
 class PlainTextLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -43,6 +45,8 @@ private:
     bool _canDeleteJob() const;
     bool _isCompletedList() const;
     void _render();
+    // The work orders' cards, built anew; the list comes back at the scroll position it had.
+    void _renderCards(int scrolled);
 
     const Session _session;
     const QString _type;
@@ -60,4 +64,7 @@ private:
     QStackedWidget* _body = nullptr;
     QScrollArea* _scroll = nullptr;
     QWidget* _column = nullptr;
+    PlainTextLabel* _messageLine = nullptr;
+    CardFeed* _cards = nullptr;
+    ErpNavFooter* _footer = nullptr;
 };

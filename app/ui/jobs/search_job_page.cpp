@@ -10,6 +10,7 @@
 #include "ui/jobs/work_order_card.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/erp_nav_footer.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/page_column.h"
 #include "ui/toolkit/page_frame.h"
@@ -112,7 +113,8 @@ SearchJobPage::SearchJobPage(const Session& session, QWidget* parent)
     _resultsColumn->setObjectName(QStringLiteral("searchResults"));
     auto* results = new QVBoxLayout(_resultsColumn);
     results->setContentsMargins(0, 0, 0, 0);
-    results->setSpacing(12);
+    _resultCards = new CardFeed(12, _resultsColumn);
+    results->addWidget(_resultCards);
     results->addStretch(1);
     auto* scroll = new QScrollArea(column);
     scroll->setObjectName(QStringLiteral("searchResultsScroll"));
@@ -247,8 +249,8 @@ void SearchJobPage::_render()
     _searchText->setText(appText(_loading ? "searching" : "search"));
     _messageLine->setText(_message);
     _messageLine->setVisible(!_message.isEmpty());
-    for (WorkOrderCard* card : _cards) {
-        card->setDeleteEnabled(!_deleting);
+    for (QWidget* card : _resultCards->cards()) {
+        static_cast<WorkOrderCard*>(card)->setDeleteEnabled(!_deleting);
     }
     for (auto* footer : findChildren<ModuleNavigationFooter*>()) {
         footer->refreshTexts();
@@ -257,22 +259,15 @@ void SearchJobPage::_render()
 
 void SearchJobPage::_renderResults()
 {
-    auto* layout = static_cast<QVBoxLayout*>(_resultsColumn->layout());
-    for (WorkOrderCard* card : _cards) {
-        layout->removeWidget(card);
-        card->hide();
-        card->deleteLater();
-    }
-    _cards.clear();
     const bool deletable = _canDeleteJob();
-    for (const Json& entry : _results) {
+    _resultCards->setCards(qsizetype(_results.size()), [this, deletable](qsizetype index) {
+        const Json& entry = _results[size_t(index)];
         const WorkOrderCardValues values = searchResultCardValues(entry);
-        auto* card = new WorkOrderCard(values, deletable, _resultsColumn);
+        auto* card = new WorkOrderCard(values, deletable);
         card->setDeleteEnabled(!_deleting);
         connect(card, &WorkOrderCard::tapped, this,
                 [this, controlNo = values.controlNo] { fireAndForget(_openJob(controlNo)); });
         connect(card, &WorkOrderCard::deleteRequested, this, [this, entry] { fireAndForget(_deleteJob(entry)); });
-        layout->insertWidget(layout->count() - 1, card);
-        _cards.push_back(card);
-    }
+        return card;
+    });
 }

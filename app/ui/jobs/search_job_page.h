@@ -10,13 +10,13 @@
 
 #include <vector>
 
+class CardFeed;
 class PlainTextLabel;
 class ProgressCircle;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
-class WorkOrderCard;
 
 // Finds work orders by drawing or control number and lists them as cards tinted by their age.
 // A card opens the work-order detail; users with the right delete from here.
@@ -63,5 +63,5 @@ private:
     PlainTextLabel* _searchText = nullptr;
     PlainTextLabel* _messageLine = nullptr;
     QWidget* _resultsColumn = nullptr;
-    std::vector<WorkOrderCard*> _cards;
+    CardFeed* _resultCards = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "core/machine_fault/machine_fault_view_values.h"
 #include "ui/machine_fault/machine_fault_machine_history_page.h"
 #include "ui/machine_fault/machine_fault_time_page.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 
@@ -55,9 +56,7 @@ MachineFaultHomePage::MachineFaultHomePage(const Session& session, QWidget* pare
     layout->addWidget(_timeButton);
     _currentHeading = plainTextLabel(column, 18, QFont::Bold);
     layout->addWidget(_currentHeading);
-    _activeCards = new QVBoxLayout;
-    _activeCards->setSpacing(8);
-    layout->addLayout(_activeCards);
+    _activeCards = _addCardFeed();
     _historyHeading = plainTextLabel(column, 18, QFont::Bold);
     layout->addWidget(_historyHeading);
     _addMachineFilter();
@@ -66,9 +65,7 @@ MachineFaultHomePage::MachineFaultHomePage(const Session& session, QWidget* pare
     _statusField = new QComboBox(column);
     _statusField->setObjectName(QStringLiteral("statusFilter"));
     layout->addWidget(_statusField);
-    _historyCards = new QVBoxLayout;
-    _historyCards->setSpacing(8);
-    layout->addLayout(_historyCards);
+    _historyCards = _addCardFeed();
     _frame.finishColumn();
 
     connect(_statusField, &QComboBox::activated, this, [this](int index) {
@@ -109,17 +106,11 @@ void MachineFaultHomePage::_render()
     _historyHeading->setText(appText("machine_fault_history"));
     _statusLabel->setText(appText("machine_fault_filter_status"));
 
-    clearRebuiltLayout(_activeCards);
-    for (const MachineFaultRecord& record : _active) {
-        _activeCards->addWidget(_card(record));
-    }
-    if (_active.empty()) {
-        _activeCards->addWidget(_emptyListText("noActiveText", "machine_fault_no_active"));
-    }
-    clearRebuiltLayout(_historyCards);
-    for (const MachineFaultRecord& record : _history) {
-        _historyCards->addWidget(_card(record));
-    }
+    _showCards(
+        _activeCards, qsizetype(_active.size()), [this](qsizetype index) { return _card(_active[size_t(index)]); },
+        "noActiveText", "machine_fault_no_active");
+    _historyCards->setCards(qsizetype(_history.size()),
+                            [this](qsizetype index) { return _card(_history[size_t(index)]); });
 
     std::vector<MachineFaultRecord> known = _history;
     known.insert(known.end(), _active.begin(), _active.end());

@@ -11,7 +11,6 @@
 class PlainTextLabel;
 class QComboBox;
 class QPushButton;
-class QVBoxLayout;
 
 // The machine-fault module's first screen: the faults still active, then the history narrowed
 // by machine and state; it leads to the repair history and the fault time, cards open a
@@ -35,9 +34,9 @@ private:
     QPushButton* _historyButton = nullptr;
     QPushButton* _timeButton = nullptr;
     PlainTextLabel* _currentHeading = nullptr;
-    QVBoxLayout* _activeCards = nullptr;
+    CardFeed* _activeCards = nullptr;
     PlainTextLabel* _historyHeading = nullptr;
     PlainTextLabel* _statusLabel = nullptr;
     QComboBox* _statusField = nullptr;
-    QVBoxLayout* _historyCards = nullptr;
+    CardFeed* _historyCards = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "ui/machine_fault/machine_fault_confirm.h"
 #include "ui/machine_fault/machine_fault_detail_page.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/plain_text_label.h"
 
 #include <QComboBox>
@@ -85,6 +86,25 @@ MachineFaultCard* MachineFaultListPage::_recordCard(const QString& title, const 
     connect(card, &MachineFaultCard::tapped, this, [this, faultId] { fireAndForget(_openDetail(faultId)); });
     connect(card, &MachineFaultCard::deletePressed, this, [this, faultId] { fireAndForget(_deleteRecord(faultId)); });
     return card;
+}
+
+CardFeed* MachineFaultListPage::_addCardFeed()
+{
+    auto* feed = new CardFeed(8, _frame.column());
+    _frame.columnLayout()->addWidget(feed);
+    return feed;
+}
+
+void MachineFaultListPage::_showCards(CardFeed* feed, qsizetype count, std::function<QWidget*(qsizetype)> build,
+                                      const char* emptyObjectName, const char* emptyTextKey)
+{
+    if (count == 0) {
+        feed->setCards(1, [emptyObjectName, emptyTextKey](qsizetype) -> QWidget* {
+            return _emptyListText(emptyObjectName, emptyTextKey);
+        });
+        return;
+    }
+    feed->setCards(count, std::move(build));
 }
 
 PlainTextLabel* MachineFaultListPage::_emptyListText(const char* objectName, const char* textKey)

@@ -12,6 +12,9 @@
 #include <QWidget>
 #include <QCoroTask>
 
+#include <functional>
+
+class CardFeed;
 class PlainTextLabel;
 class QComboBox;
 
@@ -47,6 +50,11 @@ protected:
     MachineFaultCard* _recordCard(const QString& title, const QStringList& lines, long long faultId,
                                   MachineFaultCard::Delete deletion);
     static PlainTextLabel* _emptyListText(const char* objectName, const char* textKey);
+    // A list of cards in the column, built a screenful per turn.
+    CardFeed* _addCardFeed();
+    // The `count` cards `build` makes, or the empty text when there are none.
+    static void _showCards(CardFeed* feed, qsizetype count, std::function<QWidget*(qsizetype)> build,
+                           const char* emptyObjectName, const char* emptyTextKey);
 
     QCoro::Task<void> _openAndReload(QWidget* page);
     QCoro::Task<void> _openDetail(long long faultId);

@@ -34,9 +34,7 @@ MachineFaultMachineHistoryPage::MachineFaultMachineHistoryPage(const Session& se
     _search->setObjectName(QStringLiteral("machineSearch"));
     _frame.columnLayout()->addWidget(_search);
     _addMachineFilter();
-    _cards = new QVBoxLayout;
-    _cards->setSpacing(8);
-    _frame.columnLayout()->addLayout(_cards);
+    _cards = _addCardFeed();
     _frame.finishColumn();
 
     connect(_search, &QLineEdit::textChanged, this, [this] { _renderMachineFilter(_machineOptions()); });
@@ -74,14 +72,14 @@ void MachineFaultMachineHistoryPage::_render()
     _frame.render(appText("machine_repair_history"), _loading, _message);
     _search->setPlaceholderText(appText("search_machine"));
     _renderMachineFilter(_machineOptions());
-    clearRebuiltLayout(_cards);
-    for (const MachineFaultRecord& record : _records) {
-        _cards->addWidget(_recordCard(appText("repair_date") + QStringLiteral("：") + record.repairDateDisplay(),
-                                      {appText("setup_machine_no") + QStringLiteral("：") + machineLabel(record),
-                                       appText("replaced_parts") + QStringLiteral("：") + partsText(record)},
-                                      record.id, _deletion(record.id)));
-    }
-    if (_records.empty()) {
-        _cards->addWidget(_emptyListText("emptyText", "machine_repair_history_empty"));
-    }
+    _showCards(
+        _cards, qsizetype(_records.size()),
+        [this](qsizetype index) -> QWidget* {
+            const MachineFaultRecord& record = _records[size_t(index)];
+            return _recordCard(appText("repair_date") + QStringLiteral("：") + record.repairDateDisplay(),
+                               {appText("setup_machine_no") + QStringLiteral("：") + machineLabel(record),
+                                appText("replaced_parts") + QStringLiteral("：") + partsText(record)},
+                               record.id, _deletion(record.id));
+        },
+        "emptyText", "machine_repair_history_empty");
 }

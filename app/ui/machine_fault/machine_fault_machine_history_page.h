@@ -9,7 +9,6 @@
 #include <vector>
 
 class QLineEdit;
-class QVBoxLayout;
 
 // The repair history: fault records newest repair date first, narrowed to one machine chosen
 // from a list that a search field filters.
@@ -28,5 +27,5 @@ private:
     std::vector<MachineFaultRecord> _records;
 
     QLineEdit* _search = nullptr;
-    QVBoxLayout* _cards = nullptr;
+    CardFeed* _cards = nullptr;
 };

@@ -88,9 +88,7 @@ MachineFaultTimePage::MachineFaultTimePage(const Session& session, QWidget* pare
     layout->addWidget(tableCard);
     _historyHeading = plainTextLabel(column, 18, QFont::Bold);
     layout->addWidget(_historyHeading);
-    _items = new QVBoxLayout;
-    _items->setSpacing(8);
-    layout->addLayout(_items);
+    _items = _addCardFeed();
     _frame.finishColumn();
 
     _render();
@@ -182,22 +180,22 @@ void MachineFaultTimePage::_render()
     }
 
     _historyHeading->setText(appText("machine_fault_history"));
-    clearRebuiltLayout(_items);
-    for (const MachineFaultTimeItem& item : _summary.items) {
-        QStringList lines{item.machineCode};
-        if (const QString started = MachineFaultRecord::formatWhen(item.faultStartedAt); !started.isEmpty()) {
-            lines << appText("fault_started_at") + QStringLiteral("：") + started;
-        }
-        lines << appText("fault_cleared_at") + QStringLiteral("：")
-                + (item.stillOpen ? appText("machine_fault_not_cleared")
-                                  : MachineFaultRecord::formatWhen(item.faultClearedAt));
-        lines << appText("machine_fault_this_duration") + QStringLiteral("：")
-                + formatWorkDuration(item.durationSeconds);
-        lines << appText(item.isActive() ? "machine_fault_card_active" : "machine_fault_cleared");
-        _items->addWidget(_recordCard(machineTitle(item.machineCode, item.machineName), lines, item.id,
-                                      MachineFaultCard::Delete::hidden));
-    }
-    if (_summary.items.empty()) {
-        _items->addWidget(_emptyListText("emptyText", "machine_fault_time_empty"));
-    }
+    _showCards(
+        _items, qsizetype(_summary.items.size()),
+        [this](qsizetype index) -> QWidget* {
+            const MachineFaultTimeItem& item = _summary.items[size_t(index)];
+            QStringList lines{item.machineCode};
+            if (const QString started = MachineFaultRecord::formatWhen(item.faultStartedAt); !started.isEmpty()) {
+                lines << appText("fault_started_at") + QStringLiteral("：") + started;
+            }
+            lines << appText("fault_cleared_at") + QStringLiteral("：")
+                    + (item.stillOpen ? appText("machine_fault_not_cleared")
+                                      : MachineFaultRecord::formatWhen(item.faultClearedAt));
+            lines << appText("machine_fault_this_duration") + QStringLiteral("：")
+                    + formatWorkDuration(item.durationSeconds);
+            lines << appText(item.isActive() ? "machine_fault_card_active" : "machine_fault_cleared");
+            return _recordCard(machineTitle(item.machineCode, item.machineName), lines, item.id,
+                               MachineFaultCard::Delete::hidden);
+        },
+        "emptyText", "machine_fault_time_empty");
 }

@@ -43,5 +43,5 @@ private:
     PlainTextLabel* _byMachineHeading = nullptr;
     QGridLayout* _table = nullptr;
     PlainTextLabel* _historyHeading = nullptr;
-    QVBoxLayout* _items = nullptr;
+    CardFeed* _items = nullptr;
 };

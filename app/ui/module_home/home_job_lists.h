@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class CardFeed;
 class QVBoxLayout;
 class TappableCard;
 
@@ -35,5 +36,22 @@ signals:
     void entryTapped(const QString& controlNo);
 
 private:
-    QVBoxLayout* _layout = nullptr;
+    // The sections shown, kept for the cards still to be built.
+    struct ShownSection {
+        QString heading;
+        QString emptyText;
+        std::vector<Json> entries;
+    };
+    // A row of the list: a section's heading, its empty text, or one of its entries.
+    static constexpr qsizetype kHeadingRow = -1;
+    static constexpr qsizetype kEmptyRow = -2;
+    struct Row {
+        size_t section;
+        qsizetype entry;
+    };
+
+    QVBoxLayout* _layout = nullptr; // the spinner or the failure
+    CardFeed* _feed = nullptr;
+    std::vector<ShownSection> _shown;
+    std::vector<Row> _rows;
 };

@@ -15,6 +15,7 @@
 #include "ui/outsource/outsource_marks_in_flight.h"
 #include "ui/outsource/vendor_chips.h"
 #include "ui/platform/pdf_preview_page.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/date_field.h"
 #include "ui/toolkit/date_picker.h"
 #include "ui/toolkit/labeled_text_field.h"
@@ -109,9 +110,8 @@ OutsourceOrderEditorPage::OutsourceOrderEditorPage(OutsourceOrderApi api, std::v
     outer->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
 
     _buildHeader(layout);
-    _itemList = new QVBoxLayout;
-    _itemList->setSpacing(8);
-    layout->addLayout(_itemList);
+    _itemList = new CardFeed(8, column);
+    layout->addWidget(_itemList);
     _rebuildItems();
 
     _remarks = new MultiLineField(3, column);
@@ -175,23 +175,7 @@ void OutsourceOrderEditorPage::_buildHeader(QVBoxLayout* column)
 
 void OutsourceOrderEditorPage::_rebuildItems()
 {
-    for (OutsourceEditorItemCard* card : std::as_const(_cards)) {
-        card->hide();
-        card->deleteLater();
-    }
-    _cards.clear();
-    ++_cardsGeneration;
-    _buildMoreCards(_cardsGeneration);
-}
-
-void OutsourceOrderEditorPage::_buildMoreCards(int generation)
-{
-    // A rebuild since then starts over with cards of its own.
-    if (generation != _cardsGeneration) {
-        return;
-    }
-    const qsizetype end = std::min<qsizetype>(_cards.size() + kCardsPerTurn, qsizetype(_draft.items.size()));
-    for (qsizetype index = _cards.size(); index < end; ++index) {
+    _itemList->setCards(qsizetype(_draft.items.size()), [this](qsizetype index) {
         const OutsourceOrderItem& item = _draft.items[std::size_t(index)];
         auto* card = new OutsourceEditorItemCard(item);
         connect(card, &OutsourceEditorItemCard::tickToggled, this, [this, card, id = item.id](bool ticked) {
@@ -201,13 +185,9 @@ void OutsourceOrderEditorPage::_buildMoreCards(int generation)
             }
         });
         connect(card, &OutsourceEditorItemCard::editRequested, this, [this, item] { fireAndForget(_editItem(item)); });
-        _itemList->addWidget(card);
-        _cards.append(card);
-        _renderCard(index);
-    }
-    if (_cards.size() < qsizetype(_draft.items.size())) {
-        QTimer::singleShot(0, this, [this, generation] { _buildMoreCards(generation); });
-    }
+        _renderCard(card, index);
+        return card;
+    });
 }
 
 void OutsourceOrderEditorPage::_render()
@@ -232,19 +212,18 @@ void OutsourceOrderEditorPage::_render()
         _chips->setVisible(!locked);
         _chips->setEnabled(open);
     }
-    const qsizetype shown = std::min<qsizetype>(_cards.size(), qsizetype(_draft.items.size()));
+    const qsizetype shown = std::min<qsizetype>(_itemList->builtCount(), qsizetype(_draft.items.size()));
     for (qsizetype i = 0; i < shown; ++i) {
-        _renderCard(i);
+        _renderCard(static_cast<OutsourceEditorItemCard*>(_itemList->card(i)), i);
     }
     for (QPushButton* button : {_printLabelsButton, _previewButton, _printFormButton}) {
         button->setEnabled(!_busy);
     }
 }
 
-void OutsourceOrderEditorPage::_renderCard(qsizetype index)
+void OutsourceOrderEditorPage::_renderCard(OutsourceEditorItemCard* card, qsizetype index)
 {
     const bool open = !_draft.locked() && !_busy;
-    OutsourceEditorItemCard* card = _cards[index];
     card->showTicked(_draft.selected.contains(_draft.items[std::size_t(index)].id));
     card->tick()->setEnabled(open);
     card->editButton()->setEnabled(open);

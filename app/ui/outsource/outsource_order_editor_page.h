@@ -6,7 +6,6 @@
 #include "core/outsource/outsource_order_records.h"
 
 #include <QDate>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -15,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+class CardFeed;
 class DateField;
 class LabeledTextField;
 class MultiLineField;
@@ -39,9 +39,6 @@ public:
 
     // The title of the preview screen and of its button.
     static const QString& previewTitle();
-
-    // Item cards built in one turn of the event loop: more than a screenful.
-    static constexpr int kCardsPerTurn = 24;
 
 private:
     friend class OutsourceOrderEditorProbe;
@@ -70,12 +67,12 @@ private:
     // Pops with true; false when the editor is not the top screen.
     bool _closeWithChange();
     void _buildHeader(QVBoxLayout* column);
-    // The item cards: the first screenfuls at once, the rest a few per turn of the event loop,
+    // The item cards: the first screenful at once, the rest a few per turn of the event loop,
     // so that a group of hundreds opens without holding the UI thread.
     void _rebuildItems();
-    void _buildMoreCards(int generation);
     void _render();
-    void _renderCard(qsizetype index);
+    // Shows the tick and the enabled state of the item card at `index`.
+    void _renderCard(OutsourceEditorItemCard* card, qsizetype index);
 
     const OutsourceOrderApi _api;
     const QStringList _vendorNames;
@@ -91,9 +88,7 @@ private:
     LabeledTextField* _orderNo = nullptr;
     DateField* _dueDate = nullptr;
     LabeledTextField* _handler = nullptr;
-    QVBoxLayout* _itemList = nullptr;
-    QList<OutsourceEditorItemCard*> _cards;
-    int _cardsGeneration = 0;
+    CardFeed* _itemList = nullptr; // the item cards, a screenful per turn
     MultiLineField* _remarks = nullptr;
     QPushButton* _printLabelsButton = nullptr;
     QPushButton* _previewButton = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/outsource/outsource_order_card.h"
 #include "ui/outsource/outsource_order_editor_page.h"
 #include "ui/outsource/pending_items_deletion_dialog.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -155,7 +157,11 @@ OutsourceOrderPage::OutsourceOrderPage(const Session& session, QWidget* parent)
 
     _column = new QWidget;
     _column->setObjectName(QStringLiteral("outsourceOrderColumn"));
-    new QVBoxLayout(_column);
+    auto* columnLayout = new QVBoxLayout(_column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    _rows = new CardFeed(12, _column);
+    columnLayout->addWidget(_rows);
+    columnLayout->addStretch(1);
     _scroll = scrollingPageBody(this, _column, QMargins(16, 16, 16, 16));
     outer->addWidget(_scroll, 1);
 
@@ -357,94 +363,117 @@ QCoro::Task<void> OutsourceOrderPage::_deleteOpenedOrder(OutsourceOrderHistory o
 
 void OutsourceOrderPage::_toggleExpanded(long long orderId)
 {
-    if (!_expandedIds.remove(orderId)) {
+    const bool opens = !_expandedIds.remove(orderId);
+    if (opens) {
         _expandedIds.insert(orderId);
-        _openedOrderId = orderId;
     }
-    _render();
+    const auto order = std::find_if(_orders.begin(), _orders.end(),
+                                    [orderId](const OutsourceOrderHistory& entry) { return entry.id == orderId; });
+    const qsizetype row = _firstOrderRow + qsizetype(order - _orders.begin());
+    if (order == _orders.end() || _firstOrderRow < 0 || row >= _rows->builtCount()) {
+        _render();
+        return;
+    }
+    // Only the tapped card is built again, in its place: the page stays where it is.
+    QWidget* card = _orderCard(size_t(order - _orders.begin()));
+    _rows->replaceCard(row, card);
+    if (opens) {
+        revealOpenedPart(card);
+    }
 }
 
-void OutsourceOrderPage::_renderPending(QWidget* column, QVBoxLayout* layout)
+void OutsourceOrderPage::_renderPending(std::vector<BuildRow>& rows)
 {
-    layout->addWidget(heading(column, "outsource_order_pending"));
+    rows.emplace_back([] { return heading(nullptr, "outsource_order_pending"); });
     if (_loading) {
-        auto* spinner = new ProgressCircle(32, column);
-        spinner->setObjectName(QStringLiteral("loadingIndicator"));
-        layout->addWidget(spinner, 0, Qt::AlignHCenter);
+        rows.emplace_back([] {
+            QWidget* view = pageProgressView(nullptr);
+            view->setObjectName(QStringLiteral("loadingIndicator"));
+            return view;
+        });
         return;
     }
     if (!_errorText.isEmpty()) {
-        layout->addWidget(textCard(column, "errorCard", kErrorCardFill, _errorText, QFont::Normal,
-                                   Qt::AlignLeft | Qt::AlignVCenter, ThemeColor::errorText));
+        rows.emplace_back([this] {
+            return textCard(nullptr, "errorCard", kErrorCardFill, _errorText, QFont::Normal,
+                            Qt::AlignLeft | Qt::AlignVCenter, ThemeColor::errorText);
+        });
         return;
     }
     const std::vector<OutsourceOrderGroup> groups = outsourceOrderGroups(_items);
     if (groups.empty()) {
-        layout->addWidget(textCard(column, "pendingEmptyCard", ThemeColor::cardFill, appText("outsource_order_empty"),
-                                   QFont::Normal, Qt::AlignCenter));
+        rows.emplace_back([] {
+            return textCard(nullptr, "pendingEmptyCard", ThemeColor::cardFill, appText("outsource_order_empty"),
+                            QFont::Normal, Qt::AlignCenter);
+        });
         return;
     }
     for (const OutsourceOrderGroup& group : groups) {
-        auto* card = new OutsourceGroupCard(group, _canDelete, column);
-        card->setDeleteEnabled(!_busy);
-        connect(card, &OutsourceGroupCard::tapped, this, [this, group] { fireAndForget(_openGroup(group)); });
-        connect(card, &OutsourceGroupCard::deleteRequested, this,
-                [this, group] { fireAndForget(_deletePendingGroup(group)); });
-        layout->addWidget(card);
+        rows.emplace_back([this, group]() -> QWidget* {
+            auto* card = new OutsourceGroupCard(group, _canDelete);
+            card->setDeleteEnabled(!_busy);
+            connect(card, &OutsourceGroupCard::tapped, this, [this, group] { fireAndForget(_openGroup(group)); });
+            connect(card, &OutsourceGroupCard::deleteRequested, this,
+                    [this, group] { fireAndForget(_deletePendingGroup(group)); });
+            return card;
+        });
     }
 }
 
-QWidget* OutsourceOrderPage::_renderOpened(QWidget* column, QVBoxLayout* layout)
+void OutsourceOrderPage::_renderOpened(std::vector<BuildRow>& rows)
 {
-    QWidget* opened = nullptr;
-    layout->addWidget(heading(column, "outsource_order_opened"));
+    rows.emplace_back([] { return heading(nullptr, "outsource_order_opened"); });
     if (_loading || !_errorText.isEmpty()) {
-        return opened;
+        return;
     }
     if (_orders.empty()) {
-        layout->addWidget(textCard(column, "openedEmptyCard", ThemeColor::cardFill,
-                                   appText("outsource_order_opened_empty"), QFont::Normal, Qt::AlignCenter));
-        return opened;
+        rows.emplace_back([] {
+            return textCard(nullptr, "openedEmptyCard", ThemeColor::cardFill, appText("outsource_order_opened_empty"),
+                            QFont::Normal, Qt::AlignCenter);
+        });
+        return;
     }
-    for (const OutsourceOrderHistory& order : _orders) {
-        const OutsourceOrderMarks marks{_deletingIds.contains(order.id), _formIds.contains(order.id),
-                                        _labelIds.contains(order.id)};
-        auto* card = new OutsourceOrderCard(order, _canDelete, _expandedIds.contains(order.id), marks, column);
-        connect(card, &OutsourceOrderCard::tapped, this, [this, id = order.id] { _toggleExpanded(id); });
-        if (_openedOrderId == order.id) {
-            _openedOrderId.reset();
-            opened = card;
-        }
-        connect(card, &OutsourceOrderCard::deleteRequested, this,
-                [this, order] { fireAndForget(_deleteOpenedOrder(order)); });
-        connect(card, &OutsourceOrderCard::reprintFormRequested, this,
-                [this, order] { fireAndForget(_printHistoryForm(order)); });
-        connect(card, &OutsourceOrderCard::reprintLabelsRequested, this,
-                [this, order] { fireAndForget(_printLabels(order)); });
-        layout->addWidget(card);
+    _firstOrderRow = qsizetype(rows.size());
+    for (size_t index = 0; index < _orders.size(); ++index) {
+        rows.emplace_back([this, index] { return _orderCard(index); });
     }
-    return opened;
+}
+
+QWidget* OutsourceOrderPage::_orderCard(size_t index)
+{
+    const OutsourceOrderHistory& order = _orders[index];
+    const OutsourceOrderMarks marks{_deletingIds.contains(order.id), _formIds.contains(order.id),
+                                    _labelIds.contains(order.id)};
+    auto* card = new OutsourceOrderCard(order, _canDelete, _expandedIds.contains(order.id), marks);
+    connect(card, &OutsourceOrderCard::tapped, this, [this, id = order.id] { _toggleExpanded(id); });
+    connect(card, &OutsourceOrderCard::deleteRequested, this,
+            [this, order] { fireAndForget(_deleteOpenedOrder(order)); });
+    connect(card, &OutsourceOrderCard::reprintFormRequested, this,
+            [this, order] { fireAndForget(_printHistoryForm(order)); });
+    connect(card, &OutsourceOrderCard::reprintLabelsRequested, this,
+            [this, order] { fireAndForget(_printLabels(order)); });
+    return card;
 }
 
 void OutsourceOrderPage::_render()
 {
+    _firstOrderRow = -1;
     _title->setText(appText("outsource_order"));
     const int scrolled = _scroll->verticalScrollBar()->value();
-    auto* layout = static_cast<QVBoxLayout*>(_column->layout());
-    clearRebuiltLayout(layout);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(textCard(_column, "descriptionCard", ThemeColor::badgeFill, appText("outsource_order_desc"),
-                               QFont::Bold, Qt::AlignCenter));
-    _renderPending(_column, layout);
-    QWidget* opened = _renderOpened(_column, layout);
-    auto* footer = new ErpNavFooter(NavStep::standard, _column);
-    footer->refreshTexts();
-    layout->addWidget(footer);
-    layout->addStretch(1);
-    restoreScrollLater(_scroll, scrolled);
-    // After the page is back where it was, or the rebuilt list would take the reveal back.
-    if (opened) {
-        revealOpenedPart(opened);
-    }
+    // The whole column is one feed: a long list of either kind comes a screenful per turn.
+    std::vector<BuildRow> rows;
+    rows.emplace_back([] {
+        return textCard(nullptr, "descriptionCard", ThemeColor::badgeFill, appText("outsource_order_desc"), QFont::Bold,
+                        Qt::AlignCenter);
+    });
+    _renderPending(rows);
+    _renderOpened(rows);
+    rows.emplace_back([this]() -> QWidget* {
+        auto* footer = new ErpNavFooter(NavStep::standard);
+        footer->refreshTexts();
+        return footer;
+    });
+    const auto count = qsizetype(rows.size());
+    _rows->setCards(count, [rows = std::move(rows)](qsizetype index) { return rows[size_t(index)](); });
+    restoreScrollAsFilled(_scroll, scrolled, _rows);
 }

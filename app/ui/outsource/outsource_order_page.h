@@ -14,9 +14,9 @@
 #include <optional>
 #include <vector>
 
+class CardFeed;
 class PlainTextLabel;
 class QScrollArea;
-class QVBoxLayout;
 
 // Opens the order editor for a group of pending items and completes when it closes.
 using OutsourceGroupOpener =
@@ -47,9 +47,11 @@ private:
     QCoro::Task<void> _deleteOpenedOrder(OutsourceOrderHistory order);
     void _toggleExpanded(long long orderId);
     void _render();
-    void _renderPending(QWidget* column, QVBoxLayout* layout);
-    // The opened orders; returns the card a tap has just expanded, if any.
-    QWidget* _renderOpened(QWidget* column, QVBoxLayout* layout);
+    // Builds one row of the column.
+    using BuildRow = std::function<QWidget*()>;
+    void _renderPending(std::vector<BuildRow>& rows);
+    void _renderOpened(std::vector<BuildRow>& rows);
+    QWidget* _orderCard(size_t index);
 
     const Session _session;
     const OutsourceOrderApi _api;
@@ -67,9 +69,11 @@ private:
     QSet<long long> _formIds;
     QSet<long long> _expandedIds;
     // The order a tap has just expanded, brought into view by the next render.
-    std::optional<long long> _openedOrderId;
+    // The row of the first opened order in the column; -1 when none is shown.
+    qsizetype _firstOrderRow = -1;
 
     PlainTextLabel* _title = nullptr;
     QScrollArea* _scroll = nullptr;
     QWidget* _column = nullptr;
+    CardFeed* _rows = nullptr;
 };

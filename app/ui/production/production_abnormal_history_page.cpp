@@ -12,6 +12,7 @@
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/production/production_abnormal_card.h"
 #include "ui/production/production_abnormal_detail_page.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/labeled_text_field.h"
@@ -148,11 +149,8 @@ ProductionAbnormalHistoryPage::ProductionAbnormalHistoryPage(const Session& sess
     _empty = plainTextLabel(column, 15, QFont::Normal, ThemeColor::mutedText, Qt::AlignCenter);
     _empty->setObjectName(QStringLiteral("emptyLine"));
     layout->addWidget(_empty);
-    auto* list = new QWidget(column);
-    _list = new QVBoxLayout(list);
-    _list->setContentsMargins(0, 0, 0, 0);
-    _list->setSpacing(10);
-    layout->addWidget(list);
+    _list = new CardFeed(10, column);
+    layout->addWidget(_list);
     _footer = new ModuleNavigationFooter({false, QString()}, column);
     layout->addWidget(_footer);
     layout->addStretch(1);
@@ -321,11 +319,12 @@ void ProductionAbnormalHistoryPage::_render()
 
 void ProductionAbnormalHistoryPage::_renderRecords()
 {
-    clearRebuiltLayout(_list);
     if (_loadsRunning > 0) {
+        _list->clear();
         return;
     }
-    for (const Json& record : _records) {
+    _list->setCards(qsizetype(_records.size()), [this](qsizetype index) {
+        const Json& record = _records[size_t(index)];
         const long long id = jsonInt(record, "id");
         auto deletion = ProductionAbnormalCard::Delete::hidden;
         if (!productionAbnormalIsOpen(record) && _canDelete()) {
@@ -335,6 +334,6 @@ void ProductionAbnormalHistoryPage::_renderRecords()
         auto* card = new ProductionAbnormalCard(record, deletion);
         connect(card, &ProductionAbnormalCard::tapped, this, [this, id] { fireAndForget(_openDetail(id)); });
         connect(card, &ProductionAbnormalCard::deletePressed, this, [this, id] { fireAndForget(_deleteRecord(id)); });
-        _list->addWidget(card);
-    }
+        return card;
+    });
 }

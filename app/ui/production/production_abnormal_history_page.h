@@ -13,13 +13,13 @@
 #include <vector>
 
 class AppNavBar;
+class CardFeed;
 class LabeledTextField;
 class ModuleNavigationFooter;
 class PlainTextLabel;
 class QComboBox;
 class QPushButton;
 class QToolButton;
-class QVBoxLayout;
 
 // The abnormal pauses of production runs, filtered by control number, status and date range:
 // today's count and time, a card per pause that opens its detail, and for a manager the
@@ -73,6 +73,6 @@ private:
     PlainTextLabel* _errorLine = nullptr;
     QWidget* _spinner = nullptr;
     PlainTextLabel* _empty = nullptr;
-    QVBoxLayout* _list = nullptr;
+    CardFeed* _list = nullptr;
     ModuleNavigationFooter* _footer = nullptr;
 };

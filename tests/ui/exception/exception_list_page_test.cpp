@@ -1,6 +1,7 @@
 #include "support/labelled_line.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
+#include "support_ui/fill_probe.h"
 #include "support_ui/ng_page_support.h"
 #include "ui/exception/ng_filter_fields.h"
 #include "ui/exception/ng_record_card.h"
@@ -16,6 +17,18 @@ const QByteArray kTwoRecords = R"({"success":true,"items":[
     {"id":8,"ng_type":"production","drawing_no":null,"control_no":"C-2","option_name":"毛邊","quantity":0,
      "is_voided":true,"display_quantity":4,"can_void":true,"operator_name":"王"},
     "not a record"]})";
+
+// `count` production records of one shape.
+QByteArray manyRecords(int count)
+{
+    QByteArray body = R"({"success":true,"items":[)";
+    for (int i = 0; i < count; ++i) {
+        body += QByteArray(i ? "," : "") + R"({"id":)" + QByteArray::number(i + 1)
+            + R"(,"ng_type":"production","drawing_no":"D-)" + QByteArray::number(i)
+            + R"(","control_no":"C-1","stage_no":1,"option_name":"毛邊","quantity":2,"can_void":true})";
+    }
+    return body + "]}";
+}
 
 QList<NgRecordCard*> shownCards(QWidget* page)
 {
@@ -108,6 +121,27 @@ private slots:
         QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("clearFilterButton"))->isEnabled());
         QVERIFY(scene.waitIdle<ExceptionListPageProbe>(page));
         QVERIFY(page->findChild<QPushButton*>(QStringLiteral("applyFilterButton"))->isEnabled());
+    }
+
+    // 5,000 records come a screenful per turn of the event loop: a key pressed as the first
+    // ones show is handled at once, and every record is shown in the end, in order.
+    void aLongListFillsWhileTheWindowAnswers()
+    {
+        constexpr int kRecords = 5000;
+        ListScene scene;
+        scene.server.on("GET", kExceptionPath, FakeServer::Response::json(manyRecords(kRecords)));
+        auto* page = scene.push(new ExceptionListPage(scene.api, QString()));
+        FillProbe probe([page] { return ExceptionListPageProbe::builtCards(page); });
+        QVERIFY(QTest::qWaitFor([page] { return ExceptionListPageProbe::idle(page); }, 120000));
+        QCOMPARE(probe.mostPerTurn(), qsizetype(CardFeed::kCardsPerTurn));
+        QVERIFY(probe.builtWhenKeyHandled() > 0);
+        QVERIFY2(probe.builtWhenKeyHandled() <= 3 * CardFeed::kCardsPerTurn,
+                 qPrintable(QString::number(probe.builtWhenKeyHandled())));
+        QCoreApplication::processEvents();
+        const auto cards = shownCards(page);
+        QCOMPARE(cards.size(), kRecords);
+        QCOMPARE(shownTexts(cards.first(), QStringLiteral("cardTitle")), QStringList{"D-0"});
+        QCOMPARE(shownTexts(cards.last(), QStringLiteral("cardTitle")), QStringList{"D-4999"});
     }
 
     void cardsShowTheRecords()

@@ -2,6 +2,7 @@
 #include "support/api_paths.h"
 #include "support/await.h"
 #include "support/test_registry.h"
+#include "support_ui/fill_probe.h"
 #include "support_ui/screenshot.h"
 #include "ui/jobs/job_detail_batch_card.h"
 #include "ui/jobs/job_detail_page.h"
@@ -425,6 +426,51 @@ private slots:
         const JobDetailData& data = JobDetailPageProbe(scene.page).data();
         for (int i = 0; i < 30; ++i) {
             QCOMPARE(list[i]->values().processId, entryId(data.processes[size_t(i)]));
+        }
+    }
+
+    // 5,000 process cards, or one open process of 5,000 batches, come a few per turn of the
+    // event loop: a key pressed as the first ones show is handled at once, and all are shown.
+    void aHugeOrderFillsWhileTheWindowAnswers_data()
+    {
+        QTest::addColumn<int>("processes");
+        QTest::addColumn<int>("batches");
+        QTest::addColumn<int>("perTurn");
+        QTest::newRow("5,000 processes") << 5000 << 0 << JobDetailPageProbe::cardsPerTurn();
+        QTest::newRow("one process of 5,000 batches") << 1 << 5000 << CardFeed::kCardsPerTurn;
+    }
+    void aHugeOrderFillsWhileTheWindowAnswers()
+    {
+        QFETCH(int, processes);
+        QFETCH(int, batches);
+        QFETCH(int, perTurn);
+        devserver::Json order = devserver::largeJobOrder("C1", processes, batches);
+        order["success"] = true;
+        DetailScene scene;
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(QByteArray::fromStdString(order.dump())));
+        // The cards of the long list: the page's, or those of the one process's batches.
+        const auto built = [&scene, batches]() -> qsizetype {
+            if (!scene.page) {
+                return 0;
+            }
+            if (batches == 0) {
+                return JobDetailPageProbe(scene.page).builtCards();
+            }
+            const auto* feed = scene.page->findChild<CardFeed*>(QStringLiteral("batchCards"));
+            return feed ? feed->builtCount() : 0;
+        };
+        const qsizetype total = batches == 0 ? processes : batches;
+        FillProbe probe(built);
+        scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
+        QVERIFY(QTest::qWaitFor([&] { return built() == total; }, 120000));
+        QCOMPARE(probe.mostPerTurn(), qsizetype(perTurn));
+        QVERIFY(probe.builtWhenKeyHandled() > 0);
+        QVERIFY2(probe.builtWhenKeyHandled() <= 3 * perTurn, qPrintable(QString::number(probe.builtWhenKeyHandled())));
+        QVERIFY(scene.waitLoaded());
+        if (batches == 0) {
+            QCOMPARE(shownCards(scene.page).size(), total);
+        } else {
+            QCOMPARE(shown<JobDetailBatchCard>(scene.page, QString()).size(), total);
         }
     }
 

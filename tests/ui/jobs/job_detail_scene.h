@@ -3,6 +3,7 @@
 #include "support_ui/page_scene.h"
 #include "ui/jobs/job_detail_page.h"
 #include "ui/jobs/job_detail_process_card.h"
+#include "ui/toolkit/card_feed.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -21,8 +22,9 @@ public:
     }
     bool loading() const { return _page->_loading; }
     bool loadInFlight() const { return _page->_loadInFlight; }
-    bool cardsPending() const { return _page->_cardsPending; }
+    bool cardsPending() const { return _page->_cardsFeed->filling(); }
     static int cardsPerTurn() { return JobDetailPage::kCardsPerTurn; }
+    qsizetype builtCards() const { return _page->_cardsFeed->builtCount(); }
     QString errorKey() const { return _page->_errorKey; }
     const JobDetailData& data() const { return _page->_data; }
     void refresh() { _page->_loadJobDetail(false); }
