@@ -116,14 +116,15 @@ QWidget* JobDetailProcessCard::_buildHeader()
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(14);
 
-    auto* circle = new BadgeLabel(_values.orderText,
-                                  _values.enabled ? ThemeColor::badgeFill : ThemeColor::mutedBadgeFill, 20, header);
+    auto* circle =
+        new BadgeLabel(QString(), _values.enabled ? ThemeColor::badgeFill : ThemeColor::mutedBadgeFill, 20, header);
     circle->setObjectName(QStringLiteral("processOrder"));
     circle->setAlignment(Qt::AlignCenter);
-    circle->setFixedSize(40, 40);
     QFont bold = circle->font();
     bold.setBold(true);
     circle->setFont(bold);
+    // A circle for a few digits; a longer order number widens it, and a huge one is cut with a sign.
+    circle->fitText(_values.orderText, QSize(40, 40), 96);
     setTextColor(circle, _values.enabled ? ThemeColor::badgeText : ThemeColor::disabledText);
     row->addWidget(circle, 0, Qt::AlignTop);
 

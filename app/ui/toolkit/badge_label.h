@@ -10,6 +10,11 @@ class BadgeLabel : public QLabel {
 public:
     BadgeLabel(const QString& text, const QColor& fill, int radius, QWidget* parent = nullptr);
 
+    // Sizes the badge to its text in its font: `minimum` at least, as wide as the text needs up
+    // to `maxWidth`. A longer text is cut with "…" and shown whole in the tool tip, so that a
+    // long number never shows as a slice of its digits.
+    void fitText(const QString& text, QSize minimum, int maxWidth);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

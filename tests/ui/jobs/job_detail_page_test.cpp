@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -472,6 +473,53 @@ private slots:
         } else {
             QCOMPARE(shown<JobDetailBatchCard>(scene.page, QString()).size(), total);
         }
+    }
+
+    // The order number in a process card's badge shows whole, or cut with "…" and whole in its
+    // tool tip: never as a slice of its digits.
+    void processOrderBadgeShowsANumberWholeOrCut_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("7") << QByteArray("7") << true;
+        QTest::newRow("1234") << QByteArray("1234") << true;
+        QTest::newRow("2^63") << QByteArray("9223372036854775808") << false;
+        QTest::newRow("2^64") << QByteArray("18446744073709551616") << false;
+        QTest::newRow("30 digits") << QByteArray("123456789012345678901234567890") << false;
+        QTest::newRow("30 digits as text") << QByteArray("\"123456789012345678901234567890\"") << false;
+    }
+    void processOrderBadgeShowsANumberWholeOrCut()
+    {
+        QFETCH(QByteArray, order);
+        QFETCH(bool, whole);
+        const QByteArray processes = R"([{"id":1,"process_order":)" + order
+            + R"(,"process_name":"車削","process_code":"P1","status":"未開始","batches":[]}])";
+        DetailScene scene;
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf(processes.constData())));
+        scene.open(QStringLiteral("C1"));
+        QVERIFY(scene.waitLoaded());
+        const QString sent = jsonText(JobDetailPageProbe(scene.page).data().processes.at(0), "process_order");
+        auto* badge = scene.page->findChild<QLabel*>(QStringLiteral("processOrder"));
+        QVERIFY(badge);
+        const QString shown = badge->text();
+        // The text fits inside the badge, clear of its rounded ends.
+        QVERIFY2(QFontMetrics(badge->font()).horizontalAdvance(shown) <= badge->width() - 12, qPrintable(shown));
+        if (whole) {
+            QCOMPARE(shown, sent);
+            QVERIFY(badge->width() >= 40);
+            QCOMPARE(badge->height(), 40);
+            QVERIFY(badge->toolTip().isEmpty());
+        } else {
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(sent.startsWith(shown.chopped(1)));
+            QVERIFY(shown.size() > 1);
+            QCOMPARE(badge->toolTip(), sent);
+            QCOMPARE(badge->height(), 40);
+        }
+        QTest::qWait(50);
+        QString tag = QString::fromLatin1(QTest::currentDataTag());
+        tag.replace(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")), QStringLiteral("_"));
+        saveScreenshot(scene.navigator, QStringLiteral("job_detail_order_badge_%1.png").arg(tag));
     }
 
     // A refresh with the same reply keeps every control and draws the same picture.
