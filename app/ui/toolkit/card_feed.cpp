@@ -163,6 +163,8 @@ void CardFeed::replaceCard(qsizetype index, QWidget* card)
 {
     QWidget* old = _cards.at(size_t(index));
     delete old->parentWidget()->layout()->replaceWidget(old, card);
+    // In the old card's place among its siblings too, so that the children keep the list's order.
+    card->stackUnder(old);
     _cards[size_t(index)] = card;
     // The old card may be sending the signal that asked for its replacement.
     old->hide();

@@ -162,6 +162,15 @@ private slots:
         QCOMPARE(screen.feed->builtCount(), qsizetype(30));
         QCOMPARE(screen.feed->card(5), kept.data());
         QCOMPARE(qobject_cast<QLabel*>(screen.feed->card(7))->text(), QStringLiteral("new"));
+        // In the old card's place among the children too, which is the order they are found in.
+        QList<QWidget*> siblings;
+        for (QWidget* child :
+             screen.feed->card(7)->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child != replaced) {
+                siblings.append(child);
+            }
+        }
+        QCOMPARE(siblings.indexOf(screen.feed->card(7)), 7);
         QTest::qWait(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!dropped);
