@@ -15,6 +15,7 @@ int benchClientWarRoom(int argc, char** argv);
 int benchClientCameraDecode(int argc, char** argv);
 int benchClientShift(int argc, char** argv, int rounds);
 int benchClientLargeOpens(int argc, char** argv);
+int benchClientLargeLists(int argc, char** argv);
 
 // Large replies the children share: 20,000 statistics machine records and NG items, and a
 // war-room board of 300 machines of which those in `paused` are in an abnormal pause.

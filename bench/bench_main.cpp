@@ -1,8 +1,8 @@
-// tovra_bench [--runs N] [--shift-rounds N]
+// tovra_bench [--runs N] [--shift-rounds N] [--lists-only]
 // Runs the client and the bare-Qt baselines side by side, N paired runs (7 by default), and
 // prints for each measured row the medians of both, the median of the paired ratios and the
-// goal; then one shift of N rounds (200 by default) and every screen's open. Started by
-// scripts/bench on a Release build.
+// goal; then one shift of N rounds (200 by default), every screen's open and the long lists
+// (alone with --lists-only). Started by scripts/bench on a Release build.
 #include "bench_probe.h"
 #include "core/platform/label_fonts.h"
 
@@ -236,6 +236,46 @@ void printScreenOpens(const Sample& shift, const Sample& largeOpens)
     }
 }
 
+// The long lists: per screen and size the time from the server's answer to the first screenful
+// and to every card shown, and the longest wait of a posted input event; then how each grew
+// from one size to the next against the growth of the records.
+void printLargeLists(const Sample& lists)
+{
+    const QList<int> sizes{1000, 5000, 20000};
+    std::printf("\nLong lists: the server's answer → first screenful drawn, → every card drawn, and the longest\n"
+                "wait of an input event posted every 2 ms meanwhile (medians of 3 opens; goals: first ≤ 100 ms,\n"
+                "input ≤ 50 ms, all growing no faster than the records)\n\n");
+    std::printf("%-12s %8s %10s %10s %10s %9s\n", "screen", "records", "first ms", "all ms", "input ms", "goals");
+    if (lists.isEmpty()) {
+        std::printf("the long lists failed\n");
+        return;
+    }
+    for (const char* screen : {"ng_list", "job_detail"}) {
+        const auto figure = [&](int size, const char* what) {
+            return lists.value(
+                QStringLiteral("list_%1_%2_%3_ms").arg(QLatin1String(screen)).arg(size).arg(QLatin1String(what)));
+        };
+        for (const int size : sizes) {
+            const bool met = figure(size, "first") <= 100 && figure(size, "wait") <= 50;
+            std::printf("%-12s %8d %10.1f %10.1f %10.1f %9s\n", screen, size, figure(size, "first"),
+                        figure(size, "all"), figure(size, "wait"), met ? "met" : "MISSED");
+        }
+        for (qsizetype step = 1; step < sizes.size(); ++step) {
+            const int from = sizes[step - 1];
+            const int to = sizes[step];
+            const double records = double(to) / from;
+            const auto growth = [&](const char* what) {
+                const double before = figure(from, what);
+                return before > 0 ? figure(to, what) / before : 0.0;
+            };
+            const bool linear = growth("all") <= 1.5 * records;
+            std::printf("%-12s %8s  growth %d → %d (records ×%.0f): first ×%.2f, all ×%.2f, input ×%.2f: %s\n", "", "",
+                        from, to, records, growth("first"), growth("all"), growth("wait"),
+                        linear ? "linear" : "MISSED");
+        }
+    }
+}
+
 // The stand-in server with the large order, on a free loopback port, for the client sessions.
 class StandIn {
 public:
@@ -286,6 +326,16 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     const QString client = sibling(QStringLiteral("tovra_bench_client"));
+    const auto largeLists = [&client] {
+        std::fprintf(stderr, "long lists\n");
+        return runChild(client, {QStringLiteral("large_lists")}, kShiftLimitMsPerRound * 20);
+    };
+    if (arguments.contains(QStringLiteral("--lists-only"))) {
+        std::printf("\nTovra ERP client: %s build, long lists only (%d cores, %s)\n", TOVRA_BENCH_BUILD_TYPE,
+                    QThread::idealThreadCount(), qPrintable(QSysInfo::prettyProductName()));
+        printLargeLists(largeLists());
+        return 0;
+    }
     const QString session = sibling(QStringLiteral("tovra_bench_session"));
     const QString bare = sibling(QStringLiteral("tovra_bench_bare"));
     const LabelFontFile boldFile = labelSystemFonts().pairs.constFirst().second;
@@ -339,6 +389,7 @@ int main(int argc, char** argv)
         runChild(client, {QStringLiteral("shift"), QString::number(shiftRounds)}, kShiftLimitMsPerRound * shiftRounds);
     std::fprintf(stderr, "screens with large replies\n");
     const Sample largeOpens = runChild(client, {QStringLiteral("large_opens")}, kShiftLimitMsPerRound * 20);
+    const Sample lists = largeLists();
 
     const QString tenth = QStringLiteral("label_%1_ms").arg(kLabels);
     std::printf("\nTovra ERP client against bare Qt: %s build, %d paired runs, medians (%d cores, %s)\n\n",
@@ -449,5 +500,6 @@ int main(int argc, char** argv)
              homeSessions);
     printShift(shift);
     printScreenOpens(shift, largeOpens);
+    printLargeLists(lists);
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "bench_client.h"
 
 #include "bench_probe.h"
-#include "core/exception/exception_api.h"
 #include "core/net/server_config.h"
 #include "core/outsource/outsource_order_api.h"
 #include "core/stats/stats_api.h"
@@ -12,7 +11,6 @@
 #include "support/fake_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support_ui/shift_round.h"
-#include "ui/exception/exception_list_page.h"
 #include "ui/jobs/job_detail_page.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/outsource/outsource_order_editor_page.h"
@@ -29,7 +27,6 @@
 
 namespace {
 
-constexpr int kNgRecords = 1000;
 constexpr int kOutsourcedItems = 500;
 // Opens of each screen; the first, which loads the screen's texts, is left out.
 constexpr int kOpens = 6;
@@ -89,8 +86,8 @@ private:
 
 } // namespace
 
-// Each screen that lists records opened with a large reply: the 30×200 order, 1,000 NG records
-// and 500 outsourcing items from the in-process stand-in, 20,000 statistics rows and 300
+// Each screen that lists records opened with a large reply: the 30×200 order and 500
+// outsourcing items from the in-process stand-in, 20,000 statistics rows and 300
 // war-room machines from a scripted server. Reports for each the median of the longest
 // UI-thread block from the tap to the data laid out.
 int benchClientLargeOpens(int argc, char** argv)
@@ -100,7 +97,6 @@ int benchClientLargeOpens(int argc, char** argv)
     devserver::seedLargeOrder(server.state());
     {
         std::lock_guard lock(server.state().mutex);
-        growTo(server.state().ngRecords, kNgRecords, 100000);
         growTo(server.state().outsourcePending, kOutsourcedItems, 200000);
     }
     const int port = server.start(0);
@@ -120,9 +116,6 @@ int benchClientLargeOpens(int argc, char** argv)
         {QStringLiteral("job_detail_30x200"),
          {},
          [s] { return new JobDetailPage(QString::fromLatin1(devserver::kLargeOrderControlNo), s); }},
-        {QStringLiteral("ng_list_1000"),
-         {},
-         [s] { return new ExceptionListPage(ExceptionApi(s.cookie, s.language), QString()); }},
         {QStringLiteral("outsource_order_500"), {}, [s] { return new OutsourceOrderPage(s); }},
         {QStringLiteral("outsource_editor_500"),
          {},

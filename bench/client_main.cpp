@@ -10,6 +10,9 @@
 //                                    objects at home, memory, each screen's longest block
 //   tovra_bench_client large_opens   the screens that list records, each opened with a large
 //                                    reply: its longest UI-thread block
+//   tovra_bench_client large_lists   the NG records list and the work-order detail with 1,000,
+//                                    5,000 and 20,000 records: reply → first screenful and → all
+//                                    shown, and the longest wait of a posted input event
 //   tovra_bench_client camera_decode one 1280×720 camera frame decoded on one core: a work-order
 //                                    label, a badge, and a frame without a code
 #include "bench_client.h"
@@ -39,11 +42,14 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "large_opens") == 0) {
         return benchClientLargeOpens(argc, argv);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "large_lists") == 0) {
+        return benchClientLargeLists(argc, argv);
+    }
     if (argc >= 2 && std::strcmp(argv[1], "camera_decode") == 0) {
         return benchClientCameraDecode(argc, argv);
     }
-    std::fprintf(
-        stderr,
-        "usage: tovra_bench_client label N | detail | war_room | stats | shift N | large_opens | camera_decode\n");
+    std::fprintf(stderr,
+                 "usage: tovra_bench_client label N | detail | war_room | stats | shift N | large_opens | large_lists "
+                 "| camera_decode\n");
     return 2;
 }
