@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <utility>
 
 namespace devserver {
 
@@ -29,6 +30,11 @@ void seedAdminMachines(DevState& state)
     for (const char* code : {"MILL_01", "MILL_02", "MILL_03", "MILL_05", "MILL_06", "MILL_07", "MILL_08", "MILL_09",
                              "MILL_10", "MILL_11", "MILL_12", "MILL_13", "MILL_5_2_3", "MILL_5_2_5"}) {
         state.adminMachines.push_back(machine(code, "mill", "", true));
+    }
+    // Two lathes bought after the built-in catalogue, at work since.
+    for (const auto& [code, name] : {std::pair{"LATHE_08", "8號車床"}, std::pair{"LATHE_09", "9號車床"}}) {
+        state.adminMachines.push_back(machine(code, "lathe", name, false));
+        state.adminMachines.back()["has_history"] = true;
     }
     state.adminMachines.push_back(machine("DRILL_01", "drill", "桌上鑽床", false));
     state.adminMachines.push_back(machine("FIVE_AXIS_01", "5axis", "五軸加工機", false));

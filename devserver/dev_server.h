@@ -52,9 +52,14 @@ struct DevState {
     Json adminMachines = Json::array();
     Json jobs = Json::object(); // control number → work order: job, processes (with batches), setup, production
     // control number → the setup and production state of its lathe or mill process:
-    // `process_code`, `setup` (in the setup endpoint's reply shape) and `production`
+    // `process_code`, `setup` (in the setup endpoint's reply shape) and `production`; each side
+    // keeps the NG records registered on it (`ng_records`), which the NG module and the
+    // statistics read as well
     Json machineWork = Json::object();
-    Json ngRecords = Json::array();                 // NG records of setup and production, with their runs and audits
+    // Run records the server holds outside the lathe and mill models and flags as not to be
+    // trusted (`anomaly_flags`), in the occupancy list's item shape: each holds its machine until
+    // it is cleared.
+    Json flaggedRuns = Json::array();
     Json ngOptions = Json::array();                 // NG reasons: id, type, name_zh, name_id, name_vi, is_active
     Json machineFaults = Json::array();             // fault records with their photos' data, by id ascending
     std::map<long long, DevFaultPhoto> faultPhotos; // photo id → its bytes

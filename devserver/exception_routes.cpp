@@ -1,3 +1,4 @@
+#include "ng_ledger.h"
 #include "routes.h"
 #include "seed.h"
 
@@ -28,12 +29,7 @@ bool contains(const Json& value, const std::string& part)
 
 Json* findRecord(DevState& state, const std::string& type, long long id)
 {
-    for (Json& record : state.ngRecords) {
-        if (record["ng_type"] == type && record["id"] == id) {
-            return &record;
-        }
-    }
-    return nullptr;
+    return findNgRecord(state, type, id).record;
 }
 
 Json* findOption(DevState& state, long long id)
@@ -86,13 +82,14 @@ long long idOf(const Json& value)
     return 0;
 }
 
-Json summary(const DevState& state)
+Json summary(DevState& state)
 {
     const std::string today = nowStamp().substr(0, 10);
     long long todayCount = 0;
     long long todayQty = 0;
     long long monthQty = 0;
-    for (const Json& record : state.ngRecords) {
+    for (const NgPlace& place : allNgRecords(state)) {
+        const Json record = ngModuleRecord(state, place);
         if (record["is_voided"].get<bool>()) {
             continue;
         }
@@ -113,13 +110,14 @@ Json summary(const DevState& state)
                 {"month_qty", monthQty}};
 }
 
-Json list(const DevState& state, const DevEmployee& employee, const httplib::Request& request)
+Json list(DevState& state, const DevEmployee& employee, const httplib::Request& request)
 {
     const std::string type = request.get_param_value("type");
     const std::string drawing = request.get_param_value("drawing_no");
     const std::string person = request.get_param_value("operator");
     std::vector<Json> items;
-    for (const Json& record : state.ngRecords) {
+    for (const NgPlace& place : allNgRecords(state)) {
+        const Json record = ngModuleRecord(state, place);
         if ((!type.empty() && record["ng_type"] != type)
             || (!drawing.empty() && !contains(record["drawing_no"], drawing))
             || (!person.empty() && !contains(record["created_by_name"], person)
@@ -159,14 +157,15 @@ Json handleRead(DevState& state, const DevEmployee& employee, const httplib::Req
         return list(state, employee, request);
     }
     if (action == "detail") {
-        const Json* record =
-            findRecord(state, request.get_param_value("ng_type"), idOf(Json(request.get_param_value("id"))));
-        if (!record) {
+        const NgPlace place =
+            findNgRecord(state, request.get_param_value("ng_type"), idOf(Json(request.get_param_value("id"))));
+        if (!place.record) {
             return refusal("exc_not_found");
         }
+        const Json record = ngModuleRecord(state, place);
         return Json{{"success", true},
-                    {"item", shownRecord(state, *record, employee, request.get_param_value("lang"))},
-                    {"can_edit_qty", mayCorrect(employee) && !(*record)["is_voided"].get<bool>()}};
+                    {"item", shownRecord(state, record, employee, request.get_param_value("lang"))},
+                    {"can_edit_qty", mayCorrect(employee) && !record["is_voided"].get<bool>()}};
     }
     if (action == "options") {
         return options(state, request.get_param_value("type"), request.get_param_value("lang"));
@@ -183,10 +182,11 @@ Json voidNg(DevState& state, const DevEmployee& employee, const Json& body)
     if (!mayCorrect(employee)) {
         return refusal("ng_void_no_permission");
     }
-    if ((*record)["is_voided"].get<bool>()) {
+    if (record->value("is_voided", false)) {
         return refusal("ng_already_voided");
     }
-    markNgVoided(*record, employee.name, nowStamp(), "");
+    markNgVoided(*record, employee.name, localNowText(), "");
+    (*record)["can_void"] = false;
     return Json{{"success", true}};
 }
 
@@ -199,18 +199,22 @@ Json updateQuantity(DevState& state, const DevEmployee& employee, const Json& bo
     if (!mayCorrect(employee)) {
         return refusal("exc_no_permission");
     }
-    if ((*record)["is_voided"].get<bool>()) {
+    if (record->value("is_voided", false)) {
         return refusal("ng_already_voided");
     }
     const Json& quantity = body.value("quantity", Json());
     if (!quantity.is_number_integer() || quantity.get<long long>() <= 0) {
         return refusal("exc_ng_qty_conflict");
     }
+    if (!record->contains("audits")) {
+        (*record)["audits"] = Json::array();
+    }
     (*record)["audits"].push_back(Json{{"old_quantity", (*record)["quantity"]},
                                        {"new_quantity", quantity},
                                        {"changed_at", nowStamp()},
                                        {"changed_by_name", employee.name}});
     (*record)["quantity"] = quantity;
+    (*record)["display_quantity"] = quantity;
     if (const std::string note = body.value("note", ""); !note.empty()) {
         (*record)["note"] = note;
     }

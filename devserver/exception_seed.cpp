@@ -1,124 +1,60 @@
 #include "local_time.h"
 #include "seed.h"
 
-#include <cstdio>
-#include <ctime>
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace devserver {
 
 namespace {
 
-std::string stamp(int year, int month, int day, const char* time)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %s", year, month, day, time);
-    return text;
-}
-
-// The "YYYY-MM-DD HH:MM" stamps at one time of day: today, the first of this month and the
-// 15th of last month, so that the summary's figures always have something to count.
-struct SeedDays {
-    std::string today;
-    std::string earlierThisMonth;
-    std::string lastMonth;
-};
-
-SeedDays seedDays(const char* time)
-{
-    const std::tm today = localCalendar();
-    const int year = today.tm_year + 1900;
-    const int month = today.tm_mon + 1;
-    return {stamp(year, month, today.tm_mday, time), stamp(year, month, 1, time),
-            month == 1 ? stamp(year - 1, 12, 15, time) : stamp(year, month - 1, 15, time)};
-}
-
-Json run(int id, const char* status, const char* machine, const Json& label, const Json& person, const std::string& at)
+// An NG record as the setup and production models keep it.
+Json ngRecord(long long id, Json stageNo, const char* machine, const char* reason, long long quantity, const char* by,
+              const std::string& at)
 {
     return Json{{"id", id},
-                {"status", status},
-                {"machine_no", machine},
-                {"machine_label", label},
-                {"started_by_name", person},
-                {"start_at", at}};
-}
-
-Json record(const char* type, int id, const char* drawing, const char* control, int stage, const char* machine,
-            const char* reason, int quantity, const char* person, const std::string& at)
-{
-    return Json{{"id", id},
-                {"ng_type", type},
-                {"drawing_no", drawing},
-                {"control_no", control},
-                {"erp_qty", 500},
-                {"process_label", type == std::string("setup") ? "車削（A01）" : "銑削（A02）"},
-                {"erp_process_name", type == std::string("setup") ? "車削" : "銑削"},
-                {"total_stages", 3},
-                {"stage_no", stage},
-                {"machine_no", machine},
-                {"machine_label", nullptr},
+                {"stage_no", std::move(stageNo)},
                 {"option_name", reason},
                 {"quantity", quantity},
-                {"is_voided", false},
-                {"display_quantity", nullptr},
-                {"voided_quantity", nullptr},
-                {"voided_by_name", nullptr},
-                {"voided_at", nullptr},
-                {"void_reason", nullptr},
-                {"created_by_name", person},
-                {"operator_name", person},
-                {"created_at", at},
+                {"display_quantity", quantity},
                 {"note", ""},
-                {"audits", Json::array()}};
+                {"is_voided", false},
+                {"machine_no", machine},
+                {"created_by_name", by},
+                {"created_at", at}};
 }
 
+Json& ngRecordsOf(DevState& state, const char* controlNo, const char* part)
+{
+    Json& side = state.machineWork[controlNo][part];
+    if (!side.contains("ng_records")) {
+        side["ng_records"] = Json::array();
+    }
+    return side["ng_records"];
+}
+
+// `secondsAgo` before now, but not before today began: the record stays today's.
+std::string earlierToday(long long secondsAgo)
+{
+    const std::string at = localTimeAgo(secondsAgo);
+    const std::string midnight = localTimeAgo(0).substr(0, 10) + " 00:00:00";
+    return std::max(at, midnight);
+}
+
+// NG registered today on the runs in progress, and on the sample of JC20261103-005; the
+// records the setup and production seeds hold already cover the older days, a correction and
+// the voids.
 void seedRecords(DevState& state)
 {
-    const SeedDays morning = seedDays("08:40");
-    const SeedDays noon = seedDays("12:15");
-    const SeedDays afternoon = seedDays("15:30");
-    Json setupToday =
-        record("setup", 101, "D-1001", "C240101", 1, "LATHE_01", "尺寸不良", 2, "Budi Santoso", morning.today);
-    setupToday["setup_run"] = run(31, "進行中", "LATHE_01", nullptr, "Budi Santoso", morning.today);
-    Json sampleToday = record("setup", 102, "D-1001", "C240101", 2, "LATHE_01", "刮傷", 1, "Budi Santoso", noon.today);
-    sampleToday["setup_run"] = run(31, "已完成", "LATHE_01", nullptr, "Budi Santoso", morning.today);
-    sampleToday["sample_run"] = run(7, "進行中", "LATHE_01", nullptr, Json(), noon.today);
-    sampleToday["sample_run"]["operator_name"] = "王大同";
-    Json setupVoided =
-        record("setup", 103, "D-2002", "C240102", 1, "MILL_02", "毛邊", 3, "Budi Santoso", morning.earlierThisMonth);
-    setupVoided["setup_run"] = run(32, "已完成", "MILL_02", "二號銑床", "Budi Santoso", morning.earlierThisMonth);
-    markNgVoided(setupVoided, "林美玲", afternoon.earlierThisMonth, "重複登錄");
-    Json setupOld =
-        record("setup", 104, "D-3003", "C240103", 1, "LATHE_03", "尺寸不良", 4, "王大同", morning.lastMonth);
-    setupOld["setup_run"] = run(33, "已完成", "LATHE_03", nullptr, "王大同", morning.lastMonth);
-
-    Json productionToday =
-        record("production", 201, "D-1001", "C240101", 3, "MILL_05", "刮傷", 5, "Nguyễn Văn An", afternoon.today);
-    productionToday["production_run"] = run(88, "生產中", "MILL_05", nullptr, "Nguyễn Văn An", morning.today);
-    Json productionCorrected =
-        record("production", 202, "D-2002", "C240102", 2, "MILL_05", "毛邊", 3, "Nguyễn Văn An", noon.earlierThisMonth);
-    productionCorrected["production_run"] =
-        run(87, "已完成", "MILL_05", "五號銑床", "Nguyễn Văn An", morning.earlierThisMonth);
-    productionCorrected["note"] = "複檢後更正";
-    productionCorrected["audits"] = Json::array({Json{{"old_quantity", 5},
-                                                      {"new_quantity", 4},
-                                                      {"changed_at", afternoon.earlierThisMonth},
-                                                      {"changed_by_name", "林美玲"}},
-                                                 Json{{"old_quantity", 4},
-                                                      {"new_quantity", 3},
-                                                      {"changed_at", afternoon.earlierThisMonth},
-                                                      {"changed_by_name", nullptr}}});
-    Json productionVoided =
-        record("production", 203, "D-1001", "C240101", 3, "MILL_05", "其他", 2, "Nguyễn Văn An", morning.today);
-    productionVoided["production_run"] = run(88, "生產中", "MILL_05", nullptr, "Nguyễn Văn An", morning.today);
-    markNgVoided(productionVoided, "陳志明", noon.today, "誤按");
-    Json productionOld =
-        record("production", 204, "D-3003", "C240103", 1, "LATHE_02", "崩牙", 6, "王大同", noon.lastMonth);
-    productionOld["created_by_name"] = nullptr;
-    productionOld["production_run"] = run(80, "已完成", "LATHE_02", nullptr, "王大同", morning.lastMonth);
-
-    state.ngRecords = Json::array({setupToday, sampleToday, setupVoided, setupOld, productionToday, productionCorrected,
-                                   productionVoided, productionOld});
+    ngRecordsOf(state, "JC20261105-014", "setup")
+        .push_back(ngRecord(101, 1, "MILL_02", "尺寸不良", 2, "Budi Santoso", earlierToday(25 * 60)));
+    ngRecordsOf(state, "JC20261103-005", "setup")
+        .push_back(ngRecord(102, nullptr, "MILL_03", "刮傷", 1, "Budi Santoso", "2026-11-03 13:30:00"));
+    Json scratched = ngRecord(201, 1, "LATHE_03", "刮傷", 5, "Nguyễn Văn An", earlierToday(60 * 60));
+    scratched["production_run_id"] = 601;
+    scratched["can_void"] = true;
+    ngRecordsOf(state, "JC20261105-031", "production").push_back(scratched);
 }
 
 void seedOptions(DevState& state)

@@ -1,5 +1,6 @@
 #include "field_work_occupancy.h"
 #include "machine_names.h"
+#include "machine_use.h"
 #include "routes.h"
 #include "setup_work.h"
 
@@ -41,26 +42,31 @@ bool knownMachine(const DevState& state, const std::string& code)
     return false;
 }
 
-// A machine whose run record the server cannot trust: its occupancy is flagged, not shown.
-Json anomalyOf(const std::string& code)
+// A machine held by a run record the server cannot trust: its occupancy is flagged, not shown.
+Json anomalyOf(const DevState& state, const std::string& code)
 {
-    if (code != "MILL_12") {
+    const Json* flagged = flaggedRunOn(state, code);
+    if (!flagged) {
         return nullptr;
     }
-    return Json{{"status", "setup_in_progress"},
-                {"machine_code", code},
-                {"machine_id", code},
-                {"work_type", "setup"},
-                {"control_no", "JC20261030-007"},
-                {"run_id", 9002},
-                {"can_continue", false},
-                {"data_anomaly", true},
-                {"anomaly_key", "field_work_anomaly_no_heartbeat"}};
+    const std::string workType = flagged->value("work_type", "");
+    Json occupancy{{"status", workType + "_in_progress"},
+                   {"machine_code", code},
+                   {"machine_id", code},
+                   {"work_type", workType},
+                   {"control_no", flagged->value("control_no", "")},
+                   {"run_id", flagged->value("run_id", 0LL)},
+                   {"can_continue", false},
+                   {"data_anomaly", true}};
+    if (flagged->contains("anomaly_key")) {
+        occupancy["anomaly_key"] = (*flagged)["anomaly_key"];
+    }
+    return occupancy;
 }
 
 Json machineStatus(const DevState& state, const DevEmployee& me, const std::string& code, const std::string& lang)
 {
-    Json occupancy = anomalyOf(code);
+    Json occupancy = anomalyOf(state, code);
     if (occupancy.is_null()) {
         occupancy = machineOccupancy(state, code);
     }
@@ -186,6 +192,9 @@ Json resolve(const DevState& state, const std::string& code, const std::string& 
     if (kind != machineKind(state, code)) {
         forSetup.blocked = "machine_process_mismatch";
         forProduction.blocked = "machine_process_mismatch";
+    } else if (flaggedRunOn(state, code)) {
+        forSetup.blocked = "machine_occupied";
+        forProduction.blocked = "machine_occupied";
     } else {
         forSetup = setupVerdict(setup, held, controlNo, faultActive);
         forProduction = productionVerdict(memberOrNull(work, "production"), held, controlNo, code, faultActive);

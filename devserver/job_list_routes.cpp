@@ -14,17 +14,20 @@ namespace {
 const std::array<const char*, 9> kCategories{"material",   "lathe",      "mill",  "offline",  "category_a",
                                              "category_b", "category_c", "other", "completed"};
 
-// The stand-in's own grouping of process codes: 材料 is material, A01 turning, A02 milling,
+// The stand-in's own grouping of processes: 材料 is material, a lathe or mill process (by its
+// name, as setup and production tell them apart, or the codes A01 and A02) turning or milling,
 // A03 off-line work, other A, B and C codes their series, anything else "other".
-std::string processCategory(const std::string& code)
+std::string processCategory(const Json& process)
 {
+    const std::string code = process.value("process_code", "");
+    const std::string name = process.value("process_name", "");
     if (code == "材料") {
         return "material";
     }
-    if (code == "A01") {
+    if (code == "A01" || name.find("車床") != std::string::npos) {
         return "lathe";
     }
-    if (code == "A02") {
+    if (code == "A02" || name.find("銑床") != std::string::npos) {
         return "mill";
     }
     if (code == "A03") {
@@ -63,7 +66,7 @@ std::set<std::string> categoriesOf(const Json& order)
     std::set<std::string> categories;
     for (const Json& process : order["processes"]) {
         if (process.value("status_code", "") != "已完成") {
-            categories.insert(processCategory(process.value("process_code", "")));
+            categories.insert(processCategory(process));
         }
     }
     return categories;

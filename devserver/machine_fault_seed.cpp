@@ -1,4 +1,5 @@
 #include "machine_fault_seed.h"
+#include "local_time.h"
 
 namespace devserver {
 
@@ -384,44 +385,39 @@ void seedMachineFaults(DevState& state)
         {108, {"image/jpeg", bytesOf(kSpindleJpeg, sizeof kSpindleJpeg)}},
     };
 
+    // LATHE_01 broke down idle after its last run of JC20261102-021 and waits for its repair.
     Json lathe = record(1, "LATHE_01", "", "active", "pending");
-    lathe["fault_started_at"] = "2026-03-03 08:15:42";
-    lathe["related_work_type"] = "setup";
-    lathe["related_control_no"] = "C-2401";
-    lathe["related_process_name"] = "車削";
-    lathe["related_stage_no"] = 2;
+    lathe["fault_started_at"] = "2026-11-02 16:10:00";
     lathe["fault_started_by_name"] = "Budi Santoso";
-    lathe["photos"] = {photo(101, 1, "error", "spindle.jpg", "2026-03-03 08:20:00"),
-                       photo(102, 1, "error", "coolant.png", "2026-03-03 08:21:00")};
+    lathe["photos"] = {photo(101, 1, "error", "spindle.jpg", "2026-11-02 16:15:00"),
+                       photo(102, 1, "error", "coolant.png", "2026-11-02 16:16:00")};
 
+    // MILL_03 stopped the production run of JC20261105-034 twenty minutes ago.
     Json mill = record(2, "MILL_03", "", "active", "pending");
-    mill["fault_started_at"] = "2026-03-05 13:40:00";
+    mill["fault_started_at"] = localTimeAgo(20 * 60);
     mill["related_work_type"] = "production";
-    mill["related_control_no"] = "C-2407";
-    mill["related_process_name"] = "銑削";
+    mill["related_control_no"] = "JC20261105-034";
+    mill["related_process_name"] = "銑床";
     mill["related_stage_no"] = 1;
     mill["fault_started_by_name"] = "Nguyễn Văn An";
 
     Json cleared = record(3, "LATHE_02", "", "cleared", "pending");
-    cleared["fault_started_at"] = "2026-02-20 09:00:00";
-    cleared["fault_cleared_at"] = "2026-02-20 11:30:00";
-    cleared["related_work_type"] = "sample";
-    cleared["related_control_no"] = "C-2388";
-    cleared["related_process_name"] = "車削";
-    cleared["related_stage_no"] = 1;
+    // The fault that paused the second setup stage of JC20261102-021, whose resume is awaited.
+    cleared["fault_started_at"] = "2026-11-03 10:20:00";
+    cleared["fault_cleared_at"] = "2026-11-03 11:00:00";
+    cleared["related_work_type"] = "setup";
+    cleared["related_control_no"] = "JC20261102-021";
+    cleared["related_process_name"] = "車床";
+    cleared["related_stage_no"] = 2;
     cleared["fault_started_by_name"] = "Budi Santoso";
     cleared["fault_cleared_by_name"] = "陳志明";
     cleared["fault_reason"] = "刀塔定位異常";
-    cleared["photos"] = {photo(103, 3, "error", "turret.webp", "2026-02-20 09:10:00"),
-                         photo(104, 3, "repair", "broken.jpg", "2026-02-20 11:40:00")};
+    cleared["photos"] = {photo(103, 3, "error", "turret.webp", "2026-11-03 10:25:00"),
+                         photo(104, 3, "repair", "broken.jpg", "2026-11-03 11:05:00")};
 
     Json completed = record(42, "MILL_5_2_3", "", "cleared", "completed");
     completed["fault_started_at"] = "2026-01-05 07:50:00";
     completed["fault_cleared_at"] = "2026-01-05 10:05:00";
-    completed["related_work_type"] = "production";
-    completed["related_control_no"] = "C-2301";
-    completed["related_process_name"] = "銑削";
-    completed["related_stage_no"] = 3;
     completed["fault_started_by_name"] = "Nguyễn Văn An";
     completed["fault_cleared_by_name"] = "Budi Santoso";
     completed["fault_reason"] = "主軸異音，加工面出現振紋";

@@ -52,20 +52,6 @@ Json setupJob(const Json& job, const char* kind)
                 {"current_process_code", job["current_process_code"]}};
 }
 
-Json machines(const char* kind)
-{
-    Json list = Json::array();
-    if (std::string(kind) == "lathe") {
-        list.push_back({{"code", "LATHE_01"}, {"name", ""}, {"kind", "lathe"}});
-        list.push_back({{"code", "LATHE_02"}, {"name", ""}, {"kind", "lathe"}});
-        list.push_back({{"code", "LATHE_03"}, {"name", ""}, {"kind", "lathe"}});
-    } else {
-        list.push_back({{"code", "MILL_01"}, {"name", ""}, {"kind", "mill"}});
-        list.push_back({{"code", "MILL_03"}, {"name", ""}, {"kind", "mill"}});
-    }
-    return list;
-}
-
 Json productionStage(int number, const char* status, const char* machine, int good, int ng, int available)
 {
     return Json{{"stage_no", number},         {"production_status", status},
@@ -187,7 +173,6 @@ void seedLatheInProgress(DevState& state)
                                         {"created_by_name", "Budi Santoso"},
                                         {"created_at", "2026-11-03 08:30:00"},
                                         {"machine_no", "LATHE_02"}}})},
-                     {"machines", machines("lathe")},
                      {"machine_fault", {{"active", false}, {"fault_started_at", nullptr}}}};
     Json production{{"workflow", {{"mode", "production"}, {"erp_process_name", "A10|車床"}}},
                     {"job", {{"current_process_code", "A10"}}},
@@ -223,12 +208,23 @@ void seedLatheInProgress(DevState& state)
                                                 {"before_ng_qty", 0},
                                                 {"after_ng_qty", 0},
                                                 {"reason", "退回一件"}}});
+    // Registered as 2 and corrected to 1 by the office after a second check.
     production["ng_records"] = Json::array({Json{{"id", 81},
                                                  {"production_run_id", 5},
                                                  {"stage_no", 1},
                                                  {"option_name", "尺寸不良"},
                                                  {"quantity", 1},
-                                                 {"created_by_name", "Nguyễn Văn An"}}});
+                                                 {"display_quantity", 1},
+                                                 {"is_voided", false},
+                                                 {"machine_no", "LATHE_01"},
+                                                 {"note", "複檢後更正"},
+                                                 {"audits",
+                                                  Json::array({Json{{"old_quantity", 2},
+                                                                    {"new_quantity", 1},
+                                                                    {"changed_at", "2026-11-02 16:30"},
+                                                                    {"changed_by_name", "林美玲"}}})},
+                                                 {"created_by_name", "Nguyễn Văn An"},
+                                                 {"created_at", "2026-11-02 10:40:00"}}});
     production["permissions"] = Json{{"edit_production_quantity", true}, {"edit_production_ng", true}};
     state.machineWork["JC20261102-021"] = Json{{"process_code", "A10"}, {"setup", setup}, {"production", production}};
 }
@@ -249,8 +245,7 @@ void seedMillSample(DevState& state)
                      {"workflow", {{"mode", "sample"}, {"erp_process_name", "A20|銑床"}, {"total_stages", nullptr}}},
                      {"stages", Json::array()},
                      {"sample_run", sample},
-                     {"ng_records", Json::array()},
-                     {"machines", machines("mill")}};
+                     {"ng_records", Json::array()}};
     const Json production{{"workflow", {{"mode", "sample"}, {"erp_process_name", "A20|銑床"}}},
                           {"requires_production", false},
                           {"stages", Json::array()}};
@@ -269,8 +264,7 @@ void seedMillSampleWaiting(DevState& state)
                      {"workflow", {{"mode", "sample"}, {"erp_process_name", "A20|銑床"}, {"total_stages", nullptr}}},
                      {"stages", Json::array()},
                      {"sample_run", nullptr},
-                     {"ng_records", Json::array()},
-                     {"machines", machines("mill")}};
+                     {"ng_records", Json::array()}};
     state.machineWork["JC20261106-018"] =
         Json{{"process_code", "A20"}, {"setup", setup}, {"production", Json::object()}};
 }
@@ -285,8 +279,7 @@ void seedMillWithoutMode(DevState& state)
                                                       processStep(2032, 2, "銑床", "A20", "未開始", 0, 0)})}};
     const Json setup{{"job", setupJob(job, "mill")},
                      {"workflow", {{"mode", nullptr}, {"erp_process_name", "A20|銑床"}, {"total_stages", nullptr}}},
-                     {"stages", Json::array()},
-                     {"machines", machines("mill")}};
+                     {"stages", Json::array()}};
     state.machineWork["JC20261104-009"] =
         Json{{"process_code", "A20"}, {"setup", setup}, {"production", Json::object()}};
 }
@@ -313,8 +306,7 @@ void seedLatheComplete(DevState& state)
     }
     const Json setup{{"job", setupJob(job, "lathe")},
                      {"workflow", {{"mode", "production"}, {"erp_process_name", "A101|車床"}, {"total_stages", 2}}},
-                     {"stages", stages},
-                     {"machines", machines("lathe")}};
+                     {"stages", stages}};
     const Json production{{"workflow", {{"mode", "production"}, {"erp_process_name", "A101|車床"}}},
                           {"requires_production", true},
                           {"stages",
@@ -352,8 +344,7 @@ void seedMillSetupRunning(DevState& state)
                      {"current_stage", stages[0]},
                      {"active_run", running},
                      {"sample_run", nullptr},
-                     {"ng_records", Json::array()},
-                     {"machines", machines("mill")}};
+                     {"ng_records", Json::array()}};
     state.machineWork["JC20261105-014"] =
         Json{{"process_code", "A20"}, {"setup", setup}, {"production", Json::object()}};
 }
@@ -384,8 +375,7 @@ void seedRunningOrder(DevState& state, int id, const char* controlNo, const char
                           {"stages", Json::array({stage})}};
     const Json setup{{"job", setupJob(job, kind)},
                      {"workflow", {{"mode", "production"}, {"erp_process_name", erpName}, {"total_stages", 1}}},
-                     {"stages", Json::array()},
-                     {"machines", machines(kind)}};
+                     {"stages", Json::array()}};
     state.machineWork[controlNo] = Json{{"process_code", code}, {"setup", setup}, {"production", production}};
 }
 

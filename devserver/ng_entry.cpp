@@ -68,9 +68,6 @@ long long nextNgId(const DevState& state, const char* part)
             next = std::max(next, record.value("id", 0LL) + 1);
         }
     }
-    for (const Json& record : state.ngRecords) {
-        next = std::max(next, record.value("id", 0LL) + 1);
-    }
     return next;
 }
 

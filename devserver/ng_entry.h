@@ -26,7 +26,7 @@ struct NgEntry {
 const char* readNgEntry(const DevState& state, const char* type, const Json& body, NgEntry& entry);
 
 // The next NG record id of the setup or production model (`part` "setup" or "production"): above
-// every order's records of that part and the NG module's records.
+// every order's records of that part.
 long long nextNgId(const DevState& state, const char* part);
 
 } // namespace devserver

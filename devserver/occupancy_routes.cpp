@@ -5,44 +5,9 @@
 
 #include <httplib.h>
 
-#include <memory>
-
 namespace devserver {
 
 namespace {
-
-// Runs that hold a machine without a model of their own: one of each flag the screen shows.
-Json seededOccupancy()
-{
-    const auto item = [](const char* workType, long long runId, const char* table, const char* machine,
-                         const char* name, bool clearable) {
-        return Json{{"work_type", workType},
-                    {"run_table", table},
-                    {"run_id", runId},
-                    {"machine_code", machine},
-                    {"machine_name", name},
-                    {"control_no", "JC20261030-007"},
-                    {"drawing_no", "DWG-4410-M"},
-                    {"process_name", "銑床"},
-                    {"operator_name", "林美玲"},
-                    {"started_at", "2026-10-30 07:45:00"},
-                    {"clearable", clearable},
-                    {"is_fault", false},
-                    {"suggest_clear", false},
-                    {"anomaly_flags", Json::array()}};
-    };
-    Json locked = item("production", 9001, "production_runs", "LATHE_07", "7號車床", false);
-    locked["anomaly_flags"] = Json::array({"server_locked"});
-    Json stale = item("setup", 9002, "setup_runs", "MILL_12", "12號銑床", true);
-    stale["suggest_clear"] = true;
-    stale["anomaly_flags"] = Json::array({"no_heartbeat_24h", "stage_closed"});
-    Json fault = item("fault", 9003, "machine_faults", "MILL_13", "13號銑床", true);
-    fault["is_fault"] = true;
-    Json sample = item("sample", 9004, "sample_runs", "MILL_5_2_3", "5-2-3銑床", true);
-    Json sampleTwin = sample;
-    sampleTwin["run_table"] = "setup_sample_runs";
-    return Json::array({locked, stale, fault, sample, sampleTwin});
-}
 
 // The run's own label, else the machine's name in the language.
 std::string labelOrName(const DevState& state, const std::string& label, const std::string& code,
@@ -138,7 +103,7 @@ bool isActiveFault(const Json& fault)
     return fault.value("status", "") == "active";
 }
 
-Json listActive(DevState& state, const Json& seeded, const std::string& language)
+Json listActive(DevState& state, const std::string& language)
 {
     Json items = Json::array();
     forEachModelRun(state, [&](const std::string& controlNo, const char* type, const char* table, Json& run, Json&) {
@@ -150,14 +115,16 @@ Json listActive(DevState& state, const Json& seeded, const std::string& language
             items.push_back(faultItem(state, fault, language));
         }
     }
-    for (const Json& item : seeded) {
-        items.push_back(item);
+    for (Json item : state.flaggedRuns) {
+        item["machine_name"] = machineNameIn(state, item.value("machine_code", ""), language);
+        item.erase("anomaly_key");
+        items.push_back(std::move(item));
     }
     return Json{{"success", true}, {"items", items}};
 }
 
-// Ends the run in its model, else drops the seeded item; false when no such run holds a machine.
-bool clearRun(DevState& state, Json& seeded, const std::string& workType, const Json& runId)
+// Ends the run in its model, else drops the flagged record; false when no such run holds a machine.
+bool clearRun(DevState& state, const std::string& workType, const Json& runId)
 {
     bool cleared = false;
     forEachModelRun(state, [&](const std::string&, const char* type, const char*, Json& run, Json& work) {
@@ -187,9 +154,10 @@ bool clearRun(DevState& state, Json& seeded, const std::string& workType, const 
             }
         }
     }
-    for (auto it = seeded.begin(); it != seeded.end(); ++it) {
+    Json& flagged = state.flaggedRuns;
+    for (auto it = flagged.begin(); it != flagged.end(); ++it) {
         if ((*it)["work_type"] == workType && (*it)["run_id"] == runId && (*it)["clearable"] == true) {
-            seeded.erase(it);
+            flagged.erase(it);
             return true;
         }
     }
@@ -200,10 +168,9 @@ bool clearRun(DevState& state, Json& seeded, const std::string& workType, const 
 
 void registerOccupancyRoutes(httplib::Server& server, DevState& state)
 {
-    auto seeded = std::make_shared<Json>(seededOccupancy());
     server.Post(
         "/api/machine_occupancy_manage_api.php",
-        [&state, seeded](const httplib::Request& request, httplib::Response& response) {
+        [&state](const httplib::Request& request, httplib::Response& response) {
             const Json body = requestJson(request);
             const std::string action = body.value("action", "");
             std::lock_guard lock(state.mutex);
@@ -217,11 +184,10 @@ void registerOccupancyRoutes(httplib::Server& server, DevState& state)
                 return;
             }
             if (action == "list_active") {
-                replyJson(response, listActive(state, *seeded, textOf(body, "lang")));
+                replyJson(response, listActive(state, textOf(body, "lang")));
                 return;
             }
-            if (action == "clear_run"
-                && clearRun(state, *seeded, body.value("work_type", ""), body.value("run_id", Json()))) {
+            if (action == "clear_run" && clearRun(state, body.value("work_type", ""), body.value("run_id", Json()))) {
                 replyJson(response, Json{{"success", true}, {"message_key", "occupancy_cleared"}});
                 return;
             }

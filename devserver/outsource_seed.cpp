@@ -3,6 +3,7 @@
 #include "local_time.h"
 #include "seed.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ struct OutsourcedStep {
     const char* processCode;
     const char* processName;
     const char* vendor;
-    int quantity;
+    long long quantity; // sent out at most; never more than the order holds
     const char* productSpec;
 };
 
@@ -29,7 +30,7 @@ Json itemOf(DevState& state, const Json& job, const OutsourcedStep& step, long l
                 {"process_name", step.processName},
                 {"vendor_name", step.vendor},
                 {"product_spec", step.productSpec},
-                {"quantity", step.quantity},
+                {"quantity", std::min(step.quantity, job.value("quantity", step.quantity))},
                 {"source_quantity", job.value("quantity", step.quantity)},
                 {"unit", "PCS"},
                 {"due_date", startedAt.substr(0, 10)},

@@ -143,6 +143,13 @@ std::string dayOf(const Json& at)
     return at.is_string() ? at.get<std::string>().substr(0, 10) : std::string();
 }
 
+void sortNewestFirst(std::vector<Json>& records)
+{
+    std::stable_sort(records.begin(), records.end(), [](const Json& left, const Json& right) {
+        return left.value("paused_at", "") > right.value("paused_at", "");
+    });
+}
+
 // Newest first, filtered by status, control number and the days of `paused_at`.
 Json history(DevState& state, const DevEmployee& employee, const httplib::Request& request)
 {
@@ -156,18 +163,11 @@ Json history(DevState& state, const DevEmployee& employee, const httplib::Reques
     } catch (const std::exception&) {
         limit = 200;
     }
-    const std::string today = localNowText().substr(0, 10);
     std::vector<PausePlace> places = allPauses(state);
     std::vector<Json> records;
-    long long todayCount = 0;
-    long long todaySeconds = 0;
     for (const PausePlace& place : places) {
         Json record = recordOf(state, place, false);
         const std::string day = dayOf(record["paused_at"]);
-        if (day == today) {
-            ++todayCount;
-            todaySeconds += record.value("effective_pause_seconds", 0LL);
-        }
         const bool open = record.value("is_open", false);
         if ((status == "open" && !open) || (status == "closed" && open)) {
             continue;
@@ -180,16 +180,15 @@ Json history(DevState& state, const DevEmployee& employee, const httplib::Reques
         }
         records.push_back(std::move(record));
     }
-    std::stable_sort(records.begin(), records.end(), [](const Json& left, const Json& right) {
-        return left.value("paused_at", "") > right.value("paused_at", "");
-    });
+    sortNewestFirst(records);
     if (static_cast<long long>(records.size()) > limit) {
         records.resize(static_cast<std::size_t>(limit));
     }
+    const AbnormalToday today = abnormalPausesToday(state);
     return Json{{"success", true},
                 {"items", records},
-                {"today_abnormal_count", todayCount},
-                {"today_abnormal_seconds", todaySeconds},
+                {"today_abnormal_count", today.count},
+                {"today_abnormal_seconds", today.seconds},
                 {"can_manage", mayManage(employee)}};
 }
 
@@ -290,6 +289,34 @@ std::optional<Json> productionAbnormalWrite(DevState& state, const DevEmployee& 
         return remove(state, employee, body);
     }
     return std::nullopt;
+}
+
+AbnormalToday abnormalPausesToday(DevState& state)
+{
+    const std::string today = localNowText().substr(0, 10);
+    AbnormalToday figures;
+    for (const PausePlace& place : allPauses(state)) {
+        if (dayOf(place.pause().value("paused_at", Json())) == today) {
+            ++figures.count;
+            figures.seconds += effectiveSeconds(place.pause());
+        }
+    }
+    return figures;
+}
+
+Json recentAbnormalsOnMachine(DevState& state, const std::string& machineCode, std::size_t limit)
+{
+    std::vector<Json> records;
+    for (const PausePlace& place : allPauses(state)) {
+        if (place.run->value("machine_no", "") == machineCode) {
+            records.push_back(recordOf(state, place, false));
+        }
+    }
+    sortNewestFirst(records);
+    if (records.size() > limit) {
+        records.resize(limit);
+    }
+    return Json(records);
 }
 
 } // namespace devserver

@@ -3,6 +3,7 @@
 #include "dev_server.h"
 
 #include <optional>
+#include <string>
 
 namespace httplib {
 struct Request;
@@ -16,5 +17,15 @@ namespace devserver {
 std::optional<Json> productionAbnormalRead(DevState& state, const DevEmployee& employee,
                                            const httplib::Request& request);
 std::optional<Json> productionAbnormalWrite(DevState& state, const DevEmployee& employee, const Json& body);
+
+// The abnormal pauses that began today (local day): how many, and their effective time so far.
+struct AbnormalToday {
+    long long count = 0;
+    long long seconds = 0;
+};
+AbnormalToday abnormalPausesToday(DevState& state);
+
+// The newest `limit` abnormal pauses of the runs on that machine, in the history's record shape.
+Json recentAbnormalsOnMachine(DevState& state, const std::string& machineCode, std::size_t limit);
 
 } // namespace devserver

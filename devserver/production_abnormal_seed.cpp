@@ -130,8 +130,7 @@ void seedAbnormalPausedOrder(DevState& state, long long jobId, const char* contr
                        {"machine_kind", "lathe"},
                        {"current_process_code", "A10"}}},
                      {"workflow", {{"mode", "production"}, {"erp_process_name", "A10|車床"}, {"total_stages", 1}}},
-                     {"stages", Json::array()},
-                     {"machines", Json::array({{{"code", machine}, {"name", ""}, {"kind", "lathe"}}})}};
+                     {"stages", Json::array()}};
     state.machineWork[controlNo] = Json{{"process_code", "A10"},
                                         {"setup", setup},
                                         {"production",

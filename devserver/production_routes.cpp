@@ -1,6 +1,7 @@
 #include "fault_resume.h"
 #include "field_work_occupancy.h"
 #include "local_time.h"
+#include "machine_use.h"
 #include "production_abnormal_routes.h"
 #include "production_ng_routes.h"
 #include "production_reminder.h"
@@ -246,8 +247,8 @@ const char* startRun(DevState& state, const DevEmployee& employee, Json& product
     if (machine.empty()) {
         return "setup_select_machine";
     }
-    if (machineFaultOf(state, machine).value("active", false)) {
-        return "machine_fault_active";
+    if (const char* busy = machineStartRefusal(state, machine)) {
+        return busy;
     }
     const long long pieceSeconds = stage->value("piece_seconds", 0LL);
     if (pieceSeconds <= 0) {

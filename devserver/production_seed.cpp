@@ -56,7 +56,7 @@ void seedStages(DevState& state)
     }
     // Second stages: one set up on a free lathe, ready to start; one set up on a mill without a
     // piece time, which cannot start until one is entered.
-    addStage(state, "JC20261105-033", 2, "LATHE_02");
+    addStage(state, "JC20261105-033", 2, "LATHE_09");
     setUp(state, "JC20261105-033", 2, true, 80);
     addStage(state, "JC20261105-032", 2, "MILL_05");
     setUp(state, "JC20261105-032", 2, true, 0);

@@ -26,14 +26,15 @@ void seedProductionAbnormal(DevState& state);
 // The zh-TW texts of the setup screens that the client has no built-in text for.
 void seedSetupTexts(Json& texts);
 // Machines held by every kind of run that field work shows: an abnormal pause, a production run
-// awaiting its resume after a fault and a sample being made. Needs the lathe and mill orders.
+// awaiting its resume after a fault, a sample being made, and run records the server flags.
+// Needs the lathe and mill orders.
 void seedFieldWork(DevState& state);
 // Orders with off-line steps for both scopes of the off-line work screen.
 void seedOfflineWork(DevState& state);
 // Ids, badge states and label texts of the employees, the accounts that show the
 // administration's other states, and the texts of the employee screens.
 void seedEmployeeDirectory(DevState& state);
-// NG records of both kinds and every state, and the NG reasons.
+// Today's NG records on the running setups and productions, and the NG reasons.
 void seedExceptions(DevState& state);
 // The Indonesian and Vietnamese texts of every key a screen loads, and the Chinese ones no module
 // seeds: after the modules' seeds, so that no user reads a Chinese text for want of their own.

@@ -1,4 +1,6 @@
 #include "fault_resume.h"
+#include "field_work_occupancy.h"
+#include "machine_use.h"
 #include "ng_entry.h"
 #include "routes.h"
 #include "setup_sample_ng.h"
@@ -41,6 +43,10 @@ Json setupReply(const DevState& state, const DevEmployee& employee, const Json& 
     reply["machine_fault"] = run.is_object() && run.value("status", "") == "in_progress"
         ? machineFaultOf(state, run.value("machine_no", ""))
         : Json{{"active", false}, {"fault_started_at", nullptr}};
+    reply["machines"] = freeMachinesOfKind(state,
+                                           memberOrNull(reply["job"], "machine_kind").is_string()
+                                               ? reply["job"]["machine_kind"].get<std::string>()
+                                               : std::string());
     if (!reply.contains("ng_records")) {
         reply["ng_records"] = Json::array();
     }
@@ -209,8 +215,8 @@ void handleSetupPost(DevState& state, const httplib::Request& request, httplib::
             refusal = "setup_no_pending_stage";
         } else if (machine.empty()) {
             refusal = "setup_select_machine";
-        } else if (setupRunOnMachine(state, machine)) {
-            refusal = "machine_occupied";
+        } else if (const char* busy = machineStartRefusal(state, machine)) {
+            refusal = busy;
         } else {
             const long long runId =
                 700 + static_cast<long long>(state.machineWork.size()) * 10 + (*stage)["stage_no"].get<long long>();

@@ -1,5 +1,6 @@
 #include "setup_sample_ng.h"
 
+#include "machine_use.h"
 #include "ng_entry.h"
 #include "routes.h"
 #include "seed.h"
@@ -36,8 +37,8 @@ const char* startSample(DevState& state, const DevEmployee& employee, Json& setu
     if (machine.empty()) {
         return "setup_select_machine";
     }
-    if (setupRunOnMachine(state, machine)) {
-        return "machine_occupied";
+    if (const char* busy = machineStartRefusal(state, machine)) {
+        return busy;
     }
     setup["sample_run"] = Json{{"id", 900 + static_cast<long long>(state.machineWork.size())},
                                {"stage_no", nullptr},

@@ -1,3 +1,4 @@
+#include "ng_ledger.h"
 #include "routes.h"
 
 #include <httplib.h>
@@ -24,25 +25,48 @@ using std::chrono::sys_days;
 constexpr long long kLongestRangeDays = 366;
 constexpr long long kPageSize = 30;
 
+// What the figures are about, read from the state: the catalogue's machines, the employees who
+// set up and those who produce, and the lathe and mill orders.
 struct StatsMachine {
-    const char* code;
-    const char* dept; // nullptr: the machine's row carries no `dept`
+    std::string code;
+    std::string kind; // empty: the machine's row carries no `dept`
+    std::string name;
 };
 
-// The catalog's lathes and mills, a drill (a department the client files under "other") and a
-// machine without a department.
-constexpr StatsMachine kMachines[] = {
-    {"LATHE_01", "lathe"},  {"LATHE_02", "lathe"},  {"LATHE_03", "lathe"},    {"LATHE_05", "lathe"},
-    {"LATHE_06", "lathe"},  {"LATHE_07", "lathe"},  {"LATHE_5_2_1", "lathe"}, {"LATHE_5_2_2", "lathe"},
-    {"MILL_01", "mill"},    {"MILL_02", "mill"},    {"MILL_03", "mill"},      {"MILL_05", "mill"},
-    {"MILL_06", "mill"},    {"MILL_07", "mill"},    {"MILL_08", "mill"},      {"MILL_09", "mill"},
-    {"MILL_10", "mill"},    {"MILL_11", "mill"},    {"MILL_12", "mill"},      {"MILL_13", "mill"},
-    {"MILL_5_2_3", "mill"}, {"MILL_5_2_5", "mill"}, {"DRILL_01", "drill"},    {"SAW_01", nullptr},
+struct StatsOrder {
+    std::string controlNo;
+    std::string drawingNo;
 };
 
-const char* const kTechnicians[] = {"Budi Santoso", "陳志明", "Agus Wijaya"};
-const char* const kWorkers[] = {"Nguyễn Văn An", "王大同", "Siti Rahma", "Trần Thị Mai"};
-const char* const kReasons[] = {"刮傷", "尺寸超差", "毛邊", "材料不良"};
+struct StatsFactory {
+    std::vector<StatsMachine> machines;
+    std::vector<std::string> technicians;
+    std::vector<std::string> workers;
+    std::vector<StatsOrder> orders;
+};
+
+StatsFactory statsFactoryOf(const DevState& state)
+{
+    StatsFactory factory;
+    for (const Json& machine : state.adminMachines) {
+        factory.machines.push_back(
+            {machine.value("machine_code", ""), machine.value("kind", ""), machine.value("name", "")});
+    }
+    for (const DevEmployee& employee : state.employees) {
+        if (employee.role == "admin" || employee.role == "technician") {
+            factory.technicians.push_back(employee.name);
+        } else if (employee.role == "worker" || employee.role == "foreman") {
+            factory.workers.push_back(employee.name);
+        }
+    }
+    for (const auto& [controlNo, work] : state.machineWork.items()) {
+        (void)work;
+        const Json& job = state.jobs.contains(controlNo) ? state.jobs[controlNo]["job"] : Json::object();
+        factory.orders.push_back({controlNo, job.value("drawing_no", "")});
+    }
+    return factory;
+}
+
 // The achievement of each efficiency row in turn: every colour, and one not computable.
 const char* const kAchievements[] = {"92.3", "85", "80", "79.9", nullptr};
 
@@ -161,10 +185,10 @@ Json summaryOf(const Period& period)
     return reply;
 }
 
-// 75 drawings each month, spread over its days (up to today in the current month), each with
-// one of the seeded orders, so that a row opens an order; every tenth lacks its control number,
-// some their completion time or piece time.
-std::vector<Json> drawingsOf(const Period& period, const std::vector<std::string>& orders)
+// 75 setups each month, spread over its days (up to today in the current month), each of one of
+// the lathe and mill orders, so that a row opens its own order; every tenth lacks its control
+// number, some their completion time or piece time.
+std::vector<Json> drawingsOf(const Period& period, const std::vector<StatsOrder>& orders)
 {
     const sys_days today = taiwanToday();
     std::vector<Json> out;
@@ -183,12 +207,13 @@ std::vector<Json> drawingsOf(const Period& period, const std::vector<std::string
             if (done < period.from || done > period.to) {
                 continue;
             }
-            char drawing[32];
-            std::snprintf(drawing, sizeof drawing, "D-%04d%02u-%03d", int(date.year()), unsigned(date.month()),
-                          index + 1);
-            Json item{{"drawing_no", drawing}, {"date", dateText(done)}, {"setup_seconds", 600 + index * 37}};
-            if (index % 10 != 3 && !orders.empty()) {
-                item["control_no"] = orders[std::size_t(index) % orders.size()];
+            if (orders.empty()) {
+                break;
+            }
+            const StatsOrder& order = orders[std::size_t(index) % orders.size()];
+            Json item{{"drawing_no", order.drawingNo}, {"date", dateText(done)}, {"setup_seconds", 600 + index * 37}};
+            if (index % 10 != 3) {
+                item["control_no"] = order.controlNo;
             }
             if (index % 15 != 7) {
                 item["completed_at"] = dateText(done) + " 1" + std::to_string(index % 8) + ":30:00";
@@ -240,7 +265,7 @@ Json paged(Json reply, const std::vector<Json>& all, const httplib::Request& req
     return reply;
 }
 
-Json drawingHistoryOf(const Period& period, const std::vector<std::string>& orders, const httplib::Request& request)
+Json drawingHistoryOf(const Period& period, const std::vector<StatsOrder>& orders, const httplib::Request& request)
 {
     const std::string query = request.get_param_value("q");
     std::vector<Json> matching;
@@ -274,48 +299,53 @@ Json machineFigures(sys_days day, long long index)
     return figures;
 }
 
-Json machinesOf(const Period& period)
+Json machinesOf(const Period& period, const std::vector<StatsMachine>& machines)
 {
     if (period.today) {
         // The lathes and mills of today, grouped for the screen and as rows for the workbook; no
         // machine of another department worked.
         Json groups{{"lathe", Json::array()}, {"mill", Json::array()}, {"other", Json::array()}};
         Json rows = Json::array();
-        for (long long index = 0; index < 22; ++index) {
-            Json machine = machineFigures(period.from, index);
-            machine["machine_code"] = kMachines[index].code;
-            groups[kMachines[index].dept].push_back(machine);
-            Json row{{"date", dateText(period.from)}, {"dept", kMachines[index].dept}};
-            row.update(machine);
+        for (std::size_t index = 0; index < machines.size(); ++index) {
+            const StatsMachine& machine = machines[index];
+            if (machine.kind != "lathe" && machine.kind != "mill") {
+                continue;
+            }
+            Json figures = machineFigures(period.from, (long long)index);
+            figures["machine_code"] = machine.code;
+            groups[machine.kind].push_back(figures);
+            Json row{{"date", dateText(period.from)}, {"dept", machine.kind}};
+            row.update(figures);
             rows.push_back(std::move(row));
         }
         return Json{{"groups", groups}, {"rows", rows}};
     }
     Json rows = Json::array();
     for (const sys_days day : period.daysOf()) {
-        for (long long index = 0; index < (long long)std::size(kMachines); ++index) {
+        for (std::size_t index = 0; index < machines.size(); ++index) {
+            const StatsMachine& machine = machines[index];
             Json row{{"date", dateText(day)}};
-            if (kMachines[index].dept) {
-                row["dept"] = kMachines[index].dept;
+            if (!machine.kind.empty()) {
+                row["dept"] = machine.kind;
             }
-            row["machine_code"] = kMachines[index].code;
-            if (index == 22) {
-                row["machine_name"] = "立式鑽床";
+            row["machine_code"] = machine.code;
+            if (!machine.name.empty()) {
+                row["machine_name"] = machine.name;
             }
-            row.update(machineFigures(day, index));
+            row.update(machineFigures(day, (long long)index));
             rows.push_back(std::move(row));
         }
     }
     return Json{{"rows", rows}};
 }
 
-Json technicianSetupOf(const Period& period)
+Json technicianSetupOf(const Period& period, const std::vector<std::string>& technicians)
 {
     Json groups{{"lathe", Json::array()}, {"mill", Json::array()}};
     Json rows = Json::array();
     std::map<std::string, long long> totals;
     for (const sys_days day : period.daysOf()) {
-        for (int index = 0; index < 4; ++index) {
+        for (int index = 0; index < (technicians.empty() ? 0 : 4); ++index) {
             // Today only mills were set up; the fourth setup's technician was not recorded.
             const char* dept = period.today || index % 2 ? "mill" : "lathe";
             const long long seconds = 900 + seeded(day, index, 5400);
@@ -323,10 +353,11 @@ Json technicianSetupOf(const Period& period)
             if (index == 3) {
                 row["unrecorded"] = true;
             } else {
-                row["operator_name"] = kTechnicians[index];
+                row["operator_name"] = technicians[std::size_t(index) % technicians.size()];
             }
             rows.push_back(row);
-            const std::string key = std::string(dept) + '|' + (index == 3 ? std::string() : kTechnicians[index]);
+            const std::string key = std::string(dept) + '|'
+                + (index == 3 ? std::string() : technicians[std::size_t(index) % technicians.size()]);
             totals[key] += seconds;
         }
     }
@@ -344,15 +375,16 @@ Json technicianSetupOf(const Period& period)
     return Json{{"groups", groups}, {"rows", rows}};
 }
 
-Json efficiencyOf(const Period& period)
+// Every fourth machine of the catalogue, five of them.
+Json efficiencyOf(const Period& period, const std::vector<StatsMachine>& machines)
 {
     Json rows = Json::array();
     for (const sys_days day : period.daysOf()) {
-        for (long long index = 0; index < 5; ++index) {
-            const StatsMachine& machine = kMachines[index * 4];
+        for (long long index = 0; index < 5 && std::size_t(index * 4) < machines.size(); ++index) {
+            const StatsMachine& machine = machines[std::size_t(index * 4)];
             const long long theoretical = 3600 + seeded(day, index, 3600);
             Json row{{"date", dateText(day)},
-                     {"dept", machine.dept},
+                     {"dept", machine.kind},
                      {"machine_code", machine.code},
                      {"production_seconds", theoretical + seeded(day, index + 50, 1200)},
                      {"theoretical_seconds", theoretical},
@@ -365,37 +397,42 @@ Json efficiencyOf(const Period& period)
     return Json{{period.today ? "items" : "rows", rows}};
 }
 
-// 45 registrations today, four on each earlier day; some registrars unrecorded, one reason missing.
-std::vector<Json> ngItemsOf(const Period& period)
+// The NG registered in the period that stands (not voided), as the NG module records it.
+std::vector<Json> ngItemsOf(DevState& state, const Period& period)
 {
-    const sys_days today = taiwanToday();
+    const std::string from = dateText(period.from);
+    const std::string to = dateText(period.to);
     std::vector<Json> items;
-    for (const sys_days day : period.daysOf()) {
-        const int count = day == today ? 45 : 4;
-        for (int index = 0; index < count; ++index) {
-            Json item{{"date", dateText(day)},
-                      {"drawing_no", "D-NG-" + std::to_string(100 + index % 12)},
-                      {"control_no",
-                       "C" + dateText(day).substr(2, 2) + dateText(day).substr(5, 2) + dateText(day).substr(8, 2)
-                           + std::to_string(100 + index % 15)},
-                      {"ng_qty", 1 + seeded(day, index, 6)}};
-            if (index % 9 == 4) {
-                item["unrecorded"] = true;
-            } else {
-                item["operator_name"] = kWorkers[index % 4];
-            }
-            if (index % 11 != 10) {
-                item["reason"] = kReasons[index % 4];
-            }
-            items.push_back(std::move(item));
+    for (const NgPlace& place : allNgRecords(state)) {
+        const Json record = ngModuleRecord(state, place);
+        const std::string day = record.value("created_at", "").substr(0, 10);
+        if (record.value("is_voided", false) || day < from || day > to) {
+            continue;
         }
+        Json item{{"date", day},
+                  {"drawing_no", record["drawing_no"]},
+                  {"control_no", record["control_no"]},
+                  {"ng_qty", record["quantity"]}};
+        const Json& registrar = record["created_by_name"];
+        if (registrar.is_string() && !registrar.get<std::string>().empty()) {
+            item["operator_name"] = registrar;
+        } else {
+            item["unrecorded"] = true;
+        }
+        if (!record.value("option_name", "").empty()) {
+            item["reason"] = record["option_name"];
+        }
+        items.push_back(std::move(item));
     }
+    std::stable_sort(items.begin(), items.end(), [](const Json& a, const Json& b) {
+        return a["date"].get<std::string>() > b["date"].get<std::string>();
+    });
     return items;
 }
 
-Json ngOf(const Period& period, const httplib::Request& request)
+Json ngOf(DevState& state, const Period& period, const httplib::Request& request)
 {
-    const std::vector<Json> items = ngItemsOf(period);
+    const std::vector<Json> items = ngItemsOf(state, period);
     long long total = 0;
     std::map<std::string, std::vector<std::string>> sheets;
     for (const Json& item : items) {
@@ -421,32 +458,34 @@ Json ngOf(const Period& period, const httplib::Request& request)
                  request.get_param_value("all") == "1");
 }
 
-Json peopleOf(const Period& period)
+Json peopleOf(const Period& period, const StatsFactory& factory)
 {
     const long long dayCount = (long long)period.daysOf().size();
     Json masters = Json::array();
-    for (int index = 0; index < 3; ++index) {
+    const int technicianCount = int(factory.technicians.size());
+    for (int index = 0; index < technicianCount; ++index) {
         Json person{{"date", dateText(period.to)},
                     {"setup_count", dayCount * (index + 1)},
                     {"setup_seconds", dayCount * (1800 + index * 600)},
                     {"ng_drawing_count", index}};
-        person["operator_name"] = kTechnicians[index];
-        if (index == 2) {
+        person["operator_name"] = factory.technicians[std::size_t(index)];
+        if (index == technicianCount - 1) {
             person.erase("date"); // the export dates it with the period
         }
         masters.push_back(std::move(person));
     }
     masters.push_back({{"unrecorded", true}, {"setup_count", 1}, {"setup_seconds", 700}, {"ng_drawing_count", 0}});
     Json operators = Json::array();
-    for (int index = 0; index < 4; ++index) {
-        Json person{{"operator_name", kWorkers[index]},
+    const int workerCount = int(std::min<std::size_t>(factory.workers.size(), std::size(kAchievements) - 1));
+    for (int index = 0; index < workerCount; ++index) {
+        Json person{{"operator_name", factory.workers[std::size_t(index)]},
                     {"job_count", dayCount * (3 + index)},
                     {"overdue_seconds", index * 1500},
                     {"ng_drawing_count", index % 3},
                     {"setup_count", 0}};
         person["achievement_pct"] = index == 1 ? Json() : Json::parse(kAchievements[index]);
         person["ng_rate_pct"] = index == 2 ? Json() : Json(double(index * 25) / 10.0);
-        if (index != 3) {
+        if (index != workerCount - 1) {
             person["date"] = dateText(period.to);
         }
         operators.push_back(std::move(person));
@@ -523,48 +562,43 @@ void seedStatsTexts(Json& texts)
 
 void registerStatsRoutes(httplib::Server& server, DevState& state)
 {
-    std::vector<std::string> orders;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         seedStatsTexts(state.texts);
-        for (const auto& [controlNo, order] : state.jobs.items()) {
-            orders.push_back(controlNo);
-        }
     }
-    server.Get("/api/stats_api.php", [&state, orders](const httplib::Request& request, httplib::Response& response) {
-        {
-            std::lock_guard<std::mutex> lock(state.mutex);
-            const DevEmployee* employee = sessionEmployee(state, request);
-            if (!employee) {
-                refuse(response, "login_required", 401);
-                return;
-            }
-            if (!employeeHolds(*employee, "module_stats")) {
-                refuse(response, "stats_no_permission", 403);
-                return;
-            }
+    server.Get("/api/stats_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        const DevEmployee* employee = sessionEmployee(state, request);
+        if (!employee) {
+            refuse(response, "login_required", 401);
+            return;
+        }
+        if (!employeeHolds(*employee, "module_stats")) {
+            refuse(response, "stats_no_permission", 403);
+            return;
         }
         const std::optional<Period> period = periodOf(request);
         if (!period) {
             refuse(response, "stats_invalid_range", 200);
             return;
         }
+        const StatsFactory factory = statsFactoryOf(state);
         const std::string action = request.get_param_value("action");
         Json reply;
         if (action == "summary") {
             reply = summaryOf(*period);
         } else if (action == "drawing_history") {
-            reply = drawingHistoryOf(*period, orders, request);
+            reply = drawingHistoryOf(*period, factory.orders, request);
         } else if (action == "machines") {
-            reply = machinesOf(*period);
+            reply = machinesOf(*period, factory.machines);
         } else if (action == "technician_setup") {
-            reply = technicianSetupOf(*period);
+            reply = technicianSetupOf(*period, factory.technicians);
         } else if (action == "efficiency") {
-            reply = efficiencyOf(*period);
+            reply = efficiencyOf(*period, factory.machines);
         } else if (action == "ng") {
-            reply = ngOf(*period, request);
+            reply = ngOf(state, *period, request);
         } else if (action == "people") {
-            reply = peopleOf(*period);
+            reply = peopleOf(*period, factory);
         } else {
             refuse(response, "stats_server_error", 400);
             return;

@@ -1,8 +1,14 @@
+#include "field_work_occupancy.h"
+#include "local_time.h"
+#include "machine_names.h"
+#include "machine_use.h"
+#include "production_abnormal_routes.h"
 #include "routes.h"
+#include "setup_work.h"
 
 #include <httplib.h>
 
-#include <chrono>
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -12,203 +18,168 @@ namespace devserver {
 
 namespace {
 
-using Clock = std::chrono::system_clock;
+// How many recent abnormal pauses and faults the detail lists.
+constexpr std::size_t kWarRoomRecentCount = 5;
 
-// How long each state of the machine that changes by itself lasts.
-constexpr long long kPhaseSeconds = 120;
-
-// A seeded machine: its board entry, the seconds it had been in its state when the stand-in
-// started (or a fixed value that does not grow), and its detail.
-struct WarRoomSeedMachine {
-    Json entry;
-    bool grows = true;
-    Json detail = Json::object(); // stage_no, start_at, recent_abnormals, recent_faults
-};
-
-Json occupancy(const char* controlNo, const char* drawingNo, const char* process, const char* operatorName)
+// The text of a key in the language, else in Chinese, else the key.
+std::string warRoomText(const DevState& state, const std::string& language, const char* key)
 {
-    return Json{{"control_no", controlNo},
-                {"drawing_no", drawingNo},
-                {"process_name", process},
-                {"operator_name", operatorName}};
+    for (const std::string& lang : {language, std::string("zh-TW")}) {
+        const Json& text = memberOrNull(memberOrNull(state.texts, lang.c_str()), key);
+        if (text.is_string() && !text.get<std::string>().empty()) {
+            return text.get<std::string>();
+        }
+    }
+    return key;
 }
 
-Json machine(const std::string& code, const Json& name, const Json& kind, const Json& sortOrder, const Json& status,
-             long long elapsed, Json work = Json())
+// Seconds from a local time to now; 0 when there is none.
+long long warRoomSecondsSince(const Json& localTime)
 {
-    Json entry = Json::object();
-    if (!code.empty()) {
-        entry["machine_code"] = code;
+    const long long at = localSecondsOf(localTime);
+    return at < 0 ? 0 : std::max(0LL, static_cast<long long>(std::time(nullptr)) - at);
+}
+
+// The open fault record of the machine; null when it has none.
+Json openFaultOf(const DevState& state, const std::string& code)
+{
+    for (const Json& fault : state.machineFaults) {
+        if (machineKey(fault.value("machine_code", "")) == code && fault.value("status", "") == "active") {
+            return fault;
+        }
     }
-    if (!name.is_null()) {
-        entry["machine_name"] = name;
+    return nullptr;
+}
+
+// One catalogue machine as the board shows it: its state group follows from its open fault and
+// the run that holds it, with the time since that state began.
+Json boardEntry(const DevState& state, const Json& catalogued, std::size_t index, const std::string& language)
+{
+    const std::string code = catalogued.value("machine_code", "");
+    Json entry{{"machine_code", code},
+               {"machine_name", machineNameIn(state, code, language)},
+               {"kind", catalogued.value("kind", "")},
+               {"sort_order", static_cast<long long>(index + 1) * 10},
+               {"status_group", "idle"},
+               {"elapsed_seconds", 0}};
+    if (!catalogued.value("is_active", false)) {
+        entry["status_group"] = "disabled";
+        return entry;
     }
-    if (!kind.is_null()) {
-        entry["kind"] = kind;
+    Json held = machineOccupancy(state, code);
+    if (const Json* flagged = flaggedRunOn(state, code); flagged && held.value("status", "") == "idle") {
+        held = Json{{"status", flagged->value("work_type", "") + "_in_progress"},
+                    {"work_type", (*flagged)["work_type"]},
+                    {"control_no", (*flagged)["control_no"]},
+                    {"drawing_no", (*flagged)["drawing_no"]},
+                    {"process_name", (*flagged)["process_name"]},
+                    {"operator_name", (*flagged)["operator_name"]},
+                    {"stage_no", nullptr},
+                    {"start_at", (*flagged)["started_at"]}};
     }
-    if (!sortOrder.is_null()) {
-        entry["sort_order"] = sortOrder;
+    const Json fault = openFaultOf(state, machineKey(code));
+    const std::string status = held.value("status", "idle");
+    Json work = Json::object();
+    if (held.contains("control_no")) {
+        for (const char* key : {"control_no", "drawing_no", "process_name", "operator_name", "stage_no", "start_at"}) {
+            work[key] = held[key];
+        }
     }
-    if (!status.is_null()) {
-        entry["status_group"] = status;
+    if (!fault.is_null()) {
+        entry["status_group"] = "fault";
+        entry["elapsed_seconds"] = warRoomSecondsSince(fault["fault_started_at"]);
+        work["fault"] =
+            Json{{"maintenance_status",
+                  warRoomText(state, language,
+                              fault.value("maintenance_status", "") == "completed" ? "maintenance_completed"
+                                                                                   : "maintenance_pending")}};
+    } else if (status == "production_abnormal_paused") {
+        const Json& abnormal = held["current_abnormal"];
+        entry["status_group"] = "abnormal";
+        entry["elapsed_seconds"] = warRoomSecondsSince(abnormal.value("paused_at", Json()));
+        work["abnormal_reason_label_key"] = "prod_abnormal_reason_" + abnormal.value("reason_code", std::string());
+    } else if (status.ends_with("_fault_paused")) {
+        entry["status_group"] = "awaiting_resume";
+        entry["elapsed_seconds"] = warRoomSecondsSince(held["current_pause_started_at"]);
+    } else if (status != "idle") {
+        entry["status_group"] = held.value("work_type", "") == "production" ? "production" : "setup";
+        entry["elapsed_seconds"] = warRoomSecondsSince(held["start_at"]);
     }
-    entry["elapsed_seconds"] = elapsed;
-    if (!work.is_null()) {
+    if (!work.empty()) {
         entry["occupancy"] = std::move(work);
     }
     return entry;
 }
 
-Json abnormal(const char* reason, Json isOpen, const char* pausedAt, long long seconds)
+Json boardOf(const DevState& state, const std::string& language)
 {
-    return Json{{"reason_code", reason},
-                {"is_open", std::move(isOpen)},
-                {"paused_at", pausedAt},
-                {"effective_pause_seconds", seconds}};
-}
-
-// Every state group, the three departments, tied and missing sort orders, a machine without a
-// kind and one without a code.
-std::vector<WarRoomSeedMachine> seedMachines()
-{
-    const Json none;
-    std::vector<WarRoomSeedMachine> machines;
-    const auto add = [&machines](Json entry, Json detail = Json::object(), bool grows = true) {
-        machines.push_back({std::move(entry), grows, std::move(detail)});
-    };
-
-    Json lathe01 = occupancy("C240101", "D-1001", "車削", "Budi Santoso");
-    add(machine("LATHE_01", "車床 01", "lathe", 10, "production", 5400, lathe01),
-        Json{
-            {"stage_no", 2},
-            {"start_at", "2026-12-14 07:40:00"},
-            {"recent_abnormals",
-             {abnormal("tool_wear", false, "2026-12-14 09:12:00", 90),
-              abnormal("", false, "2026-12-13 15:00:00", 3600)}},
-            {"recent_faults",
-             {Json{
-                 {"status", "已完成"}, {"fault_started_at", "2026-12-10 10:05:00"}, {"replaced_parts", "主軸軸承"}}}}});
-    add(machine("LATHE_02", "車床 02", "lathe", 10, "setup", 1500,
-                occupancy("C240102", "D-1002", "車削", "Nguyễn Văn An")),
-        Json{{"stage_no", 1}, {"start_at", "2026-12-14 08:10:00"}});
-    Json lathe03 = occupancy("", "D-1003", "車削", "Budi Santoso");
-    lathe03["abnormal_reason_label_key"] = "prod_abnormal_reason_tool_break";
-    add(machine("LATHE_03", "車床 03", "lathe", 30, "abnormal", 840, lathe03),
-        Json{{"stage_no", "0"},
-             {"start_at", "2026-12-14 06:55:00"},
-             {"recent_abnormals",
-              {abnormal("tool_break", true, "2026-12-14 09:30:00", 840),
-               abnormal("fixture_problem", "true", "2026-12-12 11:00:00", -30)}}});
-    Json lathe05 = occupancy("C240105", "D-1005", "車削", "陳志明");
-    lathe05["fault"] = Json{{"maintenance_status", "維修中"}};
-    add(machine("LATHE_05", "車床 05", "lathe", 40, "fault", 7260, lathe05),
-        Json{{"stage_no", 0},
-             {"recent_faults",
-              {Json{{"status", "維修中"}, {"fault_started_at", "2026-12-14 07:20:00"}, {"replaced_parts", ""}},
-               Json{{"fault_started_at", "2026-11-30 16:45:00"}, {"replaced_parts", "冷卻泵"}}}}});
-    add(machine("LATHE_06", "車床 06", "lathe", 50, "awaiting_resume", 300,
-                occupancy("C240106", "D-1006", "車削", "Budi Santoso")));
-    add(machine("LATHE_07", "車床 07", "lathe", 60, "disabled", 0));
-    add(machine("LATHE_5_2_1", none, "lathe", 70, "idle", 3660));
-    add(machine("LATHE_5_2_2", "車床 5-2-2", "lathe", none, "calibrating", 59));
-
-    Json mill01 = occupancy("C240201", "D-2001", "銑削", "Nguyễn Văn An");
-    mill01["fault"] = Json{{"maintenance_status", nullptr}};
-    add(machine("MILL_01", "銑床 01", "mill", 10, none, 120, mill01));
-    add(machine("MILL_02", "銑床 02", "mill", 20, "production", 9000,
-                occupancy("C240202", "D-2002", "銑削", "Budi Santoso")));
-    Json mill03 = occupancy("C240203", "D-2003", "銑削", "陳志明");
-    mill03["abnormal_reason_label_key"] = "prod_abnormal_reason_dimension_problem";
-    add(machine("MILL_03", "銑床 03", "mill", 30, "abnormal", 1860, mill03));
-    Json mill05 = occupancy("C240205", "D-2005", "銑削", "Budi Santoso");
-    mill05["fault"] = Json{{"maintenance_status", "待料"}};
-    add(machine("MILL_05", "銑床 05", "mill", 40, "fault", 600, mill05));
-    add(machine("MILL_06", "銑床 06", "mill", 50, "setup", 2400, occupancy("C240206", "D-2006", "銑削", "陳志明")));
-    add(machine("MILL_07", "銑床 07", "mill", 60, "production", 0, occupancy("C240207", "D-2007", "銑削", "")),
-        Json::object(), false);
-    add(machine("MILL_08", "銑床 08", "mill", 70, "idle", -45), Json::object(), false);
-    add(machine("MILL_09", "銑床 09", "mill", 80, "production", 0, occupancy("C240209", "D-2009", "銑削", "Budi")));
-    for (const char* code : {"MILL_10", "MILL_11", "MILL_12", "MILL_13", "MILL_5_2_3", "MILL_5_2_5"}) {
-        add(machine(code, none, "mill", 90, "idle", 600));
-    }
-    add(machine("DRILL_01", "鑽床 01", "drill", 85, "production", 420,
-                occupancy("C240301", "D-3001", "鑽孔", "Nguyễn Văn An")));
-    add(machine("GRINDER_01", "研磨機 01", "grinder", 10, "idle", 1200));
-    add(machine("WASH_01", "清洗機", none, 20, "idle", 60));
-    add(machine("", "檢測台", "inspection", 30, "idle", 0), Json::object(), false);
-    return machines;
-}
-
-std::string taiwanTimeText(Clock::time_point now)
-{
-    const std::time_t shifted = Clock::to_time_t(now) + 8 * 3600;
-    std::tm parts{};
-    gmtime_r(&shifted, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
-}
-
-// The seeded machines as they stand `running` seconds after the stand-in started: times grow,
-// and MILL_09 goes from production to an abnormal pause to waiting and back every two minutes.
-std::vector<WarRoomSeedMachine> machinesAt(const std::vector<WarRoomSeedMachine>& seeds, long long running)
-{
-    std::vector<WarRoomSeedMachine> machines = seeds;
-    for (WarRoomSeedMachine& seed : machines) {
-        Json& entry = seed.entry;
-        if (seed.grows) {
-            entry["elapsed_seconds"] = entry["elapsed_seconds"].get<long long>() + running;
-        }
-        if (entry.value("machine_code", "") != "MILL_09") {
-            continue;
-        }
-        static const char* const phases[] = {"production", "abnormal", "awaiting_resume"};
-        entry["status_group"] = phases[running / kPhaseSeconds % 3];
-        entry["elapsed_seconds"] = running % kPhaseSeconds;
-        entry["occupancy"]["abnormal_reason_label_key"] =
-            entry["status_group"] == "abnormal" ? "prod_abnormal_reason_tool_offset" : "";
+    Json machines = Json::array();
+    for (std::size_t index = 0; index < state.adminMachines.size(); ++index) {
+        machines.push_back(boardEntry(state, state.adminMachines[index], index, language));
     }
     return machines;
 }
 
-Json dashboardOf(const std::vector<WarRoomSeedMachine>& machines, Clock::time_point now, long long running)
+Json dashboardOf(DevState& state, const std::string& language)
 {
     Json summary{{"production", 0}, {"setup", 0}, {"abnormal", 0}, {"fault", 0}, {"awaiting_resume", 0}, {"idle", 0}};
-    Json list = Json::array();
-    for (const WarRoomSeedMachine& seed : machines) {
-        const std::string group = seed.entry.value("status_group", "");
-        if (group != "disabled") {
-            Json& count = summary[summary.contains(group) ? group : std::string("idle")];
-            count = count.get<long long>() + 1;
+    Json machines = boardOf(state, language);
+    for (const Json& machine : machines) {
+        const std::string group = machine["status_group"].get<std::string>();
+        if (summary.contains(group)) {
+            summary[group] = summary[group].get<long long>() + 1;
         }
-        list.push_back(seed.entry);
     }
+    const AbnormalToday today = abnormalPausesToday(state);
     return Json{{"success", true},
                 {"summary", std::move(summary)},
-                {"machines", std::move(list)},
-                {"server_time", taiwanTimeText(now)},
-                {"today_abnormal_count", 3},
-                {"today_abnormal_seconds", 2700 + running}};
+                {"machines", std::move(machines)},
+                {"server_time", localNowText()},
+                {"today_abnormal_count", today.count},
+                {"today_abnormal_seconds", today.seconds}};
 }
 
-Json detailOf(const WarRoomSeedMachine& seed)
+// The machine's fault records, newest first.
+Json recentFaultsOf(const DevState& state, const std::string& code, const std::string& language)
 {
+    std::vector<Json> faults;
+    for (const Json& fault : state.machineFaults) {
+        if (machineKey(fault.value("machine_code", "")) != code) {
+            continue;
+        }
+        const char* statusKey = fault.value("status", "") == "active" ? "machine_fault_active_banner"
+            : fault.value("maintenance_status", "") == "completed"    ? "maintenance_completed"
+                                                                      : "machine_fault_cleared";
+        faults.push_back(Json{{"status", warRoomText(state, language, statusKey)},
+                              {"fault_started_at", fault.value("fault_started_at", Json())},
+                              {"replaced_parts", fault.value("replaced_parts", "")}});
+    }
+    std::stable_sort(faults.begin(), faults.end(), [](const Json& left, const Json& right) {
+        return left["fault_started_at"].dump() > right["fault_started_at"].dump();
+    });
+    if (faults.size() > kWarRoomRecentCount) {
+        faults.resize(kWarRoomRecentCount);
+    }
+    return Json(faults);
+}
+
+Json detailOf(DevState& state, const Json& entry, const std::string& language)
+{
+    const std::string code = entry["machine_code"].get<std::string>();
     Json item = Json::object();
-    for (const char* key : {"machine_name", "status_group", "elapsed_seconds", "occupancy"}) {
-        if (seed.entry.contains(key)) {
-            item[key] = seed.entry[key];
-        }
+    for (const char* key : {"machine_name", "status_group", "elapsed_seconds"}) {
+        item[key] = entry[key];
     }
-    if (!item.contains("occupancy")) {
-        item["occupancy"] = Json::object();
+    item["occupancy"] = entry.value("occupancy", Json::object());
+    Json abnormals = Json::array();
+    for (const Json& record : recentAbnormalsOnMachine(state, code, kWarRoomRecentCount)) {
+        abnormals.push_back(Json{{"reason_code", record["reason_code"]},
+                                 {"is_open", record["is_open"]},
+                                 {"paused_at", record["paused_at"]},
+                                 {"effective_pause_seconds", record["effective_pause_seconds"]}});
     }
-    for (const char* key : {"stage_no", "start_at"}) {
-        if (seed.detail.contains(key)) {
-            item["occupancy"][key] = seed.detail[key];
-        }
-    }
-    item["recent_abnormals"] = seed.detail.value("recent_abnormals", Json::array());
-    item["recent_faults"] = seed.detail.value("recent_faults", Json::array());
+    item["recent_abnormals"] = std::move(abnormals);
+    item["recent_faults"] = recentFaultsOf(state, machineKey(code), language);
     return item;
 }
 
@@ -223,42 +194,37 @@ void registerWarRoomRoutes(httplib::Server& server, DevState& state)
             state.texts["zh-TW"][key] = text;
         }
     }
-    const Clock::time_point started = Clock::now();
-    server.Get("/api/war_room_api.php",
-               [&state, started, seeds = seedMachines()](const httplib::Request& request, httplib::Response& response) {
-                   {
-                       std::lock_guard<std::mutex> lock(state.mutex);
-                       const DevEmployee* employee = sessionEmployee(state, request);
-                       if (!employee) {
-                           refuse(response, "login_required", 401);
-                           return;
-                       }
-                       if (!employeeHolds(*employee, "module_war_room")) {
-                           refuse(response, "war_room_no_permission", 403);
-                           return;
-                       }
-                   }
-                   const Clock::time_point now = Clock::now();
-                   const long long running = std::chrono::duration_cast<std::chrono::seconds>(now - started).count();
-                   const std::vector<WarRoomSeedMachine> machines = machinesAt(seeds, running);
-                   const std::string action = request.get_param_value("action");
-                   if (action == "dashboard") {
-                       replyJson(response, dashboardOf(machines, now, running));
-                       return;
-                   }
-                   if (action != "detail") {
-                       refuse(response, "war_room_unknown_action", 400);
-                       return;
-                   }
-                   const std::string code = request.get_param_value("machine_code");
-                   for (const WarRoomSeedMachine& seed : machines) {
-                       if (!code.empty() && seed.entry.value("machine_code", "") == code) {
-                           replyJson(response, Json{{"success", true}, {"item", detailOf(seed)}});
-                           return;
-                       }
-                   }
-                   refuse(response, "war_room_machine_not_found", 404);
-               });
+    server.Get("/api/war_room_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        const DevEmployee* employee = sessionEmployee(state, request);
+        if (!employee) {
+            refuse(response, "login_required", 401);
+            return;
+        }
+        if (!employeeHolds(*employee, "module_war_room")) {
+            refuse(response, "war_room_no_permission", 403);
+            return;
+        }
+        const std::string asked = request.get_param_value("lang");
+        const std::string language = asked.empty() ? employee->language : asked;
+        const std::string action = request.get_param_value("action");
+        if (action == "dashboard") {
+            replyJson(response, dashboardOf(state, language));
+            return;
+        }
+        if (action != "detail") {
+            refuse(response, "war_room_unknown_action", 400);
+            return;
+        }
+        const std::string code = request.get_param_value("machine_code");
+        for (const Json& entry : boardOf(state, language)) {
+            if (!code.empty() && entry["machine_code"] == code) {
+                replyJson(response, Json{{"success", true}, {"item", detailOf(state, entry, language)}});
+                return;
+            }
+        }
+        refuse(response, "war_room_machine_not_found", 404);
+    });
 }
 
 } // namespace devserver

@@ -60,11 +60,11 @@ private slots:
         QVERIFY(summary.monthQty >= summary.todayQty);
 
         const std::vector<Json> setup =
-            jsonObjectList(awaitTask(api.list(Json{{"type", "setup"}, {"drawing_no", "D-1001"}})), "items");
+            jsonObjectList(awaitTask(api.list(Json{{"type", "setup"}, {"drawing_no", "DWG-6650"}})), "items");
         QVERIFY(!setup.empty());
         for (const Json& record : setup) {
             QCOMPARE(jsonText(record, "ng_type"), QStringLiteral("setup"));
-            QCOMPARE(jsonText(record, "drawing_no"), QStringLiteral("D-1001"));
+            QCOMPARE(jsonText(record, "drawing_no"), QStringLiteral("DWG-6650-M"));
         }
     }
 

@@ -114,6 +114,11 @@ private slots:
                                                      << "setup"
                                                      << ""
                                                      << "setup_not_completed";
+        QTest::newRow("a mill held by a stale run record") << "MILL_12"
+                                                           << "JC20261104-009"
+                                                           << ""
+                                                           << "machine_occupied"
+                                                           << "machine_occupied";
         QTest::newRow("the machine it was set up on") << "LATHE_5_2_2"
                                                       << "JC20261105-033"
                                                       << ""
@@ -158,7 +163,7 @@ private slots:
         QCOMPARE(resolve.setupBlockedReason.value_or(QString()), setupReason);
         QCOMPARE(resolve.productionBlockedReason.value_or(QString()), productionReason);
         if (productionReason == QLatin1String("scan_correct_machine")) {
-            QCOMPARE(resolve.setupMachineName, QStringLiteral("二號車床"));
+            QCOMPARE(resolve.setupMachineName, QStringLiteral("9號車床"));
         }
     }
 

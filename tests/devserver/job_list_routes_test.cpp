@@ -50,18 +50,29 @@ private slots:
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
         const RecordCounts counts = awaitTask(fetchRecordCounts());
         QCOMPARE(counts.value(QStringLiteral("completed")), 2LL);
-        QCOMPARE(counts.value(QStringLiteral("lathe")), 1LL);
         // The new order of the detail and the area-1 order of the off-line screen.
         QCOMPARE(counts.value(QStringLiteral("material")), 2LL);
 
         const std::vector<Json> completed =
             awaitTask(fetchRecordsList(QStringLiteral("completed"), QString(), QStringLiteral("zh-TW")));
         QCOMPARE(controlNumbers(completed), (QStringList{"JC20260930-009", "JC20261001-003"}));
+        // Every open order with turning still to do, whatever its lathe process is coded: the ones
+        // the setup and production screens run too.
         const std::vector<Json> lathe =
             awaitTask(fetchRecordsList(QStringLiteral("active"), QStringLiteral("lathe"), QStringLiteral("zh-TW")));
-        QCOMPARE(controlNumbers(lathe), QStringList{"JC20261005-021"});
-        QCOMPARE(jsonInt(lathe.front(), "total_processes"), 3LL);
-        QCOMPARE(jsonInt(lathe.front(), "completed_processes"), 1LL);
+        QCOMPARE(counts.value(QStringLiteral("lathe")), (long long)lathe.size());
+        const QStringList latheOrders = controlNumbers(lathe);
+        for (const char* order :
+             {"JC20261005-021", "JC20261102-021", "JC20261105-031", "JC20261105-033", "JC20261215-061"}) {
+            QVERIFY2(latheOrders.contains(QLatin1String(order)), order);
+        }
+        QVERIFY(!latheOrders.contains(QStringLiteral("JC20261105-032")));
+        for (const Json& job : lathe) {
+            if (jsonText(job, "control_no") == QLatin1String("JC20261005-021")) {
+                QCOMPARE(jsonInt(job, "total_processes"), 3LL);
+                QCOMPARE(jsonInt(job, "completed_processes"), 1LL);
+            }
+        }
         for (const Json& job : completed) {
             if (jsonText(job, "control_no") == QLatin1String("JC20260930-009")) {
                 QCOMPARE(jsonText(job, "last_completed_at"), QStringLiteral("2026-10-02 09:30"));

@@ -142,7 +142,7 @@ private slots:
         const ProductionPayload started = awaitTask(api.startRun(controlNo, 2, 2, 9));
         const ProductionStageInfo& stage = started.stages[1];
         QVERIFY(stage.activeRun);
-        QCOMPARE(stage.activeRun->machineNo, QStringLiteral("LATHE_02"));
+        QCOMPARE(stage.activeRun->machineNo, QStringLiteral("LATHE_09"));
         QCOMPARE(stage.activeRun->plannedQty, 9LL);
         QCOMPARE(stage.activeRun->status, QStringLiteral("in_progress"));
         QVERIFY(stage.activeRun->id > 700);
@@ -152,6 +152,34 @@ private slots:
             QFAIL("a second start went through");
         } catch (const ProductionApiException& refused) {
             QCOMPARE(refused.messageKey, QStringLiteral("prod_already_active"));
+        }
+    }
+
+    // The lathe the stage was set up on is held by a run record the server keeps: no start.
+    void aStartOnAHeldMachineIsRefused()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        {
+            std::lock_guard lock(server.state().mutex);
+            server.state().flaggedRuns.push_back(Json{{"work_type", "setup"},
+                                                      {"run_id", 9100},
+                                                      {"machine_code", "LATHE_09"},
+                                                      {"control_no", "JC20261028-011"},
+                                                      {"anomaly_flags", Json::array({"no_heartbeat_24h"})}});
+        }
+        const ProductionApi api = signedInApi<ProductionApi>("A001", "admin123");
+        try {
+            awaitTask(api.startRun(QStringLiteral("JC20261105-033"), 2, 1, 5));
+            QFAIL("the start went through");
+        } catch (const ProductionApiException& refused) {
+            QCOMPARE(refused.messageKey, QStringLiteral("machine_occupied"));
+        }
+        try {
+            awaitTask(api.startRun(QStringLiteral("JC20261105-033"), 2, 1, 5, QStringLiteral("LATHE_03")));
+            QFAIL("the start on a running lathe went through");
+        } catch (const ProductionApiException& refused) {
+            QCOMPARE(refused.messageKey, QStringLiteral("machine_occupied"));
         }
     }
 

@@ -97,8 +97,8 @@ private slots:
                  QStringLiteral("setup_select_machine"));
         QCOMPARE(setupRefusalOf(admin.startSetup(kMillWithoutMode, QStringLiteral("MILL_02"), 0)),
                  QStringLiteral("machine_occupied"));
-        const SetupPayload started = awaitTask(admin.startSetup(kMillWithoutMode, QStringLiteral(" mill_01 "), 95));
-        QCOMPARE(started.activeRun->machineNo, QStringLiteral("MILL_01"));
+        const SetupPayload started = awaitTask(admin.startSetup(kMillWithoutMode, QStringLiteral(" mill_05 "), 95));
+        QCOMPARE(started.activeRun->machineNo, QStringLiteral("MILL_05"));
         QCOMPARE(started.activeRun->stageNo, std::optional<long long>(1));
         QCOMPARE(started.currentStage->pieceSeconds, 95LL);
 
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(completed.stages.front().pieceSeconds, 125LL);
         QCOMPARE(completed.currentStage->stageNo, 2LL);
         // The machine is free again.
-        const SetupPayload again = awaitTask(admin.startSetup(kMillWithoutMode, QStringLiteral("MILL_01"), 0));
+        const SetupPayload again = awaitTask(admin.startSetup(kMillWithoutMode, QStringLiteral("MILL_05"), 0));
         QCOMPARE(again.activeRun->stageNo, std::optional<long long>(2));
     }
 
@@ -170,9 +170,9 @@ private slots:
                  QStringLiteral("machine_occupied"));
         QCOMPARE(setupRefusalOf(api.startSample(kMillRunning, QStringLiteral("MILL_01"))),
                  QStringLiteral("setup_not_sample"));
-        const SetupPayload started = awaitTask(api.startSample(kMillSampleWaiting, QStringLiteral(" mill_01 ")));
+        const SetupPayload started = awaitTask(api.startSample(kMillSampleWaiting, QStringLiteral(" mill_05 ")));
         QCOMPARE(started.sampleRun->status, QStringLiteral("in_progress"));
-        QCOMPARE(started.sampleRun->machineNo, QStringLiteral("MILL_01"));
+        QCOMPARE(started.sampleRun->machineNo, QStringLiteral("MILL_05"));
         const Json lists = awaitTask(api.homeLists());
         QVERIFY(controlNumbers(lists.at("active")).contains(kMillSampleWaiting));
         // The sample holds its mill now.
@@ -183,6 +183,50 @@ private slots:
         QCOMPARE(completed.sampleRun->status, QStringLiteral("completed"));
         QCOMPARE(setupRefusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_01"))),
                  QStringLiteral("setup_sample_already_done"));
+    }
+
+    // A start on a machine that a run of any order, a flagged run record or an open fault holds is
+    // refused with the server's key, and the job is offered only the free mills.
+    void busyAndFaultedMachinesAreRefusedAndNotOffered_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("production running") << "MILL_01"
+                                            << "machine_occupied";
+        QTest::newRow("setup running") << "MILL_02"
+                                       << "machine_occupied";
+        QTest::newRow("production stopped by a fault") << "MILL_03"
+                                                       << "machine_occupied";
+        QTest::newRow("sample running") << "MILL_06"
+                                        << "machine_occupied";
+        QTest::newRow("locked run record") << "MILL_07"
+                                           << "machine_occupied";
+        QTest::newRow("stale run record") << "MILL_12"
+                                          << "machine_occupied";
+        QTest::newRow("fault without a run") << "MILL_08"
+                                             << "machine_fault_active";
+    }
+    void busyAndFaultedMachinesAreRefusedAndNotOffered()
+    {
+        QFETCH(QString, machine);
+        QFETCH(QString, refusal);
+        StandIn standIn;
+        const QString cookie = standInCookie("A001", "admin123");
+        const SetupApi api(cookie, QStringLiteral("zh-TW"));
+        awaitTask(MachineFaultApi(cookie, QStringLiteral("zh-TW"))
+                      .start(QString(), 0, QStringLiteral("MILL_08"), QString(), 0, QStringLiteral("idle")));
+        QStringList offered;
+        for (const SetupMachineOption& option : awaitTask(api.lookup(kMillSampleWaiting)).machines) {
+            QCOMPARE(option.kind, QStringLiteral("mill"));
+            offered << option.code;
+        }
+        QCOMPARE(
+            offered,
+            (QStringList{"MILL_05", "MILL_09", "MILL_10", "MILL_11", "MILL_13", "MILL_5_2_3", "MILL_5_2_5", "MILL-5"}));
+        QCOMPARE(setupRefusalOf(api.startSample(kMillSampleWaiting, machine)), refusal);
+        awaitTask(api.createWorkflow(kMillWithoutMode, QStringLiteral("production"), 2));
+        QCOMPARE(setupRefusalOf(api.startSetup(kMillWithoutMode, machine, 95)), refusal);
+        QVERIFY(!awaitTask(api.lookup(kMillSampleWaiting)).sampleRun);
     }
 
     void aFaultPausesARunningSample()

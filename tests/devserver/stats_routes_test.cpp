@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QTest>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -161,44 +162,58 @@ private slots:
         }
         QVERIFY(noControl && noCompletion && noPiece);
         const StatsReply found =
-            awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", "d-202603-007"}, {"page", "1"}})));
-        QCOMPARE(jsonInt(*found, "total"), 1);
-        QCOMPARE(jsonText(jsonObjectList(*found, "items").front(), "drawing_no"), QStringLiteral("D-202603-007"));
+            awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", "dwg-6650"}, {"page", "1"}})));
+        QVERIFY(jsonInt(*found, "total") > 0 && jsonInt(*found, "total") < 75);
+        for (const Json& item : jsonObjectList(*found, "items")) {
+            QCOMPARE(jsonText(item, "drawing_no"), QStringLiteral("DWG-6650-M"));
+        }
     }
 
-    // A row's drill-down opens its order: every control number the history names is a seeded one.
+    // A row's drill-down opens its own order: every control number the history names is a seeded
+    // order of the row's drawing.
     void drawingsOpenSeededOrders()
     {
         const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
-        std::set<QString> orders;
+        std::map<QString, QString> orders; // control number → drawing number
         for (const char* page : {"1", "2", "3"}) {
             const StatsReply reply =
                 awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", ""}, {"page", page}})));
             for (const Json& item : jsonObjectList(*reply, "items")) {
                 if (item.contains("control_no")) {
-                    orders.insert(jsonText(item, "control_no"));
+                    orders[jsonText(item, "control_no")] = jsonText(item, "drawing_no");
                 }
             }
         }
         QVERIFY(orders.size() > 5);
-        for (const QString& controlNo : orders) {
+        for (const auto& [controlNo, drawingNo] : orders) {
             const HttpReply reply = awaitTask(fetchJobDetail(controlNo, QStringLiteral("zh-TW")));
             JobDetailData detail;
             QVERIFY2(!takeJobDetailReply(reply, detail).has_value(), qPrintable(controlNo));
+            QCOMPARE(jsonText(*detail.job, "drawing_no"), drawingNo);
         }
     }
 
-    // Today's machines come grouped for the screen and as the same rows for the workbook.
+    // Today's machines come grouped for the screen and as the same rows for the workbook; they
+    // are the catalogue's lathes and mills.
     void machinesAsGroupsAndRowsTodayAndRowsOtherwise()
     {
         const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
+        std::size_t lathes = 0;
+        std::size_t mills = 0;
+        {
+            std::lock_guard lock(_server.state().mutex);
+            for (const Json& machine : _server.state().adminMachines) {
+                lathes += machine.value("kind", "") == "lathe";
+                mills += machine.value("kind", "") == "mill";
+            }
+        }
         const StatsReply today = awaitTask(api.get(QStringLiteral("machines"), period("today")));
         const Json& groups = jsonMember(*today, "groups");
-        QCOMPARE(jsonObjectList(groups, "lathe").size(), std::size_t(8));
-        QCOMPARE(jsonObjectList(groups, "mill").size(), std::size_t(14));
+        QCOMPARE(jsonObjectList(groups, "lathe").size(), lathes);
+        QCOMPARE(jsonObjectList(groups, "mill").size(), mills);
         QVERIFY(jsonObjectList(groups, "other").empty());
         const std::vector<Json> todayRows = jsonObjectList(*today, "rows");
-        QCOMPARE(todayRows.size(), std::size_t(22));
+        QCOMPARE(todayRows.size(), lathes + mills);
         for (const Json& row : todayRows) {
             QCOMPARE(jsonText(row, "date"), day(taiwanToday()));
             QVERIFY(!jsonText(row, "machine_code").isEmpty());
@@ -214,7 +229,7 @@ private slots:
             nullUtilisation = nullUtilisation || jsonMember(row, "utilization_pct").is_null();
             noneAvailable = noneAvailable || jsonInt(row, "available_seconds") == 0;
         }
-        QCOMPARE(depts, (std::set<QString>{"lathe", "mill", "drill", "(none)"}));
+        QCOMPARE(depts, (std::set<QString>{"lathe", "mill", "drill", "5axis", "other", "(none)"}));
         QVERIFY(nullUtilisation && noneAvailable);
     }
 
@@ -238,13 +253,33 @@ private slots:
         QCOMPARE(achievements, (QStringList{"92.3", "85", "80", "79.9", ""}));
         QVERIFY(!jsonObjectList(*awaitTask(api.get(QStringLiteral("efficiency"), period("week"))), "rows").empty());
 
+        // 45 registrations today, one of them voided, on top of the seeded ones.
+        const long long seeded = jsonInt(*awaitTask(api.get(QStringLiteral("ng"), period("today"))), "total");
+        {
+            std::lock_guard lock(_server.state().mutex);
+            Json& records = _server.state().machineWork["JC20261105-014"]["setup"]["ng_records"];
+            for (int index = 0; index < 46; ++index) {
+                records.push_back(Json{{"id", 5000 + index},
+                                       {"stage_no", 1},
+                                       {"option_name", "刮傷"},
+                                       {"quantity", 1},
+                                       {"is_voided", index == 45},
+                                       {"created_by_name", index % 9 == 4 ? Json() : Json("Budi Santoso")},
+                                       {"created_at", day(taiwanToday()).toStdString() + " 00:00:01"}});
+            }
+        }
         const StatsReply ng = awaitTask(api.get(QStringLiteral("ng"), {{"period", "today"}, {"page", "2"}}));
-        QCOMPARE(jsonInt(*ng, "total"), 45);
-        QCOMPARE(jsonObjectList(*ng, "items").size(), std::size_t(15));
+        QCOMPARE(jsonInt(*ng, "total"), seeded + 45);
+        QCOMPARE(jsonObjectList(*ng, "items").size(), std::size_t(seeded + 15));
         QVERIFY(!jsonObjectList(*ng, "reasons").empty());
+        bool unrecordedRegistrar = false;
+        for (const Json& item : jsonObjectList(*ng, "items")) {
+            unrecordedRegistrar = unrecordedRegistrar || jsonFlag(item, "unrecorded", FlagRule::TrueOnly);
+        }
+        QVERIFY(unrecordedRegistrar);
         const StatsReply all = awaitTask(
             api.get(QStringLiteral("ng"), {{"period", "today"}, {"page", "2"}, {"all", "1"}, {"page_size", "500"}}));
-        QCOMPARE(jsonObjectList(*all, "items").size(), std::size_t(45));
+        QCOMPARE(jsonObjectList(*all, "items").size(), std::size_t(seeded + 45));
 
         const StatsReply people = awaitTask(api.get(QStringLiteral("people"), period("week")));
         bool unrecordedPerson = false;

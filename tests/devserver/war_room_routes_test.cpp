@@ -1,8 +1,10 @@
 #include "core/auth/sign_in_requests.h"
+#include "core/machine_fault/machine_fault_api.h"
 #include "core/net/http_client.h"
 #include "core/net/query_encoding.h"
 #include "core/net/server_config.h"
 #include "core/war_room/war_room_api.h"
+#include "core/war_room/war_room_records.h"
 #include "core/war_room/war_room_status.h"
 #include "dev_server.h"
 #include "support/await.h"
@@ -13,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -34,43 +37,73 @@ QString warRoomFailureKey(QCoro::Task<T>&& task)
 class WarRoomRoutesTest : public QObject {
     Q_OBJECT
 private slots:
+    // The board follows the catalogue, the runs and the faults: every group and department shows.
     void seedsHoldEveryStateAndDepartment()
     {
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
         const WarRoomApi api = signedInApi<WarRoomApi>("A001", "admin123");
         const WarRoomDashboard dashboard = awaitTask(api.dashboard());
-        QCOMPARE(dashboard.machines.size(), std::size_t(26));
-        std::set<QString> groups;
+        std::size_t catalogued = 0;
+        {
+            std::lock_guard lock(server.state().mutex);
+            catalogued = server.state().adminMachines.size();
+        }
+        QCOMPARE(dashboard.machines.size(), catalogued);
         std::set<QString> kinds;
         std::set<WarRoomStatus> statuses;
-        bool codeless = false;
-        bool zero = false;
-        bool negative = false;
+        std::map<QString, WarRoomMachine> byCode;
         for (const WarRoomMachine& machine : dashboard.machines) {
-            groups.insert(machine.statusGroup);
             kinds.insert(machine.kind);
             statuses.insert(warRoomStatusOf(machine.statusGroup));
-            codeless = codeless || machine.code.isEmpty();
-            zero = zero || machine.elapsedSeconds == 0;
-            negative = negative || machine.elapsedSeconds < 0;
+            byCode[machine.code] = machine;
         }
         QCOMPARE(statuses.size(), std::size_t(7));
-        QVERIFY(groups.count(QString()) && groups.count(QStringLiteral("calibrating")));
-        QVERIFY(kinds.count(QStringLiteral("drill")) && kinds.count(QStringLiteral("grinder"))
-                && kinds.count(QString()));
-        QVERIFY(codeless && zero && negative);
+        QVERIFY(kinds.count(QStringLiteral("drill")) && kinds.count(QString()));
         QVERIFY(dashboard.summary.production > 0 && dashboard.summary.awaitingResume > 0 && dashboard.summary.idle > 0);
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
                     .match(dashboard.serverTime)
                     .hasMatch());
 
-        const WarRoomMachineDetail lathe = awaitTask(api.detail(QStringLiteral("LATHE_03")));
-        QVERIFY(lathe.stageNo == Json("0"));
+        // Each machine as the other modules hold it.
+        const WarRoomMachine& faulted = byCode.at(QStringLiteral("LATHE_01"));
+        QCOMPARE(faulted.statusGroup, QStringLiteral("fault"));
+        QVERIFY(faulted.maintenanceStatus.has_value());
+        QCOMPARE(byCode.at(QStringLiteral("LATHE_03")).statusGroup, QStringLiteral("production"));
+        QCOMPARE(byCode.at(QStringLiteral("LATHE_03")).controlNo, QStringLiteral("JC20261105-031"));
+        QCOMPARE(byCode.at(QStringLiteral("LATHE_07")).statusGroup, QStringLiteral("abnormal"));
+        QCOMPARE(byCode.at(QStringLiteral("LATHE_07")).abnormalReasonLabelKey,
+                 QStringLiteral("prod_abnormal_reason_tool_break"));
+        QCOMPARE(byCode.at(QStringLiteral("LATHE_02")).statusGroup, QStringLiteral("awaiting_resume"));
+        QCOMPARE(byCode.at(QStringLiteral("MILL_02")).statusGroup, QStringLiteral("setup"));
+        QCOMPARE(byCode.at(QStringLiteral("MILL_03")).statusGroup, QStringLiteral("fault"));
+        QCOMPARE(byCode.at(QStringLiteral("MILL_03")).controlNo, QStringLiteral("JC20261105-034"));
+        QCOMPARE(byCode.at(QStringLiteral("MILL_05")).statusGroup, QStringLiteral("idle"));
+        QCOMPARE(byCode.at(QStringLiteral("SAW_01")).statusGroup, QStringLiteral("disabled"));
+
+        const WarRoomMachineDetail lathe = awaitTask(api.detail(QStringLiteral("LATHE_07")));
+        QCOMPARE(warRoomAsInt(lathe.stageNo), 1LL);
         QCOMPARE(lathe.recentAbnormals.size(), std::size_t(2));
         QVERIFY(lathe.recentAbnormals[0].isOpen && !lathe.recentAbnormals[1].isOpen);
         QVERIFY(awaitTask(api.detail(QStringLiteral("MILL_08"))).recentFaults.empty());
-        QCOMPARE(awaitTask(api.detail(QStringLiteral("LATHE_05"))).recentFaults.size(), std::size_t(2));
+        QCOMPARE(awaitTask(api.detail(QStringLiteral("LATHE_02"))).recentFaults.size(), std::size_t(1));
+    }
+
+    // A fault reported on a free machine turns its card; clearing it frees the machine again.
+    void aFaultReportedElsewhereShowsOnTheBoard()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const QString cookie = standInCookie("A001", "admin123");
+        const WarRoomApi api(cookie, QStringLiteral("zh-TW"));
+        const MachineFaultApi faults(cookie, QStringLiteral("zh-TW"));
+        QCOMPARE(awaitTask(api.detail(QStringLiteral("MILL_05"))).statusGroup, QStringLiteral("idle"));
+        awaitTask(faults.start(QString(), 0, QStringLiteral("MILL_05"), QString(), 0, QStringLiteral("idle")));
+        const WarRoomMachineDetail faulted = awaitTask(api.detail(QStringLiteral("MILL_05")));
+        QCOMPARE(faulted.statusGroup, QStringLiteral("fault"));
+        QCOMPARE(faulted.recentFaults.size(), std::size_t(1));
+        awaitTask(faults.clear(QStringLiteral("MILL_05")));
+        QCOMPARE(awaitTask(api.detail(QStringLiteral("MILL_05"))).statusGroup, QStringLiteral("idle"));
     }
 
     void refusalsNameTheirKey()

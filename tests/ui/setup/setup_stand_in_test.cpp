@@ -95,7 +95,7 @@ private slots:
         auto* stage = scene.waitFor<SetupStagePage>();
         QVERIFY(stage);
         scene.shoot(QStringLiteral("setup_stage_not_started") + suffix);
-        SetupStagePageProbe::selectMachine(stage, QStringLiteral("MILL_01"));
+        SetupStagePageProbe::selectMachine(stage, QStringLiteral("MILL_05"));
         auto* fields = stage->findChild<PieceTimeFields*>();
         fields->minutesInput()->setText(QStringLiteral("2"));
         fields->secondsInput()->setText(QStringLiteral("5"));
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(sample);
         QVERIFY(buttonOf(sample, "startButton")->isVisible());
         scene.shoot(QStringLiteral("setup_sample_not_started") + suffix);
-        SetupSamplePageProbe::selectMachine(sample, QStringLiteral("MILL_01"));
+        SetupSamplePageProbe::selectMachine(sample, QStringLiteral("MILL_05"));
         buttonOf(sample, "startButton")->click();
         QTRY_VERIFY(buttonOf(sample, "completeButton")->isVisible());
         QTRY_VERIFY(!SetupSamplePageProbe::busy(sample));

@@ -123,7 +123,7 @@ print(sheet.title, sheet.max_row, sheet["B2"].value)
         const QStringList parts = QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
         QCOMPARE(parts.value(0), QStringLiteral("依圖號"));
         QCOMPARE(parts.value(1), QStringLiteral("31")); // the header and the 30 drawings of page 2
-        QVERIFY(parts.value(2).startsWith(QStringLiteral("D-")));
+        QVERIFY(parts.value(2).startsWith(QStringLiteral("DWG-")));
     }
 };
 

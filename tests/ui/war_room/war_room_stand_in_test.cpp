@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <mutex>
 #include <set>
 
 namespace {
@@ -55,7 +56,12 @@ private slots:
         auto* board = qobject_cast<WarRoomPage*>(scene.navigator.topPage());
         QVERIFY(board);
         QTRY_VERIFY(settled(board));
-        QTRY_COMPARE(board->findChildren<WarRoomMachineCard*>().size(), 26);
+        qsizetype catalogued = 0;
+        {
+            std::lock_guard lock(scene.standIn.state().mutex);
+            catalogued = qsizetype(scene.standIn.state().adminMachines.size());
+        }
+        QTRY_COMPARE(board->findChildren<WarRoomMachineCard*>().size(), catalogued);
         std::set<WarRoomStatus> shown;
         for (WarRoomMachineCard* card : board->findChildren<WarRoomMachineCard*>()) {
             shown.insert(card->values().status);
@@ -73,14 +79,14 @@ private slots:
 
         WarRoomMachineCard* lathe = nullptr;
         for (WarRoomMachineCard* card : sections.front()->cards()) {
-            lathe = card->values().machineCode == QStringLiteral("LATHE_01") ? card : lathe;
+            lathe = card->values().machineCode == QStringLiteral("LATHE_03") ? card : lathe;
         }
         QVERIFY(lathe);
         QTest::mouseClick(lathe, Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<WarRoomMachineDetailPage*>(scene.navigator.topPage()));
         QWidget* detail = scene.navigator.topPage();
         QTRY_VERIFY(settled(detail));
-        QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("machineName"))->text(), QStringLiteral("車床 01"));
+        QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("machineName"))->text(), QStringLiteral("三號車床"));
         QTRY_VERIFY(detail->findChildren<QLabel*>(QStringLiteral("workLine")).size() >= 5);
         if (width == 1280) {
             saveScreenshot(scene.navigator, QStringLiteral("war_room_detail.png"));
