@@ -102,35 +102,28 @@ void seedSampleRunning(DevState& state)
                                        {"total_effective_pause_seconds", 0}};
 }
 
-// Run records the server flags: a production run on MILL_07 that it locked, and on MILL_12 a
-// setup record of the closed stage of JC20261103-005 that stopped reporting a day ago.
+// Run records the server does not trust: the production run of JC20261105-032 on MILL_01, which
+// it locked, and on MILL_12 a record of the sample of JC20261103-005, done since, that stopped
+// reporting a day ago.
 void seedFlaggedRuns(DevState& state)
 {
-    const auto flagged = [&state](const char* workType, long long runId, const char* table, const char* machine,
-                                  const char* controlNo, const char* operatorName, const Json& flags) {
-        const Json& job = state.jobs.at(controlNo)["job"];
-        return Json{{"work_type", workType},
-                    {"run_table", table},
-                    {"run_id", runId},
-                    {"machine_code", machine},
-                    {"control_no", controlNo},
-                    {"drawing_no", job["drawing_no"]},
-                    {"process_name", job["current_process"]},
-                    {"operator_name", operatorName},
-                    {"started_at", localTimeAgo(30 * 60 * 60)},
-                    {"clearable", true},
-                    {"is_fault", false},
-                    {"suggest_clear", false},
-                    {"anomaly_flags", flags}};
-    };
-    Json locked = flagged("production", 9001, "production_runs", "MILL_07", "JC20261105-032", "林美玲",
-                          Json::array({"server_locked"}));
-    locked["clearable"] = false;
-    Json stale = flagged("setup", 9002, "setup_runs", "MILL_12", "JC20261103-005", "Budi Santoso",
-                         Json::array({"no_heartbeat_24h", "stage_closed"}));
-    stale["suggest_clear"] = true;
-    stale["anomaly_key"] = "field_work_anomaly_no_heartbeat";
-    state.flaggedRuns = Json::array({locked, stale});
+    state.machineWork["JC20261105-032"]["production"]["stages"][0]["active_run"]["anomaly_flags"] =
+        Json::array({"server_locked"});
+    const Json& job = state.jobs.at("JC20261103-005")["job"];
+    state.flaggedRuns = Json::array({Json{{"work_type", "sample"},
+                                          {"run_table", "sample_runs"},
+                                          {"run_id", 9002},
+                                          {"machine_code", "MILL_12"},
+                                          {"control_no", "JC20261103-005"},
+                                          {"drawing_no", job["drawing_no"]},
+                                          {"process_name", job["current_process"]},
+                                          {"operator_name", "Budi Santoso"},
+                                          {"started_at", localTimeAgo(30 * 60 * 60)},
+                                          {"clearable", true},
+                                          {"is_fault", false},
+                                          {"suggest_clear", true},
+                                          {"anomaly_flags", Json::array({"no_heartbeat_24h", "stage_closed"})},
+                                          {"anomaly_key", "field_work_anomaly_no_heartbeat"}}});
 }
 
 void seedFieldWorkTexts(Json& texts)

@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+
 namespace devserver {
 
 namespace {
@@ -14,6 +16,13 @@ std::string labelOrName(const DevState& state, const std::string& label, const s
                         const std::string& language)
 {
     return label.empty() ? machineNameIn(state, code, language) : label;
+}
+
+// A run the server locked: listed, never cleared from here.
+bool serverLocked(const Json& run)
+{
+    const Json flags = run.value("anomaly_flags", Json::array());
+    return std::find(flags.begin(), flags.end(), Json("server_locked")) != flags.end();
 }
 
 Json modelItem(const DevState& state, const std::string& controlNo, const char* workType, const char* table,
@@ -32,10 +41,10 @@ Json modelItem(const DevState& state, const std::string& controlNo, const char* 
         {"process_name", job.value("current_process", "")},
         {"operator_name", run.value("operator_name", "")},
         {"started_at", run.value("start_at", "")},
-        {"clearable", true},
+        {"clearable", !serverLocked(run)},
         {"is_fault", false},
         {"suggest_clear", run.value("timing_paused", false)},
-        {"anomaly_flags", Json::array()}};
+        {"anomaly_flags", run.value("anomaly_flags", Json::array())}};
 }
 
 // The stages of one side ("setup" or "production") of an order's model; none when it has none.
@@ -128,7 +137,7 @@ bool clearRun(DevState& state, const std::string& workType, const Json& runId)
 {
     bool cleared = false;
     forEachModelRun(state, [&](const std::string&, const char* type, const char*, Json& run, Json& work) {
-        if (workType != type || run.value("id", Json()) != runId) {
+        if (workType != type || run.value("id", Json()) != runId || serverLocked(run)) {
             return false;
         }
         run["status"] = "cleared";

@@ -1,5 +1,6 @@
 #include "core/admin/machine_occupancy_manage_api.h"
 #include "core/machine_fault/machine_fault_api.h"
+#include "core/setup/setup_api.h"
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
@@ -53,6 +54,49 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(OccupancyManageException,
                                  awaitTask(occupancy.clearRun(QStringLiteral("fault"), held->runId,
                                                               QStringLiteral("r2"), QStringLiteral("x"))));
+    }
+
+    // A run the server locked is listed and never cleared; a stale record holds its mill until it
+    // is cleared, and the setup then offers the mill again.
+    void flaggedRunsHoldTheirMachinesUntilCleared()
+    {
+        StandIn standIn;
+        const QString cookie = standInCookie("A001", "admin123");
+        const MachineOccupancyManageApi occupancy(cookie, QStringLiteral("zh-TW"));
+        const SetupApi setup(cookie, QStringLiteral("zh-TW"));
+        const auto itemOn = [&](const QString& machine) {
+            const std::vector<OccupancyActiveItem> items = awaitTask(occupancy.listActive());
+            const auto found = std::find_if(items.begin(), items.end(), [&](const OccupancyActiveItem& item) {
+                return item.machineCode == machine;
+            });
+            return found == items.end() ? std::nullopt : std::optional(*found);
+        };
+        const auto offered = [&](const QString& machine) {
+            const std::vector<SetupMachineOption> machines =
+                awaitTask(setup.lookup(QStringLiteral("JC20261106-018"))).machines;
+            return std::any_of(machines.begin(), machines.end(),
+                               [&](const SetupMachineOption& option) { return option.code == machine; });
+        };
+
+        const std::optional<OccupancyActiveItem> locked = itemOn(QStringLiteral("MILL_01"));
+        QVERIFY(locked);
+        QCOMPARE(locked->controlNo, QStringLiteral("JC20261105-032"));
+        QCOMPARE(locked->anomalyFlags, QStringList{"server_locked"});
+        QVERIFY(!locked->clearable);
+        QVERIFY_THROWS_EXCEPTION(
+            OccupancyManageException,
+            awaitTask(occupancy.clearRun(locked->workType, locked->runId, QStringLiteral("r1"), QStringLiteral("x"))));
+        QVERIFY(itemOn(QStringLiteral("MILL_01")));
+
+        const std::optional<OccupancyActiveItem> stale = itemOn(QStringLiteral("MILL_12"));
+        QVERIFY(stale);
+        QCOMPARE(stale->controlNo, QStringLiteral("JC20261103-005"));
+        QVERIFY(stale->anomalyFlags.contains(QStringLiteral("no_heartbeat_24h")));
+        QVERIFY(stale->clearable && stale->suggestClear);
+        QVERIFY(!offered(QStringLiteral("MILL_12")));
+        awaitTask(occupancy.clearRun(stale->workType, stale->runId, QStringLiteral("r2"), QStringLiteral("x")));
+        QVERIFY(!itemOn(QStringLiteral("MILL_12")));
+        QVERIFY(offered(QStringLiteral("MILL_12")));
     }
 
     // Every item names its machine, in the user's language where the machine has a name in it.

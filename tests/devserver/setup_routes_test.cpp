@@ -199,8 +199,6 @@ private slots:
                                                        << "machine_occupied";
         QTest::newRow("sample running") << "MILL_06"
                                         << "machine_occupied";
-        QTest::newRow("locked run record") << "MILL_07"
-                                           << "machine_occupied";
         QTest::newRow("stale run record") << "MILL_12"
                                           << "machine_occupied";
         QTest::newRow("fault without a run") << "MILL_08"
@@ -220,9 +218,9 @@ private slots:
             QCOMPARE(option.kind, QStringLiteral("mill"));
             offered << option.code;
         }
-        QCOMPARE(
-            offered,
-            (QStringList{"MILL_05", "MILL_09", "MILL_10", "MILL_11", "MILL_13", "MILL_5_2_3", "MILL_5_2_5", "MILL-5"}));
+        QCOMPARE(offered,
+                 (QStringList{"MILL_05", "MILL_07", "MILL_09", "MILL_10", "MILL_11", "MILL_13", "MILL_5_2_3",
+                              "MILL_5_2_5", "MILL-5"}));
         QCOMPARE(setupRefusalOf(api.startSample(kMillSampleWaiting, machine)), refusal);
         awaitTask(api.createWorkflow(kMillWithoutMode, QStringLiteral("production"), 2));
         QCOMPARE(setupRefusalOf(api.startSetup(kMillWithoutMode, machine, 95)), refusal);
