@@ -51,10 +51,10 @@ void seedRecords(DevState& state)
         .push_back(ngRecord(101, 1, "MILL_02", "尺寸不良", 2, "Budi Santoso", earlierToday(25 * 60)));
     ngRecordsOf(state, "JC20261103-005", "setup")
         .push_back(ngRecord(102, nullptr, "MILL_03", "刮傷", 1, "Budi Santoso", "2026-11-03 13:30:00"));
-    Json scratched = ngRecord(201, 1, "LATHE_03", "刮傷", 5, "Nguyễn Văn An", earlierToday(60 * 60));
-    scratched["production_run_id"] = 601;
+    Json scratched = ngRecord(201, 1, "LATHE_07", "刮傷", 5, "Nguyễn Văn An", earlierToday(60 * 60));
+    scratched["production_run_id"] = 611;
     scratched["can_void"] = true;
-    ngRecordsOf(state, "JC20261105-031", "production").push_back(scratched);
+    ngRecordsOf(state, "JC20261215-061", "production").push_back(scratched);
 }
 
 void seedOptions(DevState& state)
