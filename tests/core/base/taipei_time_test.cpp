@@ -1,30 +1,12 @@
 #include "core/base/clock.h"
 #include "core/base/taipei_time.h"
 #include "support/scoped_time_zone.h"
+#include "support/scoped_utc_clock.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
 using namespace std::chrono;
-
-namespace {
-
-// A fixed clock at a UTC date-time for the test's lifetime.
-class ScopedUtcClock {
-public:
-    explicit ScopedUtcClock(const QDateTime& at)
-    {
-        Clock::install(std::make_unique<FixedClock>(system_clock::time_point(milliseconds(at.toMSecsSinceEpoch()))));
-    }
-    ~ScopedUtcClock() { Clock::install(nullptr); }
-};
-
-QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
-}
-
-} // namespace
 
 // Server stamps, now and today on Taiwan's clock.
 class TaipeiTimeTest : public QObject {

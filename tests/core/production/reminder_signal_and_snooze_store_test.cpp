@@ -2,30 +2,12 @@
 #include "core/production/overdue_lifecycle_hooks.h"
 #include "core/production/overdue_snooze_store.h"
 #include "core/production/production_reminder_refresh.h"
+#include "support/scoped_utc_clock.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
 using namespace std::chrono;
-
-namespace {
-
-// A fixed clock at a UTC date-time for the test's lifetime.
-class ScopedUtcClock {
-public:
-    explicit ScopedUtcClock(const QDateTime& at)
-    {
-        Clock::install(std::make_unique<FixedClock>(system_clock::time_point(milliseconds(at.toMSecsSinceEpoch()))));
-    }
-    ~ScopedUtcClock() { Clock::install(nullptr); }
-};
-
-QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
-}
-
-} // namespace
 
 // The change signal, the snooze store and the lifecycle hooks.
 class ReminderSignalAndSnoozeStoreTest : public QObject {
