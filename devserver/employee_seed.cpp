@@ -11,8 +11,8 @@ void seedEmployeeTexts(Json& texts)
 {
     const std::pair<const char*, Json> rows[] = {
         {"admin_people", {{"zh-TW", "人員管理"}, {"id", "Karyawan"}, {"vi", "Nhân viên"}}},
-        {"admin_permissions", {{"zh-TW", "權限管理"}, {"id", "Izin"}, {"vi", "Phân quyền"}}},
-        {"admin_language", {{"zh-TW", "語言設定"}, {"id", "Bahasa"}, {"vi", "Ngôn ngữ"}}},
+        {"admin_permissions", {{"zh-TW", "權限管理"}, {"id", "Kelola izin"}, {"vi", "Phân quyền"}}},
+        {"admin_language", {{"zh-TW", "語言設定"}, {"id", "Pengaturan bahasa"}, {"vi", "Cài đặt ngôn ngữ"}}},
         {"admin_machines", {{"zh-TW", "機台管理"}, {"id", "Mesin"}, {"vi", "Máy"}}},
         {"admin_machine_qr", {{"zh-TW", "機台 QR"}, {"id", "QR mesin"}, {"vi", "QR máy"}}},
         {"occupancy_manage_title",

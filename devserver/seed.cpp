@@ -58,7 +58,7 @@ void seedSignInTexts(Json& texts)
           {"vi", "Tra cứu, tạo và in lệnh sản xuất"}}},
         {"module_setup", {{"zh-TW", "架機管理"}, {"id", "Setup mesin"}, {"vi", "Gá máy"}}},
         {"module_setup_desc", {{"zh-TW", "架機與打樣作業"}, {"id", "Setup dan sampel"}, {"vi", "Gá máy và làm mẫu"}}},
-        {"module_production", {{"zh-TW", "生產管理"}, {"id", "Produksi"}, {"vi", "Sản xuất"}}},
+        {"module_production", {{"zh-TW", "生產管理"}, {"id", "Manajemen produksi"}, {"vi", "Quản lý sản xuất"}}},
         {"module_production_desc",
          {{"zh-TW", "開始、暫停與完成生產"},
           {"id", "Mulai, jeda, dan selesaikan produksi"},

@@ -47,20 +47,23 @@
 #include "ui/war_room/war_room_machine_detail_page.h"
 #include "ui/war_room/war_room_page.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace {
 
-// Every list of text keys a screen loads, as the screens load them, …
-QStringList everyScreenKey()
+// Every list of text keys a screen loads, as the screens load them.
+QList<QStringList> everyScreenKeyList()
 {
-    const QList<QStringList> lists{
+    return {
         HomePage::textKeys(),
         QrLoginScannerPage::textKeys(),
         QrScanMethodHost::textKeys(),
@@ -104,10 +107,15 @@ QStringList everyScreenKey()
         adminMachineTextKeys(),
         reminderDiagTextKeys(),
     };
-    // and the key the stand-in gives the field-work screen for a run record it flags as stale.
+}
+
+// Every key of those lists once, and the key the stand-in gives the field-work screen for a run
+// record it flags as stale.
+QStringList everyScreenKey()
+{
     QStringList keys{QStringLiteral("field_work_anomaly_no_heartbeat")};
     QSet<QString> seen{keys.first()};
-    for (const QStringList& list : lists) {
+    for (const QStringList& list : everyScreenKeyList()) {
         for (const QString& key : list) {
             if (!seen.contains(key)) {
                 seen.insert(key);
@@ -132,6 +140,28 @@ const QSet<QString>& sameInEveryLanguage()
         QStringLiteral("webp"),
     };
     return keys;
+}
+
+// Keys whose Chinese texts are worded differently but say the same thing ("不良數" and "不良數量"):
+// one translation may serve them all.
+bool sayTheSame(const QString& first, const QString& second)
+{
+    static const QList<QSet<QString>> groups{
+        {"edit_batch_ng_quantity", "ng_quantity_label", "setup_ng_qty"},
+        {"prod_incomplete", "prod_not_completed"},
+        {"good_quantity", "prod_complete_good"},
+        {"no_control_no", "prod_enter_control_no"},
+        {"clear_machine_fault", "machine_fault_clear"},
+        {"force_closed_status", "setup_force_closed"},
+        {"exc_setup_ng", "setup_ng"},
+        {"scan_job_barcode", "setup_scan_barcode"},
+        {"admin_machine_active", "account_active"},
+        {"prod_badge_delay", "prod_status_delay"},
+        {"field_work_setup_active", "setup_in_progress"},
+        {"qr_login_management", "employee_login_qr"},
+    };
+    return std::any_of(groups.begin(), groups.end(),
+                       [&](const QSet<QString>& group) { return group.contains(first) && group.contains(second); });
 }
 
 QJsonObject translations(const QString& language, const QStringList& keys)
@@ -173,6 +203,44 @@ private slots:
                     faults << key + QStringLiteral(": no ") + language;
                 } else if (text == zh && !sameInEveryLanguage().contains(key)) {
                     faults << key + QStringLiteral(": ") + language + QStringLiteral(" is the zh-TW text");
+                }
+            }
+        }
+        if (!faults.isEmpty()) {
+            qWarning().noquote() << faults.join(QLatin1Char('\n'));
+        }
+        QCOMPARE(faults.size(), 0);
+    }
+
+    // Two keys of one screen whose Chinese texts differ say different things (resume after a
+    // fault, continue a run): their Indonesian and Vietnamese texts must differ too, or a worker
+    // sees two identical buttons that do different things.
+    void keysOfOneScreenThatDifferInChineseDifferInEveryLanguage()
+    {
+        StandIn standIn;
+        const QStringList keys = everyScreenKey();
+        const QJsonObject chinese = translations(QStringLiteral("zh-TW"), keys);
+        QStringList faults;
+        for (const QString& language : {QStringLiteral("id"), QStringLiteral("vi")}) {
+            const QJsonObject table = translations(language, keys);
+            QSet<QString> reported;
+            for (const QStringList& screen : everyScreenKeyList()) {
+                QHash<QString, QString> keyOfText;
+                for (const QString& key : screen) {
+                    const QString text = table.value(key).toString();
+                    const QString other = keyOfText.value(text);
+                    if (text.isEmpty() || other == key) {
+                        continue;
+                    }
+                    if (other.isEmpty()) {
+                        keyOfText.insert(text, key);
+                    } else if (chinese.value(other) != chinese.value(key) && !sayTheSame(other, key)
+                               && !reported.contains(language + std::min(other, key) + std::max(other, key))) {
+                        reported.insert(language + std::min(other, key) + std::max(other, key));
+                        faults << QStringLiteral("%1: %2 (%3) and %4 (%5) are both \"%6\"")
+                                      .arg(language, other, chinese.value(other).toString(), key,
+                                           chinese.value(key).toString(), text);
+                    }
                 }
             }
         }
