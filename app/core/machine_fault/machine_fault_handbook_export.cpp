@@ -48,7 +48,7 @@ std::vector<HandbookMetaRow> machineFaultHandbookMetaRows(const MachineFaultReco
          appText("fault_cleared_at"), MachineFaultRecord::formatWhen(record.faultClearedAt)},
         {appText("machine_fault_reported_by"), record.faultStartedByName, appText("machine_fault_cleared_by"),
          record.faultClearedByName},
-        {appText("machine_fault_export_work_type"), machineFaultDetailWorkType(record.relatedWorkType),
+        {appText("machine_fault_export_work_type"), machineFaultWorkTypeLabel(record.relatedWorkType),
          appText("machine_fault_export_record_no"),
          QStringLiteral("MF-") + QStringLiteral("%1").arg(record.id, 6, 10, QLatin1Char('0'))},
     };

@@ -32,7 +32,7 @@ QString machineFaultStateText(const MachineFaultRecord& record)
     return appText("machine_fault_cleared") + QStringLiteral(" / ") + appText("maintenance_pending");
 }
 
-QString machineFaultDetailWorkType(const QString& workType)
+QString machineFaultWorkTypeLabel(const QString& workType)
 {
     if (workType == QStringLiteral("sample")) {
         return appText("setup_mode_sample");
@@ -40,11 +40,6 @@ QString machineFaultDetailWorkType(const QString& workType)
     if (workType == QStringLiteral("idle") || workType.isEmpty()) {
         return appText("machine_fault_work_idle");
     }
-    return machineFaultCardWorkType(workType);
-}
-
-QString machineFaultCardWorkType(const QString& workType)
-{
     if (workType == QStringLiteral("setup")) {
         return appText("field_work_setup");
     }

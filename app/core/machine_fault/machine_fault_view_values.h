@@ -16,10 +16,9 @@ const QStringList& machineFaultScreenTextKeys();
 
 // "⚠ 故障中", "維修紀錄完成" or "已解除 / 待補維修紀錄".
 QString machineFaultStateText(const MachineFaultRecord& record);
-// The work type as the detail shows it: setup, sample, production, idle (also ""), else raw.
-QString machineFaultDetailWorkType(const QString& workType);
-// The work type as the cards show it: setup and production translated, anything else raw.
-QString machineFaultCardWorkType(const QString& workType);
+// The work type as the detail and the cards show it: setup, sample, production, idle (also ""),
+// else raw. The cards name an idle machine too rather than show the server's code.
+QString machineFaultWorkTypeLabel(const QString& workType);
 // The machine's display name, else its code as it came.
 QString machineFaultMachineTitle(const MachineFaultRecord& record);
 // "name (CODE)" for the machine field, the code in parentheses even when it is the name.

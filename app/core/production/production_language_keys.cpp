@@ -234,6 +234,9 @@ const QStringList kProductionLanguageKeys = QStringList{
     QStringLiteral("prod_abnormal_note_optional"),
     QStringLiteral("prod_abnormal_confirm_resume"),
     QStringLiteral("nas_connection_failed"),
+    // The duration units of the run's elapsed and pause times.
+    QStringLiteral("setup_minutes"),
+    QStringLiteral("duration_hours"),
 };
 
 // The reminder's words, then the machine-fault texts the reminders show.

@@ -160,6 +160,8 @@ const QStringList kSetupLanguageKeys = QStringList{
     QStringLiteral("back_system_home"),
     // The machine-fault texts
 } + machineFaultRecordTextKeys() + QStringList{
+    // The fault banner's start line on the stage and sample screens.
+    QStringLiteral("fault_started_at"),
     QStringLiteral("machine_repair_history"),
     QStringLiteral("machine_repair_history_empty"),
 } + machineFaultTimeTextKeys() + QStringList{

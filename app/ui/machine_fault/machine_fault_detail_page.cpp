@@ -612,7 +612,7 @@ void MachineFaultDetailPage::_render()
     if (!record.faultClearedByName.isEmpty()) {
         lines << labelledText("machine_fault_cleared_by", record.faultClearedByName);
     }
-    lines << machineFaultDetailWorkType(record.relatedWorkType);
+    lines << machineFaultWorkTypeLabel(record.relatedWorkType);
     if (!record.relatedControlNo.isEmpty()) {
         lines << record.relatedControlNo;
     }

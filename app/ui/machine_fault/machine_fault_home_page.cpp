@@ -22,7 +22,7 @@ QStringList cardLines(const MachineFaultRecord& record)
         lines << appText("fault_started_at") + QStringLiteral("：") + started;
     }
     if (!record.relatedWorkType.isEmpty()) {
-        lines << machineFaultCardWorkType(record.relatedWorkType);
+        lines << machineFaultWorkTypeLabel(record.relatedWorkType);
     }
     if (!record.relatedControlNo.isEmpty()) {
         lines << record.relatedControlNo;

@@ -109,34 +109,26 @@ private slots:
     void workTypesOnDetailAndCard_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("detail");
-        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("label");
         QTest::newRow("setup") << "setup"
-                               << "架機"
                                << "架機";
         QTest::newRow("sample") << "sample"
-                                << "打樣"
-                                << "sample";
+                                << "打樣";
         QTest::newRow("production") << "production"
-                                    << "生產作業"
                                     << "生產作業";
+        // What the client itself sends for a fault reported at a machine without a run.
         QTest::newRow("idle") << "idle"
-                              << "空閒"
-                              << "idle";
+                              << "空閒";
         QTest::newRow("empty") << ""
-                               << "空閒"
-                               << "";
+                               << "空閒";
         QTest::newRow("weird") << "weird"
-                               << "weird"
                                << "weird";
     }
     void workTypesOnDetailAndCard()
     {
         QFETCH(QString, type);
-        QFETCH(QString, detail);
-        QFETCH(QString, card);
-        QCOMPARE(machineFaultDetailWorkType(type), detail);
-        QCOMPARE(machineFaultCardWorkType(type), card);
+        QFETCH(QString, label);
+        QCOMPARE(machineFaultWorkTypeLabel(type), label);
     }
 
     void machineCodesAreTheSortedUnion()

@@ -235,16 +235,17 @@ private slots:
     {
         const QStringList& keys = kSetupLanguageKeys;
         // Built at start-up from groups other screens share: none may be lost or read unbuilt.
-        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 250);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 251);
         QCOMPARE(keys.first(), QStringLiteral("module_setup"));
         QCOMPARE(keys.mid(keys.size() - 2), (QStringList{"setup_minutes", "duration_hours"}));
         const qsizetype firstMachine = keys.indexOf(QStringLiteral("machine_LATHE_01"));
         QVERIFY(firstMachine > keys.indexOf(QStringLiteral("setup_machine_no")));
         QCOMPARE(keys.at(firstMachine + 21), QStringLiteral("machine_MILL_5_2_5"));
-        for (const char* key : {"setup_select_machine", "setup_in_progress", "setup_completed", "setup_pending",
-                                "setup_stopped_temp_close", "setup_force_closed", "setup_refresh_failed",
-                                "sample_started_refresh_failed", "setup_save_failed", "home_lists_failed",
-                                "setup_awaiting_resume", "setup_paused_by_fault", "setup_timing_paused"}) {
+        for (const char* key :
+             {"setup_select_machine", "setup_in_progress", "setup_completed", "setup_pending",
+              "setup_stopped_temp_close", "setup_force_closed", "setup_refresh_failed", "sample_started_refresh_failed",
+              "setup_save_failed", "home_lists_failed", "setup_awaiting_resume", "setup_paused_by_fault",
+              "setup_timing_paused", "fault_started_at"}) {
             QVERIFY2(keys.contains(QLatin1String(key)), key);
         }
     }

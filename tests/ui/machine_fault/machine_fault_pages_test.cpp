@@ -117,6 +117,9 @@ private slots:
         QCOMPARE(texts.count(QStringLiteral("⚠ 故障中")), 4); // two active cards, each twice
         QVERIFY(texts.contains(QStringLiteral("維修紀錄完成")));
         QVERIFY(texts.contains(QStringLiteral("已解除 / 待補維修紀錄")));
+        // The grinder's fault came while it stood idle: its card names that, not the server's code.
+        QVERIFY(texts.contains(QStringLiteral("空閒")));
+        QVERIFY(!texts.contains(QStringLiteral("idle")));
         auto* machines = page->findChild<QComboBox*>(QStringLiteral("machineFilter"));
         QCOMPARE(machines->count(), 1 + 23);
         QCOMPARE(machines->itemText(0), QStringLiteral("全部機台"));
