@@ -17,9 +17,10 @@ namespace {
 // disabled machines with and without history.
 void seedAdminMachines(DevState& state)
 {
-    const auto machine = [](const std::string& code, const char* kind, const std::string& name, bool builtin) {
+    const auto machine = [](const std::string& code, const char* kind, const std::string& name, bool builtin,
+                            const std::string& nameId = "", const std::string& nameVi = "") {
         Json entry{{"machine_code", code}, {"name", name},          {"name_zh", name},
-                   {"name_id", ""},        {"name_vi", ""},         {"kind", kind},
+                   {"name_id", nameId},    {"name_vi", nameVi},     {"kind", kind},
                    {"is_active", true},    {"is_builtin", builtin}, {"has_history", builtin}};
         return entry;
     };
@@ -36,21 +37,22 @@ void seedAdminMachines(DevState& state)
         state.adminMachines.push_back(machine(code, "lathe", name, false));
         state.adminMachines.back()["has_history"] = true;
     }
-    state.adminMachines.push_back(machine("DRILL_01", "drill", "桌上鑽床", false));
-    state.adminMachines.push_back(machine("FIVE_AXIS_01", "5axis", "五軸加工機", false));
-    Json noKind = machine("GRINDER_01", "", "平面磨床", false);
+    state.adminMachines.push_back(machine("DRILL_01", "drill", "桌上鑽床", false, "Bor meja", "Máy khoan bàn"));
+    state.adminMachines.push_back(
+        machine("FIVE_AXIS_01", "5axis", "五軸加工機", false, "Mesin 5 sumbu", "Máy gia công 5 trục"));
+    Json noKind = machine("GRINDER_01", "", "平面磨床", false, "Gerinda permukaan", "Máy mài phẳng");
     noKind.erase("kind");
     state.adminMachines.push_back(noKind);
-    Json noChinese = machine("MILL-5", "mill", "Mesin frais 5", false);
+    Json noChinese = machine("MILL-5", "mill", "Mesin frais 5", false, "Mesin frais 5");
     noChinese["name_zh"] = "";
-    noChinese["name_id"] = "Mesin frais 5";
     state.adminMachines.push_back(noChinese);
-    state.adminMachines.push_back(machine("LATHE 01", "lathe", "舊車床（代碼有空格）", false));
-    Json usedOnce = machine("SAW_01", "other", "帶鋸機", false);
+    state.adminMachines.push_back(machine("LATHE 01", "lathe", "舊車床（代碼有空格）", false,
+                                          "Bubut lama (kode berspasi)", "Máy tiện cũ (mã có dấu cách)"));
+    Json usedOnce = machine("SAW_01", "other", "帶鋸機", false, "Gergaji pita", "Máy cưa vòng");
     usedOnce["is_active"] = false;
     usedOnce["has_history"] = true;
     state.adminMachines.push_back(usedOnce);
-    Json neverUsed = machine("TEST_BENCH_01", "other", "測試台", false);
+    Json neverUsed = machine("TEST_BENCH_01", "other", "測試台", false, "Meja uji", "Bàn thử");
     neverUsed["is_active"] = false;
     state.adminMachines.push_back(neverUsed);
 }
@@ -78,9 +80,14 @@ Json* machineByCode(DevState& state, const std::string& code)
     return nullptr;
 }
 
-Json listed(Json machine)
+// The machine as the list gives it: `name` in the caller's language, the Chinese one when the
+// machine has none in it.
+Json listed(Json machine, const std::string& language)
 {
     machine.erase("has_history");
+    if (const std::string name = machine.value("name_" + language, ""); !name.empty()) {
+        machine["name"] = name;
+    }
     return machine;
 }
 
@@ -186,7 +193,7 @@ void registerAdminRoutes(httplib::Server& server, DevState& state)
             }
             Json items = Json::array();
             for (const Json& machine : state.adminMachines) {
-                items.push_back(listed(machine));
+                items.push_back(listed(machine, me->language));
             }
             replyJson(response, Json{{"success", true}, {"items", items}});
             return;

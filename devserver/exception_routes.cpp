@@ -1,4 +1,5 @@
 #include "ng_ledger.h"
+#include "ng_reason_names.h"
 #include "routes.h"
 #include "seed.h"
 
@@ -42,28 +43,11 @@ Json* findOption(DevState& state, long long id)
     return nullptr;
 }
 
-// The option name of the record's reason in the language ("id" or "vi"); the Chinese one kept
-// when the reason is no option or has no name in it.
-std::string reasonNameIn(const DevState& state, const Json& record, const std::string& language)
-{
-    const std::string chinese = record.value("option_name", "");
-    if (language != "id" && language != "vi") {
-        return chinese;
-    }
-    for (const Json& option : state.ngOptions) {
-        if (option["type"] == record["ng_type"] && option.value("name_zh", "") == chinese) {
-            const std::string name = option.value("name_" + language, "");
-            return name.empty() ? chinese : name;
-        }
-    }
-    return chinese;
-}
-
 // The record as the caller reads it: its reason named in the caller's language.
 Json shownRecord(const DevState& state, const Json& record, const DevEmployee& employee, const std::string& language)
 {
     Json shown = record;
-    shown["option_name"] = reasonNameIn(state, record, language);
+    shown["option_name"] = ngReasonNameIn(state, record["ng_type"], record.value("option_name", ""), language);
     shown["can_void"] = mayCorrect(employee) && !record["is_voided"].get<bool>();
     return shown;
 }

@@ -173,10 +173,42 @@ long long nextId(DevState& state)
     return top + 1;
 }
 
-// This endpoint refuses with the shown message itself, not a key.
-Json messageRefusal(const std::string& message)
+// A batch reply's message, worded by the server in the caller's language; "{n}" takes a number.
+struct BatchMessage {
+    const char* zhTw;
+    const char* id;
+    const char* vi;
+};
+
+const BatchMessage kNoRight{"沒有執行此操作的權限", "Tidak ada izin untuk tindakan ini",
+                            "Không có quyền thực hiện thao tác này"};
+const BatchMessage kNoProcess{"找不到製程", "Proses tidak ditemukan", "Không tìm thấy công đoạn"};
+const BatchMessage kProcessClosed{"此製程已結案", "Proses ini sudah ditutup", "Công đoạn này đã đóng"};
+const BatchMessage kProcessBusy{"此製程尚有進行中的批次", "Proses ini masih memiliki batch yang berjalan",
+                                "Công đoạn này còn lô đang thực hiện"};
+const BatchMessage kQtyNotPositive{"數量必須大於 0", "Jumlah harus lebih dari 0", "Số lượng phải lớn hơn 0"};
+const BatchMessage kQtyOverAvailable{"本批最多只能投入 {n} PCS", "Batch ini paling banyak {n} PCS",
+                                     "Lô này tối đa chỉ được {n} PCS"};
+const BatchMessage kBatchStarted{"已開始本批作業", "Batch ini telah dimulai", "Đã bắt đầu lô này"};
+const BatchMessage kNoBatch{"找不到批次", "Batch tidak ditemukan", "Không tìm thấy lô"};
+const BatchMessage kBatchNotFinishable{"此批次無法結束", "Batch ini tidak dapat diselesaikan",
+                                       "Không thể kết thúc lô này"};
+const BatchMessage kBatchQtyWrong{"批次數量不正確", "Jumlah batch tidak benar", "Số lượng lô không đúng"};
+const BatchMessage kUnknownAction{"未知的操作", "Tindakan tidak dikenal", "Thao tác không xác định"};
+
+std::string batchMessageIn(const BatchMessage& message, const std::string& language, long long n = 0)
 {
-    return Json{{"success", false}, {"message", message}};
+    std::string text = language == "id" ? message.id : language == "vi" ? message.vi : message.zhTw;
+    if (const std::size_t at = text.find("{n}"); at != std::string::npos) {
+        text.replace(at, 3, std::to_string(n));
+    }
+    return text;
+}
+
+// This endpoint refuses with the shown message itself, not a key.
+Json messageRefusal(const DevEmployee& employee, const BatchMessage& message, long long n = 0)
+{
+    return Json{{"success", false}, {"message", batchMessageIn(message, employee.language, n)}};
 }
 
 Json newBatch(long long id, const Json& process, long long qty, const DevEmployee& employee)
@@ -215,11 +247,11 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
             ? employeeHolds(employee, "start_batch") && employeeHolds(employee, "complete_batch")
             : employeeHolds(employee, action.c_str());
         if (!allowed) {
-            return messageRefusal("沒有執行此操作的權限");
+            return messageRefusal(employee, kNoRight);
         }
         const ProcessAt at = findProcess(state, wholeIdOf(member(body, "process_id")));
         if (!at.process) {
-            return messageRefusal("找不到製程");
+            return messageRefusal(employee, kNoProcess);
         }
         Json& process = *at.process;
         // A repeated material request is answered as applied and changes nothing.
@@ -228,10 +260,10 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
             return Json{{"success", true}};
         }
         if (isClosedStatus(process)) {
-            return messageRefusal("此製程已結案");
+            return messageRefusal(employee, kProcessClosed);
         }
         if (process.value("has_active_batch", false)) {
-            return messageRefusal("此製程尚有進行中的批次");
+            return messageRefusal(employee, kProcessBusy);
         }
         if (action == "temp_close_process") {
             setStatus(process, kTempClosed);
@@ -239,18 +271,17 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
             return Json{{"success", true}};
         }
         if (qty <= 0) {
-            return messageRefusal("數量必須大於 0");
+            return messageRefusal(employee, kQtyNotPositive);
         }
         if (action == "start_batch") {
             addAvailableNow(*at.order);
             if (qty > process.value("available_now", 0LL)) {
-                return messageRefusal("本批最多只能投入 " + std::to_string(process.value("available_now", 0LL))
-                                      + " PCS");
+                return messageRefusal(employee, kQtyOverAvailable, process.value("available_now", 0LL));
             }
             process["batches"].push_back(newBatch(nextId(state), process, qty, employee));
             setStatus(process, kInProgress);
             recountProcess(process);
-            return Json{{"success", true}, {"message", "已開始本批作業"}};
+            return Json{{"success", true}, {"message", batchMessageIn(kBatchStarted, employee.language)}};
         }
         if (!requestId.empty()) {
             memory.materialRequestIds.insert(requestId);
@@ -265,18 +296,18 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
     }
     if (action == "complete_batch" || action == "edit_batch") {
         if (!employeeHolds(employee, action.c_str())) {
-            return messageRefusal("沒有執行此操作的權限");
+            return messageRefusal(employee, kNoRight);
         }
         const BatchAt at = findBatch(state, wholeIdOf(member(body, "batch_id")));
         if (!at.batch) {
-            return messageRefusal("找不到批次");
+            return messageRefusal(employee, kNoBatch);
         }
         Json& batch = *at.batch;
         const long long ng = integerOf(member(body, "ng_qty")).value_or(-1);
         const bool running = batch.value("status_code", "") == kInProgress;
         if (action == "complete_batch") {
             if (!running || ng < 0) {
-                return messageRefusal("此批次無法結束");
+                return messageRefusal(employee, kBatchNotFinishable);
             }
             finishBatch(batch, ng, employee);
             recountProcess(*at.owner.process);
@@ -284,7 +315,7 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
             return Json{{"success", true}};
         }
         if (running || qty <= 0 || ng < 0 || ng > qty) {
-            return messageRefusal("批次數量不正確");
+            return messageRefusal(employee, kBatchQtyWrong);
         }
         batch["planned_qty"] = qty;
         batch["ng_qty"] = ng;
@@ -292,7 +323,7 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
         recountProcess(*at.owner.process);
         return Json{{"success", true}};
     }
-    return messageRefusal("未知的操作");
+    return messageRefusal(employee, kUnknownAction);
 }
 
 std::string trimmed(const std::string& text)

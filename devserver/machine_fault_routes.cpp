@@ -1,4 +1,5 @@
 #include "local_time.h"
+#include "machine_names.h"
 #include "production_run_work.h"
 #include "routes.h"
 #include "setup_work.h"
@@ -60,9 +61,21 @@ Json machineFaultState(const std::string& code, const Json* fault)
                 {"fault_started_at", fault ? (*fault)["fault_started_at"] : Json()}};
 }
 
-void replyFault(httplib::Response& response, const Json& fault)
+// The fault's machine named in the caller's language, as the machine list names it.
+std::string faultMachineName(const DevState& state, const Json& fault, const std::string& language)
 {
-    Json shown = fault;
+    return recordMachineNameIn(state, fault.value("machine_code", ""), fault.value("machine_name", ""), language);
+}
+
+Json namedFault(const DevState& state, Json fault, const std::string& language)
+{
+    fault["machine_name"] = faultMachineName(state, fault, language);
+    return fault;
+}
+
+void replyFault(const DevState& state, httplib::Response& response, const Json& fault, const std::string& language)
+{
+    Json shown = namedFault(state, fault, language);
     shown["card_status"] = fault["status"];
     replyJson(response, Json{{"ok", true}, {"fault", shown}});
 }
@@ -96,7 +109,7 @@ std::pair<long long, long long> periodOf(const Json& body, long long now)
     return {localSecondsOfCalendar(start), localSecondsOfCalendar(end)};
 }
 
-void timeSummary(DevState& state, const Json& body, httplib::Response& response)
+void timeSummary(DevState& state, const Json& body, const std::string& language, httplib::Response& response)
 {
     const long long now = static_cast<long long>(std::time(nullptr));
     const auto [from, to] = periodOf(body, now);
@@ -122,7 +135,7 @@ void timeSummary(DevState& state, const Json& body, httplib::Response& response)
         const long long seconds = std::min(ended, to) - std::max(started, from);
         items.push_back(Json{{"id", fault["id"]},
                              {"machine_code", fault["machine_code"]},
-                             {"machine_name", fault["machine_name"]},
+                             {"machine_name", faultMachineName(state, fault, language)},
                              {"status", fault["status"]},
                              {"fault_started_at", fault["fault_started_at"]},
                              {"fault_cleared_at", fault["fault_cleared_at"]},
@@ -137,7 +150,7 @@ void timeSummary(DevState& state, const Json& body, httplib::Response& response)
                                 [&fault](const Json& entry) { return entry["machine_code"] == fault["machine_code"]; });
         if (row == byMachine.end()) {
             byMachine.push_back(Json{{"machine_code", fault["machine_code"]},
-                                     {"machine_name", fault["machine_name"]},
+                                     {"machine_name", faultMachineName(state, fault, language)},
                                      {"fault_count", 0},
                                      {"duration_seconds", 0}});
             row = byMachine.end() - 1;
@@ -225,12 +238,12 @@ void handleFaultPost(DevState& state, const httplib::Request& request, httplib::
         for (auto fault = state.machineFaults.rbegin(); fault != state.machineFaults.rend(); ++fault) {
             if ((status.empty() || (*fault)["status"] == status)
                 && (code.empty() || (*fault)["machine_code"] == code)) {
-                items.push_back(*fault);
+                items.push_back(namedFault(state, *fault, employee->language));
             }
         }
         replyJson(response, Json{{"ok", true}, {"items", items}});
     } else if (action == "time_summary") {
-        timeSummary(state, body, response);
+        timeSummary(state, body, employee->language, response);
     } else if (action == "upload_photo") {
         Json* fault = findFault(state, std::atoll(request.get_file_value("fault_id").content.c_str()));
         const std::string type = request.get_file_value("photo_type").content;
@@ -256,7 +269,7 @@ void handleFaultPost(DevState& state, const httplib::Request& request, httplib::
                                               {"original_name", original},
                                               {"uploaded_at", localNowText()},
                                               {"uploaded_by_name", employee->name}});
-            replyFault(response, *fault);
+            replyFault(state, response, *fault, employee->language);
         }
     } else if (action == "delete_photo") {
         const long long photoId = idOf(body, "photo_id");
@@ -279,7 +292,7 @@ void handleFaultPost(DevState& state, const httplib::Request& request, httplib::
                                [photoId](const Json& photo) { return photo["id"].get<long long>() == photoId; }),
                 photos.end());
             state.faultPhotos.erase(photoId);
-            replyFault(response, *owner);
+            replyFault(state, response, *owner, employee->language);
         }
     } else {
         Json* fault = findFault(state, idOf(body, "fault_id"));
@@ -314,7 +327,7 @@ void handleFaultPost(DevState& state, const httplib::Request& request, httplib::
                 (*fault)["maintenance_status"] = "completed";
                 (*fault)["maintenance_completed_at"] = localNowText();
             }
-            replyFault(response, *fault);
+            replyFault(state, response, *fault, employee->language);
         }
     }
 }

@@ -6,19 +6,39 @@ namespace devserver {
 
 std::string machineNameIn(const DevState& state, const std::string& code, const std::string& language)
 {
-    const std::string key = "machine_" + code;
-    for (const std::string& lang : {language, std::string("zh-TW")}) {
-        const Json& name = memberOrNull(memberOrNull(state.texts, lang.c_str()), key.c_str());
-        if (name.is_string() && !name.get<std::string>().empty()) {
-            return name.get<std::string>();
+    const Json* listed = nullptr;
+    for (const Json& machine : state.adminMachines) {
+        if (machine.value("machine_code", "") == code) {
+            listed = &machine;
         }
     }
-    for (const Json& machine : state.adminMachines) {
-        if (machine.value("machine_code", "") == code && !machine.value("name", "").empty()) {
-            return machine.value("name", "");
+    const auto textOf = [&state, &code](const std::string& lang) {
+        const Json& name = memberOrNull(memberOrNull(state.texts, lang.c_str()), ("machine_" + code).c_str());
+        return name.is_string() ? name.get<std::string>() : std::string();
+    };
+    const auto listedAs = [listed](const std::string& field) {
+        return listed ? listed->value(field, std::string()) : std::string();
+    };
+    for (const std::string& name :
+         {textOf(language), listedAs("name_" + language), textOf("zh-TW"), listedAs("name_zh"), listedAs("name")}) {
+        if (!name.empty()) {
+            return name;
         }
     }
     return code;
+}
+
+std::string recordMachineNameIn(const DevState& state, const std::string& code, const std::string& recorded,
+                                const std::string& language)
+{
+    const std::string name = machineNameIn(state, code, language);
+    return name != code || recorded.empty() ? name : recorded;
+}
+
+std::string runMachineNameIn(const DevState& state, const Json& run, const std::string& language)
+{
+    const std::string label = run.value("machine_label", "");
+    return label.empty() ? machineNameIn(state, run.value("machine_no", ""), language) : label;
 }
 
 } // namespace devserver

@@ -11,13 +11,6 @@ namespace devserver {
 
 namespace {
 
-// The run's own label, else the machine's name in the language.
-std::string labelOrName(const DevState& state, const std::string& label, const std::string& code,
-                        const std::string& language)
-{
-    return label.empty() ? machineNameIn(state, code, language) : label;
-}
-
 // A run the server locked: listed, never cleared from here.
 bool serverLocked(const Json& run)
 {
@@ -35,7 +28,7 @@ Json modelItem(const DevState& state, const std::string& controlNo, const char* 
         {"run_table", table},
         {"run_id", run.value("id", Json(0))},
         {"machine_code", run.value("machine_no", "")},
-        {"machine_name", labelOrName(state, run.value("machine_label", ""), run.value("machine_no", ""), language)},
+        {"machine_name", runMachineNameIn(state, run, language)},
         {"control_no", controlNo},
         {"drawing_no", job.value("drawing_no", "")},
         {"process_name", job.value("current_process", "")},
@@ -90,21 +83,22 @@ void forEachModelRun(DevState& state, Visit visit)
 // A machine fault of the fault model as the occupancy list shows it.
 Json faultItem(const DevState& state, const Json& fault, const std::string& language)
 {
-    return Json{{"work_type", "fault"},
-                {"run_table", "machine_faults"},
-                {"run_id", fault.value("id", Json(0))},
-                {"machine_code", fault.value("machine_code", "")},
-                {"machine_name",
-                 labelOrName(state, fault.value("machine_name", ""), fault.value("machine_code", ""), language)},
-                {"control_no", fault.value("related_control_no", "")},
-                {"drawing_no", ""},
-                {"process_name", fault.value("related_process_name", "")},
-                {"operator_name", fault.value("fault_started_by_name", "")},
-                {"started_at", fault.value("fault_started_at", "")},
-                {"clearable", true},
-                {"is_fault", true},
-                {"suggest_clear", false},
-                {"anomaly_flags", Json::array()}};
+    return Json{
+        {"work_type", "fault"},
+        {"run_table", "machine_faults"},
+        {"run_id", fault.value("id", Json(0))},
+        {"machine_code", fault.value("machine_code", "")},
+        {"machine_name",
+         recordMachineNameIn(state, fault.value("machine_code", ""), fault.value("machine_name", ""), language)},
+        {"control_no", fault.value("related_control_no", "")},
+        {"drawing_no", ""},
+        {"process_name", fault.value("related_process_name", "")},
+        {"operator_name", fault.value("fault_started_by_name", "")},
+        {"started_at", fault.value("fault_started_at", "")},
+        {"clearable", true},
+        {"is_fault", true},
+        {"suggest_clear", false},
+        {"anomaly_flags", Json::array()}};
 }
 
 bool isActiveFault(const Json& fault)

@@ -1,6 +1,7 @@
 #include "production_abnormal_routes.h"
 
 #include "local_time.h"
+#include "machine_names.h"
 #include "routes.h"
 
 #include <httplib.h>
@@ -74,26 +75,6 @@ bool isOpen(const Json& pause)
     return flag == true || status == "paused";
 }
 
-// "LATHE_07" is the factory's "7號車床", "MILL_12" its "12號銑床"; other codes have no name.
-std::string machineName(const Json& run)
-{
-    const std::string label = run.value("machine_label", "");
-    if (!label.empty()) {
-        return label;
-    }
-    const std::string code = run.value("machine_no", "");
-    for (const auto& [prefix, kind] : {std::pair{"LATHE_", "號車床"}, std::pair{"MILL_", "號銑床"}}) {
-        const std::string start(prefix);
-        if (code.rfind(start, 0) == 0 && code.size() > start.size()) {
-            const std::string number = code.substr(start.size());
-            if (std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-                return std::to_string(std::stoi(number)) + kind;
-            }
-        }
-    }
-    return code;
-}
-
 // The pause's effective time: as stored once ended, up to now while open.
 long long effectiveSeconds(const Json& pause)
 {
@@ -104,7 +85,7 @@ long long effectiveSeconds(const Json& pause)
     return since < 0 ? 0 : std::max(0LL, localSecondsOf(Json(localNowText())) - since);
 }
 
-Json recordOf(const DevState& state, const PausePlace& place, bool withAudits)
+Json recordOf(const DevState& state, const PausePlace& place, bool withAudits, const std::string& language)
 {
     const Json& pause = place.pause();
     const Json& run = *place.run;
@@ -120,7 +101,7 @@ Json recordOf(const DevState& state, const PausePlace& place, bool withAudits)
                 {"control_no", place.controlNo},
                 {"drawing_no", job.value("drawing_no", "")},
                 {"machine_code", run.value("machine_no", "")},
-                {"machine_name", machineName(run)},
+                {"machine_name", runMachineNameIn(state, run, language)},
                 {"process_name", job.value("current_process", "")},
                 {"stage_no", place.stage->value("stage_no", 0LL)},
                 {"run_id", run.value("id", 0LL)},
@@ -166,7 +147,7 @@ Json history(DevState& state, const DevEmployee& employee, const httplib::Reques
     std::vector<PausePlace> places = allPauses(state);
     std::vector<Json> records;
     for (const PausePlace& place : places) {
-        Json record = recordOf(state, place, false);
+        Json record = recordOf(state, place, false, employee.language);
         const std::string day = dayOf(record["paused_at"]);
         const bool open = record.value("is_open", false);
         if ((status == "open" && !open) || (status == "closed" && open)) {
@@ -199,7 +180,9 @@ Json detail(DevState& state, const DevEmployee& employee, long long abnormalId)
     if (!place) {
         return refusal("abnormal_history_load_failed");
     }
-    return Json{{"success", true}, {"item", recordOf(state, *place, true)}, {"can_manage", mayManage(employee)}};
+    return Json{{"success", true},
+                {"item", recordOf(state, *place, true, employee.language)},
+                {"can_manage", mayManage(employee)}};
 }
 
 // Corrects an ended pause's reason, note and resume note and keeps why, by whom and when.
@@ -238,7 +221,7 @@ Json update(DevState& state, const DevEmployee& employee, const Json& body)
     pause["note"] = note;
     pause["resume_note"] = trimmed(body.value("resume_note", ""));
     pause["audits"].push_back(std::move(audit));
-    return Json{{"success", true}, {"item", recordOf(state, *place, true)}};
+    return Json{{"success", true}, {"item", recordOf(state, *place, true, employee.language)}};
 }
 
 Json remove(DevState& state, const DevEmployee& employee, const Json& body)

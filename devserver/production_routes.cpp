@@ -2,6 +2,8 @@
 #include "field_work_occupancy.h"
 #include "local_time.h"
 #include "machine_use.h"
+#include "machine_names.h"
+#include "ng_reason_names.h"
 #include "production_abnormal_routes.h"
 #include "production_ng_routes.h"
 #include "production_reminder.h"
@@ -77,9 +79,41 @@ bool hasProduction(const Json& work)
     return stages.is_array() && !stages.empty();
 }
 
+// A running run's pause state, else its status.
+Json pausedOrStatus(const Json& run)
+{
+    const std::string timing = run.value("timing_state", "running");
+    return timing == "running" ? run.value("status", Json()) : Json(timing);
+}
+
+// A home entry's status (a run's pause state where it has one) as a server words it for the
+// caller, rather than its code.
+std::string productionStatusText(const DevState& state, const Json& status, const std::string& language)
+{
+    static const std::map<std::string, std::string> keys{{"in_progress", "prod_in_progress"},
+                                                         {"completed", "prod_completed"},
+                                                         {"incomplete", "prod_incomplete"},
+                                                         {"pending", "status_not_started"},
+                                                         {"fault_paused", "prod_status_fault_paused"},
+                                                         {"abnormal_paused", "prod_status_abnormal_paused"},
+                                                         {"awaiting_resume", "prod_status_awaiting_resume"}};
+    const std::string code = status.is_string() ? status.get<std::string>() : std::string();
+    const auto key = keys.find(code);
+    if (key == keys.end()) {
+        return code;
+    }
+    for (const std::string& lang : {language, std::string("zh-TW")}) {
+        const Json& text = memberOrNull(memberOrNull(state.texts, lang.c_str()), key->second.c_str());
+        if (text.is_string() && !text.get<std::string>().empty()) {
+            return text.get<std::string>();
+        }
+    }
+    return code;
+}
+
 // Running stages first, with their reminder; then the other production orders at the last
 // stage that was worked on.
-Json homeLists(DevState& state, const DevEmployee&, const httplib::Request&)
+Json homeLists(DevState& state, const DevEmployee& employee, const httplib::Request&)
 {
     const long long now = static_cast<long long>(std::time(nullptr));
     Json active = Json::array();
@@ -103,8 +137,8 @@ Json homeLists(DevState& state, const DevEmployee&, const httplib::Request&)
                                   {"drawing_no", job.value("drawing_no", "")},
                                   {"stage_no", stage["stage_no"]},
                                   {"machine_no", run.value("machine_no", "")},
-                                  {"machine_label", run.value("machine_label", "")},
-                                  {"status", run["status"]},
+                                  {"machine_label", runMachineNameIn(state, run, employee.language)},
+                                  {"status", productionStatusText(state, pausedOrStatus(run), employee.language)},
                                   {"timing_state", run.value("timing_state", "running")},
                                   {"timing_paused", run.value("timing_paused", false)},
                                   {"reminder_stage", reached ? reminder->reached.back() : Json("")},
@@ -119,12 +153,14 @@ Json homeLists(DevState& state, const DevEmployee&, const httplib::Request&)
                 last = &stage;
             }
         }
-        recent.push_back(Json{{"control_no", controlNo},
-                              {"drawing_no", job.value("drawing_no", "")},
-                              {"stage_no", (*last)["stage_no"]},
-                              {"machine_no", last->value("machine_no", "")},
-                              {"machine_label", last->value("machine_label", "")},
-                              {"status", last->value("production_status", "pending")}});
+        recent.push_back(
+            Json{{"control_no", controlNo},
+                 {"drawing_no", job.value("drawing_no", "")},
+                 {"stage_no", (*last)["stage_no"]},
+                 {"machine_no", last->value("machine_no", "")},
+                 {"machine_label", runMachineNameIn(state, *last, employee.language)},
+                 {"status",
+                  productionStatusText(state, last->value("production_status", Json("pending")), employee.language)}});
     }
     return Json{{"success", true}, {"active", active}, {"recent", recent}};
 }
@@ -134,6 +170,14 @@ std::string stageMachine(const Json& stage)
 {
     const Json& run = stage.value("active_run", Json());
     return inProgress(run) ? run.value("machine_no", "") : stage.value("machine_no", "");
+}
+
+// A stage or run names its machine as a server does, in the caller's language.
+void nameRunMachine(const DevState& state, Json& run, const std::string& language)
+{
+    if (run.is_object() && !run.value("machine_no", "").empty()) {
+        run["machine_label"] = runMachineNameIn(state, run, language);
+    }
 }
 
 // The order's production state as the client reads it, with the caller's rights and what the
@@ -151,9 +195,22 @@ Json productionReply(const DevState& state, const DevEmployee& employee, const s
                         {"current_process", job.value("current_process", "")}};
     Json activeRun = nullptr;
     for (Json& stage : reply["stages"]) {
+        nameRunMachine(state, stage, employee.language);
+        if (stage.contains("active_run")) {
+            nameRunMachine(state, stage["active_run"], employee.language);
+        }
         const bool running = inProgress(stage.value("active_run", Json()));
         if (running && activeRun.is_null()) {
             activeRun = stage["active_run"];
+        }
+        // A stage started before its own start was kept is started by its running run.
+        if (running && stage.value("started_by_name", "").empty() && stage.value("operator_name", "").empty()) {
+            // Copied first: adding to the stage moves its members.
+            const Json run = stage["active_run"];
+            stage["started_by_name"] = run.value("started_by_name", run.value("operator_name", ""));
+            if (!stage.contains("started_at") && !stage.contains("start_at")) {
+                stage["start_at"] = run.value("start_at", "");
+            }
         }
         stage["fault_active"] = machineFaultOf(state, stageMachine(stage)).value("active", false);
         stage["can_start"] = !running && stage.value("setup_completed", false) && stage.value("available_qty", 0LL) > 0;
@@ -177,6 +234,7 @@ Json productionReply(const DevState& state, const DevEmployee& employee, const s
     if (!reply.contains("ng_records")) {
         reply["ng_records"] = Json::array();
     }
+    nameNgReasonsIn(state, reply["ng_records"], "production", employee.language);
     return reply;
 }
 

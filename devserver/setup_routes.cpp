@@ -2,6 +2,7 @@
 #include "field_work_occupancy.h"
 #include "machine_use.h"
 #include "ng_entry.h"
+#include "ng_reason_names.h"
 #include "routes.h"
 #include "setup_sample_ng.h"
 #include "setup_work.h"
@@ -53,6 +54,7 @@ Json setupReply(const DevState& state, const DevEmployee& employee, const Json& 
     for (Json& record : reply["ng_records"]) {
         record["can_void"] = mayVoidSetupNg(employee) && !record.value("is_voided", false);
     }
+    nameNgReasonsIn(state, reply["ng_records"], "setup", employee.language);
     return reply;
 }
 

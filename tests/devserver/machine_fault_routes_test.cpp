@@ -61,6 +61,34 @@ private slots:
         QCOMPARE(summary.byMachine.size(), std::size_t(2));
     }
 
+    // A machine outside the client's catalog is named by the server, in the caller's language.
+    void aMachineOutsideTheCatalogIsNamedInTheCallersLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("account");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("zh-TW") << QByteArray("A001") << QByteArray("admin123") << QStringLiteral(u"平面磨床");
+        QTest::newRow("id") << QByteArray("T001") << QByteArray("tech123") << QStringLiteral("Gerinda permukaan");
+        QTest::newRow("vi") << QByteArray("W001") << QByteArray("worker123") << QStringLiteral(u"Máy mài phẳng");
+    }
+    void aMachineOutsideTheCatalogIsNamedInTheCallersLanguage()
+    {
+        QFETCH(QByteArray, account);
+        QFETCH(QByteArray, password);
+        QFETCH(QString, name);
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const MachineFaultApi api = signedInApi<MachineFaultApi>(account.constData(), password.constData());
+        const std::vector<MachineFaultRecord> all = awaitTask(api.list(QStringLiteral("GRINDER_01")));
+        QCOMPARE(all.size(), std::size_t(1));
+        QCOMPARE(all.front().machineName, name);
+        const MachineFaultTimeSummary summary =
+            awaitTask(api.timeSummary(QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"),
+                                      QStringLiteral("GRINDER_01"), QStringLiteral("custom")));
+        QCOMPARE(summary.byMachine.size(), std::size_t(1));
+        QCOMPARE(summary.byMachine.front().machineName, name);
+    }
+
     void writesFollowTheRights()
     {
         devserver::DevServer server;

@@ -45,12 +45,13 @@ private slots:
         const BatchReply tooMany = standIn.post(BatchEndpoint::ProcessBatch, startBatchBody(Json(3013), 49), technician,
                                                 OperationScope::Area2Offline);
         QCOMPARE(tooMany.outcome, BatchReply::Outcome::Refused);
-        QCOMPARE(jsonText(tooMany.body, "message"), QStringLiteral(u"本批最多只能投入 48 PCS"));
+        // The server words its messages in the technician's language.
+        QCOMPARE(jsonText(tooMany.body, "message"), QStringLiteral(u"Batch ini paling banyak 48 PCS"));
 
-        QVERIFY(standIn
-                    .post(BatchEndpoint::ProcessBatch, startBatchBody(Json(3013), 48), technician,
-                          OperationScope::Area2Offline)
-                    .applied());
+        const BatchReply started = standIn.post(BatchEndpoint::ProcessBatch, startBatchBody(Json(3013), 48), technician,
+                                                OperationScope::Area2Offline);
+        QVERIFY(started.applied());
+        QCOMPARE(jsonText(started.body, "message"), QStringLiteral(u"Batch ini telah dimulai"));
         OfflineWorkOrder order = standIn.order("JC20261110-031", technician);
         const std::optional<Json> batch = offlineActiveBatch(order.processWithId(3013).value());
         QVERIFY(batch);
@@ -79,6 +80,29 @@ private slots:
         const OfflineWorkOrder order = standIn.order("JC20261110-033", office);
         QVERIFY(!order.processWithId(3031));
         QCOMPARE(availableOf(order, 3032), 120LL);
+    }
+
+    // Each caller reads the refusal in the language of their account.
+    void refusalsInTheCallersLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("account");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zh-TW") << QByteArray("O001") << QByteArray("office123") << QStringLiteral(u"數量必須大於 0");
+        QTest::newRow("id") << QByteArray("T001") << QByteArray("tech123")
+                            << QStringLiteral(u"Jumlah harus lebih dari 0");
+    }
+    void refusalsInTheCallersLanguage()
+    {
+        QFETCH(QByteArray, account);
+        QFETCH(QByteArray, password);
+        QFETCH(QString, message);
+        OfflineWorkStandIn standIn;
+        const BatchReply refused =
+            standIn.post(BatchEndpoint::ProcessBatch, startBatchBody(Json(3013), 0),
+                         standInCookie(account.constData(), password.constData()), OperationScope::Area2Offline);
+        QCOMPARE(refused.outcome, BatchReply::Outcome::Refused);
+        QCOMPARE(jsonText(refused.body, "message"), message);
     }
 
     // The scope a body names grants nothing: closing needs the session's right.

@@ -86,7 +86,8 @@ private slots:
         }
         ids.removeDuplicates();
         QCOMPARE(ids.size(), 12);
-        QCOMPARE(jsonText(withReason(records, "coolant_leak"), "machine_name"), QStringLiteral(u"1號車床"));
+        // Named as the machine list names it, in the technician's Indonesian.
+        QCOMPARE(jsonText(withReason(records, "coolant_leak"), "machine_name"), QStringLiteral("Bubut 1"));
 
         QCOMPARE(items(technician, {{"status", "open"}, {"limit", "200"}}).size(), std::size_t(3));
         QCOMPARE(items(technician, {{"status", "closed"}, {"limit", "200"}}).size(), std::size_t(9));

@@ -53,6 +53,39 @@ private slots:
         }
     }
 
+    // The job screen names a running stage's starter from the stage, the run screen from its run:
+    // neither may be unrecorded. A machine outside the client's catalog has no name but the
+    // server's.
+    void runningStagesNameTheirStarterAndEveryMachineIsNamed()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const auto worker = signedInApi<ProductionApi>("W001", "worker123");
+        const Json lists = awaitTask(worker.homeLists());
+        int running = 0;
+        bool lathe08 = false;
+        for (const Json& entry : jsonObjectList(lists, "active")) {
+            const QString controlNo = jsonText(entry, "control_no");
+            QVERIFY2(!jsonText(entry, "machine_label").isEmpty(), qPrintable(controlNo));
+            if (jsonText(entry, "machine_no") == QStringLiteral("LATHE_08")) {
+                // In the worker's Vietnamese, as the stand-in's machine names have it.
+                QCOMPARE(jsonText(entry, "machine_label"), QStringLiteral("Máy tiện số 8"));
+                lathe08 = true;
+            }
+            const ProductionPayload payload = awaitTask(worker.lookup(controlNo));
+            for (const ProductionStageInfo& stage : payload.stages) {
+                if (!stage.activeRun || stage.productionStatus != QStringLiteral("in_progress")) {
+                    continue;
+                }
+                ++running;
+                QVERIFY2(!stage.startedByName.isEmpty(), qPrintable(controlNo));
+                QVERIFY(stage.startedAt.has_value());
+            }
+        }
+        QVERIFY(lathe08);
+        QVERIFY(running >= 3);
+    }
+
     void aLookupCarriesWhatTheServerDecidesPerStageAndTheCallersRight()
     {
         devserver::DevServer server;
@@ -111,7 +144,12 @@ private slots:
         const Json lists = awaitTask(signedInApi<ProductionApi>("W001", "worker123").homeLists());
         std::map<QString, QString> reminders;
         for (const Json& entry : lists["active"]) {
-            QCOMPARE(jsonText(entry, "status"), QStringLiteral("in_progress"));
+            // Shown as sent: worded in the worker's Vietnamese, a paused run by its pause.
+            const QString status = jsonText(entry, "status");
+            QVERIFY2(status == QStringLiteral(u"Đang sản xuất") || status == QStringLiteral(u"Tạm dừng do sự cố")
+                         || status == QStringLiteral(u"Đang tạm dừng do bất thường sản xuất")
+                         || status == QStringLiteral(u"Chờ khôi phục sản xuất"),
+                     qPrintable(status));
             reminders[jsonText(entry, "control_no")] = jsonText(entry, "reminder_stage");
         }
         const std::map<QString, QString> expected{{"JC20261105-031", "due"},

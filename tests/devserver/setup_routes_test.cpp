@@ -83,6 +83,16 @@ private slots:
         QCOMPARE(setupRefusalOf(api.lookup(QStringLiteral("JC-NONE"))), QStringLiteral("job_not_found"));
     }
 
+    // The server names a record's NG reason in the caller's language, as the NG list does.
+    void setupNgReasonsAreNamedInTheCallersLanguage()
+    {
+        StandIn standIn;
+        QCOMPARE(jsonText(ngRecord(awaitTask(setupApiOf("A001", "admin123").lookup(kLathePaused)), 73), "option_name"),
+                 QStringLiteral(u"刮傷"));
+        QCOMPARE(jsonText(ngRecord(awaitTask(setupApiOf("T001", "tech123").lookup(kLathePaused)), 73), "option_name"),
+                 QStringLiteral("Tergores"));
+    }
+
     void theAdminSetsUpTheModelessMillInTwoStages()
     {
         StandIn standIn;
