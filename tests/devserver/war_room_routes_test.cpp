@@ -60,6 +60,10 @@ private slots:
         }
         QCOMPARE(statuses.size(), std::size_t(7));
         QVERIFY(kinds.count(QStringLiteral("drill")) && kinds.count(QString()));
+        // Every machine the server knows comes with its name: a card is titled by no code.
+        for (const WarRoomMachine& machine : dashboard.machines) {
+            QVERIFY2(machine.code.isEmpty() || !machine.name.isEmpty(), qPrintable(machine.code));
+        }
         QVERIFY(dashboard.summary.production > 0 && dashboard.summary.awaitingResume > 0 && dashboard.summary.idle > 0);
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
                     .match(dashboard.serverTime)
