@@ -79,38 +79,6 @@ bool hasProduction(const Json& work)
     return stages.is_array() && !stages.empty();
 }
 
-// A running run's pause state, else its status.
-Json pausedOrStatus(const Json& run)
-{
-    const std::string timing = run.value("timing_state", "running");
-    return timing == "running" ? run.value("status", Json()) : Json(timing);
-}
-
-// A home entry's status (a run's pause state where it has one) as a server words it for the
-// caller, rather than its code.
-std::string productionStatusText(const DevState& state, const Json& status, const std::string& language)
-{
-    static const std::map<std::string, std::string> keys{{"in_progress", "prod_in_progress"},
-                                                         {"completed", "prod_completed"},
-                                                         {"incomplete", "prod_incomplete"},
-                                                         {"pending", "status_not_started"},
-                                                         {"fault_paused", "prod_status_fault_paused"},
-                                                         {"abnormal_paused", "prod_status_abnormal_paused"},
-                                                         {"awaiting_resume", "prod_status_awaiting_resume"}};
-    const std::string code = status.is_string() ? status.get<std::string>() : std::string();
-    const auto key = keys.find(code);
-    if (key == keys.end()) {
-        return code;
-    }
-    for (const std::string& lang : {language, std::string("zh-TW")}) {
-        const Json& text = memberOrNull(memberOrNull(state.texts, lang.c_str()), key->second.c_str());
-        if (text.is_string() && !text.get<std::string>().empty()) {
-            return text.get<std::string>();
-        }
-    }
-    return code;
-}
-
 // Running stages first, with their reminder; then the other production orders at the last
 // stage that was worked on.
 Json homeLists(DevState& state, const DevEmployee& employee, const httplib::Request&)
@@ -138,7 +106,7 @@ Json homeLists(DevState& state, const DevEmployee& employee, const httplib::Requ
                                   {"stage_no", stage["stage_no"]},
                                   {"machine_no", run.value("machine_no", "")},
                                   {"machine_label", runMachineNameIn(state, run, employee.language)},
-                                  {"status", productionStatusText(state, pausedOrStatus(run), employee.language)},
+                                  {"status", run["status"]},
                                   {"timing_state", run.value("timing_state", "running")},
                                   {"timing_paused", run.value("timing_paused", false)},
                                   {"reminder_stage", reached ? reminder->reached.back() : Json("")},
@@ -153,14 +121,12 @@ Json homeLists(DevState& state, const DevEmployee& employee, const httplib::Requ
                 last = &stage;
             }
         }
-        recent.push_back(
-            Json{{"control_no", controlNo},
-                 {"drawing_no", job.value("drawing_no", "")},
-                 {"stage_no", (*last)["stage_no"]},
-                 {"machine_no", last->value("machine_no", "")},
-                 {"machine_label", runMachineNameIn(state, *last, employee.language)},
-                 {"status",
-                  productionStatusText(state, last->value("production_status", Json("pending")), employee.language)}});
+        recent.push_back(Json{{"control_no", controlNo},
+                              {"drawing_no", job.value("drawing_no", "")},
+                              {"stage_no", (*last)["stage_no"]},
+                              {"machine_no", last->value("machine_no", "")},
+                              {"machine_label", runMachineNameIn(state, *last, employee.language)},
+                              {"status", last->value("production_status", "pending")}});
     }
     return Json{{"success", true}, {"active", active}, {"recent", recent}};
 }

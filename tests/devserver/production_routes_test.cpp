@@ -144,12 +144,7 @@ private slots:
         const Json lists = awaitTask(signedInApi<ProductionApi>("W001", "worker123").homeLists());
         std::map<QString, QString> reminders;
         for (const Json& entry : lists["active"]) {
-            // Shown as sent: worded in the worker's Vietnamese, a paused run by its pause.
-            const QString status = jsonText(entry, "status");
-            QVERIFY2(status == QStringLiteral(u"Đang sản xuất") || status == QStringLiteral(u"Tạm dừng do sự cố")
-                         || status == QStringLiteral(u"Đang tạm dừng do bất thường sản xuất")
-                         || status == QStringLiteral(u"Chờ khôi phục sản xuất"),
-                     qPrintable(status));
+            QCOMPARE(jsonText(entry, "status"), QStringLiteral("in_progress"));
             reminders[jsonText(entry, "control_no")] = jsonText(entry, "reminder_stage");
         }
         const std::map<QString, QString> expected{{"JC20261105-031", "due"},

@@ -68,7 +68,7 @@ private slots:
         QTRY_VERIFY(qobject_cast<ProductionAbnormalDetailPage*>(scene.navigator.topPage()));
         auto* detail = qobject_cast<ProductionAbnormalDetailPage*>(scene.navigator.topPage());
         QTRY_COMPARE(abnormalLabelTexts(detail, "auditReason").size(), 1);
-        QVERIFY(abnormalLabelTexts(detail, "detailLine").contains(abnormalLine({{"setup_machine_no", "1號車床"}})));
+        QVERIFY(abnormalLabelTexts(detail, "detailLine").contains(abnormalLine({{"setup_machine_no", "一號車床"}})));
         QVERIFY(abnormalLabelTexts(detail, "statusWord") == QStringList{appText("abnormal_history_closed")});
         saveScreenshot(scene.navigator, QStringLiteral("production_abnormal_detail.png"));
 
