@@ -287,12 +287,13 @@ AbnormalToday abnormalPausesToday(DevState& state)
     return figures;
 }
 
-Json recentAbnormalsOnMachine(DevState& state, const std::string& machineCode, std::size_t limit)
+Json recentAbnormalsOnMachine(DevState& state, const std::string& machineCode, std::size_t limit,
+                              const std::string& language)
 {
     std::vector<Json> records;
     for (const PausePlace& place : allPauses(state)) {
         if (place.run->value("machine_no", "") == machineCode) {
-            records.push_back(recordOf(state, place, false));
+            records.push_back(recordOf(state, place, false, language));
         }
     }
     sortNewestFirst(records);

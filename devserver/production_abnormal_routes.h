@@ -25,7 +25,9 @@ struct AbnormalToday {
 };
 AbnormalToday abnormalPausesToday(DevState& state);
 
-// The newest `limit` abnormal pauses of the runs on that machine, in the history's record shape.
-Json recentAbnormalsOnMachine(DevState& state, const std::string& machineCode, std::size_t limit);
+// The newest `limit` abnormal pauses of the runs on that machine, in the history's record shape in
+// the language.
+Json recentAbnormalsOnMachine(DevState& state, const std::string& machineCode, std::size_t limit,
+                              const std::string& language);
 
 } // namespace devserver

@@ -172,7 +172,7 @@ Json detailOf(DevState& state, const Json& entry, const std::string& language)
     }
     item["occupancy"] = entry.value("occupancy", Json::object());
     Json abnormals = Json::array();
-    for (const Json& record : recentAbnormalsOnMachine(state, code, kWarRoomRecentCount)) {
+    for (const Json& record : recentAbnormalsOnMachine(state, code, kWarRoomRecentCount, language)) {
         abnormals.push_back(Json{{"reason_code", record["reason_code"]},
                                  {"is_open", record["is_open"]},
                                  {"paused_at", record["paused_at"]},
