@@ -23,21 +23,20 @@ Json modelItem(const DevState& state, const std::string& controlNo, const char* 
 {
     const Json job =
         state.jobs.contains(controlNo) ? state.jobs[controlNo].value("job", Json::object()) : Json::object();
-    return Json{
-        {"work_type", workType},
-        {"run_table", table},
-        {"run_id", run.value("id", Json(0))},
-        {"machine_code", run.value("machine_no", "")},
-        {"machine_name", runMachineNameIn(state, run, language)},
-        {"control_no", controlNo},
-        {"drawing_no", job.value("drawing_no", "")},
-        {"process_name", job.value("current_process", "")},
-        {"operator_name", run.value("operator_name", "")},
-        {"started_at", run.value("start_at", "")},
-        {"clearable", !serverLocked(run)},
-        {"is_fault", false},
-        {"suggest_clear", run.value("timing_paused", false)},
-        {"anomaly_flags", run.value("anomaly_flags", Json::array())}};
+    return Json{{"work_type", workType},
+                {"run_table", table},
+                {"run_id", run.value("id", Json(0))},
+                {"machine_code", run.value("machine_no", "")},
+                {"machine_name", runMachineNameIn(state, run, language)},
+                {"control_no", controlNo},
+                {"drawing_no", job.value("drawing_no", "")},
+                {"process_name", job.value("current_process", "")},
+                {"operator_name", run.value("operator_name", "")},
+                {"started_at", run.value("start_at", "")},
+                {"clearable", !serverLocked(run)},
+                {"is_fault", false},
+                {"suggest_clear", run.value("timing_paused", false)},
+                {"anomaly_flags", run.value("anomaly_flags", Json::array())}};
 }
 
 // The stages of one side ("setup" or "production") of an order's model; none when it has none.
