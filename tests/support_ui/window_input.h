@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+
 // Input as the window system hands it over, for the guards against stray input: QTest's own
 // clicks are never double clicks and it has no wheel.
 
@@ -76,6 +78,23 @@ private:
     int _base;
     int _last = 0;
 };
+
+// A double click (two presses) or triple click at the middle of a widget, the presses 150 ms apart
+// by their timestamps. After the first click `answered` is awaited: a server that answers at once
+// has answered before the next press comes.
+inline void repeatedClickOn(QWidget* widget, int presses, const std::function<bool()>& answered)
+{
+    const QPoint aim = widget->mapToGlobal(widget->rect().center());
+    TimedMouse mouse;
+    mouse.click(aim, 0);
+    QVERIFY(QTest::qWaitFor(answered, 5000));
+    // The screen lays out what the answer changed before the user presses again.
+    QTest::qWait(20);
+    for (int press = 1; press < presses; ++press) {
+        mouse.click(aim, 150 * press);
+        QTest::qWait(30);
+    }
+}
 
 // The scroll area a widget of a page lies in; null when none.
 inline QScrollArea* scrollAreaAround(QWidget* widget)

@@ -1,5 +1,6 @@
 #include "ui/toolkit/click_sequence_guard.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -8,6 +9,15 @@
 #include <optional>
 
 namespace {
+
+// The release completes a click of an enabled button, which acts on it (a button that repeats
+// while held is meant to be pressed again and again).
+bool completesButtonClick(QObject* watched, const QMouseEvent& release)
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    return button && release.button() == Qt::LeftButton && button->isEnabled() && button->isDown()
+        && !button->autoRepeat() && button->rect().contains(release.position().toPoint());
+}
 
 class ClickSequenceGuard : public QObject {
 public:
@@ -18,7 +28,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        Q_UNUSED(watched);
         // Events that code sends are no clicks of the user's.
         if (!event->spontaneous()) {
             return false;
@@ -47,6 +56,10 @@ protected:
                 _held.setFlag(mouse->button(), false);
                 return true;
             }
+            // Ended before the button acts, so that whatever it shows next takes no more of it.
+            if (completesButtonClick(watched, *mouse)) {
+                endSequence();
+            }
             return false;
         }
         default:
@@ -55,7 +68,7 @@ protected:
     }
 
 private:
-    // When the sequence under way started, and whether the screen has changed under it since.
+    // When the sequence under way started, and whether one of its presses has started an action.
     std::optional<quint64> _start;
     bool _ended = false;
     // Buttons whose press was held back: their release is held back too.

@@ -1,4 +1,5 @@
 #include "ui/toolkit/reveal_opened_part.h"
+#include "ui/toolkit/click_sequence_guard.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -25,10 +26,16 @@ void scrollToShow(QScrollArea* area, QWidget* part)
     QScrollBar* bar = area->verticalScrollBar();
     const int shownTop = bar->value();
     const int shownBottom = shownTop + area->viewport()->height();
+    const int before = bar->value();
     if (top < shownTop) {
         bar->setValue(top);
     } else if (bottom > shownBottom) {
         bar->setValue(std::min(top, bottom - area->viewport()->height()));
+    }
+    // What was under the pointer has moved: the rest of the double click that opened the part
+    // would land on whatever scrolled there.
+    if (bar->value() != before) {
+        endClickSequence();
     }
 }
 

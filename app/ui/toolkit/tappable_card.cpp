@@ -1,4 +1,5 @@
 #include "ui/toolkit/tappable_card.h"
+#include "ui/toolkit/click_sequence_guard.h"
 
 #include <QMouseEvent>
 
@@ -13,6 +14,8 @@ void TappableCard::mouseReleaseEvent(QMouseEvent* event)
 {
     RoundedPanel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        // A tap acts once: the rest of a double click reaches nothing.
+        endClickSequence();
         emit tapped();
     }
 }

@@ -3,6 +3,7 @@
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -27,6 +28,17 @@ QWidget* valueControlOf(QWidget* widget)
     }
     QWidget* parent = widget->parentWidget();
     return parent && !widget->isWindow() && changesValueOnWheel(parent) ? parent : nullptr;
+}
+
+// The focus has gone into a window the control opened itself: its list or calendar popping up.
+bool focusWentIntoOwnPopup(const QWidget* control)
+{
+    for (const QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (widget == control) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Set while the user has the control focused by a click, Tab or a shortcut (not by the window
@@ -69,9 +81,11 @@ protected:
             }
             return false;
         case QEvent::FocusOut: {
-            // Its own list popping up, or another window in front, leaves the choice standing.
+            // Its own list popping up (which takes the focus for no reason Qt names), or another
+            // window in front, leaves the choice standing.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
+                && !focusWentIntoOwnPopup(control)) {
                 control->setProperty(kChosenByUser, false);
             }
             return false;

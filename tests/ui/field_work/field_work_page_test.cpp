@@ -4,6 +4,7 @@
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
 #include "support_ui/visible_dialog.h"
+#include "support_ui/window_input.h"
 #include "ui/field_work/field_work_page.h"
 #include "ui/field_work/field_work_probe.h"
 #include "ui/navigation/module_home_routes.h"
@@ -537,6 +538,22 @@ private slots:
         QCOMPARE(starts.first().body, body);
         QVERIFY(FieldWorkPageProbe::occupancy(scene.page)->isFault());
         QVERIFY(scene.snack().isEmpty());
+    }
+
+    // The report has been answered before the second press of a double click: that press
+    // reports nothing more.
+    void aDoubleClickReportsTheFaultOnce()
+    {
+        FieldWorkScene scene({QStringLiteral("field_work"), QStringLiteral("machine_fault_report")});
+        answerInTurn(scene.server, kFieldWorkPath,
+                     {{"machine_status", {statusReply(kIdle), statusReply(R"({"status":"fault_active"})")}}});
+        answerInTurn(scene.server, kFaultPath, {{"start", {noFault()}}});
+        scene.scanMachine();
+        repeatedClickOn(shownFieldButton(scene.page, "reportMachineFault"), 2, [&scene] {
+            return scene.fieldWork("machine_status").size() == 2 && !FieldWorkPageProbe::busy(scene.page);
+        });
+        QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
+        QCOMPARE(requestsFor(scene.server, kFaultPath, "start").size(), 1);
     }
 
     void aFaultReportThatFailsReadsTheMachineAgainUnlessRefused_data()

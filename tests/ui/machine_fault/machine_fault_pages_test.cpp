@@ -13,6 +13,7 @@
 #include "support_ui/page_scene.h"
 #include "support_ui/screenshot.h"
 #include "support_ui/stand_in_scene.h"
+#include "support_ui/window_input.h"
 #include "ui/machine_fault/machine_fault_detail_page.h"
 #include "ui/machine_fault/machine_fault_home_page.h"
 #include "ui/machine_fault/machine_fault_machine_history_page.h"
@@ -345,6 +346,33 @@ private slots:
         QCOMPARE(uploads, 1);
         QTRY_VERIFY(!page->findChildren<ElidedTextLabel*>(QStringLiteral("photoName")).isEmpty());
         FileDialogs::install(nullptr);
+    }
+
+    // The save has been answered before the second press of a double click: that press saves
+    // nothing more.
+    void aDoubleClickSavesOnce()
+    {
+        PageScene scene(QSize(900, 1500));
+        const QString path = QStringLiteral("/api/machine_fault_api.php");
+        scene.server.on("POST", path, [](const FakeServer::Request&) {
+            return FakeServer::Response::json(
+                R"({"ok":true,"fault":{"id":7,"machine_code":"MILL_01","status":"cleared","maintenance_status":"pending"}})");
+        });
+        auto* page = new MachineFaultDetailPage(Session{.role = QStringLiteral("admin")}, 7);
+        appPageRouteDetached(&scene.navigator, page);
+        QTRY_VERIFY(settled(page));
+        const auto saves = [&scene, path] {
+            qsizetype count = 0;
+            for (const FakeServer::Request& request : scene.server.requestsTo(path)) {
+                count += Json::parse(request.body.toStdString()).value("action", "") == "update_maintenance" ? 1 : 0;
+            }
+            return count;
+        };
+        QPushButton* save = button(page, "saveButton");
+        repeatedClickOn(save, 2, [&] { return saves() == 1 && save->isEnabled(); });
+        QTRY_VERIFY(save->isEnabled());
+        ServerScene::settleRequests();
+        QCOMPARE(saves(), 1);
     }
 
     void clearAsksThenReloads()

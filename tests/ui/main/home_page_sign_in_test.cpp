@@ -4,6 +4,7 @@
 #include "core/auth/sign_in_requests.h"
 #include "core/net/json_read.h"
 #include "support/test_registry.h"
+#include "support_ui/window_input.h"
 #include "ui/toolkit/elided_button.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/theme.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <optional>
 
@@ -163,6 +165,17 @@ private slots:
         saveScreenshot(*scene().app, QStringLiteral("home_password_form_opened_1280x720.png"));
         QVERIFY(inView(scene().find("accountField")));
         QVERIFY(inView(scene().find("passwordField")));
+    }
+
+    // The form opens and scrolls up under the pointer: the second press of a double click on
+    // "other ways" does not land in its password field.
+    void aDoubleClickOnOtherLoginMethodsOnlyOpensTheForm()
+    {
+        _startReachable();
+        auto* scroll = scene().find<QScrollArea>("homeScroll");
+        repeatedClickOn(scene().find<QPushButton>("otherLoginMethodsButton"), 2,
+                        [&] { return scene().shown("passwordForm") && scroll->verticalScrollBar()->value() > 0; });
+        QVERIFY(!scene().find("passwordField")->hasFocus());
     }
 
     void enterInThePasswordFieldSignsInOnce()

@@ -3,6 +3,7 @@
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/visible_dialog.h"
+#include "support_ui/window_input.h"
 #include "ui/machine_fault/fault_pause_section.h"
 #include "ui/setup/setup_page_support.h"
 #include "ui/toolkit/navigator.h"
@@ -90,6 +91,31 @@ private slots:
             SetupSamplePageProbe::selectMachine(page, QStringLiteral("MILL_01"));
             QVERIFY(buttonOf(page, "startButton")->isEnabled());
         }
+    }
+
+    // The completion takes the start's place once the server has answered: the rest of a double
+    // or triple click on the start reaches it not.
+    void aRepeatedClickOnTheStartOnlyStarts_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::newRow("double click") << 2;
+        QTest::newRow("triple click") << 3;
+    }
+    void aRepeatedClickOnTheStartOnlyStarts()
+    {
+        QFETCH(int, presses);
+        SetupScene scene;
+        answerActions(scene.server, kSetupPath,
+                      {{QStringLiteral("start_sample"), jsonReply(sampleSetup("in_progress"))},
+                       {QStringLiteral("complete_sample"), jsonReply(sampleSetup("completed"))}});
+        SetupSamplePage* page = scene.pushSample(sampleSetup());
+        SetupSamplePageProbe::selectMachine(page, QStringLiteral("MILL_01"));
+        repeatedClickOn(buttonOf(page, "startButton"), presses, [page] {
+            return buttonOf(page, "completeButton")->isVisible() && !SetupSamplePageProbe::busy(page);
+        });
+        QTRY_VERIFY(!SetupSamplePageProbe::busy(page));
+        QCOMPARE(requestsFor(scene.server, kSetupPath, "start_sample").size(), 1);
+        QVERIFY(requestsFor(scene.server, kSetupPath, "complete_sample").isEmpty());
     }
 
     void aRunWithoutMachineSaysNoneWasChosen()

@@ -2,6 +2,7 @@
 #include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 #include "support_ui/visible_dialog.h"
+#include "support_ui/window_input.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/setup/piece_time_fields.h"
 #include "ui/setup/setup_page_support.h"
@@ -77,6 +78,34 @@ private slots:
         }
         QTRY_VERIFY(buttonOf(page, "completeButton")->isVisible());
         QVERIFY(!SetupStagePageProbe::busy(page));
+    }
+
+    // The completion takes the start's place once the server has answered: the rest of a double
+    // or triple click on the start neither reaches it nor opens its NG question.
+    void aRepeatedClickOnTheStartOnlyStarts_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::newRow("double click") << 2;
+        QTest::newRow("triple click") << 3;
+    }
+    void aRepeatedClickOnTheStartOnlyStarts()
+    {
+        QFETCH(int, presses);
+        SetupScene scene;
+        answerActions(scene.server, kSetupPath, {{QStringLiteral("start_setup"), jsonReply(runningSetup())}});
+        SetupStagePage* page = scene.pushStage(productionSetup());
+        SetupStagePageProbe::selectMachine(page, QStringLiteral("MILL_01"));
+        typePiece(page, QStringLiteral("2"), QStringLiteral("5"));
+        repeatedClickOn(buttonOf(page, "startButton"), presses, [page] {
+            return buttonOf(page, "completeButton")->isVisible() && !SetupStagePageProbe::busy(page);
+        });
+        // The completion would load its question's texts first.
+        ServerScene::settleRequests();
+        QTest::qWait(50);
+        QCOMPARE(requestsFor(scene.server, kSetupPath, "start_setup").size(), 1);
+        for (QDialog* dialog : page->findChildren<QDialog*>()) {
+            QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
+        }
     }
 
     void aStageWithAPieceTimeFillsTheEmptyFieldsAndItsRow()

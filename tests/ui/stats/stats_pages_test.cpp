@@ -7,6 +7,7 @@
 #include "support_ui/fake_file_dialogs.h"
 #include "support_ui/page_scene.h"
 #include "support_ui/screenshot.h"
+#include "support_ui/window_input.h"
 #include "ui/jobs/job_detail_page.h"
 #include "ui/main/home_openers.h"
 #include "ui/navigation/app_navigation.h"
@@ -351,6 +352,19 @@ private slots:
         QTest::qWait(900); // today's late reply arrives and changes nothing
         QVERIFY(section.lines().contains(QStringLiteral("week　車床")));
         QVERIFY(!section.lines().contains(QStringLiteral("today　車床")));
+    }
+
+    // The week has been read before the second press of a double click on it: that press reads
+    // nothing more.
+    void aDoubleClickOnAPeriodReadsItOnce()
+    {
+        StatsScene scene;
+        scene.answer(Json{{"rows", Json::array()}});
+        const Section section = openSection(scene, QStringLiteral("summary"));
+        QTRY_VERIFY(scene.reads() == 1 && section.settled());
+        repeatedClickOn(section.chip("week"), 2, [&] { return scene.reads() == 2 && section.settled(); });
+        ServerScene::settleRequests();
+        QCOMPARE(scene.reads(), 2);
     }
 
     void aFailedReadShowsItsKeyAndKeepsTheEarlierReply()

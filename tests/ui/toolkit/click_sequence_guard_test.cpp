@@ -140,19 +140,6 @@ private slots:
         mouse.click(_centre(), 150 + QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
         QTRY_COMPARE(clicked.count(), 1);
     }
-
-    // A double click that changes nothing stays a double click.
-    void doubleClickWithoutAScreenChangeArrives()
-    {
-        auto* page = new QWidget;
-        QPushButton* button = fillWithButton(page, QStringLiteral("tap"));
-        _navigator->setRoot(page);
-        QSignalSpy clicked(button, &QPushButton::clicked);
-        TimedMouse mouse;
-        mouse.click(_centre(), 0);
-        mouse.click(_centre(), 150);
-        QCOMPARE(clicked.count(), 2);
-    }
 };
 
 TOVRA_TEST(ClickSequenceGuardTest)

@@ -3,6 +3,7 @@
 #include "ui/toolkit/date_field.h"
 #include "ui/toolkit/wheel_focus_guard.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -114,6 +115,25 @@ private slots:
         turnWheelAt(scene.controlCentre());
 
         QVERIFY(scene.value() != before);
+        QCOMPARE(scene.scrolled(), 0);
+    }
+
+    // Clicked, its list opened and closed again with Escape, the combo box is the user's choice.
+    void wheelOverAComboBoxTheUserClickedChangesIt()
+    {
+        ControlOnPage scene(QStringLiteral("combo"));
+        auto* combo = static_cast<QComboBox*>(scene.control);
+        combo->clearFocus();
+        TimedMouse mouse;
+        mouse.click(scene.controlCentre(), 0);
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QVERIFY(combo->hasFocus());
+
+        turnWheelAt(scene.controlCentre());
+
+        QCOMPARE(scene.value(), QStringLiteral("admin"));
         QCOMPARE(scene.scrolled(), 0);
     }
 };
