@@ -25,9 +25,11 @@ QCoro::Task<CompleteAskNgChoice> showCompleteAskNgDialog(QWidget* context)
     auto* layout = new QVBoxLayout(dialog);
     PlainTextLabel* title = plainTextLabel(dialog, 18, QFont::Bold);
     title->setText(appText("prod_ask_has_ng"));
+    title->setMinimumWidth(kDialogTextMinWidth);
     layout->addWidget(title);
     PlainTextLabel* hint = plainTextLabel(dialog, 15);
     hint->setText(appText("prod_ask_has_ng_hint"));
+    hint->setMinimumWidth(kDialogTextMinWidth);
     layout->addWidget(hint);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

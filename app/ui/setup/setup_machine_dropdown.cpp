@@ -9,10 +9,20 @@
 #include "ui/toolkit/theme.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A row a finger can hit.
+constexpr int kSetupMachineRowHeight = 44;
+
+} // namespace
 
 SetupMachineDropdown::SetupMachineDropdown(std::vector<SetupMachineOption> machines,
                                            std::optional<QString> selectedCode, Chosen onChosen, QWidget* parent)
@@ -59,18 +69,35 @@ QCoro::Task<void> SetupMachineDropdown::_openList()
     dialog->setObjectName(QStringLiteral("machineList"));
     dialog->setWindowTitle(appText("setup_select_machine"));
     auto* layout = new QVBoxLayout(dialog);
-    auto* heading = new PlainTextLabel(dialog);
-    heading->setText(appText("setup_select_machine"));
-    layout->addWidget(heading);
+    layout->setContentsMargins(24, 20, 24, 12);
+    layout->setSpacing(12);
+    layout->addWidget(dialogHeading(dialog, appText("setup_select_machine")));
     auto* list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("machineRows"));
+    QFont rowFont = list->font();
+    rowFont.setPixelSize(16);
+    list->setFont(rowFont);
     for (const SetupMachineOption& machine : _machines) {
         const bool selected = _selectedCode && machine.code == *_selectedCode;
         auto* row = new QListWidgetItem(shownText(machineDisplayName(machine.code, machine.name))
                                             + (selected ? QStringLiteral("  ✓") : QString()),
                                         list);
         row->setData(Qt::UserRole, machine.code);
+        row->setSizeHint(QSize(0, kSetupMachineRowHeight));
     }
+    // As wide as its longest name and as tall as its rows, within what the window leaves; a
+    // longer list scrolls.
+    const int frame = 2 * list->frameWidth();
+    list->setMinimumWidth(std::max(kDialogTextMinWidth, list->sizeHintForColumn(0) + frame + 32));
+    const int rows = int(_machines.size()) * kSetupMachineRowHeight + frame;
+    const int room = window()->height() - 220;
+    list->setFixedHeight(std::max(std::min(rows, room), std::min(rows, 3 * kSetupMachineRowHeight + frame)));
     layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* cancel = buttons->addButton(appText("dialog_cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
     QString chosen;
     connect(list, &QListWidget::itemClicked, dialog, [dialog, &chosen](QListWidgetItem* row) {
         chosen = row->data(Qt::UserRole).toString();

@@ -191,8 +191,7 @@ QCoro::Task<bool> showConfirmDialog(QWidget* parent, QString title, QString body
     }
     auto* text = new PlainTextLabel(dialog);
     text->setText(body);
-    // Wide enough for a sentence a line, not a few words.
-    text->setMinimumWidth(360);
+    text->setMinimumWidth(kDialogTextMinWidth);
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox(dialog);
     auto* cancel = buttons->addButton(cancelText, QDialogButtonBox::RejectRole);

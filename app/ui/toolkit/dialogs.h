@@ -7,6 +7,9 @@
 class PlainTextLabel;
 class QPushButton;
 
+// The least width of a dialog's wrapped text: a sentence a line, not a few words.
+inline constexpr int kDialogTextMinWidth = 360;
+
 // Opens a dialog without a nested event loop, over its parent's window dimmed, and completes
 // with its result code. The dialog stays readable until the caller's code after the co_await
 // returns to the event loop; then it is deleted.

@@ -1,8 +1,11 @@
 #include "core/l10n/app_text.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "ui/exception/complete_ask_ng_dialog.h"
 #include "ui/exception/ng_filter_fields.h"
 #include "ui/exception/ng_reason_summary.h"
+#include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/plain_text_label.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -101,6 +104,28 @@ private slots:
         }
         QTRY_VERIFY(answer.has_value());
         QCOMPARE(*answer, choice);
+    }
+
+    // The question reads as a sentence a line, not a column of a few characters.
+    void completeQuestionIsWideEnoughToRead()
+    {
+        QWidget screen;
+        screen.resize(1280, 720);
+        screen.show();
+        std::optional<CompleteAskNgChoice> answer;
+        auto ask = [](QWidget* context, std::optional<CompleteAskNgChoice>& out) -> QCoro::Task<void> {
+            out = co_await showCompleteAskNgDialog(context);
+        };
+        auto task = ask(&screen, answer);
+        QTRY_VERIFY(shownAskDialog());
+        QDialog* dialog = shownAskDialog();
+        QTRY_VERIFY(dialog->width() >= kDialogTextMinWidth);
+        for (PlainTextLabel* text : dialog->findChildren<PlainTextLabel*>()) {
+            QVERIFY2(text->width() >= kDialogTextMinWidth, qPrintable(text->text()));
+        }
+        saveScreenshotWithDialog(screen, *dialog, QStringLiteral("complete_ask_ng_dialog.png"));
+        dialog->reject();
+        QTRY_VERIFY(answer.has_value());
     }
 
     void filtersStandSideBySideFrom700_data()

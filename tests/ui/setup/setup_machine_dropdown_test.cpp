@@ -1,11 +1,16 @@
 #include "core/l10n/app_text.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "ui/setup/setup_machine_dropdown.h"
+#include "ui/toolkit/dialogs.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -75,6 +80,37 @@ private slots:
         dialog->reject();
         QTest::qWait(20);
         QCOMPARE(chosen, QStringList{"M2"});
+    }
+
+    // A dialog of its own: a title, every row without scrolling, a cancel that chooses nothing.
+    void theListIsADialogWithACancel()
+    {
+        std::vector<SetupMachineOption> offers;
+        for (int number = 1; number <= 6; ++number) {
+            offers.push_back({QStringLiteral("MILL_0%1").arg(number), QString(), QStringLiteral("mill")});
+        }
+        QStringList chosen;
+        QWidget screen;
+        screen.resize(1280, 720);
+        auto* layout = new QVBoxLayout(&screen);
+        auto* dropdown = new SetupMachineDropdown(
+            offers, std::nullopt, [&chosen](const QString& code) { chosen << code; }, &screen);
+        layout->addWidget(dropdown);
+        layout->addStretch(1);
+        screen.show();
+        QDialog* dialog = openList(*dropdown);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->width() >= kDialogTextMinWidth);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogHeading"))->text(), appText("setup_select_machine"));
+        auto* list = dialog->findChild<QListWidget*>();
+        QCOMPARE(list->count(), 6);
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+        saveScreenshotWithDialog(screen, *dialog, QStringLiteral("setup_machine_list.png"));
+
+        dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        QTRY_VERIFY(!dialog->isVisible());
+        QTest::qWait(20);
+        QVERIFY(chosen.isEmpty());
     }
 };
 

@@ -95,6 +95,12 @@ private slots:
         auto* stage = scene.waitFor<SetupStagePage>();
         QVERIFY(stage);
         scene.shoot(QStringLiteral("setup_stage_not_started") + suffix);
+        buttonOf(stage, "machineField")->click();
+        QDialog* picker = visibleDialog(stage, "machineList");
+        QVERIFY(picker);
+        saveScreenshotWithDialog(scene.navigator, *picker, QStringLiteral("setup_machine_list") + suffix);
+        picker->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        QTRY_VERIFY(!picker->isVisible());
         SetupStagePageProbe::selectMachine(stage, QStringLiteral("MILL_05"));
         auto* fields = stage->findChild<PieceTimeFields*>();
         fields->minutesInput()->setText(QStringLiteral("2"));
@@ -108,6 +114,7 @@ private slots:
         buttonOf(stage, "completeButton")->click();
         QDialog* question = visibleDialog(stage, "completeAskNgDialog");
         QVERIFY(question);
+        saveScreenshotWithDialog(scene.navigator, *question, QStringLiteral("setup_complete_ask_ng") + suffix);
         question->findChild<QPushButton*>(QStringLiteral("noNgButton"))->click();
         QTRY_COMPARE(scene.navigator.topPage(), scene.home);
         QTRY_COMPARE(SnackBar::visibleText(&scene.navigator),
