@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -36,6 +37,18 @@ void proposePrintFileName(QPrintDialog& dialog, const QString& jobName)
     fileName->setText(folder.filePath(printFileNameOf(jobName)));
 }
 
+// Whether the paper the accepted dialog left on the printer is one the user picked. Qt's own
+// dialog puts the paper of its page setup (a dialog of its own, "Properties") on the printer,
+// its default one unless the user confirmed a paper there; a native dialog leaves the
+// document's paper unless the user changed it.
+bool paperPickedIn(const QPrintDialog& dialog)
+{
+    const QList<QDialog*> pageSetups = dialog.findChildren<QDialog*>();
+    return pageSetups.isEmpty() || std::any_of(pageSetups.cbegin(), pageSetups.cend(), [](const QDialog* pageSetup) {
+               return pageSetup->result() == QDialog::Accepted;
+           });
+}
+
 } // namespace
 
 QCoro::Task<bool> PrintDialogPrinter::print(QByteArray pdf, PdfPageFormat format, QString jobName)
@@ -46,9 +59,7 @@ QCoro::Task<bool> PrintDialogPrinter::print(QByteArray pdf, PdfPageFormat format
     // Both the dialog (until it is deleted) and the printing below use the printer.
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobName);
-    printer->setPageLayout(format.pageLayout());
-    // After the layout, which would bring its own margins back.
-    printer->setFullPage(true);
+    setDocumentPaper(*printer, format);
     auto* dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
     dialog->setMinMax(1, pageCount);
     proposePrintFileName(*dialog, jobName);
@@ -60,8 +71,11 @@ QCoro::Task<bool> PrintDialogPrinter::print(QByteArray pdf, PdfPageFormat format
     if (result != QDialog::Accepted) {
         co_return false;
     }
+    if (!open || !paperPickedIn(*open)) {
+        setDocumentPaper(*printer, format);
+    }
     // The dialog lets go of the printer before a worker paints on it.
     delete open.data();
-    co_await printPdfOnPrinter(printer, pdf, format);
+    co_await printPdfOnPrinter(printer, pdf);
     co_return true;
 }

@@ -94,17 +94,22 @@ QList<int> printerPageOrder(const QPrinter& printer, int pageCount)
         first = std::clamp(printer.fromPage(), 1, pageCount);
         last = std::clamp(printer.toPage() > 0 ? printer.toPage() : pageCount, first, pageCount);
     }
+    QList<int> range;
+    for (int page = first; page <= last; ++page) {
+        range.append(page - 1);
+    }
+    if (printer.pageOrder() == QPrinter::LastPageFirst) {
+        std::reverse(range.begin(), range.end());
+    }
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     QList<int> order;
     if (printer.collateCopies()) {
         for (int copy = 0; copy < copies; ++copy) {
-            for (int page = first; page <= last; ++page) {
-                order.append(page - 1);
-            }
+            order.append(range);
         }
     } else {
-        for (int page = first; page <= last; ++page) {
-            order.append(QList<int>(copies, page - 1));
+        for (const int page : std::as_const(range)) {
+            order.append(QList<int>(copies, page));
         }
     }
     return order;
@@ -119,12 +124,18 @@ QString printFileNameOf(const QString& jobName)
     return (name.isEmpty() ? QStringLiteral("print") : name) + QStringLiteral(".pdf");
 }
 
-QCoro::Task<void> printPdfOnPrinter(std::shared_ptr<QPrinter> printer, QByteArray pdf, PdfPageFormat format)
+void setDocumentPaper(QPrinter& printer, const PdfPageFormat& format)
+{
+    const QPageLayout layout = format.pageLayout();
+    printer.setPageSize(layout.pageSize());
+    printer.setPageOrientation(layout.orientation());
+    printer.setFullPage(true);
+}
+
+QCoro::Task<void> printPdfOnPrinter(std::shared_ptr<QPrinter> printer, QByteArray pdf)
 {
     const int pageCount = co_await onWorker(pageCountOf, pdf);
-    printer->setPageLayout(format.pageLayout());
-    // After the layout, which would bring its own margins back: the page is drawn from the
-    // paper's corner, its margins are in the document.
+    // A paper picked in the dialog brings its margins back; the document holds its own.
     printer->setFullPage(true);
     printer->setResolution(printResolutionOf(printer->outputFormat() == QPrinter::PdfFormat, printer->resolution(),
                                              printer->supportedResolutions()));

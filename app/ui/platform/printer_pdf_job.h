@@ -11,13 +11,18 @@
 
 class QPrinter;
 
-// Prints `pdf` on a printer the print dialog has been accepted for. The dialog puts its own
-// default paper back in place of a custom one, so the document's paper (`format`: size,
-// orientation and margins) is set again here; the printer, copies and page range chosen in
-// the dialog stay. Pages go at the printer's resolution (printResolutionOf) and are
-// painted on a worker while a progress window shows which page is printing. Throws
-// PdfReadError or PrintError.
-QCoro::Task<void> printPdfOnPrinter(std::shared_ptr<QPrinter> printer, QByteArray pdf, PdfPageFormat format);
+// Puts the document's paper (`format`'s size and orientation) on the printer: before the dialog
+// opens, so that the dialog starts from it, and again after it when the user picked none there.
+// QPrinter takes a whole page layout only for a paper the printer lists (or when it takes custom
+// ones) and silently keeps its default (Letter) otherwise; the size on its own it always takes.
+// The page is drawn from the paper's corner: its margins are in the document.
+void setDocumentPaper(QPrinter& printer, const PdfPageFormat& format);
+
+// Prints `pdf` on a printer the print dialog has been accepted for, with what was chosen there:
+// the printer, the paper (the document's unless another was picked), the page range, order and
+// copies. Pages go at the printer's resolution (printResolutionOf) and are painted on a worker
+// while a progress window shows which page is printing. Throws PdfReadError or PrintError.
+QCoro::Task<void> printPdfOnPrinter(std::shared_ptr<QPrinter> printer, QByteArray pdf);
 
 // Printing to a file has no printer resolution; this keeps a label under a few hundred KB and
 // sharp enough for a 300-dpi printer later.
@@ -30,7 +35,8 @@ inline constexpr int kFileOutputDpi = 300;
 int printResolutionOf(bool toFile, int reported, const QList<int>& supported);
 
 // The pages to paint, from 0, for a document of `pageCount` pages: the range chosen in the
-// dialog, repeated for the copies the printer does not make itself (collated when asked).
+// dialog, last page first when asked, repeated for the copies the printer does not make itself
+// (collated when asked). Qt leaves the page order to the application.
 QList<int> printerPageOrder(const QPrinter& printer, int pageCount);
 
 // The file name the dialog proposes for printing to a file: the job name with the characters

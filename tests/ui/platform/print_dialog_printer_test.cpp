@@ -6,12 +6,16 @@
 #include "support/test_registry.h"
 #include "ui/platform/print_dialog_printer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -86,13 +90,52 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const PdfBytesDocument printed(file.readAll());
         QCOMPARE(printed.pageCount(), 1);
-        // The dialog puts its default paper back when accepted; the label's is set again.
+        // The label's own paper, which the dialog showed.
         const QSizeF size = printed.pageSizePt(0);
         QVERIFY2(qAbs(size.width() - 50 * 72 / 25.4) <= 1 && qAbs(size.height() - 80 * 72 / 25.4) <= 1,
                  qPrintable(QStringLiteral("%1 x %2 pt").arg(size.width()).arg(size.height())));
         const std::optional<DecodedBarcode> read = readBarcode(printed.renderPage(0, 300));
         QVERIFY(read);
         QCOMPARE(read->text, QStringLiteral("C123"));
+    }
+
+    // A paper the user confirms on the dialog's Properties page is the one printed on.
+    void aPaperPickedInTheDialogIsPrintedOn()
+    {
+        QTemporaryDir dir;
+        const QString output = dir.filePath(QStringLiteral("printed.pdf"));
+        QCoro::Task<bool> printing = PdfPrinter::instance().print(labelPdf(), PdfPageFormat{50, 80, QMarginsF()},
+                                                                  QStringLiteral("TovraJobLabel_C123"));
+        QPrintDialog* dialog = printDialogOnceOpen();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(output);
+        // The page opens as a dialog of its own, with an event loop of its own.
+        bool picked = false;
+        QTimer::singleShot(0, dialog, [dialog, &picked] {
+            auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            const int a6 = sizes ? sizes->findText(QStringLiteral("A6")) : -1;
+            if (a6 >= 0) {
+                sizes->setCurrentIndex(a6);
+                picked = true;
+            }
+            for (QDialog* page : dialog->findChildren<QDialog*>()) {
+                page->accept();
+            }
+        });
+        dialog->findChild<QAbstractButton*>(QStringLiteral("properties"))->click();
+        QVERIFY(picked);
+        dialog->accept();
+        QCOMPARE(awaitTask(std::move(printing)), true);
+
+        QFile file(output);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const PdfBytesDocument printed(file.readAll());
+        const QSizeF size = printed.pageSizePt(0);
+        const QSizeF a6 = QPageSize(QPageSize::A6).size(QPageSize::Point);
+        QVERIFY2(qAbs(size.width() - a6.width()) <= 1 && qAbs(size.height() - a6.height()) <= 1,
+                 qPrintable(QStringLiteral("%1 x %2 pt").arg(size.width()).arg(size.height())));
+        // The label keeps its own size in the middle of the larger paper: its barcode reads.
+        QVERIFY(readBarcode(printed.renderPage(0, 300)));
     }
 
     // Job names carry dates with "/", which a file name cannot: the proposal has "-" instead.

@@ -36,8 +36,8 @@ namespace {
 
 constexpr double kLabelPrinterDpi = 203;
 
-// The print dialog as the user leaves it after choosing to print to a file: it has put its
-// default paper (Letter, portrait, with margins) in place of the document's own.
+// The print dialog as the user leaves it after choosing to print to a file: opened on the
+// document's paper, and accepted with the margins its page setup brings back.
 class DialogAcceptedPrinter : public PdfPrinter {
 public:
     QCoro::Task<bool> print(QByteArray pdf, PdfPageFormat format, QString jobName) override
@@ -47,11 +47,11 @@ public:
         const QString path = folder.filePath(printFileNameOf(jobName));
         printer->setOutputFileName(path);
         printer->setDocName(jobName);
-        const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
-        printer->setPageLayout(letter);
+        setDocumentPaper(*printer, format);
+        printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         printer->setFullPage(false);
         files.append(path);
-        co_await printPdfOnPrinter(printer, pdf, format);
+        co_await printPdfOnPrinter(printer, pdf);
         co_return true;
     }
 

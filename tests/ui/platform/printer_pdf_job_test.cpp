@@ -16,12 +16,16 @@ private slots:
         QTest::addColumn<int>("to");
         QTest::addColumn<int>("copies");
         QTest::addColumn<bool>("collate");
+        QTest::addColumn<bool>("reverse");
         QTest::addColumn<QList<int>>("pages");
-        QTest::newRow("all pages") << 0 << 0 << 1 << true << QList<int>{0, 1, 2, 3};
-        QTest::newRow("a range") << 2 << 3 << 1 << true << QList<int>{1, 2};
-        QTest::newRow("range past the end") << 3 << 9 << 1 << true << QList<int>{2, 3};
-        QTest::newRow("two copies collated") << 2 << 3 << 2 << true << QList<int>{1, 2, 1, 2};
-        QTest::newRow("two copies, pages together") << 2 << 3 << 2 << false << QList<int>{1, 1, 2, 2};
+        QTest::newRow("all pages") << 0 << 0 << 1 << true << false << QList<int>{0, 1, 2, 3};
+        QTest::newRow("a range") << 2 << 3 << 1 << true << false << QList<int>{1, 2};
+        QTest::newRow("range past the end") << 3 << 9 << 1 << true << false << QList<int>{2, 3};
+        QTest::newRow("two copies collated") << 2 << 3 << 2 << true << false << QList<int>{1, 2, 1, 2};
+        QTest::newRow("two copies, pages together") << 2 << 3 << 2 << false << false << QList<int>{1, 1, 2, 2};
+        QTest::newRow("reversed") << 0 << 0 << 1 << true << true << QList<int>{3, 2, 1, 0};
+        QTest::newRow("three pages twice, reversed") << 1 << 3 << 2 << true << true << QList<int>{2, 1, 0, 2, 1, 0};
+        QTest::newRow("a range reversed, pages together") << 2 << 3 << 2 << false << true << QList<int>{2, 2, 1, 1};
     }
     void pagesFollowTheRangeAndCopies()
     {
@@ -29,6 +33,7 @@ private slots:
         QFETCH(int, to);
         QFETCH(int, copies);
         QFETCH(bool, collate);
+        QFETCH(bool, reverse);
         QFETCH(QList<int>, pages);
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -39,6 +44,7 @@ private slots:
         }
         printer.setCopyCount(copies);
         printer.setCollateCopies(collate);
+        printer.setPageOrder(reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
         QCOMPARE(printerPageOrder(printer, 4), pages);
     }
 
