@@ -14,7 +14,6 @@
 #include "ui/admin/admin_reminder_diag_page.h"
 #include "ui/admin/employees_page.h"
 #include "ui/navigation/app_navigation.h"
-#include "ui/navigation/module_home_routes.h"
 #include "ui/openers/exception_screens.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"

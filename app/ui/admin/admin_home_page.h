@@ -14,6 +14,9 @@
 class PlainTextLabel;
 class TileGridLayout;
 
+// The screen's route name: deeper screens of the module pop back to it by name.
+inline const QString kAdminHomeRoute = QStringLiteral("admin_home");
+
 // The first screen of shared management: one button per section the user may open.
 class AdminHomePage : public QWidget {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "core/l10n/display_name.h"
 #include "core/l10n/full_width_punctuation.h"
 #include "core/machines/machine_catalog.h"
+#include "ui/exception/exception_home_page.h"
 #include "ui/exception/ng_void_confirmation.h"
 #include "ui/exception/ng_write_report.h"
 #include "ui/navigation/app_navigation.h"

@@ -16,6 +16,9 @@ class PlainTextLabel;
 class QPushButton;
 class QStackedWidget;
 
+// The screen's route name: deeper screens of the module pop back to it by name.
+inline const QString kExceptionHomeRoute = QStringLiteral("exception_home");
+
 // The NG module's home: today's and this month's NG figures, and the record list in three
 // views. Rights come from the server's flags, so it tests none itself.
 class ExceptionHomePage : public QWidget {

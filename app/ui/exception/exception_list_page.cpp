@@ -8,6 +8,7 @@
 #include "core/l10n/app_text.h"
 #include "core/machines/machine_catalog.h"
 #include "ui/exception/exception_detail_page.h"
+#include "ui/exception/exception_home_page.h"
 #include "ui/exception/ng_filter_fields.h"
 #include "ui/exception/ng_record_card.h"
 #include "ui/exception/ng_void_confirmation.h"

@@ -22,6 +22,9 @@ class QPushButton;
 class QVBoxLayout;
 class QrScanMethodHost;
 
+// The screen's route name: deeper screens of the module pop back to it by name.
+inline const QString kFieldWorkRoute = QStringLiteral("field_work");
+
 // The machine-first entry to shop-floor work: scan a machine, see what holds it, continue or
 // resume that work, or scan a work order and let the server say what may start there.
 class FieldWorkPage : public QWidget {

@@ -13,7 +13,6 @@
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/erp_nav_footer.h"
 #include "ui/navigation/loading_screen_frame.h"
-#include "ui/navigation/module_home_routes.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"

@@ -16,6 +16,12 @@ enum class ScanJobDestination {
     area1Other,   // the off-line process screen, material, outsourced and other steps
 };
 
+// The route names of this screen for each way in (the ERP view, area 2's and area 1's work):
+// deeper screens pop back to the one they came from.
+inline const QString kErpScanJobRoute = QStringLiteral("erp_scan_job");
+inline const QString kJobQrWorkRoute = QStringLiteral("job_qr_work");
+inline const QString kOutsourceWorkRoute = QStringLiteral("outsource_work");
+
 // Takes one work-order control number from the scan control and opens its destination,
 // one at a time.
 class ScanJobPage : public QWidget {

@@ -7,6 +7,7 @@
 #include "ui/jobs/scan_job_page.h"
 #include "ui/machine_fault/machine_fault_home_page.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/navigation/module_home_routes.h"
 #include "ui/outsource/outsource_order_page.h"
 #include "ui/packaging/packaging_home_page.h"
 #include "ui/production/production_abnormal_history_page.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/navigation/module_home_routes.h"
 #include "ui/toolkit/navigator.h"
 
 #include <QList>

@@ -1,5 +1,4 @@
 #include "ui/navigation/erp_nav_footer.h"
-
 #include "ui/navigation/module_home_routes.h"
 
 ErpNavFooter::ErpNavFooter(NavStep previousStep, QWidget* parent)

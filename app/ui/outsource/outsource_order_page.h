@@ -23,6 +23,9 @@ using OutsourceGroupOpener =
     std::function<QCoro::Task<void>(QWidget* context, const OutsourceOrderApi& api, OutsourceOrderGroup group,
                                     QStringList vendors, QString currentUserName)>;
 
+// The screen's route name: deeper screens of the module pop back to it by name.
+inline const QString kOutsourceOrderRoute = QStringLiteral("outsource_order");
+
 // The outsourcing module's first screen: pending items grouped by process and vendor, and the
 // orders already opened, which reprint their voucher and labels. Deletions are offered when the
 // server allows them. Takes the session's language and cookie only.

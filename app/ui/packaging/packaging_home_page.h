@@ -12,6 +12,9 @@ class ModuleNavigationFooter;
 class PlainTextLabel;
 class QrScanMethodHost;
 
+// The screen's route name: deeper screens of the module pop back to it by name.
+inline const QString kPackagingHomeRoute = QStringLiteral("module_packaging");
+
 // The packaging module's first screen: takes a work order's control number from the scan control
 // and opens the packaging guide of its drawing number, one lookup at a time. It tests no rights
 // itself (the server refuses with "packaging_no_permission"), so it uses the session's language

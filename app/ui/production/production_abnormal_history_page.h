@@ -21,6 +21,9 @@ class QComboBox;
 class QPushButton;
 class QToolButton;
 
+// The screen's route name: deeper screens of the module pop back to it by name.
+inline const QString kProductionAbnormalHistoryRoute = QStringLiteral("production_abnormal_history");
+
 // The abnormal pauses of production runs, filtered by control number, status and date range:
 // today's count and time, a card per pause that opens its detail, and for a manager the
 // deletion of ended pauses.

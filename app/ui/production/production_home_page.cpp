@@ -6,7 +6,6 @@
 #include "core/production/production_language_keys.h"
 #include "core/production/production_reminder_refresh.h"
 #include "ui/navigation/app_navigation.h"
-#include "ui/navigation/module_home_routes.h"
 #include "ui/production/production_job_page.h"
 #include "ui/production/production_reminder_badge.h"
 #include "ui/scan/qr_scan_method_host.h"

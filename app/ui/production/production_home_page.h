@@ -10,6 +10,9 @@
 
 #include <optional>
 
+// The screen's route name: deeper screens of the module pop back to it by name.
+inline const QString kProductionHomeRoute = QStringLiteral("production_home");
+
 // The production module's first screen: a control number typed, scanned or tapped in the lists
 // of running and recent production opens the work order's job screen. The lists reload when
 // run or fault state changes anywhere (ProductionReminderRefresh) and after the job screen.

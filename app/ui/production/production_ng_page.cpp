@@ -6,7 +6,7 @@
 #include "core/l10n/app_text.h"
 #include "core/production/production_language_keys.h"
 #include "ui/navigation/app_navigation.h"
-#include "ui/navigation/module_home_routes.h"
+#include "ui/production/production_home_page.h"
 #include "ui/production/production_ng_quantity_dialog.h"
 #include "ui/toolkit/snack_bar.h"
 

@@ -5,7 +5,6 @@
 #include "core/setup/setup_language_keys.h"
 #include "core/setup/setup_status_text.h"
 #include "ui/navigation/app_navigation.h"
-#include "ui/navigation/module_home_routes.h"
 #include "ui/scan/qr_scan_method_host.h"
 #include "ui/setup/setup_job_page.h"
 #include "ui/setup/setup_sample_page.h"

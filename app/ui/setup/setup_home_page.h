@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QCoroTask>
 
+// The screen's route name: deeper screens of the module pop back to it by name.
+inline const QString kSetupHomeRoute = QStringLiteral("setup_home");
+
 // The setup module's first screen: a control number typed, scanned or tapped in the lists of
 // active and recent setups opens the screen that fits the job's setup, and every screen that
 // one leads to, until the user is back here.

@@ -9,6 +9,7 @@
 #include "core/setup/setup_write_outcome.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
+#include "ui/setup/setup_home_page.h"
 #include "ui/toolkit/labeled_text_field.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/page_frame.h"

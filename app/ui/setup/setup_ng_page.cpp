@@ -2,7 +2,7 @@
 
 #include "core/setup/setup_language_keys.h"
 #include "core/setup/setup_write_outcome.h"
-#include "ui/navigation/module_home_routes.h"
+#include "ui/setup/setup_home_page.h"
 
 #include <QPointer>
 

@@ -12,6 +12,9 @@ class PlainTextLabel;
 class QStackedWidget;
 class QPushButton;
 
+// The screen's route name: deeper screens of the module pop back to it by name.
+inline const QString kStatsHomeRoute = QStringLiteral("stats_home");
+
 // The statistics module's home: one button per section, in a fixed order. It makes the one
 // statistics client every section it opens reads through.
 class StatsHomePage : public QWidget {

@@ -22,6 +22,9 @@ class WarRoomDepartmentSection;
 class WarRoomMachineCard;
 class WarRoomSummaryTile;
 
+// The screen's route name: deeper screens of the module pop back to it by name.
+inline const QString kWarRoomRoute = QStringLiteral("war_room");
+
 // The war room: a read-only live board of every machine, refreshed every 30 seconds from
 // opening to closing (a wall display: also while the detail covers it or the window is
 // minimised). A refresh updates the cards in place: each machine keeps its card, and only

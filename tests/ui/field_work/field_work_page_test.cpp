@@ -7,7 +7,6 @@
 #include "support_ui/window_input.h"
 #include "ui/field_work/field_work_page.h"
 #include "ui/field_work/field_work_probe.h"
-#include "ui/navigation/module_home_routes.h"
 #include "ui/openers/production_screens.h"
 #include "ui/openers/setup_screens.h"
 #include "ui/production/production_page_support.h"

@@ -4,8 +4,8 @@
 #include "support_ui/screenshot.h"
 #include "support_ui/stand_in_scene.h"
 #include "support_ui/visible_dialog.h"
+#include "ui/field_work/field_work_page.h"
 #include "ui/field_work/field_work_probe.h"
-#include "ui/navigation/module_home_routes.h"
 #include "ui/setup/setup_page_support.h"
 
 #include <QPushButton>

@@ -1,8 +1,11 @@
 #include "support/await.h"
 #include "support/test_registry.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/navigation/module_home_routes.h"
+#include "ui/setup/setup_home_page.h"
 #include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/toolkit_locale.h"
+#include "ui/war_room/war_room_page.h"
 
 #include <QLabel>
 #include <QTest>

@@ -3,6 +3,7 @@
 #include "support_ui/screenshot.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
+#include "ui/setup/setup_home_page.h"
 #include "ui/toolkit/elided_button.h"
 #include "ui/toolkit/theme.h"
 
