@@ -8,7 +8,9 @@
 #include "core/setup/production_stage_maps.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -20,30 +22,40 @@ const Json& emptyMap()
     return empty;
 }
 
+// The member moved out of the reply; null when it is missing (as jsonMember reads it).
+Json takeJobDetailMember(Json& reply, const char* key)
+{
+    if (!reply.is_object()) {
+        return nullptr;
+    }
+    const auto member = reply.find(key);
+    return member == reply.end() ? Json(nullptr) : std::move(*member);
+}
+
 } // namespace
 
-void JobDetailData::applyReply(const Json& reply)
+void JobDetailData::applyReply(Json reply)
 {
-    const Json& jobValue = jsonMember(reply, "job");
+    Json jobValue = takeJobDetailMember(reply, "job");
     if (!jobValue.is_object()) {
         throw std::invalid_argument("job detail: job is not a map");
     }
-    job = jobValue;
+    job = std::move(jobValue);
 
-    const Json& processList = jsonMember(reply, "processes");
+    Json processList = takeJobDetailMember(reply, "processes");
     if (!processList.is_null() && !processList.is_array()) {
         throw std::invalid_argument("job detail: processes is not a list");
     }
     processes.clear();
     if (processList.is_array()) {
-        processes.assign(processList.begin(), processList.end());
+        processes.assign(std::make_move_iterator(processList.begin()), std::make_move_iterator(processList.end()));
     }
 
     const Json& setupValue = jsonMember(reply, "setup");
     setup = setupValue.is_object() ? std::optional(SetupPayload::fromJson(setupValue)) : std::nullopt;
 
-    const Json& productionValue = jsonMember(reply, "production");
-    production = productionValue.is_object() ? std::optional(productionValue) : std::nullopt;
+    Json productionValue = takeJobDetailMember(reply, "production");
+    production = productionValue.is_object() ? std::optional(std::move(productionValue)) : std::nullopt;
 }
 
 bool JobDetailData::isJobForceClosed() const

@@ -20,7 +20,8 @@ struct JobDetailData {
     // Takes `job`, `processes`, `setup` and `production` of a successful reply in this order.
     // Throws std::invalid_argument when `job` is not a map or `processes` is neither missing
     // nor a list, and passes on a refused `setup`; the values taken before a failure stay.
-    void applyReply(const Json& reply);
+    // The values are moved out of `reply`: a copy of thousands of batches held the UI thread.
+    void applyReply(Json reply);
 
     // The job's `current_process_code` or `current_process` is "FORCE_CLOSED".
     bool isJobForceClosed() const;

@@ -28,13 +28,13 @@ std::optional<QString> takeJobDetailReply(const HttpReply& reply, JobDetailData&
     if (reply.status != 200) {
         return QStringLiteral("HTTP ") + QString::number(reply.status);
     }
-    const std::optional<Json> body = replyJsonObject(reply);
+    std::optional<Json> body = replyJsonObject(reply);
     if (!body) {
         throw std::invalid_argument("job detail: the reply is not a JSON object");
     }
     if (!isApiSuccess(reply, *body, ApiSuccess::SuccessTrue)) {
         return readApiError(*body, QStringLiteral("job_not_found"), ApiErrorKeyRule{.emptyKeyCounts = true}).text;
     }
-    data.applyReply(*body);
+    data.applyReply(std::move(*body));
     return std::nullopt;
 }
