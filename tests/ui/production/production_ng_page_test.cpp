@@ -512,9 +512,10 @@ private slots:
         }
         QTRY_COMPARE(scene.snack(), appText(message));
         QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 1);
-        QVERIFY(!NgEntryPageProbe::busy(scene.page));
-        QVERIFY(!NgEntryPageProbe::changingRecord(scene.page));
-        QVERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());
+        // After a lost answer the screen reads the order again before it takes input.
+        QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page));
+        QTRY_VERIFY(!NgEntryPageProbe::changingRecord(scene.page));
+        QTRY_VERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());
         QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0)
                     && scene.rowButtons<QPushButton>("voidNgButton").value(0)->isEnabled()
                     && scene.rowButtons<QToolButton>("editNgButton").value(0)->isEnabled());

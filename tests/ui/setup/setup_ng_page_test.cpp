@@ -258,9 +258,10 @@ private slots:
             confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
         }
         QTRY_COMPARE(scene.snack(), appText(message));
-        QVERIFY(!SetupNgPageProbe::busy(scene.page));
-        QVERIFY(!SetupNgPageProbe::voiding(scene.page));
-        QVERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());
+        // After a lost answer the screen reads the order again before it takes input.
+        QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page));
+        QTRY_VERIFY(!SetupNgPageProbe::voiding(scene.page));
+        QTRY_VERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());
         QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty()
                     && shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->isEnabled());
         QCOMPARE(scene.navigator.topPage(), scene.page);
