@@ -53,12 +53,14 @@
 #include "ui/war_room/war_room_machine_detail_page.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -99,7 +101,27 @@ ShiftRound::ShiftRound(Navigator& navigator, Session session)
     : _navigator(navigator)
     , _session(std::move(session))
 {
-    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    // All of them, made now: Qt's raster engine splits a large fill (a tall antialiased shape,
+    // a fill under a clip of many rects) over this same pool, and gets as many threads as are
+    // not idle at that instant, so otherwise the pool would grow towards its ceiling by chance,
+    // a thread and its event dispatcher in one round or another.
+    const int threads = pool->maxThreadCount();
+    struct Gate {
+        QSemaphore started;
+        QSemaphore opened;
+    };
+    // Shared with the tasks, which may still be leaving it once the constructor has returned.
+    const auto gate = std::make_shared<Gate>();
+    for (int thread = 0; thread < threads; ++thread) {
+        pool->start([gate] {
+            gate->started.release();
+            gate->opened.acquire();
+        });
+    }
+    gate->started.acquire(threads);
+    gate->opened.release(threads);
 }
 
 bool ShiftRound::settle(int timeoutMs)

@@ -29,8 +29,8 @@ public:
 
     // `navigator` shows the home screen as its first route and is the application's navigator;
     // `session` is signed in at the stand-in the client is pointed at. The workers' threads are
-    // kept from then on: each keeps caches of its own (fonts), which would otherwise come and go
-    // with the threads and blur the count of live objects.
+    // all made here and kept from then on: each keeps caches of its own (fonts), which would
+    // otherwise come and go with the threads and blur the count of live objects.
     ShiftRound(Navigator& navigator, Session session);
 
     // Fetches what the inner screens are built from (payloads, ids); false when the stand-in
