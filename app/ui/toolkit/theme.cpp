@@ -15,8 +15,9 @@ void applyTovraTheme(QApplication& application)
     const QColor surface = QColor::fromHsl(seed.hslHue(), 40, 250);
 
     turnStylePictureCacheOff();
-    application.setStyle(new TovraStyle(
-        {primary, ThemeColor::disabledFill, ThemeColor::buttonOutline, ThemeColor::danger, ThemeColor::disabledText}));
+    application.setStyle(new TovraStyle({primary, ThemeColor::disabledFill, ThemeColor::buttonOutline,
+                                         ThemeColor::danger, ThemeColor::disabledText, ThemeColor::scrollGroove,
+                                         ThemeColor::scrollHandle, ThemeColor::scrollHandleActive}));
     QPalette palette = application.palette();
     palette.setColor(QPalette::Window, surface);
     palette.setColor(QPalette::Base, Qt::white);

@@ -40,6 +40,11 @@ inline const QColor warningFill{0xFF, 0xF3, 0xE0};
 inline const QColor success{0x4C, 0xAF, 0x50};
 inline const QColor successFill{0xE8, 0xF5, 0xE9};
 
+// A scroll bar's handle is the dark part, on a pale groove; darker still under the pointer.
+inline const QColor scrollGroove{0xEE, 0xEE, 0xEE};
+inline const QColor scrollHandle{0xA8, 0xA8, 0xA8};
+inline const QColor scrollHandleActive{0x75, 0x75, 0x75};
+
 inline const QColor snackBarFill{0x32, 0x32, 0x32};
 inline const QColor snackBarAction{0x90, 0xCA, 0xF9};
 } // namespace ThemeColor

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,6 +65,33 @@ void TovraStyle::polish(QWidget* widget)
         palette.setColor(QPalette::Disabled, QPalette::ButtonText, _colors.disabledInk);
     }
     widget->setPalette(palette);
+}
+
+void TovraStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                    const QWidget* widget) const
+{
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || !bar) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    painter->fillRect(bar->rect, _colors.scrollGroove);
+    // Fusion's arrows at the ends, on the groove.
+    QStyleOptionSlider arrows(*bar);
+    arrows.subControls &= SC_ScrollBarAddLine | SC_ScrollBarSubLine;
+    QProxyStyle::drawComplexControl(control, &arrows, painter, widget);
+
+    const QRect handle = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+    if (!(bar->subControls & SC_ScrollBarSlider) || handle.isEmpty() || bar->maximum <= bar->minimum) {
+        return;
+    }
+    const bool active =
+        (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & (State_MouseOver | State_Sunken));
+    // Inset across the bar, so that the groove shows on both sides of the handle.
+    const QRectF inset = bar->orientation == Qt::Vertical ? QRectF(handle).adjusted(2, 1, -2, -1)
+                                                          : QRectF(handle).adjusted(1, 2, -1, -2);
+    const int radius = int(std::min(inset.width(), inset.height()) / 2);
+    paintRoundedRect(*painter, inset, active ? _colors.scrollHandleActive : _colors.scrollHandle, QColor(), radius);
 }
 
 void TovraStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

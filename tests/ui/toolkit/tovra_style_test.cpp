@@ -1,12 +1,18 @@
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
+#include "support_ui/window_input.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/theme.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -54,6 +60,19 @@ int differingPixels(const QImage& a, const QImage& b, int radius)
     }
     return found;
 }
+
+// A scroll bar that tells where its handle is drawn.
+class HandleShowingScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+    QRect handle() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    }
+};
 
 } // namespace
 
@@ -141,6 +160,36 @@ private slots:
         plain.resize(plain.sizeHint());
         fusion.resize(plain.sizeHint());
         QCOMPARE(drawnStyled(plain), drawnStyled(fusion));
+    }
+
+    // The handle is the scroll bar's dark part on a pale groove: the dark block stands where the
+    // page does, a third of the way down.
+    void aScrollBarsHandleIsDarkerThanItsGroove()
+    {
+        QScrollArea page;
+        auto* bar = new HandleShowingScrollBar(Qt::Vertical);
+        page.setVerticalScrollBar(bar);
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        for (int line = 1; line <= 60; ++line) {
+            layout->addWidget(new QLabel(QStringLiteral("第 %1 行 Line %1").arg(line), column));
+        }
+        QVERIFY(showScrollingPage(page, column));
+        page.resize(320, 400);
+        QTRY_VERIFY(bar->maximum() > 0);
+
+        bar->setValue(bar->maximum() / 3);
+        saveScreenshot(page, QStringLiteral("scrolled_page.png"));
+
+        const QImage drawn = bar->grab().toImage();
+        const QRect handle = bar->handle();
+        // Halfway between the handle and the arrow at the foot, which is as tall as the bar is wide.
+        const int grooveY = (handle.bottom() + bar->height() - bar->width()) / 2;
+        QVERIFY(grooveY > handle.bottom() + 4);
+        const QColor handleColor = drawn.pixelColor(handle.center());
+        const QColor grooveColor = drawn.pixelColor(handle.center().x(), grooveY);
+        QVERIFY2(handleColor.lightness() + 60 < grooveColor.lightness(),
+                 qPrintable(handleColor.name() + QStringLiteral(" on ") + grooveColor.name()));
     }
 };
 
