@@ -1,6 +1,7 @@
 #include "core/net/reply_json.h"
 
 #include "core/base/worker.h"
+#include "core/net/parallel_json_parse.h"
 #include "core/net/reply_charset.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ namespace {
 std::shared_ptr<ParsedReplyBody> parseOnWorker(const QByteArray& body)
 {
     auto parsed = std::make_shared<ParsedReplyBody>();
-    parsed->json = parseJson(body);
+    parsed->json = parseJsonInParallel(body).json;
     return parsed;
 }
 
