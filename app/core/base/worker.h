@@ -5,6 +5,7 @@
 #include <QCoroTask>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -39,25 +40,27 @@ QCoro::Task<std::invoke_result_t<Fn, Args...>> onWorker(Fn fn, Args... args)
 {
     using T = std::invoke_result_t<Fn, Args...>;
     using Outcome = worker_detail::Outcome<T>;
-    // Started outside the co_await expression, for the reason above.
-    const QFuture<Outcome> running = QtConcurrent::run([fn, args...]() mutable {
-        Outcome result;
+    // Started outside the co_await expression, for the reason above. The outcome is shared, not
+    // held by value: awaiting a future hands out a copy of its result, on the awaiting thread,
+    // which for a parsed reply of megabytes held the UI thread as long as the parse.
+    const QFuture<std::shared_ptr<Outcome>> running = QtConcurrent::run([fn, args...]() mutable {
+        auto result = std::make_shared<Outcome>();
         try {
             if constexpr (std::is_void_v<T>) {
                 fn(std::move(args)...);
             } else {
-                result.value.emplace(fn(std::move(args)...));
+                result->value.emplace(fn(std::move(args)...));
             }
         } catch (...) {
-            result.failure = std::current_exception();
+            result->failure = std::current_exception();
         }
         return result;
     });
-    Outcome outcome = co_await running;
-    if (outcome.failure) {
-        std::rethrow_exception(outcome.failure);
+    const std::shared_ptr<Outcome> outcome = co_await running;
+    if (outcome->failure) {
+        std::rethrow_exception(outcome->failure);
     }
     if constexpr (!std::is_void_v<T>) {
-        co_return std::move(*outcome.value);
+        co_return std::move(*outcome->value);
     }
 }

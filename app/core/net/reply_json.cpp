@@ -8,8 +8,7 @@
 
 namespace {
 
-// Handed back as a pointer: a worker's result is copied once on the way back, and a copy of a
-// large document is as slow as its parse.
+// Made where it is parsed, as the reply holds it shared.
 std::shared_ptr<ParsedReplyBody> parseOnWorker(const QByteArray& body)
 {
     auto parsed = std::make_shared<ParsedReplyBody>();

@@ -28,6 +28,20 @@ struct Counted {
     int value;
 };
 
+// A result that counts how often it is copied; moving it is free.
+struct CopyCounted {
+    static inline std::atomic<int> copies{0};
+    CopyCounted() = default;
+    CopyCounted(const CopyCounted&) { ++copies; }
+    CopyCounted(CopyCounted&&) noexcept = default;
+    CopyCounted& operator=(const CopyCounted&)
+    {
+        ++copies;
+        return *this;
+    }
+    CopyCounted& operator=(CopyCounted&&) noexcept = default;
+};
+
 QThread* uiThread()
 {
     return QCoreApplication::instance()->thread();
@@ -79,6 +93,16 @@ private slots:
         } catch (const std::out_of_range& error) {
             QCOMPARE(QByteArray(error.what()), QByteArray("no such page"));
         }
+    }
+
+    // The result is moved to the caller, never copied: a copy of a parsed reply of megabytes
+    // held the UI thread as long as the parse itself.
+    void resultIsHandedOverWithoutACopy()
+    {
+        CopyCounted::copies = 0;
+        const CopyCounted result = awaitTask(onWorker([] { return CopyCounted(); }));
+        (void)result;
+        QCOMPARE(CopyCounted::copies.load(), 0);
     }
 
     void workThatReturnsNothingCompletes()
