@@ -3,6 +3,7 @@
 #include "core/exception/exception_api.h"
 #include "core/machines/machine_catalog.h"
 #include "support_ui/page_scene.h"
+#include "support_ui/shown_in_page.h"
 #include "ui/exception/exception_detail_page.h"
 #include "ui/exception/exception_home_page.h"
 #include "ui/exception/exception_list_page.h"
@@ -49,7 +50,7 @@ QList<T*> shownNamed(QWidget* root, const QString& name)
 {
     QList<T*> out;
     for (T* widget : root->findChildren<T*>(name)) {
-        if (widget->isVisibleTo(root)) {
+        if (shownInPage(widget, root)) {
             out.append(widget);
         }
     }

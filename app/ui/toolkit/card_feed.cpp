@@ -1,5 +1,10 @@
 #include "ui/toolkit/card_feed.h"
 
+#include "ui/toolkit/widget_graveyard.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QScrollArea>
@@ -13,9 +18,9 @@
 
 namespace {
 
-// The feed's blocks top to bottom. Each block's height is kept per width until the block
-// changes, so that a turn's pass costs a look-up per block; a box layout asks every block's
-// minimum height for a width again (uncached in Qt), and so every card's.
+// Widgets top to bottom: the feed's groups, or a group's blocks. Each one's height is kept per
+// width until it changes, so that a turn's pass costs a look-up per widget; a box layout asks
+// every widget's minimum height for a width again (uncached in Qt), and so every card's.
 class CardFeedLayout : public QLayout {
 public:
     CardFeedLayout(QWidget* parent, int spacing)
@@ -45,6 +50,25 @@ public:
     }
     // A block's own layout changed: its heights are asked again.
     void blockChanged(const QWidget* block) { _heights.remove(block); }
+    // Tells the layout that keeps `widget`'s heights, if one does, that they changed. Looked up
+    // each time: a widget dropped from the feed lives on a while without it.
+    static void changed(QWidget* widget)
+    {
+        if (QWidget* above = widget ? widget->parentWidget() : nullptr) {
+            if (auto* keeper = dynamic_cast<CardFeedLayout*>(above->layout())) {
+                keeper->blockChanged(widget);
+                // A shown widget says so when its layout is next run; a hidden one's is not run.
+                if (!widget->isVisible()) {
+                    widget->updateGeometry();
+                }
+            }
+        }
+    }
+    void invalidate() override
+    {
+        QLayout::invalidate();
+        changed(parentWidget());
+    }
 
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool hasHeightForWidth() const override { return true; }
@@ -60,9 +84,14 @@ public:
     }
     QSize sizeHint() const override
     {
-        int width = 0;
-        for (const QLayoutItem* block : _blocks) {
-            width = std::max(width, block->sizeHint().width());
+        // Once laid out, the width the column gives, whose heights are kept: the layouts around
+        // ask the height at the hint's width, and at the widest card's own width a wider card
+        // coming asked every card again.
+        int width = _laidOutWidth;
+        if (width <= 0) {
+            for (const QLayoutItem* block : _blocks) {
+                width = std::max(width, block->sizeHint().width());
+            }
         }
         return {width, heightForWidth(width)};
     }
@@ -77,6 +106,7 @@ public:
     void setGeometry(const QRect& rect) override
     {
         QLayout::setGeometry(rect);
+        _laidOutWidth = rect.width();
         int y = rect.y();
         for (QLayoutItem* block : _blocks) {
             if (block->isEmpty()) {
@@ -112,14 +142,14 @@ private:
 
     std::vector<QLayoutItem*> _blocks;
     mutable QHash<const QWidget*, Heights> _heights;
+    int _laidOutWidth = 0;
 };
 
 // A block's cards top to bottom; tells the feed when they change.
 class CardFeedBlockLayout : public QVBoxLayout {
 public:
-    CardFeedBlockLayout(QWidget* block, CardFeedLayout* feed, int spacing)
+    CardFeedBlockLayout(QWidget* block, int spacing)
         : QVBoxLayout(block)
-        , _feed(feed)
     {
         setContentsMargins(0, 0, 0, 0);
         setSpacing(spacing);
@@ -127,13 +157,8 @@ public:
     void invalidate() override
     {
         QVBoxLayout::invalidate();
-        if (QWidget* block = parentWidget(); block && block->parentWidget()) {
-            _feed->blockChanged(block);
-        }
+        CardFeedLayout::changed(parentWidget());
     }
-
-private:
-    CardFeedLayout* _feed;
 };
 
 } // namespace
@@ -143,6 +168,21 @@ CardFeed::CardFeed(int spacing, QWidget* parent)
     , _layout(new CardFeedLayout(this, spacing))
     , _spacing(spacing)
 {
+}
+
+CardFeed::~CardFeed()
+{
+    // The groups out of view are hidden and so cheap to take away: they go a part per turn
+    // rather than all of their thousands of cards at once with the screen. Into a graveyard
+    // made while the window lived, not one made as it goes.
+    if (!_graveyard || _graveyard->parentWidget() != window()) {
+        return;
+    }
+    for (const Group& group : _groups) {
+        if (group.widget->isHidden()) {
+            _graveyard->bury(group.widget);
+        }
+    }
 }
 
 void CardFeed::setCards(qsizetype count, BuildCard build)
@@ -156,7 +196,7 @@ void CardFeed::updateCards(qsizetype count, BuildCard build)
     _dropFrom(count);
     _count = count;
     _build = std::move(build);
-    _buildTurn();
+    _buildTurn(false);
 }
 
 void CardFeed::replaceCard(qsizetype index, QWidget* card)
@@ -174,46 +214,80 @@ void CardFeed::replaceCard(qsizetype index, QWidget* card)
 void CardFeed::_dropFrom(qsizetype index)
 {
     while (builtCount() > index) {
+        const Group group = _groups.back();
+        if (group.firstCard >= index) {
+            // The whole group goes: one hide instead of one per card.
+            _cards.resize(size_t(group.firstCard));
+            _groups.pop_back();
+            _layout->removeWidget(group.widget);
+            WidgetGraveyard::of(this)->bury(group.widget);
+            continue;
+        }
         QWidget* block = _cards.back()->parentWidget();
         const qsizetype inBlock = block->layout()->count();
         if (builtCount() - inBlock >= index) {
-            // The whole block goes: one hide instead of one per card.
             _cards.resize(_cards.size() - size_t(inBlock));
-            _layout->removeWidget(block);
-            block->hide();
-            block->deleteLater();
+            group.widget->layout()->removeWidget(block);
+            WidgetGraveyard::of(this)->bury(block);
             continue;
         }
         QWidget* card = _cards.back();
         _cards.pop_back();
         block->layout()->removeWidget(card);
-        card->hide();
-        card->deleteLater();
+        WidgetGraveyard::of(this)->bury(card);
     }
 }
 
-void CardFeed::_buildTurn()
+void CardFeed::_buildTurn(bool timed)
 {
     const qsizetype end = std::min(_count, builtCount() + qsizetype(std::max(1, _cardsPerTurn)));
     if (builtCount() >= end) {
         return;
     }
+    QElapsedTimer turn;
+    turn.start();
     // Cards added to a block that has no parent yet are not shown one by one: they show with
     // the block, in one layout pass.
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("cardFeedBlock"));
-    auto* blockLayout = new CardFeedBlockLayout(block, static_cast<CardFeedLayout*>(_layout), _spacing);
-    for (qsizetype index = builtCount(); index < end; ++index) {
+    QLayout* groupLayout = _openGroup();
+    auto* blockLayout = new CardFeedBlockLayout(block, _spacing);
+    // The first turn builds a screenful whatever it takes; a later one stops at its time so
+    // that the window answers between turns, however costly a card is.
+    for (qsizetype index = builtCount(); index < end && !(timed && turn.hasExpired(kTurnBudgetMs)); ++index) {
         QWidget* card = _build(index);
         blockLayout->addWidget(card);
         _cards.push_back(card);
     }
-    _layout->addWidget(block);
+    groupLayout->addWidget(block);
     block->show();
     if (filling()) {
         _scheduleTurn();
     }
     emit cardsAdded();
+}
+
+QLayout* CardFeed::_openGroup()
+{
+    if (!_groups.empty() && _groups.back().widget->layout()->count() < kBlocksPerGroup) {
+        return _groups.back().widget->layout();
+    }
+    // Blocks in groups, so that no widget of the feed has more than a few dozen children: a
+    // pass over a widget's children (layout, paint, the opaque children) came to every block.
+    auto* group = new QWidget(this);
+    group->setObjectName(QStringLiteral("cardFeedGroup"));
+    // Out of view it is hidden and keeps its place.
+    QSizePolicy policy = group->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    group->setSizePolicy(policy);
+    auto* groupLayout = new CardFeedLayout(group, _spacing);
+    _layout->addWidget(group);
+    const std::optional<std::pair<int, int>> band = _nearBand();
+    // Said outright: a new widget is hidden until a queued call shows it.
+    group->setVisible(!band || height() <= band->second);
+    _showGroup(group, group->isVisibleTo(this));
+    _groups.push_back({group, builtCount()});
+    return groupLayout;
 }
 
 void CardFeed::_scheduleTurn()
@@ -224,8 +298,68 @@ void CardFeed::_scheduleTurn()
     _turnPending = true;
     QTimer::singleShot(0, this, [this] {
         _turnPending = false;
-        _buildTurn();
+        _buildTurn(true);
     });
+}
+
+QAbstractScrollArea* CardFeed::_scrollArea()
+{
+    if (!_watchedArea) {
+        for (QWidget* above = parentWidget(); above; above = above->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(above)) {
+                _watchedArea = area;
+                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &CardFeed::_showGroupsNearView);
+                break;
+            }
+        }
+    }
+    return _watchedArea;
+}
+
+std::optional<std::pair<int, int>> CardFeed::_nearBand()
+{
+    QAbstractScrollArea* area = _scrollArea();
+    if (!area || !area->viewport()->isAncestorOf(this)) {
+        return std::nullopt;
+    }
+    const int viewTop = mapFrom(area->viewport(), QPoint(0, 0)).y();
+    const int viewHeight = area->viewport()->height();
+    // A view's height on either side, so that a scroll by a page finds its cards shown.
+    return std::pair{viewTop - viewHeight, viewTop + 2 * viewHeight};
+}
+
+void CardFeed::_showGroupsNearView()
+{
+    const std::optional<std::pair<int, int>> band = _nearBand();
+    const QWidget* focused = QApplication::focusWidget();
+    for (const Group& group : _groups) {
+        const QRect place = group.widget->geometry();
+        const bool near = !band || (place.bottom() >= band->first && place.top() <= band->second)
+            || (focused && group.widget->isAncestorOf(focused));
+        _showGroup(group.widget, near);
+    }
+}
+
+void CardFeed::_showGroup(QWidget* group, bool shown)
+{
+    if (shown == group->isHidden()) {
+        group->setVisible(shown);
+    }
+    if (!shown && (!_graveyard || _graveyard->parentWidget() != window())) {
+        _graveyard = WidgetGraveyard::of(this);
+    }
+}
+
+void CardFeed::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _showGroupsNearView();
+}
+
+void CardFeed::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    _showGroupsNearView();
 }
 
 namespace {

@@ -1,18 +1,26 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
+class QAbstractScrollArea;
+class WidgetGraveyard;
 class QScrollArea;
 class QLayout;
 
 // A column of cards that a list of any length fills without holding the window: the first
-// cardsPerTurn() cards are built at once, the rest as many per turn of the event loop. Each
-// turn's cards go into a block that is shown whole, so that the page is laid out once per turn:
-// a card shown on its own in a shown column lays out every layout above it again, which made
-// a long list cost the square of its length.
+// cardsPerTurn() cards are built at once, the rest at most as many per turn of the event loop
+// and no more than a turn's time allows. Each turn's cards go into a block that is shown
+// whole, so that the page is laid out once per turn: a card shown on its own in a shown column
+// lays out every layout above it again, which made a long list cost the square of its length.
+// Groups of cards far from the view are hidden, and cards dropped by a rebuild or left with the
+// screen are deleted a turn's time at a time: a long list costs as much as its shown part to
+// paint, to leave and to take away.
 class CardFeed : public QWidget {
     Q_OBJECT
 public:
@@ -21,8 +29,13 @@ public:
 
     // More than a screenful of the smallest cards.
     static constexpr int kCardsPerTurn = 24;
+    // A later turn's time: with the layout and paint after it, input waits well under 50 ms.
+    static constexpr int kTurnBudgetMs = 8;
+    // Small enough to show in a few milliseconds when scrolled to.
+    static constexpr int kBlocksPerGroup = 8;
 
     explicit CardFeed(int spacing, QWidget* parent = nullptr);
+    ~CardFeed() override;
 
     void setCardsPerTurn(int count) { _cardsPerTurn = count; }
     int cardsPerTurn() const { return _cardsPerTurn; }
@@ -47,9 +60,29 @@ signals:
     void cardsAdded();
 
 private:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
     void _dropFrom(qsizetype index);
-    void _buildTurn();
+    // `timed`: stops at the turn's time, after one card at least.
+    void _buildTurn(bool timed);
+    // The last group, or a new one when it is full.
+    QLayout* _openGroup();
     void _scheduleTurn();
+    // The scroll area the feed is in, watched for scrolls; none outside one.
+    QAbstractScrollArea* _scrollArea();
+    // The feed's rows near the view (top and bottom), none when it is not in a scroll area.
+    std::optional<std::pair<int, int>> _nearBand();
+    // Shows the groups near the view and hides the others (not one that holds the focus):
+    // what is hidden costs nothing to lay out, paint, hide or take away with the screen.
+    void _showGroupsNearView();
+    // Hidden, it has a graveyard of the window to go to with the feed.
+    void _showGroup(QWidget* group, bool shown);
+
+    struct Group {
+        QWidget* widget;
+        qsizetype firstCard;
+    };
 
     QLayout* _layout;
     int _spacing;
@@ -57,6 +90,10 @@ private:
     qsizetype _count = 0;
     BuildCard _build;
     std::vector<QWidget*> _cards;
+    std::vector<Group> _groups;
+    QPointer<QAbstractScrollArea> _watchedArea;
+    // Where the hidden groups go with the feed.
+    QPointer<WidgetGraveyard> _graveyard;
     bool _turnPending = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support_ui/page_scene.h"
+#include "support_ui/shown_in_page.h"
 #include "ui/jobs/job_detail_page.h"
 #include "ui/jobs/job_detail_process_card.h"
 #include "ui/toolkit/card_feed.h"
@@ -61,7 +62,7 @@ QList<T*> shown(QWidget* page, const QString& name)
 {
     QList<T*> out;
     for (T* widget : page->findChildren<T*>(name)) {
-        if (widget->isVisibleTo(page)) {
+        if (shownInPage(widget, page)) {
             out.append(widget);
         }
     }

@@ -19,11 +19,14 @@ namespace {
 // A card that counts how often a layout asks its height: the work a layout pass does per card.
 class CountedCard : public QWidget {
 public:
+    static inline int living = 0;
     CountedCard(qsizetype index, long long* asked)
         : _asked(asked)
     {
         setObjectName(QStringLiteral("card%1").arg(index));
+        ++living;
     }
+    ~CountedCard() override { --living; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int) const override
     {
@@ -63,6 +66,17 @@ struct FeedScreen {
     bool waitFilled()
     {
         return QTest::qWaitFor([this] { return !feed->filling(); }, 60000);
+    }
+    // Filled, and the page laid out to its end and scrolling as far: every counted card's room
+    // (40 px and 10 apart), those hidden out of view included.
+    bool waitLaidOut()
+    {
+        return waitFilled() && QTest::qWaitFor([this] {
+                   const qsizetype count = feed->builtCount();
+                   QWidget* page = scroll.widget();
+                   return feed->height() == int(count * 50 - 10)
+                       && page->height() == page->heightForWidth(scroll.viewport()->width());
+               });
     }
     // The cards' heights asked while `count` cards fill the shown screen.
     long long heightsAskedToFill(qsizetype count)
@@ -171,10 +185,10 @@ private slots:
             }
         }
         QCOMPARE(siblings.indexOf(screen.feed->card(7)), 7);
-        QTest::qWait(0);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!dropped);
-        QVERIFY(!replaced);
+        // Out of sight at once, deleted by the next turns.
+        QVERIFY(dropped && !dropped->isVisible());
+        QTRY_VERIFY(!dropped);
+        QTRY_VERIFY(!replaced);
 
         screen.feed->updateCards(50, [](qsizetype index) { return new QLabel(QString::number(index)); });
         QVERIFY(screen.waitFilled());
@@ -194,6 +208,79 @@ private slots:
         screen.feed->clear();
         QCOMPARE(screen.feed->builtCount(), qsizetype(0));
         QVERIFY(!screen.feed->filling());
+    }
+
+    // Only the cards near the view are shown; scrolled to, the others show, and the page is as
+    // long as every card all along.
+    void showsTheCardsNearTheView()
+    {
+        FeedScreen screen;
+        screen.feed->setCards(3000, screen.counted());
+        QVERIFY(screen.waitLaidOut());
+        const auto shownCards = [&] {
+            return std::count_if(screen.feed->cards().begin(), screen.feed->cards().end(),
+                                 [](const QWidget* card) { return card->isVisible(); });
+        };
+        // Three views of 600 px (one on either side) of 50 px rows, and a group at either end.
+        const qsizetype nearView = 3 * 600 / 50 + 2 * CardFeed::kBlocksPerGroup * CardFeed::kCardsPerTurn;
+        QVERIFY2(shownCards() > 0 && shownCards() <= nearView, qPrintable(QString::number(shownCards())));
+        QVERIFY(screen.feed->card(0)->isVisible());
+        QVERIFY(!screen.feed->card(2999)->isVisible());
+
+        QScrollBar* bar = screen.scroll.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(screen.feed->card(2999)->isVisible());
+        const auto lastInView = [&] { return screen.feed->card(2999)->mapTo(screen.scroll.viewport(), QPoint()).y(); };
+        QTRY_VERIFY2(lastInView() > 0 && lastInView() + 40 <= screen.scroll.viewport()->height(),
+                     qPrintable(QString::number(lastInView())));
+        QVERIFY(!screen.feed->card(0)->isVisible());
+        QVERIFY(shownCards() <= nearView);
+    }
+
+    // A field that holds the focus stays shown however far the list is scrolled.
+    void theFocusStaysShown()
+    {
+        FeedScreen screen;
+        screen.feed->setCards(2000, [](qsizetype index) {
+            auto* field = new QLineEdit;
+            field->setObjectName(QStringLiteral("field%1").arg(index));
+            return field;
+        });
+        QVERIFY(screen.waitFilled());
+        QCoreApplication::processEvents();
+        QWidget* first = screen.feed->card(0);
+        first->setFocus();
+        QVERIFY(first->hasFocus());
+        screen.scroll.verticalScrollBar()->setValue(screen.scroll.verticalScrollBar()->maximum());
+        QVERIFY(first->isVisible());
+        QVERIFY(first->hasFocus());
+    }
+
+    // Leaving a long list hands its cards to the next turns: the window answers meanwhile.
+    void leavingALongListHoldsNothing()
+    {
+        FeedScreen screen;
+        screen.feed->setCards(3000, screen.counted());
+        QVERIFY(screen.waitLaidOut());
+        QLineEdit field;
+        field.show();
+        field.setFocus();
+        QCOMPARE(CountedCard::living, 3000);
+        // The page goes, its window stays.
+        delete screen.scroll.widget();
+        QVERIFY2(CountedCard::living > 0, "every card deleted with the page");
+        QCoreApplication::postEvent(&field,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+        int livingWhenTyped = -1;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (livingWhenTyped < 0 && field.text() == QStringLiteral("a")) {
+                    livingWhenTyped = CountedCard::living;
+                }
+                return CountedCard::living == 0;
+            },
+            60000));
+        QVERIFY2(livingWhenTyped > 0, qPrintable(QString::number(livingWhenTyped)));
     }
 
     // A list built anew comes back where it was scrolled to, once enough of it is built.
