@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -63,4 +64,12 @@ QCoro::Task<std::invoke_result_t<Fn, Args...>> onWorker(Fn fn, Args... args)
     if constexpr (!std::is_void_v<T>) {
         co_return std::move(*outcome->value);
     }
+}
+
+// Frees `value` on the pool: tens of thousands of parsed records take longer to free than a
+// turn of the UI thread may. For plain data only, never for QObjects.
+template <typename T>
+void freeOnWorker(T value)
+{
+    QThreadPool::globalInstance()->start([held = std::make_shared<T>(std::move(value))]() mutable { held.reset(); });
 }

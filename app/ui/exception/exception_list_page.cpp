@@ -2,6 +2,7 @@
 
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
+#include "core/base/worker.h"
 #include "core/exception/exception_language_keys.h"
 #include "core/exception/ng_call_outcome.h"
 #include "core/exception/ng_record.h"
@@ -30,6 +31,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 const QStringList& ExceptionListPage::textKeys()
 {
@@ -99,6 +102,11 @@ ExceptionListPage::ExceptionListPage(ExceptionApi api, QString type, QWidget* pa
     fireAndForget(_load());
 }
 
+ExceptionListPage::~ExceptionListPage()
+{
+    freeOnWorker(std::move(_records));
+}
+
 QString ExceptionListPage::_pageTitle() const
 {
     if (_type == QLatin1String("setup")) {
@@ -151,7 +159,7 @@ QCoro::Task<void> ExceptionListPage::_load()
     } else if (const Json& items = jsonMember(*outcome.reply, "items"); !items.is_null() && !items.is_array()) {
         _error = appText("nas_connection_failed");
     } else {
-        _records = takeJsonObjectList(*outcome.reply, "items");
+        freeOnWorker(std::exchange(_records, takeJsonObjectList(*outcome.reply, "items")));
     }
     _render();
     _renderRecords(scrolled);
@@ -241,11 +249,13 @@ void ExceptionListPage::_render()
 void ExceptionListPage::_renderRecords(int scrolled)
 {
     _recordsFeed->setCards(qsizetype(_records.size()), [this](qsizetype index) {
-        const Json& record = _records[size_t(index)];
-        auto* card = new NgRecordCard(record);
+        auto* card = new NgRecordCard(_records[size_t(index)]);
         card->setVoidEnabled(!_voiding);
-        connect(card, &NgRecordCard::tapped, this, [this, record] { fireAndForget(_openDetail(record)); });
-        connect(card, &NgRecordCard::voidRequested, this, [this, record] { fireAndForget(_voidFromList(record)); });
+        // By place, not a copy of the record: the cards go whenever the records are replaced.
+        const size_t at = size_t(index);
+        connect(card, &NgRecordCard::tapped, this, [this, at] { fireAndForget(_openDetail(_records.at(at))); });
+        connect(card, &NgRecordCard::voidRequested, this,
+                [this, at] { fireAndForget(_voidFromList(_records.at(at))); });
         return card;
     });
     restoreScrollAsFilled(_scroll, scrolled, _recordsFeed);

@@ -25,6 +25,7 @@ class ExceptionListPage : public QWidget {
     Q_OBJECT
 public:
     ExceptionListPage(ExceptionApi api, QString type, QWidget* parent = nullptr);
+    ~ExceptionListPage() override;
 
     static const QStringList& textKeys();
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -163,15 +164,38 @@ public:
 
 } // namespace
 
+namespace {
+
+// The feeds alive, few at any time.
+QSet<CardFeed*>& liveFeeds()
+{
+    static QSet<CardFeed*> feeds;
+    return feeds;
+}
+
+} // namespace
+
 CardFeed::CardFeed(int spacing, QWidget* parent)
     : QWidget(parent)
     , _layout(new CardFeedLayout(this, spacing))
     , _spacing(spacing)
 {
+    liveFeeds().insert(this);
+}
+
+void CardFeed::releaseWithin(const QWidget* leaving)
+{
+    const QSet<CardFeed*> feeds = liveFeeds();
+    for (CardFeed* feed : feeds) {
+        if (leaving->isAncestorOf(feed)) {
+            feed->clear();
+        }
+    }
 }
 
 CardFeed::~CardFeed()
 {
+    liveFeeds().remove(this);
     // The groups out of view are hidden and so cheap to take away: they go a part per turn
     // rather than all of their thousands of cards at once with the screen. Into a graveyard
     // made while the window lived, not one made as it goes.

@@ -49,6 +49,11 @@ public:
     void replaceCard(qsizetype index, QWidget* card);
     void clear() { setCards(0, {}); }
 
+    // Empties every feed within a screen that is leaving, before it is hidden and deleted: Qt
+    // walks every widget of a screen for each of its ancestors as it deletes it, and once more
+    // to hide it, which held the window for a second with 20,000 cards.
+    static void releaseWithin(const QWidget* leaving);
+
     qsizetype count() const { return _count; }
     qsizetype builtCount() const { return qsizetype(_cards.size()); }
     bool filling() const { return builtCount() < _count; }

@@ -1,9 +1,11 @@
 #include "ui/toolkit/navigator.h"
 
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/click_sequence_guard.h"
 #include "ui/toolkit/leaving_page_snapshot.h"
 #include "ui/toolkit/page_fade_effect.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -256,6 +258,12 @@ void Navigator::_removeTop(const QVariant& result, bool animated)
     if (route.page) {
         if (animated && gAnimations && !_routes.empty()) {
             _animateOut(route.page);
+        }
+        // Its long lists go first, and its focus: hiding a page that holds the focus looks for
+        // the next field through every widget of the window.
+        CardFeed::releaseWithin(route.page);
+        if (QWidget* focused = QApplication::focusWidget(); focused && route.page->isAncestorOf(focused)) {
+            focused->clearFocus();
         }
         route.page->hide();
         route.page->deleteLater();

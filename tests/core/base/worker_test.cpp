@@ -7,7 +7,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,26 @@ private slots:
         const CopyCounted result = awaitTask(onWorker([] { return CopyCounted(); }));
         (void)result;
         QCOMPARE(CopyCounted::copies.load(), 0);
+    }
+
+    // A large value handed over is freed on a pool thread, once, and not on the caller's.
+    void freeOnWorkerFreesOffTheCallersThread()
+    {
+        struct Noted {
+            std::shared_ptr<std::atomic<QThread*>> freedOn;
+            ~Noted()
+            {
+                if (freedOn) {
+                    freedOn->store(QThread::currentThread());
+                }
+            }
+        };
+        auto freedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+        std::vector<Noted> values(1);
+        values.front().freedOn = freedOn;
+        freeOnWorker(std::move(values));
+        QTRY_VERIFY(freedOn->load() != nullptr);
+        QVERIFY(freedOn->load() != uiThread());
     }
 
     void workThatReturnsNothingCompletes()

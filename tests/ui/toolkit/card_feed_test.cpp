@@ -1,5 +1,6 @@
 #include "support/test_registry.h"
 #include "ui/toolkit/card_feed.h"
+#include "ui/toolkit/navigator.h"
 #include "ui/toolkit/page_column.h"
 
 #include <QKeyEvent>
@@ -90,6 +91,22 @@ struct FeedScreen {
         return asked;
     }
 };
+
+// A screen of the navigator whose feed is in a scroll area.
+QWidget* feedPage(CardFeed* feed, QLineEdit* field)
+{
+    auto* page = new QWidget;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->addWidget(field);
+    layout->addWidget(feed);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(new PageColumn(column, QMargins(16, 16, 16, 16)));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(scroll);
+    return page;
+}
 
 } // namespace
 
@@ -281,6 +298,37 @@ private slots:
             },
             60000));
         QVERIFY2(livingWhenTyped > 0, qPrintable(QString::number(livingWhenTyped)));
+    }
+
+    // A screen that leaves hands its cards over before it is hidden and deleted, and its focus
+    // goes first; the screen below keeps its own.
+    void aLeavingScreenReleasesItsCards()
+    {
+        Navigator::setAnimationsEnabled(false);
+        QWidget window;
+        window.resize(800, 600);
+        auto* navigator = new Navigator(&window);
+        navigator->resize(800, 600);
+        long long asked = 0;
+        auto* below = new CardFeed(10);
+        navigator->setRoot(feedPage(below, new QLineEdit));
+        below->setCards(30, [&asked](qsizetype index) { return new CountedCard(index, &asked); });
+        window.show();
+        auto* leaving = new CardFeed(10);
+        auto* field = new QLineEdit;
+        navigator->pushDetached(feedPage(leaving, field));
+        leaving->setCards(3000, [&asked](qsizetype index) { return new CountedCard(index, &asked); });
+        QVERIFY(QTest::qWaitFor([&] { return !leaving->filling() && !below->filling(); }, 60000));
+        field->setFocus();
+        QPointer<QWidget> leavingPage = navigator->topPage();
+
+        navigator->pop();
+        QVERIFY(leavingPage);
+        QCOMPARE(leaving->builtCount(), qsizetype(0));
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(below->builtCount(), qsizetype(30));
+        QTRY_VERIFY(!leavingPage);
+        QTRY_COMPARE(CountedCard::living, 30);
     }
 
     // A list built anew comes back where it was scrolled to, once enough of it is built.
