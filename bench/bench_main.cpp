@@ -237,15 +237,18 @@ void printScreenOpens(const Sample& shift, const Sample& largeOpens)
 }
 
 // The long lists: per screen and size the time from the server's answer to the first screenful
-// and to every card shown, and the longest wait of a posted input event; then how each grew
-// from one size to the next against the growth of the records.
+// and to every card shown, and the longest wait of a posted input event while they fill and
+// while the page is left and deleted; then how each grew from one size to the next against the
+// growth of the records.
 void printLargeLists(const Sample& lists)
 {
     const QList<int> sizes{1000, 5000, 20000};
     std::printf("\nLong lists: the server's answer → first screenful drawn, → every card drawn, and the longest\n"
-                "wait of an input event posted every 2 ms meanwhile (medians of 3 opens; goals: first ≤ 100 ms,\n"
-                "input ≤ 50 ms, all growing no faster than the records)\n\n");
-    std::printf("%-12s %8s %10s %10s %10s %9s\n", "screen", "records", "first ms", "all ms", "input ms", "goals");
+                "wait of an input event posted every 2 ms meanwhile and while going back until the page is\n"
+                "deleted (medians of 3 opens; goals: first ≤ 100 ms, input ≤ 50 ms, all growing no faster\n"
+                "than the records)\n\n");
+    std::printf("%-12s %8s %10s %10s %10s %10s %9s\n", "screen", "records", "first ms", "all ms", "input ms",
+                "leave ms", "goals");
     if (lists.isEmpty()) {
         std::printf("the long lists failed\n");
         return;
@@ -256,9 +259,9 @@ void printLargeLists(const Sample& lists)
                 QStringLiteral("list_%1_%2_%3_ms").arg(QLatin1String(screen)).arg(size).arg(QLatin1String(what)));
         };
         for (const int size : sizes) {
-            const bool met = figure(size, "first") <= 100 && figure(size, "wait") <= 50;
-            std::printf("%-12s %8d %10.1f %10.1f %10.1f %9s\n", screen, size, figure(size, "first"),
-                        figure(size, "all"), figure(size, "wait"), met ? "met" : "MISSED");
+            const bool met = figure(size, "first") <= 100 && figure(size, "wait") <= 50 && figure(size, "leave") <= 50;
+            std::printf("%-12s %8d %10.1f %10.1f %10.1f %10.1f %9s\n", screen, size, figure(size, "first"),
+                        figure(size, "all"), figure(size, "wait"), figure(size, "leave"), met ? "met" : "MISSED");
         }
         for (qsizetype step = 1; step < sizes.size(); ++step) {
             const int from = sizes[step - 1];
@@ -269,9 +272,10 @@ void printLargeLists(const Sample& lists)
                 return before > 0 ? figure(to, what) / before : 0.0;
             };
             const bool linear = growth("all") <= 1.5 * records;
-            std::printf("%-12s %8s  growth %d → %d (records ×%.0f): first ×%.2f, all ×%.2f, input ×%.2f: %s\n", "", "",
-                        from, to, records, growth("first"), growth("all"), growth("wait"),
-                        linear ? "linear" : "MISSED");
+            std::printf(
+                "%-12s %8s  growth %d → %d (records ×%.0f): first ×%.2f, all ×%.2f, input ×%.2f, leave ×%.2f: %s\n", "",
+                "", from, to, records, growth("first"), growth("all"), growth("wait"), growth("leave"),
+                linear ? "linear" : "MISSED");
         }
     }
 }

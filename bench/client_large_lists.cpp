@@ -12,6 +12,7 @@
 #include "ui/jobs/job_detail_page.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/toolkit/card_feed.h"
+#include "ui/toolkit/widget_graveyard.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -147,6 +148,20 @@ std::optional<ListOpen> openAndFill(Navigator& navigator, QWidget* page, const s
     return open;
 }
 
+// Pops `page` and handles events until it and every card it had are deleted; the longest wait
+// of an input event posted meanwhile, or none on a time-out.
+std::optional<double> leaveAndWait(Navigator& navigator, QWidget* page)
+{
+    StallProbe inputProbe;
+    const QPointer<QWidget> leaving(page);
+    QPointer<WidgetGraveyard> graveyard = WidgetGraveyard::of(&navigator);
+    navigator.pop();
+    if (!bench::waitFor([&] { return !leaving && !(graveyard && graveyard->waiting()); }, 60000)) {
+        return std::nullopt;
+    }
+    return inputProbe.longestMs();
+}
+
 bool anyFeedFilling(QWidget* page)
 {
     const QList<CardFeed*> feeds = page->findChildren<CardFeed*>();
@@ -166,7 +181,8 @@ struct ListScreen {
 // The NG records list and the work-order detail with replies of 1,000, 5,000 and 20,000
 // records (NG records; batches of a 30-process order): from the server's answer to the first
 // screenful laid out and drawn, and to every card built and drawn, and the longest wait of an
-// input event posted every 2 ms meanwhile (from the tap on). Medians of three opens.
+// input event posted every 2 ms meanwhile (from the tap on), and again while going back until
+// the page and its cards are deleted. Medians of three opens.
 int benchClientLargeLists(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -215,6 +231,7 @@ int benchClientLargeLists(int argc, char** argv)
             std::vector<double> firsts;
             std::vector<double> alls;
             std::vector<double> waits;
+            std::vector<double> leaves;
             for (int open = 0; open < kListOpens; ++open) {
                 QWidget* page = screen.make();
                 const std::optional<ListOpen> filled = openAndFill(
@@ -225,17 +242,19 @@ int benchClientLargeLists(int argc, char** argv)
                 firsts.push_back(double(filled->firstScreenNs - scripted.answeredNs()) / 1e6);
                 alls.push_back(double(filled->allNs - scripted.answeredNs()) / 1e6);
                 waits.push_back(filled->longestInputWaitMs);
-                // Gone before the next open, whose figures its deletion would otherwise hold.
-                const QPointer<QWidget> leaving(page);
-                navigator.pop();
-                if (!bench::waitFor([&leaving] { return !leaving; }, 60000)) {
+                // Back to the screen below: the longest input wait until the page and its cards
+                // are gone, before the next open, whose figures their deletion would otherwise hold.
+                const std::optional<double> left = leaveAndWait(navigator, page);
+                if (!left) {
                     return 1;
                 }
+                leaves.push_back(*left);
             }
             const QByteArray prefix = QByteArray("list_") + screen.name + "_" + QByteArray::number(records);
             bench::report((prefix + "_first_ms").constData(), bench::medianOf(firsts));
             bench::report((prefix + "_all_ms").constData(), bench::medianOf(alls));
             bench::report((prefix + "_wait_ms").constData(), bench::medianOf(waits));
+            bench::report((prefix + "_leave_ms").constData(), bench::medianOf(leaves));
         }
     }
     setAppNavigator(nullptr);
