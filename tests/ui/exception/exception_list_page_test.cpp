@@ -3,10 +3,13 @@
 #include "support/time_limits.h"
 #include "support_ui/fill_probe.h"
 #include "support_ui/ng_page_support.h"
+#include "support_ui/screenshot.h"
 #include "ui/exception/ng_filter_fields.h"
 #include "ui/exception/ng_record_card.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -142,6 +145,33 @@ private slots:
         QCOMPARE(cards.size(), kRecords);
         QCOMPARE(shownTexts(cards.first(), QStringLiteral("cardTitle")), QStringList{"D-0"});
         QCOMPARE(shownTexts(cards.last(), QStringLiteral("cardTitle")), QStringList{"D-4999"});
+
+        // Scrolled anywhere, every card in view is drawn, the records in order.
+        auto* scroll = page->findChild<QScrollArea*>();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        for (const double at : {0.5, 1.0}) {
+            bar->setValue(int(bar->maximum() * at));
+            QCoreApplication::processEvents();
+            const QRect view(QPoint(), scroll->viewport()->size());
+            QStringList titles;
+            QRect drawn;
+            for (NgRecordCard* card : cards) {
+                const QRect place(card->mapTo(scroll->viewport(), QPoint()), card->size());
+                if (card->isVisible() && place.intersects(view)) {
+                    titles << shownTexts(card, QStringLiteral("cardTitle"));
+                    drawn |= place;
+                }
+            }
+            QVERIFY2(titles.size() >= 3, qPrintable(titles.join(' ')));
+            // No gap at either end of the view (the page's margins aside).
+            QVERIFY2(drawn.top() <= 16 && drawn.bottom() >= view.bottom() - 16,
+                     qPrintable(QStringLiteral("%1..%2").arg(drawn.top()).arg(drawn.bottom())));
+            QCOMPARE(titles.last(), at == 1.0 ? QStringLiteral("D-4999") : titles.last());
+            for (qsizetype i = 1; i < titles.size(); ++i) {
+                QCOMPARE(titles[i].mid(2).toInt(), titles[i - 1].mid(2).toInt() + 1);
+            }
+            saveScreenshot(scene.navigator, QStringLiteral("ng_records_5000_at_%1.png").arg(int(at * 100)));
+        }
     }
 
     void cardsShowTheRecords()
