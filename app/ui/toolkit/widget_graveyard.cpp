@@ -43,12 +43,20 @@ void WidgetGraveyard::bury(QWidget* widget)
     widget->setParent(this);
     // Not before the event loop is back where the widget was buried, as deleteLater() waits: a
     // handler of the widget may still be running in a dialog's loop.
-    auto* ready = new QObject;
+    // Its child, so that it goes with the graveyard should the window go first.
+    auto* ready = new QObject(this);
     connect(ready, &QObject::destroyed, this, [this, buried = QPointer<QWidget>(widget)] {
         _waiting.push_back(buried);
         _scheduleTurn();
     });
     ready->deleteLater();
+}
+
+WidgetGraveyard::~WidgetGraveyard()
+{
+    // Before the members go: a marker deleted with the children would queue its widget.
+    const QObjectList buried = children();
+    qDeleteAll(buried);
 }
 
 bool WidgetGraveyard::waiting() const

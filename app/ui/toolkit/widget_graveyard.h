@@ -14,6 +14,7 @@ class WidgetGraveyard : public QWidget {
 public:
     // The graveyard of `widget`'s window, made when it has none.
     static WidgetGraveyard* of(QWidget* widget);
+    ~WidgetGraveyard() override;
 
     void bury(QWidget* widget);
     // Whether buried widgets are still waiting to be deleted.

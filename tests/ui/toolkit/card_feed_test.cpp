@@ -2,6 +2,7 @@
 #include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/page_column.h"
+#include "ui/toolkit/widget_graveyard.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -329,6 +331,21 @@ private slots:
         QCOMPARE(below->builtCount(), qsizetype(30));
         QTRY_VERIFY(!leavingPage);
         QTRY_COMPARE(CountedCard::living, 30);
+    }
+
+    // A window that closes with cards still to delete takes them along at once.
+    void aClosingWindowTakesWhatWaits()
+    {
+        auto window = std::make_unique<QWidget>();
+        auto* card = new QLabel(QStringLiteral("card"), window.get());
+        const QPointer<QLabel> buried(card);
+        WidgetGraveyard* graveyard = WidgetGraveyard::of(card);
+        QCOMPARE(graveyard->parentWidget(), window.get());
+        graveyard->bury(card);
+        QVERIFY(graveyard->waiting());
+        window.reset();
+        QVERIFY(!buried);
+        QTest::qWait(0);
     }
 
     // A list built anew comes back where it was scrolled to, once enough of it is built.
