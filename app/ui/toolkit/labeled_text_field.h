@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "ui/toolkit/captioned_field.h"
 
-class PlainTextLabel;
+#include <QString>
+
 class QLineEdit;
 
 // A text input with its caption above it and a hint shown while it is empty.
-class LabeledTextField : public QWidget {
+class LabeledTextField : public CaptionedField {
     Q_OBJECT
 public:
     explicit LabeledTextField(QWidget* parent = nullptr);
@@ -15,11 +15,8 @@ public:
     QLineEdit* input() const { return _input; }
     QString text() const;
     void setText(const QString& text);
-    void setLabel(const QString& label);
-    QString label() const;
     void setHint(const QString& hint);
 
 private:
-    PlainTextLabel* _label;
     QLineEdit* _input;
 };

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "ui/toolkit/captioned_field.h"
 
-class PlainTextLabel;
+#include <QString>
+
 class QPlainTextEdit;
 
 // A text input of several lines with its caption above it, as high as `lines` lines; longer
 // text scrolls.
-class MultiLineField : public QWidget {
+class MultiLineField : public CaptionedField {
     Q_OBJECT
 public:
     explicit MultiLineField(int lines, QWidget* parent = nullptr);
@@ -16,9 +16,7 @@ public:
     QPlainTextEdit* input() const { return _input; }
     QString text() const;
     void setText(const QString& text);
-    void setLabel(const QString& label);
 
 private:
-    PlainTextLabel* _label;
     QPlainTextEdit* _input;
 };
