@@ -8,6 +8,7 @@
 #include "ui/jobs/job_detail_page.h"
 #include "ui/jobs/job_process_input_row.h"
 #include "ui/jobs/new_job_order_fields.h"
+#include "ui/jobs/new_job_order_missing_field.h"
 #include "ui/jobs/send_new_job_order.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/erp_nav_footer.h"
@@ -134,16 +135,8 @@ QCoro::Task<void> CreateJobPage::_saveJob()
     }
     NewJobOrder order{_fields->controlNo()->text().trimmed(), _fields->drawingNo()->text().trimmed(),
                       orderQuantityFromText(_fields->quantity()->text()), _enteredProcesses()};
-    if (order.controlNo.isEmpty()) {
-        _showMessage(appText("control_no_missing"));
-        co_return;
-    }
-    if (order.drawingNo.isEmpty()) {
-        _showMessage(appText("drawing_no_required"));
-        co_return;
-    }
-    if (order.quantity <= 0) {
-        _showMessage(appText("valid_quantity_required"));
+    if (const std::optional<QString> missing = missingNewJobOrderField(order, "control_no_missing")) {
+        _showMessage(*missing);
         co_return;
     }
     BusyScope saving(this, _saving);

@@ -13,6 +13,7 @@
 #include "core/platform/fitted_image_decode.h"
 #include "ui/jobs/job_process_input_row.h"
 #include "ui/jobs/new_job_order_fields.h"
+#include "ui/jobs/new_job_order_missing_field.h"
 #include "ui/jobs/send_new_job_order.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/erp_nav_footer.h"
@@ -390,16 +391,8 @@ QCoro::Task<void> PhotoJobPage::_saveJob()
     NewJobOrder order{_fields->controlNo()->text().trimmed(), _fields->drawingNo()->text().trimmed(),
                       orderQuantityFromText(_fields->quantity()->text()), _processesForSave()};
     const auto processCount = std::get<std::vector<NewJobProcess>>(order.processes).size();
-    if (order.controlNo.isEmpty()) {
-        _showMessage(appText("no_control_no"));
-        co_return;
-    }
-    if (order.drawingNo.isEmpty()) {
-        _showMessage(appText("drawing_no_required"));
-        co_return;
-    }
-    if (order.quantity <= 0) {
-        _showMessage(appText("valid_quantity_required"));
+    if (const std::optional<QString> missing = missingNewJobOrderField(order, "no_control_no")) {
+        _showMessage(*missing);
         co_return;
     }
     if (processCount == 0) {

@@ -1,0 +1,17 @@
+#include "ui/jobs/new_job_order_missing_field.h"
+
+#include "core/l10n/app_text.h"
+
+std::optional<QString> missingNewJobOrderField(const NewJobOrder& order, const char* controlNoMissingKey)
+{
+    if (order.controlNo.isEmpty()) {
+        return appText(controlNoMissingKey);
+    }
+    if (order.drawingNo.isEmpty()) {
+        return appText("drawing_no_required");
+    }
+    if (order.quantity <= 0) {
+        return appText("valid_quantity_required");
+    }
+    return std::nullopt;
+}
