@@ -7,7 +7,7 @@
 #include "core/jobs/records_requests.h"
 #include "core/l10n/app_text.h"
 #include "ui/jobs/job_detail_page.h"
-#include "ui/jobs/listed_job_deletion.h"
+#include "ui/jobs/listed_job_deletion_one_at_a_time.h"
 #include "ui/jobs/work_order_card.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/erp_nav_footer.h"
@@ -179,22 +179,15 @@ QCoro::Task<void> RecordsListPage::_openJob(QString controlNo)
 
 QCoro::Task<void> RecordsListPage::_deleteJob(Json entry)
 {
-    // One deletion at a time: every delete button stays off until this one is answered.
-    if (_deleting) {
+    QCoro::Task<std::optional<bool>> deleting = deleteListedJobOneAtATime(
+        this, _deleting, [this] { _render(); }, std::move(entry), _session.cookie);
+    const std::optional<bool> deleted = co_await std::move(deleting);
+    if (!deleted) {
         co_return;
     }
-    BusyScope deleting(this, _deleting);
-    _render();
-    QPointer<RecordsListPage> self(this);
-    const bool deleted = co_await deleteListedJob(this, std::move(entry), _session.cookie);
-    if (!self) {
-        co_return;
-    }
-    deleting.release();
     // Changed before the reload: a user who leaves while it runs still tells the overview.
-    _changed = _changed || deleted;
-    _render();
-    if (deleted) {
+    _changed = _changed || *deleted;
+    if (*deleted) {
         co_await _loadJobs(false, true);
     }
 }

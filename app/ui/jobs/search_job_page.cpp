@@ -6,7 +6,7 @@
 #include "core/jobs/job_search_request.h"
 #include "core/l10n/app_text.h"
 #include "ui/jobs/job_detail_page.h"
-#include "ui/jobs/listed_job_deletion.h"
+#include "ui/jobs/listed_job_deletion_one_at_a_time.h"
 #include "ui/jobs/work_order_card.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/erp_nav_footer.h"
@@ -220,20 +220,10 @@ QCoro::Task<void> SearchJobPage::_openJob(QString controlNo)
 
 QCoro::Task<void> SearchJobPage::_deleteJob(Json entry)
 {
-    // One deletion at a time: every delete button stays off until this one is answered.
-    if (_deleting) {
-        co_return;
-    }
-    BusyScope deleting(this, _deleting);
-    _render();
-    QPointer<SearchJobPage> self(this);
-    const bool deleted = co_await deleteListedJob(this, std::move(entry), _session.cookie);
-    if (!self) {
-        co_return;
-    }
-    deleting.release();
-    _render();
-    if (deleted) {
+    QCoro::Task<std::optional<bool>> deleting = deleteListedJobOneAtATime(
+        this, _deleting, [this] { _render(); }, std::move(entry), _session.cookie);
+    const std::optional<bool> deleted = co_await std::move(deleting);
+    if (deleted && *deleted) {
         co_await _searchJobs(true, true);
     }
 }
