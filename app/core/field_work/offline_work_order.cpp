@@ -4,6 +4,7 @@
 #include "core/base/taipei_time.h"
 #include "core/field_work/offline_process_rules.h"
 #include "core/net/api_client.h"
+#include "core/net/json_object_refs.h"
 
 #include <QDateTime>
 
@@ -78,7 +79,7 @@ long long offlineProcessedQty(const Json& process)
 
 std::optional<Json> offlineActiveBatch(const Json& process)
 {
-    for (const Json& batch : jsonObjectList(process, "batches")) {
+    for (const Json& batch : jsonObjectRefs(process, "batches")) {
         const QString state =
             jsonTextOpt(batch, "status_code").value_or(jsonTextOpt(batch, "status").value_or(QString()));
         if (state == QStringLiteral(u"進行中")) {

@@ -8,7 +8,6 @@
 #include "core/setup/production_stage_maps.h"
 
 #include <algorithm>
-#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -46,9 +45,17 @@ void JobDetailData::applyReply(Json reply)
     if (!processList.is_null() && !processList.is_array()) {
         throw std::invalid_argument("job detail: processes is not a list");
     }
-    processes.clear();
+    std::vector<std::shared_ptr<const Json>> previous = std::exchange(processes, {});
     if (processList.is_array()) {
-        processes.assign(std::make_move_iterator(processList.begin()), std::make_move_iterator(processList.end()));
+        processes.reserve(processList.size());
+        for (Json& entry : processList) {
+            const size_t at = processes.size();
+            if (at < previous.size() && *previous[at] == entry) {
+                processes.push_back(previous[at]);
+            } else {
+                processes.push_back(std::make_shared<const Json>(std::move(entry)));
+            }
+        }
     }
 
     const Json& setupValue = jsonMember(reply, "setup");
@@ -89,7 +96,7 @@ long long JobDetailData::sourceQtyAt(int index) const
     if (index <= 0) {
         return base;
     }
-    const Json& previous = processes.at(size_t(index - 1));
+    const Json& previous = *processes.at(size_t(index - 1));
     const long long previousGood = jsonInt(previous, "good_qty");
     if (previousGood > 0) {
         return previousGood;
@@ -99,7 +106,7 @@ long long JobDetailData::sourceQtyAt(int index) const
 
 long long JobDetailData::availableQtyAt(int index) const
 {
-    const Json& process = processes.at(size_t(index));
+    const Json& process = *processes.at(size_t(index));
     if (isProcessClosed(process)) {
         return 0;
     }
@@ -196,7 +203,8 @@ QString JobDetailData::jobStatusText() const
     const Json& map = job ? *job : emptyMap();
     const QString jobCode = jsonText(map, "current_process_code");
     const QString jobName = jsonText(map, "current_process");
-    for (const Json& process : processes) {
+    for (const std::shared_ptr<const Json>& entry : processes) {
+        const Json& process = *entry;
         if (!process.is_object()) {
             continue;
         }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,7 +14,10 @@
 // that the detail screen and its actions read from it.
 struct JobDetailData {
     std::optional<Json> job;
-    std::vector<Json> processes; // in the order sent; elements need not be maps
+    // In the order sent; elements need not be maps, and are never null. Each is shared with the
+    // cards that show it and never changed, so that a card reads a process's thousands of batches
+    // without a copy; an entry equal to the previous reply's at its place stays the same object.
+    std::vector<std::shared_ptr<const Json>> processes;
     std::optional<SetupPayload> setup;
     std::optional<Json> production;
 
@@ -21,6 +25,8 @@ struct JobDetailData {
     // Throws std::invalid_argument when `job` is not a map or `processes` is neither missing
     // nor a list, and passes on a refused `setup`; the values taken before a failure stay.
     // The values are moved out of `reply`: a copy of thousands of batches held the UI thread.
+    // An unchanged process entry keeps the previous one, so a card comparing by identity sees
+    // it unchanged.
     void applyReply(Json reply);
 
     // The job's `current_process_code` or `current_process` is "FORCE_CLOSED".

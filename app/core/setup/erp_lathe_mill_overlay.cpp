@@ -3,6 +3,7 @@
 #include "core/l10n/app_text.h"
 #include "core/l10n/full_width_punctuation.h"
 #include "core/machines/machine_catalog.h"
+#include "core/net/json_object_refs.h"
 #include "core/setup/production_stage_maps.h"
 #include "core/setup/setup_status_text.h"
 
@@ -179,7 +180,7 @@ SetupErpOverlay erpLatheMillOverlay(const std::function<bool(const Json& batch)>
     }
 
     bool batchRunning = jsonFlag(process, "has_active_batch", FlagRule::TrueOnly);
-    for (const Json& batch : jsonObjectList(process, "batches")) {
+    for (const Json& batch : jsonObjectRefs(process, "batches")) {
         batchRunning = batchRunning || batchInProgress(batch);
     }
     if (batchRunning || (productionMatches && (productionActive || productionHasActiveSession(production)))) {

@@ -6,6 +6,7 @@
 #include "core/l10n/duration_format.h"
 #include "core/l10n/labelled_text.h"
 #include "core/machines/machine_catalog.h"
+#include "core/net/json_object_refs.h"
 #include "core/production/production_run_info.h"
 
 #include <algorithm>
@@ -213,7 +214,7 @@ ProductionStageRecordValues productionStageRecordValues(const Json& stage, long 
         firstPresent({{&stage, "started_at"}, {&stage, "start_at"}, {&activeRecord, "start_at"}});
     const std::optional<QString> end = firstPresent({{&stage, "completed_at"}, {&activeRecord, "end_at"}});
 
-    std::vector<Json> runs = jsonObjectList(stage, "completed_runs");
+    JsonObjectRefs runs = jsonObjectRefs(stage, "completed_runs");
     std::stable_sort(runs.begin(), runs.end(),
                      [](const Json& a, const Json& b) { return jsonInt(a, "id") < jsonInt(b, "id"); });
 
@@ -254,7 +255,7 @@ JobDetailGateViewValues jobDetailGateViewValues(const JobDetailData& data, const
         values.productionPlaceholder = appText("erp_no_production");
         return values;
     }
-    const std::vector<Json> stages = production ? jsonObjectList(*production, "stages") : std::vector<Json>();
+    const JsonObjectRefs stages = production ? jsonObjectRefs(*production, "stages") : JsonObjectRefs();
     if (stages.empty()) {
         values.productionPlaceholder = appText("prod_not_started");
         return values;

@@ -308,13 +308,13 @@ void JobDetailPage::_showWriteBusy()
     }
 }
 
-std::optional<Json> JobDetailPage::_processOfCard(const JobDetailProcessCard* card) const
+std::shared_ptr<const Json> JobDetailPage::_processOfCard(const JobDetailProcessCard* card) const
 {
     const std::vector<QWidget*>& cards = _cardsFeed->cards();
     const auto at = std::find(cards.begin(), cards.end(), card);
     const auto index = size_t(at - cards.begin());
     if (at == cards.end() || index >= _data.processes.size()) {
-        return std::nullopt;
+        return nullptr;
     }
     return _data.processes[index];
 }
@@ -373,13 +373,13 @@ JobDetailProcessCard* JobDetailPage::_processCard(JobDetailProcessCardValues val
     connect(card, &JobDetailProcessCard::materialTextChanged, this,
             [this, id](const QString& typed) { _materialQtyInputs.insert(id, typed); });
     connect(card, &JobDetailProcessCard::tempCloseRequested, this, [this, card] {
-        if (std::optional<Json> process = _processOfCard(card)) {
-            fireAndForget(_tempCloseProcess(std::move(*process)));
+        if (std::shared_ptr<const Json> process = _processOfCard(card)) {
+            fireAndForget(_tempCloseProcess(std::move(process)));
         }
     });
     connect(card, &JobDetailProcessCard::materialConfirmRequested, this, [this, card] {
-        if (std::optional<Json> process = _processOfCard(card)) {
-            fireAndForget(_completeMaterialQty(std::move(*process)));
+        if (std::shared_ptr<const Json> process = _processOfCard(card)) {
+            fireAndForget(_completeMaterialQty(std::move(process)));
         }
     });
     connect(card, &JobDetailProcessCard::editBatchRequested, this,

@@ -15,6 +15,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -60,8 +61,8 @@ private:
     // material quantity.
     QCoro::Task<void> _forceCloseJob();
     QCoro::Task<void> _undoForceCloseJob();
-    QCoro::Task<void> _tempCloseProcess(Json process);
-    QCoro::Task<void> _completeMaterialQty(Json process);
+    QCoro::Task<void> _tempCloseProcess(std::shared_ptr<const Json> process);
+    QCoro::Task<void> _completeMaterialQty(std::shared_ptr<const Json> process);
     bool _canConfirmMaterial(const Json& process) const;
     // Asks the question (the action's name as title and confirming button), then sends the body
     // with the page's write flag held; none when not confirmed, when another write runs, or when
@@ -89,7 +90,7 @@ private:
     // The write controls follow _writeBusy: off while a write runs.
     void _showWriteBusy();
     // The process entry a card shows now; none for a card no longer in place.
-    std::optional<Json> _processOfCard(const JobDetailProcessCard* card) const;
+    std::shared_ptr<const Json> _processOfCard(const JobDetailProcessCard* card) const;
 
     // The column's lasting parts, filled by _render.
     void _buildColumn();

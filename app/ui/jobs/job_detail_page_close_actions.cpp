@@ -96,9 +96,9 @@ QCoro::Task<void> JobDetailPage::_undoForceCloseJob()
     co_await _answerFailedWrite(*reply, std::move(refusal));
 }
 
-QCoro::Task<void> JobDetailPage::_tempCloseProcess(Json process)
+QCoro::Task<void> JobDetailPage::_tempCloseProcess(std::shared_ptr<const Json> process)
 {
-    const long long processId = entryId(process);
+    const long long processId = entryId(*process);
     QPointer<JobDetailPage> self(this);
     // Sent also for an id of 0: the server words the refusal.
     const std::function<QCoro::Task<bool>()> question = [this] {
@@ -125,13 +125,13 @@ bool JobDetailPage::_canConfirmMaterial(const Json& process) const
         && _session.can(QStringLiteral("complete_batch"));
 }
 
-QCoro::Task<void> JobDetailPage::_completeMaterialQty(Json process)
+QCoro::Task<void> JobDetailPage::_completeMaterialQty(std::shared_ptr<const Json> process)
 {
-    if (!_canConfirmMaterial(process)) {
+    if (!_canConfirmMaterial(*process)) {
         SnackBar::show(this, appText("job_qr_work_offline_only"));
         co_return;
     }
-    const long long processId = entryId(process);
+    const long long processId = entryId(*process);
     if (processId <= 0 || _materialBusyProcessId == processId) {
         co_return;
     }

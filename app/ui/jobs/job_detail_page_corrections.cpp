@@ -61,8 +61,23 @@ QCoro::Task<void> JobDetailPage::_editJobStructure()
         co_return;
     }
     QPointer<JobDetailPage> self(this);
+    // The rows name each process; its batches, thousands of them, are left out of the copy.
+    std::vector<Json> processes;
+    processes.reserve(_data.processes.size());
+    for (const std::shared_ptr<const Json>& entry : _data.processes) {
+        if (!entry->is_object()) {
+            processes.push_back(*entry);
+            continue;
+        }
+        Json& process = processes.emplace_back(Json::object());
+        for (const auto& [key, value] : entry->items()) {
+            if (key != "batches") {
+                process[key] = value;
+            }
+        }
+    }
     const std::optional<JobStructureChange> change =
-        co_await showJobStructureDialog(this, jsonText(*_data.job, "quantity"), _data.processes);
+        co_await showJobStructureDialog(this, jsonText(*_data.job, "quantity"), std::move(processes));
     if (!change || !self || _writeBusy || !_data.job) {
         co_return;
     }

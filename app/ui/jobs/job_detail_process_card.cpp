@@ -226,7 +226,7 @@ void JobDetailProcessCard::_addTotalsView(QWidget* body, QVBoxLayout* layout)
     _batchCards->setObjectName(QStringLiteral("batchCards"));
     _batchCards->setCards(qsizetype(_values.batches.size()), [this](qsizetype index) {
         const int i = int(index);
-        auto* batchCard = new JobDetailBatchCard(_values.batches[size_t(i)], _canEditBatch);
+        auto* batchCard = new JobDetailBatchCard(_values.batches.at(size_t(i)), _canEditBatch);
         if (QPushButton* edit = batchCard->editButton()) {
             connect(edit, &QPushButton::clicked, this, [this, i] { emit editBatchRequested(i); });
             edit->setEnabled(_writesEnabled);

@@ -23,7 +23,7 @@ JobDetailProcessCardValues jobDetailProcessCardValues(const JobDetailData& data,
                                                       std::optional<long long> expandedProcessId,
                                                       const QSet<long long>& expandedProductionStages)
 {
-    const Json& process = data.processes.at(size_t(index));
+    const Json& process = *data.processes.at(size_t(index));
     JobDetailProcessCardValues card;
     card.processId = entryId(process);
     card.orderText = jsonText(process, "process_order");
@@ -44,10 +44,10 @@ JobDetailProcessCardValues jobDetailProcessCardValues(const JobDetailData& data,
         card.gateView = jobDetailGateViewValues(data, process, expandedProductionStages, rights.editProductionQuantity);
     }
     card.material = isMaterialProcess(process);
-    card.batches = jsonObjectList(process, "batches");
+    card.batches = JobDetailBatchList(data.processes.at(size_t(index)));
 
     const bool forceClosed = data.isJobForceClosed();
-    const bool previousClosed = index <= 0 || isProcessClosed(data.processes.at(size_t(index - 1)));
+    const bool previousClosed = index <= 0 || isProcessClosed(*data.processes.at(size_t(index - 1)));
     if (forceClosed) {
         card.enabled = false;
     } else if (previousClosed || data.isCurrentUnlockedProcess(process) || card.processed > 0 || card.available > 0

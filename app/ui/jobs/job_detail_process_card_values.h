@@ -3,12 +3,12 @@
 #include "core/jobs/job_detail_data.h"
 #include "core/net/json_read.h"
 #include "core/setup/erp_gate_progress.h"
+#include "ui/jobs/job_detail_batch_list.h"
 #include "ui/jobs/job_detail_gate_view_values.h"
 
 #include <QString>
 
 #include <optional>
-#include <vector>
 
 // The user's rights that decide the controls of a process card.
 struct JobDetailCardRights {
@@ -46,7 +46,7 @@ struct JobDetailProcessCardValues {
     std::optional<JobDetailGateViewValues> gateView; // a lathe or mill process with field records
     bool material = false;
 
-    std::vector<Json> batches;
+    JobDetailBatchList batches;
     bool showMaterialBlock = false;
     bool showTempClose = false;
     std::optional<ProcessClosedBanner> banner;

@@ -677,7 +677,7 @@ private slots:
         saveScreenshot(*barcode, QStringLiteral("job_detail_temp_close_barcode.png"));
         barcode->reject();
         QVERIFY(QTest::qWaitFor(
-            [&] { return jsonText(JobDetailPageProbe(page).data().processes.at(2), "status_code") == "暫時結案"; },
+            [&] { return jsonText(*JobDetailPageProbe(page).data().processes.at(2), "status_code") == "暫時結案"; },
             5000));
         QTest::qWait(50);
         saveScreenshot(scene.navigator, QStringLiteral("job_detail_after_temp_close.png"));

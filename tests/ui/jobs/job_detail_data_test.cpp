@@ -6,6 +6,9 @@
 
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 Json json(const char* text)
@@ -51,6 +54,39 @@ private slots:
             data.applyReply(json(R"({"job":{"control_no":"C3"},"processes":[{"id":1}],"setup":{"job":[1]}})")));
         QCOMPARE(jsonText(*data.job, "control_no"), QStringLiteral("C3"));
         QCOMPARE(data.processes.size(), size_t(1));
+    }
+
+    // The cards compare a process's entry by identity: a reply keeps the previous entry where the
+    // process at that place is unchanged, and only there.
+    void aNewReplyKeepsTheEntriesOfUnchangedProcesses_data()
+    {
+        QTest::addColumn<QString>("processes");
+        QTest::addColumn<QList<bool>>("kept");
+        QTest::newRow("same") << R"([{"id":1,"batches":[{"batch_no":"1"}]},{"id":2,"batches":[]}])"
+                              << QList<bool>{true, true};
+        QTest::newRow("a batch changed") << R"([{"id":1,"batches":[{"batch_no":"9"}]},{"id":2,"batches":[]}])"
+                                         << QList<bool>{false, true};
+        QTest::newRow("places swapped") << R"([{"id":2,"batches":[]},{"id":1,"batches":[{"batch_no":"1"}]}])"
+                                        << QList<bool>{false, false};
+        QTest::newRow("one more") << R"([{"id":1,"batches":[{"batch_no":"1"}]},{"id":2,"batches":[]},{"id":3}])"
+                                  << QList<bool>{true, true, false};
+        QTest::newRow("one fewer") << R"([{"id":1,"batches":[{"batch_no":"1"}]}])" << QList<bool>{true};
+    }
+    void aNewReplyKeepsTheEntriesOfUnchangedProcesses()
+    {
+        QFETCH(QString, processes);
+        QFETCH(QList<bool>, kept);
+        JobDetailData data = dataFrom(R"({"job":{},"processes":[{"id":1,"batches":[{"batch_no":"1"}]},
+            {"id":2,"batches":[]}]})");
+        const std::vector<std::shared_ptr<const Json>> before = data.processes;
+        const Json list = json(processes.toUtf8().constData());
+        data.applyReply(Json{{"job", Json::object()}, {"processes", list}});
+
+        QCOMPARE(data.processes.size(), size_t(kept.size()));
+        for (size_t i = 0; i < data.processes.size(); ++i) {
+            QVERIFY(*data.processes[i] == list[i]);
+            QCOMPARE(i < before.size() && data.processes[i] == before[i], kept[qsizetype(i)]);
+        }
     }
 
     void setupAndProductionOnlyAsMaps()
@@ -165,7 +201,7 @@ private slots:
         QFETCH(qlonglong, available);
         JobDetailData data;
         data.job = json(R"({"quantity":100})");
-        data.processes = {Json::parse(process.toStdString())};
+        data.processes = {std::make_shared<const Json>(Json::parse(process.toStdString()))};
         QCOMPARE(data.availableQtyAt(0), available);
     }
 
@@ -211,7 +247,7 @@ private slots:
     {
         JobDetailData data;
         data.job = json(R"({"quantity":-5})");
-        data.processes = {json(R"({"batches":[]})")};
+        data.processes = {std::make_shared<const Json>(json(R"({"batches":[]})"))};
         QCOMPARE(data.availableQtyAt(0), 0LL);
     }
 

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 #include <limits>
 
 namespace {
@@ -18,7 +20,7 @@ JobDetailData orderWithProduction(const char* production, const char* process)
 {
     JobDetailData data;
     data.job = Json::parse(R"({"control_no":"C1","quantity":10})");
-    data.processes.push_back(Json::parse(process));
+    data.processes.push_back(std::make_shared<const Json>(Json::parse(process)));
     data.production = Json::parse(production);
     return data;
 }
@@ -147,7 +149,7 @@ private slots:
     void runsListedByIdOnlyWhileTheStageIsOpen()
     {
         const JobDetailData data = orderWithProduction(kProduction, kLatheProcess);
-        const Json& process = data.processes.front();
+        const Json& process = *data.processes.front();
         const JobDetailGateViewValues closed = jobDetailGateViewValues(data, process, {}, false);
         QCOMPARE(closed.productionStages.size(), size_t(2)); // the text element is skipped
         QVERIFY(closed.productionStages[0].hasCompletedRuns);
@@ -167,7 +169,7 @@ private slots:
     void stageLines()
     {
         const JobDetailData data = orderWithProduction(kProduction, kLatheProcess);
-        const JobDetailGateViewValues values = jobDetailGateViewValues(data, data.processes.front(), {}, false);
+        const JobDetailGateViewValues values = jobDetailGateViewValues(data, *data.processes.front(), {}, false);
         const QStringList first = values.productionStages[0].lines;
         // The completer equals the trimmed operator: no completed-by line.
         QCOMPARE(first.filter(appText("prod_completed_by")), QStringList());
@@ -223,10 +225,12 @@ private slots:
     {
         JobDetailData data =
             orderWithProduction(R"({"job":{"current_process_code":"A10"},"stages":[]})", kLatheProcess);
-        QCOMPARE(jobDetailGateViewValues(data, data.processes.front(), {}, false).productionPlaceholder,
+        QCOMPARE(jobDetailGateViewValues(data, *data.processes.front(), {}, false).productionPlaceholder,
                  std::optional(appText("prod_not_started")));
-        data.processes.front()["requires_production"] = 0;
-        QCOMPARE(jobDetailGateViewValues(data, data.processes.front(), {}, false).productionPlaceholder,
+        Json process = *data.processes.front();
+        process["requires_production"] = 0;
+        data.processes.front() = std::make_shared<const Json>(std::move(process));
+        QCOMPARE(jobDetailGateViewValues(data, *data.processes.front(), {}, false).productionPlaceholder,
                  std::optional(appText("erp_no_production")));
     }
 };

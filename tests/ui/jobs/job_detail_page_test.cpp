@@ -426,7 +426,7 @@ private slots:
         QCOMPARE(list.size(), 30);
         const JobDetailData& data = JobDetailPageProbe(scene.page).data();
         for (int i = 0; i < 30; ++i) {
-            QCOMPARE(list[i]->values().processId, entryId(data.processes[size_t(i)]));
+            QCOMPARE(list[i]->values().processId, entryId(*data.processes[size_t(i)]));
         }
     }
 
@@ -498,7 +498,7 @@ private slots:
         scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(orderOf(processes.constData())));
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
-        const QString sent = jsonText(JobDetailPageProbe(scene.page).data().processes.at(0), "process_order");
+        const QString sent = jsonText(*JobDetailPageProbe(scene.page).data().processes.at(0), "process_order");
         auto* badge = scene.page->findChild<QLabel*>(QStringLiteral("processOrder"));
         QVERIFY(badge);
         const QString shown = badge->text();
@@ -553,6 +553,8 @@ private slots:
         auto list = shownCards(scene.page);
         list[0]->toggle();
         QCoreApplication::processEvents();
+        const QList<JobDetailBatchCard*> firstBatches = shown<JobDetailBatchCard>(list[0], QString());
+        QVERIFY(!firstBatches.isEmpty());
         auto* scroll = scene.page->findChild<QScrollArea*>(QStringLiteral("jobDetailScroll"));
         QVERIFY(scroll->verticalScrollBar()->maximum() > 900);
         scroll->verticalScrollBar()->setValue(900);
@@ -572,6 +574,8 @@ private slots:
         const auto after = shownCards(scene.page);
         QCOMPARE(after, list);
         QVERIFY(after[0]->isOpen());
+        // The unchanged open card keeps the batch cards it built.
+        QVERIFY(shown<JobDetailBatchCard>(after[0], QString()) == firstBatches);
         QVERIFY(after[19]->isOpen());
         QCOMPARE(shown<JobDetailBatchCard>(after[19], QString()).size(), 11);
         QVERIFY(texts(after[19], QStringLiteral("batchTitle")).last().contains(QStringLiteral("99")));

@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <memory>
+#include <stdexcept>
+
 namespace {
 
 JobDetailData orderWith(const char* job, const char* processes)
@@ -12,7 +15,7 @@ JobDetailData orderWith(const char* job, const char* processes)
     JobDetailData data;
     data.job = Json::parse(job);
     for (const Json& process : Json::parse(processes)) {
-        data.processes.push_back(process);
+        data.processes.push_back(std::make_shared<const Json>(process));
     }
     return data;
 }
@@ -86,7 +89,7 @@ private slots:
         QFETCH(bool, tempBanner);
         JobDetailData data;
         data.job = Json::parse(job.toStdString());
-        data.processes = {Json::parse(process.toStdString())};
+        data.processes = {std::make_shared<const Json>(Json::parse(process.toStdString()))};
         const JobDetailProcessCardValues card = jobDetailProcessCardValues(data, 0, allRights(), std::nullopt);
         QCOMPARE(card.showTempClose, tempClose);
         QCOMPARE(card.banner.has_value(), !banner.isEmpty());
@@ -129,7 +132,7 @@ private slots:
         QFETCH(qlonglong, ngTotal);
         JobDetailData data;
         data.job = Json::parse(R"({"quantity":100})");
-        data.processes = {Json::parse(process.toStdString())};
+        data.processes = {std::make_shared<const Json>(Json::parse(process.toStdString()))};
         QCOMPARE(jobDetailProcessCardValues(data, 0, allRights(), std::nullopt).ngTotal, ngTotal);
     }
 
@@ -137,12 +140,40 @@ private slots:
     {
         JobDetailData data;
         data.job = Json::parse(R"({"quantity":100})");
-        data.processes = {Json::parse(R"({"process_code":"材料","batches":[
+        data.processes = {std::make_shared<const Json>(Json::parse(R"({"process_code":"材料","batches":[
             {"planned_qty":9223372036854775807,"status_code":"進行中"},
-            {"planned_qty":9223372036854775807,"status_code":"進行中"},{"planned_qty":5,"status_code":"已完成"}]})")};
+            {"planned_qty":9223372036854775807,"status_code":"進行中"},{"planned_qty":5,"status_code":"已完成"}]})"))};
         const JobDetailProcessCardValues card = jobDetailProcessCardValues(data, 0, allRights(), std::nullopt);
         QCOMPARE(card.available, 0LL);
         QVERIFY(!card.showMaterialBlock);
+    }
+
+    // A card's batches are the data's own maps, not a copy: the values are worked out on every
+    // update, and a process may hold thousands of batches. What is no map is skipped.
+    void batchesAreReadFromTheData()
+    {
+        const JobDetailData data = orderWith(R"({"quantity":10})", R"([{"id":1,"batches":[
+            {"batch_no":"1"},5,{"batch_no":"2"},null]},{"id":2,"batches":{"batch_no":"3"}},{"id":3}])");
+        const JobDetailProcessCardValues card = jobDetailProcessCardValues(data, 0, allRights(), std::nullopt);
+        const Json& sent = jsonMember(*data.processes[0], "batches");
+        QCOMPARE(card.batches.size(), size_t(2));
+        QCOMPARE(&card.batches.at(0), &sent[0]);
+        QCOMPARE(&card.batches.at(1), &sent[2]);
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, card.batches.at(2));
+        for (int index : {1, 2}) {
+            QVERIFY(jobDetailProcessCardValues(data, index, allRights(), std::nullopt).batches.empty());
+        }
+    }
+
+    // Values worked out again from the same entry are equal without comparing the batches; an
+    // entry of equal content that is another object makes other values.
+    void valuesOfTheSameEntryAreEqual()
+    {
+        JobDetailData data = orderWith(R"({"quantity":10})", R"([{"id":1,"batches":[{"batch_no":"1"}]}])");
+        const JobDetailProcessCardValues card = jobDetailProcessCardValues(data, 0, allRights(), std::nullopt);
+        QVERIFY(jobDetailProcessCardValues(data, 0, allRights(), std::nullopt) == card);
+        data.processes[0] = std::make_shared<const Json>(*data.processes[0]);
+        QVERIFY(!(jobDetailProcessCardValues(data, 0, allRights(), std::nullopt) == card));
     }
 
     void materialBlock_data()
@@ -164,7 +195,7 @@ private slots:
         QFETCH(bool, shown);
         JobDetailData data;
         data.job = Json::parse(R"({"quantity":100})");
-        data.processes = {Json::parse(process.toStdString())};
+        data.processes = {std::make_shared<const Json>(Json::parse(process.toStdString()))};
         JobDetailCardRights cardRights;
         cardRights.confirmMaterial = rights;
         QCOMPARE(jobDetailProcessCardValues(data, 0, cardRights, std::nullopt).showMaterialBlock, shown);

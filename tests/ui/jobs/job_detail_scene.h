@@ -33,7 +33,10 @@ public:
     bool changed() const { return _page->_changed; }
     bool writeBusy() const { return _page->_writeBusy; }
     std::optional<long long> expandedProcessId() const { return _page->_expandedProcessId; }
-    QCoro::Task<void> completeMaterialQty(Json process) { return _page->_completeMaterialQty(std::move(process)); }
+    QCoro::Task<void> completeMaterialQty(Json process)
+    {
+        return _page->_completeMaterialQty(std::make_shared<const Json>(std::move(process)));
+    }
     void typeMaterial(long long processId, const QString& text) { _page->_materialQtyInputs.insert(processId, text); }
 
 private:
