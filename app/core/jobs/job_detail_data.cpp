@@ -1,6 +1,7 @@
 #include "core/jobs/job_detail_data.h"
 
 #include "core/base/saturating_math.h"
+#include "core/base/worker.h"
 #include "core/jobs/job_process_entry.h"
 #include "core/l10n/app_text.h"
 #include "core/setup/erp_gate_progress.h"
@@ -57,6 +58,9 @@ void JobDetailData::applyReply(Json reply)
             }
         }
     }
+    // The kept entries' copies in the reply and the replaced entries: thousands of batches.
+    freeOnWorker(std::move(processList));
+    freeOnWorker(std::move(previous));
 
     const Json& setupValue = jsonMember(reply, "setup");
     setup = setupValue.is_object() ? std::optional(SetupPayload::fromJson(setupValue)) : std::nullopt;
