@@ -1,5 +1,6 @@
 #include "core/production/production_api.h"
 
+#include "core/exception/ng_entry_bodies.h"
 #include "core/net/action_body.h"
 #include "core/net/api_debug.h"
 #include "core/net/reply_charset.h"
@@ -145,14 +146,7 @@ QCoro::Task<ProductionPayload> ProductionApi::startRun(QString controlNo, long l
 QCoro::Task<ProductionPayload> ProductionApi::addNg(QString controlNo, long long ngOptionId, long long quantity,
                                                     QString note, std::optional<long long> runId) const
 {
-    Json json = actionBody("add_ng",
-                           {{"control_no", toStd(controlNo)},
-                            {"ng_option_id", ngOptionId},
-                            {"quantity", quantity},
-                            {"note", toStd(note)}});
-    if (runId) {
-        json["run_id"] = *runId;
-    }
+    Json json = ngAddBody(controlNo, ngOptionId, quantity, note, runId);
     co_return ProductionPayload::fromJson(co_await _post(std::move(json)));
 }
 
@@ -165,10 +159,7 @@ QCoro::Task<ProductionPayload> ProductionApi::updateNg(long long ngId, long long
 QCoro::Task<ProductionPayload> ProductionApi::voidNg(QString controlNo, long long ngId,
                                                      std::optional<QString> reason) const
 {
-    Json json = actionBody("void_ng", {{"control_no", toStd(controlNo)}, {"ng_id", ngId}});
-    if (const QString trimmed = reason.value_or(QString()).trimmed(); !trimmed.isEmpty()) {
-        json["void_reason"] = toStd(trimmed);
-    }
+    Json json = ngVoidBody(controlNo, ngId, reason);
     co_return ProductionPayload::fromJson(co_await _post(std::move(json)));
 }
 

@@ -1,5 +1,6 @@
 #include "core/setup/setup_api.h"
 
+#include "core/exception/ng_entry_bodies.h"
 #include "core/net/action_body.h"
 #include "core/net/api_debug.h"
 #include "core/net/transport_failure_keys.h"
@@ -211,23 +212,13 @@ QCoro::Task<SetupPayload> SetupApi::completeSample(QString controlNo) const
 QCoro::Task<SetupPayload> SetupApi::addNg(QString controlNo, QString note, long long ngOptionId, long long quantity,
                                           std::optional<long long> runId) const
 {
-    Json json = actionBody("add_ng",
-                           {{"control_no", toStd(controlNo)},
-                            {"ng_option_id", ngOptionId},
-                            {"quantity", quantity},
-                            {"note", toStd(note)}});
-    if (runId) {
-        json["run_id"] = *runId;
-    }
+    Json json = ngAddBody(controlNo, ngOptionId, quantity, note, runId);
     co_return SetupPayload::fromJson(co_await _post(std::move(json)));
 }
 
 QCoro::Task<SetupPayload> SetupApi::voidNg(QString controlNo, long long ngId, std::optional<QString> reason) const
 {
-    Json json = actionBody("void_ng", {{"control_no", toStd(controlNo)}, {"ng_id", ngId}});
-    if (const QString trimmed = reason.value_or(QString()).trimmed(); !trimmed.isEmpty()) {
-        json["void_reason"] = toStd(trimmed);
-    }
+    Json json = ngVoidBody(controlNo, ngId, reason);
     co_return SetupPayload::fromJson(co_await _post(std::move(json)));
 }
 
