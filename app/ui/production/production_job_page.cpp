@@ -14,6 +14,7 @@
 #include "core/setup/setup_stage_of_text.h"
 #include "ui/exception/ng_reason_summary.h"
 #include "ui/machine_fault/machine_fault_banner.h"
+#include "ui/module_home/module_screen_column.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/production/production_qty_edit_page.h"
@@ -32,7 +33,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,16 +108,10 @@ ProductionJobPage::ProductionJobPage(const ProductionApi& api, ProductionPayload
     , _session(session)
 {
     setObjectName(QStringLiteral("productionJobPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    _bar = appNavBar(this, QString());
-    outer->addWidget(_bar);
-
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    const ModuleScreenColumn frame = startModuleScreenColumn(this);
+    _bar = frame.bar;
+    QVBoxLayout* layout = frame.layout;
+    QWidget* column = layout->parentWidget();
     _banner = new MachineFaultBanner(column);
     layout->addWidget(_banner);
     _drawingLine = addLine(column, layout, QStringLiteral("drawingLine"), 22, QFont::Bold);
@@ -177,10 +171,7 @@ ProductionJobPage::ProductionJobPage(const ProductionApi& api, ProductionPayload
     operating->addWidget(_startForm);
     layout->addWidget(_operating);
 
-    _footer = new ModuleNavigationFooter({false, _backTarget}, column);
-    layout->addWidget(_footer);
-    layout->addStretch(1);
-    outer->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
+    _footer = endModuleScreenColumn(this, layout, _backTarget);
 
     _render();
     fireAndForget(_loadTexts());

@@ -8,6 +8,7 @@
 #include "core/l10n/labelled_text.h"
 #include "core/production/production_stage_status.h"
 #include "ui/module_home/failed_write.h"
+#include "ui/module_home/module_screen_column.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/production/production_home_page.h"
@@ -23,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -51,16 +51,10 @@ ProductionQtyEditPage::ProductionQtyEditPage(const ProductionApi& api, Productio
     , _run(std::move(run))
 {
     setObjectName(QStringLiteral("productionQtyEditPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    _bar = appNavBar(this, QString());
-    outer->addWidget(_bar);
-
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    const ModuleScreenColumn frame = startModuleScreenColumn(this);
+    _bar = frame.bar;
+    QVBoxLayout* layout = frame.layout;
+    QWidget* column = layout->parentWidget();
     PlainTextLabel* drawing = plainTextLabel(column, 22, QFont::Bold);
     drawing->setObjectName(QStringLiteral("drawingLine"));
     layout->addWidget(drawing);
@@ -99,10 +93,7 @@ ProductionQtyEditPage::ProductionQtyEditPage(const ProductionApi& api, Productio
     _audits->setSpacing(8);
     layout->addWidget(audits);
 
-    _footer = new ModuleNavigationFooter({false, kProductionHomeRoute}, column);
-    layout->addWidget(_footer);
-    layout->addStretch(1);
-    outer->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
+    _footer = endModuleScreenColumn(this, layout, kProductionHomeRoute);
 
     drawing->setText(labelledText("setup_drawing_no", _payload.job.drawingNo));
     _bar->titleLabel()->setText(appText("prod_edit_qty"));

@@ -15,6 +15,9 @@
 #include "core/production/production_stage_status.h"
 #include "ui/machine_fault/fault_pause_section.h"
 #include "ui/machine_fault/machine_fault_banner.h"
+#include "ui/module_home/asked_machine_fault.h"
+#include "ui/module_home/module_screen_column.h"
+#include "ui/module_home/step_button.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/production/production_abnormal_banner.h"
@@ -28,7 +31,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,16 +55,10 @@ ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload
     , _faultApi(api.cookie(), api.language())
 {
     setObjectName(QStringLiteral("productionRunPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    _bar = appNavBar(this, QString());
-    outer->addWidget(_bar);
-
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    const ModuleScreenColumn frame = startModuleScreenColumn(this);
+    _bar = frame.bar;
+    QVBoxLayout* layout = frame.layout;
+    QWidget* column = layout->parentWidget();
     _noRunLine = plainTextLabel(column, 18, QFont::Normal, {}, Qt::AlignCenter);
     _noRunLine->setObjectName(QStringLiteral("noRunLine"));
     layout->addWidget(_noRunLine);
@@ -98,19 +94,16 @@ ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload
     run->addWidget(_qtyField);
     _ngLine = addNamedLabel(run, "ngLine", 16);
     _goodLine = addNamedLabel(run, "goodLine", 16, QFont::Bold);
-    _completeButton = _addActionButton(run, "completeButton", "filled", [this] { return _complete(); });
-    _abnormalButton = _addActionButton(run, "abnormalPauseButton", "outlined", [this] { return _startAbnormal(); });
+    _completeButton = addStepButton(this, run, "completeButton", "filled", [this] { return _complete(); });
+    _abnormalButton = addStepButton(this, run, "abnormalPauseButton", "outlined", [this] { return _startAbnormal(); });
     _abnormalButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
                                                   " padding: 8px 16px; }")
                                        .arg(ThemeColor::warningText.name()));
-    _clearFaultButton = _addActionButton(run, "clearFaultButton", "outlined", [this] { return _clearFault(); });
-    _reportFaultButton = _addActionButton(run, "reportFaultButton", "outlined", [this] { return _startFault(); });
+    _clearFaultButton = addStepButton(this, run, "clearFaultButton", "outlined", [this] { return _clearFault(); });
+    _reportFaultButton = addStepButton(this, run, "reportFaultButton", "outlined", [this] { return _startFault(); });
     layout->addWidget(_runBox);
 
-    _footer = new ModuleNavigationFooter({false, _backTarget}, column);
-    layout->addWidget(_footer);
-    layout->addStretch(1);
-    outer->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
+    _footer = endModuleScreenColumn(this, layout, _backTarget);
 
     fireAndForget(_loadTexts());
     // Set up once: the refresh goes on whatever becomes of the run, and a screen opened without
@@ -197,34 +190,14 @@ QCoro::Task<void> ProductionRunPage::_reloadDuration()
 QCoro::Task<void> ProductionRunPage::_syncFault()
 {
     QPointer<ProductionRunPage> self(this);
-    MachineFaultInfo shown = _payload.machineFault;
+    const MachineFaultInfo fromState = _payload.machineFault;
     const QString code = _run() ? _run()->machineNo.trimmed() : QString();
-    if (!shown.active && !code.isEmpty()) {
-        try {
-            MachineFaultInfo status = co_await _faultApi.status(code);
-            if (!self) {
-                co_return;
-            }
-            shown = status;
-        } catch (const std::exception&) {
-            if (!self) {
-                co_return;
-            }
-            // The payload's inactive state stays.
-        }
+    const std::optional<MachineFaultInfo> asked = co_await askedMachineFault(_faultApi, fromState.active, code);
+    if (!self) {
+        co_return;
     }
-    _shownFault = shown;
+    _shownFault = asked.value_or(fromState);
     _render();
-}
-
-QPushButton* ProductionRunPage::_addActionButton(QVBoxLayout* layout, const char* name, const char* style,
-                                                 std::function<QCoro::Task<void>()> step)
-{
-    QPushButton* button = fullWidthButton(layout->parentWidget(), QString(), 48, style);
-    button->setObjectName(QString::fromLatin1(name));
-    connect(button, &QPushButton::clicked, this, [step = std::move(step)] { fireAndForget(step()); });
-    layout->addWidget(button);
-    return button;
 }
 
 void ProductionRunPage::_renderFacts(const ProductionRunInfo& run)

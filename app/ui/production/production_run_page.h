@@ -12,7 +12,6 @@
 #include <QCoroTask>
 
 #include <chrono>
-#include <functional>
 
 class AppNavBar;
 class FaultPauseSection;
@@ -68,8 +67,6 @@ private:
     // After a write whose outcome is unknown: the order looked up once (and the machine's fault).
     QCoro::Task<void> _rereadOrder(bool withFault);
 
-    QPushButton* _addActionButton(QVBoxLayout* layout, const char* name, const char* style,
-                                  std::function<QCoro::Task<void>()> step);
     void _render();
     void _renderFacts(const ProductionRunInfo& run);
     void _renderSections(const ProductionRunInfo& run);

@@ -9,7 +9,10 @@
 #include "core/setup/setup_write_outcome.h"
 #include "ui/machine_fault/machine_fault_banner.h"
 #include "ui/machine_fault/machine_fault_confirm.h"
+#include "ui/module_home/asked_machine_fault.h"
+#include "ui/module_home/module_screen_column.h"
 #include "ui/module_home/page_request.h"
+#include "ui/module_home/step_button.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/setup/setup_machine_dropdown.h"
@@ -20,7 +23,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariant>
 
@@ -122,23 +124,12 @@ QCoro::Task<void> SetupRunPage::_refresh(SetupPayload payload)
 QCoro::Task<void> SetupRunPage::_syncFault()
 {
     QPointer<SetupRunPage> self(this);
-    MachineFaultInfo shown = _payload.machineFault;
-    const QString code = _faultMachineCode();
-    if (!_payload.machineFault.active && !code.isEmpty()) {
-        try {
-            MachineFaultInfo status = co_await _faultApi.status(code);
-            if (!self) {
-                co_return;
-            }
-            shown = status;
-        } catch (const std::exception&) {
-            if (!self) {
-                co_return;
-            }
-            shown = _payload.machineFault;
-        }
+    const std::optional<MachineFaultInfo> asked =
+        co_await askedMachineFault(_faultApi, _payload.machineFault.active, _faultMachineCode());
+    if (!self) {
+        co_return;
     }
-    _shownFault = shown;
+    _shownFault = asked.value_or(_payload.machineFault);
     _render();
 }
 
@@ -266,36 +257,14 @@ void SetupRunPage::_goHome(const QString& message)
 
 QVBoxLayout* SetupRunPage::_startColumn()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    _bar = appNavBar(this, QString());
-    outer->addWidget(_bar);
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    return layout;
+    const ModuleScreenColumn frame = startModuleScreenColumn(this);
+    _bar = frame.bar;
+    return frame.layout;
 }
 
 void SetupRunPage::_finishColumn(QVBoxLayout* layout)
 {
-    QWidget* column = layout->parentWidget();
-    _footer = new ModuleNavigationFooter({false, _backTarget}, column);
-    layout->addWidget(_footer);
-    layout->addStretch(1);
-    // The bar's layout, from _startColumn().
-    static_cast<QVBoxLayout*>(this->layout())->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
-}
-
-QPushButton* SetupRunPage::_addActionButton(QVBoxLayout* layout, const char* name, const char* style,
-                                            std::function<QCoro::Task<void>()> step)
-{
-    QPushButton* button = fullWidthButton(layout->parentWidget(), QString(), 48, style);
-    button->setObjectName(QString::fromLatin1(name));
-    connect(button, &QPushButton::clicked, this, [step = std::move(step)] { fireAndForget(step()); });
-    layout->addWidget(button);
-    return button;
+    _footer = endModuleScreenColumn(this, layout, _backTarget);
 }
 
 void SetupRunPage::_addMachineChoice(QVBoxLayout* layout)
@@ -329,8 +298,8 @@ void SetupRunPage::_renderMachineChoice(bool shown)
 
 void SetupRunPage::_addFaultButtons(QVBoxLayout* layout)
 {
-    _clearFaultButton = _addActionButton(layout, "clearFaultButton", "outlined", [this] { return _clearFault(); });
-    _reportFaultButton = _addActionButton(layout, "reportFaultButton", "outlined", [this] { return _startFault(); });
+    _clearFaultButton = addStepButton(this, layout, "clearFaultButton", "outlined", [this] { return _clearFault(); });
+    _reportFaultButton = addStepButton(this, layout, "reportFaultButton", "outlined", [this] { return _startFault(); });
 }
 
 void SetupRunPage::_renderFault(bool running)

@@ -12,7 +12,6 @@
 #include <QCoroTask>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 
 class AppNavBar;
@@ -88,9 +87,6 @@ protected:
     // with _finishColumn(), which adds the module footer.
     QVBoxLayout* _startColumn();
     void _finishColumn(QVBoxLayout* layout);
-    // A full-width button at the end of the layout that runs the step.
-    QPushButton* _addActionButton(QVBoxLayout* layout, const char* name, const char* style,
-                                  std::function<QCoro::Task<void>()> step);
     // The fixed machine's line, or else the machine picker, before a run starts.
     void _addMachineChoice(QVBoxLayout* layout);
     void _renderMachineChoice(bool shown);

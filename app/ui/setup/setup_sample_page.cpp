@@ -7,6 +7,7 @@
 #include "core/setup/setup_start_recovery.h"
 #include "core/setup/setup_write_outcome.h"
 #include "ui/machine_fault/machine_fault_banner.h"
+#include "ui/module_home/step_button.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/setup/setup_run_lines.h"
@@ -62,10 +63,10 @@ SetupSamplePage::SetupSamplePage(const SetupApi& api, SetupPayload payload, std:
     _addMachineChoice(layout);
     _runLines = new SetupRunLines(column);
     layout->addWidget(_runLines);
-    _startButton = _addActionButton(layout, "startButton", "filled", [this] { return _start(); });
-    _completeButton = _addActionButton(layout, "completeButton", "filled", [this] { return _complete(); });
+    _startButton = addStepButton(this, layout, "startButton", "filled", [this] { return _start(); });
+    _completeButton = addStepButton(this, layout, "completeButton", "filled", [this] { return _complete(); });
     _addFaultButtons(layout);
-    _ngButton = _addActionButton(layout, "ngButton", "outlined", [this] { return _openNg(); });
+    _ngButton = addStepButton(this, layout, "ngButton", "outlined", [this] { return _openNg(); });
 
     _ngRecords = new QVBoxLayout;
     _ngRecords->setContentsMargins(0, 8, 0, 0);

@@ -13,6 +13,7 @@
 #include "ui/exception/ng_reason_summary.h"
 #include "ui/machine_fault/machine_fault_banner.h"
 #include "ui/module_home/page_request.h"
+#include "ui/module_home/step_button.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/setup/piece_time_dialog.h"
@@ -78,8 +79,8 @@ SetupStagePage::SetupStagePage(const SetupApi& api, SetupPayload payload, std::o
     layout->addWidget(_pieceFields);
     _pieceNoRight = addNamedLabel(layout, "pieceNoRight", 14, QFont::Normal, ThemeColor::errorText);
     _addMachineChoice(layout);
-    _startButton = _addActionButton(layout, "startButton", "filled", [this] { return _start(); });
-    _completeButton = _addActionButton(layout, "completeButton", "filled", [this] { return _complete(); });
+    _startButton = addStepButton(this, layout, "startButton", "filled", [this] { return _start(); });
+    _completeButton = addStepButton(this, layout, "completeButton", "filled", [this] { return _complete(); });
     _addFaultButtons(layout);
 
     _ngSummary = new QVBoxLayout;
