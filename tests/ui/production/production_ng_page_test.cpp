@@ -1,4 +1,5 @@
 #include "support/lost_answers.h"
+#include "support/ng_write_failures.h"
 #include "support/test_registry.h"
 #include "support_ui/visible_dialog.h"
 #include "ui/navigation/app_navigation.h"
@@ -56,14 +57,6 @@ FakeServer::Response slowly(FakeServer::Response response, int ms)
     return response;
 }
 
-FakeServer::Response refusedWith(const QString& key, bool drop = false)
-{
-    FakeServer::Response reply =
-        FakeServer::Response::json(QByteArray(R"({"success":false,"message_key":")") + key.toUtf8() + "\"}");
-    reply.drop = drop;
-    return reply;
-}
-
 // The NG screen pushed over the production home, and what it was closed with.
 struct ProductionNgScene : ProductionScene {
     ProductionNgPage* page = nullptr;
@@ -116,6 +109,28 @@ struct ProductionNgScene : ProductionScene {
         return out;
     }
     QWidget* row(int index) const { return shownNamed(page, QStringLiteral("ngRecordRow")).value(index); }
+    // Registers NG with the reason `reasonName`, or sends `action` on the first shown record
+    // through its dialog; false when the dialog did not open.
+    bool sendWrite(const QString& action, const QString& reasonName) const
+    {
+        if (action == QLatin1String("add_ng")) {
+            reason(reasonName)->click();
+            buttonOf(page, "confirmButton")->click();
+            return true;
+        }
+        const bool correction = action == QLatin1String("update_ng");
+        if (correction) {
+            rowButtons<QToolButton>("editNgButton").value(0)->click();
+        } else {
+            rowButtons<QPushButton>("voidNgButton").value(0)->click();
+        }
+        QDialog* dialog = visibleDialog(page, correction ? "ngQuantityDialog" : "confirmDialog");
+        if (!dialog) {
+            return false;
+        }
+        dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        return true;
+    }
     Json record(int index) const { return Json::parse(kRecords)[index]; }
 };
 
@@ -479,15 +494,7 @@ private slots:
 
     void failedWritesShowTheirKeyAndLeaveTheScreenUsable_data()
     {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<bool>("drop");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("add refused") << "add_ng" << false << "setup_ng_note_required";
-        QTest::newRow("add, connection lost") << "add_ng" << true << "system_connection_failed";
-        QTest::newRow("correction refused") << "update_ng" << false << "prod_ng_edit_no_permission";
-        QTest::newRow("correction, connection lost") << "update_ng" << true << "system_connection_failed";
-        QTest::newRow("void refused") << "void_ng" << false << "ng_already_voided";
-        QTest::newRow("void, connection lost") << "void_ng" << true << "system_connection_failed";
+        addNgFailedWriteRows({"add_ng", "update_ng", "void_ng"});
     }
     void failedWritesShowTheirKeyAndLeaveTheScreenUsable()
     {
@@ -496,20 +503,7 @@ private slots:
         QFETCH(QString, message);
         ProductionNgScene scene(runningOrder(kRecords), {{action, refusedWith(message, drop)}});
         QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0));
-        if (action == QLatin1String("add_ng")) {
-            scene.reason(QStringLiteral("其他"))->click();
-            buttonOf(scene.page, "confirmButton")->click();
-        } else if (action == QLatin1String("update_ng")) {
-            scene.rowButtons<QToolButton>("editNgButton").value(0)->click();
-            QDialog* dialog = visibleDialog(scene.page, "ngQuantityDialog");
-            QVERIFY(dialog);
-            dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
-        } else {
-            scene.rowButtons<QPushButton>("voidNgButton").value(0)->click();
-            QDialog* confirm = visibleDialog(scene.page, "confirmDialog");
-            QVERIFY(confirm);
-            confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
-        }
+        QVERIFY(scene.sendWrite(action, QStringLiteral("其他")));
         QTRY_COMPARE(scene.snack(), appText(message));
         QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 1);
         // After a lost answer the screen reads the order again before it takes input.
@@ -528,13 +522,7 @@ private slots:
     // keeps the typed quantity, and hands the read order back when left.
     void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain_data()
     {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<FakeServer::Response>("answer");
-        for (const char* action : {"add_ng", "update_ng", "void_ng"}) {
-            for (const auto& [name, answer] : lostAnswers()) {
-                QTest::addRow("%s, %s", action, name) << QString::fromLatin1(action) << answer;
-            }
-        }
+        addNgLostAnswerRows({"add_ng", "update_ng", "void_ng"});
     }
     void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain()
     {
@@ -549,19 +537,8 @@ private slots:
         QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0));
         if (action == QLatin1String("add_ng")) {
             scene.field("quantityField")->setText(QStringLiteral("3"));
-            scene.reason(QStringLiteral("毛邊"))->click();
-            buttonOf(scene.page, "confirmButton")->click();
-        } else if (action == QLatin1String("update_ng")) {
-            scene.rowButtons<QToolButton>("editNgButton").value(0)->click();
-            QDialog* dialog = visibleDialog(scene.page, "ngQuantityDialog");
-            QVERIFY(dialog);
-            dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
-        } else {
-            scene.rowButtons<QPushButton>("voidNgButton").value(0)->click();
-            QDialog* confirm = visibleDialog(scene.page, "confirmDialog");
-            QVERIFY(confirm);
-            confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
         }
+        QVERIFY(scene.sendWrite(action, QStringLiteral("毛邊")));
         QTRY_COMPARE(scene.requests("lookup").size(), 1);
         QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page) && !NgEntryPageProbe::changingRecord(scene.page));
         QCOMPARE(scene.snack(), appText("system_connection_failed"));

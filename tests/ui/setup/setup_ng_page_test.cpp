@@ -1,4 +1,5 @@
 #include "support/lost_answers.h"
+#include "support/ng_write_failures.h"
 #include "support/test_registry.h"
 #include "support_ui/visible_dialog.h"
 #include "ui/navigation/app_navigation.h"
@@ -19,6 +20,28 @@ QRadioButton* reason(QWidget* page, const QString& name)
         }
     }
     return nullptr;
+}
+
+// Registers NG with the reason `reasonName`, or voids the first shown record once it shows and
+// confirms; false when its button or the confirmation did not show.
+bool sendWrite(SetupNgPage* page, const QString& action, const QString& reasonName)
+{
+    if (action == QLatin1String("add_ng")) {
+        reason(page, reasonName)->click();
+        buttonOf(page, "confirmButton")->click();
+        return true;
+    }
+    const auto voidButtons = [page] { return shownNamed<QPushButton>(page, QStringLiteral("voidNgButton")); };
+    if (!QTest::qWaitFor([&] { return !voidButtons().isEmpty(); }, 5000)) {
+        return false;
+    }
+    voidButtons().front()->click();
+    QDialog* confirm = visibleDialog(page, "confirmDialog");
+    if (!confirm) {
+        return false;
+    }
+    confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+    return true;
 }
 
 void typeQuantity(SetupNgPage* page, const QString& text)
@@ -228,35 +251,14 @@ private slots:
         QVERIFY(!SetupNgPageProbe::voiding(scene.page));
     }
 
-    void failedWritesEndWithAMessageAndStay_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<bool>("drop");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("add refused") << "add_ng" << false << "setup_ng_note_required";
-        QTest::newRow("add, connection lost") << "add_ng" << true << "system_connection_failed";
-        QTest::newRow("void refused") << "void_ng" << false << "ng_already_voided";
-        QTest::newRow("void, connection lost") << "void_ng" << true << "system_connection_failed";
-    }
+    void failedWritesEndWithAMessageAndStay_data() { addNgFailedWriteRows({"add_ng", "void_ng"}); }
     void failedWritesEndWithAMessageAndStay()
     {
         QFETCH(QString, action);
         QFETCH(bool, drop);
         QFETCH(QString, message);
-        FakeServer::Response reply =
-            FakeServer::Response::json(QByteArray(R"({"success":false,"message_key":")") + message.toUtf8() + "\"}");
-        reply.drop = drop;
-        SetupNgScene scene(withRecords(), {{action, reply}});
-        if (action == QLatin1String("add_ng")) {
-            reason(scene.page, QStringLiteral("其他"))->click();
-            buttonOf(scene.page, "confirmButton")->click();
-        } else {
-            QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty());
-            shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->click();
-            QDialog* confirm = visibleDialog(scene.page, "confirmDialog");
-            QVERIFY(confirm);
-            confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
-        }
+        SetupNgScene scene(withRecords(), {{action, refusedWith(message, drop)}});
+        QVERIFY(sendWrite(scene.page, action, QStringLiteral("其他")));
         QTRY_COMPARE(scene.snack(), appText(message));
         // After a lost answer the screen reads the order again before it takes input.
         QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page));
@@ -271,16 +273,7 @@ private slots:
     // A write whose answer is lost may have been booked: sending it again could book it twice.
     // The screen says the connection failed, reads the order once and shows the server's records,
     // keeps the typed quantity, and hands the read order back when left.
-    void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<FakeServer::Response>("answer");
-        for (const char* action : {"add_ng", "void_ng"}) {
-            for (const auto& [name, answer] : lostAnswers()) {
-                QTest::addRow("%s, %s", action, name) << QString::fromLatin1(action) << answer;
-            }
-        }
-    }
+    void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain_data() { addNgLostAnswerRows({"add_ng", "void_ng"}); }
     void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain()
     {
         QFETCH(QString, action);
@@ -293,15 +286,8 @@ private slots:
         SetupNgScene scene(withRecords(), {{action, answer}, {QStringLiteral("lookup"), jsonReply(held)}});
         if (action == QLatin1String("add_ng")) {
             typeQuantity(scene.page, QStringLiteral("3"));
-            reason(scene.page, QStringLiteral("毛邊"))->click();
-            buttonOf(scene.page, "confirmButton")->click();
-        } else {
-            QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty());
-            shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->click();
-            QDialog* confirm = visibleDialog(scene.page, "confirmDialog");
-            QVERIFY(confirm);
-            confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
         }
+        QVERIFY(sendWrite(scene.page, action, QStringLiteral("毛邊")));
         QTRY_COMPARE(requestsFor(scene.server, kSetupPath, "lookup").size(), 1);
         QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page) && !SetupNgPageProbe::voiding(scene.page));
         QCOMPARE(scene.snack(), appText("system_connection_failed"));
