@@ -1,17 +1,13 @@
 #include "ui/admin/employee_edit_page.h"
 
 #include "core/admin/employee_label_field.h"
+#include "core/admin/employee_qr_label_pdf.h"
 #include "core/admin/employee_qr_label_printer.h"
-#include "core/admin/permission_tree.h"
 #include "core/auth/employee_screen_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "ui/admin/employee_qr_dialog.h"
-#include "ui/module_home/failed_write.h"
-#include "ui/navigation/app_navigation.h"
-#include "ui/navigation/loading_screen_frame.h"
-#include "ui/navigation/module_navigation_footer.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/labeled_text_field.h"
@@ -27,8 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -80,56 +74,11 @@ PlainTextLabel* boldLine(QWidget* parent, const QString& text, const QColor& col
 
 } // namespace
 
-const QStringList& EmployeeEditPage::textKeys()
-{
-    static const QStringList keys =
-        QStringList{"admin_permissions", "admin_people", "create_employee", "employee_name_label", "employee_account",
-                    "employee_label_organization", "employee_label_optional", "employee_job_title", "password",
-                    "employee_role_label", "role_admin", "role_office", "role_technician", "role_worker",
-                    "admin_initial_language", "lang_zh_tw", "lang_id", "lang_vi", "save", "reset_password",
-                    "new_password", "qr_login_management", "qr_created", "qr_revoked", "qr_not_created",
-                    "generate_login_qr", "regenerate_login_qr", "view_login_qr", "print_login_qr", "revoke_login_qr",
-                    "account_active", "account_inactive", "cannot_deactivate_self", "deactivate_employee",
-                    "activate_employee", "delete_employee", "admin_has_all_permissions", "permissions_label",
-                    "cannot_edit_role_permissions", "confirm_toggle_employee_active", "confirm_delete_employee",
-                    "qr_reissue_warning", "dialog_cancel", "qr_reissue_confirm", "employee_login_qr", "close_dialog",
-                    "password_min_length", "employee_label_organization_too_long", "employee_job_title_too_long",
-                    // outcomes
-                    "employee_created", "employee_create_failed", "employee_code_already_exists",
-                    "employee_code_exists", "employee_updated", "employee_update_failed", "employee_not_found",
-                    "cannot_change_own_admin_role", "employee_status_updated", "cannot_delete_self",
-                    "cannot_delete_active_employee", "employee_deleted", "password_reset_success",
-                    "password_reset_failed", "qr_view_failed", "qr_print_failed", "print_in_progress",
-                    // legacy keys and the rest
-                    "manage_employees", "manage_permissions", "manage_ng_options", "edit_ng_quantity",
-                    "qr_personal_use_only", "app_title", "nas_connection_failed", "system_connection_failed",
-                    "user_language", "admin_enable", "admin_disable", "back_previous", "back_system_home"}
-        + permissionTreeKeys() + permissionTreeTextKeys();
-    return keys;
-}
-
 EmployeeEditPage::EmployeeEditPage(const Session& session, long long employeeId, QWidget* parent)
-    : QWidget(parent)
-    , _session(session)
-    , _api(session.cookie)
-    , _employeeId(employeeId)
+    : EmployeeAccountPage(session, employeeId, parent)
 {
     setObjectName(QStringLiteral("employeeEditPage"));
-    const LoadingScreenFrame frame = loadingScreenFrame(this, QString(), AppNavBarOptions{{}, true, NavStep::screen});
-    connect(frame.bar, &AppNavBar::backPressed, this, [this] { _closeWith(_mayHaveChanged); });
-    _title = frame.bar->titleLabel();
-
-    _body = frame.body;
-    _errorView = plainTextLabel(_body, 16, QFont::Normal, QColor(), Qt::AlignCenter);
-    _errorView->setObjectName(QStringLiteral("loadError"));
-    _body->addWidget(_errorView);
-    auto* column = new QWidget;
-    _column = column;
-    _form = new QVBoxLayout(column);
-    _form->setContentsMargins(0, 0, 0, 0);
-    _form->setSpacing(12);
-    _body->addWidget(scrollingPageBody(_body, column, QMargins(16, 16, 16, 16)));
-
+    QWidget* column = _column;
     const auto field = [column](const char* objectName) {
         auto* input = new QLineEdit(column);
         input->setObjectName(QLatin1String(objectName));
@@ -146,91 +95,11 @@ EmployeeEditPage::EmployeeEditPage(const Session& session, long long employeeId,
     _jobTitle->setMaxLength(int(kLabelFieldMax));
 
     _render();
-    fireAndForget(_open());
-}
-
-QCoro::Task<void> EmployeeEditPage::_open()
-{
-    QPointer<EmployeeEditPage> self(this);
-    co_await AppText::load(_session.language, textKeys());
-    if (!self) {
-        co_return;
-    }
-    if (_isCreating()) {
-        _loading = false;
-        _buildAccountForm();
-        _render();
-        co_return;
-    }
-    co_await _loadEmployee();
-}
-
-QCoro::Task<void> EmployeeEditPage::_loadEmployee()
-{
-    _loading = true;
-    _loadError.clear();
-    _render();
-    QPointer<EmployeeEditPage> self(this);
-    try {
-        const EmployeeDetailReply reply = co_await _api.detail(_employeeId);
-        if (!self) {
-            co_return;
-        }
-        if (const std::optional<EmployeeDetail>& employee = reply.employee) {
-            _name->setText(employee->name);
-            _account->setText(employee->code);
-            _organization->setText(employee->labelOrganization);
-            _jobTitle->setText(employee->jobTitle);
-            _role = employee->role;
-            _language = employee->language;
-            _takeAccountState(employee->state);
-        } else {
-            _loadError = appText(reply.messageKey.isEmpty() ? QStringLiteral("employee_not_found") : reply.messageKey);
-        }
-    } catch (const std::exception&) {
-        if (!self) {
-            co_return;
-        }
-        _loadError = appText("nas_connection_failed");
-    }
-    _loading = false;
-    if (_loadError.isEmpty()) {
-        _buildAccountForm();
-    }
-    _render();
-}
-
-QCoro::Task<std::optional<EmployeeActionReply>> EmployeeEditPage::_sendAction(QCoro::Task<EmployeeActionReply> request,
-                                                                              QString fallback, MessageForm form)
-{
-    QPointer<EmployeeEditPage> self(this);
-    std::optional<FailedWrite> failure;
-    try {
-        EmployeeActionReply reply = co_await std::move(request);
-        if (!self) {
-            co_return std::nullopt;
-        }
-        SnackBar::show(
-            this, form == MessageForm::qr ? qrFailureText(reply, fallback) : appText(reply.messageKeyOr(fallback)));
-        co_return reply;
-    } catch (const std::exception& error) {
-        // No connection, the time limit, or a reply that is no object: it may have been applied.
-        failure = failedWrite(error, "system_connection_failed");
-    }
-    if (!self) {
-        co_return std::nullopt;
-    }
-    SnackBar::show(this, failure->text);
-    co_await _readAfterLostAnswer();
-    co_return std::nullopt;
+    fireAndForget(_open(textKeys(), !_isCreating()));
 }
 
 QCoro::Task<void> EmployeeEditPage::_readAfterLostAnswer()
 {
-    // The list reads again when the user goes back, and the account's state (active, deleted,
-    // login QR) is read again here. Typed fields and ticked keys stay: saving them again does no
-    // harm, losing them would.
-    _mayHaveChanged = true;
     if (_isCreating()) {
         co_return;
     }
@@ -278,20 +147,7 @@ QCoro::Task<void> EmployeeEditPage::_save()
     }
     const QString fallback =
         _isCreating() ? QStringLiteral("employee_create_failed") : QStringLiteral("employee_update_failed");
-    BusyScope busy(this, _busy);
-    _render();
-    QPointer<EmployeeEditPage> self(this);
-    const std::optional<EmployeeActionReply> reply = co_await _sendAction(_saveRequest(), fallback);
-    if (!self) {
-        co_return;
-    }
-    if (reply && reply->succeeded()) {
-        busy.keep();
-        _closeWith(true);
-        co_return;
-    }
-    busy.release();
-    _render();
+    co_await _sendWrite(_saveRequest(), fallback, AfterSuccess::close);
 }
 
 QCoro::Task<EmployeeActionReply> EmployeeEditPage::_saveRequest() const
@@ -310,23 +166,12 @@ QCoro::Task<void> EmployeeEditPage::_resetPassword()
     if (_busy) {
         co_return;
     }
-    QPointer<EmployeeEditPage> self(this);
     if (_newPassword->text().size() < kPasswordMinLength) {
         _showMessage(QStringLiteral("password_min_length"));
         co_return;
     }
-    BusyScope busy(this, _busy);
-    _render();
-    const std::optional<EmployeeActionReply> reply = co_await _sendAction(
-        _api.resetPassword(_employeeId, _newPassword->text()), QStringLiteral("password_reset_failed"));
-    if (!self) {
-        co_return;
-    }
-    if (reply && reply->succeeded()) {
-        _newPassword->clear();
-    }
-    busy.release();
-    _render();
+    co_await _sendWrite(_api.resetPassword(_employeeId, _newPassword->text()), QStringLiteral("password_reset_failed"),
+                        AfterSuccess::stay, [this](const EmployeeActionReply&) { _newPassword->clear(); });
 }
 
 QCoro::Task<void> EmployeeEditPage::_toggleActive()
@@ -338,21 +183,10 @@ QCoro::Task<void> EmployeeEditPage::_toggleActive()
     const QString action = appText(_isActive ? "deactivate_employee" : "activate_employee");
     const bool confirmed = co_await showConfirmDialog(this, action, appText("confirm_toggle_employee_active"),
                                                       toolkitCancelLabel(), action);
-    if (!self || !confirmed || _busy) {
-        co_return;
+    if (self && confirmed && !_busy) {
+        co_await _sendWrite(_api.toggleActive(_employeeId), QStringLiteral("employee_update_failed"),
+                            AfterSuccess::stay, [this](const EmployeeActionReply&) { _isActive = !_isActive; });
     }
-    BusyScope busy(this, _busy);
-    _render();
-    const std::optional<EmployeeActionReply> reply =
-        co_await _sendAction(_api.toggleActive(_employeeId), QStringLiteral("employee_update_failed"));
-    if (!self) {
-        co_return;
-    }
-    if (reply && reply->succeeded()) {
-        _isActive = !_isActive;
-    }
-    busy.release();
-    _render();
 }
 
 QCoro::Task<void> EmployeeEditPage::_delete()
@@ -364,23 +198,9 @@ QCoro::Task<void> EmployeeEditPage::_delete()
     const QString action = appText("delete_employee");
     const bool confirmed = co_await showConfirmDialog(this, action, appText("confirm_delete_employee"),
                                                       appText("dialog_cancel"), action, ConfirmStyle::destructive);
-    if (!self || !confirmed || _busy) {
-        co_return;
+    if (self && confirmed && !_busy) {
+        co_await _sendWrite(_api.remove(_employeeId), QStringLiteral("employee_update_failed"), AfterSuccess::close);
     }
-    BusyScope busy(this, _busy);
-    _render();
-    const std::optional<EmployeeActionReply> reply =
-        co_await _sendAction(_api.remove(_employeeId), QStringLiteral("employee_update_failed"));
-    if (!self) {
-        co_return;
-    }
-    if (reply && reply->succeeded()) {
-        busy.keep();
-        _closeWith(true);
-        co_return;
-    }
-    busy.release();
-    _render();
 }
 
 QCoro::Task<void> EmployeeEditPage::_generateQr()
@@ -399,35 +219,19 @@ QCoro::Task<void> EmployeeEditPage::_generateQr()
     }
     BusyScope busy(this, _busy);
     _render();
-    std::optional<FailedWrite> failure;
-    try {
-        const EmployeeActionReply reply = co_await _api.generateQr(_employeeId);
-        if (!self) {
-            co_return;
-        }
-        if (reply.succeeded()) {
-            _qrStatus = reply.qrStatus.isEmpty() ? QStringLiteral("created") : reply.qrStatus;
-            _render();
-            co_await showEmployeeQrDialog(this, _name->text(), _account->text(), reply.qrPayload);
-        } else {
-            SnackBar::show(this, qrFailureText(reply, QStringLiteral("employee_update_failed")));
-        }
-    } catch (const std::exception& error) {
-        // No connection, the time limit, or a reply that is no object: a new code may be valid.
-        failure = failedWrite(error, "system_connection_failed");
+    // A lost answer may have issued a new code: it is handled as every write's.
+    const std::optional<EmployeeActionReply> reply = co_await _awaitWrite(_api.generateQr(_employeeId));
+    if (self && reply && reply->succeeded()) {
+        _qrStatus = reply->qrStatus.isEmpty() ? QStringLiteral("created") : reply->qrStatus;
+        _render();
+        co_await showEmployeeQrDialog(this, _name->text(), _account->text(), reply->qrPayload);
+    } else if (self && reply) {
+        SnackBar::show(this, qrFailureText(*reply, QStringLiteral("employee_update_failed")));
     }
-    if (!self) {
-        co_return;
+    if (self) {
+        busy.release();
+        _render();
     }
-    if (failure) {
-        SnackBar::show(this, failure->text);
-        co_await _readAfterLostAnswer();
-        if (!self) {
-            co_return;
-        }
-    }
-    busy.release();
-    _render();
 }
 
 QCoro::Task<void> EmployeeEditPage::_revokeQr()
@@ -435,19 +239,12 @@ QCoro::Task<void> EmployeeEditPage::_revokeQr()
     if (_busy || _isCreating() || _qrStatus != QLatin1String("created")) {
         co_return;
     }
-    QPointer<EmployeeEditPage> self(this);
-    BusyScope busy(this, _busy);
-    _render();
-    const std::optional<EmployeeActionReply> reply =
-        co_await _sendAction(_api.revokeQr(_employeeId), QStringLiteral("employee_update_failed"), MessageForm::qr);
-    if (!self) {
-        co_return;
-    }
-    if (reply && reply->succeeded()) {
-        _qrStatus = reply->qrStatus.isEmpty() ? QStringLiteral("revoked") : reply->qrStatus;
-    }
-    busy.release();
-    _render();
+    co_await _sendWrite(
+        _api.revokeQr(_employeeId), QStringLiteral("employee_update_failed"), AfterSuccess::stay,
+        [this](const EmployeeActionReply& reply) {
+            _qrStatus = reply.qrStatus.isEmpty() ? QStringLiteral("revoked") : reply.qrStatus;
+        },
+        qrFailureText);
 }
 
 QCoro::Task<std::optional<QString>> EmployeeEditPage::_fetchPayload()
@@ -503,35 +300,22 @@ QCoro::Task<void> EmployeeEditPage::_useQrPayload(QrUse use)
     _render();
 }
 
-bool EmployeeEditPage::_isSelf() const
-{
-    return _employeeId > 0 && _currentUserId > 0 && _employeeId == _currentUserId;
-}
-
-void EmployeeEditPage::_closeWith(const QVariant& result)
-{
-    if (!canSafePop(this)) {
-        return;
-    }
-    Navigator::of(this)->pop(result);
-}
-
 void EmployeeEditPage::_showMessage(const QString& key)
 {
     SnackBar::show(this, appText(key));
 }
 
-QPushButton* EmployeeEditPage::_actionButton(QWidget* parent, const char* textKey, int height, const char* style)
+void EmployeeEditPage::_buildRows(const EmployeeDetail* employee)
 {
-    QPushButton* button = fullWidthButton(parent, appText(textKey), height, style);
-    button->setObjectName(QLatin1String(textKey) + QStringLiteral("Button"));
-    button->setProperty("employeeAction", true);
-    button->setEnabled(!_busy);
-    return button;
-}
-
-void EmployeeEditPage::_buildAccountForm()
-{
+    if (employee) {
+        _name->setText(employee->name);
+        _account->setText(employee->code);
+        _organization->setText(employee->labelOrganization);
+        _jobTitle->setText(employee->jobTitle);
+        _role = employee->role;
+        _language = employee->language;
+        _takeAccountState(employee->state);
+    }
     QWidget* column = _column;
     const auto labelled = [&](QLineEdit* input, const char* labelKey, const char* hintKey) {
         auto* box = new QWidget(column);
@@ -548,7 +332,7 @@ void EmployeeEditPage::_buildAccountForm()
         }
         input->show();
         layout->addWidget(input);
-        _form->addWidget(box);
+        _rows->addWidget(box);
     };
     labelled(_name, "employee_name_label", nullptr);
     labelled(_account, "employee_account", nullptr);
@@ -561,11 +345,11 @@ void EmployeeEditPage::_buildAccountForm()
     const auto choice = [&](const char* labelKey, const QString& objectName) {
         PlainTextLabel* label = plainTextLabel(column, 14, QFont::Normal, ThemeColor::secondaryText);
         label->setText(appText(labelKey));
-        _form->addWidget(label);
+        _rows->addWidget(label);
         auto* combo = new QComboBox(column);
         combo->setObjectName(objectName);
         combo->setMinimumHeight(40);
-        _form->addWidget(combo);
+        _rows->addWidget(combo);
         return combo;
     };
     _roleChoice = choice("employee_role_label", QStringLiteral("employeeRoleChoice"));
@@ -585,34 +369,27 @@ void EmployeeEditPage::_buildAccountForm()
         }
     }
 
-    QPushButton* save = _actionButton(column, _isCreating() ? "create_employee" : "save", 52, "filled");
+    QPushButton* save = _actionButton(_isCreating() ? "create_employee" : "save", 52, "filled");
     save->setObjectName(QStringLiteral("saveButton"));
     connect(save, &QPushButton::clicked, this, [this] { fireAndForget(_save()); });
-    _form->addWidget(save);
+    _rows->addWidget(save);
 
     if (!_isCreating()) {
-        _form->addSpacing(12);
-        _form->addWidget(boldLine(column, appText("reset_password")));
+        _rows->addSpacing(12);
+        _rows->addWidget(boldLine(column, appText("reset_password")));
         labelled(_newPassword, "new_password", nullptr);
-        QPushButton* reset = _actionButton(column, "reset_password", 48);
+        QPushButton* reset = _actionButton("reset_password", 48);
         connect(reset, &QPushButton::clicked, this, [this] { fireAndForget(_resetPassword()); });
-        _form->addWidget(reset);
+        _rows->addWidget(reset);
         _stateBlock = new QVBoxLayout;
         _stateBlock->setSpacing(12);
-        _form->addLayout(_stateBlock);
+        _rows->addLayout(_stateBlock);
     }
-    _footer = new ModuleNavigationFooter(ModuleNavigationFooter::Fields{.previousStep = NavStep::screen}, column);
-    connect(_footer, &ModuleNavigationFooter::previousPressed, this, [this] { _closeWith(_mayHaveChanged); });
-    _form->addWidget(_footer);
-    _form->addStretch(1);
 }
 
 void EmployeeEditPage::_render()
 {
-    const char* titleKey = _isCreating() ? "create_employee" : "admin_people";
-    _title->setText(appText(titleKey));
-    _errorView->setText(_loadError);
-    _body->setCurrentIndex(_loading ? 0 : !_loadError.isEmpty() ? 1 : 2);
+    _renderFrame(appText(_isCreating() ? "create_employee" : "admin_people"));
     if (_stateBlock) {
         clearRebuiltLayout(_stateBlock);
         QWidget* column = _column;
@@ -638,7 +415,7 @@ void EmployeeEditPage::_render()
                            {"revoke_login_qr", &EmployeeEditPage::_revokeQr}};
             }
             for (const auto& [key, action] : buttons) {
-                QPushButton* button = _actionButton(column, key, 48);
+                QPushButton* button = _actionButton(key, 48);
                 connect(button, &QPushButton::clicked, this, [this, action] { fireAndForget((this->*action)()); });
                 _stateBlock->addWidget(button);
             }
@@ -652,22 +429,14 @@ void EmployeeEditPage::_render()
             self->setText(appText("cannot_deactivate_self"));
             _stateBlock->addWidget(self);
         } else {
-            QPushButton* toggle = _actionButton(column, _isActive ? "deactivate_employee" : "activate_employee", 48);
+            QPushButton* toggle = _actionButton(_isActive ? "deactivate_employee" : "activate_employee", 48);
             connect(toggle, &QPushButton::clicked, this, [this] { fireAndForget(_toggleActive()); });
             _stateBlock->addWidget(toggle);
             if (!_isActive && !_isDeleted) {
-                QPushButton* remove = _actionButton(column, "delete_employee", 48);
+                QPushButton* remove = _actionButton("delete_employee", 48);
                 connect(remove, &QPushButton::clicked, this, [this] { fireAndForget(_delete()); });
                 _stateBlock->addWidget(remove);
             }
         }
-    }
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        if (button->property("employeeAction").toBool()) {
-            button->setEnabled(!_busy);
-        }
-    }
-    if (_footer) {
-        _footer->refreshTexts();
     }
 }

@@ -15,32 +15,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
-class EmployeeEditPageProbe {
+class EmployeeAccountPageProbe {
 public:
-    static bool ready(QWidget* page)
-    {
-        if (auto* account = qobject_cast<EmployeeEditPage*>(page)) {
-            return !account->_loading;
-        }
-        auto* permissions = qobject_cast<EmployeePermissionsPage*>(page);
-        return permissions && !permissions->_loading;
-    }
-    static bool busy(QWidget* page)
-    {
-        if (auto* account = qobject_cast<EmployeeEditPage*>(page)) {
-            return account->_busy;
-        }
-        return qobject_cast<EmployeePermissionsPage*>(page)->_busy;
-    }
+    static bool ready(QWidget* page) { return !qobject_cast<EmployeeAccountPage*>(page)->_loading; }
+    static bool busy(QWidget* page) { return qobject_cast<EmployeeAccountPage*>(page)->_busy; }
 };
 
 namespace {
@@ -83,8 +73,21 @@ struct EditScene : PageScene {
         page = permissionsMode ? static_cast<QWidget*>(new EmployeePermissionsPage(session, id))
                                : new EmployeeEditPage(session, id);
         navigator.pushDetached(page);
-        QVERIFY(QTest::qWaitFor([this] { return EmployeeEditPageProbe::ready(page); }, 5000));
+        QVERIFY(loaded());
         QCoreApplication::processEvents();
+    }
+    // Pushes an administrator's screen of account 4, whose task completes with what it pops with.
+    QCoro::Task<QVariant> pushForResult(bool permissionsScreen)
+    {
+        Session session;
+        session.role = QStringLiteral("admin");
+        page = permissionsScreen ? static_cast<QWidget*>(new EmployeePermissionsPage(session, 4))
+                                 : new EmployeeEditPage(session, 4);
+        return navigator.push(page);
+    }
+    bool loaded() const
+    {
+        return QTest::qWaitFor([this] { return EmployeeAccountPageProbe::ready(page); }, 5000);
     }
     // Answers the detail read and every action by name.
     void answer(const QByteArray& detail, QMap<QString, FakeServer::Response> actions = {})
@@ -126,7 +129,7 @@ struct EditScene : PageScene {
     QString snack() const { return SnackBar::visibleText(&navigator); }
     bool idle() const
     {
-        return QTest::qWaitFor([this] { return !EmployeeEditPageProbe::busy(page); }, 5000);
+        return QTest::qWaitFor([this] { return !EmployeeAccountPageProbe::busy(page); }, 5000);
     }
 };
 
@@ -138,6 +141,50 @@ QStringList bodyKeys(const QByteArray& body)
         keys << QString::fromStdString(key);
     }
     return keys;
+}
+
+// Answers every text asked for as "⟦key⟧".
+FakeServer::Response keysAsTexts(const FakeServer::Request& request)
+{
+    Json translations = Json::object();
+    for (const Json& key : Json::parse(request.body.toStdString()).value("keys", Json::array())) {
+        translations[key.get<std::string>()] = "⟦" + key.get<std::string>() + "⟧";
+    }
+    return FakeServer::Response::json(
+        QByteArray::fromStdString(Json{{"status", "ok"}, {"translations", std::move(translations)}}.dump()));
+}
+
+// The texts the page shows that hold a word besides the texts of loaded keys and `values`: a key
+// the page did not load shows as itself or as its built-in text.
+QStringList textsOfKeysNotLoaded(QWidget* page, const QStringList& values)
+{
+    QStringList texts;
+    for (QLabel* label : shownNamed<QLabel>(page, QString())) {
+        texts << label->text();
+    }
+    for (QAbstractButton* button : shownNamed<QAbstractButton>(page, QString())) {
+        texts << button->text();
+    }
+    for (QComboBox* choice : shownNamed<QComboBox>(page, QString())) {
+        for (int i = 0; i < choice->count(); ++i) {
+            texts << choice->itemText(i);
+        }
+    }
+    for (QLineEdit* input : shownNamed<QLineEdit>(page, QString())) {
+        texts << input->placeholderText();
+    }
+    static const QRegularExpression loaded(QStringLiteral("⟦[a-z0-9_]+⟧"));
+    QStringList notLoaded;
+    for (const QString& text : texts) {
+        QString rest = QString(text).remove(loaded);
+        for (const QString& value : values) {
+            rest.remove(value);
+        }
+        if (std::any_of(rest.cbegin(), rest.cend(), [](QChar c) { return c.isLetter(); })) {
+            notLoaded << text;
+        }
+    }
+    return notLoaded;
 }
 
 } // namespace
@@ -331,12 +378,8 @@ private slots:
             return FakeServer::Response::json(written ? detailReply(R"(,"qr_status":"revoked")")
                                                       : detailReply(R"(,"is_active":false,"qr_status":"created")"));
         });
-        Session session;
-        session.role = QStringLiteral("admin");
-        auto* page = new EmployeeEditPage(session, 4);
-        scene.page = page;
-        auto popped = scene.navigator.push(page);
-        QVERIFY(QTest::qWaitFor([&] { return EmployeeEditPageProbe::ready(page); }, 5000));
+        auto popped = scene.pushForResult(false);
+        QVERIFY(scene.loaded());
         QCoreApplication::processEvents();
         scene.field("employee_name_field")->setText(QStringLiteral("新名字"));
         scene.field("employee_new_password_field")->setText(QStringLiteral("secret9"));
@@ -353,7 +396,7 @@ private slots:
         QCOMPARE(QString::fromStdString(Json::parse(scene.posts().first().body.toStdString()).value("action", "")),
                  action);
         QCOMPARE(scene.server.requestsTo(kEmployeesApiPath).size() - 1, lost ? 2 : 1);
-        QCOMPARE(scene.navigator.topPage(), page);
+        QCOMPARE(scene.navigator.topPage(), scene.page);
         // The state shown is the server's after a lost answer, the old one after a refusal.
         QCOMPARE(scene.button("deactivate_employee") != nullptr, lost);
         QCOMPARE(scene.button("activate_employee") != nullptr, !lost);
@@ -362,7 +405,44 @@ private slots:
         if (lost && action == QLatin1String("toggle_active")) {
             saveScreenshot(scene.navigator, QStringLiteral("employee_edit_lost_answer.png"));
         }
-        page->findChild<QPushButton*>(QStringLiteral("footerBackButton"))->click();
+        scene.page->findChild<QPushButton*>(QStringLiteral("footerBackButton"))->click();
+        QCOMPARE(awaitTask(std::move(popped)), QVariant(lost));
+    }
+
+    // The permissions save shares the account screen's writes: a lost answer shows its failure,
+    // reads nothing, keeps the ticks and tells the list to read again; a refusal shows its text.
+    void aLostPermissionsSaveKeepsTheTicks_data()
+    {
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("refused") << FakeServer::Response::json(
+            R"({"success":false,"message_key":"employees_no_permission"})", 403)
+                                 << false;
+        for (const auto& [name, answer] : lostAnswers()) {
+            QTest::addRow("%s", name) << answer << true;
+        }
+    }
+    void aLostPermissionsSaveKeepsTheTicks()
+    {
+        QFETCH(FakeServer::Response, answer);
+        QFETCH(bool, lost);
+        EditScene scene;
+        scene.answer(detailReply(R"(,"permissions":["module_erp"])"), {{"update_permissions", answer}});
+        auto popped = scene.pushForResult(true);
+        QVERIFY(scene.loaded());
+        auto* tree = scene.page->findChild<PermissionTreeView*>();
+        tree->tile(QStringLiteral("scan_job"))->click();
+        QPushButton* save = scene.page->findChild<QPushButton*>(QStringLiteral("saveButton"));
+        save->click();
+        QVERIFY(QTest::qWaitFor([&] { return !scene.posts().isEmpty(); }, 5000));
+        QVERIFY(scene.idle());
+        QCOMPARE(scene.snack(), lost ? appText("system_connection_failed") : appText("employees_no_permission"));
+        QTest::qWait(100);
+        QCOMPARE(scene.server.requestsTo(kEmployeesApiPath).size(), 2);
+        QCOMPARE(scene.navigator.topPage(), scene.page);
+        QVERIFY(tree->tile(QStringLiteral("scan_job"))->isChecked());
+        QVERIFY(save->isEnabled());
+        scene.page->findChild<QPushButton*>(QStringLiteral("footerBackButton"))->click();
         QCOMPARE(awaitTask(std::move(popped)), QVariant(lost));
     }
 
@@ -495,6 +575,49 @@ private slots:
         QVERIFY(!scene.page->findChild<PermissionTreeView*>());
         QVERIFY(!scene.page->findChild<QPushButton*>(QStringLiteral("saveButton")));
         QVERIFY(shownTexts(scene.page, QString()).contains(appText("cannot_edit_role_permissions")));
+    }
+
+    // Each screen loads the texts it shows: opened alone, with the texts of its own list and no
+    // others, none of its texts is a key or a built-in text.
+    void eachScreenLoadsTheTextsItShows_data()
+    {
+        QTest::addColumn<bool>("permissionsScreen");
+        QTest::addColumn<long long>("employeeId");
+        QTest::addColumn<QByteArray>("detail");
+        QTest::addColumn<QString>("role");
+        const QByteArray admin = R"({"status":"ok","success":true,"employee":{"employee_name":"阿明",)"
+                                 R"("employee_code":"W001","role":"admin","is_active":true,"permissions":[]}})";
+        const QByteArray refused = R"({"success":false,"message_key":"employees_no_permission"})";
+        const QByteArray unreadable = R"({"status":"ok","success":true,"employee":[1]})";
+        QTest::newRow("account, creating") << false << 0LL << QByteArray() << "admin";
+        QTest::newRow("account, QR created") << false << 4LL << detailReply(R"(,"qr_status":"created")") << "admin";
+        QTest::newRow("account, inactive, QR revoked")
+            << false << 4LL << detailReply(R"(,"is_active":false,"qr_status":"revoked")") << "admin";
+        QTest::newRow("account, one's own") << false << 4LL << detailReply("", R"(,"current_user_id":4)") << "admin";
+        QTest::newRow("account, read refused") << false << 4LL << refused << "admin";
+        QTest::newRow("account, read failed") << false << 4LL << unreadable << "admin";
+        QTest::newRow("permissions, the tree")
+            << true << 4LL << detailReply(R"(,"permissions":["module_erp","scan_job"])") << "admin";
+        QTest::newRow("permissions, an administrator's") << true << 4LL << admin << "admin";
+        QTest::newRow("permissions, without the right")
+            << true << 4LL << detailReply(R"(,"permissions":[])") << "office";
+        QTest::newRow("permissions, read refused") << true << 4LL << refused << "admin";
+        QTest::newRow("permissions, read failed") << true << 4LL << unreadable << "admin";
+    }
+    void eachScreenLoadsTheTextsItShows()
+    {
+        QFETCH(bool, permissionsScreen);
+        QFETCH(long long, employeeId);
+        QFETCH(QByteArray, detail);
+        QFETCH(QString, role);
+        EditScene scene;
+        scene.server.on("", kLanguageApiPath, keysAsTexts);
+        scene.answer(detail);
+        scene.open(employeeId, permissionsScreen, role);
+        QVERIFY(!shownTexts(scene.page, QString()).isEmpty());
+        const QStringList notLoaded =
+            textsOfKeysNotLoaded(scene.page, {QStringLiteral("阿明"), QStringLiteral("W001")});
+        QVERIFY2(notLoaded.isEmpty(), qPrintable(notLoaded.join(QLatin1Char('\n'))));
     }
 
     // A wheel notch over the role or language row scrolls the form and chooses nothing, so the
