@@ -431,8 +431,10 @@ private slots:
                 return QStringList{labelOf(page, "startAtLine"), labelOf(page, "expectedEndLine"),
                                    labelOf(page, "elapsedLine")};
             };
-            // Lines a refresh rebuilt show on the next turn of the event loop.
-            (void)QTest::qWaitFor([&] { return !lines().contains(QString()); }, 5000);
+            // Lines a refresh rebuilt show on the next turn of the event loop, and a lookup counted
+            // by the server may not have been answered yet: the pushed order's run counts 3600 s.
+            (void)QTest::qWaitFor([&] { return labelOf(page, "elapsedLine").endsWith(formatWorkDuration(5400)); },
+                                  5000);
             return lines().join(QStringLiteral(" | "));
         });
         QCOMPARE(read,
