@@ -76,22 +76,24 @@ bool isOpen(const Json& pause)
 }
 
 // The pause's effective time: as stored once ended, up to now while open.
-long long effectiveSeconds(const Json& pause)
+// An open pause counts up to `now`, one instant for a whole reply so that its figures agree.
+long long effectiveSeconds(const Json& pause, const std::string& now)
 {
     if (!isOpen(pause)) {
         return pause.value("effective_pause_seconds", pause.value("wall_pause_seconds", 0LL));
     }
     const long long since = localSecondsOf(pause.value("paused_at", Json()));
-    return since < 0 ? 0 : std::max(0LL, localSecondsOf(Json(localNowText())) - since);
+    return since < 0 ? 0 : std::max(0LL, localSecondsOf(Json(now)) - since);
 }
 
-Json recordOf(const DevState& state, const PausePlace& place, bool withAudits, const std::string& language)
+Json recordOf(const DevState& state, const PausePlace& place, bool withAudits, const std::string& language,
+              const std::string& now)
 {
     const Json& pause = place.pause();
     const Json& run = *place.run;
     const auto order = state.jobs.find(place.controlNo);
     const Json job = order != state.jobs.end() ? order->value("job", Json::object()) : Json::object();
-    const long long effective = effectiveSeconds(pause);
+    const long long effective = effectiveSeconds(pause, now);
     const bool open = isOpen(pause);
     Json record{{"id", pause.value("abnormal_id", Json())},
                 {"abnormal_id", pause.value("abnormal_id", Json())},
@@ -144,10 +146,11 @@ Json history(DevState& state, const DevEmployee& employee, const httplib::Reques
     } catch (const std::exception&) {
         limit = 200;
     }
+    const std::string now = localNowText();
     std::vector<PausePlace> places = allPauses(state);
     std::vector<Json> records;
     for (const PausePlace& place : places) {
-        Json record = recordOf(state, place, false, employee.language);
+        Json record = recordOf(state, place, false, employee.language, now);
         const std::string day = dayOf(record["paused_at"]);
         const bool open = record.value("is_open", false);
         if ((status == "open" && !open) || (status == "closed" && open)) {
@@ -165,7 +168,7 @@ Json history(DevState& state, const DevEmployee& employee, const httplib::Reques
     if (static_cast<long long>(records.size()) > limit) {
         records.resize(static_cast<std::size_t>(limit));
     }
-    const AbnormalToday today = abnormalPausesToday(state);
+    const AbnormalToday today = abnormalPausesToday(state, now);
     return Json{{"success", true},
                 {"items", records},
                 {"today_abnormal_count", today.count},
@@ -181,7 +184,7 @@ Json detail(DevState& state, const DevEmployee& employee, long long abnormalId)
         return refusal("abnormal_history_load_failed");
     }
     return Json{{"success", true},
-                {"item", recordOf(state, *place, true, employee.language)},
+                {"item", recordOf(state, *place, true, employee.language, localNowText())},
                 {"can_manage", mayManage(employee)}};
 }
 
@@ -221,7 +224,7 @@ Json update(DevState& state, const DevEmployee& employee, const Json& body)
     pause["note"] = note;
     pause["resume_note"] = trimmed(body.value("resume_note", ""));
     pause["audits"].push_back(std::move(audit));
-    return Json{{"success", true}, {"item", recordOf(state, *place, true, employee.language)}};
+    return Json{{"success", true}, {"item", recordOf(state, *place, true, employee.language, localNowText())}};
 }
 
 Json remove(DevState& state, const DevEmployee& employee, const Json& body)
@@ -274,14 +277,14 @@ std::optional<Json> productionAbnormalWrite(DevState& state, const DevEmployee& 
     return std::nullopt;
 }
 
-AbnormalToday abnormalPausesToday(DevState& state)
+AbnormalToday abnormalPausesToday(DevState& state, const std::string& now)
 {
-    const std::string today = localNowText().substr(0, 10);
+    const std::string today = now.substr(0, 10);
     AbnormalToday figures;
     for (const PausePlace& place : allPauses(state)) {
         if (dayOf(place.pause().value("paused_at", Json())) == today) {
             ++figures.count;
-            figures.seconds += effectiveSeconds(place.pause());
+            figures.seconds += effectiveSeconds(place.pause(), now);
         }
     }
     return figures;
@@ -290,10 +293,11 @@ AbnormalToday abnormalPausesToday(DevState& state)
 Json recentAbnormalsOnMachine(DevState& state, const std::string& machineCode, std::size_t limit,
                               const std::string& language)
 {
+    const std::string now = localNowText();
     std::vector<Json> records;
     for (const PausePlace& place : allPauses(state)) {
         if (place.run->value("machine_no", "") == machineCode) {
-            records.push_back(recordOf(state, place, false, language));
+            records.push_back(recordOf(state, place, false, language, now));
         }
     }
     sortNewestFirst(records);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dev_server.h"
+#include "routes.h"
 
 #include <optional>
 #include <string>
@@ -18,12 +19,12 @@ std::optional<Json> productionAbnormalRead(DevState& state, const DevEmployee& e
                                            const httplib::Request& request);
 std::optional<Json> productionAbnormalWrite(DevState& state, const DevEmployee& employee, const Json& body);
 
-// The abnormal pauses that began today (local day): how many, and their effective time so far.
+// The abnormal pauses that began on `now`'s day: how many, and their effective time up to `now`.
 struct AbnormalToday {
     long long count = 0;
     long long seconds = 0;
 };
-AbnormalToday abnormalPausesToday(DevState& state);
+AbnormalToday abnormalPausesToday(DevState& state, const std::string& now = localNowText());
 
 // The newest `limit` abnormal pauses of the runs on that machine, in the history's record shape in
 // the language.
