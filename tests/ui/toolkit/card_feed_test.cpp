@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -145,6 +146,32 @@ private slots:
             QVERIFY(top > lastTop);
             lastTop = top;
         }
+    }
+
+    // After the first screenful a turn ends at its time: costly cards come a few a turn.
+    void aTurnEndsAtItsTime()
+    {
+        FeedScreen screen;
+        qsizetype seen = 0;
+        qsizetype mostPerTurn = 0;
+        QTimer sampler;
+        sampler.setInterval(0);
+        connect(&sampler, &QTimer::timeout, [&] {
+            mostPerTurn = std::max(mostPerTurn, screen.feed->builtCount() - seen);
+            seen = screen.feed->builtCount();
+        });
+        screen.feed->setCards(100, [](qsizetype) {
+            QThread::msleep(3);
+            return new QWidget;
+        });
+        QCOMPARE(screen.feed->builtCount(), qsizetype(CardFeed::kCardsPerTurn));
+        seen = screen.feed->builtCount();
+        sampler.start();
+        QVERIFY(screen.waitFilled());
+        sampler.stop();
+        // 8 ms of 3 ms cards: the card that passes the time and the ones before it.
+        QVERIFY2(mostPerTurn >= 1 && mostPerTurn <= CardFeed::kTurnBudgetMs / 3 + 1,
+                 qPrintable(QString::number(mostPerTurn)));
     }
 
     // A layout pass per turn, not per card: the heights asked grow with the count, not with
