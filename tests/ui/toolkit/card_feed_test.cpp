@@ -95,6 +95,29 @@ struct FeedScreen {
     }
 };
 
+// The most cards one turn of the event loop added after those built so far.
+class LaterTurns {
+public:
+    explicit LaterTurns(const CardFeed* feed)
+        : _feed(feed)
+        , _seen(feed->builtCount())
+    {
+        _sampler.setInterval(0);
+        QObject::connect(&_sampler, &QTimer::timeout, [this] {
+            _most = std::max(_most, _feed->builtCount() - _seen);
+            _seen = _feed->builtCount();
+        });
+        _sampler.start();
+    }
+    qsizetype most() const { return _most; }
+
+private:
+    const CardFeed* _feed;
+    qsizetype _seen;
+    qsizetype _most = 0;
+    QTimer _sampler;
+};
+
 // A screen of the navigator whose feed is in a scroll area.
 QWidget* feedPage(CardFeed* feed, QLineEdit* field)
 {
@@ -120,20 +143,11 @@ private slots:
     void buildsAScreenfulPerTurnInOrder()
     {
         FeedScreen screen;
-        qsizetype seen = 0;
-        qsizetype mostPerTurn = 0;
-        QTimer sampler;
-        sampler.setInterval(0);
-        connect(&sampler, &QTimer::timeout, [&] {
-            mostPerTurn = std::max(mostPerTurn, screen.feed->builtCount() - seen);
-            seen = screen.feed->builtCount();
-        });
         screen.feed->setCards(100, screen.counted());
         QCOMPARE(screen.feed->builtCount(), qsizetype(CardFeed::kCardsPerTurn));
-        seen = screen.feed->builtCount();
-        sampler.start();
+        const LaterTurns later(screen.feed);
         QVERIFY(screen.waitFilled());
-        sampler.stop();
+        const qsizetype mostPerTurn = later.most();
         QCOMPARE(mostPerTurn, qsizetype(CardFeed::kCardsPerTurn));
         QCOMPARE(screen.feed->builtCount(), qsizetype(100));
         QCoreApplication::processEvents();
@@ -152,23 +166,14 @@ private slots:
     void aTurnEndsAtItsTime()
     {
         FeedScreen screen;
-        qsizetype seen = 0;
-        qsizetype mostPerTurn = 0;
-        QTimer sampler;
-        sampler.setInterval(0);
-        connect(&sampler, &QTimer::timeout, [&] {
-            mostPerTurn = std::max(mostPerTurn, screen.feed->builtCount() - seen);
-            seen = screen.feed->builtCount();
-        });
         screen.feed->setCards(100, [](qsizetype) {
             QThread::msleep(3);
             return new QWidget;
         });
         QCOMPARE(screen.feed->builtCount(), qsizetype(CardFeed::kCardsPerTurn));
-        seen = screen.feed->builtCount();
-        sampler.start();
+        const LaterTurns later(screen.feed);
         QVERIFY(screen.waitFilled());
-        sampler.stop();
+        const qsizetype mostPerTurn = later.most();
         // 8 ms of 3 ms cards: the card that passes the time and the ones before it.
         QVERIFY2(mostPerTurn >= 1 && mostPerTurn <= CardFeed::kTurnBudgetMs / 3 + 1,
                  qPrintable(QString::number(mostPerTurn)));
