@@ -180,6 +180,10 @@ QCoro::Task<void> EmployeeAccountPage::_sendWrite(QCoro::Task<EmployeeActionRepl
     if (reply) {
         SnackBar::show(this, message(*reply, fallbackKey));
     }
+    if (reply && reply->succeeded()) {
+        // The list shows the account's state too (active, login QR): it reads again on return.
+        _mayHaveChanged = true;
+    }
     if (reply && reply->succeeded() && after == AfterSuccess::close) {
         busy.keep();
         _closeWith(true);

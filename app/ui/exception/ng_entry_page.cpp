@@ -236,6 +236,11 @@ QCoro::Task<void> NgEntryPage::_showFailure(WriteOutcome outcome)
 
 QCoro::Task<bool> NgEntryPage::mayPop()
 {
+    // Not while a write or the read after a lost one runs: the screen beneath would keep the
+    // figures from before it, and a completion would send them.
+    if (writing()) {
+        co_return false;
+    }
     if (!_reread.isValid()) {
         co_return true;
     }

@@ -409,6 +409,29 @@ private slots:
         QCOMPARE(awaitTask(std::move(popped)), QVariant(lost));
     }
 
+    // A write that succeeds while the screen stays (the account activated) tells the list, which
+    // shows the account's state, to read again.
+    void aWriteThatSucceedsTellsTheListToReadAgain()
+    {
+        EditScene scene;
+        scene.server.on("", kEmployeesApiPath, [](const FakeServer::Request& request) {
+            if (request.method == "POST") {
+                return FakeServer::Response::json(R"({"success":true,"message_key":"employee_status_updated"})");
+            }
+            return FakeServer::Response::json(detailReply(R"(,"is_active":false)"));
+        });
+        auto popped = scene.pushForResult(false);
+        QVERIFY(scene.loaded());
+        QCoreApplication::processEvents();
+        scene.button("activate_employee")->click();
+        QVERIFY(answerConfirmDialog(true));
+        QVERIFY(QTest::qWaitFor([&] { return !scene.posts().isEmpty(); }, 5000));
+        QVERIFY(scene.idle());
+        QCOMPARE(scene.navigator.topPage(), scene.page);
+        scene.page->findChild<QPushButton*>(QStringLiteral("footerBackButton"))->click();
+        QCOMPARE(awaitTask(std::move(popped)), QVariant(true));
+    }
+
     // The permissions save shares the account screen's writes: a lost answer shows its failure,
     // reads nothing, keeps the ticks and tells the list to read again; a refusal shows its text.
     void aLostPermissionsSaveKeepsTheTicks_data()

@@ -1,3 +1,4 @@
+#include "support/await.h"
 #include "support/lost_answers.h"
 #include "support/ng_write_failures.h"
 #include "support/test_registry.h"
@@ -202,6 +203,21 @@ private slots:
         QVERIFY2(bodyOf(sent.front()) == Json::parse(R"({"action":"add_ng","control_no":"C9","ng_option_id":6,
                                                         "quantity":1,"note":"","lang":"zh-TW"})"),
                  bodyOf(sent.front()).dump().c_str());
+        QCOMPARE(scene.result->value().ngRecords.size(), std::size_t(1));
+    }
+
+    // Back while a registration is under way leaves nothing behind: the screen stays until the
+    // reply, and the run screen gets the order the server holds.
+    void backWhileRegisteringWaitsForTheReply()
+    {
+        Json added = runningOrder(R"([{"id": 20, "option_name": "毛邊", "quantity": 1, "can_void": true}])");
+        ProductionNgScene scene(runningOrder(), {{QStringLiteral("add_ng"), slowly(jsonReply(added), 300)}});
+        scene.reason(QStringLiteral("毛邊"))->click();
+        buttonOf(scene.page, "confirmButton")->click();
+        QVERIFY(NgEntryPageProbe::busy(scene.page));
+        QVERIFY(!awaitTask(scene.navigator.maybePop()));
+        QCOMPARE(scene.navigator.topPage(), scene.page);
+        QTRY_VERIFY(scene.closedWithPayload());
         QCOMPARE(scene.result->value().ngRecords.size(), std::size_t(1));
     }
 
