@@ -106,6 +106,7 @@ private slots:
         const NgToday figures = ngToday(ng, stats);
         QCOMPARE(figures.statsQty, figures.homeQty);
         QCOMPARE(figures.statsRows, figures.homeCount);
+        QVERIFY(figures.homeCount > 0);
 
         std::set<QString> employees;
         {
@@ -115,13 +116,17 @@ private slots:
             }
         }
         const QueryItems month{{QStringLiteral("period"), QStringLiteral("month")}, {QStringLiteral("all"), "1"}};
-        for (const Json& row : jsonObjectList(*awaitTask(stats.get(QStringLiteral("ng"), month)), "items")) {
+        const std::vector<Json> monthRows = jsonObjectList(*awaitTask(stats.get(QStringLiteral("ng"), month)), "items");
+        QVERIFY(!monthRows.empty());
+        for (const Json& row : monthRows) {
             QCOMPARE(drawingOfOrder(jsonText(row, "control_no")), jsonText(row, "drawing_no"));
             QVERIFY2(!row.contains("operator_name") || employees.count(jsonText(row, "operator_name")),
                      qPrintable(jsonText(row, "operator_name")));
             QVERIFY(!jsonText(row, "reason").isEmpty());
         }
-        for (const Json& record : jsonObjectList(awaitTask(ng.list(Json::object())), "items")) {
+        const std::vector<Json> records = jsonObjectList(awaitTask(ng.list(Json::object())), "items");
+        QVERIFY(!records.empty());
+        for (const Json& record : records) {
             QCOMPARE(drawingOfOrder(jsonText(record, "control_no")), jsonText(record, "drawing_no"));
         }
         const StatsReply drawings = awaitTask(

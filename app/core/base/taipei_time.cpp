@@ -38,6 +38,9 @@ std::optional<QDateTime> parseTaipeiDateTime(const QString& text)
     const int milliseconds = (match.captured(7) + QStringLiteral("00")).left(3).toInt();
     // Built from the first of the month, so that every part rolls over as calendar arithmetic does.
     QDateTime at(QDate(number(1), 1, 1), QTime(0, 0), Qt::UTC);
+    if (!at.isValid()) {
+        return std::nullopt; // year 0 has no calendar
+    }
     at = at.addMonths(number(2) - 1).addDays(number(3) - 1);
     at = at.addSecs(qint64(number(4)) * 3600 + qint64(number(5)) * 60 + qint64(number(6)) - zoneSeconds);
     return toTaipeiWallClock(at.addMSecs(milliseconds));

@@ -27,6 +27,7 @@ private slots:
         QTest::newRow("full-width digits") << QStringLiteral(u"２０２６-03-01 08:00") << QDateTime();
         QTest::newRow("Arabic-Indic digits") << QStringLiteral(u"٢٠٢٦-03-01 08:00") << QDateTime();
         QTest::newRow("one-digit month") << "2026-3-01 08:00" << QDateTime();
+        QTest::newRow("year 0") << "0000-03-01 08:00" << QDateTime();
         QTest::newRow("fraction") << "2026-03-01 08:00:30.25" << utc(2026, 3, 1, 0, 0, 30).addMSecs(250);
         QTest::newRow("UTC stated") << "2026-03-01T08:00:30Z" << utc(2026, 3, 1, 8, 0, 30);
         QTest::newRow("offset stated") << "2026-03-01 08:00-05:00" << utc(2026, 3, 1, 13, 0);
