@@ -3,6 +3,7 @@
 #include "local_time.h"
 #include "machine_names.h"
 #include "routes.h"
+#include "setup_work.h"
 
 #include <httplib.h>
 
@@ -296,7 +297,8 @@ Json recentAbnormalsOnMachine(DevState& state, const std::string& machineCode, s
     const std::string now = localNowText();
     std::vector<Json> records;
     for (const PausePlace& place : allPauses(state)) {
-        if (place.run->value("machine_no", "") == machineCode) {
+        // Matched as the board matches machines: trimmed, in upper case.
+        if (machineKey(place.run->value("machine_no", "")) == machineKey(machineCode)) {
             records.push_back(recordOf(state, place, false, language, now));
         }
     }

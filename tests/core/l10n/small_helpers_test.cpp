@@ -1,4 +1,5 @@
 #include "core/base/clock.h"
+#include "core/base/taipei_time.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
 #include "core/l10n/duration_format.h"
@@ -67,6 +68,8 @@ private slots:
         QCOMPARE(lastApiSuccessAt()->taipei, QDateTime::fromMSecsSinceEpoch(1765700000123LL));
         logApiTiming(QStringLiteral("x"), 299);
         QCOMPARE(lastApiSuccessAt()->taipei, QDateTime::fromMSecsSinceEpoch(1765700005123LL));
+        // Held on Taiwan's clock, not only at the right instant.
+        QCOMPARE(lastApiSuccessAt()->taipei.offsetFromUtc(), kTaipeiUtcOffsetSeconds);
         Clock::install(nullptr);
     }
 

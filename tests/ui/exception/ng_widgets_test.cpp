@@ -120,7 +120,9 @@ private slots:
         QTRY_VERIFY(shownAskDialog());
         QDialog* dialog = shownAskDialog();
         QTRY_VERIFY(dialog->width() >= kDialogTextMinWidth);
-        for (PlainTextLabel* text : dialog->findChildren<PlainTextLabel*>()) {
+        const QList<PlainTextLabel*> texts = dialog->findChildren<PlainTextLabel*>();
+        QVERIFY(!texts.isEmpty());
+        for (PlainTextLabel* text : texts) {
             QVERIFY2(text->width() >= kDialogTextMinWidth, qPrintable(text->text()));
         }
         saveScreenshotWithDialog(screen, *dialog, QStringLiteral("complete_ask_ng_dialog.png"));

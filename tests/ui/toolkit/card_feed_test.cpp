@@ -303,6 +303,8 @@ private slots:
         first->setFocus();
         QVERIFY(first->hasFocus());
         screen.scroll.verticalScrollBar()->setValue(screen.scroll.verticalScrollBar()->maximum());
+        // And still after the turns and layout passes that follow.
+        QTest::qWait(50);
         QVERIFY(first->isVisible());
         QVERIFY(first->hasFocus());
     }
