@@ -1,4 +1,4 @@
-#include "ui/module_home/asked_machine_fault.h"
+#include "core/machine_fault/asked_machine_fault.h"
 
 #include <exception>
 
