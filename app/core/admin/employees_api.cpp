@@ -1,9 +1,38 @@
 #include "core/admin/employees_api.h"
 
 #include "core/admin/employee_label_field.h"
+#include "core/l10n/app_text.h"
+#include "core/net/api_debug.h"
 #include "core/net/reply_json.h"
 
-#include <stdexcept>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+
+const char* const kEmployeesReadFailed = "nas_connection_failed";
+const char* const kEmployeesWriteFailed = "system_connection_failed";
+const char* const kEmployeeUpdateFailed = "employee_update_failed";
+
+Json employeeAction(const char* action, long long employeeId)
+{
+    return Json{{"action", action}, {"employee_id", employeeId}};
+}
+
+// The reply's object when it succeeded under `rule`; a refusal names `refusalKey` when it names
+// no key, and a reply that is no object is unanswered, read as `unreadableKey`.
+Json acceptEmployeesReply(const HttpReply& reply, ApiSuccess rule, const char* refusalKey, const char* unreadableKey,
+                          ApiErrorKeyRule keyRule = {})
+{
+    std::optional<Json> body = replyJsonObject(reply);
+    if (!body) {
+        throw unanswered(EmployeesApiException(QString::fromLatin1(unreadableKey)));
+    }
+    return acceptApiBody<EmployeesApiException>(reply, std::move(body), rule, QString::fromLatin1(refusalKey), keyRule);
+}
+
+} // namespace
 
 long long EmployeeListEntry::accountId() const
 {
@@ -35,70 +64,83 @@ EmployeeAccountState EmployeeAccountState::fromDetail(const Json& detail)
     return state;
 }
 
-EmployeeActionReply EmployeeActionReply::fromJson(int status, const Json& body)
+EmployeesApiException::EmployeesApiException(QString messageKey, QString errorCode)
+    : ApiError(std::move(messageKey), "employee request failed")
+    , errorCode(std::move(errorCode))
 {
-    EmployeeActionReply reply;
-    reply.status = status;
-    reply.successTrue = jsonFlag(body, "success", FlagRule::TrueOnly);
-    reply.successOff = jsonFlagOff(body, "success", FlagRule::TrueOnly);
-    reply.messageKey = jsonTextOpt(body, "message_key");
-    reply.errorCode = jsonText(body, "error_code");
-    reply.qrStatus = jsonText(body, "qr_status");
-    reply.qrPayload = jsonText(body, "qr_payload");
-    return reply;
 }
 
-QString EmployeeActionReply::messageKeyOr(const QString& fallback) const
+QString EmployeesApiException::shownText() const
 {
-    return messageKey && !messageKey->isEmpty() ? *messageKey : fallback;
+    static const QRegularExpression kPlainCode(QStringLiteral("^[a-z0-9_]+$"));
+    QString text = appText(messageKey);
+    const QString code = errorCode.trimmed();
+    if (!code.isEmpty() && kPlainCode.match(code).hasMatch()) {
+        text += QStringLiteral("（") + code + QStringLiteral("）");
+    }
+    return text;
 }
+
+struct EmployeesApi::ListRead {
+    std::chrono::milliseconds limit;
+    ApiSuccess rule;
+    const char* refusalKey;
+    ApiErrorKeyRule keyRule;
+    bool logged;
+};
 
 EmployeesApi::EmployeesApi(QString cookie)
-    : ApiClient(QStringLiteral("/api/employees_api.php"), ApiHabits{}, std::move(cookie))
+    : _client(QStringLiteral("/api/employees_api.php"), ApiHabits{}, std::move(cookie))
 {
 }
 
-QCoro::Task<EmployeeListReply> EmployeesApi::list(std::chrono::milliseconds limit, ApiSuccess rule) const
+QCoro::Task<std::vector<EmployeeListEntry>> EmployeesApi::list() const
 {
-    const HttpReply reply = co_await getJson(QueryItems(), TimeLimit::whole(limit));
-    const std::optional<Json> body = replyJsonObject(reply);
-    if (!body) {
-        throw std::invalid_argument("employee list is no object");
-    }
-    jsonRequireListsOrAbsent(*body, {"employees"}, "employee list");
-    EmployeeListReply read;
-    read.status = reply.status;
-    read.succeeded = isApiSuccess(reply, *body, rule);
-    if (read.succeeded) {
-        for (const Json& employee : jsonObjectList(*body, "employees")) {
-            read.employees.push_back(EmployeeListEntry::fromJson(employee));
-        }
-    } else {
-        read.messageKey = jsonTextOpt(*body, "message_key");
-    }
-    co_return read;
+    return _list({kEditLimit, ApiSuccess::StatusOkAndSuccess, kEmployeesReadFailed, {}, false});
 }
 
-QCoro::Task<EmployeeDetailReply> EmployeesApi::detail(long long employeeId) const
+QCoro::Task<std::vector<EmployeeListEntry>> EmployeesApi::languageList() const
+{
+    return _list({kLanguageLimit, ApiSuccess::SuccessTrue, "employees_no_permission",
+                  ApiErrorKeyRule{.emptyKeyCounts = true}, true});
+}
+
+QCoro::Task<std::vector<EmployeeListEntry>> EmployeesApi::_list(ListRead read) const
+{
+    const HttpReply reply = co_await _client.getJson(QueryItems(), TimeLimit::whole(read.limit));
+    if (read.logged) {
+        logApiTiming(QStringLiteral("employees_api list"), reply.status);
+    }
+    const Json body = acceptEmployeesReply(reply, read.rule, read.refusalKey, kEmployeesReadFailed, read.keyRule);
+    try {
+        jsonRequireListsOrAbsent(body, {"employees"}, "employee list");
+    } catch (const JsonShapeError&) {
+        throw unanswered(EmployeesApiException(kEmployeesReadFailed));
+    }
+    std::vector<EmployeeListEntry> employees;
+    for (const Json& employee : jsonObjectList(body, "employees")) {
+        employees.push_back(EmployeeListEntry::fromJson(employee));
+    }
+    co_return employees;
+}
+
+QCoro::Task<EmployeeDetail> EmployeesApi::detail(long long employeeId) const
 {
     QueryItems query{{QStringLiteral("id"), QString::number(employeeId)}};
-    const HttpReply reply = co_await getJson(std::move(query), TimeLimit::whole(kEditLimit));
-    const std::optional<Json> body = replyJsonObject(reply);
-    if (!body) {
-        throw std::invalid_argument("employee detail is no object");
-    }
-    EmployeeDetailReply read;
-    if (!isApiSuccess(reply, *body, ApiSuccess::StatusOkAndSuccess)) {
-        read.messageKey = jsonText(*body, "message_key");
-        co_return read;
-    }
-    const Json& employee = jsonMember(*body, "employee");
-    jsonRequireMapsOrAbsent(*body, {"employee"}, "employee detail");
-    jsonRequireListsOrAbsent(employee, {"permissions"}, "employee detail");
+    const HttpReply reply = co_await _client.getJson(std::move(query), TimeLimit::whole(kEditLimit));
+    const Json body =
+        acceptEmployeesReply(reply, ApiSuccess::StatusOkAndSuccess, "employee_not_found", kEmployeesReadFailed);
+    const Json& employee = jsonMember(body, "employee");
     EmployeeDetail account;
+    try {
+        jsonRequireMapsOrAbsent(body, {"employee"}, "employee detail");
+        jsonRequireListsOrAbsent(employee, {"permissions"}, "employee detail");
+    } catch (const JsonShapeError&) {
+        throw unanswered(EmployeesApiException(kEmployeesReadFailed));
+    }
     for (const Json& key : jsonMember(employee, "permissions")) {
         if (!key.is_string()) {
-            throw std::invalid_argument("employee detail: a permission is no text");
+            throw unanswered(EmployeesApiException(kEmployeesReadFailed));
         }
         account.permissions.append(jsonText(key));
     }
@@ -108,13 +150,12 @@ QCoro::Task<EmployeeDetailReply> EmployeesApi::detail(long long employeeId) cons
     account.jobTitle = trimEmployeeLabelField(jsonText(employee, "job_title"));
     account.role = jsonTextOpt(employee, "role").value_or(QStringLiteral("worker"));
     account.language = jsonTextOpt(employee, "language").value_or(QStringLiteral("zh-TW"));
-    account.state = EmployeeAccountState::fromDetail(*body);
-    read.employee = std::move(account);
-    co_return read;
+    account.state = EmployeeAccountState::fromDetail(body);
+    co_return account;
 }
 
-QCoro::Task<EmployeeActionReply> EmployeesApi::create(EmployeeAccountFields fields, QString password,
-                                                      QString language) const
+QCoro::Task<EmployeeActionDone> EmployeesApi::create(EmployeeAccountFields fields, QString password,
+                                                     QString language) const
 {
     Json body{{"action", "create"},
               {"employee_name", toStd(fields.name)},
@@ -124,10 +165,10 @@ QCoro::Task<EmployeeActionReply> EmployeesApi::create(EmployeeAccountFields fiel
               {"role", toStd(fields.role)},
               {"password", toStd(password)},
               {"language", toStd(language)}};
-    co_return co_await _action(std::move(body), NullReply::unreadable);
+    co_return co_await _done(std::move(body), "employee_create_failed", NullReply::unreadable);
 }
 
-QCoro::Task<EmployeeActionReply> EmployeesApi::update(long long employeeId, EmployeeAccountFields fields) const
+QCoro::Task<EmployeeActionDone> EmployeesApi::update(long long employeeId, EmployeeAccountFields fields) const
 {
     Json body{{"action", "update"},
               {"employee_name", toStd(fields.name)},
@@ -136,76 +177,99 @@ QCoro::Task<EmployeeActionReply> EmployeesApi::update(long long employeeId, Empl
               {"job_title", toStd(fields.jobTitle)},
               {"role", toStd(fields.role)},
               {"employee_id", employeeId}};
-    co_return co_await _action(std::move(body), NullReply::unreadable);
+    co_return co_await _done(std::move(body), kEmployeeUpdateFailed, NullReply::unreadable);
 }
 
-QCoro::Task<EmployeeActionReply> EmployeesApi::updatePermissions(long long employeeId, QStringList keys) const
+QCoro::Task<EmployeeActionDone> EmployeesApi::updatePermissions(long long employeeId, QStringList keys) const
 {
     Json list = Json::array();
     for (const QString& key : keys) {
         list.push_back(toStd(key));
     }
     Json body{{"action", "update_permissions"}, {"employee_id", employeeId}, {"permissions", std::move(list)}};
-    co_return co_await _action(std::move(body), NullReply::unreadable);
+    co_return co_await _done(std::move(body), kEmployeeUpdateFailed, NullReply::unreadable);
 }
 
-QCoro::Task<EmployeeActionReply> EmployeesApi::resetPassword(long long employeeId, QString newPassword) const
+QCoro::Task<EmployeeActionDone> EmployeesApi::resetPassword(long long employeeId, QString newPassword) const
 {
     Json body{{"action", "reset_password"}, {"employee_id", employeeId}, {"new_password", toStd(newPassword)}};
-    co_return co_await _action(std::move(body), NullReply::empty);
+    co_return co_await _done(std::move(body), "password_reset_failed", NullReply::empty);
 }
 
-QCoro::Task<EmployeeActionReply> EmployeesApi::toggleActive(long long employeeId) const
+QCoro::Task<EmployeeActionDone> EmployeesApi::toggleActive(long long employeeId) const
 {
-    return _actionOn("toggle_active", employeeId);
+    return _done(employeeAction("toggle_active", employeeId), kEmployeeUpdateFailed, NullReply::empty);
 }
 
-QCoro::Task<EmployeeActionReply> EmployeesApi::remove(long long employeeId) const
+QCoro::Task<EmployeeActionDone> EmployeesApi::remove(long long employeeId) const
 {
-    return _actionOn("delete_employee", employeeId);
+    return _done(employeeAction("delete_employee", employeeId), kEmployeeUpdateFailed, NullReply::empty);
 }
 
-QCoro::Task<EmployeeActionReply> EmployeesApi::generateQr(long long employeeId) const
+QCoro::Task<EmployeeActionDone> EmployeesApi::generateQr(long long employeeId) const
 {
-    return _actionOn("generate_qr", employeeId);
+    return _done(employeeAction("generate_qr", employeeId), kEmployeeUpdateFailed, NullReply::empty, ErrorCode::named);
 }
 
-QCoro::Task<EmployeeActionReply> EmployeesApi::revokeQr(long long employeeId) const
+QCoro::Task<EmployeeActionDone> EmployeesApi::revokeQr(long long employeeId) const
 {
-    return _actionOn("revoke_qr", employeeId);
+    return _done(employeeAction("revoke_qr", employeeId), kEmployeeUpdateFailed, NullReply::empty, ErrorCode::named);
 }
 
-QCoro::Task<EmployeeActionReply> EmployeesApi::viewQr(long long employeeId) const
+QCoro::Task<QString> EmployeesApi::viewQr(long long employeeId) const
 {
-    return _actionOn("view_qr", employeeId);
+    const char* failureKey = "qr_view_failed";
+    const Json reply =
+        co_await _action(employeeAction("view_qr", employeeId), failureKey, NullReply::empty, ErrorCode::named);
+    QString payload = jsonText(reply, "qr_payload");
+    if (payload.isEmpty()) {
+        throw EmployeesApiException(readApiError(reply, QString::fromLatin1(failureKey)).text,
+                                    jsonText(reply, "error_code"));
+    }
+    co_return payload;
 }
 
-QCoro::Task<EmployeeActionReply> EmployeesApi::setLanguage(Json employeeId, QString language) const
+QCoro::Task<QString> EmployeesApi::setLanguage(Json employeeId, QString language) const
 {
     Json body{{"action", "set_language"}, {"employee_id", std::move(employeeId)}, {"language", toStd(language)}};
-    const HttpReply reply = co_await postJson(std::move(body), TimeLimit::whole(kLanguageLimit));
-    const std::optional<Json> decoded = replyJson(reply);
+    const HttpReply reply = co_await _client.postJson(std::move(body), TimeLimit::whole(kLanguageLimit));
+    std::optional<Json> decoded = replyJson(reply);
     if (!decoded) {
-        throw std::invalid_argument("language reply is no JSON");
+        throw unanswered(EmployeesApiException(kEmployeesWriteFailed));
     }
-    co_return EmployeeActionReply::fromJson(reply.status, *decoded);
+    const Json answer = decoded->is_object() ? std::move(*decoded) : Json::object();
+    const ApiErrorKeyRule keyAsGiven{.emptyKeyCounts = true};
+    const bool refused = reply.status < 200 || reply.status > 299 || jsonFlagOff(answer, "success", FlagRule::TrueOnly);
+    if (refused) {
+        throw EmployeesApiException(readApiError(answer, kEmployeesWriteFailed, keyAsGiven).text);
+    }
+    co_return readApiError(answer, QStringLiteral("language_updated"), keyAsGiven).text;
 }
 
-QCoro::Task<EmployeeActionReply> EmployeesApi::_actionOn(const char* action, long long employeeId) const
+QCoro::Task<Json> EmployeesApi::_action(Json body, const char* failureKey, NullReply null, ErrorCode code) const
 {
-    Json body{{"action", action}, {"employee_id", employeeId}};
-    co_return co_await _action(std::move(body), NullReply::empty);
-}
-
-QCoro::Task<EmployeeActionReply> EmployeesApi::_action(Json body, NullReply null) const
-{
-    const HttpReply reply = co_await postJson(std::move(body), TimeLimit::whole(kEditLimit));
+    const HttpReply reply = co_await _client.postJson(std::move(body), TimeLimit::whole(kEditLimit));
     std::optional<Json> json = replyJson(reply);
     if (json && json->is_null() && null == NullReply::empty) {
         json = Json::object();
     }
     if (!json || !json->is_object()) {
-        throw std::invalid_argument("employee action reply is no object");
+        throw unanswered(EmployeesApiException(kEmployeesWriteFailed));
     }
-    co_return EmployeeActionReply::fromJson(reply.status, *json);
+    if (!isApiSuccess(reply, *json, ApiSuccess::SuccessTrue)) {
+        QString errorCode = code == ErrorCode::named ? jsonText(*json, "error_code") : QString();
+        throw EmployeesApiException(readApiError(*json, QString::fromLatin1(failureKey)).text, std::move(errorCode));
+    }
+    co_return std::move(*json);
+}
+
+QCoro::Task<EmployeeActionDone> EmployeesApi::_done(Json body, const char* failureKey, NullReply null,
+                                                    ErrorCode code) const
+{
+    const Json reply = co_await _action(std::move(body), failureKey, null, code);
+    EmployeeActionDone done;
+    done.messageKey = readApiError(reply, QString::fromLatin1(failureKey)).text;
+    done.qrStatus = jsonText(reply, "qr_status");
+    done.qrPayload = jsonText(reply, "qr_payload");
+    co_return done;
 }

@@ -4,9 +4,10 @@
 #include "core/admin/employee_role_groups.h"
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
-#include "core/net/api_debug.h"
 #include "ui/admin/employee_language_row.h"
 #include "ui/admin/employee_role_section_header.h"
+#include "ui/admin/failure_text.h"
+#include "ui/module_home/failed_write.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/snack_bar.h"
@@ -16,21 +17,6 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
-
-namespace {
-
-// The snack bar after a language write: the server's key, else "language_updated" unless the
-// reply says the write failed.
-QString languageWriteMessage(const EmployeeActionReply& reply)
-{
-    if (reply.messageKey) {
-        return *reply.messageKey;
-    }
-    const bool refused = reply.status < 200 || reply.status > 299 || reply.successOff;
-    return refused ? QStringLiteral("system_connection_failed") : QStringLiteral("language_updated");
-}
-
-} // namespace
 
 AdminLanguagePage::AdminLanguagePage(const Session& session, QWidget* parent)
     : QWidget(parent)
@@ -57,21 +43,16 @@ QCoro::Task<void> AdminLanguagePage::_load()
     _message.clear();
     _render();
     try {
-        EmployeeListReply reply = co_await _api.list(EmployeesApi::kLanguageLimit, ApiSuccess::SuccessTrue);
-        logApiTiming(QStringLiteral("employees_api list"), reply.status);
+        std::vector<EmployeeListEntry> employees = co_await _api.languageList();
         if (!self) {
             co_return;
         }
-        if (reply.succeeded) {
-            _employees = std::move(reply.employees);
-        } else {
-            _message = appText(reply.messageKey.value_or(QStringLiteral("employees_no_permission")));
-        }
-    } catch (const std::exception&) {
+        _employees = std::move(employees);
+    } catch (const std::exception& error) {
         if (!self) {
             co_return;
         }
-        _message = appText("nas_connection_failed");
+        _message = failureText<EmployeesApiException>(error, "nas_connection_failed");
     }
     _loading = false;
     _render();
@@ -89,11 +70,10 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(EmployeeListEntry employee, QS
     row->selector()->setEnabled(false);
     QString message;
     try {
-        const EmployeeActionReply reply = co_await _api.setLanguage(employee.id, code);
-        message = languageWriteMessage(reply);
-    } catch (const std::exception&) {
-        // No answer, or one that cannot be read: the language may have changed all the same.
-        message = QStringLiteral("system_connection_failed");
+        message = appText(co_await _api.setLanguage(employee.id, code));
+    } catch (const std::exception& error) {
+        // Refused or unanswered alike, the list is read again below.
+        message = failedWrite<EmployeesApiException>(error, "system_connection_failed").text;
     }
     if (!self) {
         co_return;
@@ -102,7 +82,7 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(EmployeeListEntry employee, QS
     if (rowGuard) {
         rowGuard->selector()->setEnabled(true);
     }
-    SnackBar::show(this, appText(message));
+    SnackBar::show(this, message);
     co_await _load();
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/admin/employees_api.h"
 #include "core/auth/session.h"
-#include "core/net/json_read.h"
 #include "ui/admin/admin_screen_frame.h"
 
 #include <QSet>

@@ -4,7 +4,8 @@
 #include "core/admin/permission_tree.h"
 #include "core/base/busy_scope.h"
 #include "core/l10n/app_text.h"
-#include "ui/module_home/failed_write.h"
+#include "ui/admin/failure_text.h"
+#include "ui/module_home/page_request.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/loading_screen_frame.h"
 #include "ui/navigation/module_navigation_footer.h"
@@ -89,20 +90,16 @@ QCoro::Task<void> EmployeeAccountPage::_open(QStringList textKeys, bool readsAcc
     if (readsAccount) {
         _render();
         try {
-            EmployeeDetailReply reply = co_await _api.detail(_employeeId);
+            EmployeeDetail read = co_await _api.detail(_employeeId);
             if (!self) {
                 co_return;
             }
-            employee = std::move(reply.employee);
-            if (!employee) {
-                _loadError =
-                    appText(reply.messageKey.isEmpty() ? QStringLiteral("employee_not_found") : reply.messageKey);
-            }
-        } catch (const std::exception&) {
+            employee = std::move(read);
+        } catch (const std::exception& error) {
             if (!self) {
                 co_return;
             }
-            _loadError = appText("nas_connection_failed");
+            _loadError = failureText<EmployeesApiException>(error, "nas_connection_failed");
         }
     }
     _loading = false;
@@ -140,57 +137,42 @@ QPushButton* EmployeeAccountPage::_actionButton(const char* textKey, int height,
     return button;
 }
 
-QString EmployeeAccountPage::accountMessage(const EmployeeActionReply& reply, const QString& fallbackKey)
+QCoro::Task<void> EmployeeAccountPage::_sendWrite(QCoro::Task<EmployeeActionDone> request, AfterSuccess after,
+                                                  std::function<void(const EmployeeActionDone&)> applied)
 {
-    return appText(reply.messageKeyOr(fallbackKey));
+    // The answer's step may hold no owning capture: it reaches `applied` through the frame.
+    const auto* apply = &applied;
+    const PageRequestEnd end = co_await sendPageRequest<EmployeesApiException>(
+        this, _busy, &EmployeeAccountPage::_render, std::move(request), "system_connection_failed",
+        [this, after, apply](EmployeeActionDone done, BusyScope& busy) {
+            SnackBar::show(this, appText(done.messageKey));
+            // The list shows the account's state too (active, login QR): it reads again on return.
+            _mayHaveChanged = true;
+            if (after == AfterSuccess::close) {
+                busy.keep();
+                _closeWith(true);
+                return;
+            }
+            if (*apply) {
+                (*apply)(done);
+            }
+            busy.release();
+            _render();
+        });
+    if (end == PageRequestEnd::unanswered) {
+        co_await _afterLostAnswer();
+    }
 }
 
-QCoro::Task<std::optional<EmployeeActionReply>>
-EmployeeAccountPage::_awaitWrite(QCoro::Task<EmployeeActionReply> request)
+QCoro::Task<void> EmployeeAccountPage::_afterLostAnswer()
 {
-    QPointer<EmployeeAccountPage> self(this);
-    std::optional<FailedWrite> failure;
-    try {
-        co_return co_await std::move(request);
-    } catch (const std::exception& error) {
-        // No connection, the time limit, or a reply that is no object: it may have been applied.
-        failure = failedWrite(error, "system_connection_failed");
-    }
-    if (!self) {
-        co_return std::nullopt;
-    }
     _mayHaveChanged = true;
-    SnackBar::show(this, failure->text);
-    co_await _readAfterLostAnswer();
-    co_return std::nullopt;
-}
-
-QCoro::Task<void> EmployeeAccountPage::_sendWrite(QCoro::Task<EmployeeActionReply> request, QString fallbackKey,
-                                                  AfterSuccess after,
-                                                  std::function<void(const EmployeeActionReply&)> applied,
-                                                  ReplyMessage message)
-{
     BusyScope busy(this, _busy);
     _render();
     QPointer<EmployeeAccountPage> self(this);
-    const std::optional<EmployeeActionReply> reply = co_await _awaitWrite(std::move(request));
+    co_await _readAfterLostAnswer();
     if (!self) {
         co_return;
-    }
-    if (reply) {
-        SnackBar::show(this, message(*reply, fallbackKey));
-    }
-    if (reply && reply->succeeded()) {
-        // The list shows the account's state too (active, login QR): it reads again on return.
-        _mayHaveChanged = true;
-    }
-    if (reply && reply->succeeded() && after == AfterSuccess::close) {
-        busy.keep();
-        _closeWith(true);
-        co_return;
-    }
-    if (reply && reply->succeeded() && applied) {
-        applied(*reply);
     }
     busy.release();
     _render();

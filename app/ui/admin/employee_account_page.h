@@ -10,7 +10,6 @@
 #include <QCoroTask>
 
 #include <functional>
-#include <optional>
 
 class ModuleNavigationFooter;
 class PlainTextLabel;
@@ -46,20 +45,16 @@ protected:
     // A full-width action button in the column, named "<textKey>Button".
     QPushButton* _actionButton(const char* textKey, int height, const char* style = nullptr);
 
-    // Awaits a write's answer. A request that fails may have been applied: its failure shows
-    // ("system_connection_failed" unless the client words it), the list reads again on the way
-    // back and the screen reads again what it shows; none then, and none when the screen has gone.
-    QCoro::Task<std::optional<EmployeeActionReply>> _awaitWrite(QCoro::Task<EmployeeActionReply> request);
     enum class AfterSuccess { stay, close };
-    using ReplyMessage = QString (*)(const EmployeeActionReply& reply, const QString& fallbackKey);
-    // The text of the reply's message key, else of the fallback.
-    static QString accountMessage(const EmployeeActionReply& reply, const QString& fallbackKey);
-    // Sends one write, busy until its answer (see _awaitWrite), and shows `message` of the answer
-    // whatever it is. A success closes the screen with true (busy until it has gone), or
-    // `applied` takes it.
-    QCoro::Task<void> _sendWrite(QCoro::Task<EmployeeActionReply> request, QString fallbackKey, AfterSuccess after,
-                                 std::function<void(const EmployeeActionReply&)> applied = {},
-                                 ReplyMessage message = accountMessage);
+    // Sends one write, busy until its answer, and shows its message whatever it is: the success's
+    // or the refusal's key, or for a failure that may have been applied all the same the client's
+    // text ("system_connection_failed" unless it words it), and then _afterLostAnswer. A success
+    // closes the screen with true (busy until it has gone), or `applied` takes it.
+    QCoro::Task<void> _sendWrite(QCoro::Task<EmployeeActionDone> request, AfterSuccess after,
+                                 std::function<void(const EmployeeActionDone&)> applied = {});
+    // After a write whose answer was lost: the list reads again on the way back, and the screen,
+    // busy meanwhile, reads again what it shows before anything else is sent.
+    QCoro::Task<void> _afterLostAnswer();
     // What the screen reads again after a write whose answer was lost; what the user typed or
     // ticked stays, as saving it again does no harm and losing it would.
     virtual QCoro::Task<void> _readAfterLostAnswer();

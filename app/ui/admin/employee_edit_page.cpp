@@ -8,6 +8,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "ui/admin/employee_qr_dialog.h"
+#include "ui/module_home/page_request.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/labeled_text_field.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -35,19 +35,6 @@ constexpr qsizetype kLabelFieldMax = 100;
 const QStringList kRoles{QStringLiteral("admin"), QStringLiteral("office"), QStringLiteral("technician"),
                          QStringLiteral("worker")};
 const QStringList kLanguages{QStringLiteral("zh-TW"), QStringLiteral("id"), QStringLiteral("vi")};
-
-// The account message, with the reply's error code in full-width parentheses when it is a
-// plain snake_case code.
-QString qrFailureText(const EmployeeActionReply& reply, const QString& fallback)
-{
-    static const QRegularExpression kCode(QStringLiteral("^[a-z0-9_]+$"));
-    QString text = appText(reply.messageKeyOr(fallback));
-    const QString code = reply.errorCode.trimmed();
-    if (!code.isEmpty() && kCode.match(code).hasMatch()) {
-        text += QStringLiteral("（") + code + QStringLiteral("）");
-    }
-    return text;
-}
 
 QLineEdit* passwordInput(QLineEdit* input)
 {
@@ -105,13 +92,11 @@ QCoro::Task<void> EmployeeEditPage::_readAfterLostAnswer()
     }
     QPointer<EmployeeEditPage> self(this);
     try {
-        const EmployeeDetailReply reply = co_await _api.detail(_employeeId);
+        const EmployeeDetail employee = co_await _api.detail(_employeeId);
         if (!self) {
             co_return;
         }
-        if (reply.employee) {
-            _takeAccountState(reply.employee->state);
-        }
+        _takeAccountState(employee.state);
     } catch (const std::exception&) {
         // The write's failure is on screen already; the state shown stays.
     }
@@ -145,12 +130,10 @@ QCoro::Task<void> EmployeeEditPage::_save()
         _showMessage(QStringLiteral("employee_job_title_too_long"));
         co_return;
     }
-    const QString fallback =
-        _isCreating() ? QStringLiteral("employee_create_failed") : QStringLiteral("employee_update_failed");
-    co_await _sendWrite(_saveRequest(), fallback, AfterSuccess::close);
+    co_await _sendWrite(_saveRequest(), AfterSuccess::close);
 }
 
-QCoro::Task<EmployeeActionReply> EmployeeEditPage::_saveRequest() const
+QCoro::Task<EmployeeActionDone> EmployeeEditPage::_saveRequest() const
 {
     EmployeeAccountFields fields{_name->text().trimmed(), _account->text().trimmed(),
                                  trimEmployeeLabelField(_organization->text()),
@@ -170,8 +153,8 @@ QCoro::Task<void> EmployeeEditPage::_resetPassword()
         _showMessage(QStringLiteral("password_min_length"));
         co_return;
     }
-    co_await _sendWrite(_api.resetPassword(_employeeId, _newPassword->text()), QStringLiteral("password_reset_failed"),
-                        AfterSuccess::stay, [this](const EmployeeActionReply&) { _newPassword->clear(); });
+    co_await _sendWrite(_api.resetPassword(_employeeId, _newPassword->text()), AfterSuccess::stay,
+                        [this](const EmployeeActionDone&) { _newPassword->clear(); });
 }
 
 QCoro::Task<void> EmployeeEditPage::_toggleActive()
@@ -184,8 +167,8 @@ QCoro::Task<void> EmployeeEditPage::_toggleActive()
     const bool confirmed = co_await showConfirmDialog(this, action, appText("confirm_toggle_employee_active"),
                                                       toolkitCancelLabel(), action);
     if (self && confirmed && !_busy) {
-        co_await _sendWrite(_api.toggleActive(_employeeId), QStringLiteral("employee_update_failed"),
-                            AfterSuccess::stay, [this](const EmployeeActionReply&) { _isActive = !_isActive; });
+        co_await _sendWrite(_api.toggleActive(_employeeId), AfterSuccess::stay,
+                            [this](const EmployeeActionDone&) { _isActive = !_isActive; });
     }
 }
 
@@ -199,7 +182,7 @@ QCoro::Task<void> EmployeeEditPage::_delete()
     const bool confirmed = co_await showConfirmDialog(this, action, appText("confirm_delete_employee"),
                                                       appText("dialog_cancel"), action, ConfirmStyle::destructive);
     if (self && confirmed && !_busy) {
-        co_await _sendWrite(_api.remove(_employeeId), QStringLiteral("employee_update_failed"), AfterSuccess::close);
+        co_await _sendWrite(_api.remove(_employeeId), AfterSuccess::close);
     }
 }
 
@@ -217,20 +200,21 @@ QCoro::Task<void> EmployeeEditPage::_generateQr()
             co_return;
         }
     }
-    BusyScope busy(this, _busy);
-    _render();
     // A lost answer may have issued a new code: it is handled as every write's.
-    const std::optional<EmployeeActionReply> reply = co_await _awaitWrite(_api.generateQr(_employeeId));
-    if (self && reply && reply->succeeded()) {
-        _qrStatus = reply->qrStatus.isEmpty() ? QStringLiteral("created") : reply->qrStatus;
-        _render();
-        co_await showEmployeeQrDialog(this, _name->text(), _account->text(), reply->qrPayload);
-    } else if (self && reply) {
-        SnackBar::show(this, qrFailureText(*reply, QStringLiteral("employee_update_failed")));
-    }
-    if (self) {
-        busy.release();
-        _render();
+    const PageRequestEnd end = co_await sendPageRequest<EmployeesApiException>(
+        this, _busy, &EmployeeEditPage::_render, _api.generateQr(_employeeId), "system_connection_failed",
+        [this](EmployeeActionDone done, BusyScope& busy) -> QCoro::Task<void> {
+            QPointer<EmployeeEditPage> page(this);
+            _qrStatus = done.qrStatus.isEmpty() ? QStringLiteral("created") : done.qrStatus;
+            _render();
+            co_await showEmployeeQrDialog(this, _name->text(), _account->text(), done.qrPayload);
+            if (page) {
+                busy.release();
+                _render();
+            }
+        });
+    if (end == PageRequestEnd::unanswered) {
+        co_await _afterLostAnswer();
     }
 }
 
@@ -239,25 +223,9 @@ QCoro::Task<void> EmployeeEditPage::_revokeQr()
     if (_busy || _isCreating() || _qrStatus != QLatin1String("created")) {
         co_return;
     }
-    co_await _sendWrite(
-        _api.revokeQr(_employeeId), QStringLiteral("employee_update_failed"), AfterSuccess::stay,
-        [this](const EmployeeActionReply& reply) {
-            _qrStatus = reply.qrStatus.isEmpty() ? QStringLiteral("revoked") : reply.qrStatus;
-        },
-        qrFailureText);
-}
-
-QCoro::Task<std::optional<QString>> EmployeeEditPage::_fetchPayload()
-{
-    QPointer<EmployeeEditPage> self(this);
-    const EmployeeActionReply reply = co_await _api.viewQr(_employeeId);
-    if (reply.succeeded() && !reply.qrPayload.isEmpty()) {
-        co_return reply.qrPayload;
-    }
-    if (self) {
-        SnackBar::show(this, qrFailureText(reply, QStringLiteral("qr_view_failed")));
-    }
-    co_return std::nullopt;
+    co_await _sendWrite(_api.revokeQr(_employeeId), AfterSuccess::stay, [this](const EmployeeActionDone& done) {
+        _qrStatus = done.qrStatus.isEmpty() ? QStringLiteral("revoked") : done.qrStatus;
+    });
 }
 
 QCoro::Task<void> EmployeeEditPage::_viewQr()
@@ -279,17 +247,21 @@ QCoro::Task<void> EmployeeEditPage::_useQrPayload(QrUse use)
     _render();
     QPointer<EmployeeEditPage> self(this);
     try {
-        const std::optional<QString> payload = co_await _fetchPayload();
-        if (payload && self && use == QrUse::view) {
-            co_await showEmployeeQrDialog(this, _name->text(), _account->text(), *payload);
-        } else if (payload && self) {
+        const QString payload = co_await _api.viewQr(_employeeId);
+        if (self && use == QrUse::view) {
+            co_await showEmployeeQrDialog(this, _name->text(), _account->text(), payload);
+        } else if (self) {
             EmployeeQrLabel label{_account->text().trimmed(), _name->text().trimmed(),
                                   trimEmployeeLabelField(_jobTitle->text()),
-                                  trimEmployeeLabelField(_organization->text()), *payload};
+                                  trimEmployeeLabelField(_organization->text()), payload};
             co_await printEmployeeQrLabel(std::move(label));
         }
-    } catch (const std::exception&) {
-        if (self) {
+    } catch (const std::exception& error) {
+        // Reading the payload changes nothing: a refusal shows its text, any other failure the use's.
+        const auto* refusal = dynamic_cast<const EmployeesApiException*>(&error);
+        if (self && refusal && !refusal->outcomeUnknown) {
+            SnackBar::show(this, refusal->shownText());
+        } else if (self) {
             _showMessage(use == QrUse::view ? QStringLiteral("qr_view_failed") : QStringLiteral("qr_print_failed"));
         }
     }

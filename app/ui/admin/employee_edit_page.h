@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <QCoroTask>
 
-#include <optional>
-
 class QComboBox;
 class QLineEdit;
 class QVBoxLayout;
@@ -30,7 +28,7 @@ private:
     void _takeAccountState(const EmployeeAccountState& state);
     QCoro::Task<void> _save();
     // The create or the update, from the form.
-    QCoro::Task<EmployeeActionReply> _saveRequest() const;
+    QCoro::Task<EmployeeActionDone> _saveRequest() const;
     QCoro::Task<void> _resetPassword();
     QCoro::Task<void> _toggleActive();
     QCoro::Task<void> _delete();
@@ -41,8 +39,6 @@ private:
     enum class QrUse { view, print };
     // Reads the current payload, then shows or prints it; the page stays busy throughout.
     QCoro::Task<void> _useQrPayload(QrUse use);
-    // The current payload, or none after the failure message was shown.
-    QCoro::Task<std::optional<QString>> _fetchPayload();
 
     bool _isCreating() const { return _employeeId <= 0; }
     void _showMessage(const QString& key);

@@ -24,8 +24,7 @@ QCoro::Task<void> EmployeePermissionsPage::_save()
     if (_busy || !canManagePermissions(_session) || _role == QLatin1String("admin")) {
         co_return;
     }
-    co_await _sendWrite(_api.updatePermissions(_employeeId, _permissions.savedKeys()),
-                        QStringLiteral("employee_update_failed"), AfterSuccess::close);
+    co_await _sendWrite(_api.updatePermissions(_employeeId, _permissions.savedKeys()), AfterSuccess::close);
 }
 
 void EmployeePermissionsPage::_onTileToggled(const QString& key, bool ticked)

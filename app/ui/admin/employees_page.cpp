@@ -7,6 +7,7 @@
 #include "ui/admin/employee_edit_page.h"
 #include "ui/admin/employee_permissions_page.h"
 #include "ui/admin/employee_role_section_header.h"
+#include "ui/admin/failure_text.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/page_frame.h"
@@ -128,22 +129,17 @@ QCoro::Task<void> EmployeesPage::_loadEmployees(bool showSpinner)
     }
     QPointer<EmployeesPage> self(this);
     try {
-        EmployeeListReply reply = co_await _api.list(EmployeesApi::kEditLimit, ApiSuccess::StatusOkAndSuccess);
+        std::vector<EmployeeListEntry> employees = co_await _api.list();
         if (!self || read != _latestRead) {
             co_return;
         }
-        if (reply.succeeded) {
-            _employees = std::move(reply.employees);
-            _message = _employees.empty() ? appText("employees_empty") : QString();
-        } else {
-            const QString key = reply.messageKey.value_or(QString());
-            _message = appText(key.isEmpty() ? QStringLiteral("nas_connection_failed") : key);
-        }
-    } catch (const std::exception&) {
+        _employees = std::move(employees);
+        _message = _employees.empty() ? appText("employees_empty") : QString();
+    } catch (const std::exception& error) {
         if (!self || read != _latestRead) {
             co_return;
         }
-        _message = appText("nas_connection_failed");
+        _message = failureText<EmployeesApiException>(error, "nas_connection_failed");
     }
     _loading = false;
     _render();

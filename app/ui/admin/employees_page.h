@@ -3,7 +3,6 @@
 #include "core/admin/employee_role_groups.h"
 #include "core/admin/employees_api.h"
 #include "core/auth/session.h"
-#include "core/net/json_read.h"
 #include "ui/admin/admin_screen_frame.h"
 
 #include <QString>
