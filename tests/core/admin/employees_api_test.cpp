@@ -363,7 +363,8 @@ private slots:
                  saves ? QStringLiteral("unanswered system_connection_failed") : "refused " + failureKey);
     }
 
-    // A lost answer is never taken for a refusal: it is an unanswered error or no ApiError at all.
+    // A lost answer is never taken for a refusal: it is an unanswered error, or a transport
+    // failure when no reply came.
     void aLostAnswerLeavesTheOutcomeUnknown_data()
     {
         QTest::addColumn<FakeServer::Response>("answer");
@@ -391,7 +392,8 @@ private slots:
                 QVERIFY(error.outcomeUnknown);
                 QCOMPARE(error.messageKey, QStringLiteral("system_connection_failed"));
             } catch (const std::exception&) {
-                // A transport failure: never a refusal.
+                // A transport failure, never a refusal; a reply that came is the client's to word.
+                QVERIFY(QLatin1String(QTest::currentDataTag()) != QLatin1String("unreadable"));
             }
         }
     }
