@@ -46,6 +46,39 @@ private slots:
         }
     }
 
+    // A date and time on Taiwan's clock name one instant, in every zone a PC may be set to.
+    void taipeiDateTimeIgnoresThePcZone_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("read"); // the instant in UTC | as Taiwan's clock shows it
+        QTest::newRow("an afternoon") << QDate(2026, 3, 1) << QTime(15, 30)
+                                      << "2026-03-01 07:30:00.000 | 2026-03-01 15:30:00.000";
+        QTest::newRow("early hours fall on the day before")
+            << QDate(2026, 3, 1) << QTime(3, 0) << "2026-02-28 19:00:00.000 | 2026-03-01 03:00:00.000";
+        QTest::newRow("Los Angeles' skipped hour")
+            << QDate(2026, 3, 8) << QTime(2, 30) << "2026-03-07 18:30:00.000 | 2026-03-08 02:30:00.000";
+        QTest::newRow("Los Angeles' repeated hour")
+            << QDate(2026, 11, 1) << QTime(1, 30) << "2026-10-31 17:30:00.000 | 2026-11-01 01:30:00.000";
+        QTest::newRow("Kiritimati already in the new year")
+            << QDate(2026, 12, 31) << QTime(23, 59, 59, 999) << "2026-12-31 15:59:59.999 | 2026-12-31 23:59:59.999";
+        QTest::newRow("no date") << QDate() << QTime(8, 0) << "invalid";
+        QTest::newRow("no time") << QDate(2026, 3, 1) << QTime() << "invalid";
+    }
+    void taipeiDateTimeIgnoresThePcZone()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QFETCH(QString, read);
+        const QString form = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+        QCOMPARE(readInEachPcZone([&] {
+                     const QDateTime at = taipeiDateTime(date, time);
+                     return at.isValid() ? at.toUTC().toString(form) + QStringLiteral(" | ") + at.toString(form)
+                                         : QStringLiteral("invalid");
+                 }),
+                 inEachPcZone(read));
+    }
+
     void expectedEndReached()
     {
         const QString end = QStringLiteral("2026-03-01 08:00");

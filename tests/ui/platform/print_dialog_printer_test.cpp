@@ -8,11 +8,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +27,39 @@ QByteArray labelPdf()
     PdfDocumentBuilder pdf(PdfPageFormat{80, 50, QMarginsF(4, 3, 4, 3)});
     pdf.drawBarcode(QRectF(8, 15, 64, 12), BarcodeSymbol::code128(QStringLiteral("C123")));
     return pdf.finish();
+}
+
+// Labels whose barcodes read "1", "2", ... in page order, so that printed pages tell which they are.
+QByteArray numberedLabelsPdf(int pages)
+{
+    PdfDocumentBuilder pdf(PdfPageFormat{80, 50, QMarginsF(4, 3, 4, 3)});
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1) {
+            pdf.newPage();
+        }
+        pdf.drawBarcode(QRectF(8, 15, 64, 12), BarcodeSymbol::code128(QString::number(page)));
+    }
+    return pdf.finish();
+}
+
+QStringList barcodesOfPages(const PdfBytesDocument& printed)
+{
+    QStringList read;
+    for (int page = 0; page < printed.pageCount(); ++page) {
+        const std::optional<DecodedBarcode> barcode = readBarcode(printed.renderPage(page, 300));
+        read << (barcode ? barcode->text : QStringLiteral("none"));
+    }
+    return read;
+}
+
+QPushButton* dialogButtonReading(const QPrintDialog& dialog, const QString& text)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text().remove(QLatin1Char('&')) == text) {
+            return button;
+        }
+    }
+    return nullptr;
 }
 
 QPrintDialog* openPrintDialog()
@@ -136,6 +172,65 @@ private slots:
                  qPrintable(QStringLiteral("%1 x %2 pt").arg(size.width()).arg(size.height())));
         // The label keeps its own size in the middle of the larger paper: its barcode reads.
         QVERIFY(readBarcode(printed.renderPage(0, 300)));
+    }
+
+    // Reverse, Copies and Collate as the user sets them in the dialog's options. Reverse turns
+    // the whole output round, so that a stack printed face up reads from the first page: each
+    // collated copy last page first (3,2,1,3,2,1), uncollated the pages together from the last
+    // (3,3,2,2,1,1). Printing to a file makes no copies itself, so every page is painted.
+    void theDialogsPageOrderAndCopiesArePrinted_data()
+    {
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("collated") << false << true << QStringList{"1", "2", "3", "1", "2", "3"};
+        QTest::newRow("pages together") << false << false << QStringList{"1", "1", "2", "2", "3", "3"};
+        QTest::newRow("reversed, collated") << true << true << QStringList{"3", "2", "1", "3", "2", "1"};
+        QTest::newRow("reversed, pages together") << true << false << QStringList{"3", "3", "2", "2", "1", "1"};
+    }
+    void theDialogsPageOrderAndCopiesArePrinted()
+    {
+        QFETCH(bool, reverse);
+        QFETCH(bool, collate);
+        QFETCH(QStringList, pages);
+        QTemporaryDir dir;
+        const QString output = dir.filePath(QStringLiteral("printed.pdf"));
+        QCoro::Task<bool> printing = PdfPrinter::instance().print(
+            numberedLabelsPdf(3), PdfPageFormat{50, 80, QMarginsF()}, QStringLiteral("TovraJobLabels"));
+        QPrintDialog* dialog = printDialogOnceOpen();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(output);
+
+        QPushButton* options = dialogButtonReading(*dialog, QStringLiteral("Options >>"));
+        QVERIFY(options);
+        QTest::mouseClick(options, Qt::LeftButton);
+        auto* reverseBox = dialog->findChild<QCheckBox*>(QStringLiteral("reverse"));
+        auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        auto* collateBox = dialog->findChild<QCheckBox*>(QStringLiteral("collate"));
+        QVERIFY(reverseBox && copies && collateBox);
+        QTRY_VERIFY(reverseBox->isVisible());
+        QCOMPARE(reverseBox->text(), QStringLiteral("Reverse"));
+        if (reverse) {
+            QTest::mouseClick(reverseBox, Qt::LeftButton);
+        }
+        copies->setFocus();
+        copies->selectAll();
+        QTest::keyClicks(copies, QStringLiteral("2"));
+        if (collateBox->isChecked() != collate) {
+            QTest::mouseClick(collateBox, Qt::LeftButton);
+        }
+        QCOMPARE(reverseBox->isChecked(), reverse);
+        QCOMPARE(copies->value(), 2);
+        QCOMPARE(collateBox->isChecked(), collate);
+        QPushButton* print = dialogButtonReading(*dialog, QStringLiteral("Print"));
+        QVERIFY(print);
+        QTest::mouseClick(print, Qt::LeftButton);
+        QCOMPARE(awaitTask(std::move(printing)), true);
+
+        QFile file(output);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(barcodesOfPages(PdfBytesDocument(file.readAll())), pages);
     }
 
     // Job names carry dates with "/", which a file name cannot: the proposal has "-" instead.
