@@ -35,7 +35,7 @@ void seedAdminMachines(DevState& state)
     }
     // Two lathes bought after the built-in catalogue, at work since.
     for (const auto& [code, names] : {std::pair{"LATHE_08", std::array{"八號車床", "Bubut 8", "Máy tiện số 8"}},
-                                       std::pair{"LATHE_09", std::array{"九號車床", "Bubut 9", "Máy tiện số 9"}}}) {
+                                      std::pair{"LATHE_09", std::array{"九號車床", "Bubut 9", "Máy tiện số 9"}}}) {
         state.adminMachines.push_back(machine(code, "lathe", names[0], false, names[1], names[2]));
         state.adminMachines.back()["has_history"] = true;
     }

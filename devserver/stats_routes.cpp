@@ -210,15 +210,25 @@ Json summaryOf(const Period& period)
     return reply;
 }
 
-// 75 setups each month, spread over its days (up to today in the current month), each of one of
-// the lathe and mill orders that was set up and existed that day, so that a row opens its own
-// order; every tenth lacks its control number, some their completion time or piece time. None
-// ends after now.
+// 75 setups each month, spread over its days (up to today in the current month), each of the
+// drawing of one of the lathe and mill orders that was set up; a row names that order (and so
+// opens it) only from the day it was created on, an older setup of the drawing being of an order
+// the demo does not hold. Every tenth lacks its control number, some their completion time or
+// piece time. None ends after now.
 std::vector<Json> drawingsOf(const Period& period, const std::vector<StatsOrder>& orders)
 {
     const sys_days today = taiwanToday();
     const std::string now = localTimeAgo(0);
+    std::vector<const StatsOrder*> setUp;
+    for (const StatsOrder& order : orders) {
+        if (order.setUp) {
+            setUp.push_back(&order);
+        }
+    }
     std::vector<Json> out;
+    if (setUp.empty()) {
+        return out;
+    }
     std::map<sys_days, bool> monthsSeen;
     for (const sys_days day : period.daysOf()) {
         const std::chrono::year_month_day date{day};
@@ -235,23 +245,14 @@ std::vector<Json> drawingsOf(const Period& period, const std::vector<StatsOrder>
                 continue;
             }
             const std::string doneDay = dateText(done);
-            std::vector<const StatsOrder*> existing;
-            for (const StatsOrder& order : orders) {
-                if (order.setUp && !order.createdDay.empty() && order.createdDay <= doneDay) {
-                    existing.push_back(&order);
-                }
-            }
-            if (existing.empty()) {
-                continue;
-            }
             const bool timed = index % 15 != 7;
             const std::string completedAt = doneDay + " 1" + std::to_string(index % 8) + ":30:00";
             if (timed && completedAt > now) {
                 continue;
             }
-            const StatsOrder& order = *existing[std::size_t(index) % existing.size()];
+            const StatsOrder& order = *setUp[std::size_t(index) % setUp.size()];
             Json item{{"drawing_no", order.drawingNo}, {"date", doneDay}, {"setup_seconds", 600 + index * 37}};
-            if (index % 10 != 3) {
+            if (index % 10 != 3 && !order.createdDay.empty() && order.createdDay <= doneDay) {
                 item["control_no"] = order.controlNo;
             }
             if (timed) {
