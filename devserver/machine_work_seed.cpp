@@ -236,7 +236,7 @@ void seedLatheInProgress(DevState& state)
 // A sample run, done: no production follows.
 void seedMillSample(DevState& state)
 {
-    const Json job = order(202, "JC20261103-005", "DWG-6620-M", 5, "銑床", "A20", "生產中", 2);
+    const Json job = order(202, "JC20261103-005", "DWG-6620-M", 5, "銑床", "A20", "生產中", 3);
     state.jobs["JC20261103-005"] = Json{{"job", job},
                                         {"processes",
                                          Json::array({processStep(2021, 1, "材料", "材料", "已完成", 5, 5),
@@ -381,7 +381,7 @@ void seedRunningOrder(DevState& state, int id, const char* controlNo, const char
     const char* process = lathe ? "車床" : "銑床";
     const char* code = lathe ? "A10" : "A20";
     const std::string erpName = std::string(code) + "|" + process;
-    const Json job = order(id, controlNo, drawingNo, 80, process, code, "生產中", 2);
+    const Json job = order(id, controlNo, drawingNo, 80, process, code, "生產中", 3);
     state.jobs[controlNo] = Json{{"job", job},
                                  {"processes",
                                   Json::array({processStep(id * 10 + 1, 1, "材料", "材料", "已完成", 80, 80),

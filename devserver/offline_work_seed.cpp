@@ -87,7 +87,7 @@ void seedOfflineWork(DevState& state)
 
     // Area 2: the lathe is done, discharge machining, tapping and deburring follow.
     jobs["JC20261110-031"] = order(
-        301, "JC20261110-031", "DWG-6610-D", 50, "放電", "A40", 2,
+        301, "JC20261110-031", "DWG-6610-D", 50, "放電", "A40", 3,
         Json::array(
             {step(3011, 1, "材料", "材料", "已完成", 50, 0, Json::array({doneBatch(7011, 3011, 50, 0, "林美玲")})),
              step(3012, 2, "車床", "A01", "已完成", 50, 2, Json::array({doneBatch(7012, 3012, 50, 2, "Budi Santoso")})),
@@ -109,7 +109,7 @@ void seedOfflineWork(DevState& state)
                  {"completed_at", nullptr},
                  {"completed_by", nullptr}};
     jobs["JC20261110-032"] = order(
-        302, "JC20261110-032", "DWG-6620-E", 40, "放電", "A40", 2,
+        302, "JC20261110-032", "DWG-6620-E", 40, "放電", "A40", 3,
         Json::array(
             {step(3021, 1, "材料", "材料", "已完成", 40, 0, Json::array({doneBatch(7021, 3021, 40, 0, "林美玲")})),
              step(3022, 2, "車床", "A01", "已完成", 40, 0, Json::array({doneBatch(7022, 3022, 40, 0, "Budi Santoso")})),
