@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <initializer_list>
 #include <utility>
@@ -33,8 +34,9 @@ void seedAdminMachines(DevState& state)
         state.adminMachines.push_back(machine(code, "mill", "", true));
     }
     // Two lathes bought after the built-in catalogue, at work since.
-    for (const auto& [code, name] : {std::pair{"LATHE_08", "8號車床"}, std::pair{"LATHE_09", "9號車床"}}) {
-        state.adminMachines.push_back(machine(code, "lathe", name, false));
+    for (const auto& [code, names] : {std::pair{"LATHE_08", std::array{"八號車床", "Bubut 8", "Máy tiện số 8"}},
+                                      std::pair{"LATHE_09", std::array{"九號車床", "Bubut 9", "Máy tiện số 9"}}}) {
+        state.adminMachines.push_back(machine(code, "lathe", names[0], false, names[1], names[2]));
         state.adminMachines.back()["has_history"] = true;
     }
     state.adminMachines.push_back(machine("DRILL_01", "drill", "桌上鑽床", false, "Bor meja", "Máy khoan bàn"));

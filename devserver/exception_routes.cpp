@@ -1,5 +1,6 @@
 #include "ng_ledger.h"
 #include "ng_reason_names.h"
+#include "production_figures.h"
 #include "routes.h"
 #include "seed.h"
 
@@ -47,7 +48,7 @@ Json* findOption(DevState& state, long long id)
 Json shownRecord(const DevState& state, const Json& record, const DevEmployee& employee, const std::string& language)
 {
     Json shown = record;
-    shown["option_name"] = ngReasonNameIn(state, record["ng_type"], record.value("option_name", ""), language);
+    shown["option_name"] = ngReasonNameIn(state, record["ng_type"], record, language);
     shown["can_void"] = mayCorrect(employee) && !record["is_voided"].get<bool>();
     return shown;
 }
@@ -276,7 +277,14 @@ void registerExceptionRoutes(httplib::Server& server, DevState& state)
         const Json body = requestJson(request);
         std::lock_guard lock(state.mutex);
         const DevEmployee* employee = sessionEmployee(state, request);
-        replyJson(response, employee ? handleWrite(state, *employee, body) : refusal("login_required"));
+        if (!employee) {
+            replyJson(response, refusal("login_required"));
+            return;
+        }
+        const Json reply = handleWrite(state, *employee, body);
+        // A void or a correction changes the figures of the run it was registered on.
+        settleFactoryProduction(state);
+        replyJson(response, reply);
     });
 }
 

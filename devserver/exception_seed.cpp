@@ -42,7 +42,7 @@ std::string earlierToday(long long secondsAgo)
     return std::max(at, midnight);
 }
 
-// NG registered today on the runs in progress, and on the sample of JC20261103-005; the
+// NG registered today on the runs in progress, and yesterday on the sample of JC20261103-005; the
 // records the setup and production seeds hold already cover the older days, a correction and
 // the voids.
 void seedRecords(DevState& state)
@@ -50,7 +50,7 @@ void seedRecords(DevState& state)
     ngRecordsOf(state, "JC20261105-014", "setup")
         .push_back(ngRecord(101, 1, "MILL_02", "尺寸不良", 2, "Budi Santoso", earlierToday(25 * 60)));
     ngRecordsOf(state, "JC20261103-005", "setup")
-        .push_back(ngRecord(102, nullptr, "MILL_03", "刮傷", 1, "Budi Santoso", "2026-11-03 13:30:00"));
+        .push_back(ngRecord(102, nullptr, "MILL_03", "刮傷", 1, "Budi Santoso", localDaysAgoAt(1, 13, 30)));
     Json scratched = ngRecord(201, 1, "LATHE_07", "刮傷", 5, "Nguyễn Văn An", earlierToday(60 * 60));
     scratched["production_run_id"] = 611;
     scratched["can_void"] = true;
@@ -66,10 +66,10 @@ void seedOptions(DevState& state)
     state.ngOptions = Json::array({
         option(1, "setup", "尺寸不良", "Ukuran tidak sesuai", "Sai kích thước", true),
         option(2, "setup", "刮傷", "Tergores", "Trầy xước", true),
-        option(3, "setup", "毛邊", "Gerinda", "Ba via", true),
+        option(3, "setup", "毛邊", "Bram", "Ba via", true),
         option(4, "setup", "試刀報廢", "Gagal uji potong", "Hỏng khi cắt thử", false),
         option(5, "production", "刮傷", "Tergores", "Trầy xước", true),
-        option(6, "production", "毛邊", "Gerinda", "Ba via", true),
+        option(6, "production", "毛邊", "Bram", "Ba via", true),
         option(7, "production", "崩牙", "Ulir rusak", "Mẻ ren", true),
         option(8, "production", "其他", "Lainnya", "Khác", false),
         option(9, "setup", "其他", "Lainnya", "Khác", true),

@@ -20,7 +20,8 @@ const char* const kTempClosed = "暫時結案";
 // What the actions remember beyond the orders: the current process a forced close replaced,
 // and the material request ids already applied.
 struct ActionMemory {
-    std::map<std::string, Json> forceClosedFrom; // control number → job fields before the close
+    std::map<std::string, Json> forceClosedFrom;                    // control number → job fields before the close
+    std::map<std::string, std::set<long long>> batchesEndedByClose; // control number → batch ids
     std::set<std::string> materialRequestIds;
 };
 
@@ -332,6 +333,43 @@ std::string trimmed(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// A close by force ends the batches still running: they read as closed, and as running again
+// after its undo. The ids of those it ended.
+std::set<long long> endRunningBatches(Json& order, const std::string& by)
+{
+    std::set<long long> ended;
+    for (Json& process : order["processes"]) {
+        for (Json& batch : process["batches"]) {
+            if (batch.value("status_code", "") != kInProgress) {
+                continue;
+            }
+            batch["status_code"] = kTempClosed;
+            batch["status"] = kTempClosed;
+            batch["completed_at"] = localNowText();
+            batch["completed_by"] = by;
+            ended.insert(batch.value("id", 0LL));
+        }
+        process["has_active_batch"] = false;
+    }
+    return ended;
+}
+
+void resumeEndedBatches(Json& order, const std::set<long long>& ended)
+{
+    for (Json& process : order["processes"]) {
+        for (Json& batch : process["batches"]) {
+            if (!ended.count(batch.value("id", 0LL))) {
+                continue;
+            }
+            batch["status_code"] = kInProgress;
+            batch["status"] = kInProgress;
+            batch["completed_at"] = nullptr;
+            batch["completed_by"] = nullptr;
+            process["has_active_batch"] = true;
+        }
+    }
+}
+
 Json forceCloseAction(DevState& state, ActionMemory& memory, const DevEmployee& employee, const Json& body)
 {
     if (!employeeHolds(employee, "force_close_job")) {
@@ -351,6 +389,7 @@ Json forceCloseAction(DevState& state, ActionMemory& memory, const DevEmployee& 
         memory.forceClosedFrom[controlNo] = Json{{"current_process", job["current_process"]},
                                                  {"current_process_code", job["current_process_code"]},
                                                  {"status", job["status"]}};
+        memory.batchesEndedByClose[controlNo] = endRunningBatches(state.jobs[controlNo], employee.name);
         job["current_process"] = "FORCE_CLOSED";
         job["current_process_code"] = "FORCE_CLOSED";
         job["status"] = "強制結案";
@@ -369,6 +408,8 @@ Json forceCloseAction(DevState& state, ActionMemory& memory, const DevEmployee& 
         } else {
             advanceOrder(state.jobs[controlNo]);
         }
+        resumeEndedBatches(state.jobs[controlNo], memory.batchesEndedByClose[controlNo]);
+        memory.batchesEndedByClose.erase(controlNo);
         return Json{{"success", true}};
     }
     return Json{{"success", false}, {"message_key", "force_close_failed"}};

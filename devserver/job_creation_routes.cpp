@@ -87,7 +87,7 @@ void handleCreate(DevState& state, const httplib::Request& request, httplib::Res
              {"current_process", "材料"},
              {"current_process_code", "材料"},
              {"status", "待備料"},
-             {"created_at", createdDaysAgo(0)}};
+             {"created_at", localNowText()}};
     state.jobs[controlNo] = Json{{"job", std::move(job)}, {"processes", std::move(processes)}};
     replyJson(response, Json{{"success", true}, {"message_key", "job_create_success"}, {"job_id", jobId}});
 }

@@ -1,22 +1,40 @@
 #include "local_time.h"
 #include "seed.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace devserver {
 
+std::string localDaysAgoAt(int days, int hour, int minute)
+{
+    std::tm day = localCalendar(static_cast<long long>(days) * 24 * 60 * 60);
+    day.tm_hour = hour;
+    day.tm_min = minute;
+    day.tm_sec = 0;
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &day);
+    return text;
+}
+
 std::string createdDaysAgo(int days)
 {
-    const std::tm day = localCalendar(static_cast<long long>(days) * 24 * 60 * 60);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d 08:30:00", &day);
-    return text;
+    if (days > 0) {
+        return localDaysAgoAt(days, 8, 30);
+    }
+    return std::min(localDaysAgoAt(0, 8, 30), localTimeAgo(60 * 60));
 }
 
 namespace {
 
+// A batch's time as the work-order endpoints write it, to the minute.
+std::string batchTime(int days, int hour, int minute)
+{
+    return localDaysAgoAt(days, hour, minute).substr(0, 16);
+}
+
 Json batch(int id, int processId, const char* number, const char* status, int planned, Json ng, Json good,
-           const char* startedAt, const char* startedBy, Json completedAt, Json completedBy)
+           const std::string& startedAt, const char* startedBy, Json completedAt, Json completedBy)
 {
     return Json{{"id", id},
                 {"job_process_id", processId},
@@ -79,32 +97,30 @@ void seedJobOrders(DevState& state)
     Json& jobs = state.jobs;
 
     // Material done, turning and tapping under way with batches in every status.
-    Json running = job(101, "JC20261020-001", "DWG-7731-A", 100, "攻牙", "B05", "生產中", 3);
-    running["setup_ng_qty"] = 2;
+    const Json running = job(101, "JC20261020-001", "DWG-7731-A", 100, "攻牙", "B05", "生產中", 3);
     jobs["JC20261020-001"] =
         Json{{"job", running},
              {"processes",
               Json::array({
                   process(1001, 1, "材料", "材料", "已完成", 100, 0, 100,
-                          Json::array({batch(5001, 1001, "1", "已完成", 100, 0, 100, "2026-10-20 09:00", "林美玲",
-                                             "2026-10-20 09:20", "林美玲")})),
+                          Json::array({batch(5001, 1001, "1", "已完成", 100, 0, 100, batchTime(3, 9, 0), "林美玲",
+                                             batchTime(3, 9, 20), "林美玲")})),
                   process(1002, 2, "去毛邊", "B02", "已完成", 100, 3, 95,
-                          Json::array({batch(5002, 1002, "1", "已完成", 60, 2, 58, "2026-10-20 10:00", "王大同",
-                                             "2026-10-20 12:10", "王大同"),
-                                       batch(5003, 1002, "2", "已完成", 40, 1, 37, "2026-10-20 13:00", "王大同",
-                                             "2026-10-20 14:30", "王大同")}),
+                          Json::array({batch(5002, 1002, "1", "已完成", 60, 2, 58, batchTime(3, 10, 0), "王大同",
+                                             batchTime(3, 12, 10), "王大同"),
+                                       batch(5003, 1002, "2", "已完成", 40, 1, 37, batchTime(3, 13, 0), "王大同",
+                                             batchTime(3, 14, 30), "王大同")}),
                           "精工表面處理"),
                   process(1003, 3, "攻牙", "B05", "進行中", 50, 3, 45,
-                          Json::array({batch(5004, 1003, "1", "已完成", 50, 3, 45, "2026-10-21 08:10", "Budi Santoso",
-                                             "2026-10-21 11:40", "Budi Santoso"),
-                                       batch(5005, 1003, "2", "進行中", 30, null, null, "2026-10-21 13:05",
+                          Json::array({batch(5004, 1003, "1", "已完成", 50, 3, 45, batchTime(2, 8, 10), "Budi Santoso",
+                                             batchTime(2, 11, 40), "Budi Santoso"),
+                                       batch(5005, 1003, "2", "進行中", 30, null, null, batchTime(2, 13, 5),
                                              "Budi Santoso", null, null),
-                                       batch(5006, 1003, "3", "暫時結案", 10, 0, 8, "2026-10-21 15:00", "Nguyễn Văn An",
-                                             "2026-10-21 15:30", "Nguyễn Văn An")})),
+                                       batch(5006, 1003, "3", "暫時結案", 10, 0, 8, batchTime(2, 15, 0),
+                                             "Nguyễn Văn An", batchTime(2, 15, 30), "Nguyễn Văn An")})),
                   process(1004, 4, "鑽孔", "B07", "未開始", 0, 0, 0, Json::array(), "宏達鑽孔"),
                   process(1005, 5, "包裝", "C01", "未開始", 0, 0, 0, Json::array()),
               })}};
-    jobs["JC20261020-001"]["processes"][2]["setup_ng_qty"] = 2;
 
     // A new order whose material is still to be confirmed.
     jobs["JC20261022-014"] = Json{{"job", job(102, "JC20261022-014", "DWG-9050-C", 200, "材料", "材料", "待備料", 0)},
@@ -117,8 +133,8 @@ void seedJobOrders(DevState& state)
 
     // One process closed temporarily after part of the order.
     Json tempClosed = process(1022, 2, "放電", "B09", "暫時結案", 70, 2, 68,
-                              Json::array({batch(5021, 1022, "1", "已完成", 70, 2, 68, "2026-10-18 09:00", "王大同",
-                                                 "2026-10-18 16:00", "王大同")}));
+                              Json::array({batch(5021, 1022, "1", "已完成", 70, 2, 68, batchTime(8, 9, 0), "王大同",
+                                                 batchTime(8, 16, 0), "王大同")}));
     jobs["JC20261015-007"] = Json{{"job", job(103, "JC20261015-007", "DWG-1204-B", 80, "研磨", "B11", "生產中", 10)},
                                   {"processes",
                                    Json::array({
@@ -134,8 +150,8 @@ void seedJobOrders(DevState& state)
               Json::array({
                   process(1031, 1, "材料", "材料", "已完成", 50, 0, 50, Json::array()),
                   process(1032, 2, "攻牙", "B05", "進行中", 20, 1, 19,
-                          Json::array({batch(5031, 1032, "1", "已完成", 20, 1, 19, "2026-10-02 09:00", "林美玲",
-                                             "2026-10-02 11:00", "林美玲")})),
+                          Json::array({batch(5031, 1032, "1", "已完成", 20, 1, 19, batchTime(19, 9, 0), "林美玲",
+                                             batchTime(19, 11, 0), "林美玲")})),
               })}};
 
     // Turning and milling under way on an order three weeks old.
@@ -145,7 +161,7 @@ void seedJobOrders(DevState& state)
                                        process(1041, 1, "材料", "材料", "已完成", 120, 0, 120, Json::array()),
                                        process(1042, 2, "車床", "A01", "進行中", 60, 1, 59,
                                                Json::array({batch(5041, 1042, "1", "進行中", 60, null, null,
-                                                                  "2026-10-06 08:00", "Budi Santoso", null, null)})),
+                                                                  batchTime(19, 8, 0), "Budi Santoso", null, null)})),
                                        process(1043, 3, "銑床", "A02", "未開始", 0, 0, 0, Json::array()),
                                    })}};
 
@@ -156,11 +172,11 @@ void seedJobOrders(DevState& state)
               Json::array({
                   process(1051, 1, "材料", "材料", "已完成", 40, 0, 40, Json::array()),
                   process(1052, 2, "車床", "A01", "已完成", 40, 0, 40,
-                          Json::array({batch(5051, 1052, "1", "已完成", 40, 0, 40, "2026-10-01 08:00", "王大同",
-                                             "2026-10-01 15:40", "王大同")})),
+                          Json::array({batch(5051, 1052, "1", "已完成", 40, 0, 40, batchTime(19, 8, 0), "王大同",
+                                             batchTime(19, 15, 40), "王大同")})),
                   process(1053, 3, "包裝", "C01", "已完成", 40, 0, 40,
-                          Json::array({batch(5052, 1053, "1", "已完成", 40, 0, 40, "2026-10-02 09:00", "林美玲",
-                                             "2026-10-02 09:30", "林美玲")})),
+                          Json::array({batch(5052, 1053, "1", "已完成", 40, 0, 40, batchTime(18, 9, 0), "林美玲",
+                                             batchTime(18, 9, 30), "林美玲")})),
               })}};
 }
 

@@ -1,5 +1,6 @@
 #include "machine_fault_seed.h"
 #include "local_time.h"
+#include "seed.h"
 
 namespace devserver {
 
@@ -337,7 +338,7 @@ std::string bytesOf(const unsigned char* data, std::size_t size)
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-Json photo(long long id, long long faultId, const char* type, const char* name, const char* uploadedAt)
+Json photo(long long id, long long faultId, const char* type, const char* name, const std::string& uploadedAt)
 {
     return Json{{"id", id},
                 {"fault_id", faultId},
@@ -387,10 +388,10 @@ void seedMachineFaults(DevState& state)
 
     // LATHE_01 broke down idle after its last run of JC20261102-021 and waits for its repair.
     Json lathe = record(1, "LATHE_01", "", "active", "pending");
-    lathe["fault_started_at"] = "2026-11-02 16:10:00";
+    lathe["fault_started_at"] = localDaysAgoAt(2, 16, 10);
     lathe["fault_started_by_name"] = "Budi Santoso";
-    lathe["photos"] = {photo(101, 1, "error", "spindle.jpg", "2026-11-02 16:15:00"),
-                       photo(102, 1, "error", "coolant.png", "2026-11-02 16:16:00")};
+    lathe["photos"] = {photo(101, 1, "error", "spindle.jpg", localDaysAgoAt(2, 16, 15)),
+                       photo(102, 1, "error", "coolant.png", localDaysAgoAt(2, 16, 16))};
 
     // MILL_03 stopped the production run of JC20261105-034 twenty minutes ago.
     Json mill = record(2, "MILL_03", "", "active", "pending");
@@ -403,8 +404,8 @@ void seedMachineFaults(DevState& state)
 
     Json cleared = record(3, "LATHE_02", "", "cleared", "pending");
     // The fault that paused the second setup stage of JC20261102-021, whose resume is awaited.
-    cleared["fault_started_at"] = "2026-11-03 10:20:00";
-    cleared["fault_cleared_at"] = "2026-11-03 11:00:00";
+    cleared["fault_started_at"] = localDaysAgoAt(2, 10, 20);
+    cleared["fault_cleared_at"] = localDaysAgoAt(2, 11, 0);
     cleared["related_work_type"] = "setup";
     cleared["related_control_no"] = "JC20261102-021";
     cleared["related_process_name"] = "車床";
@@ -412,33 +413,33 @@ void seedMachineFaults(DevState& state)
     cleared["fault_started_by_name"] = "Budi Santoso";
     cleared["fault_cleared_by_name"] = "陳志明";
     cleared["fault_reason"] = "刀塔定位異常";
-    cleared["photos"] = {photo(103, 3, "error", "turret.webp", "2026-11-03 10:25:00"),
-                         photo(104, 3, "repair", "broken.jpg", "2026-11-03 11:05:00")};
+    cleared["photos"] = {photo(103, 3, "error", "turret.webp", localDaysAgoAt(2, 10, 25)),
+                         photo(104, 3, "repair", "broken.jpg", localDaysAgoAt(2, 11, 5))};
 
     Json completed = record(42, "MILL_5_2_3", "", "cleared", "completed");
-    completed["fault_started_at"] = "2026-01-05 07:50:00";
-    completed["fault_cleared_at"] = "2026-01-05 10:05:00";
+    completed["fault_started_at"] = localDaysAgoAt(30, 7, 50);
+    completed["fault_cleared_at"] = localDaysAgoAt(30, 10, 5);
     completed["fault_started_by_name"] = "Nguyễn Văn An";
     completed["fault_cleared_by_name"] = "Budi Santoso";
     completed["fault_reason"] = "主軸異音，加工面出現振紋";
     completed["replaced_parts"] = "主軸軸承 ×2";
     completed["repair_method"] = "更換主軸軸承並重新校正主軸偏擺";
-    completed["repair_date"] = "2026-01-05";
-    completed["maintenance_completed_at"] = "2026-01-05 16:00:00";
-    completed["photos"] = {photo(105, 42, "error", "spindle.jpg", "2026-01-05 08:00:00"),
-                           photo(106, 42, "repair", "coolant.png", "2026-01-05 15:00:00"),
-                           photo(107, 42, "repair", "bearing.webp", "2026-01-05 15:10:00")};
+    completed["repair_date"] = localDaysAgoAt(30, 0, 0).substr(0, 10);
+    completed["maintenance_completed_at"] = localDaysAgoAt(30, 16, 0);
+    completed["photos"] = {photo(105, 42, "error", "spindle.jpg", localDaysAgoAt(30, 8, 0)),
+                           photo(106, 42, "repair", "coolant.png", localDaysAgoAt(30, 15, 0)),
+                           photo(107, 42, "repair", "bearing.webp", localDaysAgoAt(30, 15, 10))};
 
     // A machine the built-in catalog does not know.
     Json grinder = record(5, "GRINDER_01", "平面磨床", "cleared", "completed");
-    grinder["fault_started_at"] = "2026-01-05 13:00:00";
-    grinder["fault_cleared_at"] = "2026-01-05 13:45:00";
+    grinder["fault_started_at"] = localDaysAgoAt(30, 13, 0);
+    grinder["fault_cleared_at"] = localDaysAgoAt(30, 13, 45);
     grinder["fault_started_by_name"] = "陳志明";
     grinder["fault_cleared_by_name"] = "陳志明";
     grinder["fault_reason"] = "砂輪不平衡";
     grinder["repair_method"] = "重新平衡砂輪";
-    grinder["repair_date"] = "2026-01-05";
-    grinder["photos"] = {photo(108, 5, "error", "wheel.jpg", "2026-01-05 13:05:00")};
+    grinder["repair_date"] = localDaysAgoAt(30, 0, 0).substr(0, 10);
+    grinder["photos"] = {photo(108, 5, "error", "wheel.jpg", localDaysAgoAt(30, 13, 5))};
 
     state.machineFaults = Json::array({lathe, mill, cleared, completed, grinder});
     state.nextFaultId = 43;

@@ -79,6 +79,16 @@ std::optional<SetupSummary> setupSummary(const Json& setup, const Json& producti
     return SetupSummary{"completed_waiting", lastCompleted->at("stage_no"), total, latestMachine(*lastCompleted)};
 }
 
+// The standing NG pieces of a side's records (a voided record's quantity is 0).
+long long recordedNg(const Json& side)
+{
+    long long sum = 0;
+    for (const Json& record : side.value("ng_records", Json::array())) {
+        sum += record.value("quantity", 0LL);
+    }
+    return sum;
+}
+
 } // namespace
 
 void addMachineWork(Json& reply, const DevState& state, const std::string& controlNo)
@@ -92,11 +102,16 @@ void addMachineWork(Json& reply, const DevState& state, const std::string& contr
     if (!model.at("production").empty()) {
         reply["production"] = model.at("production");
     }
+    // The order's NG figures are its records' sums.
+    const long long setupNg = recordedNg(model.at("setup"));
+    reply["job"]["setup_ng_qty"] = setupNg;
     for (Json& process : reply["processes"]) {
         if (textOf(process, "process_code") != textOf(model, "process_code")) {
             continue;
         }
         process["has_field_records"] = true;
+        process["setup_ng_qty"] = setupNg;
+        process["ng_qty"] = recordedNg(model.at("production"));
         if (const std::optional<SetupSummary> summary = setupSummary(model.at("setup"), model.at("production"))) {
             process["current_setup_status"] = summary->status;
             process["current_setup_stage"] = summary->stage;

@@ -2,6 +2,7 @@
 #include "process_step.h"
 #include "seed.h"
 
+#include <ctime>
 #include <string>
 #include <tuple>
 
@@ -23,7 +24,7 @@ Json order(int id, const char* controlNo, const char* drawingNo, int quantity, c
                 {"created_at", createdDaysAgo(ageDays)}};
 }
 
-Json run(int id, Json stageNo, const char* machine, const char* operatorName, const char* startAt, Json endAt,
+Json run(int id, Json stageNo, const char* machine, const char* operatorName, const std::string& startAt, Json endAt,
          const char* status)
 {
     return Json{{"id", id},
@@ -61,7 +62,8 @@ Json productionStage(int number, const char* status, const char* machine, int go
                 {"is_overdue", false}};
 }
 
-Json completedRun(int id, int stageNo, const char* startAt, int good, int ng)
+// A run on LATHE_01 of an hour's work, whatever it stood still, that ended with its pieces counted.
+Json completedRun(int id, int stageNo, const std::string& startAt, const std::string& endAt, int good, int ng)
 {
     return Json{{"id", id},
                 {"stage_no", stageNo},
@@ -71,7 +73,8 @@ Json completedRun(int id, int stageNo, const char* startAt, int good, int ng)
                 {"started_by_name", "Nguyễn Văn An"},
                 {"completed_by_name", id == 12 ? "Budi Santoso" : "Nguyễn Văn An"},
                 {"start_at", startAt},
-                {"completed_at", startAt},
+                {"completed_at", endAt},
+                {"end_at", endAt},
                 {"duration_seconds", 3600},
                 {"duration_minutes", 60},
                 {"mold_qty", 1},
@@ -95,23 +98,23 @@ void seedLatheInProgress(DevState& state)
                                                       processStep(2012, 2, "車床", "A10", "進行中", 0, 0),
                                                       processStep(2013, 3, "包裝", "C01", "未開始", 0, 0)})}};
 
-    Json done = run(301, 1, "LATHE_01", "林美玲", "2026-11-02 09:00:00", "2026-11-02 09:45:00", "completed");
+    Json done = run(301, 1, "LATHE_01", "林美玲", localDaysAgoAt(3, 9, 0), localDaysAgoAt(3, 9, 45), "completed");
     done["duration_seconds"] = 2700;
     done["duration_minutes"] = 45;
-    Json paused = run(302, 2, "LATHE_02", "Budi Santoso", "2026-11-03 08:10:00", nullptr, "in_progress");
+    Json paused = run(302, 2, "LATHE_02", "Budi Santoso", localDaysAgoAt(2, 8, 10), nullptr, "in_progress");
     paused["timing_state"] = "awaiting_resume";
     paused["timing_paused"] = true;
-    paused["current_pause_started_at"] = "2026-11-03 10:20:00";
+    paused["current_pause_started_at"] = localDaysAgoAt(2, 10, 20);
     paused["fault_pauses"] = Json::array({Json{{"display_state", "fault_paused"},
-                                               {"paused_at", "2026-11-03 08:40:00"},
-                                               {"maintenance_completed_at", "2026-11-03 09:00:00"},
-                                               {"resumed_at", "2026-11-03 09:05:00"},
+                                               {"paused_at", localDaysAgoAt(2, 8, 40)},
+                                               {"maintenance_completed_at", localDaysAgoAt(2, 9, 0)},
+                                               {"resumed_at", localDaysAgoAt(2, 9, 5)},
                                                {"wall_pause_seconds", 1500},
                                                {"effective_pause_seconds", 1200},
                                                {"is_open", false}},
                                           Json{{"display_state", "awaiting_resume"},
-                                               {"paused_at", "2026-11-03 10:20:00"},
-                                               {"maintenance_completed_at", "2026-11-03 11:00:00"},
+                                               {"paused_at", localDaysAgoAt(2, 10, 20)},
+                                               {"maintenance_completed_at", localDaysAgoAt(2, 11, 0)},
                                                {"resumed_at", nullptr},
                                                {"wall_pause_seconds", 2400},
                                                {"effective_pause_seconds", 2400},
@@ -152,7 +155,7 @@ void seedLatheInProgress(DevState& state)
                                         {"display_quantity", 2},
                                         {"is_voided", false},
                                         {"created_by_name", "林美玲"},
-                                        {"created_at", "2026-11-02 09:40:00"},
+                                        {"created_at", localDaysAgoAt(3, 9, 40)},
                                         {"machine_no", "LATHE_01"}},
                                    // Registered twice by mistake, and voided.
                                    Json{{"id", 72},
@@ -162,7 +165,7 @@ void seedLatheInProgress(DevState& state)
                                         {"display_quantity", 2},
                                         {"is_voided", true},
                                         {"created_by_name", "林美玲"},
-                                        {"created_at", "2026-11-02 09:41:00"},
+                                        {"created_at", localDaysAgoAt(3, 9, 41)},
                                         {"machine_no", "LATHE_01"}},
                                    Json{{"id", 73},
                                         {"stage_no", 2},
@@ -171,7 +174,7 @@ void seedLatheInProgress(DevState& state)
                                         {"display_quantity", 1},
                                         {"is_voided", false},
                                         {"created_by_name", "Budi Santoso"},
-                                        {"created_at", "2026-11-03 08:30:00"},
+                                        {"created_at", localDaysAgoAt(2, 8, 30)},
                                         {"machine_no", "LATHE_02"}}})},
                      {"machine_fault", {{"active", false}, {"fault_started_at", nullptr}}}};
     Json production{{"workflow", {{"mode", "production"}, {"erp_process_name", "A10|車床"}}},
@@ -183,25 +186,26 @@ void seedLatheInProgress(DevState& state)
                                   productionStage(2, "pending", "LATHE_02", 0, 0, 0),
                                   productionStage(3, "pending", "", 0, 0, 0)})}};
     Json& first = production["stages"][0];
-    first["start_at"] = "2026-11-02 10:00:00";
+    first["start_at"] = localDaysAgoAt(3, 10, 0);
     first["operator_name"] = "Nguyễn Văn An";
     first["completed_by_name"] = "Nguyễn Văn An";
     // Listed by id whatever order the server sends; run 9 was corrected twice.
-    first["completed_runs"] = Json::array({completedRun(12, 1, "2026-11-02 15:00:00", 10, 0),
-                                           completedRun(5, 1, "2026-11-02 10:00:00", 16, 1),
-                                           completedRun(9, 1, "2026-11-02 13:00:00", 15, 0)});
+    first["completed_runs"] =
+        Json::array({completedRun(12, 1, localDaysAgoAt(2, 13, 0), localDaysAgoAt(2, 15, 0), 9, 0),
+                     completedRun(5, 1, localDaysAgoAt(3, 10, 0), localDaysAgoAt(3, 12, 30), 16, 1),
+                     completedRun(9, 1, localDaysAgoAt(3, 13, 0), localDaysAgoAt(3, 16, 25), 15, 0)});
     Json& corrected = first["completed_runs"][2];
     corrected["qty_modified"] = true;
-    corrected["last_modified_at"] = "2026-11-03 09:12:00";
+    corrected["last_modified_at"] = localDaysAgoAt(2, 9, 12);
     corrected["last_modified_by_name"] = "林美玲";
-    corrected["qty_audits"] = Json::array({Json{{"modified_at", "2026-11-02 16:00:00"},
+    corrected["qty_audits"] = Json::array({Json{{"modified_at", localDaysAgoAt(3, 16, 40)},
                                                 {"modified_by_name", "王大同"},
                                                 {"before_good_qty", 17},
                                                 {"after_good_qty", 16},
                                                 {"before_ng_qty", 0},
                                                 {"after_ng_qty", 0},
                                                 {"reason", "複點數量"}},
-                                           Json{{"modified_at", "2026-11-03 09:12:00"},
+                                           Json{{"modified_at", localDaysAgoAt(2, 9, 12)},
                                                 {"modified_by_name", "林美玲"},
                                                 {"before_good_qty", 16},
                                                 {"after_good_qty", 15},
@@ -212,7 +216,7 @@ void seedLatheInProgress(DevState& state)
     production["ng_records"] = Json::array({Json{{"id", 81},
                                                  {"production_run_id", 5},
                                                  {"stage_no", 1},
-                                                 {"option_name", "尺寸不良"},
+                                                 {"option_name", "崩牙"},
                                                  {"quantity", 1},
                                                  {"display_quantity", 1},
                                                  {"is_voided", false},
@@ -221,10 +225,10 @@ void seedLatheInProgress(DevState& state)
                                                  {"audits",
                                                   Json::array({Json{{"old_quantity", 2},
                                                                     {"new_quantity", 1},
-                                                                    {"changed_at", "2026-11-02 16:30"},
+                                                                    {"changed_at", localDaysAgoAt(3, 16, 30)},
                                                                     {"changed_by_name", "林美玲"}}})},
                                                  {"created_by_name", "Nguyễn Văn An"},
-                                                 {"created_at", "2026-11-02 10:40:00"}}});
+                                                 {"created_at", localDaysAgoAt(3, 10, 40)}}});
     production["permissions"] = Json{{"edit_production_quantity", true}, {"edit_production_ng", true}};
     state.machineWork["JC20261102-021"] = Json{{"process_code", "A10"}, {"setup", setup}, {"production", production}};
 }
@@ -232,13 +236,13 @@ void seedLatheInProgress(DevState& state)
 // A sample run, done: no production follows.
 void seedMillSample(DevState& state)
 {
-    const Json job = order(202, "JC20261103-005", "DWG-6620-M", 5, "銑床", "A20", "生產中", 0);
+    const Json job = order(202, "JC20261103-005", "DWG-6620-M", 5, "銑床", "A20", "生產中", 3);
     state.jobs["JC20261103-005"] = Json{{"job", job},
                                         {"processes",
                                          Json::array({processStep(2021, 1, "材料", "材料", "已完成", 5, 5),
                                                       processStep(2022, 2, "銑床", "A20", "進行中", 0, 0)})}};
     Json sample =
-        run(401, nullptr, "MILL_03", "Budi Santoso", "2026-11-03 13:00:00", "2026-11-03 13:50:00", "completed");
+        run(401, nullptr, "MILL_03", "Budi Santoso", localDaysAgoAt(1, 13, 0), localDaysAgoAt(1, 13, 50), "completed");
     sample["duration_seconds"] = 3000;
     sample["duration_minutes"] = 50;
     const Json setup{{"job", setupJob(job, "mill")},
@@ -295,8 +299,8 @@ void seedLatheComplete(DevState& state)
                                                       processStep(2043, 3, "包裝", "C01", "未開始", 0, 0)})}};
     Json stages = Json::array();
     for (int number : {1, 2}) {
-        Json done = run(500 + number, number, number == 1 ? "LATHE_03" : "LATHE_05", "林美玲", "2026-10-28 08:00:00",
-                        "2026-10-28 08:40:00", "completed");
+        Json done = run(500 + number, number, number == 1 ? "LATHE_03" : "LATHE_05", "林美玲",
+                        localDaysAgoAt(9, 7 + number, 0), localDaysAgoAt(9, 7 + number, 40), "completed");
         stages.push_back(Json{{"stage_no", number},
                               {"status", "completed"},
                               {"piece_seconds", 90},
@@ -307,11 +311,30 @@ void seedLatheComplete(DevState& state)
     const Json setup{{"job", setupJob(job, "lathe")},
                      {"workflow", {{"mode", "production"}, {"erp_process_name", "A101|車床"}, {"total_stages", 2}}},
                      {"stages", stages}};
-    const Json production{{"workflow", {{"mode", "production"}, {"erp_process_name", "A101|車床"}}},
-                          {"requires_production", true},
-                          {"stages",
-                           Json::array({productionStage(1, "completed", "LATHE_03", 30, 0, 0),
-                                        productionStage(2, "completed", "LATHE_05", 29, 1, 0)})}};
+    Json production{{"workflow", {{"mode", "production"}, {"erp_process_name", "A101|車床"}}},
+                    {"requires_production", true},
+                    {"stages",
+                     Json::array({productionStage(1, "completed", "LATHE_03", 30, 0, 0),
+                                  productionStage(2, "completed", "LATHE_05", 29, 1, 0)})}};
+    // Each stage made the whole order in one run; the second found one piece scratched.
+    for (int number : {1, 2}) {
+        Json made = completedRun(510 + number, number, localDaysAgoAt(10 - number, 10, 0),
+                                 localDaysAgoAt(10 - number, 11, 0), number == 1 ? 30 : 29, number == 1 ? 0 : 1);
+        made["machine_no"] = number == 1 ? "LATHE_03" : "LATHE_05";
+        production["stages"][number - 1]["completed_runs"] = Json::array({made});
+    }
+    production["ng_records"] = Json::array({Json{{"id", 82},
+                                                 {"production_run_id", 512},
+                                                 {"stage_no", 2},
+                                                 {"option_name", "刮傷"},
+                                                 {"quantity", 1},
+                                                 {"display_quantity", 1},
+                                                 {"is_voided", false},
+                                                 {"can_void", false},
+                                                 {"machine_no", "LATHE_05"},
+                                                 {"note", ""},
+                                                 {"created_by_name", "Nguyễn Văn An"},
+                                                 {"created_at", localDaysAgoAt(8, 10, 30)}}});
     state.machineWork["JC20261028-011"] = Json{{"process_code", "A101"}, {"setup", setup}, {"production", production}};
 }
 
@@ -358,7 +381,7 @@ void seedRunningOrder(DevState& state, int id, const char* controlNo, const char
     const char* process = lathe ? "車床" : "銑床";
     const char* code = lathe ? "A10" : "A20";
     const std::string erpName = std::string(code) + "|" + process;
-    const Json job = order(id, controlNo, drawingNo, 80, process, code, "生產中", 1);
+    const Json job = order(id, controlNo, drawingNo, 80, process, code, "生產中", 3);
     state.jobs[controlNo] = Json{{"job", job},
                                  {"processes",
                                   Json::array({processStep(id * 10 + 1, 1, "材料", "材料", "已完成", 80, 80),

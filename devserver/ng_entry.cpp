@@ -55,7 +55,7 @@ const char* readNgEntry(const DevState& state, const char* type, const Json& bod
     if (option->value("is_other", false) && note.find_first_not_of(" \t\r\n") == std::string::npos) {
         return "setup_ng_note_required";
     }
-    entry = NgEntry{*optionId, optionName(*option, body.value("lang", "")), *quantity, note};
+    entry = NgEntry{*optionId, option->value("name_zh", ""), *quantity, note};
     return nullptr;
 }
 

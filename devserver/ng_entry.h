@@ -15,7 +15,7 @@ Json activeNgOptions(const DevState& state, const char* type, const std::string&
 
 struct NgEntry {
     long long optionId = 0;
-    std::string optionName; // in the body's language
+    std::string optionName; // Chinese, as records keep it; replies name it in the caller's language
     long long quantity = 0;
     std::string note;
 };

@@ -105,6 +105,7 @@ Json ngModuleRecord(const DevState& state, const NgPlace& place)
                {"stage_no", record.value("stage_no", Json())},
                {"machine_no", record.value("machine_no", "")},
                {"machine_label", record.value("machine_label", Json())},
+               {"option_id", record.value("option_id", Json())},
                {"option_name", record.value("option_name", "")},
                {"quantity", record.value("quantity", 0LL)},
                {"is_voided", record.value("is_voided", false)},

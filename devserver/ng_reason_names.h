@@ -6,11 +6,11 @@
 
 namespace devserver {
 
-// The NG reason's name in the language ("id" or "vi"): the name of the option of that NG type
-// whose Chinese name it is; the Chinese name when it is no option or the option has no such name.
-// Records keep the Chinese name, as they were registered; replies name them for the caller.
-std::string ngReasonNameIn(const DevState& state, const Json& ngType, const std::string& chinese,
-                           const std::string& language);
+// Records keep the reason they were registered under once: its option's id (`option_id`) and its
+// Chinese name (`option_name`, all that the oldest records hold). Replies name it in the caller's
+// language through the option: the id's, else the option of that NG type with that Chinese name;
+// the stored name when no option matches or the option has no name in the language.
+std::string ngReasonNameIn(const DevState& state, const Json& ngType, const Json& record, const std::string& language);
 
 // Every record of the list with its `option_name` given in the language.
 void nameNgReasonsIn(const DevState& state, Json& records, const char* ngType, const std::string& language);

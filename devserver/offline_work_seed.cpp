@@ -47,7 +47,7 @@ Json doneBatch(int id, int processId, int planned, int ng, const char* by)
 }
 
 Json order(int id, const char* controlNo, const char* drawingNo, int quantity, const char* current,
-           const char* currentCode, Json processes)
+           const char* currentCode, int ageDays, Json processes)
 {
     return Json{{"job",
                  {{"id", id},
@@ -58,7 +58,7 @@ Json order(int id, const char* controlNo, const char* drawingNo, int quantity, c
                   {"current_process", current},
                   {"current_process_code", currentCode},
                   {"status", "生產中"},
-                  {"created_at", createdDaysAgo(0)}}},
+                  {"created_at", createdDaysAgo(ageDays)}}},
                 {"processes", std::move(processes)}};
 }
 
@@ -87,7 +87,7 @@ void seedOfflineWork(DevState& state)
 
     // Area 2: the lathe is done, discharge machining, tapping and deburring follow.
     jobs["JC20261110-031"] = order(
-        201, "JC20261110-031", "DWG-6610-D", 50, "放電", "A40",
+        301, "JC20261110-031", "DWG-6610-D", 50, "放電", "A40", 3,
         Json::array(
             {step(3011, 1, "材料", "材料", "已完成", 50, 0, Json::array({doneBatch(7011, 3011, 50, 0, "林美玲")})),
              step(3012, 2, "車床", "A01", "已完成", 50, 2, Json::array({doneBatch(7012, 3012, 50, 2, "Budi Santoso")})),
@@ -109,7 +109,7 @@ void seedOfflineWork(DevState& state)
                  {"completed_at", nullptr},
                  {"completed_by", nullptr}};
     jobs["JC20261110-032"] = order(
-        202, "JC20261110-032", "DWG-6620-E", 40, "放電", "A40",
+        302, "JC20261110-032", "DWG-6620-E", 40, "放電", "A40", 3,
         Json::array(
             {step(3021, 1, "材料", "材料", "已完成", 40, 0, Json::array({doneBatch(7021, 3021, 40, 0, "林美玲")})),
              step(3022, 2, "車床", "A01", "已完成", 40, 0, Json::array({doneBatch(7022, 3022, 40, 0, "Budi Santoso")})),
@@ -118,7 +118,7 @@ void seedOfflineWork(DevState& state)
 
     // Area 1: material to confirm, an outsourced grinding, then chamfering, which is area 2's.
     jobs["JC20261110-033"] = order(
-        203, "JC20261110-033", "DWG-6630-F", 120, "材料", "材料",
+        303, "JC20261110-033", "DWG-6630-F", 120, "材料", "材料", 0,
         Json::array({step(3031, 1, "材料", "材料", "未開始", 0, 0), step(3032, 2, "委外研磨", "C20", "未開始", 0, 0),
                      step(3033, 3, "倒角", "B03", "未開始", 0, 0), step(3034, 4, "包裝", "C01", "未開始", 0, 0)}));
 }

@@ -2,6 +2,8 @@
 #include "process_step.h"
 #include "seed.h"
 
+#include <ctime>
+
 #include <string>
 #include <utility>
 
@@ -81,7 +83,7 @@ void seedAbnormalPausedOrder(DevState& state, long long jobId, const char* contr
                                    {"current_process", "車床"},
                                    {"current_process_code", "A10"},
                                    {"status", "生產中"},
-                                   {"created_at", createdDaysAgo(0)}}},
+                                   {"created_at", createdDaysAgo(1)}}},
                                  {"processes",
                                   Json::array({processStep(jobId * 10 + 1, 1, "材料", "材料", "已完成", 60, 60),
                                                processStep(jobId * 10 + 2, 2, "車床", "A10", "進行中", 0, 0)})}};
@@ -157,19 +159,23 @@ void seedAbnormalTexts(Json& texts)
 
 void seedProductionAbnormal(DevState& state)
 {
-    // Ended pauses of finished runs over the last days; the first was corrected once.
+    // Ended pauses of finished runs over the last days, each while its run ran; the first was
+    // corrected once.
+    const auto ago = [](int days, int hour, int minute) {
+        return static_cast<long long>(std::time(nullptr)) - localSecondsOf(Json(localDaysAgoAt(days, hour, minute)));
+    };
     addPause(state, "JC20261102-021", 5,
-             {"tool_break", 3 * kDay + 2 * kHour, 90 * kMinute, "Nguyễn Văn An", "T03 斷刀", "已換刀並首件確認"});
+             {"tool_break", ago(3, 10, 20), 90 * kMinute, "Nguyễn Văn An", "T03 斷刀", "已換刀並首件確認"});
     Json& corrected = (*runOf(state, "JC20261102-021", 5))["abnormal_pauses"][0];
     corrected["audits"].push_back(
-        Json{{"reason", "原因誤選為刀具磨耗"}, {"changed_by_name", "陳志明"}, {"created_at", localTimeAgo(3 * kDay)}});
+        Json{{"reason", "原因誤選為刀具磨耗"}, {"changed_by_name", "陳志明"}, {"created_at", localDaysAgoAt(2, 9, 0)}});
     addPause(state, "JC20261102-021", 9,
-             {"workpiece_loose", 2 * kDay + 3 * kHour, 20 * kMinute, "Nguyễn Văn An", "", "重新夾持"});
-    addPause(state, "JC20261102-021", 9, {"fixture_problem", 2 * kDay + kHour, 7500, "Budi Santoso", "夾頭鬆動", ""});
+             {"workpiece_loose", ago(3, 13, 20), 20 * kMinute, "Nguyễn Văn An", "", "重新夾持"});
+    addPause(state, "JC20261102-021", 9, {"fixture_problem", ago(3, 13, 50), 7500, "Budi Santoso", "夾頭鬆動", ""});
     // A code the client does not list: shown by its key, kept unless a correction picks another.
     addPause(state, "JC20261102-021", 12,
-             {"coolant_leak", kDay + 4 * kHour, 45 * kMinute, "Nguyễn Văn An", "切削液外漏", "已清理"});
-    addPause(state, "JC20261102-021", 12, {"other", kDay + 2 * kHour, 15 * kMinute, "林美玲", "停電", ""});
+             {"coolant_leak", ago(2, 13, 10), 45 * kMinute, "Nguyễn Văn An", "切削液外漏", "已清理"});
+    addPause(state, "JC20261102-021", 12, {"other", ago(2, 14, 20), 15 * kMinute, "林美玲", "停電", ""});
     // Two machines stopped right now.
     seedAbnormalPausedOrder(state, 261, "JC20261215-061", "DWG-9910-L", "LATHE_07", 611,
                             {"tool_offset", 3 * kHour, 10 * kMinute, "Nguyễn Văn An", "", ""},

@@ -5,6 +5,7 @@
 #include "machine_use.h"
 #include "ng_reason_names.h"
 #include "production_abnormal_routes.h"
+#include "production_figures.h"
 #include "production_ng_routes.h"
 #include "production_reminder.h"
 #include "production_run_routes.h"
@@ -146,6 +147,20 @@ void nameRunMachine(const DevState& state, Json& run, const std::string& languag
     }
 }
 
+// The stage's run that started first, running or completed; null when it has none. A copy, as
+// adding to the stage moves its members.
+Json firstRunOf(const Json& stage)
+{
+    Json first = inProgress(stage.value("active_run", Json())) ? stage["active_run"] : Json();
+    for (const Json& done : stage.value("completed_runs", Json::array())) {
+        if (first.is_null()
+            || localSecondsOf(done.value("start_at", Json())) < localSecondsOf(first.value("start_at", Json()))) {
+            first = done;
+        }
+    }
+    return first;
+}
+
 // The order's production state as the client reads it, with the caller's rights and what the
 // server decides per stage: whether it may start and whether its machine has a fault.
 Json productionReply(const DevState& state, const DevEmployee& employee, const std::string& controlNo)
@@ -169,10 +184,15 @@ Json productionReply(const DevState& state, const DevEmployee& employee, const s
         if (running && activeRun.is_null()) {
             activeRun = stage["active_run"];
         }
-        // A stage started before its own start was kept is started by its running run.
-        if (running && stage.value("started_by_name", "").empty() && stage.value("operator_name", "").empty()) {
-            // Copied first: adding to the stage moves its members.
-            const Json run = stage["active_run"];
+        if (stage.contains("completed_runs")) {
+            for (Json& done : stage["completed_runs"]) {
+                nameRunMachine(state, done, employee.language);
+            }
+        }
+        // A stage started before its own start was kept is started by its first run, running or
+        // completed.
+        const Json run = firstRunOf(stage);
+        if (run.is_object() && stage.value("started_by_name", "").empty() && stage.value("operator_name", "").empty()) {
             stage["started_by_name"] = run.value("started_by_name", run.value("operator_name", ""));
             if (!stage.contains("started_at") && !stage.contains("start_at")) {
                 stage["start_at"] = run.value("start_at", "");
@@ -319,20 +339,6 @@ const char* startRun(DevState& state, const DevEmployee& employee, Json& product
     return nullptr;
 }
 
-// The NG pieces of a run: its records' sum when it has any, else its own figure.
-long long runNg(const Json& production, const Json& run)
-{
-    long long sum = 0;
-    bool matched = false;
-    for (const Json& record : production.value("ng_records", Json::array())) {
-        if (record.value("production_run_id", 0LL) == run.value("id", 0LL)) {
-            matched = true;
-            sum += record.value("quantity", 0LL);
-        }
-    }
-    return matched ? sum : run.value("ng_qty", 0LL);
-}
-
 // Corrects a completed run's processed quantity and keeps the audit; the refusal key, or
 // nullptr when it was corrected.
 const char* updateCompletedQty(const DevEmployee& employee, Json& production, const Json& body)
@@ -341,12 +347,10 @@ const char* updateCompletedQty(const DevEmployee& employee, Json& production, co
         return "prod_qty_no_permission";
     }
     const long long runId = bodyInteger(body, "run_id").value_or(0);
-    Json* stage = nullptr;
     Json* run = nullptr;
     for (Json& candidate : production["stages"]) {
         for (Json& done : candidate["completed_runs"]) {
             if (!run && done.value("id", 0LL) == runId) {
-                stage = &candidate;
                 run = &done;
             }
         }
@@ -362,13 +366,12 @@ const char* updateCompletedQty(const DevEmployee& employee, Json& production, co
     if (reason.empty()) {
         return "prod_qty_reason_required";
     }
-    const long long ng = runNg(production, *run);
+    const long long ng = productionRunNg(production, *run);
     if (*processed < ng) {
         return "prod_ng_exceeds_processed";
     }
     const long long good = *processed - ng;
     const long long goodBefore = run->value("good_qty", 0LL);
-    const long long processedBefore = run->value("processed_qty", 0LL);
     const std::string now = localNowText();
     (*run)["qty_audits"].push_back(Json{{"modified_at", now},
                                         {"modified_by_name", employee.name},
@@ -383,8 +386,6 @@ const char* updateCompletedQty(const DevEmployee& employee, Json& production, co
     (*run)["qty_modified"] = true;
     (*run)["last_modified_at"] = now;
     (*run)["last_modified_by_name"] = employee.name;
-    (*stage)["good_qty"] = stage->value("good_qty", 0LL) + good - goodBefore;
-    (*stage)["processed_qty"] = stage->value("processed_qty", 0LL) + *processed - processedBefore;
     return nullptr;
 }
 
@@ -445,6 +446,7 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
         } else if (const auto run = productionRunActions().find(action); run != productionRunActions().end()) {
             refused = run->second(state, *employee, controlNo, body);
         }
+        settleFactoryProduction(state);
         replyJson(response, refused ? refusal(refused) : productionReply(state, *employee, controlNo));
     });
 }

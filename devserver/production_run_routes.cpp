@@ -1,6 +1,7 @@
 #include "production_run_routes.h"
 
 #include "local_time.h"
+#include "production_figures.h"
 #include "production_reminder.h"
 #include "production_run_work.h"
 #include "routes.h"
@@ -234,21 +235,10 @@ const char* completeRun(DevState& state, const DevEmployee& employee, const std:
     run["qty_audits"] = Json::array();
     stage["completed_runs"].push_back(run);
     stage["active_run"] = nullptr;
-    stage["processed_qty"] = stage.value("processed_qty", 0LL) + *processed;
-    stage["good_qty"] = stage.value("good_qty", 0LL) + good;
-    stage["ng_qty"] = stage.value("ng_qty", 0LL) + ng;
-    const long long available = std::max(0LL, stage.value("available_qty", 0LL) - *processed);
-    stage["available_qty"] = available;
-    stage["production_status"] = available == 0 ? "completed" : "incomplete";
     stage["completed_at"] = at;
     stage["completed_by_name"] = employee.name;
-    // What this stage made good is what the next one can work on.
-    const long long next = stage.value("stage_no", 0LL) + 1;
-    for (Json& later : production["stages"]) {
-        if (later.value("stage_no", 0LL) == next) {
-            later["available_qty"] = later.value("available_qty", 0LL) + good;
-        }
-    }
+    // The stage's figures, its status and what the next stage can make follow from its runs.
+    settleFactoryProduction(state);
     settleProcessStatus(state, controlNo);
     return nullptr;
 }

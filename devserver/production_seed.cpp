@@ -23,8 +23,8 @@ void setUp(DevState& state, const char* controlNo, long long stageNo, bool setup
     }
 }
 
-// A stage that has produced nothing yet, with the whole order to make; the order's stage count
-// grows to hold it.
+// A stage that has produced nothing yet; what it can make follows from the stage before it. The
+// order's stage count grows to hold it.
 void addStage(DevState& state, const char* controlNo, long long stageNo, const char* machine)
 {
     Json& count = state.machineWork[controlNo]["setup"]["workflow"]["total_stages"];
@@ -35,9 +35,43 @@ void addStage(DevState& state, const char* controlNo, long long stageNo, const c
                                                                         {"machine_label", ""},
                                                                         {"good_qty", 0},
                                                                         {"ng_qty", 0},
-                                                                        {"available_qty", 80},
+                                                                        {"available_qty", 0},
                                                                         {"processed_qty", 0},
                                                                         {"is_overdue", false}});
+}
+
+// A run of the order's first stage that ended yesterday with every piece good, on an order
+// that doubles to hold it: the running run makes the rest.
+void addEarlierRun(DevState& state, const char* controlNo, long long runId, long long pieces)
+{
+    Json& order = state.jobs[controlNo];
+    const long long quantity = order["job"].value("quantity", 0LL) + pieces;
+    order["job"]["quantity"] = quantity;
+    order["processes"][0]["processed_qty"] = quantity;
+    order["processes"][0]["good_qty"] = quantity;
+    Json& stage = state.machineWork[controlNo]["production"]["stages"][0];
+    const Json running = stage["active_run"];
+    const long long startedAgo = 26 * 60 * 60;
+    stage["completed_runs"] = Json::array({Json{{"id", runId},
+                                                {"stage_no", 1},
+                                                {"machine_no", running["machine_no"]},
+                                                {"machine_label", ""},
+                                                {"operator_name", running["operator_name"]},
+                                                {"started_by_name", running["operator_name"]},
+                                                {"completed_by_name", running["operator_name"]},
+                                                {"start_at", localTimeAgo(startedAgo)},
+                                                {"completed_at", localTimeAgo(startedAgo - pieces * 90)},
+                                                {"end_at", localTimeAgo(startedAgo - pieces * 90)},
+                                                {"duration_seconds", pieces * 90},
+                                                {"duration_minutes", pieces * 90 / 60},
+                                                {"mold_qty", 1},
+                                                {"planned_qty", pieces},
+                                                {"processed_qty", pieces},
+                                                {"good_qty", pieces},
+                                                {"ng_qty", 0},
+                                                {"status", "completed"},
+                                                {"qty_modified", false},
+                                                {"qty_audits", Json::array()}}});
 }
 
 void seedStages(DevState& state)
@@ -54,21 +88,24 @@ void seedStages(DevState& state)
     for (const char* running : {"JC20261105-031", "JC20261105-032", "JC20261105-033", "JC20261105-034"}) {
         setUp(state, running, 1, true, 90);
     }
-    // Second stages: one set up on a free lathe, ready to start; one set up on a mill without a
-    // piece time, which cannot start until one is entered.
+    // Second stages: one set up on a free lathe, ready to start on what the first stage's earlier
+    // run made good; one set up on a mill without a piece time, which cannot start until one is
+    // entered.
+    addEarlierRun(state, "JC20261105-033", 600, 80);
+    addEarlierRun(state, "JC20261105-034", 598, 80);
     addStage(state, "JC20261105-033", 2, "LATHE_09");
     setUp(state, "JC20261105-033", 2, true, 80);
     addStage(state, "JC20261105-032", 2, "MILL_05");
     setUp(state, "JC20261105-032", 2, true, 0);
 }
 
-// NG already registered on the run of JC20261105-034: two its registrars may still void, one
-// voided (the server zeroes its quantity and keeps the one to show), and one of an earlier run
-// that is no longer voidable.
+// NG already registered on the runs of JC20261105-034: two its registrars may still void, one
+// voided (the server zeroes its quantity and keeps the one to show), and one of yesterday's run
+// that is no longer voidable. Each was registered while its run ran.
 void seedNgRecords(DevState& state)
 {
     const auto record = [](long long id, long long runId, const char* reason, long long quantity, const char* by,
-                           const char* at, bool voidable) {
+                           long long secondsAgo, bool voidable) {
         return Json{{"id", id},
                     {"production_run_id", runId},
                     {"stage_no", 1},
@@ -80,13 +117,13 @@ void seedNgRecords(DevState& state)
                     {"can_void", voidable},
                     {"machine_no", "MILL_03"},
                     {"created_by_name", by},
-                    {"created_at", at}};
+                    {"created_at", localTimeAgo(secondsAgo)}};
     };
-    Json records = Json::array({record(951, 604, "刮傷", 2, "Budi Santoso", "2026-11-05 09:10:00", true),
-                                record(952, 604, "毛邊", 1, "林美玲", "2026-11-05 09:40:00", true),
-                                record(953, 604, "崩牙", 3, "Budi Santoso", "2026-11-05 10:05:00", true),
-                                record(954, 598, "刮傷", 1, "Nguyễn Văn An", "2026-11-04 16:20:00", false)});
-    markNgVoided(records[2], "林美玲", "2026-11-05 10:30:00", "");
+    Json records = Json::array({record(951, 604, "刮傷", 2, "Budi Santoso", 45 * 60, true),
+                                record(952, 604, "毛邊", 1, "林美玲", 35 * 60, true),
+                                record(953, 604, "崩牙", 3, "Budi Santoso", 30 * 60, true),
+                                record(954, 598, "刮傷", 1, "Nguyễn Văn An", 25 * 60 * 60, false)});
+    markNgVoided(records[2], "林美玲", localTimeAgo(28 * 60), "");
     records[2]["can_void"] = false;
     state.machineWork["JC20261105-034"]["production"]["ng_records"] = records;
 }

@@ -3,6 +3,7 @@
 #include "machine_fault_seed.h"
 #include "outsource_seed.h"
 #include "packaging_seed.h"
+#include "production_figures.h"
 #include "routes.h"
 
 namespace devserver {
@@ -146,6 +147,7 @@ void seedState(DevState& state)
     seedMachineFaults(state);
     seedPackagingGuides(state);
     seedOutsourceOrders(state);
+    settleFactoryProduction(state);
     seedScreenTexts(state.texts);
 }
 

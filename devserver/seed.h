@@ -6,8 +6,11 @@
 
 namespace devserver {
 
-// 08:30 local time, `days` days before the stand-in started, so that the lists show every tint.
+// 08:30 local time, `days` days before the stand-in started, so that the lists show every tint;
+// today, an hour before the start when 08:30 has not come yet, as nothing is created later than now.
 std::string createdDaysAgo(int days);
+// The local time of day `hour`:`minute`, `days` (1 or more) days before the stand-in started.
+std::string localDaysAgoAt(int days, int hour, int minute);
 
 // Demo data: what a new user sees when the client runs against the stand-in.
 void seedState(DevState& state);

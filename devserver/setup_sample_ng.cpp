@@ -87,6 +87,7 @@ const char* addSetupNg(DevState& state, const DevEmployee& employee, Json& setup
     const Json& run = isSample(setup) ? sample : active;
     Json record{{"id", nextNgId(state, "setup")},
                 {"stage_no", isSample(setup) || !stage.is_object() ? Json() : stage["stage_no"]},
+                {"option_id", entry.optionId},
                 {"option_name", entry.optionName},
                 {"quantity", entry.quantity},
                 {"display_quantity", entry.quantity},

@@ -1,4 +1,6 @@
+#include "local_time.h"
 #include "ng_ledger.h"
+#include "ng_reason_names.h"
 #include "routes.h"
 
 #include <httplib.h>
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -36,6 +39,8 @@ struct StatsMachine {
 struct StatsOrder {
     std::string controlNo;
     std::string drawingNo;
+    std::string createdDay; // "YYYY-MM-DD"
+    bool setUp = false;     // a stage or its sample was set up: only then can a setup be counted
 };
 
 struct StatsFactory {
@@ -44,6 +49,26 @@ struct StatsFactory {
     std::vector<std::string> workers;
     std::vector<StatsOrder> orders;
 };
+
+bool anyStageSetUp(const Json& work)
+{
+    const Json& setup = work.value("setup", Json::object());
+    const Json& sample = setup.value("sample_run", Json());
+    if (sample.is_object() && sample.value("status", "") == "completed") {
+        return true;
+    }
+    for (const Json& stage : setup.value("stages", Json::array())) {
+        if (stage.value("status", "") == "completed") {
+            return true;
+        }
+    }
+    for (const Json& stage : work.value("production", Json::object()).value("stages", Json::array())) {
+        if (stage.value("setup_completed", false)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 StatsFactory statsFactoryOf(const DevState& state)
 {
@@ -60,9 +85,9 @@ StatsFactory statsFactoryOf(const DevState& state)
         }
     }
     for (const auto& [controlNo, work] : state.machineWork.items()) {
-        (void)work;
         const Json& job = state.jobs.contains(controlNo) ? state.jobs[controlNo]["job"] : Json::object();
-        factory.orders.push_back({controlNo, job.value("drawing_no", "")});
+        factory.orders.push_back(
+            {controlNo, job.value("drawing_no", ""), job.value("created_at", "").substr(0, 10), anyStageSetUp(work)});
     }
     return factory;
 }
@@ -185,13 +210,25 @@ Json summaryOf(const Period& period)
     return reply;
 }
 
-// 75 setups each month, spread over its days (up to today in the current month), each of one of
-// the lathe and mill orders, so that a row opens its own order; every tenth lacks its control
-// number, some their completion time or piece time.
+// 75 setups each month, spread over its days (up to today in the current month), each of the
+// drawing of one of the lathe and mill orders that was set up; a row names that order (and so
+// opens it) only from the day it was created on, an older setup of the drawing being of an order
+// the demo does not hold. Every tenth lacks its control number, some their completion time or
+// piece time. None ends after now.
 std::vector<Json> drawingsOf(const Period& period, const std::vector<StatsOrder>& orders)
 {
     const sys_days today = taiwanToday();
+    const std::string now = localTimeAgo(0);
+    std::vector<const StatsOrder*> setUp;
+    for (const StatsOrder& order : orders) {
+        if (order.setUp) {
+            setUp.push_back(&order);
+        }
+    }
     std::vector<Json> out;
+    if (setUp.empty()) {
+        return out;
+    }
     std::map<sys_days, bool> monthsSeen;
     for (const sys_days day : period.daysOf()) {
         const std::chrono::year_month_day date{day};
@@ -207,16 +244,19 @@ std::vector<Json> drawingsOf(const Period& period, const std::vector<StatsOrder>
             if (done < period.from || done > period.to) {
                 continue;
             }
-            if (orders.empty()) {
-                break;
+            const std::string doneDay = dateText(done);
+            const bool timed = index % 15 != 7;
+            const std::string completedAt = doneDay + " 1" + std::to_string(index % 8) + ":30:00";
+            if (timed && completedAt > now) {
+                continue;
             }
-            const StatsOrder& order = orders[std::size_t(index) % orders.size()];
-            Json item{{"drawing_no", order.drawingNo}, {"date", dateText(done)}, {"setup_seconds", 600 + index * 37}};
-            if (index % 10 != 3) {
+            const StatsOrder& order = *setUp[std::size_t(index) % setUp.size()];
+            Json item{{"drawing_no", order.drawingNo}, {"date", doneDay}, {"setup_seconds", 600 + index * 37}};
+            if (index % 10 != 3 && !order.createdDay.empty() && order.createdDay <= doneDay) {
                 item["control_no"] = order.controlNo;
             }
-            if (index % 15 != 7) {
-                item["completed_at"] = dateText(done) + " 1" + std::to_string(index % 8) + ":30:00";
+            if (timed) {
+                item["completed_at"] = completedAt;
             }
             if (index % 12 != 5) {
                 item["piece_seconds"] = 40 + index % 50;
@@ -277,12 +317,17 @@ Json drawingHistoryOf(const Period& period, const std::vector<StatsOrder>& order
     return paged(Json::object(), matching, request, false);
 }
 
+// A machine's day of eight hours; today's only as far as it has gone, so that no machine has
+// worked longer than the day so far.
 Json machineFigures(sys_days day, long long index)
 {
-    const long long available = index == 5 ? 0 : 8 * 3600;
-    const long long production = available == 0 ? 0 : 3600 + seeded(day, index, 4 * 3600);
-    const long long setup = seeded(day, index + 100, 3) * 1500;
-    const long long fault = index % 7 == 2 ? 900 + seeded(day, index + 200, 1800) : 0;
+    const long long elapsed = static_cast<long long>(std::time(nullptr)) - localSecondsOf(Json(dateText(day)));
+    const long long workday = std::clamp(elapsed, 0LL, 8LL * 3600);
+    const long long available = index == 5 ? 0 : workday;
+    const long long production = available == 0 ? 0 : std::min(available, 3600 + seeded(day, index, 4 * 3600));
+    const long long setup = std::min(available - production, seeded(day, index + 100, 3) * 1500);
+    const long long fault =
+        index % 7 == 2 ? std::min(available - production - setup, 900 + seeded(day, index + 200, 1800)) : 0;
     const long long used = production + setup;
     Json figures{{"setup_count", setup / 1500},
                  {"setup_seconds", setup},
@@ -397,8 +442,9 @@ Json efficiencyOf(const Period& period, const std::vector<StatsMachine>& machine
     return Json{{period.today ? "items" : "rows", rows}};
 }
 
-// The NG registered in the period that stands (not voided), as the NG module records it.
-std::vector<Json> ngItemsOf(DevState& state, const Period& period)
+// The NG registered in the period that stands (not voided), as the NG module records it, each
+// reason named in the language.
+std::vector<Json> ngItemsOf(DevState& state, const Period& period, const std::string& language)
 {
     const std::string from = dateText(period.from);
     const std::string to = dateText(period.to);
@@ -419,8 +465,8 @@ std::vector<Json> ngItemsOf(DevState& state, const Period& period)
         } else {
             item["unrecorded"] = true;
         }
-        if (!record.value("option_name", "").empty()) {
-            item["reason"] = record["option_name"];
+        if (const std::string reason = ngReasonNameIn(state, record["ng_type"], record, language); !reason.empty()) {
+            item["reason"] = reason;
         }
         items.push_back(std::move(item));
     }
@@ -432,7 +478,7 @@ std::vector<Json> ngItemsOf(DevState& state, const Period& period)
 
 Json ngOf(DevState& state, const Period& period, const httplib::Request& request)
 {
-    const std::vector<Json> items = ngItemsOf(state, period);
+    const std::vector<Json> items = ngItemsOf(state, period, request.get_param_value("lang"));
     long long total = 0;
     std::map<std::string, std::vector<std::string>> sheets;
     for (const Json& item : items) {

@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(resolve.setupBlockedReason.value_or(QString()), setupReason);
         QCOMPARE(resolve.productionBlockedReason.value_or(QString()), productionReason);
         if (productionReason == QLatin1String("scan_correct_machine")) {
-            QCOMPARE(resolve.setupMachineName, QStringLiteral("9號車床"));
+            QCOMPARE(resolve.setupMachineName, QStringLiteral("九號車床"));
         }
     }
 

@@ -46,7 +46,12 @@ private slots:
         const BatchReply closed =
             standIn.post(BatchEndpoint::ForceCloseJob, forceCloseJobBody(QStringLiteral(" JC20261020-001 ")), admin);
         QVERIFY(closed.applied());
-        QCOMPARE(jsonText(standIn.order("JC20261020-001")["job"], "current_process_code"), "FORCE_CLOSED");
+        const Json closedOrder = standIn.order("JC20261020-001");
+        QCOMPARE(jsonText(closedOrder["job"], "current_process_code"), "FORCE_CLOSED");
+        // The close ends the batch that ran; its undo lets it run again.
+        QCOMPARE(jsonText(processAt(closedOrder, 2)["batches"][1], "status_code"), QStringLiteral("暫時結案"));
+        QVERIFY(!jsonText(processAt(closedOrder, 2)["batches"][1], "completed_at").isEmpty());
+        QVERIFY(!processAt(closedOrder, 2)["has_active_batch"].get<bool>());
 
         const BatchReply again =
             standIn.post(BatchEndpoint::ForceCloseJob, forceCloseJobBody(QStringLiteral("JC20261020-001")), admin);
@@ -56,9 +61,13 @@ private slots:
         QVERIFY(
             standIn.post(BatchEndpoint::ForceCloseJob, undoForceCloseJobBody(QStringLiteral("JC20261020-001")), admin)
                 .applied());
-        const Json job = standIn.order("JC20261020-001")["job"];
+        const Json reopened = standIn.order("JC20261020-001");
+        const Json& job = reopened["job"];
         QCOMPARE(jsonText(job, "current_process_code"), "B05");
         QCOMPARE(jsonText(job, "status"), QStringLiteral("生產中"));
+        QCOMPARE(jsonText(processAt(reopened, 2)["batches"][1], "status_code"), QStringLiteral("進行中"));
+        QVERIFY(processAt(reopened, 2)["batches"][1]["completed_at"].is_null());
+        QVERIFY(processAt(reopened, 2)["has_active_batch"].get<bool>());
     }
 
     // Rights come from the session's keys; the scope word a body names grants nothing.

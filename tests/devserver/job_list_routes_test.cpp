@@ -4,6 +4,7 @@
 #include "core/jobs/job_search_request.h"
 #include "core/jobs/records_requests.h"
 #include "dev_server.h"
+#include "seed.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
@@ -75,7 +76,9 @@ private slots:
         }
         for (const Json& job : completed) {
             if (jsonText(job, "control_no") == QLatin1String("JC20260930-009")) {
-                QCOMPARE(jsonText(job, "last_completed_at"), QStringLiteral("2026-10-02 09:30"));
+                // Its last batch ended at 09:30, 18 days before the stand-in started.
+                QCOMPARE(jsonText(job, "last_completed_at"),
+                         QString::fromStdString(devserver::localDaysAgoAt(18, 9, 30).substr(0, 16)));
             }
         }
     }

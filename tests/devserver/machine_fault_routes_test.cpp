@@ -2,6 +2,7 @@
 #include "core/machine_fault/handbook_image.h"
 #include "core/machine_fault/machine_fault_api.h"
 #include "dev_server.h"
+#include "seed.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/stand_in_sign_in.h"
@@ -20,6 +21,12 @@ QString faultFailureKey(QCoro::Task<T>&& task)
         return error.messageKey;
     }
     return {};
+}
+
+// The day of the two seeded faults that were repaired and cleared, a month before the start.
+QString repairedDay()
+{
+    return QString::fromStdString(devserver::localDaysAgoAt(30, 0, 0).substr(0, 10));
 }
 
 } // namespace
@@ -54,8 +61,8 @@ private slots:
         QCOMPARE(decoded, 7);
         QCOMPARE(faultFailureKey(api.photoBytes(999)), QStringLiteral("machine_fault_not_found"));
 
-        const MachineFaultTimeSummary summary = awaitTask(
-            api.timeSummary(QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"), {}, QStringLiteral("custom")));
+        const MachineFaultTimeSummary summary =
+            awaitTask(api.timeSummary(repairedDay(), repairedDay(), {}, QStringLiteral("custom")));
         QCOMPARE(summary.faultCount, 2LL);
         QCOMPARE(summary.clearedSeconds, 135LL * 60 + 45 * 60);
         QCOMPARE(summary.byMachine.size(), std::size_t(2));
@@ -82,9 +89,8 @@ private slots:
         const std::vector<MachineFaultRecord> all = awaitTask(api.list(QStringLiteral("GRINDER_01")));
         QCOMPARE(all.size(), std::size_t(1));
         QCOMPARE(all.front().machineName, name);
-        const MachineFaultTimeSummary summary =
-            awaitTask(api.timeSummary(QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"),
-                                      QStringLiteral("GRINDER_01"), QStringLiteral("custom")));
+        const MachineFaultTimeSummary summary = awaitTask(
+            api.timeSummary(repairedDay(), repairedDay(), QStringLiteral("GRINDER_01"), QStringLiteral("custom")));
         QCOMPARE(summary.byMachine.size(), std::size_t(1));
         QCOMPARE(summary.byMachine.front().machineName, name);
     }

@@ -4,6 +4,7 @@
 #include "core/net/server_config.h"
 #include "core/stats/stats_api.h"
 #include "dev_server.h"
+#include "local_time.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/stand_in_sign_in.h"
@@ -162,22 +163,25 @@ private slots:
         }
         QVERIFY(noControl && noCompletion && noPiece);
         const StatsReply found =
-            awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", "dwg-6650"}, {"page", "1"}})));
+            awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", "dwg-5510"}, {"page", "1"}})));
         QVERIFY(jsonInt(*found, "total") > 0 && jsonInt(*found, "total") < 75);
         for (const Json& item : jsonObjectList(*found, "items")) {
-            QCOMPARE(jsonText(item, "drawing_no"), QStringLiteral("DWG-6650-M"));
+            QCOMPARE(jsonText(item, "drawing_no"), QStringLiteral("DWG-5510-L"));
         }
     }
 
-    // A row's drill-down opens its own order: every control number the history names is a seeded
-    // order of the row's drawing.
+    // A row's drill-down opens its own order: every control number the history of the last 30
+    // days names is a seeded order of the row's drawing.
     void drawingsOpenSeededOrders()
     {
         const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
+        const QString from = QString::fromStdString(devserver::localTimeAgo(29 * 24 * 60 * 60).substr(0, 10));
+        const QString to = QString::fromStdString(devserver::localTimeAgo(0).substr(0, 10));
         std::map<QString, QString> orders; // control number → drawing number
-        for (const char* page : {"1", "2", "3"}) {
-            const StatsReply reply =
-                awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", ""}, {"page", page}})));
+        for (const char* page : {"1", "2", "3", "4", "5", "6"}) {
+            const StatsReply reply = awaitTask(
+                api.get(QStringLiteral("drawing_history"),
+                        {{"period", "custom"}, {"date_from", from}, {"date_to", to}, {"q", ""}, {"page", page}}));
             for (const Json& item : jsonObjectList(*reply, "items")) {
                 if (item.contains("control_no")) {
                     orders[jsonText(item, "control_no")] = jsonText(item, "drawing_no");

@@ -9,6 +9,7 @@
 #include "core/stats/stats_api.h"
 #include "core/war_room/war_room_api.h"
 #include "core/war_room/war_room_records.h"
+#include "local_time.h"
 #include "support/await.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
@@ -17,6 +18,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <ctime>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -52,6 +56,198 @@ NgToday ngToday(const ExceptionApi& ng, const StatsApi& stats)
     const NgSummary home = NgSummary::fromJson(awaitTask(ng.summary()));
     const StatsReply counted = awaitTask(stats.get(QStringLiteral("ng"), today({{QStringLiteral("all"), "1"}})));
     return {home.todayQty, home.todayCount, jsonInt(*counted, "ng_qty_total"), jsonInt(*counted, "total")};
+}
+
+// The stand-in's lathe and mill orders; `producing` keeps only those with production stages.
+QStringList machineOrders(StandIn& standIn, bool producing)
+{
+    std::lock_guard lock(standIn.server.state().mutex);
+    QStringList orders;
+    for (const auto& [controlNo, work] : standIn.server.state().machineWork.items()) {
+        const Json& production = work.value("production", Json::object());
+        if (!producing || !production.value("stages", Json::array()).empty()) {
+            orders << QString::fromStdString(controlNo);
+        }
+    }
+    return orders;
+}
+
+// Why the production's figures do not add up; empty when they do. A run's NG is the sum of its
+// records when it has any, a stage's the sum of its records, its good and processed pieces its
+// runs', and what it can make what the stage before made good (the first: the order) less what
+// it processed.
+QString productionFiguresAmiss(const ProductionPayload& payload)
+{
+    std::map<long long, long long> stageNg;
+    std::map<long long, long long> runNg;
+    for (const Json& record : payload.ngRecords) {
+        stageNg[jsonInt(record, "stage_no")] += jsonInt(record, "quantity");
+        runNg[jsonInt(record, "production_run_id")] += jsonInt(record, "quantity");
+    }
+    long long source = payload.job.quantity;
+    for (const ProductionStageInfo& stage : payload.stages) {
+        const QString where = payload.job.controlNo + QStringLiteral(" stage %1: ").arg(stage.stageNo);
+        long long good = 0;
+        long long processed = 0;
+        for (const ProductionRunInfo& run : stage.completedRuns) {
+            if (runNg.count(run.id) && run.ngQty != runNg[run.id]) {
+                return where
+                    + QStringLiteral("run %1 NG %2, its records %3").arg(run.id).arg(run.ngQty).arg(runNg[run.id]);
+            }
+            if (run.goodQty != run.processedQty - run.ngQty) {
+                return where
+                    + QStringLiteral("run %1 good %2 of %3 less %4")
+                          .arg(run.id)
+                          .arg(run.goodQty)
+                          .arg(run.processedQty)
+                          .arg(run.ngQty);
+            }
+            good += run.goodQty;
+            processed += run.processedQty;
+        }
+        if (stage.ngQty != stageNg[stage.stageNo]) {
+            return where + QStringLiteral("NG %1, its records %2").arg(stage.ngQty).arg(stageNg[stage.stageNo]);
+        }
+        if (stage.goodQty != good || stage.processedQty != processed) {
+            return where
+                + QStringLiteral("good %1 / processed %2, its runs %3 / %4")
+                      .arg(stage.goodQty)
+                      .arg(stage.processedQty)
+                      .arg(good)
+                      .arg(processed);
+        }
+        if (stage.availableQty != std::max(0LL, source - processed)) {
+            return where
+                + QStringLiteral("available %1 of %2 less %3").arg(stage.availableQty).arg(source).arg(processed);
+        }
+        source = stage.goodQty;
+    }
+    return {};
+}
+
+// Why the order's setup NG figures do not add up: the work-order detail's "架機不良" and its lathe
+// or mill process's, against the setup's records and the NG module's; empty when they agree.
+QString setupNgFiguresAmiss(const QString& controlNo, const std::vector<Json>& ngModuleRecords)
+{
+    JobDetailData detail;
+    if (takeJobDetailReply(awaitTask(fetchJobDetail(controlNo, QStringLiteral("zh-TW"))), detail).has_value()
+        || !detail.job) {
+        return controlNo + QStringLiteral(": no detail");
+    }
+    long long recorded = 0;
+    for (const Json& record : detail.setup ? detail.setup->ngRecords : std::vector<Json>()) {
+        recorded += jsonInt(record, "quantity");
+    }
+    long long listed = 0;
+    for (const Json& record : ngModuleRecords) {
+        if (jsonText(record, "control_no") == controlNo && jsonText(record, "ng_type") == QLatin1String("setup")) {
+            listed += jsonInt(record, "quantity");
+        }
+    }
+    const long long shown = jsonInt(*detail.job, "setup_ng_qty");
+    if (shown != recorded || shown != listed) {
+        return controlNo
+            + QStringLiteral(": setup NG %1, its records %2, the NG list %3").arg(shown).arg(recorded).arg(listed);
+    }
+    for (const auto& process : detail.processes) {
+        if (detail.productionForProcess(*process) && jsonInt(*process, "setup_ng_qty") != shown) {
+            return controlNo + QStringLiteral(": the process's setup NG %1").arg(jsonInt(*process, "setup_ng_qty"));
+        }
+    }
+    return {};
+}
+
+long long secondsOf(const Json& value)
+{
+    return devserver::localSecondsOf(value);
+}
+
+// The times of the stand-in that lie after now or before what they depend on: every time a
+// record was made (an `_at` key; an expected end is a plan), the batches after their order's
+// creation, the runs after it, a run's end after its start, its pauses and NG after its start.
+QStringList timesOutOfOrder(const devserver::DevState& state, long long now)
+{
+    QStringList wrong;
+    const auto late = [&](const Json& value, const std::string& where) {
+        if (secondsOf(value) > now) {
+            wrong << QString::fromStdString(where + " " + value.get<std::string>() + " is after now");
+        }
+    };
+    std::function<void(const Json&, const std::string&)> walk = [&](const Json& node, const std::string& where) {
+        if (node.is_object()) {
+            for (const auto& [key, value] : node.items()) {
+                const bool made =
+                    key.size() > 3 && key.compare(key.size() - 3, 3, "_at") == 0 && key.rfind("expected_end", 0) != 0;
+                if (made && value.is_string()) {
+                    late(value, where + "." + key);
+                }
+                walk(value, where + "." + key);
+            }
+        } else if (node.is_array()) {
+            for (const Json& value : node) {
+                walk(value, where);
+            }
+        }
+    };
+    walk(state.jobs, "jobs");
+    walk(state.machineWork, "work");
+    walk(state.machineFaults, "faults");
+    walk(state.outsourceOrders, "outsourcing");
+
+    const auto before = [&](const Json& earlier, const Json& later, const std::string& what) {
+        if (secondsOf(earlier) >= 0 && secondsOf(later) >= 0 && secondsOf(later) < secondsOf(earlier)) {
+            wrong << QString::fromStdString(what + " " + later.get<std::string>() + " before "
+                                            + earlier.get<std::string>());
+        }
+    };
+    for (const auto& [controlNo, order] : state.jobs.items()) {
+        const Json& created = order["job"]["created_at"];
+        for (const Json& process : order.value("processes", Json::array())) {
+            for (const Json& batch : process.value("batches", Json::array())) {
+                before(created, batch.value("started_at", Json()), controlNo + " batch start");
+                before(batch.value("started_at", Json()), batch.value("completed_at", Json()),
+                       controlNo + " batch end");
+            }
+        }
+        const Json& work = state.machineWork.contains(controlNo) ? state.machineWork[controlNo] : Json::object();
+        std::map<long long, Json> runStarts;
+        const auto run = [&](const Json& one, const std::string& what) {
+            if (!one.is_object()) {
+                return;
+            }
+            runStarts[one.value("id", 0LL)] = one.value("start_at", Json());
+            before(created, one.value("start_at", Json()), controlNo + " " + what + " start");
+            before(one.value("start_at", Json()), one.value("end_at", Json()), controlNo + " " + what + " end");
+            for (const Json& pause : one.value("abnormal_pauses", Json::array())) {
+                before(one.value("start_at", Json()), pause.value("paused_at", Json()), controlNo + " pause");
+                before(pause.value("paused_at", Json()), pause.value("resumed_at", Json()), controlNo + " resume");
+            }
+        };
+        const Json& setup = work.value("setup", Json::object());
+        run(setup.value("sample_run", Json()), "sample");
+        for (const Json& stage : setup.value("stages", Json::array())) {
+            run(stage.value("latest_run", Json()), "setup");
+        }
+        for (const Json& record : setup.value("ng_records", Json::array())) {
+            before(created, record.value("created_at", Json()), controlNo + " setup NG");
+        }
+        const Json& production = work.value("production", Json::object());
+        for (const Json& stage : production.value("stages", Json::array())) {
+            run(stage.value("active_run", Json()), "run");
+            for (const Json& done : stage.value("completed_runs", Json::array())) {
+                run(done, "run");
+            }
+        }
+        for (const Json& record : production.value("ng_records", Json::array())) {
+            const auto started = runStarts.find(record.value("production_run_id", 0LL));
+            if (started == runStarts.end()) {
+                wrong << QString::fromStdString(controlNo + " NG of a run it does not hold");
+                continue;
+            }
+            before(started->second, record.value("created_at", Json()), controlNo + " production NG");
+        }
+    }
+    return wrong;
 }
 
 } // namespace
@@ -182,6 +378,155 @@ private slots:
             awaitTask(WarRoomApi(cookie, QStringLiteral("zh-TW")).detail(QStringLiteral("MILL_05")));
         QCOMPARE(mill.statusGroup, QStringLiteral("setup"));
         QCOMPARE(jsonText(mill.controlNo), sample);
+    }
+    // What a later stage offers is what the earlier one made good and it has not processed: a
+    // completion feeds it and a void of the earlier stage's NG gives it those pieces back.
+    void aLaterStageMakesWhatTheEarlierMadeGood()
+    {
+        StandIn standIn;
+        const ProductionApi api(standInCookie("A001", "admin123"), QStringLiteral("zh-TW"));
+        for (const QString& controlNo : machineOrders(standIn, true)) {
+            const QString amiss = productionFiguresAmiss(awaitTask(api.lookup(controlNo)));
+            QVERIFY2(amiss.isEmpty(), qPrintable(amiss));
+        }
+        const QString order = QStringLiteral("JC20261105-033");
+        const ProductionPayload before = awaitTask(api.lookup(order));
+        QCOMPARE(before.stages[1].availableQty, before.stages[0].goodQty);
+        const long long reason = jsonInt(awaitTask(api.ngOptions()).front(), "id");
+        const ProductionPayload registered = awaitTask(api.addNg(order, reason, 3, QString(), 603));
+        QCOMPARE(registered.stages[0].ngQty, before.stages[0].ngQty + 3);
+        const long long processed = before.stages[0].availableQty;
+        const ProductionPayload done = awaitTask(api.completeRun(order, 603, processed, 3));
+        QVERIFY2(productionFiguresAmiss(done).isEmpty(), qPrintable(productionFiguresAmiss(done)));
+        QCOMPARE(done.stages[0].productionStatus, QStringLiteral("completed"));
+        QCOMPARE(done.stages[0].goodQty, before.stages[0].goodQty + processed - 3);
+        QCOMPARE(done.stages[1].availableQty, done.stages[0].goodQty);
+        QVERIFY(done.stages[1].availableQty <= done.job.quantity);
+        try {
+            awaitTask(api.startRun(order, 2, 1, done.stages[1].availableQty + 1));
+            QFAIL("a start beyond what the first stage made good went through");
+        } catch (const ProductionApiException& refused) {
+            QCOMPARE(refused.messageKey, QStringLiteral("prod_qty_exceeds_available"));
+        }
+
+        const ExceptionApi ng(standInCookie("A001", "admin123"), QStringLiteral("zh-TW"));
+        for (const Json& record : done.ngRecords) {
+            if (jsonInt(record, "production_run_id") == 603) {
+                awaitTask(ng.voidNg(QStringLiteral("production"), jsonInt(record, "id")));
+            }
+        }
+        const ProductionPayload voided = awaitTask(api.lookup(order));
+        QVERIFY2(productionFiguresAmiss(voided).isEmpty(), qPrintable(productionFiguresAmiss(voided)));
+        QCOMPARE(voided.stages[0].ngQty, before.stages[0].ngQty);
+        QCOMPARE(voided.stages[0].goodQty, before.stages[0].goodQty + processed);
+        QCOMPARE(voided.stages[1].availableQty, voided.stages[0].goodQty);
+    }
+
+    // Every NG figure is the sum of its standing records, on every order, before and after a
+    // void of a setup and of a production record.
+    void everyNgFigureIsTheSumOfItsRecords()
+    {
+        StandIn standIn;
+        const QString cookie = standInCookie("A001", "admin123");
+        const ExceptionApi ng(cookie, QStringLiteral("zh-TW"));
+        const ProductionApi production(cookie, QStringLiteral("zh-TW"));
+        const auto allAddUp = [&] {
+            const std::vector<Json> records = jsonObjectList(awaitTask(ng.list(Json::object())), "items");
+            for (const QString& controlNo : machineOrders(standIn, false)) {
+                const QString amiss = setupNgFiguresAmiss(controlNo, records);
+                QVERIFY2(amiss.isEmpty(), qPrintable(amiss));
+            }
+            for (const QString& controlNo : machineOrders(standIn, true)) {
+                const QString amiss = productionFiguresAmiss(awaitTask(production.lookup(controlNo)));
+                QVERIFY2(amiss.isEmpty(), qPrintable(amiss));
+            }
+        };
+        allAddUp();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // An order without setup records reads none.
+        QCOMPARE(setupNgFiguresAmiss(QStringLiteral("JC20261020-001"), {}), QString());
+
+        const ProductionPayload faulted = awaitTask(production.lookup(QStringLiteral("JC20261105-034")));
+        long long standing = 0;
+        for (const Json& record : faulted.ngRecords) {
+            if (!jsonFlag(record, "is_voided", FlagRule::TrueOnly) && jsonInt(record, "production_run_id") == 604) {
+                standing = jsonInt(record, "id");
+            }
+        }
+        QVERIFY(standing > 0);
+        awaitTask(ng.voidNg(QStringLiteral("production"), standing));
+        awaitTask(ng.voidNg(QStringLiteral("setup"), 101));
+        allAddUp();
+    }
+
+    // Nothing the stand-in holds happened after its now or before what it depends on, and
+    // today's statistics list no setup finishing later than now.
+    void noRecordIsDatedAfterNowOrBeforeWhatItDependsOn()
+    {
+        StandIn standIn;
+        const long long now = static_cast<long long>(std::time(nullptr));
+        {
+            std::lock_guard lock(standIn.server.state().mutex);
+            const QStringList wrong = timesOutOfOrder(standIn.server.state(), now);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+        }
+        const StatsApi stats(standInCookie("A001", "admin123"), QStringLiteral("zh-TW"));
+        for (const char* period : {"today", "month"}) {
+            const StatsReply drawings = awaitTask(stats.get(QStringLiteral("drawing_history"),
+                                                            {{QStringLiteral("period"), QString::fromLatin1(period)}}));
+            for (const Json& row : jsonObjectList(*drawings, "items")) {
+                QVERIFY2(secondsOf(row.value("completed_at", Json())) <= now,
+                         qPrintable(jsonText(row, "completed_at")));
+            }
+        }
+    }
+
+    // A reason is kept once and named in each reader's language, whoever registered it.
+    void aReasonIsNamedInEachReadersLanguage()
+    {
+        StandIn standIn;
+        const SetupApi technician(standInCookie("T001", "tech123"), QStringLiteral("id"));
+        long long scratched = 0;
+        for (const Json& option : awaitTask(technician.ngOptions())) {
+            if (jsonText(option, "name") == QLatin1String("Tergores")) {
+                scratched = jsonInt(option, "id");
+            }
+        }
+        QVERIFY(scratched > 0);
+        const SetupPayload registered =
+            awaitTask(technician.addNg(QStringLiteral("JC20261105-014"), QString(), scratched, 4));
+        long long added = 0;
+        for (const Json& record : registered.ngRecords) {
+            added = std::max(added, jsonInt(record, "id"));
+        }
+        const QString admin = standInCookie("A001", "admin123");
+        const std::pair<const char*, const char*> languages[] = {
+            {"zh-TW", "刮傷"}, {"id", "Tergores"}, {"vi", "Trầy xước"}};
+        for (const auto& [language, name] : languages) {
+            const QString expected = QString::fromUtf8(name);
+            const ExceptionApi ng(admin, QString::fromLatin1(language));
+            const Json shown = awaitTask(ng.detail(QStringLiteral("setup"), added));
+            QCOMPARE(jsonText(shown.contains("item") ? shown["item"] : shown, "option_name"), expected);
+            const StatsReply counted = awaitTask(StatsApi(admin, QString::fromLatin1(language))
+                                                     .get(QStringLiteral("ng"), today({{QStringLiteral("all"), "1"}})));
+            QSet<QString> reasons;
+            for (const Json& reason : jsonObjectList(*counted, "reasons")) {
+                reasons << jsonText(reason, "reason");
+            }
+            QVERIFY2(reasons.contains(expected), qPrintable(QStringList(reasons.values()).join(u',')));
+            for (const auto& other : languages) {
+                const QString otherName = QString::fromUtf8(other.second);
+                QVERIFY2(otherName == expected || !reasons.contains(otherName), qPrintable(otherName));
+            }
+        }
+        const SetupPayload read =
+            awaitTask(SetupApi(admin, QStringLiteral("zh-TW")).lookup(QStringLiteral("JC20261105-014")));
+        const auto kept = std::find_if(read.ngRecords.begin(), read.ngRecords.end(),
+                                       [added](const Json& record) { return jsonInt(record, "id") == added; });
+        QVERIFY(kept != read.ngRecords.end());
+        QCOMPARE(jsonText(*kept, "option_name"), QStringLiteral("刮傷"));
     }
 };
 

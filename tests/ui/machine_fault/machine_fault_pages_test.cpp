@@ -1,6 +1,7 @@
 #include "core/machine_fault/machine_fault_api.h"
 #include "core/platform/zip_archive.h"
 #include "core/production/production_reminder_refresh.h"
+#include "seed.h"
 #include "support/await.h"
 #include "support/fake_clipboard.h"
 #include "support/lost_answers.h"
@@ -156,7 +157,10 @@ private slots:
         const QStringList texts = labelTexts(page);
         const auto dated = texts.filter(QStringLiteral("維修日期："));
         QCOMPARE(dated.size(), 5);
-        QCOMPARE(dated.first(), QStringLiteral("維修日期：2026-01-05"));
+        // The seeded repairs are dated a month before the stand-in started.
+        QCOMPARE(dated.first(),
+                 QStringLiteral("維修日期：")
+                     + QString::fromStdString(devserver::localDaysAgoAt(30, 0, 0).substr(0, 10)));
         QCOMPARE(dated.last(), QStringLiteral("維修日期："));
         saveScreenshot(scene.navigator, QStringLiteral("machine_fault_history.png"));
     }

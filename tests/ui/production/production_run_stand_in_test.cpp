@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 // Opens the order from the production home and continues its first stage's run.
@@ -86,9 +88,14 @@ private slots:
         QTRY_VERIFY(!overdueRunIds(scene).contains(603));
         const ProductionPayload after =
             awaitTask(ProductionApi(scene.admin.cookie, scene.admin.language).lookup(QStringLiteral("JC20261105-033")));
-        QCOMPARE(after.stages[0].completedRuns.size(), std::size_t(1));
-        QCOMPARE(after.stages[0].completedRuns.front().ngQty, 2LL);
-        QCOMPARE(after.stages[0].completedRuns.front().goodQty, 78LL);
+        // Beside yesterday's run of the stage, this one with its two NG pieces.
+        const std::vector<ProductionRunInfo>& runs = after.stages[0].completedRuns;
+        QCOMPARE(runs.size(), std::size_t(2));
+        const auto completed =
+            std::find_if(runs.begin(), runs.end(), [](const ProductionRunInfo& run) { return run.id == 603; });
+        QVERIFY(completed != runs.end());
+        QCOMPARE(completed->ngQty, 2LL);
+        QCOMPARE(completed->goodQty, 78LL);
         // The home heard the signal: one reminder fewer.
         QTRY_COMPARE(shownNamed<ProductionReminderChip>(scene.home, QString()).size(), 2);
         scene.shoot(QStringLiteral("production_run_completed_home.png"));
