@@ -69,6 +69,24 @@ int DevServer::runBlocking(int port)
     return _server->listen_after_bind() ? 0 : 1;
 }
 
+void DevServer::recordRequests()
+{
+    _server->set_logger([this](const httplib::Request& request, const httplib::Response&) {
+        DevRequest seen{request.method, request.path, {}, request.body};
+        for (const auto& [name, value] : request.params) {
+            seen.query += (seen.query.empty() ? "" : "&") + name + "=" + value;
+        }
+        const std::lock_guard lock(_recordedMutex);
+        _recorded.push_back(std::move(seen));
+    });
+}
+
+std::vector<DevRequest> DevServer::recordedRequests()
+{
+    const std::lock_guard lock(_recordedMutex);
+    return _recorded;
+}
+
 void DevServer::stop()
 {
     if (_server) {

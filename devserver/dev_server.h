@@ -36,6 +36,14 @@ struct DevEmployee {
 };
 
 // The stored file of an uploaded photo: of a fault record, or of a packaging guide.
+// A request the stand-in answered, as its tests look at it.
+struct DevRequest {
+    std::string method;
+    std::string path;
+    std::string query; // name=value pairs joined by '&', decoded
+    std::string body;
+};
+
 struct DevFaultPhoto {
     std::string contentType;
     std::string bytes;
@@ -93,12 +101,19 @@ public:
 
     DevState& state() { return _state; }
 
+    // Keeps every request answered from now on, for a test that checks what a screen sent; off
+    // by default, as the demo server runs all day. Call before `start`.
+    void recordRequests();
+    std::vector<DevRequest> recordedRequests();
+
 private:
     void _registerRoutes();
 
     std::unique_ptr<httplib::Server> _server;
     DevState _state;
     std::thread _thread;
+    std::mutex _recordedMutex; // the server's threads add, the test reads
+    std::vector<DevRequest> _recorded;
 };
 
 } // namespace devserver

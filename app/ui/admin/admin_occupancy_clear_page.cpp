@@ -123,6 +123,7 @@ AdminOccupancyClearPage::AdminOccupancyClearPage(const Session& session, QWidget
     _clear = new QPushButton(column);
     _clear->setObjectName(QStringLiteral("clearSelectedButton"));
     _clear->setProperty("filled", true);
+    _clear->setProperty("destructive", true);
     connect(_clear, &QPushButton::clicked, this, [this] { fireAndForget(_confirmClear()); });
     actions->addWidget(_clear);
     actions->addStretch(1);

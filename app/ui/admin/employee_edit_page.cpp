@@ -164,8 +164,10 @@ QCoro::Task<void> EmployeeEditPage::_toggleActive()
     }
     QPointer<EmployeeEditPage> self(this);
     const QString action = appText(_isActive ? "deactivate_employee" : "activate_employee");
-    const bool confirmed = co_await showConfirmDialog(this, action, appText("confirm_toggle_employee_active"),
-                                                      toolkitCancelLabel(), action);
+    // Deactivating shuts the employee out; activating takes nothing away.
+    const bool confirmed =
+        co_await showConfirmDialog(this, action, appText("confirm_toggle_employee_active"), toolkitCancelLabel(),
+                                   action, _isActive ? ConfirmStyle::destructive : ConfirmStyle::plain);
     if (self && confirmed && !_busy) {
         co_await _sendWrite(_api.toggleActive(_employeeId), AfterSuccess::stay,
                             [this](const EmployeeActionDone&) { _isActive = !_isActive; });
@@ -401,11 +403,15 @@ void EmployeeEditPage::_render()
             self->setText(appText("cannot_deactivate_self"));
             _stateBlock->addWidget(self);
         } else {
-            QPushButton* toggle = _actionButton(_isActive ? "deactivate_employee" : "activate_employee", 48);
+            // Red where its question is: deactivating and deleting take the account away.
+            QPushButton* toggle = _isActive ? _actionButton("deactivate_employee", 48, "outlined")
+                                            : _actionButton("activate_employee", 48);
+            toggle->setProperty("destructive", _isActive);
             connect(toggle, &QPushButton::clicked, this, [this] { fireAndForget(_toggleActive()); });
             _stateBlock->addWidget(toggle);
             if (!_isActive && !_isDeleted) {
-                QPushButton* remove = _actionButton("delete_employee", 48);
+                QPushButton* remove = _actionButton("delete_employee", 48, "outlined");
+                remove->setProperty("destructive", true);
                 connect(remove, &QPushButton::clicked, this, [this] { fireAndForget(_delete()); });
                 _stateBlock->addWidget(remove);
             }

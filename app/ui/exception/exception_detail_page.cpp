@@ -256,6 +256,7 @@ void ExceptionDetailPage::_renderRecord(const Json& record)
     if (jsonFlag(record, "can_void", FlagRule::TrueOnly) && !ngIsVoided(record)) {
         QPushButton* voidButton = fullWidthButton(_column, appText("void_ng"), 44, "filled");
         voidButton->setObjectName(QStringLiteral("voidButton"));
+        voidButton->setProperty("destructive", true);
         voidButton->setEnabled(!_voiding);
         connect(voidButton, &QPushButton::clicked, this, [this] { fireAndForget(_voidNg()); });
         _content->addSpacing(6);

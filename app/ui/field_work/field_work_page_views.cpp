@@ -170,8 +170,9 @@ QWidget* FieldWorkPage::_resolveView(const FieldWorkResolve& resolve)
         return made;
     };
     if (resolve.machineFault.active && canClearMachineFault(_session)) {
-        connect(button("clear_machine_fault", true, "clearMachineFault", "outlined"), &QPushButton::clicked, this,
-                [this] { fireAndForget(_clearFault()); });
+        QPushButton* clear = button("clear_machine_fault", true, "clearMachineFault", "outlined");
+        clear->setProperty("destructive", true);
+        connect(clear, &QPushButton::clicked, this, [this] { fireAndForget(_clearFault()); });
     }
 
     QPushButton* setup = nullptr;

@@ -192,6 +192,7 @@ void OfflineWorkPage::_build()
 
     _tempCloseButton = fullWidthButton(_content, QString(), 52, "outlined");
     _tempCloseButton->setObjectName(QStringLiteral("tempCloseButton"));
+    _tempCloseButton->setProperty("destructive", true);
     connect(_tempCloseButton, &QPushButton::clicked, this, [this] { fireAndForget(_tempClose()); });
     content->addWidget(_tempCloseButton);
     _forceCloseButton = fullWidthButton(_content, QString(), 52);

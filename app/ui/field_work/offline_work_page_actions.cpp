@@ -157,7 +157,7 @@ QCoro::Task<void> OfflineWorkPage::_tempClose()
     QPointer<OfflineWorkPage> self(this);
     const bool confirmed =
         co_await showConfirmDialog(this, appText("temp_close_process"), appText("temp_close_process_confirm"),
-                                   appText("dialog_cancel"), appText("temp_close_process"));
+                                   appText("dialog_cancel"), appText("temp_close_process"), ConfirmStyle::destructive);
     if (!confirmed || !self || _busy) {
         co_return;
     }

@@ -103,7 +103,7 @@ QCoro::Task<void> JobDetailPage::_tempCloseProcess(std::shared_ptr<const Json> p
     // Sent also for an id of 0: the server words the refusal.
     const std::function<QCoro::Task<bool>()> question = [this] {
         return showConfirmDialog(this, appText("temp_close_process"), appText("temp_close_process_confirm"),
-                                 appText("dialog_cancel"), appText("temp_close_process"));
+                                 appText("dialog_cancel"), appText("temp_close_process"), ConfirmStyle::destructive);
     };
     const std::optional<BatchReply> reply =
         co_await _confirmAndSend(question, BatchEndpoint::ProcessBatch, tempCloseProcessBody(processId));

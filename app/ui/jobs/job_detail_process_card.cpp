@@ -288,6 +288,7 @@ void JobDetailProcessCard::_addClosingControls(QWidget* body, QVBoxLayout* layou
     if (_values.showTempClose) {
         _tempCloseButton = fullWidthButton(body, QStringLiteral(u"✓ ") + appText("temp_close_process"), 52, "outlined");
         _tempCloseButton->setObjectName(QStringLiteral("tempCloseButton"));
+        _tempCloseButton->setProperty("destructive", true);
         connect(_tempCloseButton, &QPushButton::clicked, this, &JobDetailProcessCard::tempCloseRequested);
         layout->addWidget(_tempCloseButton);
     }

@@ -11,8 +11,9 @@ QCoro::Task<bool> confirmMachineFaultStart(QWidget* parent)
 
 QCoro::Task<bool> confirmMachineFaultClear(QWidget* parent)
 {
+    // Cleared by mistake, a machine still broken is offered for work again.
     return showConfirmDialog(parent, {}, appText("machine_fault_clear_confirm"), appText("dialog_cancel"),
-                             appText("clear_machine_fault"));
+                             appText("clear_machine_fault"), ConfirmStyle::destructive);
 }
 
 QCoro::Task<bool> confirmMachineFaultRecordDelete(QWidget* parent)

@@ -97,6 +97,7 @@ MachineFaultDetailPage::MachineFaultDetailPage(const Session& session, long long
     part->addWidget(_completeButton);
     _clearButton = fullWidthButton(_recordPart, QString(), 44, "filled");
     _clearButton->setObjectName(QStringLiteral("clearButton"));
+    _clearButton->setProperty("destructive", true);
     connect(_clearButton, &QPushButton::clicked, this, [this] { fireAndForget(_clearFault()); });
     part->addWidget(_clearButton);
     _deleteButton = fullWidthButton(_recordPart, QString(), 44, "outlined");

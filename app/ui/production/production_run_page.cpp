@@ -100,6 +100,7 @@ ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload
                                                   " padding: 8px 16px; }")
                                        .arg(ThemeColor::warningText.name()));
     _clearFaultButton = addStepButton(this, run, "clearFaultButton", "outlined", [this] { return _clearFault(); });
+    _clearFaultButton->setProperty("destructive", true);
     _reportFaultButton = addStepButton(this, run, "reportFaultButton", "outlined", [this] { return _startFault(); });
     layout->addWidget(_runBox);
 

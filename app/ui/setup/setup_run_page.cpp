@@ -299,6 +299,7 @@ void SetupRunPage::_renderMachineChoice(bool shown)
 void SetupRunPage::_addFaultButtons(QVBoxLayout* layout)
 {
     _clearFaultButton = addStepButton(this, layout, "clearFaultButton", "outlined", [this] { return _clearFault(); });
+    _clearFaultButton->setProperty("destructive", true);
     _reportFaultButton = addStepButton(this, layout, "reportFaultButton", "outlined", [this] { return _startFault(); });
 }
 

@@ -1,8 +1,10 @@
-// Every question before an action that destroys data (a deletion, a void, a force close, a badge
-// re-issued) is asked with the theme's red answer that Return never presses. The screens' own
-// tests drive the named ones; this reads every source of the screens, so that a confirmation
-// added anywhere later is held to the rule without being listed anywhere first.
+// Every dialog the screens open is judged by what its answer does, in support_ui/dialog_sites.h:
+// a destroying question is driven through its screen by the end-to-end test, which presses
+// Return on it. Words in a source cannot tell what an answer sends, so this does not judge: it
+// finds every place that opens a dialog and fails on one nobody has judged yet, so that a
+// question added anywhere later is held to the rule.
 #include "support/test_registry.h"
+#include "support_ui/dialog_sites.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -13,12 +15,9 @@
 
 namespace {
 
-struct ScannedConfirmation {
-    QString where;    // file and the first line of its function
-    bool destroying;  // its function names a destroying action
-    bool destructive; // asked with the red answer that Return does not press
-    bool outsideToolkit = false;
-    bool keyHandedIn = false; // its texts' keys come from its caller, out of the scan's sight
+struct FoundDialogSite {
+    QString name;        // "<file> <function>"
+    bool outsideToolkit; // a message box or a nested event loop instead of ui/toolkit/dialogs
 };
 
 // The source without its comments; string literals are kept whole.
@@ -52,52 +51,6 @@ QString withoutComments(const QString& source)
     return out;
 }
 
-// The argument text of the call whose opening parenthesis is at `open`.
-QString callArguments(const QString& text, qsizetype open)
-{
-    int depth = 0;
-    for (qsizetype i = open; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('(')) {
-            ++depth;
-        } else if (text[i] == QLatin1Char(')') && --depth == 0) {
-            return text.mid(open + 1, i - open - 1);
-        }
-    }
-    return text.mid(open + 1);
-}
-
-// Whether a function destroys data, by its name (`_deleteRecord`, `_forceClose`) and the keys it
-// names ("delete_photo", "void_ng", "qr_reissue_confirm"); the undoing of one does not.
-bool namesDestroyingAction(const QString& function)
-{
-    static const QRegularExpression name(QStringLiteral(R"(([\w:~]+)\()"));
-    static const QRegularExpression literal(QStringLiteral(R"("[^"\n]*")"));
-    static const QRegularExpression words(
-        QStringLiteral(R"(\w*(?:[dD]elet|[rR]emov|[rR]evok|[rR]eissu|[fF]orce_?[cC]los|void_|_void|[a-z]Void)\w*)"));
-    QStringList names{name.match(function).captured(1)};
-    for (QRegularExpressionMatchIterator it = literal.globalMatch(function); it.hasNext();) {
-        names.append(it.next().captured());
-    }
-    for (QRegularExpressionMatchIterator it = words.globalMatch(names.join(QLatin1Char(' '))); it.hasNext();) {
-        if (!it.next().captured().contains(QLatin1String("undo"), Qt::CaseInsensitive)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Whether a call's texts are looked up by keys that are no literals, named by its caller.
-bool handsKeysIn(const QString& arguments)
-{
-    static const QRegularExpression lookUp(QStringLiteral(R"(\bappText\()"));
-    for (QRegularExpressionMatchIterator it = lookUp.globalMatch(arguments); it.hasNext();) {
-        if (!callArguments(arguments, it.next().capturedEnd() - 1).contains(QLatin1Char('"'))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Where a function's signature begins in the text before its closing brace: the line above
 // its opening brace that is not a continuation; -1 for text that is no function.
 qsizetype signatureStart(const QString& text)
@@ -118,13 +71,24 @@ qsizetype signatureStart(const QString& text)
     return -1;
 }
 
-// The confirmations a source asks, each with what its function does. A function runs from its
-// signature to the closing brace at the start of a line (the house style).
-QList<ScannedConfirmation> confirmationsIn(const QString& file, const QString& source)
+// Whether a function opens a dialog: through the toolkit, or one of its own shown by itself.
+bool sourceOpensDialog(const QString& function)
 {
-    QList<ScannedConfirmation> found;
+    static const QRegularExpression toolkit(QStringLiteral(R"(\b(?:showConfirmDialog|awaitDialog)\()"));
+    static const QRegularExpression shown(QStringLiteral(R"((?:->|\.)(?:show|open|exec)\(\))"));
+    return toolkit.match(function).hasMatch()
+        || (function.contains(QLatin1String("QDialog")) && shown.match(function).hasMatch());
+}
+
+// The dialogs a source opens, one site a function. A function runs from its signature to the
+// closing brace at the start of a line (the house style), and is named by its first call-like
+// name: `Page::_delete`, `askPieceTime`.
+QList<FoundDialogSite> dialogSitesIn(const QString& file, const QString& source)
+{
+    QList<FoundDialogSite> found;
     static const QRegularExpression functionEnd(QStringLiteral(R"(\n\}[^\n]*)"));
-    static const QRegularExpression confirmButton(QStringLiteral(R"(\baddButton\()"));
+    static const QRegularExpression name(QStringLiteral(R"(([\w:~]+)\()"));
+    static const QRegularExpression nested(QStringLiteral(R"(\bQMessageBox\b|\bexec\()"));
     const QString text = withoutComments(source);
     qsizetype start = 0;
     while (start < text.size()) {
@@ -135,50 +99,19 @@ QList<ScannedConfirmation> confirmationsIn(const QString& file, const QString& s
         if (const qsizetype signature = signatureStart(function); signature >= 0) {
             function = function.mid(signature);
         }
-        const QString where = file + QStringLiteral(": ") + function.trimmed().section(QLatin1Char('\n'), 0, 0);
-        const bool destroying = namesDestroyingAction(function);
-        for (qsizetype at = function.indexOf(QLatin1String("showConfirmDialog(")); at >= 0;
-             at = function.indexOf(QLatin1String("showConfirmDialog("), at + 1)) {
-            const QString arguments = callArguments(function, function.indexOf(QLatin1Char('('), at));
-            found.append({where, destroying, arguments.contains(QLatin1String("ConfirmStyle::destructive")), false,
-                          handsKeysIn(arguments)});
-        }
-        // A dialog of its own: its accepting button is the answer.
-        for (QRegularExpressionMatchIterator it = confirmButton.globalMatch(function); it.hasNext();) {
-            const QRegularExpressionMatch call = it.next();
-            const QString arguments = callArguments(function, call.capturedEnd() - 1);
-            if (arguments.contains(QLatin1String("AcceptRole")) || arguments.contains(QLatin1String("YesRole"))) {
-                found.append({where, destroying, function.contains(QLatin1String("markDestructive("))});
-            }
-        }
-        if (function.contains(QLatin1String("QMessageBox"))) {
-            found.append({where, destroying, false, true});
+        const bool outside = nested.match(function).hasMatch();
+        if (outside || sourceOpensDialog(function)) {
+            found.append({file + QLatin1Char(' ') + name.match(function).captured(1), outside});
         }
         start = stop;
     }
     return found;
 }
 
-// What breaks the rule: a destroying action asked plainly, or a question outside the toolkit's.
-QStringList faultsOf(const QList<ScannedConfirmation>& confirmations)
+// Every dialog the screens open; the toolkit's own dialogs are what they open them with.
+QList<FoundDialogSite> dialogSitesOfTheScreens()
 {
-    QStringList faults;
-    for (const ScannedConfirmation& confirmation : confirmations) {
-        if (confirmation.outsideToolkit) {
-            faults.append(confirmation.where + QStringLiteral(" asks outside ui/toolkit/dialogs"));
-        } else if (confirmation.keyHandedIn) {
-            faults.append(confirmation.where + QStringLiteral(" asks with keys handed in: name them where it asks"));
-        } else if (confirmation.destroying && !confirmation.destructive) {
-            faults.append(confirmation.where + QStringLiteral(" confirms a destroying action with a plain answer"));
-        }
-    }
-    return faults;
-}
-
-// Every confirmation of the screens' sources; the toolkit's own dialogs are what they use.
-QList<ScannedConfirmation> confirmationsOfTheScreens()
-{
-    QList<ScannedConfirmation> found;
+    QList<FoundDialogSite> found;
     const QString root = QStringLiteral(TOVRA_SOURCE_DIR "/app/ui");
     QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                        QDirIterator::Subdirectories);
@@ -190,10 +123,32 @@ QList<ScannedConfirmation> confirmationsOfTheScreens()
         }
         QFile source(path);
         if (source.open(QIODevice::ReadOnly)) {
-            found += confirmationsIn(file, QString::fromUtf8(source.readAll()));
+            found += dialogSitesIn(file, QString::fromUtf8(source.readAll()));
         }
     }
     return found;
+}
+
+template <std::size_t N>
+bool judgedIn(const std::array<std::string_view, N>& sites, const QString& name)
+{
+    return std::any_of(sites.begin(), sites.end(), [&](std::string_view site) {
+        return QLatin1String(site.data(), qsizetype(site.size())) == name;
+    });
+}
+
+// What breaks the rule: a dialog opened outside the toolkit, or one nobody has judged.
+QStringList faultsOf(const QList<FoundDialogSite>& sites)
+{
+    QStringList faults;
+    for (const FoundDialogSite& site : sites) {
+        if (site.outsideToolkit) {
+            faults.append(site.name + QStringLiteral(" asks outside ui/toolkit/dialogs"));
+        } else if (!judgedIn(kDestroyingQuestionSites, site.name) && !judgedIn(kPlainDialogSites, site.name)) {
+            faults.append(site.name + QStringLiteral(" opens a dialog that support_ui/dialog_sites.h does not judge"));
+        }
+    }
+    return faults;
 }
 
 } // namespace
@@ -201,89 +156,80 @@ QList<ScannedConfirmation> confirmationsOfTheScreens()
 class DestructiveConfirmationsTest : public QObject {
     Q_OBJECT
 private slots:
-    // Faults planted in small sources are found; what keeps the rule is not.
-    void theScanFindsAPlantedFault_data()
+    // Sites planted in small sources are found and named; what opens no dialog is not.
+    void theScanFindsEveryDialog_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<bool>("fault");
-        const QString ask = QStringLiteral("QCoro::Task<void> Page::%1()\n{\n"
-                                           "    co_await showConfirmDialog(this, {}, appText(\"%2\"), cancel,\n"
-                                           "                               appText(\"%2\")%3);\n}\n");
-        const QString destructive = QStringLiteral(", ConfirmStyle::destructive");
-        QTest::newRow("a deletion asked plainly") << ask.arg("_deleteThing", "thing", "") << true;
-        QTest::newRow("a deletion asked in red") << ask.arg("_deleteThing", "thing", destructive) << false;
-        QTest::newRow("a void named by its key") << ask.arg("_ask", "void_thing", "") << true;
-        QTest::newRow("a force close named by its key") << ask.arg("_ask", "force_close_thing", "") << true;
-        QTest::newRow("a re-issue named by its key") << ask.arg("_ask", "qr_reissue", "") << true;
-        QTest::newRow("a plain question") << ask.arg("_resume", "resume_confirm", "") << false;
-        QTest::newRow("a deletion in a comment only")
-            << QStringLiteral("// delete_it\n") + ask.arg("_resume", "resume", "") << false;
-        QTest::newRow("the keyword delete") << QStringLiteral("void Page::_resume()\n{\n    delete _old;\n"
-                                                              "    fireAndForget(showConfirmDialog(this, a, b, c, "
-                                                              "d));\n}\n")
-                                            << false;
-        const QString ownDialog =
-            QStringLiteral("QCoro::Task<bool> askToRemove(QWidget* parent)\n{\n"
-                           "    auto* buttons = new QDialogButtonBox(dialog);\n"
-                           "    auto* cancel = buttons->addButton(c, QDialogButtonBox::RejectRole);\n"
-                           "    auto* confirm = buttons->addButton(t, QDialogButtonBox::AcceptRole);\n"
-                           "%1}\n");
-        QTest::newRow("its own dialog, plain") << ownDialog.arg("") << true;
-        QTest::newRow("its own dialog, in red")
-            << ownDialog.arg(QStringLiteral("    markDestructive(confirm, cancel);\n")) << false;
-        QTest::newRow("a message box") << QStringLiteral("void Page::_ask()\n{\n    QMessageBox::question(this, a, "
-                                                         "b);\n}\n")
-                                       << true;
-        QTest::newRow("keys handed in") << QStringLiteral("QCoro::Task<bool> Page::_confirm(const char* key)\n{\n"
-                                                          "    co_return co_await showConfirmDialog(this, {}, b, c, "
-                                                          "appText(key));\n}\n")
-                                        << true;
-        QTest::newRow("the undoing of a force close")
-            << ask.arg("_undoForceClose", "undo_force_close_job", "") << false;
-        // Each function is judged by itself.
-        QTest::newRow("a deletion beside a plain question")
-            << ask.arg("_deleteThing", "thing", destructive) + ask.arg("_resume", "resume", "") << false;
+        QTest::addColumn<QString>("site"); // empty: none
+        QTest::addColumn<bool>("outside");
+        QTest::newRow("a question") << QStringLiteral(
+            "QCoro::Task<void> Page::_wipe()\n{\n"
+            "    const bool yes = co_await showConfirmDialog(this, a, b, c, d);\n}\n")
+                                    << QStringLiteral("planted.cpp Page::_wipe") << false;
+        QTest::newRow("a question in a lambda")
+            << QStringLiteral("QCoro::Task<void> Page::_wipe()\n{\n    const Step question = [this] {\n"
+                              "        return showConfirmDialog(this, a, b, c, d);\n    };\n}\n")
+            << QStringLiteral("planted.cpp Page::_wipe") << false;
+        QTest::newRow("a plain dialog of its own, awaited")
+            << QStringLiteral("QCoro::Task<bool> askToWipe(QWidget* parent)\n{\n"
+                              "    auto* dialog = new QDialog(parent);\n"
+                              "    co_return co_await awaitDialog(dialog) == QDialog::Accepted;\n}\n")
+            << QStringLiteral("planted.cpp askToWipe") << false;
+        QTest::newRow("a dialog of its own, opened by itself")
+            << QStringLiteral("void Page::_wipe()\n{\n    auto* dialog = new QDialog(this);\n"
+                              "    connect(dialog, &QDialog::accepted, this, &Page::_send);\n    dialog->open();\n}\n")
+            << QStringLiteral("planted.cpp Page::_wipe") << false;
+        QTest::newRow("a message box") << QStringLiteral(
+            "void Page::_wipe()\n{\n    QMessageBox::question(this, a, b);\n}\n")
+                                       << QStringLiteral("planted.cpp Page::_wipe") << true;
+        QTest::newRow("a nested event loop")
+            << QStringLiteral("void Page::_wipe()\n{\n    WipeDialog dialog(this);\n    dialog.exec();\n}\n")
+            << QStringLiteral("planted.cpp Page::_wipe") << true;
+        QTest::newRow("a second function after the first")
+            << QStringLiteral("void Page::_render()\n{\n    _label->show();\n}\n\n"
+                              "QCoro::Task<void> Page::_wipe()\n{\n    co_await awaitDialog(new QDialog(this));\n}\n")
+            << QStringLiteral("planted.cpp Page::_wipe") << false;
+        QTest::newRow("a widget shown, no dialog")
+            << QStringLiteral("void Page::_render()\n{\n    _label->show();\n}\n") << QString() << false;
+        QTest::newRow("a question in a comment only")
+            << QStringLiteral("void Page::_render()\n{\n    // showConfirmDialog(this, a, b, c, d);\n}\n") << QString()
+            << false;
     }
-    void theScanFindsAPlantedFault()
+    void theScanFindsEveryDialog()
     {
         QFETCH(QString, source);
-        QFETCH(bool, fault);
-        const QList<ScannedConfirmation> found = confirmationsIn(QStringLiteral("planted.cpp"), source);
-        QVERIFY(!found.isEmpty());
-        QCOMPARE(!faultsOf(found).isEmpty(), fault);
+        QFETCH(QString, site);
+        QFETCH(bool, outside);
+        const QList<FoundDialogSite> found = dialogSitesIn(QStringLiteral("planted.cpp"), source);
+        if (site.isEmpty()) {
+            QVERIFY(found.isEmpty());
+            return;
+        }
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().name, site);
+        QCOMPARE(found.first().outsideToolkit, outside);
+        QVERIFY(!faultsOf(found).isEmpty()); // no planted site is judged
     }
 
-    // The rule over every screen's source. The known destroying confirmations are among those
-    // found, so a scan that stopped seeing them would not pass for a clean one.
-    void everyDestroyingConfirmationIsRed()
+    // Every dialog of the screens is judged, and every judged site still opens one: a list that
+    // named sites no longer there would pass whatever took their place.
+    void everyDialogIsJudged()
     {
-        const QList<ScannedConfirmation> found = confirmationsOfTheScreens();
+        const QList<FoundDialogSite> found = dialogSitesOfTheScreens();
         const QStringList faults = faultsOf(found);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-        QStringList destroying;
-        for (const ScannedConfirmation& confirmation : found) {
-            if (confirmation.destroying) {
-                destroying.append(confirmation.where);
+        QStringList stale;
+        const auto check = [&](std::string_view site) {
+            const QString name = QString::fromLatin1(site.data(), qsizetype(site.size()));
+            if (std::none_of(found.cbegin(), found.cend(),
+                             [&](const FoundDialogSite& at) { return at.name == name; })) {
+                stale.append(name);
             }
-        }
-        for (const char* known :
-             {"machine_fault/machine_fault_detail_page.cpp: QCoro::Task<void> MachineFaultDetailPage::_deletePhoto",
-              "machine_fault/machine_fault_confirm.cpp: QCoro::Task<bool> confirmMachineFaultRecordDelete",
-              "jobs/job_detail_page_close_actions.cpp: QCoro::Task<void> JobDetailPage::_forceCloseJob",
-              "field_work/offline_work_page_actions.cpp: QCoro::Task<void> OfflineWorkPage::_forceClose",
-              "jobs/listed_job_deletion.cpp: QCoro::Task<bool> deleteListedJob",
-              "exception/ng_void_confirmation.cpp: QCoro::Task<bool> confirmNgVoidOf",
-              "outsource/pending_items_deletion_dialog.cpp: QCoro::Task<QList<long long>> choosePendingItemsToDelete",
-              "outsource/outsource_order_page.cpp: QCoro::Task<void> OutsourceOrderPage::_deleteOpenedOrder",
-              "production/production_abnormal_history_page.cpp: QCoro::Task<void> "
-              "ProductionAbnormalHistoryPage::_deleteRecord",
-              "admin/admin_machines_page.cpp: QCoro::Task<void> AdminMachinesPage::_confirmDelete",
-              "admin/employee_edit_page.cpp: QCoro::Task<void> EmployeeEditPage::_delete",
-              "admin/employee_edit_page.cpp: QCoro::Task<void> EmployeeEditPage::_generateQr"}) {
-            const bool seen = std::any_of(destroying.cbegin(), destroying.cend(),
-                                          [known](const QString& where) { return where.startsWith(known); });
-            QVERIFY2(seen, known);
-        }
+        };
+        std::for_each(kDestroyingQuestionSites.begin(), kDestroyingQuestionSites.end(), check);
+        std::for_each(kPlainDialogSites.begin(), kPlainDialogSites.end(), check);
+        QVERIFY2(stale.isEmpty(),
+                 qPrintable(QStringLiteral("judged but not found:\n") + stale.join(QLatin1Char('\n'))));
     }
 };
 
