@@ -198,6 +198,8 @@ private slots:
         }
         _navigator->setRoot(page);
         QTRY_VERIFY(second->isVisible());
+        QCOMPARE(QApplication::widgetAt(aimAt(first)), first);
+        QCOMPARE(QApplication::widgetAt(aimAt(second)), second);
 
         TimedMouse mouse;
         mouse.click(aimAt(first), 0);
