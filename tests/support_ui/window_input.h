@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSpontaneKeyEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -78,6 +82,20 @@ private:
     int _base;
     int _last = 0;
 };
+
+// Where the user aims at a tick box or a radio button: the middle of its mark and text as its
+// style lays them out, where a press reaches it (a row beyond its text takes none).
+inline QPoint tickAim(const QAbstractButton* tick)
+{
+    QStyleOptionButton option;
+    option.initFrom(tick);
+    option.text = tick->text();
+    option.icon = tick->icon();
+    option.iconSize = tick->iconSize();
+    const QStyle::SubElement clickable =
+        qobject_cast<const QRadioButton*>(tick) ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect;
+    return tick->mapToGlobal(tick->style()->subElementRect(clickable, &option, tick).center());
+}
 
 // A double click (two presses) or triple click at the middle of a widget, the presses 150 ms apart
 // by their timestamps. After the first click `answered` is awaited: a server that answers at once

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStyleHints>
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -19,11 +20,28 @@ bool completesButtonClick(QObject* watched, const QMouseEvent& release)
         && !button->autoRepeat() && button->rect().contains(release.position().toPoint());
 }
 
+// A press of the screen: when and where.
+struct ClickSequencePress {
+    quint64 at = 0;
+    QPoint global;
+};
+
+// The press follows the one before it as the platform pairs presses into a double click: soon
+// enough and near enough, each axis on its own.
+bool pressContinuesSequence(const ClickSequencePress& previous, const ClickSequencePress& press)
+{
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const int distance = hints->mouseDoubleClickDistance();
+    return press.at >= previous.at && press.at - previous.at < quint64(hints->mouseDoubleClickInterval())
+        && std::abs(press.global.x() - previous.global.x()) <= distance
+        && std::abs(press.global.y() - previous.global.y()) <= distance;
+}
+
 class ClickSequenceGuard : public QObject {
 public:
     using QObject::QObject;
 
-    void endSequence() { _ended = _start.has_value(); }
+    void endSequence() { _ended = _previous.has_value(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -35,12 +53,14 @@ protected:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
-            // Seen twice, by the window and by the widget it lands on, with the same timestamp.
+            // Seen twice, by the window and by the widget it lands on, with the same timestamp and
+            // place: the second sighting continues the sequence the first one joined or started.
             const auto* mouse = static_cast<const QMouseEvent*>(event);
-            const quint64 at = mouse->timestamp();
-            const auto interval = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-            if (!_start || at < *_start || at - *_start > interval) {
-                _start = at;
+            const ClickSequencePress press{mouse->timestamp(), mouse->globalPosition().toPoint()};
+            const bool continues = _previous && pressContinuesSequence(*_previous, press);
+            // A held-back press counts too: the sequence runs on from it, as the platform's does.
+            _previous = press;
+            if (!continues) {
                 _ended = false;
                 return false;
             }
@@ -68,8 +88,8 @@ protected:
     }
 
 private:
-    // When the sequence under way started, and whether one of its presses has started an action.
-    std::optional<quint64> _start;
+    // The sequence's latest press, and whether one of its presses has started an action.
+    std::optional<ClickSequencePress> _previous;
     bool _ended = false;
     // Buttons whose press was held back: their release is held back too.
     Qt::MouseButtons _held;

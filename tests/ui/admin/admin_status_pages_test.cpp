@@ -6,6 +6,7 @@
 #include "support/test_registry.h"
 #include "support_ui/ng_page_support.h"
 #include "support_ui/page_scene.h"
+#include "support_ui/window_input.h"
 #include "ui/admin/admin_info_page.h"
 #include "ui/admin/admin_occupancy_clear_page.h"
 #include "ui/admin/admin_reminder_diag_page.h"
@@ -189,6 +190,34 @@ private slots:
         // Still listed as clearable, both stay ticked.
         QTRY_COMPARE(shownNamed<QCheckBox>(page, QStringLiteral("occupancyTick")).size(), 3);
         QVERIFY(shownNamed<QCheckBox>(page, QStringLiteral("occupancyTick"))[1]->isChecked());
+    }
+
+    // Two runs ticked one soon after the other are both cleared.
+    void twoQuickTicksAreBothCleared()
+    {
+        PageScene scene;
+        scene.navigator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&scene.navigator));
+        scene.server.on("POST", kOccupancyPath, [](const FakeServer::Request& request) {
+            if (actionOf(request) == QLatin1String("list_active")) {
+                return FakeServer::Response::json(
+                    listReply(occupancyItem(5, "setup_runs", true) + "," + occupancyItem(2, "sample_runs", true)));
+            }
+            return FakeServer::Response::json(R"({"success":true})");
+        });
+        auto* page = push(scene, new AdminOccupancyClearPage(session()), "occupancyCard");
+        const QList<QCheckBox*> ticks = shownNamed<QCheckBox>(page, QStringLiteral("occupancyTick"));
+        QCOMPARE(ticks.size(), 2);
+
+        TimedMouse mouse;
+        mouse.click(tickAim(ticks[0]), 0);
+        mouse.click(tickAim(ticks[1]), 150);
+        QVERIFY(ticks[0]->isChecked());
+        QVERIFY(ticks[1]->isChecked());
+
+        page->findChild<QPushButton*>(QStringLiteral("clearSelectedButton"))->click();
+        QVERIFY(answerConfirmDialog(true));
+        QTRY_COMPARE(clears(scene.server).size(), 2);
     }
 
     void cancellingTheQuestionSendsNothing()

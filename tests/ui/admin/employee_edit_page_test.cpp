@@ -578,6 +578,56 @@ private slots:
                          .dump()));
     }
 
+    // Ticks made quickly one after another are each the user's own: every one of them is saved.
+    void quickTicksAreAllSaved_data()
+    {
+        QTest::addColumn<int>("gap"); // ms from one press to the next
+        for (const int gap : {150, 200, 250}) {
+            QTest::addRow("%d ms apart", gap) << gap;
+        }
+    }
+    void quickTicksAreAllSaved()
+    {
+        QFETCH(int, gap);
+        EditScene scene;
+        scene.navigator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&scene.navigator));
+        scene.answer(detailReply(R"(,"permissions":["module_erp","scan_job","search_job"])"));
+        scene.open(4, true);
+        auto* tree = scene.page->findChild<PermissionTreeView*>();
+        QVERIFY(tree);
+        const QStringList ticked{"view_records", "create_job",         "photo_job",
+                                 "edit_batch",   "temp_close_process", "force_close_job"};
+        const QStringList unticked{"scan_job", "search_job"};
+        // The work-order rights in view, as the user scrolls to them.
+        QScrollArea* area = scrollAreaAround(tree);
+        area->verticalScrollBar()->setValue(tree->tile(unticked.first())->mapTo(area->widget(), QPoint()).y() - 20);
+
+        TimedMouse mouse;
+        int at = 0;
+        for (const QString& key : ticked + unticked) {
+            const QPoint aim = tickAim(tree->tile(key));
+            QCOMPARE(QApplication::widgetAt(aim), tree->tile(key));
+            mouse.click(aim, at);
+            at += gap;
+        }
+        for (const QString& key : ticked + unticked) {
+            QVERIFY2(tree->tile(key)->isChecked() == ticked.contains(key), qPrintable(key));
+        }
+        scene.page->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        QTRY_COMPARE(scene.posts().size(), 1);
+
+        const Json saved = Json::parse(scene.posts().first().body.toStdString())["permissions"];
+        QStringList keys;
+        for (const Json& key : saved) {
+            keys << QString::fromStdString(key.get<std::string>());
+        }
+        keys.sort();
+        QStringList expected = QStringList{"module_erp"} + ticked;
+        expected.sort();
+        QCOMPARE(keys, expected);
+    }
+
     void theLastOwnAdministrationKeyStaysTicked()
     {
         EditScene scene;

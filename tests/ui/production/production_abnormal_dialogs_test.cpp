@@ -2,6 +2,7 @@
 #include "support/await.h"
 #include "support/test_registry.h"
 #include "support_ui/dialog_click.h"
+#include "support_ui/window_input.h"
 #include "ui/production/production_abnormal_dialogs.h"
 #include "ui/toolkit/snack_bar.h"
 
@@ -62,6 +63,30 @@ private slots:
         QVERIFY(choice);
         QCOMPARE(choice->reasonCode, QStringLiteral("other"));
         QCOMPARE(choice->note, QStringLiteral(u"冷卻液"));
+    }
+
+    // A reason pressed soon after another is a choice of its own: the one pressed last is taken.
+    void aQuickSecondReasonIsTheChoice()
+    {
+        QWidget parent;
+        parent.resize(600, 800);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        bool firstTaken = false;
+        whenOpen(parent, "abnormalReasonDialog", [&firstTaken](QDialog* dialog) {
+            if (QTest::qWaitForWindowExposed(dialog)) {
+                auto* first = dialog->findChild<QRadioButton*>(QStringLiteral("tool_break"));
+                TimedMouse mouse;
+                mouse.click(tickAim(first), 0);
+                firstTaken = first->isChecked();
+                mouse.click(tickAim(dialog->findChild<QRadioButton*>(QStringLiteral("tool_wear"))), 150);
+            }
+            clickDialogButton(dialog, "confirmButton");
+        });
+        const auto choice = awaitTask(showProductionAbnormalReasonDialog(&parent));
+        QVERIFY(firstTaken);
+        QVERIFY(choice);
+        QCOMPARE(choice->reasonCode, QStringLiteral("tool_wear"));
     }
 
     void reasonWithoutNote()

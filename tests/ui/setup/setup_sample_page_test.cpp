@@ -94,28 +94,56 @@ private slots:
     }
 
     // The completion takes the start's place once the server has answered: the rest of a double
-    // or triple click on the start reaches it not.
+    // or triple click on the start reaches it not, however slow the clicking (each press within
+    // the double-click interval of the one before) and whether the answer comes before the second
+    // press or only before the last.
     void aRepeatedClickOnTheStartOnlyStarts_data()
     {
         QTest::addColumn<int>("presses");
-        QTest::newRow("double click") << 2;
-        QTest::newRow("triple click") << 3;
+        QTest::addColumn<int>("gap"); // ms from one press to the next
+        QTest::addColumn<bool>("slowReply");
+        QTest::newRow("double click") << 2 << 150 << false;
+        QTest::newRow("triple click") << 3 << 150 << false;
+        QTest::newRow("slow triple click") << 3 << 250 << false;
+        QTest::newRow("slow triple click, slow reply") << 3 << 250 << true;
     }
     void aRepeatedClickOnTheStartOnlyStarts()
     {
         QFETCH(int, presses);
+        QFETCH(int, gap);
+        QFETCH(bool, slowReply);
         SetupScene scene;
+        FakeServer::Response started = jsonReply(sampleSetup("in_progress"));
+        started.delayMs = slowReply ? 300 : 0;
         answerActions(scene.server, kSetupPath,
-                      {{QStringLiteral("start_sample"), jsonReply(sampleSetup("in_progress"))},
+                      {{QStringLiteral("start_sample"), started},
                        {QStringLiteral("complete_sample"), jsonReply(sampleSetup("completed"))}});
         SetupSamplePage* page = scene.pushSample(sampleSetup());
         SetupSamplePageProbe::selectMachine(page, QStringLiteral("MILL_01"));
-        repeatedClickOn(buttonOf(page, "startButton"), presses, [page] {
+        QPushButton* start = buttonOf(page, "startButton");
+        const QPoint aim = start->mapToGlobal(start->rect().center());
+        const auto completionShown = [page] {
             return buttonOf(page, "completeButton")->isVisible() && !SetupSamplePageProbe::busy(page);
-        });
-        QTRY_VERIFY(!SetupSamplePageProbe::busy(page));
-        QCOMPARE(requestsFor(scene.server, kSetupPath, "start_sample").size(), 1);
+        };
+
+        TimedMouse mouse;
+        mouse.click(aim, 0);
+        for (int press = 1; press < presses; ++press) {
+            // The answer lands, and the screen lays it out, before this press.
+            if (press == (slowReply ? presses - 1 : 1)) {
+                QVERIFY(QTest::qWaitFor(completionShown, 5000));
+                QTest::qWait(20);
+                QCOMPARE(QApplication::widgetAt(aim), buttonOf(page, "completeButton"));
+            }
+            mouse.click(aim, gap * press);
+            QTest::qWait(30);
+        }
+
+        // A request a press sent would be on its way by now: let it land first.
+        ServerScene::settleRequests();
         QVERIFY(requestsFor(scene.server, kSetupPath, "complete_sample").isEmpty());
+        QCOMPARE(requestsFor(scene.server, kSetupPath, "start_sample").size(), 1);
+        QVERIFY(!SetupSamplePageProbe::busy(page));
     }
 
     void aRunWithoutMachineSaysNoneWasChosen()

@@ -154,9 +154,14 @@ private slots:
     {
         QTest::addColumn<QString>("shape");
         QTest::addColumn<int>("presses");
+        QTest::addColumn<int>("gap"); // ms from one press to the next
         for (const char* shape : {"swaps", "stays", "reveals", "card"}) {
             for (const int presses : {2, 3}) {
-                QTest::addRow("%s, %d presses", shape, presses) << QString::fromLatin1(shape) << presses;
+                // A slow triple click spans more than the double-click interval from its first press.
+                for (const int gap : {80, 150, 250}) {
+                    QTest::addRow("%s, %d presses %d ms apart", shape, presses, gap)
+                        << QString::fromLatin1(shape) << presses << gap;
+                }
             }
         }
     }
@@ -164,6 +169,7 @@ private slots:
     {
         QFETCH(QString, shape);
         QFETCH(int, presses);
+        QFETCH(int, gap);
         PageScene scene(QSize(400, 300));
         scene.server.on("POST", kOneActionPath, FakeServer::Response::json(R"({"success":true})"));
         auto* page = new OneActionPage(shape);
@@ -183,7 +189,7 @@ private slots:
         }
         QSignalSpy finished(page->finish, &QPushButton::clicked);
         for (int press = 1; press < presses; ++press) {
-            mouse.click(aim, 150 * press);
+            mouse.click(aim, gap * press);
             QTest::qWait(30);
         }
 
@@ -193,7 +199,7 @@ private slots:
         QVERIFY(!page->password->hasFocus());
 
         // A click of its own after the interval acts on what is there now.
-        mouse.click(aim, 150 * (presses - 1) + clickSequenceInterval() + 1);
+        mouse.click(aim, gap * (presses - 1) + clickSequenceInterval() + 1);
         if (shape == QLatin1String("reveals")) {
             QTRY_VERIFY(page->password->hasFocus());
         } else if (shape == QLatin1String("stays")) {
