@@ -319,7 +319,8 @@ void FakeServer::_dispatch(Connection* connection, Request request)
     _requests.append(request);
     Response response = Response::text("not found", 404);
     for (const Route& route : _routes) {
-        if ((route.method.isEmpty() || route.method == request.method) && route.path == request.path) {
+        if ((route.method.isEmpty() || route.method == request.method)
+            && (route.path.isEmpty() || route.path == request.path)) {
             response = route.handler(request);
             break;
         }

@@ -63,7 +63,8 @@ public:
     QUrl baseUrl() const;
     quint16 port() const;
 
-    // Routes by method and path ("" method matches any). Later routes win over earlier ones.
+    // Routes by method and path ("" method matches any, an empty path any path). Later routes win over
+    // earlier ones.
     void on(const QByteArray& method, const QString& path, Handler handler);
     void on(const QByteArray& method, const QString& path, const Response& response);
     // Answers in turn; the last one repeats.

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 // The dialog of that name once the page shows it; none when it never shows.
 inline QDialog* visibleDialog(QWidget* page, const char* name)
 {
@@ -20,4 +22,11 @@ inline QDialog* visibleDialog(QWidget* page, const char* name)
         },
         5000);
     return found;
+}
+
+// Whether the page shows any dialog now.
+inline bool anyDialogShown(QWidget* page)
+{
+    const QList<QDialog*> dialogs = page->findChildren<QDialog*>();
+    return std::any_of(dialogs.begin(), dialogs.end(), [](QDialog* dialog) { return dialog->isVisible(); });
 }

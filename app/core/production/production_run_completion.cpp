@@ -54,3 +54,15 @@ bool productionRunStillActive(const ProductionPayload& payload, long long runId)
     }
     return false;
 }
+
+const ProductionRunInfo* productionCompletedRun(const ProductionPayload& payload, long long runId)
+{
+    for (const ProductionStageInfo& stage : payload.stages) {
+        for (const ProductionRunInfo& run : stage.completedRuns) {
+            if (run.id == runId) {
+                return &run;
+            }
+        }
+    }
+    return nullptr;
+}

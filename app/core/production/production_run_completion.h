@@ -25,3 +25,6 @@ QString productionCompletionMessage(const ProductionPayload& payload, long long 
 // Whether the run is still active in the order's state: on a stage, or as the order's active run.
 // A completion whose answer was lost was saved when its run no longer is.
 bool productionRunStillActive(const ProductionPayload& payload, long long runId);
+
+// The completed run of that id among the stages' completed runs; null when none is.
+const ProductionRunInfo* productionCompletedRun(const ProductionPayload& payload, long long runId);

@@ -2,6 +2,7 @@
 
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
+#include "core/exception/ng_lost_write.h"
 #include "core/exception/ng_quantity_input.h"
 #include "core/exception/ng_record.h"
 #include "core/l10n/app_text.h"
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -134,9 +137,23 @@ void NgEntryPage::_chooseReason(const Json& option)
     _render();
 }
 
+QString NgEntryPage::_chosenReasonName() const
+{
+    for (const Json& option : _options) {
+        if (_chosen && jsonInt(option, "id") == *_chosen) {
+            return jsonText(option, "name");
+        }
+    }
+    return QString();
+}
+
 QCoro::Task<void> NgEntryPage::_save()
 {
     if (writing()) {
+        co_return;
+    }
+    if (_lostWrite) {
+        co_await _readAfterLostWrite();
         co_return;
     }
     const NgQtyInputResult quantity = parseNgQuantityInput(_quantityField->text());
@@ -156,6 +173,10 @@ QCoro::Task<void> NgEntryPage::_save()
     QPointer<NgEntryPage> self(this);
     BusyScope busy(this, _busy);
     _render();
+    const NgAddition addition{ngRecordIds(ngRecords()), bookedRunId(), *_chosen, _chosenReasonName(), quantity.value};
+    const AppliedCheck booked = [addition](const std::vector<Json>& records) {
+        return ngAdditionBooked(records, addition);
+    };
     // The note goes out whatever reason is chosen: what was typed under an "other" one stays.
     const WriteOutcome outcome = co_await sendAdd(_noteField->text().trimmed(), *_chosen, quantity.value);
     if (!self) {
@@ -166,9 +187,33 @@ QCoro::Task<void> NgEntryPage::_save()
         _close(outcome.payload);
         co_return;
     }
-    co_await _showFailure(outcome);
+    const bool closed = co_await _showFailure(outcome, booked, nullptr);
     if (!self) {
         co_return;
+    }
+    if (closed) {
+        busy.keep();
+        co_return;
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<void> NgEntryPage::_readAfterLostWrite()
+{
+    QPointer<NgEntryPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    const LostWriteEnd end = co_await _settleLostWrite();
+    if (!self) {
+        co_return;
+    }
+    if (end == LostWriteEnd::applied) {
+        busy.keep();
+        co_return;
+    }
+    if (end == LostWriteEnd::unknown) {
+        SnackBar::show(this, appText("system_connection_failed"));
     }
     busy.release();
     _render();
@@ -176,7 +221,7 @@ QCoro::Task<void> NgEntryPage::_save()
 
 QCoro::Task<void> NgEntryPage::_voidNg(Json record)
 {
-    if (writing() || ngIsVoided(record) || jsonFlagOff(record, "can_void", FlagRule::TrueOnly)) {
+    if (!mayChangeRecords() || ngIsVoided(record) || jsonFlagOff(record, "can_void", FlagRule::TrueOnly)) {
         co_return;
     }
     const long long id = jsonInt(record, "id");
@@ -189,13 +234,15 @@ QCoro::Task<void> NgEntryPage::_voidNg(Json record)
     QPointer<NgEntryPage> self(this);
     const bool confirmed = co_await confirmNgVoidOf(this, drawingNo(), machine, jsonText(record, "option_name"),
                                                     QString::number(quantity));
-    if (!self || !confirmed || writing()) {
+    if (!self || !confirmed || !mayChangeRecords()) {
         co_return;
     }
-    co_await changeRecord(sendVoid(id), "ng_void_success");
+    const AppliedCheck voided = [id](const std::vector<Json>& records) { return ngVoidApplied(records, id); };
+    co_await changeRecord(sendVoid(id), "ng_void_success", voided);
 }
 
-QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey)
+QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey,
+                                            const AppliedCheck& applied)
 {
     QPointer<NgEntryPage> self(this);
     BusyScope changing(this, _changingRecord);
@@ -212,26 +259,47 @@ QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, con
         _close(outcome.payload);
         co_return;
     }
-    co_await _showFailure(outcome);
+    const bool closed = co_await _showFailure(outcome, applied, successKey);
     if (!self) {
+        co_return;
+    }
+    if (closed) {
+        changing.keep();
         co_return;
     }
     changing.release();
     _render();
 }
 
-QCoro::Task<void> NgEntryPage::_showFailure(WriteOutcome outcome)
+QCoro::Task<bool> NgEntryPage::_showFailure(WriteOutcome outcome, const AppliedCheck& applied, const char* successKey)
 {
     SnackBar::show(this, outcome.failureText);
     if (!outcome.outcomeUnknown) {
-        co_return;
+        co_return false;
     }
-    // Still busy: nothing is sent again before the records show what the server holds.
+    _lostWrite = LostWrite{applied, successKey};
+    co_return co_await _settleLostWrite() == LostWriteEnd::applied;
+}
+
+QCoro::Task<NgEntryPage::LostWriteEnd> NgEntryPage::_settleLostWrite()
+{
+    // The caller stays busy: nothing is sent before the records show what the server holds.
     QPointer<NgEntryPage> self(this);
     QVariant payload = co_await reread();
-    if (self && payload.isValid()) {
-        _reread = std::move(payload);
+    if (!self || !payload.isValid()) {
+        co_return LostWriteEnd::unknown;
     }
+    _reread = payload;
+    const LostWrite lost = *std::exchange(_lostWrite, std::nullopt);
+    if (lost.applied(ngRecords())) {
+        if (lost.successKey) {
+            SnackBar::show(this, appText(lost.successKey));
+        }
+        _close(payload);
+        co_return LostWriteEnd::applied;
+    }
+    SnackBar::show(this, appText("change_not_received"));
+    co_return LostWriteEnd::notApplied;
 }
 
 QCoro::Task<bool> NgEntryPage::mayPop()
@@ -239,6 +307,11 @@ QCoro::Task<bool> NgEntryPage::mayPop()
     // Not while a write or the read after a lost one runs: the screen beneath would keep the
     // figures from before it, and a completion would send them.
     if (writing()) {
+        co_return false;
+    }
+    if (_lostWrite) {
+        // No read has shown what the server holds: the screen beneath reads the order itself.
+        QTimer::singleShot(0, this, [this] { _close(QVariant::fromValue(NgOutcomeUnknown{})); });
         co_return false;
     }
     if (!_reread.isValid()) {
@@ -334,7 +407,7 @@ void NgEntryPage::_renderRecords()
             auto* voidButton = new QPushButton(shownText(appText("void_ng")), row);
             voidButton->setObjectName(QStringLiteral("voidNgButton"));
             voidButton->setFlat(true);
-            voidButton->setEnabled(!writing());
+            voidButton->setEnabled(mayChangeRecords());
             connect(voidButton, &QPushButton::clicked, this, [this, record] { fireAndForget(_voidNg(record)); });
             rowLayout->addWidget(voidButton);
         }
@@ -344,7 +417,7 @@ void NgEntryPage::_renderRecords()
             edit->setIcon(toolkitIcon(ToolkitIcon::Edit, ThemeColor::fieldIcon, ThemeColor::disabledText));
             edit->setIconSize(QSize(22, 22));
             edit->setAutoRaise(true);
-            edit->setEnabled(!writing());
+            edit->setEnabled(mayChangeRecords());
             connect(edit, &QToolButton::clicked, this, [this, record] { correctRecord(record); });
             rowLayout->addWidget(edit, 0, Qt::AlignVCenter);
         }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,9 +24,11 @@ class QVBoxLayout;
 // marked as other, a note; below, the work order's NG records of every stage, each voidable
 // when the server allows it. A done write closes the screen with the new payload; the
 // quantity 0 closes it without one. A write whose answer was lost says the connection failed
-// and reads the order again, so the records show what the server holds while the typed input
-// stays; leaving then hands the read payload back. A module's screen supplies its payload and
-// requests.
+// and reads the order again before anything else is sent: the records showing the write applied
+// close the screen as after its success; else the screen says it was not applied, keeps the typed
+// input and hands the read payload back when left. While no read has succeeded since, a press of
+// the confirm button reads again instead of sending, and leaving hands back NgOutcomeUnknown.
+// A module's screen supplies its payload and requests.
 class NgEntryPage : public QWidget, public PopGuard {
     Q_OBJECT
 public:
@@ -48,6 +51,9 @@ public:
         static WriteOutcome lostAnswer();
     };
 
+    // Whether a write shows applied in the records the server holds: read after its answer was lost.
+    using AppliedCheck = std::function<bool(const std::vector<Json>& records)>;
+
     QCoro::Task<bool> mayPop() override;
 
 protected:
@@ -58,6 +64,8 @@ protected:
 
     virtual QString drawingNo() const = 0;
     virtual const std::vector<Json>& ngRecords() const = 0;
+    // The run a registration is booked to, when the screen names one.
+    virtual std::optional<long long> bookedRunId() const = 0;
     // The machine a void names when the record names none.
     virtual QString fallbackMachine() const = 0;
     virtual QCoro::Task<std::vector<Json>> fetchOptions() const = 0;
@@ -73,10 +81,14 @@ protected:
     virtual void correctRecord(const Json& record);
 
     // Sends one change of a registered record: closes with its payload (after the success text
-    // when given), else shows its failure and stays. Start it only while nothing is writing.
-    QCoro::Task<void> changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey);
+    // when given), else shows its failure and stays; after a lost answer, `applied` judges the
+    // records read again. Start it only while records may change.
+    QCoro::Task<void> changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey,
+                                   const AppliedCheck& applied);
     // A registration or a record change is under way: the screen sends no other write.
     bool writing() const { return _busy || _changingRecord; }
+    // Nothing is writing, and no write's answer was lost without a read of the order since.
+    bool mayChangeRecords() const { return !writing() && !_lostWrite; }
 
 private:
     friend class NgEntryPageProbe;
@@ -84,8 +96,23 @@ private:
     QCoro::Task<void> _load();
     QCoro::Task<void> _save();
     QCoro::Task<void> _voidNg(Json record);
-    // Shows the failure; after a lost answer reads the order again before the screen is usable.
-    QCoro::Task<void> _showFailure(WriteOutcome outcome);
+    // A write whose answer was lost, until a read of the order shows whether it was applied.
+    struct LostWrite {
+        AppliedCheck applied;
+        const char* successKey = nullptr;
+    };
+    enum class LostWriteEnd {
+        applied,    // the screen closes as after the write's success
+        notApplied, // said so: the screen may send it
+        unknown,    // the read failed too: the write stays lost
+    };
+    // Shows the failure; after a lost answer reads the order again while the caller stays busy.
+    // True when the read shows the write applied and the screen closes.
+    QCoro::Task<bool> _showFailure(WriteOutcome outcome, const AppliedCheck& applied, const char* successKey);
+    QCoro::Task<LostWriteEnd> _settleLostWrite();
+    // The confirm button's press while a write is lost: a read, never the write again.
+    QCoro::Task<void> _readAfterLostWrite();
+    QString _chosenReasonName() const;
     // Pops this screen with the result, when it is still the top one.
     void _close(const QVariant& result);
     void _chooseReason(const Json& option);
@@ -100,6 +127,7 @@ private:
     bool _other = false;
     bool _busy = false;
     bool _changingRecord = false;
+    std::optional<LostWrite> _lostWrite;
     // The payload read after a lost answer: what leaving the screen hands back.
     QVariant _reread;
 
@@ -113,3 +141,8 @@ private:
     QVBoxLayout* _records = nullptr;
     ModuleNavigationFooter* _footer = nullptr;
 };
+
+// What the NG screen hands back when it is left while a write's answer is lost and no read of the
+// order has succeeded since: the screen beneath reads the order before it sends anything that
+// depends on the NG.
+struct NgOutcomeUnknown {};

@@ -1,6 +1,7 @@
 #include "ui/production/production_ng_page.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/exception/ng_lost_write.h"
 #include "core/exception/ng_quantity_input.h"
 #include "core/exception/ng_record.h"
 #include "core/l10n/app_text.h"
@@ -40,8 +41,9 @@ const QStringList& ProductionNgPage::textKeys()
         + QStringList{QStringLiteral("ng_not_registered"), QStringLiteral("void_ng"), QStringLiteral("ng_void_confirm"),
                       QStringLiteral("ng_void_deduct_hint"), QStringLiteral("ng_voided"),
                       QStringLiteral("ng_void_success"), QStringLiteral("ng_void_no_permission"),
-                      QStringLiteral("ng_already_voided"), QStringLiteral("dialog_cancel"),
-                      QStringLiteral("setup_ng_qty_invalid"), QStringLiteral("setup_ng_reason_required"),
+                      QStringLiteral("ng_already_voided"), QStringLiteral("change_not_received"),
+                      QStringLiteral("dialog_cancel"), QStringLiteral("setup_ng_qty_invalid"),
+                      QStringLiteral("setup_ng_reason_required"),
                       // The correction dialog's title, which the production keys lack.
                       QStringLiteral("edit_production_ng")};
     return keys;
@@ -123,7 +125,7 @@ QCoro::Task<void> ProductionNgPage::_correct(Json record)
         SnackBar::show(this, appText("prod_ng_edit_no_permission"));
         co_return;
     }
-    if (writing()) {
+    if (!mayChangeRecords()) {
         co_return;
     }
     const Json& recorded = jsonMember(record, "quantity");
@@ -140,21 +142,27 @@ QCoro::Task<void> ProductionNgPage::_correct(Json record)
         SnackBar::show(this, appText("setup_ng_qty_invalid"));
         co_return;
     }
-    if (writing()) {
+    if (!mayChangeRecords()) {
         co_return;
     }
-    co_await changeRecord(productionWrite(_api.updateNg(jsonInt(record, "id"), parsed.value)), nullptr);
+    const long long id = jsonInt(record, "id");
+    const long long quantity = parsed.value;
+    const AppliedCheck corrected = [id, quantity](const std::vector<Json>& records) {
+        return ngCorrectionApplied(records, id, quantity);
+    };
+    co_await changeRecord(productionWrite(_api.updateNg(id, quantity)), nullptr, corrected);
 }
 
-QCoro::Task<std::optional<ProductionPayload>>
-pushProductionNgPage(QWidget* context, ProductionApi api, ProductionPayload payload, std::optional<long long> runId)
+QCoro::Task<ProductionNgResult> pushProductionNgPage(QWidget* context, ProductionApi api, ProductionPayload payload,
+                                                     std::optional<long long> runId)
 {
     auto* page = new ProductionNgPage(std::move(api), std::move(payload), runId);
     const QVariant result = co_await appPageRoute(context, page);
     // Returned as a named value: GCC 12 leaked the copy made inside the co_return expression.
-    std::optional<ProductionPayload> changed;
+    ProductionNgResult closed;
     if (result.metaType() == QMetaType::fromType<ProductionPayload>()) {
-        changed = result.value<ProductionPayload>();
+        closed.payload = result.value<ProductionPayload>();
     }
-    co_return changed;
+    closed.outcomeUnknown = result.metaType() == QMetaType::fromType<NgOutcomeUnknown>();
+    co_return closed;
 }

@@ -3,6 +3,7 @@
 #include "core/production/production_api.h"
 #include "core/production/production_payload.h"
 #include "ui/exception/ng_entry_page.h"
+#include "ui/production/production_ng_screen_opener.h"
 
 #include <QStringList>
 #include <QCoroTask>
@@ -28,6 +29,7 @@ private:
 
     QString drawingNo() const override;
     const std::vector<Json>& ngRecords() const override;
+    std::optional<long long> bookedRunId() const override { return _runId; }
     // The active run's raw code.
     QString fallbackMachine() const override;
     QCoro::Task<std::vector<Json>> fetchOptions() const override;
@@ -45,7 +47,6 @@ private:
 };
 
 // Pushes the NG screen over `context` and completes with the payload it closed with; none when
-// it was left without a write.
-QCoro::Task<std::optional<ProductionPayload>> pushProductionNgPage(QWidget* context, ProductionApi api,
-                                                                   ProductionPayload payload,
-                                                                   std::optional<long long> runId = {});
+// it was left without a write, the outcome unknown when it was left with a write's answer lost.
+QCoro::Task<ProductionNgResult> pushProductionNgPage(QWidget* context, ProductionApi api, ProductionPayload payload,
+                                                     std::optional<long long> runId = {});

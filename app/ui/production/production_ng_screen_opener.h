@@ -10,10 +10,17 @@
 
 class QWidget;
 
+// How the NG screen was left: with the new state when NG was recorded there, or with the outcome
+// unknown when a write's answer was lost and no read of the order has succeeded since.
+struct ProductionNgResult {
+    std::optional<ProductionPayload> payload;
+    bool outcomeUnknown = false;
+};
+
 // Pushes the production NG screen over `context` with the client, the current state and the run
-// the NG is booked to (none when no run is known) and completes when it is closed, with the new
-// state when NG was recorded there. Tests put their own in its place.
-using ProductionNgScreenOpener = std::function<QCoro::Task<std::optional<ProductionPayload>>(
+// the NG is booked to (none when no run is known) and completes when it is closed. Tests put their
+// own in its place.
+using ProductionNgScreenOpener = std::function<QCoro::Task<ProductionNgResult>(
     QWidget* context, ProductionApi api, ProductionPayload payload, std::optional<long long> runId)>;
 
 ProductionNgScreenOpener& productionNgScreenOpener();

@@ -6,6 +6,7 @@
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
 #include "core/l10n/labelled_text.h"
+#include "core/production/production_run_completion.h"
 #include "core/production/production_stage_status.h"
 #include "ui/module_home/failed_write.h"
 #include "ui/module_home/module_screen_column.h"
@@ -24,9 +25,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -99,6 +102,13 @@ ProductionQtyEditPage::ProductionQtyEditPage(const ProductionApi& api, Productio
     _bar->titleLabel()->setText(appText("prod_edit_qty"));
     _render();
 
+    _renderAudits();
+}
+
+void ProductionQtyEditPage::_renderAudits()
+{
+    clearRebuiltLayout(_audits);
+    QWidget* audits = _audits->parentWidget();
     if (!_run.qtyAudits.empty()) {
         PlainTextLabel* heading = plainTextLabel(audits, 16, QFont::Bold);
         heading->setObjectName(QStringLiteral("auditHeading"));
@@ -141,6 +151,10 @@ QCoro::Task<void> ProductionQtyEditPage::_save()
     if (_busy) {
         co_return;
     }
+    if (_lostSave) {
+        co_await _readAfterLostSave();
+        co_return;
+    }
     bool readable = false;
     const long long processed = _processedField->text().trimmed().toLongLong(&readable, 10);
     if (!readable || processed < 0) {
@@ -170,29 +184,118 @@ QCoro::Task<void> ProductionQtyEditPage::_save()
     }
     BusyScope busy(this, _busy);
     _render();
+    const LostSave sent{processed, _run.qtyAudits.size()};
+    FailedWrite failure;
     try {
         ProductionPayload payload =
             co_await _api.updateCompletedQty(_payload.job.controlNo, _run.id, processed, reason);
         if (!self) {
             co_return;
         }
-        if (Navigator* navigator = Navigator::of(this); navigator && navigator->topPage() == this) {
+        if (_close(payload)) {
             busy.keep();
-            navigator->pop(QVariant::fromValue(std::move(payload)));
             co_return;
         }
     } catch (const std::exception& error) {
-        // A time-out or a broken connection says so, the values stay as typed; the screen has no
-        // read of its own: the order is read again by the screen it returns to.
-        if (self) {
-            SnackBar::show(this, failedWrite<ProductionApiException>(error, "system_connection_failed").text);
-        }
+        failure = failedWrite<ProductionApiException>(error, "system_connection_failed");
     }
     if (!self) {
         co_return;
     }
+    if (!failure.text.isEmpty()) {
+        SnackBar::show(this, failure.text);
+    }
+    if (failure.outcomeUnknown) {
+        // Still busy: nothing is sent before the figures show what the server holds.
+        _lostSave = sent;
+        if (co_await _settleLostSave() == LostSaveEnd::applied) {
+            busy.keep();
+            co_return;
+        }
+        if (!self) {
+            co_return;
+        }
+    }
     busy.release();
     _render();
+}
+
+QCoro::Task<void> ProductionQtyEditPage::_readAfterLostSave()
+{
+    QPointer<ProductionQtyEditPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    const LostSaveEnd end = co_await _settleLostSave();
+    if (!self) {
+        co_return;
+    }
+    if (end == LostSaveEnd::applied) {
+        busy.keep();
+        co_return;
+    }
+    if (end == LostSaveEnd::unknown) {
+        SnackBar::show(this, appText("system_connection_failed"));
+    }
+    busy.release();
+    _render();
+}
+
+QCoro::Task<ProductionQtyEditPage::LostSaveEnd> ProductionQtyEditPage::_settleLostSave()
+{
+    QPointer<ProductionQtyEditPage> self(this);
+    std::optional<ProductionPayload> read;
+    try {
+        read = co_await _api.lookup(_payload.job.controlNo);
+    } catch (const std::exception&) {
+        // The save stays lost: the button reads again.
+    }
+    if (!self || !read) {
+        co_return LostSaveEnd::unknown;
+    }
+    const LostSave lost = *std::exchange(_lostSave, std::nullopt);
+    const ProductionRunInfo* run = productionCompletedRun(*read, _run.id);
+    // A correction adds an audit, also when it keeps the quantity.
+    if (run && run->processedQty == lost.processed && run->qtyAudits.size() > lost.auditsBefore) {
+        _close(*read);
+        co_return LostSaveEnd::applied;
+    }
+    if (run) {
+        _run = *run;
+    }
+    _payload = std::move(*read);
+    _readAfterLoss = true;
+    _renderAudits();
+    // Not among the production keys its openers load; a named list, as GCC 12 cannot build one
+    // inside a co_await expression.
+    const QStringList keys{QStringLiteral("change_not_received")};
+    co_await AppText::load(_api.language(), keys);
+    if (self) {
+        SnackBar::show(this, appText("change_not_received"));
+    }
+    co_return LostSaveEnd::notApplied;
+}
+
+QCoro::Task<bool> ProductionQtyEditPage::mayPop()
+{
+    if (_busy) {
+        co_return false;
+    }
+    if (!_readAfterLoss) {
+        co_return true;
+    }
+    // The screen beneath still holds the order from before the lost save.
+    QTimer::singleShot(0, this, [this] { _close(_payload); });
+    co_return false;
+}
+
+bool ProductionQtyEditPage::_close(const ProductionPayload& payload)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator || navigator->topPage() != this) {
+        return false;
+    }
+    navigator->pop(QVariant::fromValue(payload));
+    return true;
 }
 
 void ProductionQtyEditPage::_render()

@@ -181,6 +181,7 @@ QCoro::Task<void> ProductionRunPage::_reloadDuration()
         }
         // An action still under way keeps its busy state: its own reply clears it.
         _payload = std::move(payload);
+        _ngOutcomeUnknown = false;
         _render();
         co_await _syncFault();
     } catch (const std::exception&) {

@@ -56,6 +56,9 @@ private:
 
     QCoro::Task<void> _complete();
     QCoro::Task<void> _openNg();
+    // While an NG write's outcome is unknown, looks the order up: false (and the connection's
+    // failure shown) when it fails, so that nothing that depends on the NG is sent.
+    QCoro::Task<bool> _ngKnown();
     QCoro::Task<void> _startAbnormal();
     QCoro::Task<void> _resumeAbnormal();
     // Sends a pause or resume, made just now while not busy, for the run.
@@ -82,6 +85,9 @@ private:
 
     QTimer _timer;
     bool _busy = false;
+    // The NG screen was left with a write's answer lost, and no look-up of the order has
+    // succeeded since: the NG figures may be old.
+    bool _ngOutcomeUnknown = false;
     MachineFaultInfo _shownFault;
     bool _faultSectionExpanded = false;
 

@@ -60,19 +60,23 @@ QCoro::Task<void> ProductionRunPage::_complete()
     if (!_run()) {
         co_return;
     }
+    QPointer<ProductionRunPage> self(this);
+    // The NG figures must be the server's before the completion can send them.
+    if (!co_await _ngKnown() || !self || !_run()) {
+        co_return;
+    }
     const long long completed = _completedQty();
     if (completed <= 0) {
         SnackBar::show(this, appText("prod_qty_invalid"));
         co_return;
     }
-    QPointer<ProductionRunPage> self(this);
     const CompleteAskNgChoice choice = co_await showCompleteAskNgDialog(this);
     if (!self || choice == CompleteAskNgChoice::cancelled) {
         co_return;
     }
     if (choice == CompleteAskNgChoice::hasNg) {
         co_await _openNg();
-        if (!self) {
+        if (!self || _ngOutcomeUnknown) {
             co_return;
         }
         if (_ngSum() < 1) {
@@ -138,11 +142,48 @@ QCoro::Task<void> ProductionRunPage::_openNg()
     QPointer<ProductionRunPage> self(this);
     // NG entered while completing belongs to this run, whatever else runs on the order.
     const std::optional<long long> runId = _run() ? std::optional<long long>(_run()->id) : std::nullopt;
-    std::optional<ProductionPayload> changed = co_await productionNgScreenOpener()(this, _api, _payload, runId);
-    if (self && changed) {
-        _payload = std::move(*changed);
-        _render();
+    ProductionNgResult closed = co_await productionNgScreenOpener()(this, _api, _payload, runId);
+    if (!self) {
+        co_return;
     }
+    if (closed.payload) {
+        _payload = std::move(*closed.payload);
+        _ngOutcomeUnknown = false;
+        _render();
+    } else if (closed.outcomeUnknown) {
+        // The NG screen could not learn whether its write was booked: the order tells.
+        _ngOutcomeUnknown = true;
+        co_await _ngKnown();
+    }
+}
+
+QCoro::Task<bool> ProductionRunPage::_ngKnown()
+{
+    if (!_ngOutcomeUnknown) {
+        co_return true;
+    }
+    QPointer<ProductionRunPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    try {
+        ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
+        if (!self) {
+            co_return false;
+        }
+        _payload = std::move(payload);
+        _ngOutcomeUnknown = false;
+        busy.release();
+        _render();
+        co_return true;
+    } catch (const std::exception&) {
+        // The refresh, or the next press of the completion, looks it up again.
+    }
+    if (self) {
+        busy.release();
+        _render();
+        SnackBar::show(this, appText("system_connection_failed"));
+    }
+    co_return false;
 }
 
 QCoro::Task<void> ProductionRunPage::_startAbnormal()
@@ -191,6 +232,7 @@ QCoro::Task<void> ProductionRunPage::_abnormalAction(QCoro::Task<ProductionPaylo
         this, _busy, &ProductionRunPage::_render, std::move(request), "system_connection_failed",
         [this, runId](ProductionPayload payload, BusyScope& busy) {
             _payload = std::move(payload);
+            _ngOutcomeUnknown = false;
             busy.release();
             _render();
             ProductionReminderRefresh::notify(runId);
@@ -210,6 +252,7 @@ QCoro::Task<void> ProductionRunPage::_rereadOrder(bool withFault)
             co_return;
         }
         _payload = std::move(payload);
+        _ngOutcomeUnknown = false;
         _render();
     } catch (const std::exception&) {
         // The refresh tries again within 30 s.
@@ -264,6 +307,7 @@ QCoro::Task<void> ProductionRunPage::_faultAction(QCoro::Task<MachineFaultInfo> 
                 co_return;
             }
             _payload = std::move(payload);
+            _ngOutcomeUnknown = false;
             busy.release();
             _render();
             co_await _syncFault();

@@ -115,6 +115,7 @@ QCoro::Task<void> SetupRunPage::_reloadDuration()
 QCoro::Task<void> SetupRunPage::_refresh(SetupPayload payload)
 {
     _payload = std::move(payload);
+    _ngOutcomeUnknown = false;
     _payloadTaken();
     _syncTimer();
     _render();
@@ -237,16 +238,54 @@ QCoro::Task<void> SetupRunPage::_openNg()
         co_return;
     }
     QPointer<SetupRunPage> self(this);
+    // A screen listing records that may be old could book the lost NG a second time.
+    if (!co_await _ngKnown() || !self) {
+        co_return;
+    }
     // Booked to the run the screen follows, when the state names its id; none is made up.
     const SetupRunInfo* run = _run();
     const std::optional<long long> runId = run && run->id > 0 ? std::optional<long long>(run->id) : std::nullopt;
     auto* page = new SetupNgPage(_api, _payload, runId);
     const QVariant result = co_await appPageRoute(this, page);
-    if (self && result.metaType() == QMetaType::fromType<SetupPayload>()) {
+    if (!self) {
+        co_return;
+    }
+    if (result.metaType() == QMetaType::fromType<SetupPayload>()) {
         // A named value, not a temporary inside the co_await expression, which GCC 12 mishandles.
         SetupPayload changed = result.value<SetupPayload>();
         co_await _refresh(std::move(changed));
+    } else if (result.metaType() == QMetaType::fromType<NgOutcomeUnknown>()) {
+        // The NG screen could not learn whether its write was booked: the order tells.
+        _ngOutcomeUnknown = true;
+        co_await _ngKnown();
     }
+}
+
+QCoro::Task<bool> SetupRunPage::_ngKnown()
+{
+    if (!_ngOutcomeUnknown) {
+        co_return true;
+    }
+    QPointer<SetupRunPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    try {
+        SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
+        if (!self) {
+            co_return false;
+        }
+        busy.release();
+        co_await _refresh(std::move(payload));
+        co_return true;
+    } catch (const std::exception&) {
+        // The refresh, or the user's next step, looks it up again.
+    }
+    if (self) {
+        busy.release();
+        _render();
+        SnackBar::show(this, appText("system_connection_failed"));
+    }
+    co_return false;
 }
 
 void SetupRunPage::_goHome(const QString& message)

@@ -78,6 +78,9 @@ protected:
     // `doneMessage`; else it stays with the failure's text.
     QCoro::Task<void> _sendCompletion(QCoro::Task<SetupPayload> request, QString doneMessage);
     QCoro::Task<void> _openNg();
+    // While an NG write's outcome is unknown, looks the order up: false (and the connection's
+    // failure shown) when it fails, so that nothing that depends on the NG is sent.
+    QCoro::Task<bool> _ngKnown();
     QCoro::Task<void> _startFault();
     QCoro::Task<void> _clearFault();
     // Closes the screen and every one above the back target's route, which shows the message.
@@ -104,6 +107,9 @@ protected:
     std::optional<QString> _selectedMachine;
     QTimer _timer;
     bool _busy = false;
+    // The NG screen was left with a write's answer lost, and no look-up of the order has
+    // succeeded since: the NG records may be old.
+    bool _ngOutcomeUnknown = false;
     MachineFaultInfo _shownFault;
 
     AppNavBar* _bar = nullptr;

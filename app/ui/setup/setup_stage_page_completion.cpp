@@ -35,6 +35,10 @@ QCoro::Task<void> SetupStagePage::_complete()
     }
     const long long stageNo = _stageNo().value_or(1);
     QPointer<SetupStagePage> self(this);
+    // The NG records must be the server's before the completion goes by them.
+    if (!co_await _ngKnown() || !self) {
+        co_return;
+    }
     co_await AppText::load(_api.language(), completionQuestionKeys());
     if (!self) {
         co_return;
@@ -45,7 +49,7 @@ QCoro::Task<void> SetupStagePage::_complete()
     }
     if (choice == CompleteAskNgChoice::hasNg) {
         co_await _openNg();
-        if (!self) {
+        if (!self || _ngOutcomeUnknown) {
             co_return;
         }
         if (sumNgQty(_payload.ngRecords, stageNo) < 1) {

@@ -61,7 +61,7 @@ FakeServer::Response slowly(FakeServer::Response response, int ms)
 // The NG screen pushed over the production home, and what it was closed with.
 struct ProductionNgScene : ProductionScene {
     ProductionNgPage* page = nullptr;
-    std::optional<std::optional<ProductionPayload>> result;
+    std::optional<ProductionNgResult> result;
 
     // "ng_options" answers productionNgOptions() unless given; an action not given is refused.
     // NG is booked to the run, when one is given.
@@ -84,7 +84,7 @@ struct ProductionNgScene : ProductionScene {
         scene->result = co_await pushProductionNgPage(&scene->navigator, scene->api, std::move(payload), runId);
     }
 
-    bool closedWithPayload() const { return result && result->has_value(); }
+    bool closedWithPayload() const { return result && result->payload.has_value(); }
 
     QRadioButton* reason(const QString& name) const
     {
@@ -111,7 +111,7 @@ struct ProductionNgScene : ProductionScene {
     }
     QWidget* row(int index) const { return shownNamed(page, QStringLiteral("ngRecordRow")).value(index); }
     // Registers NG with the reason `reasonName`, or sends `action` on the first shown record
-    // through its dialog; false when the dialog did not open.
+    // through its dialog (a correction to 4); false when the dialog did not open.
     bool sendWrite(const QString& action, const QString& reasonName) const
     {
         if (action == QLatin1String("add_ng")) {
@@ -129,11 +129,42 @@ struct ProductionNgScene : ProductionScene {
         if (!dialog) {
             return false;
         }
+        if (correction) {
+            dialog->findChild<LabeledTextField*>(QStringLiteral("ngQuantityField"))->setText(QStringLiteral("4"));
+        }
         dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
         return true;
     }
     Json record(int index) const { return Json::parse(kRecords)[index]; }
+    // Sends `action` as the lost-answer tests do: 3 pieces of 毛邊, or on the first record.
+    bool sendLost(const QString& action) const
+    {
+        if (!QTest::qWaitFor([this] { return rowButtons<QPushButton>("voidNgButton").value(0) != nullptr; }, 5000)) {
+            return false;
+        }
+        if (action == QLatin1String("add_ng")) {
+            field("quantityField")->setText(QStringLiteral("3"));
+        }
+        return sendWrite(action, QStringLiteral("毛邊"));
+    }
 };
+
+// The order read after a lost answer: kRecords with the write of `action` applied (3 pieces of
+// 毛邊 added, the first record corrected to 4 or voided), or else with another registrar's record.
+Json heldAfter(const QString& action, bool applied)
+{
+    Json records = Json::parse(kRecords);
+    if (!applied) {
+        records.push_back(Json::parse(R"({"id": 22, "stage_no": 2, "option_name": "刮傷", "quantity": 3})"));
+    } else if (action == QLatin1String("add_ng")) {
+        records.push_back(Json::parse(R"({"id": 21, "stage_no": 2, "option_name": "毛邊", "quantity": 3})"));
+    } else if (action == QLatin1String("update_ng")) {
+        records[0]["quantity"] = 4;
+    } else {
+        records[0]["is_voided"] = true;
+    }
+    return runningOrder(records.dump().c_str());
+}
 
 // The lines of the open confirmation's text.
 QStringList dialogLines(QDialog* dialog)
@@ -203,7 +234,7 @@ private slots:
         QVERIFY2(bodyOf(sent.front()) == Json::parse(R"({"action":"add_ng","control_no":"C9","ng_option_id":6,
                                                         "quantity":1,"note":"","lang":"zh-TW"})"),
                  bodyOf(sent.front()).dump().c_str());
-        QCOMPARE(scene.result->value().ngRecords.size(), std::size_t(1));
+        QCOMPARE(scene.result->payload->ngRecords.size(), std::size_t(1));
     }
 
     // Back while a registration is under way leaves nothing behind: the screen stays until the
@@ -218,7 +249,7 @@ private slots:
         QVERIFY(!awaitTask(scene.navigator.maybePop()));
         QCOMPARE(scene.navigator.topPage(), scene.page);
         QTRY_VERIFY(scene.closedWithPayload());
-        QCOMPARE(scene.result->value().ngRecords.size(), std::size_t(1));
+        QCOMPARE(scene.result->payload->ngRecords.size(), std::size_t(1));
     }
 
     void aRegistrationNamesItsRunOnlyWhenOneIsKnown_data()
@@ -335,7 +366,7 @@ private slots:
                  bodyOf(sent.front()).dump().c_str());
         QVERIFY(scene.requests("update_ng").isEmpty());
         QCOMPARE(scene.snack(), appText("ng_void_success"));
-        QVERIFY(jsonFlag(scene.result->value().ngRecords.front(), "is_voided", FlagRule::TrueOnly));
+        QVERIFY(jsonFlag(scene.result->payload->ngRecords.front(), "is_voided", FlagRule::TrueOnly));
     }
 
     void onlyAJsonFalseRightVoidedOrIdlessRecordIsNeverAsked_data()
@@ -517,11 +548,14 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, drop);
         QFETCH(QString, message);
-        ProductionNgScene scene(runningOrder(kRecords), {{action, refusedWith(message, drop)}});
+        ProductionNgScene scene(
+            runningOrder(kRecords),
+            {{action, refusedWith(message, drop)}, {QStringLiteral("lookup"), jsonReply(runningOrder(kRecords))}});
         QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0));
         QVERIFY(scene.sendWrite(action, QStringLiteral("其他")));
         QTRY_COMPARE(scene.snack(), appText(message));
         QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 1);
+        QCOMPARE(scene.requests("lookup").size(), drop ? 1 : 0);
         // After a lost answer the screen reads the order again before it takes input.
         QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page));
         QTRY_VERIFY(!NgEntryPageProbe::changingRecord(scene.page));
@@ -534,42 +568,135 @@ private slots:
     }
 
     // A write whose answer is lost may have been booked: sending it again could book it twice.
-    // The screen says the connection failed, reads the order once and shows the server's records,
-    // keeps the typed quantity, and hands the read order back when left.
-    void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain_data()
+    // The order read again decides: the write shown applied closes the screen as its success
+    // would, with the server's records.
+    void aLostWriteTheServerShowsAppliedClosesAsItsSuccess_data()
     {
         addNgLostAnswerRows({"add_ng", "update_ng", "void_ng"});
     }
-    void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain()
+    void aLostWriteTheServerShowsAppliedClosesAsItsSuccess()
     {
         QFETCH(QString, action);
         QFETCH(FakeServer::Response, answer);
-        const char* const held = R"([
-          {"id": 11, "stage_no": 1, "option_name": "刮傷", "quantity": 3, "is_voided": true, "can_void": true},
-          {"id": 21, "stage_no": 2, "option_name": "毛邊", "quantity": 3, "can_void": true, "created_by_name": "王"}
-        ])";
+        const Json held = heldAfter(action, true);
         ProductionNgScene scene(runningOrder(kRecords),
-                                {{action, answer}, {QStringLiteral("lookup"), jsonReply(runningOrder(held))}});
-        QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0));
-        if (action == QLatin1String("add_ng")) {
-            scene.field("quantityField")->setText(QStringLiteral("3"));
-        }
-        QVERIFY(scene.sendWrite(action, QStringLiteral("毛邊")));
-        QTRY_COMPARE(scene.requests("lookup").size(), 1);
-        QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page) && !NgEntryPageProbe::changingRecord(scene.page));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
-        QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("ngRecordTitle")),
-                     QStringList({QStringLiteral(u"刮傷 3 PCS（") + appText("ng_voided") + QStringLiteral(u"）"),
-                                  QStringLiteral("毛邊 3 PCS")}));
-        QCOMPARE(scene.field("quantityField")->text(), action == QLatin1String("add_ng") ? "3" : "1");
+                                {{action, answer}, {QStringLiteral("lookup"), jsonReply(held)}});
+        QVERIFY(scene.sendLost(action));
+        QTRY_VERIFY(scene.closedWithPayload());
         QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 1);
+        QCOMPARE(scene.requests("lookup").size(), 1);
+        QVERIFY(Json(scene.result->payload->ngRecords) == held.at("ng_records"));
+        if (action == QLatin1String("void_ng")) {
+            QCOMPARE(scene.snack(), appText("ng_void_success"));
+        }
+    }
+
+    // Shown not applied: the screen says so over the server's records, keeps the typed input and
+    // lets the user send it; sent again, it is answered as any write.
+    void aLostWriteTheServerShowsNotAppliedSaysSoAndMayBeSentAgain_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("add") << "add_ng";
+        QTest::newRow("correction") << "update_ng";
+        QTest::newRow("void") << "void_ng";
+    }
+    void aLostWriteTheServerShowsNotAppliedSaysSoAndMayBeSentAgain()
+    {
+        QFETCH(QString, action);
+        FakeServer::Response reset;
+        reset.drop = true;
+        ProductionNgScene scene(runningOrder(kRecords),
+                                {{action, reset}, {QStringLiteral("lookup"), jsonReply(heldAfter(action, false))}});
+        QVERIFY(scene.sendLost(action));
+        QTRY_COMPARE(scene.snack(), appText("change_not_received"));
+        QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page) && !NgEntryPageProbe::changingRecord(scene.page));
+        QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("ngRecordTitle")).size(), 6);
+        QCOMPARE(shownTexts(scene.page, QStringLiteral("ngRecordTitle")).last(), QStringLiteral("刮傷 3 PCS"));
+        QCOMPARE(scene.field("quantityField")->text(), action == QLatin1String("add_ng") ? "3" : "1");
+        QVERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());
+        QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0)
+                    && scene.rowButtons<QPushButton>("voidNgButton").value(0)->isEnabled());
         QCOMPARE(scene.navigator.topPage(), scene.page);
         QVERIFY(!scene.result);
 
-        fireAndForget(safeBack(scene.page));
+        answerActions(
+            scene.server, kProductionPath,
+            {{action, jsonReply(heldAfter(action, true))}, {QStringLiteral("ng_options"), productionNgOptions()}});
+        QVERIFY(scene.sendWrite(action, QStringLiteral("毛邊")));
         QTRY_VERIFY(scene.closedWithPayload());
-        QCOMPARE((*scene.result)->ngRecords.size(), size_t(2));
+        QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 2);
+        QCOMPARE(scene.requests("lookup").size(), 1);
+    }
+
+    // The read fails too: nothing is sent until a read succeeds. The confirm button reads again
+    // instead of sending, the record changes take no press, and a read that shows the write
+    // applied closes the screen as its success.
+    void aLostWriteWhoseReadFailsHoldsEveryWriteUntilAReadSucceeds_data()
+    {
+        addNgLostAnswerRows({"add_ng", "update_ng", "void_ng"});
+    }
+    void aLostWriteWhoseReadFailsHoldsEveryWriteUntilAReadSucceeds()
+    {
+        QFETCH(QString, action);
+        QFETCH(FakeServer::Response, answer);
+        ProductionNgScene scene(runningOrder(kRecords), {{action, answer}, {QStringLiteral("lookup"), answer}});
+        QVERIFY(scene.sendLost(action));
+        QTRY_COMPARE(scene.requests("lookup").size(), 1);
+        QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page) && !NgEntryPageProbe::changingRecord(scene.page));
+        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QVERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());
+        QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0)
+                    && !scene.rowButtons<QPushButton>("voidNgButton").value(0)->isEnabled()
+                    && !scene.rowButtons<QToolButton>("editNgButton").value(0)->isEnabled());
+        NgEntryPageProbe::voidNg(scene.page, scene.record(0));
+        ProductionNgPageProbe::correct(scene.page, scene.record(0));
+        QTest::qWait(50);
+        QVERIFY(!anyDialogShown(scene.page));
+
+        // The user's next press, as after any failure.
+        buttonOf(scene.page, "confirmButton")->click();
+        QTRY_COMPARE(scene.requests("lookup").size(), 2);
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page));
         QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 1);
+        QVERIFY(!scene.result);
+
+        answerActions(scene.server, kProductionPath, {{QStringLiteral("lookup"), jsonReply(heldAfter(action, true))}});
+        buttonOf(scene.page, "confirmButton")->click();
+        QTRY_VERIFY(scene.closedWithPayload());
+        QCOMPARE(scene.requests("lookup").size(), 3);
+        QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 1);
+    }
+
+    // Left after a lost write: with the order read again, that order goes back; without a read
+    // that succeeded, the outcome unknown, so that the screen beneath reads the order itself.
+    void leavingAfterALostWriteHandsBackTheReadOrderElseTheOutcomeUnknown_data()
+    {
+        QTest::addColumn<bool>("readWorks");
+        QTest::newRow("read") << true;
+        QTest::newRow("read failed") << false;
+    }
+    void leavingAfterALostWriteHandsBackTheReadOrderElseTheOutcomeUnknown()
+    {
+        QFETCH(bool, readWorks);
+        FakeServer::Response reset;
+        reset.drop = true;
+        const QString add = QStringLiteral("add_ng");
+        ProductionNgScene scene(
+            runningOrder(kRecords),
+            {{add, reset}, {QStringLiteral("lookup"), readWorks ? jsonReply(heldAfter(add, false)) : reset}});
+        QVERIFY(scene.sendLost(add));
+        QTRY_COMPARE(scene.requests("lookup").size(), 1);
+        QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page));
+        fireAndForget(safeBack(scene.page));
+        QTRY_VERIFY(scene.result);
+        QCOMPARE(scene.result->outcomeUnknown, !readWorks);
+        QCOMPARE(scene.result->payload.has_value(), readWorks);
+        if (readWorks) {
+            QCOMPARE(scene.result->payload->ngRecords.size(), size_t(6));
+        }
+        QCOMPARE(scene.requests("add_ng").size(), 1);
+        QCOMPARE(scene.requests("lookup").size(), 1);
     }
 
     void leavingByTheBackButtonReturnsNothing()

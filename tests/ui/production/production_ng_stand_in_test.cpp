@@ -17,7 +17,7 @@ namespace {
 // from the run screen.
 struct ProductionNgStandIn : StandInScene {
     std::optional<ProductionApi> api;
-    std::optional<std::optional<ProductionPayload>> result;
+    std::optional<ProductionNgResult> result;
     ProductionNgPage* page = nullptr;
 
     ProductionNgStandIn()
@@ -72,9 +72,9 @@ private slots:
         scene.reason(QStringLiteral("刮傷"))->click();
         scene.page->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->setText(QStringLiteral("2"));
         buttonOf(scene.page, "confirmButton")->click();
-        QTRY_VERIFY(scene.result && scene.result->has_value());
-        QCOMPARE((*scene.result)->ngRecords.size(), std::size_t(1));
-        QCOMPARE(jsonInt((*scene.result)->ngRecords.front(), "quantity"), 2LL);
+        QTRY_VERIFY(scene.result && scene.result->payload);
+        QCOMPARE(scene.result->payload->ngRecords.size(), std::size_t(1));
+        QCOMPARE(jsonInt(scene.result->payload->ngRecords.front(), "quantity"), 2LL);
 
         scene.open(QStringLiteral("JC20261105-034"));
         QTRY_COMPARE(shownNamed(scene.page, QStringLiteral("ngRecordRow")).size(), 4);
@@ -97,8 +97,8 @@ private slots:
         QVERIFY(confirm);
         saveScreenshot(*confirm, QStringLiteral("production_ng_void_confirm.png"));
         confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
-        QTRY_VERIFY(scene.result && scene.result->has_value());
-        const Json& voided = (*scene.result)->ngRecords.front();
+        QTRY_VERIFY(scene.result && scene.result->payload);
+        const Json& voided = scene.result->payload->ngRecords.front();
         QVERIFY(jsonFlag(voided, "is_voided", FlagRule::TrueOnly));
         QCOMPARE(jsonInt(voided, "quantity"), 0LL);
     }

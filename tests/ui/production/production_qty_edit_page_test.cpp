@@ -1,4 +1,5 @@
 #include "support/labelled_line.h"
+#include "support/lost_answers.h"
 #include "support/test_registry.h"
 #include "support_ui/visible_dialog.h"
 #include "ui/navigation/app_navigation.h"
@@ -51,7 +52,36 @@ struct QtyScene : ProductionScene {
     QPlainTextEdit* reason() const { return page->findChild<QPlainTextEdit*>(QStringLiteral("reasonField")); }
     QStringList computed() const { return labelOf(page, "computedLines").split(QLatin1Char('\n')); }
     QStringList figures() const { return labelOf(page, "figures").split(QLatin1Char('\n')); }
+
+    // Types 90 with a reason and confirms the save.
+    bool saveNinety() const
+    {
+        processed()->setText(QStringLiteral("90"));
+        reason()->setPlainText(QStringLiteral("recount"));
+        buttonOf(page, "saveButton")->click();
+        QDialog* dialog = visibleDialog(page, "confirmDialog");
+        if (!dialog) {
+            return false;
+        }
+        dialog->accept();
+        return true;
+    }
 };
+
+// The order as read after a lost save of 90 pieces: run 41 corrected to 90 with its audit, or
+// corrected by someone else to 98 meanwhile.
+Json qtyHeldAfter(bool applied)
+{
+    Json held = productionJob();
+    Json& run = held["stages"][0]["completed_runs"][0];
+    run["processed_qty"] = applied ? 90 : 98;
+    run["good_qty"] = applied ? 85 : 93;
+    run["qty_audits"] = Json::array({Json{{"modified_at", "2026-11-06 09:00:00"},
+                                          {"modified_by_name", applied ? "陳志明" : "林美玲"},
+                                          {"before_good_qty", 95},
+                                          {"after_good_qty", applied ? 85 : 93}}});
+    return held;
+}
 
 } // namespace
 
@@ -219,6 +249,64 @@ private slots:
         QCOMPARE(scene.snack(), appText(snackKey));
         QVERIFY(!scene.closed);
         QCOMPARE(scene.processed()->text(), QStringLiteral("90"));
+    }
+
+    // A save whose answer is lost may have been applied: it is never sent again on a guess. The
+    // order read once decides: shown applied, the screen closes as after its success; shown not
+    // applied, it says so over the server's figures and may send it; unread, the save button
+    // reads again instead of sending. Leaving hands back the order read, if any.
+    void aLostSaveIsJudgedByTheOrderReadAgain_data()
+    {
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<QString>("read"); // "applied", "not applied" or "failed"
+        for (const auto& [name, answer] : lostAnswers()) {
+            for (const char* read : {"applied", "not applied", "failed"}) {
+                QTest::addRow("%s, %s", name, read) << answer << QString::fromLatin1(read);
+            }
+        }
+    }
+    void aLostSaveIsJudgedByTheOrderReadAgain()
+    {
+        QFETCH(FakeServer::Response, answer);
+        QFETCH(QString, read);
+        QtyScene scene(payloadWithRecords("[]"));
+        const bool applied = read == QLatin1String("applied");
+        answerActions(
+            scene.server, kProductionPath,
+            {{QStringLiteral("update_completed_qty"), answer},
+             {QStringLiteral("lookup"), read == QLatin1String("failed") ? answer : jsonReply(qtyHeldAfter(applied))}});
+        QVERIFY(scene.saveNinety());
+        QTRY_COMPARE(scene.requests("lookup").size(), 1);
+        if (applied) {
+            QTRY_VERIFY(scene.closed);
+            QCOMPARE(scene.result.value<ProductionPayload>().stages[0].completedRuns.front().processedQty, 90LL);
+            QCOMPARE(scene.requests("update_completed_qty").size(), 1);
+            return;
+        }
+        QTRY_VERIFY(buttonOf(scene.page, "saveButton")->isEnabled());
+        QVERIFY(!scene.closed);
+        QCOMPARE(scene.processed()->text(), QStringLiteral("90"));
+        if (read == QLatin1String("failed")) {
+            QCOMPARE(scene.snack(), appText("system_connection_failed"));
+            QCOMPARE(scene.figures().value(0), numberLine("prod_original_processed", 100));
+            // The user's next press reads the order again; nothing is asked or sent.
+            buttonOf(scene.page, "saveButton")->click();
+            QTRY_COMPARE(scene.requests("lookup").size(), 2);
+            QTRY_VERIFY(buttonOf(scene.page, "saveButton")->isEnabled());
+            QVERIFY(!anyDialogShown(scene.page));
+            QCOMPARE(scene.requests("update_completed_qty").size(), 1);
+            fireAndForget(safeBack(scene.page));
+            QTRY_VERIFY(scene.closed);
+            QVERIFY(!scene.result.isValid());
+            return;
+        }
+        QTRY_COMPARE(scene.snack(), appText("change_not_received"));
+        QCOMPARE(scene.figures().value(0), numberLine("prod_original_processed", 98));
+        QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("auditBlock")).size(), 1);
+        QCOMPARE(scene.requests("update_completed_qty").size(), 1);
+        fireAndForget(safeBack(scene.page));
+        QTRY_VERIFY(scene.closed);
+        QCOMPARE(scene.result.value<ProductionPayload>().stages[0].completedRuns.front().processedQty, 98LL);
     }
 
     void withoutTheRightOnlyFiguresAndAuditsShow()

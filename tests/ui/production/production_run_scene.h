@@ -107,12 +107,12 @@ public:
     explicit FakeNgOpener(Answer answer)
         : _saved(productionNgScreenOpener())
     {
-        productionNgScreenOpener() =
-            [this, answer](QWidget*, ProductionApi, ProductionPayload given,
-                           std::optional<long long> runId) -> QCoro::Task<std::optional<ProductionPayload>> {
+        productionNgScreenOpener() = [this, answer](QWidget*, ProductionApi, ProductionPayload given,
+                                                    std::optional<long long> runId) -> QCoro::Task<ProductionNgResult> {
             ++opened;
             runIds.append(runId);
-            co_return answer(given);
+            ProductionNgResult closed{answer(given)};
+            co_return closed;
         };
     }
     // Hands back that payload, or none.

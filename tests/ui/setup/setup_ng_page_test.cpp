@@ -69,6 +69,21 @@ Json withRecords()
     return setup;
 }
 
+// The order read after a lost answer: withRecords() with the write of `action` applied (3 pieces of
+// 毛邊 added, or the first record voided), or else with another registrar's record.
+Json setupHeldAfter(const QString& action, bool applied)
+{
+    Json held = withRecords();
+    if (!applied) {
+        held["ng_records"].push_back(Json::parse(R"({"id": 22, "stage_no": 2, "option_name": "刮傷", "quantity": 3})"));
+    } else if (action == QLatin1String("add_ng")) {
+        held["ng_records"].push_back(Json::parse(R"({"id": 21, "stage_no": 2, "option_name": "毛邊", "quantity": 3})"));
+    } else {
+        held["ng_records"][0]["is_voided"] = true;
+    }
+    return held;
+}
+
 FakeServer::Response slowly(FakeServer::Response response, int ms)
 {
     response.delayMs = ms;
@@ -257,7 +272,9 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, drop);
         QFETCH(QString, message);
-        SetupNgScene scene(withRecords(), {{action, refusedWith(message, drop)}});
+        SetupNgScene scene(
+            withRecords(),
+            {{action, refusedWith(message, drop)}, {QStringLiteral("lookup"), jsonReply(withRecords())}});
         QVERIFY(sendWrite(scene.page, action, QStringLiteral("其他")));
         QTRY_COMPARE(scene.snack(), appText(message));
         // After a lost answer the screen reads the order again before it takes input.
@@ -271,38 +288,91 @@ private slots:
     }
 
     // A write whose answer is lost may have been booked: sending it again could book it twice.
-    // The screen says the connection failed, reads the order once and shows the server's records,
-    // keeps the typed quantity, and hands the read order back when left.
-    void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain_data() { addNgLostAnswerRows({"add_ng", "void_ng"}); }
-    void aLostAnswerShowsTheServersRecordsAndNeverAsksToSendAgain()
+    // The order read once decides: shown applied, the screen closes as after its success; shown
+    // not applied, it says so over the server's records, keeps the typed quantity and hands the
+    // read order back when left.
+    void aLostAnswerIsJudgedByTheOrderReadAgain_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::addColumn<bool>("applied");
+        for (const char* action : {"add_ng", "void_ng"}) {
+            for (const auto& [name, answer] : lostAnswers()) {
+                QTest::addRow("%s, %s, applied", action, name) << QString::fromLatin1(action) << answer << true;
+                QTest::addRow("%s, %s, not applied", action, name) << QString::fromLatin1(action) << answer << false;
+            }
+        }
+    }
+    void aLostAnswerIsJudgedByTheOrderReadAgain()
     {
         QFETCH(QString, action);
         QFETCH(FakeServer::Response, answer);
-        Json held = withRecords();
-        held["ng_records"] = Json::parse(R"([
-          {"id": 11, "stage_no": 1, "option_name": "毛邊", "quantity": 5, "is_voided": true, "can_void": true},
-          {"id": 21, "stage_no": 2, "option_name": "刮傷", "quantity": 3, "can_void": true, "created_by_name": "王"}
-        ])");
+        QFETCH(bool, applied);
+        const Json held = setupHeldAfter(action, applied);
         SetupNgScene scene(withRecords(), {{action, answer}, {QStringLiteral("lookup"), jsonReply(held)}});
         if (action == QLatin1String("add_ng")) {
             typeQuantity(scene.page, QStringLiteral("3"));
         }
         QVERIFY(sendWrite(scene.page, action, QStringLiteral("毛邊")));
         QTRY_COMPARE(requestsFor(scene.server, kSetupPath, "lookup").size(), 1);
+        if (applied) {
+            QTRY_VERIFY(scene.closedWithPayload());
+            QVERIFY(Json(scene.result->value<SetupPayload>().ngRecords) == held.at("ng_records"));
+            if (action == QLatin1String("void_ng")) {
+                QCOMPARE(scene.snack(), appText("ng_void_success"));
+            }
+            QCOMPARE(requestsFor(scene.server, kSetupPath, action.toLatin1().constData()).size(), 1);
+            return;
+        }
         QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page) && !SetupNgPageProbe::voiding(scene.page));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
-        QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("ngRecordTitle")),
-                     QStringList({QStringLiteral(u"毛邊 5 PCS（") + appText("ng_voided") + QStringLiteral(u"）"),
-                                  QStringLiteral("刮傷 3 PCS")}));
+        QCOMPARE(scene.snack(), appText("change_not_received"));
+        QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("ngRecordTitle")).last(), QStringLiteral("刮傷 3 PCS"));
         QCOMPARE(scene.page->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->text(),
                  action == QLatin1String("add_ng") ? "3" : "1");
+        QVERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());
+        QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty()
+                    && shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->isEnabled());
         QCOMPARE(requestsFor(scene.server, kSetupPath, action.toLatin1().constData()).size(), 1);
         QCOMPARE(scene.navigator.topPage(), scene.page);
         QVERIFY(!scene.result);
 
         fireAndForget(safeBack(scene.page));
         QTRY_VERIFY(scene.closedWithPayload());
-        QCOMPARE(scene.result->value<SetupPayload>().ngRecords.size(), size_t(2));
+        QVERIFY(Json(scene.result->value<SetupPayload>().ngRecords) == held.at("ng_records"));
+        QCOMPARE(requestsFor(scene.server, kSetupPath, action.toLatin1().constData()).size(), 1);
+    }
+
+    // The read fails too: the confirm button reads again instead of sending, a void takes no
+    // press, and leaving hands back the outcome unknown for the run screen to read the order.
+    void aLostAnswerWhoseReadFailsSendsNothingMore_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("add") << "add_ng";
+        QTest::newRow("void") << "void_ng";
+    }
+    void aLostAnswerWhoseReadFailsSendsNothingMore()
+    {
+        QFETCH(QString, action);
+        FakeServer::Response reset;
+        reset.drop = true;
+        SetupNgScene scene(withRecords(), {{action, reset}, {QStringLiteral("lookup"), reset}});
+        QVERIFY(sendWrite(scene.page, action, QStringLiteral("毛邊")));
+        QTRY_COMPARE(requestsFor(scene.server, kSetupPath, "lookup").size(), 1);
+        QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page) && !SetupNgPageProbe::voiding(scene.page));
+        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty()
+                    && !shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->isEnabled());
+        SetupNgPageProbe::voidNg(scene.page, Json::parse(R"({"id": 11, "can_void": true})"));
+        buttonOf(scene.page, "confirmButton")->click();
+        QTRY_COMPARE(requestsFor(scene.server, kSetupPath, "lookup").size(), 2);
+        QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page));
+        QTest::qWait(50);
+        QVERIFY(!anyDialogShown(scene.page));
+        QCOMPARE(requestsFor(scene.server, kSetupPath, action.toLatin1().constData()).size(), 1);
+
+        fireAndForget(safeBack(scene.page));
+        QTRY_VERIFY(scene.result);
+        QCOMPARE(scene.result->metaType(), QMetaType::fromType<NgOutcomeUnknown>());
         QCOMPARE(requestsFor(scene.server, kSetupPath, action.toLatin1().constData()).size(), 1);
     }
 };

@@ -1,5 +1,6 @@
 #include "support/test_registry.h"
 #include "support_ui/visible_dialog.h"
+#include "ui/navigation/app_navigation.h"
 #include "ui/setup/piece_time_fields.h"
 #include "ui/setup/setup_page_support.h"
 #include "ui/toolkit/navigator.h"
@@ -133,6 +134,65 @@ private slots:
         QTRY_COMPARE(scene.navigator.topPage(), scene.home);
         QTRY_COMPARE(scene.snack(), doneText(2));
         QCOMPARE(requestsFor(scene.server, kSetupPath, "complete_setup").size(), 1);
+    }
+
+    // NG whose registration and read both lost their answers: nothing is sent again from the NG
+    // screen, the stage screen reads the order when it comes back, and completes only once a read
+    // succeeded, with the NG the server holds.
+    void aStageLeftWithItsNgOutcomeUnknownCompletesOnlyAfterARead()
+    {
+        SetupScene scene;
+        const Json setup = runningSetup();
+        Json booked = setup;
+        booked["ng_records"] =
+            Json::array({Json{{"id", 31}, {"stage_no", 2}, {"option_name", "毛邊"}, {"quantity", 2}}});
+        FakeServer::Response reset;
+        reset.drop = true;
+        answerActions(scene.server, kSetupPath,
+                      {{QStringLiteral("ng_options"), setupNgOptions()},
+                       {QStringLiteral("add_ng"), reset},
+                       {QStringLiteral("lookup"), reset},
+                       {QStringLiteral("complete_setup"), jsonReply(productionSetup())}});
+        const auto sent = [&scene](const char* action) { return requestsFor(scene.server, kSetupPath, action).size(); };
+        SetupStagePage* page = scene.pushStage(setup);
+        typePiece(page, QStringLiteral("1"), QStringLiteral("0"));
+        buttonOf(page, "completeButton")->click();
+        answerNgQuestion(page, "hasNgButton");
+        QPointer<SetupNgPage> ng;
+        QTRY_VERIFY((ng = qobject_cast<SetupNgPage*>(scene.navigator.topPage())));
+        QTRY_VERIFY(!shownNamed(ng, QStringLiteral("reasonRow")).isEmpty());
+        for (QRadioButton* row : shownNamed<QRadioButton>(ng, QStringLiteral("reasonRow"))) {
+            if (row->text() == QStringLiteral("毛邊")) {
+                row->click();
+            }
+        }
+        ng->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->setText(QStringLiteral("2"));
+        buttonOf(ng, "confirmButton")->click();
+        QTRY_COMPARE(sent("lookup"), 1);
+        QTRY_VERIFY(ng && !SetupNgPageProbe::busy(ng));
+
+        fireAndForget(safeBack(ng));
+        QTRY_COMPARE(scene.navigator.topPage(), page);
+        QTRY_COMPARE(sent("lookup"), 2);
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_VERIFY(buttonOf(page, "completeButton")->isEnabled());
+        QCOMPARE(sent("complete_setup"), 0);
+
+        // The connection back, the next completion reads the order first: the NG was booked.
+        answerActions(scene.server, kSetupPath,
+                      {{QStringLiteral("ng_options"), setupNgOptions()},
+                       {QStringLiteral("lookup"), jsonReply(booked)},
+                       {QStringLiteral("complete_setup"), jsonReply(productionSetup())}});
+        buttonOf(page, "completeButton")->click();
+        answerNgQuestion(page, "hasNgButton");
+        QCOMPARE(sent("lookup"), 3);
+        QTRY_VERIFY((ng = qobject_cast<SetupNgPage*>(scene.navigator.topPage())));
+        QTRY_COMPARE(shownTexts(ng, QStringLiteral("ngRecordTitle")), QStringList{QStringLiteral("毛邊 2 PCS")});
+        fireAndForget(safeBack(ng));
+        QTRY_COMPARE(scene.navigator.topPage(), scene.home);
+        QTRY_COMPARE(scene.snack(), doneText(2));
+        QCOMPARE(sent("complete_setup"), 1);
+        QCOMPARE(sent("add_ng"), 1);
     }
 
     void theNgOfACompletionIsBookedToTheRunWhenItsIdIsKnown_data()
