@@ -203,9 +203,9 @@ private slots:
             QVERIFY(ShiftRound::settle());
         }
         QCOMPARE(scene.navigator.topPage(), page);
+        saveScreenshot(scene.navigator, QStringLiteral("card_feed_%1_%2.png").arg(screen).arg(int(moment)));
         QString fault;
         QTRY_VERIFY2(allCardsInViewDrawn(page, fault), qPrintable(screen + QStringLiteral(": ") + fault));
-        saveScreenshot(scene.navigator, QStringLiteral("card_feed_%1_%2.png").arg(screen).arg(int(moment)));
         setAppNavigator(nullptr);
     }
 
