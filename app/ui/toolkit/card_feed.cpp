@@ -133,7 +133,8 @@ private:
                 return height;
             }
         }
-        const int height = block->heightForWidth(width);
+        // A block of cards that all keep their height whatever the width answers -1 here.
+        const int height = block->hasHeightForWidth() ? block->heightForWidth(width) : block->sizeHint().height();
         if (known.size() == kWidthsKept) {
             known.erase(known.begin());
         }
@@ -306,10 +307,9 @@ QLayout* CardFeed::_openGroup()
     group->setSizePolicy(policy);
     auto* groupLayout = new CardFeedLayout(group, _spacing);
     _layout->addWidget(group);
-    const std::optional<std::pair<int, int>> band = _nearBand();
-    // Said outright: a new widget is hidden until a queued call shows it.
-    group->setVisible(!band || height() <= band->second);
-    _showGroup(group, group->isVisibleTo(this));
+    // Shown, said outright (a new widget is hidden until a queued call shows it): where it lies
+    // is known only once the page is laid out, and the pass after this turn hides it if far.
+    group->show();
     _groups.push_back({group, builtCount()});
     return groupLayout;
 }
@@ -333,6 +333,8 @@ QAbstractScrollArea* CardFeed::_scrollArea()
             if (auto* area = qobject_cast<QAbstractScrollArea*>(above)) {
                 _watchedArea = area;
                 connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &CardFeed::_showGroupsNearView);
+                // A taller window shows more of the feed without moving or resizing it.
+                area->viewport()->installEventFilter(this);
                 break;
             }
         }
@@ -384,6 +386,14 @@ void CardFeed::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     _showGroupsNearView();
+}
+
+bool CardFeed::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && _watchedArea && watched == _watchedArea->viewport()) {
+        _showGroupsNearView();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 namespace {

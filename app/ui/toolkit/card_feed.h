@@ -65,6 +65,7 @@ signals:
     void cardsAdded();
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -78,8 +79,9 @@ private:
     QAbstractScrollArea* _scrollArea();
     // The feed's rows near the view (top and bottom), none when it is not in a scroll area.
     std::optional<std::pair<int, int>> _nearBand();
-    // Shows the groups near the view and hides the others (not one that holds the focus):
-    // what is hidden costs nothing to lay out, paint, hide or take away with the screen.
+    // Shows the groups near the view and hides the others (not one that holds the focus): what
+    // is hidden costs nothing to lay out, paint, hide or take away with the screen. Decided on a
+    // move or resize of the feed and on a scroll or resize of the view.
     void _showGroupsNearView();
     // Hidden, it has a graveyard of the window to go to with the feed.
     void _showGroup(QWidget* group, bool shown);

@@ -1,9 +1,11 @@
 #include "support/test_registry.h"
+#include "support_ui/solid_colours.h"
 #include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/page_column.h"
 #include "ui/toolkit/widget_graveyard.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -134,11 +137,220 @@ QWidget* feedPage(CardFeed* feed, QLineEdit* field)
     return page;
 }
 
+const QColor kSolidCardColour(30, 90, 200);
+
+// A card 40 px high painted in one colour, with a height for its width or a height of its own
+// (as cards whose texts all stay on one line have).
+class SolidCard : public QWidget {
+public:
+    explicit SolidCard(bool heightForWidth)
+        : _heightForWidth(heightForWidth)
+    {
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, kSolidCardColour);
+        setPalette(colours);
+        setAutoFillBackground(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    bool hasHeightForWidth() const override { return _heightForWidth; }
+    int heightForWidth(int) const override { return 40; }
+    QSize sizeHint() const override { return {200, 40}; }
+
+private:
+    bool _heightForWidth;
+};
+
+// When the list's reply comes, and what the user does after it.
+enum class FeedMoment {
+    beforeFirstShow,
+    whileShown,
+    underAnotherScreen,
+    rebuiltUnderAnotherScreen,
+    rebuiltAtSameLength,
+    scrolledToTheEnd,
+    windowGrown,
+};
+
+// A window with a navigator whose second screen is a feed of solid cards (40 px, 10 apart)
+// below a field.
+struct FeedWindow {
+    QWidget window;
+    Navigator* navigator = new Navigator;
+    CardFeed* feed = new CardFeed(10);
+    QWidget* page = feedPage(feed, new QLineEdit);
+    QScrollArea* scroll = page->findChild<QScrollArea*>();
+
+    explicit FeedWindow(QSize size)
+    {
+        Navigator::setAnimationsEnabled(false);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(navigator);
+        navigator->setRoot(new QWidget);
+        window.resize(size);
+        window.show();
+    }
+    void fill(qsizetype count, bool heightForWidth)
+    {
+        feed->setCards(count, [heightForWidth](qsizetype) { return new SolidCard(heightForWidth); });
+    }
+    bool waitFilled() const
+    {
+        return QTest::qWaitFor([this] { return !feed->filling(); }, 60000);
+    }
+    // Filled, the feed as long as its cards and the page as long as its content at the view's
+    // width (with the scroll bar that needs): the page has been laid out.
+    bool waitLaidOut() const
+    {
+        return waitFilled() && QTest::qWaitFor([this] {
+                   const QWidget* column = scroll->widget();
+                   return feed->height() == int(feed->count() * 50 - 10)
+                       && column->height() == column->heightForWidth(scroll->viewport()->width());
+               });
+    }
+    // What is wrong with the cards the view should show, empty when nothing: each one that lies
+    // in the view (by its place in the list) is shown, where it belongs, and drawn.
+    QString undrawnCardInView()
+    {
+        if (feed->filling()) {
+            return QStringLiteral("still filling");
+        }
+        const QWidget* viewport = scroll->viewport();
+        const QRect view = viewport->rect();
+        const int feedTop = feed->mapTo(viewport, QPoint()).y();
+        const QImage drawn = window.grab().toImage();
+        int inView = 0;
+        for (qsizetype index = 0; index < feed->count(); ++index) {
+            const QRect place(feed->mapTo(viewport, QPoint()).x(), feedTop + int(index) * 50, feed->width(), 40);
+            if (!place.intersects(view)) {
+                continue;
+            }
+            ++inView;
+            const QWidget* card = feed->card(index);
+            const QRect cardPlace(card->mapTo(viewport, QPoint()), card->size());
+            if (!card->isVisible() || card->visibleRegion().isEmpty()) {
+                return QStringLiteral("card %1 is not shown").arg(index);
+            }
+            if (cardPlace != place || place.left() < view.left() || place.right() > view.right()) {
+                return QStringLiteral("card %1 stands at %2,%3 %4x%5")
+                    .arg(index)
+                    .arg(cardPlace.x())
+                    .arg(cardPlace.y())
+                    .arg(cardPlace.width())
+                    .arg(cardPlace.height());
+            }
+            const QRect seen = place.intersected(view);
+            const QPoint centre = viewport->mapTo(&window, seen.center());
+            if (!nearColour(drawn.pixelColor(centre), kSolidCardColour)) {
+                return QStringLiteral("card %1 is not drawn").arg(index);
+            }
+        }
+        return inView > 0 ? QString() : QStringLiteral("no card lies in the view");
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(FeedMoment)
 
 class CardFeedTest : public QObject {
     Q_OBJECT
 private slots:
+    // Every card that lies in the view is drawn, whenever the list came and whatever the user
+    // did after it; in a long list (groups of 8 cards here) too.
+    void theCardsInTheViewAreDrawn_data()
+    {
+        QTest::addColumn<FeedMoment>("moment");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("heightForWidth");
+        QTest::addColumn<int>("cardsPerTurn");
+        const int oneGroup = CardFeed::kCardsPerTurn;
+        QTest::newRow("few cards of their own height, before the first show")
+            << FeedMoment::beforeFirstShow << 3 << false << oneGroup;
+        QTest::newRow("few cards of their own height, in the shown page")
+            << FeedMoment::whileShown << 6 << false << oneGroup;
+        QTest::newRow("few cards, under another screen and returned to")
+            << FeedMoment::underAnotherScreen << 2 << true << oneGroup;
+        QTest::newRow("two screenfuls rebuilt at the same length")
+            << FeedMoment::rebuiltAtSameLength << 20 << true << oneGroup;
+        QTest::newRow("long, before the first show") << FeedMoment::beforeFirstShow << 300 << true << 1;
+        QTest::newRow("long, under another screen and returned to")
+            << FeedMoment::underAnotherScreen << 300 << false << 1;
+        QTest::newRow("long, rebuilt under another screen where it was scrolled to")
+            << FeedMoment::rebuiltUnderAnotherScreen << 300 << true << 1;
+        QTest::newRow("long, rebuilt at the same length") << FeedMoment::rebuiltAtSameLength << 300 << true << 1;
+        QTest::newRow("long, scrolled to the end") << FeedMoment::scrolledToTheEnd << 300 << true << 1;
+        QTest::newRow("long, in a window grown taller") << FeedMoment::windowGrown << 300 << true << 1;
+    }
+    void theCardsInTheViewAreDrawn()
+    {
+        QFETCH(FeedMoment, moment);
+        QFETCH(int, count);
+        QFETCH(bool, heightForWidth);
+        QFETCH(int, cardsPerTurn);
+        // Small enough that a list of one turn (24 cards) is more than two screenfuls.
+        FeedWindow screen(QSize(600, 400));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
+        screen.feed->setCardsPerTurn(cardsPerTurn);
+        switch (moment) {
+        case FeedMoment::beforeFirstShow:
+            screen.fill(count, heightForWidth);
+            QVERIFY(screen.waitFilled());
+            screen.navigator->pushDetached(screen.page);
+            break;
+        case FeedMoment::whileShown:
+            screen.navigator->pushDetached(screen.page);
+            screen.fill(count, heightForWidth);
+            break;
+        case FeedMoment::underAnotherScreen:
+            screen.navigator->pushDetached(screen.page);
+            QCoreApplication::processEvents();
+            screen.navigator->pushDetached(new QWidget);
+            screen.fill(count, heightForWidth);
+            QVERIFY(screen.waitFilled());
+            screen.navigator->pop();
+            break;
+        case FeedMoment::rebuiltUnderAnotherScreen: {
+            screen.navigator->pushDetached(screen.page);
+            screen.fill(count, heightForWidth);
+            QVERIFY(screen.waitLaidOut());
+            QScrollBar* bar = screen.scroll->verticalScrollBar();
+            bar->setValue(bar->maximum() / 2);
+            const int scrolledTo = bar->value();
+            screen.navigator->pushDetached(new QWidget);
+            // As a refresh under a pushed screen builds its list anew and comes back to its place.
+            screen.fill(count, heightForWidth);
+            restoreScrollAsFilled(screen.scroll, scrolledTo, screen.feed);
+            QVERIFY(screen.waitFilled());
+            screen.navigator->pop();
+            QCOMPARE(bar->value(), scrolledTo);
+            break;
+        }
+        case FeedMoment::rebuiltAtSameLength:
+            screen.navigator->pushDetached(screen.page);
+            screen.fill(count, heightForWidth);
+            QVERIFY(screen.waitLaidOut());
+            screen.fill(count, heightForWidth);
+            break;
+        case FeedMoment::scrolledToTheEnd:
+            screen.navigator->pushDetached(screen.page);
+            screen.fill(count, heightForWidth);
+            QVERIFY(screen.waitLaidOut());
+            screen.scroll->verticalScrollBar()->setValue(screen.scroll->verticalScrollBar()->maximum());
+            break;
+        case FeedMoment::windowGrown:
+            screen.navigator->pushDetached(screen.page);
+            screen.fill(count, heightForWidth);
+            QVERIFY(screen.waitLaidOut());
+            screen.window.resize(600, 1200);
+            break;
+        }
+        QTRY_VERIFY2(screen.undrawnCardInView().isEmpty(), qPrintable(screen.undrawnCardInView()));
+        if (moment == FeedMoment::scrolledToTheEnd) {
+            QVERIFY(screen.feed->card(count - 1)->isVisible());
+        }
+    }
+
     // The first turn's cards come at once, the rest at most cardsPerTurn() a turn, in order.
     void buildsAScreenfulPerTurnInOrder()
     {
@@ -288,23 +500,25 @@ private slots:
         QVERIFY(shownCards() <= nearView);
     }
 
-    // A field that holds the focus stays shown however far the list is scrolled.
+    // A field that holds the focus stays shown however far the list is scrolled, once the page
+    // is laid out (scrolled before, the bar does not reach the far groups).
     void theFocusStaysShown()
     {
         FeedScreen screen;
         screen.feed->setCards(2000, [](qsizetype index) {
             auto* field = new QLineEdit;
             field->setObjectName(QStringLiteral("field%1").arg(index));
+            field->setFixedHeight(40);
             return field;
         });
-        QVERIFY(screen.waitFilled());
-        QCoreApplication::processEvents();
+        QVERIFY(screen.waitLaidOut());
         QWidget* first = screen.feed->card(0);
         first->setFocus();
         QVERIFY(first->hasFocus());
-        screen.scroll.verticalScrollBar()->setValue(screen.scroll.verticalScrollBar()->maximum());
-        // And still after the turns and layout passes that follow.
-        QTest::qWait(50);
+        QScrollBar* bar = screen.scroll.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        // The far end is shown and the middle hidden: the groups were chosen after the scroll.
+        QTRY_VERIFY(screen.feed->card(1999)->isVisible() && !screen.feed->card(1000)->isVisible());
         QVERIFY(first->isVisible());
         QVERIFY(first->hasFocus());
     }
