@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/scaled_waits.h"
+
 #include <QEventLoop>
 #include <QTimer>
 #include <QCoroTask>
@@ -10,7 +12,8 @@
 #include <type_traits>
 
 // Runs the event loop until the task completes and hands back its result or rethrows its
-// exception. (QCoro::waitFor never returns when the task throws.) Gives up after `timeoutMs`.
+// exception. (QCoro::waitFor never returns when the task throws.) Gives up after `timeoutMs`,
+// scaled as every wait of the tests.
 namespace test_await_detail {
 
 template <typename T>
@@ -46,7 +49,7 @@ T awaitTask(QCoro::Task<T>&& task, int timeoutMs = 30000)
         QTimer limit;
         limit.setSingleShot(true);
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        limit.start(timeoutMs);
+        limit.start(scaledWaitMs(timeoutMs));
         loop.exec();
     }
     if (!done) {

@@ -1,8 +1,10 @@
 #include "support/test_registry.h"
 
 #include "core/net/requests_in_flight.h"
+#include "support/scaled_waits.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QStringList>
 #include <QTest>
 #include <QThreadPool>
@@ -28,9 +30,25 @@ void prepareTestPlatform()
 
 namespace {
 
+// Counts the events the main thread delivers: a pass that delivers none found nothing pending.
+class DeliveredEvents : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++count;
+        return false;
+    }
+};
+
 // What a class's tests started and left pending (a request whose server is gone, a zero-delay
-// pause, a worker's result) runs to its end before the next class: the coroutines waiting for it
-// then find their objects gone and finish, instead of outliving the process as leaks.
+// pause, a worker's result and the queued call that hands it over, a deferred delete) runs to its
+// end before the next class and before the process ends: the coroutines waiting for it then find
+// their objects gone and finish, instead of outliving the process as leaks. One pass can start
+// the next (a reply parsed on the pool, whose result comes back as a queued call), so passes go
+// on until the pool is idle, no request runs and three passes in a row delivered nothing.
 void finishPendingWork()
 {
     // A request to a server a test has closed fails within moments, but on a loaded machine
@@ -38,10 +56,23 @@ void finishPendingWork()
     if (!QTest::qWaitFor([] { return requestsInFlight() == 0; }, 10000)) {
         std::fprintf(stderr, "%d request(s) still running after the test class\n", requestsInFlight());
     }
-    constexpr int kPasses = 3;
-    for (int pass = 0; pass < kPasses; ++pass) {
-        QThreadPool::globalInstance()->waitForDone(5000);
-        QTest::qWait(10);
+    DeliveredEvents delivered;
+    QCoreApplication::instance()->installEventFilter(&delivered);
+    // A timer left repeating never falls quiet: the drain ends at this limit all the same.
+    const QDeadlineTimer limit(scaledWaitMs(10000));
+    constexpr int kQuietPasses = 3;
+    constexpr int kPassMs = 20;
+    int quietPasses = 0;
+    while (quietPasses < kQuietPasses && !limit.hasExpired()) {
+        const bool poolIdle = QThreadPool::globalInstance()->waitForDone(kPassMs);
+        delivered.count = 0;
+        QTest::qWait(kPassMs);
+        const bool quiet = poolIdle && delivered.count == 0 && requestsInFlight() == 0;
+        quietPasses = quiet ? quietPasses + 1 : 0;
+    }
+    QCoreApplication::instance()->removeEventFilter(&delivered);
+    if (quietPasses < kQuietPasses) {
+        std::fprintf(stderr, "events still coming %d ms after the test class\n", scaledWaitMs(10000));
     }
 }
 

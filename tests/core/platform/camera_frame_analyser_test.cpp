@@ -59,7 +59,7 @@ private slots:
             taken += analyser.offer(plainFrame(100 + i)) ? 1 : 0;
         }
         QCOMPARE(taken, 1);
-        QVERIFY(analysed.wait(2000));
+        QVERIFY(analysed.wait(scaledWaitMs(2000)));
         QTest::qWait(150);
         QCOMPARE(counter->started.load(), 1);
         QCOMPARE(analysed.size(), 1);
@@ -140,7 +140,7 @@ private slots:
         const QImage frame = renderCameraFrame(
             QSize(1280, 720), {{ZXing::BarcodeFormat::Code128, "JC20261020-001", QPointF(640, 360), 4, 2}});
         QVERIFY(analyser.offer(frame));
-        QVERIFY(analysed.wait(5000));
+        QVERIFY(analysed.wait(scaledWaitMs(5000)));
         QCOMPARE(texts(analysed.first().first().value<QList<DetectedBarcode>>()),
                  QStringList{QStringLiteral("JC20261020-001")});
     }

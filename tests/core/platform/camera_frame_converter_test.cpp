@@ -55,7 +55,7 @@ private slots:
         QVERIFY(converted.isEmpty());
 
         held->released = true;
-        QVERIFY(converted.wait(2000));
+        QVERIFY(converted.wait(scaledWaitMs(2000)));
         QCOMPARE(converted.size(), 1);
         QCOMPARE(converted.first().first().value<QImage>().width(), 100);
         QVERIFY(held->thread != QThread::currentThread());

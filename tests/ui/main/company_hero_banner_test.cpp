@@ -45,7 +45,7 @@ private slots:
         CompanyHeroBanner banner;
         QSignalSpy ready(&banner, &CompanyHeroBanner::imageReady);
         banner.setContentWidth(contentWidth);
-        QVERIFY(ready.wait());
+        QVERIFY(ready.wait(scaledWaitMs(5000)));
         saveScreenshot(banner, QStringLiteral("company_hero_banner_%1.png").arg(contentWidth));
         const double ratio = banner.devicePixelRatioF();
         QCOMPARE(banner.image().size(), shownBox(contentWidth) * ratio);

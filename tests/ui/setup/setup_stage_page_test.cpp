@@ -292,6 +292,10 @@ private slots:
             const qsizetype seen = requestsFor(scene.server, kSetupPath, "lookup").size();
             (void)QTest::qWaitFor([&] { return requestsFor(scene.server, kSetupPath, "lookup").size() >= seen + 2; },
                                   5000);
+            // The refresh does not wait for the lookup before it: the server may have counted both
+            // while neither was answered yet, and the pushed stage's run counts 600 s.
+            (void)QTest::qWaitFor([&] { return labelOf(page, "elapsedLine").endsWith(formatWorkDuration(5400)); },
+                                  5000);
             return labelOf(page, "startedLine") + QStringLiteral(" | ") + labelOf(page, "elapsedLine");
         });
         QCOMPARE(read,

@@ -75,15 +75,20 @@ struct FeedScreen {
         return QTest::qWaitFor([this] { return !feed->filling(); }, 60000);
     }
     // Filled, and the page laid out to its end and scrolling as far: every counted card's room
-    // (40 px and 10 apart), those hidden out of view included.
+    // (40 px and 10 apart), those hidden out of view included. The layout passes that follow the
+    // last turn go through thousands of cards: on a slow build of a busy machine they take as
+    // long as filling did.
     bool waitLaidOut()
     {
-        return waitFilled() && QTest::qWaitFor([this] {
-                   const qsizetype count = feed->builtCount();
-                   QWidget* page = scroll.widget();
-                   return feed->height() == int(count * 50 - 10)
-                       && page->height() == page->heightForWidth(scroll.viewport()->width());
-               });
+        return waitFilled()
+            && QTest::qWaitFor(
+                   [this] {
+                       const qsizetype count = feed->builtCount();
+                       QWidget* page = scroll.widget();
+                       return feed->height() == int(count * 50 - 10)
+                           && page->height() == page->heightForWidth(scroll.viewport()->width());
+                   },
+                   60000);
     }
     // The cards' heights asked while `count` cards fill the shown screen.
     long long heightsAskedToFill(qsizetype count)
