@@ -91,7 +91,7 @@ void seedStages(DevState& state)
     // Second stages: one set up on a free lathe, ready to start on what the first stage's earlier
     // run made good; one set up on a mill without a piece time, which cannot start until one is
     // entered.
-    addEarlierRun(state, "JC20261105-033", 600, 80);
+    addEarlierRun(state, "JC20261105-033", 600, 40);
     addEarlierRun(state, "JC20261105-034", 598, 80);
     addStage(state, "JC20261105-033", 2, "LATHE_09");
     setUp(state, "JC20261105-033", 2, true, 80);

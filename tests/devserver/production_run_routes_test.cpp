@@ -146,8 +146,8 @@ private slots:
         QVERIFY(!first.activeRun);
         QCOMPARE(first.productionStatus, QStringLiteral("completed"));
         QCOMPARE(first.availableQty, 0LL);
-        // Yesterday's run made 80 good of the 160 pieces, this one 78.
-        QCOMPARE(first.goodQty, 158LL);
+        // Yesterday's run made 40 good of the 120 pieces, this one 78.
+        QCOMPARE(first.goodQty, 118LL);
         QCOMPARE(first.ngQty, 2LL);
         QCOMPARE(first.completedRuns.size(), std::size_t(2));
         const auto completed = std::find_if(first.completedRuns.begin(), first.completedRuns.end(),
@@ -156,8 +156,8 @@ private slots:
         QCOMPARE(completed->goodQty, 78LL);
         QCOMPARE(completed->status, QStringLiteral("completed"));
         // The next stage can make what the first made good, and no more.
-        QCOMPARE(done.stages[1].availableQty, 158LL);
-        QCOMPARE(runRefusalOf(api.startRun(kOverdue, 2, 1, 159)), QStringLiteral("prod_qty_exceeds_available"));
+        QCOMPARE(done.stages[1].availableQty, 118LL);
+        QCOMPARE(runRefusalOf(api.startRun(kOverdue, 2, 1, 119)), QStringLiteral("prod_qty_exceeds_available"));
         QCOMPARE(runRefusalOf(api.completeRun(kOverdue, 603, 80, 0)), QStringLiteral("prod_no_active_run"));
         for (const ProductionOverdueRun& overdue : awaitTask(api.overdueActive()).runs) {
             QVERIFY(overdue.runId != 603);

@@ -93,6 +93,17 @@ QStringList ngOfRun603(const ProductionPayload& payload)
     return out;
 }
 
+// The stage-1 run the test completes, beside the stage's earlier run.
+const ProductionRunInfo* run603(const ProductionPayload& payload)
+{
+    for (const ProductionRunInfo& run : payload.stages.at(0).completedRuns) {
+        if (run.id == 603) {
+            return &run;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // An NG registration whose answer is lost on the way back, played as the user goes on: NG is
@@ -124,9 +135,11 @@ private slots:
         QCOMPARE(jsonInt(completion, "ng_qty"), 3LL);
         const ProductionPayload held = scene.held();
         QCOMPARE(ngOfRun603(held), QStringList{QStringLiteral("刮傷 3")});
-        QCOMPARE(held.stages[0].completedRuns.size(), std::size_t(1));
-        QCOMPARE(held.stages[0].completedRuns.front().ngQty, 3LL);
-        QCOMPARE(held.stages[0].completedRuns.front().goodQty, 77LL);
+        QVERIFY(run603(held));
+        QCOMPARE(run603(held)->ngQty, 3LL);
+        QCOMPARE(run603(held)->goodQty, 77LL);
+        // The next stage may take the earlier run's 40 and this run's 77 good pieces, no more.
+        QCOMPARE(held.stages.at(1).availableQty, 117LL);
     }
 
     // The read fails too: the NG screen sends nothing more, the run screen reads the order itself
@@ -170,8 +183,9 @@ private slots:
         QCOMPARE(jsonInt(bodyOf(scene.sent("complete_run").front()), "ng_qty"), 3LL);
         const ProductionPayload held = scene.held();
         QCOMPARE(ngOfRun603(held), QStringList{QStringLiteral("刮傷 3")});
-        QCOMPARE(held.stages[0].completedRuns.front().ngQty, 3LL);
-        QCOMPARE(held.stages[0].completedRuns.front().goodQty, 77LL);
+        QVERIFY(run603(held));
+        QCOMPARE(run603(held)->ngQty, 3LL);
+        QCOMPARE(run603(held)->goodQty, 77LL);
     }
 };
 

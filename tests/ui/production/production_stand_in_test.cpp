@@ -50,7 +50,7 @@ private slots:
         ProductionJobPage* job = scene.open(QStringLiteral("JC20261105-033"));
         QVERIFY(job);
         scene.tapStage(job, 1);
-        QCOMPARE(ProductionJobPageProbe::planned(job)->text(), QStringLiteral("80"));
+        QCOMPARE(ProductionJobPageProbe::planned(job)->text(), QStringLiteral("40"));
         scene.shoot(QStringLiteral("production_job_start_form") + suffix);
         ProductionJobPageProbe::planned(job)->setText(QStringLiteral("12"));
         buttonOf(job, "startButton")->click();
