@@ -36,6 +36,12 @@ enum class ListMoment {
     backFromSetupRun,
 };
 
+} // namespace
+
+Q_DECLARE_METATYPE(ListMoment)
+
+namespace {
+
 // The least part of a card in the view whose drawing is judged.
 constexpr int kCardFeedJudgedHeight = 24;
 
@@ -106,139 +112,159 @@ bool allCardsInViewDrawn(QWidget* page, QString& fault)
     return fault.isEmpty();
 }
 
+// The screens of the shift round by name, and those the issue named with their own data.
+ShiftRound::Screen cardFeedScreen(const ShiftRound& round, const Session& session, const QString& name)
+{
+    if (name == QLatin1String("job_detail_007")) {
+        return {name, {}, [session] { return new JobDetailPage(QStringLiteral("JC20261015-007"), session); }, {}};
+    }
+    if (name.startsWith(QLatin1String("outsource_editor_"))) {
+        const OutsourceOrderApi api(session.cookie);
+        const OutsourceOrderListResult listed = awaitTask(api.load());
+        const size_t count = name.section(QLatin1Char('_'), 2).toULong();
+        if (listed.items.size() < count) {
+            return {};
+        }
+        std::vector<OutsourceOrderItem> items(listed.items.begin(), listed.items.begin() + long(count));
+        return {name,
+                {},
+                [api, items, listed] {
+                    return new OutsourceOrderEditorPage(api, items, listed.vendors, listed.currentUserName);
+                },
+                {}};
+    }
+    for (const ShiftRound::Screen& screen : round.screens()) {
+        if (screen.name == name) {
+            return screen;
+        }
+    }
+    return {};
+}
+
+// A row for every screen that fills a card feed, at `moment`.
+void addCardFeedScreenRows(const char* label, ListMoment moment)
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<ListMoment>("moment");
+    QTest::addColumn<QSize>("window");
+    const QStringList feedScreens{"records_list",
+                                  "job_detail",
+                                  "job_detail_007",
+                                  "module_setup",
+                                  "module_production",
+                                  "ng_list",
+                                  "production_abnormal_history",
+                                  "module_machine_fault",
+                                  "fault_machine_history",
+                                  "fault_time",
+                                  "outsource_order",
+                                  "outsource_editor",
+                                  "outsource_editor_2",
+                                  "outsource_editor_6",
+                                  "admin_machines",
+                                  "admin_occupancy_clear",
+                                  "admin_people",
+                                  "admin_permissions"};
+    for (const QString& screen : feedScreens) {
+        QTest::addRow("%s, %s", qPrintable(screen), label) << screen << moment << QSize(1100, 1400);
+    }
+}
+
+// Shows the row's screen as the user meets it and judges the cards in the view.
+void checkCardFeedScreenRow()
+{
+    QFETCH(QString, screen);
+    QFETCH(ListMoment, moment);
+    QFETCH(QSize, window);
+    StandInScene scene(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.navigator));
+    setAppNavigator(&scene.navigator);
+    const Session session = standInSession("A001", "admin123");
+    ShiftRound round(scene.navigator, session);
+    QVERIFY(round.prepare());
+    const ShiftRound::Screen shown = cardFeedScreen(round, session, screen);
+    QVERIFY2(shown.build, qPrintable(screen));
+    const QString& route = shown.route;
+    QWidget* page = shown.build();
+    switch (moment) {
+    case ListMoment::afterShow:
+    case ListMoment::afterResize:
+        scene.navigator.pushDetached(page, route);
+        break;
+    case ListMoment::beforeShow:
+        QVERIFY(ShiftRound::settle());
+        scene.navigator.pushDetached(page, route);
+        break;
+    case ListMoment::underAnotherScreen:
+        scene.navigator.pushDetached(page, route);
+        scene.navigator.pushDetached(new QWidget);
+        QVERIFY(ShiftRound::settle());
+        scene.navigator.pop();
+        break;
+    case ListMoment::backFromSetupRun:
+        scene.navigator.pushDetached(page, route);
+        QVERIFY(ShiftRound::settle());
+        emit page->findChild<ControlNoQueryBox*>()->queried(QStringLiteral("JC20261102-021"));
+        QTRY_VERIFY(scene.navigator.depth() > 2);
+        QVERIFY(ShiftRound::settle());
+        saveScreenshot(scene.navigator, QStringLiteral("card_feed_setup_run.png"));
+        popToNamedModuleHome(scene.navigator.topPage(), kSetupHomeRoute);
+        break;
+    }
+    QVERIFY(ShiftRound::settle());
+    if (moment == ListMoment::afterResize) {
+        scene.navigator.resize(window.width() * 2 / 3, window.height() / 3);
+        QVERIFY(ShiftRound::settle());
+        scene.navigator.resize(window);
+        QVERIFY(ShiftRound::settle());
+    }
+    QCOMPARE(scene.navigator.topPage(), page);
+    saveScreenshot(scene.navigator, QStringLiteral("card_feed_%1_%2.png").arg(screen).arg(int(moment)));
+    QString fault;
+    QTRY_VERIFY2(allCardsInViewDrawn(page, fault), qPrintable(screen + QStringLiteral(": ") + fault));
+    setAppNavigator(nullptr);
+}
+
 } // namespace
 
-Q_DECLARE_METATYPE(ListMoment)
-
 // Every screen that fills a card feed, shown in a window as the user sees it against the stand-in:
-// the cards that lie in the view are shown, in place and drawn, whenever the list came.
-class CardFeedScreensEndToEndTest : public QObject {
+// the cards that lie in the view are shown, in place and drawn, whenever the list came. One class
+// per moment, so that the rows run side by side.
+class CardFeedScreensAfterShowTest : public QObject {
     Q_OBJECT
+private slots:
+    void theCardsInTheViewAreDrawn_data() { addCardFeedScreenRows("after its show", ListMoment::afterShow); }
+    void theCardsInTheViewAreDrawn() { checkCardFeedScreenRow(); }
+};
 
+class CardFeedScreensBeforeShowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theCardsInTheViewAreDrawn_data() { addCardFeedScreenRows("before its show", ListMoment::beforeShow); }
+    void theCardsInTheViewAreDrawn() { checkCardFeedScreenRow(); }
+};
+
+class CardFeedScreensUnderAnotherScreenTest : public QObject {
+    Q_OBJECT
 private slots:
     void theCardsInTheViewAreDrawn_data()
     {
-        QTest::addColumn<QString>("screen");
-        QTest::addColumn<ListMoment>("moment");
-        QTest::addColumn<QSize>("window");
-        const QSize tall(1100, 1400);
-        const QStringList feedScreens{"records_list",
-                                      "job_detail",
-                                      "job_detail_007",
-                                      "module_setup",
-                                      "module_production",
-                                      "ng_list",
-                                      "production_abnormal_history",
-                                      "module_machine_fault",
-                                      "fault_machine_history",
-                                      "fault_time",
-                                      "outsource_order",
-                                      "outsource_editor",
-                                      "outsource_editor_2",
-                                      "outsource_editor_6",
-                                      "admin_machines",
-                                      "admin_occupancy_clear",
-                                      "admin_people",
-                                      "admin_permissions"};
-        const QList<std::pair<const char*, ListMoment>> moments{
-            {"after its show", ListMoment::afterShow},
-            {"before its show", ListMoment::beforeShow},
-            {"under another screen", ListMoment::underAnotherScreen},
-            {"after a resize", ListMoment::afterResize}};
-        for (const QString& screen : feedScreens) {
-            for (const auto& [label, moment] : moments) {
-                QTest::addRow("%s, %s", qPrintable(screen), label) << screen << moment << tall;
-            }
-        }
+        addCardFeedScreenRows("under another screen", ListMoment::underAnotherScreen);
         QTest::newRow("module_setup, back from a setup run")
             << QStringLiteral("module_setup") << ListMoment::backFromSetupRun << QSize(900, 500);
     }
-
-    void theCardsInTheViewAreDrawn()
-    {
-        QFETCH(QString, screen);
-        QFETCH(ListMoment, moment);
-        QFETCH(QSize, window);
-        StandInScene scene(window);
-        QVERIFY(QTest::qWaitForWindowExposed(&scene.navigator));
-        setAppNavigator(&scene.navigator);
-        const Session session = standInSession("A001", "admin123");
-        ShiftRound round(scene.navigator, session);
-        QVERIFY(round.prepare());
-        const ShiftRound::Screen shown = _screen(round, session, screen);
-        QVERIFY2(shown.build, qPrintable(screen));
-        const QString& route = shown.route;
-
-        QWidget* page = shown.build();
-        switch (moment) {
-        case ListMoment::afterShow:
-        case ListMoment::afterResize:
-            scene.navigator.pushDetached(page, route);
-            break;
-        case ListMoment::beforeShow:
-            QVERIFY(ShiftRound::settle());
-            scene.navigator.pushDetached(page, route);
-            break;
-        case ListMoment::underAnotherScreen:
-            scene.navigator.pushDetached(page, route);
-            scene.navigator.pushDetached(new QWidget);
-            QVERIFY(ShiftRound::settle());
-            scene.navigator.pop();
-            break;
-        case ListMoment::backFromSetupRun:
-            scene.navigator.pushDetached(page, route);
-            QVERIFY(ShiftRound::settle());
-            emit page->findChild<ControlNoQueryBox*>()->queried(QStringLiteral("JC20261102-021"));
-            QTRY_VERIFY(scene.navigator.depth() > 2);
-            QVERIFY(ShiftRound::settle());
-            saveScreenshot(scene.navigator, QStringLiteral("card_feed_setup_run.png"));
-            popToNamedModuleHome(scene.navigator.topPage(), kSetupHomeRoute);
-            break;
-        }
-        QVERIFY(ShiftRound::settle());
-        if (moment == ListMoment::afterResize) {
-            scene.navigator.resize(window.width() * 2 / 3, window.height() / 3);
-            QVERIFY(ShiftRound::settle());
-            scene.navigator.resize(window);
-            QVERIFY(ShiftRound::settle());
-        }
-        QCOMPARE(scene.navigator.topPage(), page);
-        saveScreenshot(scene.navigator, QStringLiteral("card_feed_%1_%2.png").arg(screen).arg(int(moment)));
-        QString fault;
-        QTRY_VERIFY2(allCardsInViewDrawn(page, fault), qPrintable(screen + QStringLiteral(": ") + fault));
-        setAppNavigator(nullptr);
-    }
-
-private:
-    // The screens of the shift round by name, and those the issue named with their own data.
-    static ShiftRound::Screen _screen(const ShiftRound& round, const Session& session, const QString& name)
-    {
-        if (name == QLatin1String("job_detail_007")) {
-            return {name, {}, [session] { return new JobDetailPage(QStringLiteral("JC20261015-007"), session); }, {}};
-        }
-        if (name.startsWith(QLatin1String("outsource_editor_"))) {
-            const OutsourceOrderApi api(session.cookie);
-            const OutsourceOrderListResult listed = awaitTask(api.load());
-            const size_t count = name.section(QLatin1Char('_'), 2).toULong();
-            if (listed.items.size() < count) {
-                return {};
-            }
-            std::vector<OutsourceOrderItem> items(listed.items.begin(), listed.items.begin() + long(count));
-            return {name,
-                    {},
-                    [api, items, listed] {
-                        return new OutsourceOrderEditorPage(api, items, listed.vendors, listed.currentUserName);
-                    },
-                    {}};
-        }
-        for (const ShiftRound::Screen& screen : round.screens()) {
-            if (screen.name == name) {
-                return screen;
-            }
-        }
-        return {};
-    }
+    void theCardsInTheViewAreDrawn() { checkCardFeedScreenRow(); }
 };
 
-TOVRA_TEST(CardFeedScreensEndToEndTest)
+class CardFeedScreensAfterResizeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theCardsInTheViewAreDrawn_data() { addCardFeedScreenRows("after a resize", ListMoment::afterResize); }
+    void theCardsInTheViewAreDrawn() { checkCardFeedScreenRow(); }
+};
+
+TOVRA_TEST(CardFeedScreensAfterShowTest)
+TOVRA_TEST(CardFeedScreensBeforeShowTest)
+TOVRA_TEST(CardFeedScreensUnderAnotherScreenTest)
+TOVRA_TEST(CardFeedScreensAfterResizeTest)
 #include "card_feed_screens_e2e_test.moc"

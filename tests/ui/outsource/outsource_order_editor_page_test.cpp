@@ -18,6 +18,7 @@
 #include "ui/outsource/outsource_order_editor_page.h"
 #include "ui/platform/pdf_preview_page.h"
 #include "ui/platform/pdf_preview_view.h"
+#include "ui/toolkit/card_feed.h"
 #include "ui/toolkit/date_field.h"
 #include "ui/toolkit/labeled_text_field.h"
 #include "ui/toolkit/multi_line_field.h"
@@ -137,15 +138,15 @@ struct EditorScene : PageScene {
     }
     QPushButton* button(const char* name) const { return named<QPushButton>(name); }
     QLineEdit* input(const char* name) const { return named<LabeledTextField>(name)->input(); }
+    // The item cards built so far, in order: those far from the view are built but hidden with
+    // their group.
     QList<OutsourceEditorItemCard*> cards() const
     {
-        QList<OutsourceEditorItemCard*> shown;
-        for (OutsourceEditorItemCard* card : page->findChildren<OutsourceEditorItemCard*>()) {
-            if (card->isVisibleTo(page)) {
-                shown.append(card);
-            }
+        QList<OutsourceEditorItemCard*> built;
+        for (QWidget* card : page->findChild<CardFeed*>()->cards()) {
+            built.append(qobject_cast<OutsourceEditorItemCard*>(card));
         }
-        return shown;
+        return built;
     }
     QStringList cardLines() const
     {
