@@ -326,7 +326,7 @@ private slots:
         }
         QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page) && !SetupNgPageProbe::voiding(scene.page));
         QCOMPARE(scene.snack(), appText("change_not_received"));
-        QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("ngRecordTitle")).last(), QStringLiteral("刮傷 3 PCS"));
+        QTRY_VERIFY(shownTexts(scene.page, QStringLiteral("ngRecordTitle")).endsWith(QStringLiteral("刮傷 3 PCS")));
         QCOMPARE(scene.page->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->text(),
                  action == QLatin1String("add_ng") ? "3" : "1");
         QVERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());
