@@ -84,12 +84,13 @@ private slots:
         scene.show(new AdminMachinesPage(scene.session), "machineCard", "admin_machines_1280x900.png");
         // The 22 catalog machines, LATHE_08 and LATHE_09 at work since they were added, and the
         // screens' other cases.
-        QCOMPARE(shownNamed(scene.navigator.topPage(), QStringLiteral("machineCard")).size(), 31);
-        QCOMPARE(shownNamed(scene.navigator.topPage(), QStringLiteral("deleteMachineButton")).size(), 2);
+        // Counted as built: the feed hides the cards far from the view.
+        QTRY_COMPARE(scene.navigator.topPage()->findChildren<QWidget*>(QStringLiteral("machineCard")).size(), 31);
+        QCOMPARE(scene.navigator.topPage()->findChildren<QWidget*>(QStringLiteral("deleteMachineButton")).size(), 2);
         auto* qr = new AdminMachineQrPage(scene.session);
         scene.show(qr, "machineQrCard", "admin_machine_qr_1280x900.png");
         // LATHE 01 is left out.
-        QCOMPARE(shownNamed(qr, QStringLiteral("machineQrCard")).size(), 30);
+        QTRY_COMPARE(qr->findChildren<QWidget*>(QStringLiteral("machineQrCard")).size(), 30);
         shownNamed<QPushButton>(qr, QStringLiteral("viewMachineQrButton")).first()->click();
         QDialog* dialog = visibleDialog(qr, "machineQrDialog");
         QVERIFY(dialog);
