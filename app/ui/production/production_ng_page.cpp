@@ -45,7 +45,8 @@ const QStringList& ProductionNgPage::textKeys()
                       QStringLiteral("dialog_cancel"), QStringLiteral("setup_ng_qty_invalid"),
                       QStringLiteral("setup_ng_reason_required"),
                       // The correction dialog's title, which the production keys lack.
-                      QStringLiteral("edit_production_ng")};
+                      QStringLiteral("edit_production_ng")}
+        + ngEntrySettledTextKeys();
     return keys;
 }
 
@@ -147,10 +148,13 @@ QCoro::Task<void> ProductionNgPage::_correct(Json record)
     }
     const long long id = jsonInt(record, "id");
     const long long quantity = parsed.value;
-    const AppliedCheck corrected = [id, quantity](const std::vector<Json>& records) {
-        return ngCorrectionApplied(records, id, quantity);
-    };
-    co_await changeRecord(productionWrite(_api.updateNg(id, quantity)), nullptr, corrected);
+    Json changed = record;
+    changed["quantity"] = quantity;
+    changed.erase("display_quantity");
+    LostNgEntry corrected{
+        [id, quantity](const std::vector<Json>& records) { return ngCorrectionApplied(records, id, quantity); },
+        recordTitle(changed)};
+    co_await changeRecord(productionWrite(_api.updateNg(id, quantity)), nullptr, std::move(corrected));
 }
 
 QCoro::Task<ProductionNgResult> pushProductionNgPage(QWidget* context, ProductionApi api, ProductionPayload payload,
@@ -163,6 +167,8 @@ QCoro::Task<ProductionNgResult> pushProductionNgPage(QWidget* context, Productio
     if (result.metaType() == QMetaType::fromType<ProductionPayload>()) {
         closed.payload = result.value<ProductionPayload>();
     }
-    closed.outcomeUnknown = result.metaType() == QMetaType::fromType<NgOutcomeUnknown>();
+    if (result.metaType() == QMetaType::fromType<NgOutcomeUnknown>()) {
+        closed.lostEntry = result.value<NgOutcomeUnknown>().entry;
+    }
     co_return closed;
 }
