@@ -177,6 +177,40 @@ private slots:
         checkCompletedWithThreeScratched(scene);
     }
 
+    // The network fails before the registration reaches the server: the run screen's read, once
+    // it works, says the entry was not received, and the user enters it again.
+    void aRegistrationThatNeverReachedTheServerIsNamedNotReceived()
+    {
+        RelayedProductionStandIn scene;
+        ProductionRunPage* run = scene.openRun();
+        QVERIFY(run);
+        QPointer<ProductionNgPage> ng = scene.completeWithNg(run);
+        QVERIFY(ng);
+        scene.rules.networkDown = true;
+        RelayedProductionStandIn::registerThreeScratched(ng);
+        QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
+        fireAndForget(safeBack(ng));
+        QTRY_COMPARE(scene.navigator.topPage(), run);
+        QTRY_VERIFY(!ProductionRunPageProbe::busy(run));
+        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+
+        scene.rules.networkDown = false;
+        std::shared_ptr<bool> refreshed = ProductionRunPageProbe::refresh(run);
+        QTRY_VERIFY(*refreshed);
+        QCOMPARE(labelOf(run, "outcomeLine"), ngEntrySettledText(false, kScratched));
+        QCOMPARE(labelOf(run, "ngLine"), labelledText("prod_ng", QStringLiteral("0")));
+
+        ng = scene.completeWithNg(run);
+        QVERIFY(ng);
+        QVERIFY(labelOf(run, "outcomeLine").isEmpty());
+        RelayedProductionStandIn::registerThreeScratched(ng);
+        QTRY_COMPARE(scene.navigator.topPage(), scene.home);
+        // The first one was refused on the way: the stand-in saw the second only.
+        QCOMPARE(scene.sent("add_ng").size(), 2);
+        QCOMPARE(ngOfRun603(scene.held()), QStringList{QStringLiteral("刮傷 3")});
+        QCOMPARE(jsonInt(bodyOf(scene.sent("complete_run").front()), "ng_qty"), 3LL);
+    }
+
     // A refresh that left before the registration is answered after it, and after every read
     // since has failed: it shows the order as it was and settles nothing, so the completion
     // reads the order first and sends nothing while that read fails.
