@@ -293,7 +293,9 @@ QCoro::Task<NgEntryPage::LostWriteEnd> NgEntryPage::_settleLostWrite()
     const LostWrite lost = *std::exchange(_lostWrite, std::nullopt);
     if (lost.entry.applied(ngRecords())) {
         // The connection's failure is on screen: what the server holds replaces it.
-        SnackBar::show(this, lost.successKey ? appText(lost.successKey) : ngEntrySettledText(true, lost.entry.name));
+        const QString text = lost.successKey ? appText(lost.successKey) : ngEntrySettledText(true, lost.entry.name);
+        SnackBar::show(this, text);
+        emit lostWriteFoundApplied(text);
         _close(payload);
         co_return LostWriteEnd::applied;
     }

@@ -54,6 +54,11 @@ public:
 
     QCoro::Task<bool> mayPop() override;
 
+signals:
+    // A read after a lost write found it applied, and the screen closes: what it said of it, for
+    // the screen beneath to keep in view.
+    void lostWriteFoundApplied(const QString& text);
+
 protected:
     NgEntryPage(Module module, QWidget* parent);
 

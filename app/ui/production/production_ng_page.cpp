@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -161,9 +162,13 @@ QCoro::Task<ProductionNgResult> pushProductionNgPage(QWidget* context, Productio
                                                      std::optional<long long> runId)
 {
     auto* page = new ProductionNgPage(std::move(api), std::move(payload), runId);
+    auto foundApplied = std::make_shared<QString>();
+    QObject::connect(page, &NgEntryPage::lostWriteFoundApplied, page,
+                     [foundApplied](const QString& text) { *foundApplied = text; });
     const QVariant result = co_await appPageRoute(context, page);
     // Returned as a named value: GCC 12 leaked the copy made inside the co_return expression.
     ProductionNgResult closed;
+    closed.foundApplied = *foundApplied;
     if (result.metaType() == QMetaType::fromType<ProductionPayload>()) {
         closed.payload = result.value<ProductionPayload>();
     }

@@ -4,6 +4,7 @@
 #include "core/production/production_api.h"
 #include "core/production/production_payload.h"
 
+#include <QString>
 #include <QCoroTask>
 
 #include <functional>
@@ -17,6 +18,7 @@ class QWidget;
 struct ProductionNgResult {
     std::optional<ProductionPayload> payload;
     std::optional<LostNgEntry> lostEntry;
+    QString foundApplied; // what the NG screen said of a lost write its read found applied
 };
 
 // Pushes the production NG screen over `context` with the client, the current state and the run

@@ -162,6 +162,9 @@ QCoro::Task<void> ProductionRunPage::_openNg()
         _payload = std::move(*closed.payload);
         _render();
     }
+    if (!closed.foundApplied.isEmpty()) {
+        _tell(closed.foundApplied);
+    }
 }
 
 QCoro::Task<bool> ProductionRunPage::_ngKnown()

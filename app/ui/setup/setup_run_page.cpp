@@ -286,6 +286,11 @@ QCoro::Task<void> SetupRunPage::_openNg()
     const SetupRunInfo* run = _run();
     const std::optional<long long> runId = run && run->id > 0 ? std::optional<long long>(run->id) : std::nullopt;
     auto* page = new SetupNgPage(_api, _payload, runId);
+    // Said over the NG screen as it closes: kept in view here.
+    connect(page, &NgEntryPage::lostWriteFoundApplied, _outcomeLine, [this](const QString& text) {
+        _outcomeLine->setText(text);
+        _outcomeLine->show();
+    });
     _outcomeLine->hide();
     const QVariant result = co_await appPageRoute(this, page);
     if (!self) {
@@ -298,7 +303,7 @@ QCoro::Task<void> SetupRunPage::_openNg()
         co_await _ngKnown();
         co_return;
     }
-    _writeMade();
+    _reads.writeMade();
     if (result.metaType() == QMetaType::fromType<SetupPayload>()) {
         // A named value, not a temporary inside the co_await expression, which GCC 12 mishandles.
         SetupPayload changed = result.value<SetupPayload>();

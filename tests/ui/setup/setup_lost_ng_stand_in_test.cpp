@@ -177,7 +177,9 @@ private slots:
         QVERIFY(scene.registerNg(QStringLiteral("毛邊"), QStringLiteral("2")));
         QTRY_COMPARE(scene.navigator.topPage(), sample);
         QTRY_COMPARE(shownTexts(sample, QStringLiteral("sampleNgTitle")), QStringList{QStringLiteral(u"毛邊 × 2")});
-        QTRY_COMPARE(scene.snack(), ngEntrySettledText(true, QStringLiteral("毛邊 2 PCS")));
+        const QString recorded = ngEntrySettledText(true, QStringLiteral("毛邊 2 PCS"));
+        QTRY_COMPARE(scene.snack(), recorded);
+        QCOMPARE(labelOf(sample, "outcomeLine"), recorded);
         QCOMPARE(scene.sent("add_ng").size(), 1);
     }
 };
