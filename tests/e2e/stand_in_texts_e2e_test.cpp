@@ -41,9 +41,11 @@
 #include "ui/production/production_abnormal_history_page.h"
 #include "ui/production/production_home_page.h"
 #include "ui/production/production_ng_page.h"
+#include "ui/production/production_run_page.h"
 #include "ui/scan/qr_scan_method_host.h"
 #include "ui/setup/setup_home_page.h"
 #include "ui/setup/setup_ng_page.h"
+#include "ui/setup/setup_run_page.h"
 #include "ui/war_room/war_room_machine_detail_page.h"
 #include "ui/war_room/war_room_page.h"
 
@@ -83,10 +85,12 @@ QList<QStringList> everyScreenKeyList()
         kExceptionLanguageKeys,
         SetupHomePage::textKeys(),
         SetupNgPage::textKeys(),
+        SetupRunPage::textKeys(),
         ProductionHomePage::textKeys(),
         ProductionNgPage::textKeys(),
         ProductionAbnormalHistoryPage::textKeys(),
         productionTextKeys(),
+        ProductionRunPage::textKeys(),
         kProductionAbnormalHistoryLanguageKeys,
         machineFaultScreenTextKeys(),
         FieldWorkPage::textKeys(),

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <utility>
+
 struct FakeServer::Connection {
     QPointer<QTcpSocket> socket;
     QByteArray buffer;
@@ -326,9 +328,19 @@ void FakeServer::_dispatch(Connection* connection, Request request)
         }
     }
     connection->answering = true;
-    if (response.delayMs > 0) {
+    if (response.held) {
+        _held.append({connection, response});
+    } else if (response.delayMs > 0) {
         QTimer::singleShot(response.delayMs, this, [this, connection, response] { _send(connection, response); });
     } else {
+        _send(connection, response);
+    }
+}
+
+void FakeServer::releaseHeld()
+{
+    const QList<QPair<Connection*, Response>> held = std::exchange(_held, {});
+    for (const auto& [connection, response] : held) {
         _send(connection, response);
     }
 }

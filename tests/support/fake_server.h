@@ -49,6 +49,7 @@ public:
         bool drop = false;             // reset the connection without answering (after reading the request)
         bool hangUp = false;           // close the connection in order without answering (after reading the request)
         bool dropAfterHeaders = false; // send headers and half the body, then close
+        bool held = false;             // kept back until the test releases it (releaseHeld)
 
         static Response json(const QByteArray& body, int status = 200);
         static Response text(const QByteArray& body, int status = 200);
@@ -81,6 +82,10 @@ public:
     // Stops listening; connections are refused from then on.
     void close();
 
+    // The answers kept back, in the order their requests came; releasing sends them as they were.
+    int heldCount() const { return int(_held.size()); }
+    void releaseHeld();
+
 private:
     struct Connection;
     struct Route {
@@ -99,6 +104,7 @@ private:
     QList<Route> _routes;
     QList<Request> _requests;
     std::vector<std::unique_ptr<Connection>> _connections;
+    QList<QPair<Connection*, Response>> _held;
 };
 
 // Points the client at the server for the lifetime of this object.

@@ -52,11 +52,17 @@ FakeServer::Response relayedAnswer(int port, const FakeServer::Request& request)
 
 } // namespace
 
-void relayAnswers(FakeServer& relay, int port, std::function<bool(const FakeServer::Request&)> lose)
+void relayAnswers(FakeServer& relay, int port, const RelayRules& rules)
 {
-    relay.on("", QString(), [port, lose = std::move(lose)](const FakeServer::Request& request) {
+    relay.on("", QString(), [port, &rules](const FakeServer::Request& request) {
+        if (rules.networkDown) {
+            FakeServer::Response refused;
+            refused.drop = true;
+            return refused;
+        }
         FakeServer::Response answer = relayedAnswer(port, request);
-        answer.drop = answer.drop || lose(request);
+        answer.drop = answer.drop || (rules.lose && rules.lose(request));
+        answer.held = !answer.drop && rules.hold && rules.hold(request);
         return answer;
     });
 }

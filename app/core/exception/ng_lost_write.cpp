@@ -1,6 +1,7 @@
 #include "core/exception/ng_lost_write.h"
 
 #include "core/exception/ng_record.h"
+#include "core/l10n/app_text.h"
 
 #include <algorithm>
 
@@ -32,6 +33,17 @@ bool ngRecordOfRun(const Json& record, const NgAddition& addition)
 }
 
 } // namespace
+
+QString ngEntrySettledText(bool recorded, const QString& name)
+{
+    return appText(recorded ? "ng_entry_recorded" : "ng_entry_not_received").replace(QStringLiteral("{entry}"), name);
+}
+
+const QStringList& ngEntrySettledTextKeys()
+{
+    static const QStringList keys{QStringLiteral("ng_entry_recorded"), QStringLiteral("ng_entry_not_received")};
+    return keys;
+}
 
 std::vector<long long> ngRecordIds(const std::vector<Json>& records)
 {

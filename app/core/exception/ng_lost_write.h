@@ -3,7 +3,9 @@
 #include "core/net/json_read.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,19 @@ struct NgAddition {
     QString optionName;
     long long quantity = 0;
 };
+
+// An NG write whose answer was lost: how the records read again judge it, and what the user entered,
+// as the NG screen lists it ("刮傷 3 PCS"), to name it when it is settled.
+struct LostNgEntry {
+    std::function<bool(const std::vector<Json>& records)> applied;
+    QString name;
+};
+
+// What a read found of a lost entry, in the user's words: recorded, or not received (and so the
+// user may enter it again).
+QString ngEntrySettledText(bool recorded, const QString& name);
+// The keys of those texts, for the screens that settle an entry.
+const QStringList& ngEntrySettledTextKeys();
 
 // The ids of the records.
 std::vector<long long> ngRecordIds(const std::vector<Json>& records);

@@ -174,9 +174,9 @@ QCoro::Task<void> NgEntryPage::_save()
     BusyScope busy(this, _busy);
     _render();
     const NgAddition addition{ngRecordIds(ngRecords()), bookedRunId(), *_chosen, _chosenReasonName(), quantity.value};
-    const AppliedCheck booked = [addition](const std::vector<Json>& records) {
-        return ngAdditionBooked(records, addition);
-    };
+    LostNgEntry booked{[addition](const std::vector<Json>& records) { return ngAdditionBooked(records, addition); },
+                       addition.optionName + QLatin1Char(' ') + QString::number(quantity.value)
+                           + QStringLiteral(" PCS")};
     // The note goes out whatever reason is chosen: what was typed under an "other" one stays.
     const WriteOutcome outcome = co_await sendAdd(_noteField->text().trimmed(), *_chosen, quantity.value);
     if (!self) {
@@ -187,7 +187,7 @@ QCoro::Task<void> NgEntryPage::_save()
         _close(outcome.payload);
         co_return;
     }
-    const bool closed = co_await _showFailure(outcome, booked, nullptr);
+    const bool closed = co_await _showFailure(outcome, std::move(booked), nullptr);
     if (!self) {
         co_return;
     }
@@ -237,12 +237,12 @@ QCoro::Task<void> NgEntryPage::_voidNg(Json record)
     if (!self || !confirmed || !mayChangeRecords()) {
         co_return;
     }
-    const AppliedCheck voided = [id](const std::vector<Json>& records) { return ngVoidApplied(records, id); };
-    co_await changeRecord(sendVoid(id), "ng_void_success", voided);
+    LostNgEntry voided{[id](const std::vector<Json>& records) { return ngVoidApplied(records, id); },
+                       appText("void_ng") + QLatin1Char(' ') + recordTitle(record)};
+    co_await changeRecord(sendVoid(id), "ng_void_success", std::move(voided));
 }
 
-QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey,
-                                            const AppliedCheck& applied)
+QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey, LostNgEntry change)
 {
     QPointer<NgEntryPage> self(this);
     BusyScope changing(this, _changingRecord);
@@ -259,7 +259,7 @@ QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, con
         _close(outcome.payload);
         co_return;
     }
-    const bool closed = co_await _showFailure(outcome, applied, successKey);
+    const bool closed = co_await _showFailure(outcome, std::move(change), successKey);
     if (!self) {
         co_return;
     }
@@ -271,13 +271,13 @@ QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, con
     _render();
 }
 
-QCoro::Task<bool> NgEntryPage::_showFailure(WriteOutcome outcome, const AppliedCheck& applied, const char* successKey)
+QCoro::Task<bool> NgEntryPage::_showFailure(WriteOutcome outcome, LostNgEntry entry, const char* successKey)
 {
     SnackBar::show(this, outcome.failureText);
     if (!outcome.outcomeUnknown) {
         co_return false;
     }
-    _lostWrite = LostWrite{applied, successKey};
+    _lostWrite = LostWrite{std::move(entry), successKey};
     co_return co_await _settleLostWrite() == LostWriteEnd::applied;
 }
 
@@ -291,10 +291,11 @@ QCoro::Task<NgEntryPage::LostWriteEnd> NgEntryPage::_settleLostWrite()
     }
     _reread = payload;
     const LostWrite lost = *std::exchange(_lostWrite, std::nullopt);
-    if (lost.applied(ngRecords())) {
-        if (lost.successKey) {
-            SnackBar::show(this, appText(lost.successKey));
-        }
+    if (lost.entry.applied(ngRecords())) {
+        // The connection's failure is on screen: what the server holds replaces it.
+        const QString text = lost.successKey ? appText(lost.successKey) : ngEntrySettledText(true, lost.entry.name);
+        SnackBar::show(this, text);
+        emit lostWriteFoundApplied(text);
         _close(payload);
         co_return LostWriteEnd::applied;
     }
@@ -311,7 +312,11 @@ QCoro::Task<bool> NgEntryPage::mayPop()
     }
     if (_lostWrite) {
         // No read has shown what the server holds: the screen beneath reads the order itself.
-        QTimer::singleShot(0, this, [this] { _close(QVariant::fromValue(NgOutcomeUnknown{})); });
+        QTimer::singleShot(0, this, [this] {
+            if (_lostWrite) {
+                _close(QVariant::fromValue(NgOutcomeUnknown{_lostWrite->entry}));
+            }
+        });
         co_return false;
     }
     if (!_reread.isValid()) {
@@ -388,9 +393,7 @@ void NgEntryPage::_renderRecords()
         rowLayout->setContentsMargins(inset, 6, inset / 3, 6);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        const Json& quantity = recordQuantity(record);
-        QString title = jsonText(record, "option_name") + QLatin1Char(' ')
-            + (quantity.is_null() ? QStringLiteral("0") : jsonText(quantity)) + QStringLiteral(" PCS");
+        QString title = recordTitle(record);
         if (voided) {
             title += QStringLiteral(u"（") + appText("ng_voided") + QStringLiteral(u"）");
         }
@@ -426,6 +429,13 @@ void NgEntryPage::_renderRecords()
             _records->addSpacing(6);
         }
     }
+}
+
+QString NgEntryPage::recordTitle(const Json& record)
+{
+    const Json& quantity = recordQuantity(record);
+    return jsonText(record, "option_name") + QLatin1Char(' ')
+        + (quantity.is_null() ? QStringLiteral("0") : jsonText(quantity)) + QStringLiteral(" PCS");
 }
 
 void NgEntryPage::_render()

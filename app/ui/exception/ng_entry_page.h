@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exception/ng_lost_write.h"
 #include "core/net/json_read.h"
 #include "ui/toolkit/navigator.h"
 
@@ -51,10 +52,12 @@ public:
         static WriteOutcome lostAnswer();
     };
 
-    // Whether a write shows applied in the records the server holds: read after its answer was lost.
-    using AppliedCheck = std::function<bool(const std::vector<Json>& records)>;
-
     QCoro::Task<bool> mayPop() override;
+
+signals:
+    // A read after a lost write found it applied, and the screen closes: what it said of it, for
+    // the screen beneath to keep in view.
+    void lostWriteFoundApplied(const QString& text);
 
 protected:
     NgEntryPage(Module module, QWidget* parent);
@@ -81,10 +84,11 @@ protected:
     virtual void correctRecord(const Json& record);
 
     // Sends one change of a registered record: closes with its payload (after the success text
-    // when given), else shows its failure and stays; after a lost answer, `applied` judges the
+    // when given), else shows its failure and stays; after a lost answer, `change` judges the
     // records read again. Start it only while records may change.
-    QCoro::Task<void> changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey,
-                                   const AppliedCheck& applied);
+    QCoro::Task<void> changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey, LostNgEntry change);
+    // A record as the list shows it: "刮傷 3 PCS".
+    static QString recordTitle(const Json& record);
     // A registration or a record change is under way: the screen sends no other write.
     bool writing() const { return _busy || _changingRecord; }
     // Nothing is writing, and no write's answer was lost without a read of the order since.
@@ -98,8 +102,8 @@ private:
     QCoro::Task<void> _voidNg(Json record);
     // A write whose answer was lost, until a read of the order shows whether it was applied.
     struct LostWrite {
-        AppliedCheck applied;
-        const char* successKey = nullptr;
+        LostNgEntry entry;
+        const char* successKey = nullptr; // none: the entry named as recorded
     };
     enum class LostWriteEnd {
         applied,    // the screen closes as after the write's success
@@ -108,7 +112,7 @@ private:
     };
     // Shows the failure; after a lost answer reads the order again while the caller stays busy.
     // True when the read shows the write applied and the screen closes.
-    QCoro::Task<bool> _showFailure(WriteOutcome outcome, const AppliedCheck& applied, const char* successKey);
+    QCoro::Task<bool> _showFailure(WriteOutcome outcome, LostNgEntry entry, const char* successKey);
     QCoro::Task<LostWriteEnd> _settleLostWrite();
     // The confirm button's press while a write is lost: a read, never the write again.
     QCoro::Task<void> _readAfterLostWrite();
@@ -144,5 +148,7 @@ private:
 
 // What the NG screen hands back when it is left while a write's answer is lost and no read of the
 // order has succeeded since: the screen beneath reads the order before it sends anything that
-// depends on the NG.
-struct NgOutcomeUnknown {};
+// depends on the NG, and judges the entry by it.
+struct NgOutcomeUnknown {
+    LostNgEntry entry;
+};

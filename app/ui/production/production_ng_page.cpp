@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -45,7 +46,8 @@ const QStringList& ProductionNgPage::textKeys()
                       QStringLiteral("dialog_cancel"), QStringLiteral("setup_ng_qty_invalid"),
                       QStringLiteral("setup_ng_reason_required"),
                       // The correction dialog's title, which the production keys lack.
-                      QStringLiteral("edit_production_ng")};
+                      QStringLiteral("edit_production_ng")}
+        + ngEntrySettledTextKeys();
     return keys;
 }
 
@@ -147,22 +149,31 @@ QCoro::Task<void> ProductionNgPage::_correct(Json record)
     }
     const long long id = jsonInt(record, "id");
     const long long quantity = parsed.value;
-    const AppliedCheck corrected = [id, quantity](const std::vector<Json>& records) {
-        return ngCorrectionApplied(records, id, quantity);
-    };
-    co_await changeRecord(productionWrite(_api.updateNg(id, quantity)), nullptr, corrected);
+    Json changed = record;
+    changed["quantity"] = quantity;
+    changed.erase("display_quantity");
+    LostNgEntry corrected{
+        [id, quantity](const std::vector<Json>& records) { return ngCorrectionApplied(records, id, quantity); },
+        recordTitle(changed)};
+    co_await changeRecord(productionWrite(_api.updateNg(id, quantity)), nullptr, std::move(corrected));
 }
 
 QCoro::Task<ProductionNgResult> pushProductionNgPage(QWidget* context, ProductionApi api, ProductionPayload payload,
                                                      std::optional<long long> runId)
 {
     auto* page = new ProductionNgPage(std::move(api), std::move(payload), runId);
+    auto foundApplied = std::make_shared<QString>();
+    QObject::connect(page, &NgEntryPage::lostWriteFoundApplied, page,
+                     [foundApplied](const QString& text) { *foundApplied = text; });
     const QVariant result = co_await appPageRoute(context, page);
     // Returned as a named value: GCC 12 leaked the copy made inside the co_return expression.
     ProductionNgResult closed;
+    closed.foundApplied = *foundApplied;
     if (result.metaType() == QMetaType::fromType<ProductionPayload>()) {
         closed.payload = result.value<ProductionPayload>();
     }
-    closed.outcomeUnknown = result.metaType() == QMetaType::fromType<NgOutcomeUnknown>();
+    if (result.metaType() == QMetaType::fromType<NgOutcomeUnknown>()) {
+        closed.lostEntry = result.value<NgOutcomeUnknown>().entry;
+    }
     co_return closed;
 }

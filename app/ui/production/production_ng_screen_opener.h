@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/exception/ng_lost_write.h"
 #include "core/production/production_api.h"
 #include "core/production/production_payload.h"
 
+#include <QString>
 #include <QCoroTask>
 
 #include <functional>
@@ -10,11 +12,13 @@
 
 class QWidget;
 
-// How the NG screen was left: with the new state when NG was recorded there, or with the outcome
-// unknown when a write's answer was lost and no read of the order has succeeded since.
+// How the NG screen was left: with the new state when NG was recorded there, or with the entry
+// whose outcome is unknown when a write's answer was lost and no read of the order has succeeded
+// since.
 struct ProductionNgResult {
     std::optional<ProductionPayload> payload;
-    bool outcomeUnknown = false;
+    std::optional<LostNgEntry> lostEntry;
+    QString foundApplied; // what the NG screen said of a lost write its read found applied
 };
 
 // Pushes the production NG screen over `context` with the client, the current state and the run

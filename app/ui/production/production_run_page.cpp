@@ -3,6 +3,7 @@
 #include "core/auth/machine_fault_rights.h"
 #include "core/auth/production_abnormal_rights.h"
 #include "core/base/fire_and_forget.h"
+#include "core/exception/ng_lost_write.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
 #include "core/l10n/duration_format.h"
@@ -26,6 +27,7 @@
 #include "ui/toolkit/named_label.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include <QLineEdit>
@@ -41,6 +43,14 @@ std::chrono::milliseconds s_productionRunRefreshPeriod = ProductionRunPage::kRef
 void ProductionRunPage::setRefreshPeriodForTests(std::chrono::milliseconds period)
 {
     s_productionRunRefreshPeriod = period;
+}
+
+const QStringList& ProductionRunPage::textKeys()
+{
+    static const QStringList keys = productionTextKeys() + ngEntrySettledTextKeys()
+        + QStringList{QStringLiteral("system_connection_failed"), QStringLiteral("prod_abnormal_pause_done"),
+                      QStringLiteral("prod_abnormal_resume_done")};
+    return keys;
 }
 
 ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload payload, long long stageNo,
@@ -94,6 +104,8 @@ ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload
     run->addWidget(_qtyField);
     _ngLine = addNamedLabel(run, "ngLine", 16);
     _goodLine = addNamedLabel(run, "goodLine", 16, QFont::Bold);
+    _outcomeLine = addNamedLabel(run, "outcomeLine", 15, QFont::Bold, ThemeColor::badgeText);
+    _outcomeLine->hide();
     _completeButton = addStepButton(this, run, "completeButton", "filled", [this] { return _complete(); });
     _abnormalButton = addStepButton(this, run, "abnormalPauseButton", "outlined", [this] { return _startAbnormal(); });
     _abnormalButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
@@ -165,7 +177,7 @@ long long ProductionRunPage::_completedQty() const
 QCoro::Task<void> ProductionRunPage::_loadTexts()
 {
     QPointer<ProductionRunPage> self(this);
-    co_await AppText::load(_api.language(), productionTextKeys());
+    co_await AppText::load(_api.language(), textKeys());
     if (self) {
         _render();
     }
@@ -175,18 +187,47 @@ QCoro::Task<void> ProductionRunPage::_reloadDuration()
 {
     QPointer<ProductionRunPage> self(this);
     try {
-        ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
-        if (!self) {
-            co_return;
-        }
         // An action still under way keeps its busy state: its own reply clears it.
-        _payload = std::move(payload);
-        _ngOutcomeUnknown = false;
-        _render();
-        co_await _syncFault();
+        if (co_await _readOrder() && self) {
+            co_await _syncFault();
+        }
     } catch (const std::exception&) {
         // The next tick tries again.
     }
+}
+
+QCoro::Task<bool> ProductionRunPage::_readOrder()
+{
+    QPointer<ProductionRunPage> self(this);
+    const RunOrderReads::Stamp stamp = _reads.readSent();
+    ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
+    if (!self || !_reads.take(stamp)) {
+        co_return false;
+    }
+    _takeOrder(std::move(payload));
+    co_return true;
+}
+
+void ProductionRunPage::_takeOrder(ProductionPayload payload)
+{
+    _payload = std::move(payload);
+    if (const std::optional<QString> settled = _reads.settle(_payload.ngRecords)) {
+        _tell(*settled);
+    }
+    _render();
+}
+
+void ProductionRunPage::_writeMade()
+{
+    _reads.writeMade();
+    _outcomeLine->hide();
+}
+
+void ProductionRunPage::_tell(const QString& text)
+{
+    _outcomeLine->setText(text);
+    _outcomeLine->show();
+    SnackBar::show(this, text);
 }
 
 QCoro::Task<void> ProductionRunPage::_syncFault()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/auth/session.h"
+#include "core/exception/run_order_reads.h"
 #include "core/machine_fault/machine_fault_api.h"
 #include "core/machine_fault/machine_fault_info.h"
 #include "core/production/production_api.h"
 #include "core/production/production_payload.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <QCoroTask>
@@ -38,6 +40,9 @@ public:
     ProductionRunPage(const ProductionApi& api, ProductionPayload payload, long long stageNo, QString backTarget,
                       const Session& session, QWidget* parent = nullptr);
 
+    // The production keys, and what the screen says of a write a read found.
+    static const QStringList& textKeys();
+
 private:
     friend class ProductionRunPageProbe;
 
@@ -53,22 +58,32 @@ private:
     QCoro::Task<void> _loadTexts();
     QCoro::Task<void> _reloadDuration();
     QCoro::Task<void> _syncFault();
+    // Reads the order (throws as the look-up does): true when its answer was shown, false when it
+    // came too late (_reads) and was dropped.
+    QCoro::Task<bool> _readOrder();
+    // Shows the order the server answered, and what it says of an NG entry that waited for it.
+    void _takeOrder(ProductionPayload payload);
+    // A write leaves, or the NG screen opens: older reads are stale, and the last word goes.
+    void _writeMade();
+    // Says what the server was found to hold, in the snack bar and in the line under the figures,
+    // which stays until the next action.
+    void _tell(const QString& text);
 
     QCoro::Task<void> _complete();
     QCoro::Task<void> _openNg();
-    // While an NG write's outcome is unknown, looks the order up: false (and the connection's
-    // failure shown) when it fails, so that nothing that depends on the NG is sent.
+    // While an NG write's outcome is unknown, looks the order up (ngOutcomeKnown).
     QCoro::Task<bool> _ngKnown();
     QCoro::Task<void> _startAbnormal();
     QCoro::Task<void> _resumeAbnormal();
-    // Sends a pause or resume, made just now while not busy, for the run.
-    QCoro::Task<void> _abnormalAction(QCoro::Task<ProductionPayload> request, long long runId);
+    // Sends a pause (`pausing`) or resume, made just now while not busy, for the run.
+    QCoro::Task<void> _abnormalAction(QCoro::Task<ProductionPayload> request, long long runId, bool pausing);
     QCoro::Task<void> _startFault();
     QCoro::Task<void> _clearFault();
     // Sends a fault report or clearing, made just now while not busy, then looks the order up.
     QCoro::Task<void> _faultAction(QCoro::Task<MachineFaultInfo> request, long long runId);
-    // After a write whose outcome is unknown: the order looked up once (and the machine's fault).
-    QCoro::Task<void> _rereadOrder(bool withFault);
+    // After a write whose outcome is unknown: the order looked up once (and the machine's fault);
+    // true when its answer was shown.
+    QCoro::Task<bool> _rereadOrder(bool withFault);
 
     void _render();
     void _renderFacts(const ProductionRunInfo& run);
@@ -85,9 +100,7 @@ private:
 
     QTimer _timer;
     bool _busy = false;
-    // The NG screen was left with a write's answer lost, and no look-up of the order has
-    // succeeded since: the NG figures may be old.
-    bool _ngOutcomeUnknown = false;
+    RunOrderReads _reads;
     MachineFaultInfo _shownFault;
     bool _faultSectionExpanded = false;
 
@@ -103,6 +116,7 @@ private:
     LabeledTextField* _qtyField = nullptr;
     PlainTextLabel* _ngLine = nullptr;
     PlainTextLabel* _goodLine = nullptr;
+    PlainTextLabel* _outcomeLine = nullptr;
     QPushButton* _completeButton = nullptr;
     QPushButton* _abnormalButton = nullptr;
     QPushButton* _clearFaultButton = nullptr;

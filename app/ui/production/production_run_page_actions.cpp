@@ -7,6 +7,7 @@
 #include "core/production/production_request_id.h"
 #include "core/production/production_run_completion.h"
 #include "ui/exception/complete_ask_ng_dialog.h"
+#include "ui/exception/ng_outcome_lookup.h"
 #include "ui/machine_fault/machine_fault_confirm.h"
 #include "ui/module_home/failed_write.h"
 #include "ui/module_home/page_request.h"
@@ -14,6 +15,7 @@
 #include "ui/production/production_abnormal_dialogs.h"
 #include "ui/production/production_ng_screen_opener.h"
 #include "ui/production/production_run_page.h"
+#include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/snack_bar.h"
 
 #include <QPointer>
@@ -76,7 +78,7 @@ QCoro::Task<void> ProductionRunPage::_complete()
     }
     if (choice == CompleteAskNgChoice::hasNg) {
         co_await _openNg();
-        if (!self || _ngOutcomeUnknown) {
+        if (!self || _reads.ngUnknown()) {
             co_return;
         }
         if (_ngSum() < 1) {
@@ -101,6 +103,7 @@ QCoro::Task<void> ProductionRunPage::_complete()
     const long long runId = run->id;
     const QString controlNo = _payload.job.controlNo;
     const ProductionApi api = _api;
+    _writeMade();
     BusyScope busy(this, _busy);
     _render();
     std::optional<ProductionPayload> done;
@@ -142,48 +145,31 @@ QCoro::Task<void> ProductionRunPage::_openNg()
     QPointer<ProductionRunPage> self(this);
     // NG entered while completing belongs to this run, whatever else runs on the order.
     const std::optional<long long> runId = _run() ? std::optional<long long>(_run()->id) : std::nullopt;
+    _outcomeLine->hide();
     ProductionNgResult closed = co_await productionNgScreenOpener()(this, _api, _payload, runId);
     if (!self) {
         co_return;
     }
+    // The NG screen may have written: what was read before it closed is old.
+    if (closed.lostEntry) {
+        // The NG screen could not learn whether its write was booked: the order tells.
+        _reads.ngLost(std::move(*closed.lostEntry));
+        co_await _ngKnown();
+        co_return;
+    }
+    _writeMade();
     if (closed.payload) {
         _payload = std::move(*closed.payload);
-        _ngOutcomeUnknown = false;
         _render();
-    } else if (closed.outcomeUnknown) {
-        // The NG screen could not learn whether its write was booked: the order tells.
-        _ngOutcomeUnknown = true;
-        co_await _ngKnown();
+    }
+    if (!closed.foundApplied.isEmpty()) {
+        _tell(closed.foundApplied);
     }
 }
 
 QCoro::Task<bool> ProductionRunPage::_ngKnown()
 {
-    if (!_ngOutcomeUnknown) {
-        co_return true;
-    }
-    QPointer<ProductionRunPage> self(this);
-    BusyScope busy(this, _busy);
-    _render();
-    try {
-        ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
-        if (!self) {
-            co_return false;
-        }
-        _payload = std::move(payload);
-        _ngOutcomeUnknown = false;
-        busy.release();
-        _render();
-        co_return true;
-    } catch (const std::exception&) {
-        // The refresh, or the next press of the completion, looks it up again.
-    }
-    if (self) {
-        busy.release();
-        _render();
-        SnackBar::show(this, appText("system_connection_failed"));
-    }
-    co_return false;
+    return ngOutcomeKnown(this, _reads, _busy, &ProductionRunPage::_render, &ProductionRunPage::_readOrder);
 }
 
 QCoro::Task<void> ProductionRunPage::_startAbnormal()
@@ -201,9 +187,10 @@ QCoro::Task<void> ProductionRunPage::_startAbnormal()
         co_return;
     }
     const ProductionRunInfo& run = *_run();
+    _writeMade();
     co_await _abnormalAction(_api.startAbnormal(_payload.job.controlNo, run.id, run.machineNo, choice->reasonCode,
                                                 choice->note, productionRequestId("abn_start_", run.id)),
-                             run.id);
+                             run.id, true);
 }
 
 QCoro::Task<void> ProductionRunPage::_resumeAbnormal()
@@ -220,46 +207,47 @@ QCoro::Task<void> ProductionRunPage::_resumeAbnormal()
         co_return;
     }
     const ProductionRunInfo& run = *_run();
+    _writeMade();
     co_await _abnormalAction(_api.resumeAbnormal(_payload.job.controlNo, run.id, run.machineNo,
                                                  productionRequestId("abn_resume_", run.id), *note),
-                             run.id);
+                             run.id, false);
 }
 
-QCoro::Task<void> ProductionRunPage::_abnormalAction(QCoro::Task<ProductionPayload> request, long long runId)
+QCoro::Task<void> ProductionRunPage::_abnormalAction(QCoro::Task<ProductionPayload> request, long long runId,
+                                                     bool pausing)
 {
     QPointer<ProductionRunPage> self(this);
     const PageRequestEnd end = co_await sendPageRequest<ProductionApiException>(
         this, _busy, &ProductionRunPage::_render, std::move(request), "system_connection_failed",
         [this, runId](ProductionPayload payload, BusyScope& busy) {
-            _payload = std::move(payload);
-            _ngOutcomeUnknown = false;
             busy.release();
-            _render();
+            _takeOrder(std::move(payload));
             ProductionReminderRefresh::notify(runId);
         });
-    if (end == PageRequestEnd::unanswered) {
-        // The pause may have taken effect all the same: the look-up shows whether it did.
-        co_await _rereadOrder(false);
+    if (end != PageRequestEnd::unanswered) {
+        co_return;
+    }
+    // The pause may have taken effect all the same: the look-up shows whether it did, and then
+    // the failure on screen gives way to the word of a done one.
+    if (co_await _rereadOrder(false) && self && _run() && _run()->id == runId && _abnormalPaused() == pausing) {
+        _tell(appText(pausing ? "prod_abnormal_pause_done" : "prod_abnormal_resume_done"));
+        ProductionReminderRefresh::notify(runId);
     }
 }
 
-QCoro::Task<void> ProductionRunPage::_rereadOrder(bool withFault)
+QCoro::Task<bool> ProductionRunPage::_rereadOrder(bool withFault)
 {
     QPointer<ProductionRunPage> self(this);
+    bool shown = false;
     try {
-        ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
-        if (!self) {
-            co_return;
-        }
-        _payload = std::move(payload);
-        _ngOutcomeUnknown = false;
-        _render();
+        shown = co_await _readOrder();
     } catch (const std::exception&) {
         // The refresh tries again within 30 s.
     }
     if (self && withFault) {
         co_await _syncFault();
     }
+    co_return shown;
 }
 
 QCoro::Task<void> ProductionRunPage::_startFault()
@@ -275,6 +263,7 @@ QCoro::Task<void> ProductionRunPage::_startFault()
     }
     const ProductionJobInfo& job = _payload.job;
     const ProductionRunInfo& run = *_run();
+    _writeMade();
     co_await _faultAction(_faultApi.start(job.controlNo, job.id, run.machineNo, job.currentProcess, _stageNo,
                                           QStringLiteral("production")),
                           run.id);
@@ -292,6 +281,7 @@ QCoro::Task<void> ProductionRunPage::_clearFault()
         co_return;
     }
     const ProductionRunInfo& run = *_run();
+    _writeMade();
     co_await _faultAction(_faultApi.clear(run.machineNo), run.id);
 }
 
@@ -302,14 +292,15 @@ QCoro::Task<void> ProductionRunPage::_faultAction(QCoro::Task<MachineFaultInfo> 
         this, _busy, &ProductionRunPage::_render, std::move(request), "nas_connection_failed",
         [this, runId](MachineFaultInfo, BusyScope& busy) -> QCoro::Task<void> {
             QPointer<ProductionRunPage> self(this);
+            const RunOrderReads::Stamp stamp = _reads.readSent();
             ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
             if (!self) {
                 co_return;
             }
-            _payload = std::move(payload);
-            _ngOutcomeUnknown = false;
             busy.release();
-            _render();
+            if (_reads.take(stamp)) {
+                _takeOrder(std::move(payload));
+            }
             co_await _syncFault();
             if (self) {
                 ProductionReminderRefresh::notify(runId);

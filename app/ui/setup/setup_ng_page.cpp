@@ -37,7 +37,8 @@ const QStringList& SetupNgPage::textKeys()
                                                                      QStringLiteral("setup_machine_no"),
                                                                      QStringLiteral("setup_ng_reason"),
                                                                      QStringLiteral("setup_ng_qty"),
-                                                                     QStringLiteral("dialog_cancel")};
+                                                                     QStringLiteral("dialog_cancel")}
+        + ngEntrySettledTextKeys();
     return keys;
 }
 

@@ -3,11 +3,13 @@
 #include "core/auth/machine_fault_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
+#include "core/exception/ng_lost_write.h"
 #include "core/l10n/app_text.h"
 #include "core/machine_fault/asked_machine_fault.h"
 #include "core/machines/machine_catalog.h"
 #include "core/setup/setup_machines.h"
 #include "core/setup/setup_write_outcome.h"
+#include "ui/exception/ng_outcome_lookup.h"
 #include "ui/machine_fault/machine_fault_banner.h"
 #include "ui/machine_fault/machine_fault_confirm.h"
 #include "ui/module_home/module_screen_column.h"
@@ -17,9 +19,11 @@
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/setup/setup_machine_dropdown.h"
 #include "ui/setup/setup_ng_page.h"
+#include "ui/toolkit/named_label.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/snack_bar.h"
+#include "ui/toolkit/theme.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -36,6 +40,11 @@ const QString kRefreshFailed = QStringLiteral("setup_refresh_failed");
 void SetupRunPage::setRefreshPeriodForTests(std::chrono::milliseconds period)
 {
     s_setupRunRefreshPeriod = period;
+}
+
+const QStringList& SetupRunPage::textKeys()
+{
+    return ngEntrySettledTextKeys();
 }
 
 SetupRunPage::SetupRunPage(const SetupApi& api, SetupPayload payload, std::optional<QString> fixedMachine,
@@ -59,6 +68,16 @@ void SetupRunPage::_begin()
     _syncTimer();
     _render();
     fireAndForget(_syncFault());
+    fireAndForget(_loadTexts());
+}
+
+QCoro::Task<void> SetupRunPage::_loadTexts()
+{
+    QPointer<SetupRunPage> self(this);
+    co_await AppText::load(_api.language(), textKeys());
+    if (self) {
+        _render();
+    }
 }
 
 bool SetupRunPage::_runInProgress() const
@@ -99,23 +118,41 @@ void SetupRunPage::_syncTimer()
 
 QCoro::Task<void> SetupRunPage::_reloadDuration()
 {
-    QPointer<SetupRunPage> self(this);
     try {
-        SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
-        if (!self) {
-            co_return;
-        }
         // A write still under way keeps its busy state: its own reply clears it.
-        co_await _refresh(std::move(payload));
+        co_await _readOrder();
     } catch (const std::exception&) {
         // The next tick tries again.
     }
 }
 
+QCoro::Task<bool> SetupRunPage::_readOrder()
+{
+    QPointer<SetupRunPage> self(this);
+    const RunOrderReads::Stamp stamp = _reads.readSent();
+    SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
+    if (!self || !_reads.take(stamp)) {
+        co_return false;
+    }
+    co_await _refresh(std::move(payload));
+    co_return true;
+}
+
+void SetupRunPage::_writeMade()
+{
+    _reads.writeMade();
+    _outcomeLine->hide();
+}
+
 QCoro::Task<void> SetupRunPage::_refresh(SetupPayload payload)
 {
     _payload = std::move(payload);
-    _ngOutcomeUnknown = false;
+    if (const std::optional<QString> settled = _reads.settle(_payload.ngRecords)) {
+        // Said where the user looks next, and in the snack bar over what was said before.
+        _outcomeLine->setText(*settled);
+        _outcomeLine->show();
+        SnackBar::show(this, *settled);
+    }
     _payloadTaken();
     _syncTimer();
     _render();
@@ -138,11 +175,12 @@ QCoro::Task<bool> SetupRunPage::_recoverFromLookup(QString controlNo, QString ma
 {
     QPointer<SetupRunPage> self(this);
     try {
+        const RunOrderReads::Stamp stamp = _reads.readSent();
         SetupPayload payload = co_await _api.lookup(controlNo);
         if (!self) {
             co_return true;
         }
-        if (!_lookupShowsStarted(payload, controlNo, machineCode)) {
+        if (!_lookupShowsStarted(payload, controlNo, machineCode) || !_reads.take(stamp)) {
             co_return false;
         }
         _busy = false;
@@ -158,6 +196,7 @@ QCoro::Task<void> SetupRunPage::_sendStart(QCoro::Task<SetupPayload> request, QS
                                            QString (*failureKey)(const SetupWriteOutcome&))
 {
     QPointer<SetupRunPage> self(this);
+    _writeMade();
     BusyScope busy(this, _busy);
     _render();
     SetupWriteOutcome outcome = co_await awaitSetupWrite(std::move(request));
@@ -184,6 +223,7 @@ QCoro::Task<void> SetupRunPage::_sendStart(QCoro::Task<SetupPayload> request, QS
 QCoro::Task<void> SetupRunPage::_sendCompletion(QCoro::Task<SetupPayload> request, QString doneMessage)
 {
     QPointer<SetupRunPage> self(this);
+    _writeMade();
     BusyScope busy(this, _busy);
     _render();
     const SetupWriteOutcome outcome = co_await awaitSetupWrite(std::move(request));
@@ -246,46 +286,34 @@ QCoro::Task<void> SetupRunPage::_openNg()
     const SetupRunInfo* run = _run();
     const std::optional<long long> runId = run && run->id > 0 ? std::optional<long long>(run->id) : std::nullopt;
     auto* page = new SetupNgPage(_api, _payload, runId);
+    // Said over the NG screen as it closes: kept in view here.
+    connect(page, &NgEntryPage::lostWriteFoundApplied, _outcomeLine, [this](const QString& text) {
+        _outcomeLine->setText(text);
+        _outcomeLine->show();
+    });
+    _outcomeLine->hide();
     const QVariant result = co_await appPageRoute(this, page);
     if (!self) {
         co_return;
     }
+    // The NG screen may have written: what was read before it closed is old.
+    if (result.metaType() == QMetaType::fromType<NgOutcomeUnknown>()) {
+        // The NG screen could not learn whether its write was booked: the order tells.
+        _reads.ngLost(result.value<NgOutcomeUnknown>().entry);
+        co_await _ngKnown();
+        co_return;
+    }
+    _reads.writeMade();
     if (result.metaType() == QMetaType::fromType<SetupPayload>()) {
         // A named value, not a temporary inside the co_await expression, which GCC 12 mishandles.
         SetupPayload changed = result.value<SetupPayload>();
         co_await _refresh(std::move(changed));
-    } else if (result.metaType() == QMetaType::fromType<NgOutcomeUnknown>()) {
-        // The NG screen could not learn whether its write was booked: the order tells.
-        _ngOutcomeUnknown = true;
-        co_await _ngKnown();
     }
 }
 
 QCoro::Task<bool> SetupRunPage::_ngKnown()
 {
-    if (!_ngOutcomeUnknown) {
-        co_return true;
-    }
-    QPointer<SetupRunPage> self(this);
-    BusyScope busy(this, _busy);
-    _render();
-    try {
-        SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
-        if (!self) {
-            co_return false;
-        }
-        busy.release();
-        co_await _refresh(std::move(payload));
-        co_return true;
-    } catch (const std::exception&) {
-        // The refresh, or the user's next step, looks it up again.
-    }
-    if (self) {
-        busy.release();
-        _render();
-        SnackBar::show(this, appText("system_connection_failed"));
-    }
-    co_return false;
+    return ngOutcomeKnown(this, _reads, _busy, &SetupRunPage::_render, &SetupRunPage::_readOrder);
 }
 
 void SetupRunPage::_goHome(const QString& message)
@@ -304,6 +332,12 @@ QVBoxLayout* SetupRunPage::_startColumn()
 void SetupRunPage::_finishColumn(QVBoxLayout* layout)
 {
     _footer = endModuleScreenColumn(this, layout, _backTarget);
+}
+
+void SetupRunPage::_addOutcomeLine(QVBoxLayout* layout)
+{
+    _outcomeLine = addNamedLabel(layout, "outcomeLine", 15, QFont::Bold, ThemeColor::badgeText);
+    _outcomeLine->hide();
 }
 
 void SetupRunPage::_addMachineChoice(QVBoxLayout* layout)
@@ -366,6 +400,7 @@ QCoro::Task<void> SetupRunPage::_startFault()
     if (!self || !confirmed || _busy) {
         co_return;
     }
+    _writeMade();
     const SetupJobInfo& job = _payload.job;
     const QString process = job.currentProcessCode.isEmpty() ? job.currentProcess : job.currentProcessCode;
     co_await _faultAction(_faultApi.start(job.controlNo, job.id, code, process, _faultStageNo(), _faultWorkType()));
@@ -382,6 +417,7 @@ QCoro::Task<void> SetupRunPage::_clearFault()
     if (!self || !confirmed || _busy) {
         co_return;
     }
+    _writeMade();
     co_await _faultAction(_faultApi.clear(code));
 }
 
@@ -393,12 +429,17 @@ QCoro::Task<void> SetupRunPage::_faultAction(QCoro::Task<MachineFaultInfo> reque
         // A broken connection, or the look-up after a done report or clear failed.
         "nas_connection_failed", [this](MachineFaultInfo, BusyScope& busy) -> QCoro::Task<void> {
             QPointer<SetupRunPage> self(this);
+            const RunOrderReads::Stamp stamp = _reads.readSent();
             SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
             if (!self) {
                 co_return;
             }
             busy.release();
-            co_await _refresh(std::move(payload));
+            if (_reads.take(stamp)) {
+                co_await _refresh(std::move(payload));
+            } else {
+                _render();
+            }
         });
     if (self && end == PageRequestEnd::unanswered) {
         // The machine's fault may have changed all the same.

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/auth/session.h"
+#include "core/exception/run_order_reads.h"
 #include "core/machine_fault/machine_fault_api.h"
 #include "core/machine_fault/machine_fault_info.h"
 #include "core/setup/setup_api.h"
 #include "core/setup/setup_payload.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <QCoroTask>
@@ -33,6 +35,9 @@ public:
 
     // Tests shorten the period of screens opened afterwards; kRefreshPeriod puts it back.
     static void setRefreshPeriodForTests(std::chrono::milliseconds period);
+
+    // What the screens say of an NG entry a read settled, beside the setup keys their opener loads.
+    static const QStringList& textKeys();
 
 protected:
     // `fixedMachine` is the machine field work scanned.
@@ -63,9 +68,15 @@ protected:
 
     void _syncTimer();
     QCoro::Task<void> _reloadDuration();
-    // Takes a payload over and shows it; busy is the caller's to clear, so that a refresh
-    // landing while a write runs does not let a second one go.
+    // Reads the order (throws as the look-up does) and shows it: true when its answer was shown,
+    // false when it came too late (_reads) and was dropped.
+    QCoro::Task<bool> _readOrder();
+    // Takes a payload over and shows it, with what it says of an NG entry that waited for it;
+    // busy is the caller's to clear, so that a refresh landing while a write runs does not let a
+    // second one go.
     QCoro::Task<void> _refresh(SetupPayload payload);
+    // A write leaves, or the NG screen opens: older reads are stale, and the last word goes.
+    void _writeMade();
     QCoro::Task<void> _syncFault();
     // Sends a start of the run on `machine`, made just now while not busy. A failure that
     // `worthLookUp` says the server may have done all the same is looked up, and a look-up that
@@ -78,8 +89,7 @@ protected:
     // `doneMessage`; else it stays with the failure's text.
     QCoro::Task<void> _sendCompletion(QCoro::Task<SetupPayload> request, QString doneMessage);
     QCoro::Task<void> _openNg();
-    // While an NG write's outcome is unknown, looks the order up: false (and the connection's
-    // failure shown) when it fails, so that nothing that depends on the NG is sent.
+    // While an NG write's outcome is unknown, looks the order up (ngOutcomeKnown).
     QCoro::Task<bool> _ngKnown();
     QCoro::Task<void> _startFault();
     QCoro::Task<void> _clearFault();
@@ -90,6 +100,9 @@ protected:
     // with _finishColumn(), which adds the module footer.
     QVBoxLayout* _startColumn();
     void _finishColumn(QVBoxLayout* layout);
+    // The line that says what a read found of an NG entry, under the screen's main button; it
+    // stays until the next action.
+    void _addOutcomeLine(QVBoxLayout* layout);
     // The fixed machine's line, or else the machine picker, before a run starts.
     void _addMachineChoice(QVBoxLayout* layout);
     void _renderMachineChoice(bool shown);
@@ -107,20 +120,20 @@ protected:
     std::optional<QString> _selectedMachine;
     QTimer _timer;
     bool _busy = false;
-    // The NG screen was left with a write's answer lost, and no look-up of the order has
-    // succeeded since: the NG records may be old.
-    bool _ngOutcomeUnknown = false;
+    RunOrderReads _reads;
     MachineFaultInfo _shownFault;
 
     AppNavBar* _bar = nullptr;
     ModuleNavigationFooter* _footer = nullptr;
     MachineFaultBanner* _banner = nullptr;
     PlainTextLabel* _fixedMachineLine = nullptr;
+    PlainTextLabel* _outcomeLine = nullptr;
     QVBoxLayout* _machinePicker = nullptr;
     QPushButton* _clearFaultButton = nullptr;
     QPushButton* _reportFaultButton = nullptr;
 
 private:
+    QCoro::Task<void> _loadTexts();
     // Looks the order up after a failed start: true when it shows the run started (then shown),
     // or when the screen was closed meanwhile.
     QCoro::Task<bool> _recoverFromLookup(QString controlNo, QString machineCode);

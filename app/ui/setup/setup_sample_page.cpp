@@ -65,6 +65,7 @@ SetupSamplePage::SetupSamplePage(const SetupApi& api, SetupPayload payload, std:
     layout->addWidget(_runLines);
     _startButton = addStepButton(this, layout, "startButton", "filled", [this] { return _start(); });
     _completeButton = addStepButton(this, layout, "completeButton", "filled", [this] { return _complete(); });
+    _addOutcomeLine(layout);
     _addFaultButtons(layout);
     _ngButton = addStepButton(this, layout, "ngButton", "outlined", [this] { return _openNg(); });
 

@@ -81,6 +81,7 @@ SetupStagePage::SetupStagePage(const SetupApi& api, SetupPayload payload, std::o
     _addMachineChoice(layout);
     _startButton = addStepButton(this, layout, "startButton", "filled", [this] { return _start(); });
     _completeButton = addStepButton(this, layout, "completeButton", "filled", [this] { return _complete(); });
+    _addOutcomeLine(layout);
     _addFaultButtons(layout);
 
     _ngSummary = new QVBoxLayout;
@@ -194,6 +195,7 @@ QCoro::Task<void> SetupStagePage::_editStagePiece(SetupStageInfo stage)
     if (_busy) {
         co_return;
     }
+    _writeMade();
     const PageRequestEnd end = co_await sendPageRequest<SetupApiException>(
         this, _busy, &SetupStagePage::_render,
         _api.updatePieceSeconds(_payload.job.controlNo, stage.stageNo, *answer.pieceSeconds), "setup_save_failed",

@@ -49,7 +49,7 @@ QCoro::Task<void> SetupStagePage::_complete()
     }
     if (choice == CompleteAskNgChoice::hasNg) {
         co_await _openNg();
-        if (!self || _ngOutcomeUnknown) {
+        if (!self || _reads.ngUnknown()) {
             co_return;
         }
         if (sumNgQty(_payload.ngRecords, stageNo) < 1) {

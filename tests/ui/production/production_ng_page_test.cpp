@@ -690,8 +690,16 @@ private slots:
         QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page));
         fireAndForget(safeBack(scene.page));
         QTRY_VERIFY(scene.result);
-        QCOMPARE(scene.result->outcomeUnknown, !readWorks);
+        QCOMPARE(scene.result->lostEntry.has_value(), !readWorks);
         QCOMPARE(scene.result->payload.has_value(), readWorks);
+        if (!readWorks) {
+            // The entry goes down, for the screen beneath to judge and name.
+            QCOMPARE(scene.result->lostEntry->name, QStringLiteral("毛邊 3 PCS"));
+            const Json booked = heldAfter(add, true);
+            QVERIFY(scene.result->lostEntry->applied(booked.at("ng_records").get<std::vector<Json>>()));
+            const Json other = heldAfter(add, false);
+            QVERIFY(!scene.result->lostEntry->applied(other.at("ng_records").get<std::vector<Json>>()));
+        }
         if (readWorks) {
             QCOMPARE(scene.result->payload->ngRecords.size(), size_t(6));
         }

@@ -109,24 +109,35 @@ private slots:
         QVERIFY(buttonOf(page, "completeButton")->isEnabled());
     }
 
+    // The look-up shows whether the pause went through all the same; the last word says which.
+    void aPauseThatFailsOtherwiseLooksTheOrderUpOnce_data()
+    {
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("paused all the same") << true << "prod_abnormal_pause_done";
+        QTest::newRow("not paused") << false << "system_connection_failed";
+    }
     void aPauseThatFailsOtherwiseLooksTheOrderUpOnce()
     {
+        QFETCH(bool, applied);
+        QFETCH(QString, message);
         ProductionRunScene scene;
         FakeServer::Response dropped;
         dropped.drop = true;
         answerActions(scene.server, kProductionPath,
                       {{QStringLiteral("start_abnormal"), dropped},
-                       {QStringLiteral("lookup"), jsonReply(withRun(abnormalPaused))}});
+                       {QStringLiteral("lookup"), jsonReply(applied ? withRun(abnormalPaused) : productionRunJob())}});
         ProductionRunPage* page = scene.pushRun(productionRunJob());
         buttonOf(page, "abnormalPauseButton")->click();
         pauseFor("tool_wear");
-        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.requests("lookup").size(), 1);
+        QTRY_COMPARE(scene.snack(), appText(message));
         QVERIFY(!ProductionRunPageProbe::busy(page));
-        // The pause went through all the same: the look-up shows it.
-        QTRY_VERIFY(abnormalBanner(page)->isVisibleTo(page));
+        QCOMPARE(abnormalBanner(page)->isVisibleTo(page), applied);
+        QCOMPARE(labelOf(page, "outcomeLine"), applied ? appText(message) : QString());
         QTest::qWait(100);
         QCOMPARE(scene.requests("lookup").size(), 1);
-        QVERIFY(buttonOf(page, "abnormalResumeButton")->isEnabled());
+        QCOMPARE(buttonOf(page, "abnormalResumeButton")->isVisibleTo(page), applied);
     }
 
     void aPauseAnsweredAfterLeavingChangesNothing()

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // What the run screen tests read off the screen and how they drive it.
@@ -24,6 +25,16 @@ public:
     // The completion, also while its button is disabled.
     static void complete(ProductionRunPage* page) { fireAndForget(page->_complete()); }
     static void openNg(ProductionRunPage* page) { fireAndForget(page->_openNg()); }
+    // The 30-s refresh, now; the flag is set once its answer was dealt with.
+    static std::shared_ptr<bool> refresh(ProductionRunPage* page)
+    {
+        auto done = std::make_shared<bool>(false);
+        fireAndForget([](QCoro::Task<void> reload, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+            co_await std::move(reload);
+            *flag = true;
+        }(page->_reloadDuration(), done));
+        return done;
+    }
 };
 
 // A work order of two stages whose stage 2 runs as run 7 on MILL_03: planned 10, 90 s a piece.

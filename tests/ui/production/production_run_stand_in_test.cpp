@@ -1,6 +1,7 @@
 #include "support/await.h"
 #include "support/test_registry.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/production/production_relayed_scene.h"
 #include "ui/production/production_reminder_badge.h"
 #include "ui/production/production_run_scene.h"
 #include "ui/production/production_stand_in_scene.h"
@@ -34,6 +35,28 @@ QList<long long> overdueRunIds(const ProductionStandIn& scene)
         ids << run.runId;
     }
     return ids;
+}
+
+// Pauses the run for tool wear, with a note.
+void pauseForToolWear(ProductionRunPage* page)
+{
+    buttonOf(page, "abnormalPauseButton")->click();
+    QDialog* reason = shownDialog("abnormalReasonDialog");
+    QVERIFY(reason);
+    reason->findChild<QRadioButton*>(QStringLiteral("tool_wear"))->click();
+    reason->findChild<QPlainTextEdit*>(QStringLiteral("noteField"))->setPlainText(QStringLiteral(u"更換刀片"));
+    clickIn(reason, "confirmButton");
+}
+
+void resumeFromThePause(ProductionRunPage* page)
+{
+    buttonOf(page, "abnormalResumeButton")->click();
+    clickIn(shownDialog("abnormalResumeDialog"), "confirmButton");
+}
+
+bool bannerShown(ProductionRunPage* page)
+{
+    return page->findChild<QWidget*>(QStringLiteral("abnormalBanner"))->isVisibleTo(page);
 }
 
 } // namespace
@@ -99,6 +122,58 @@ private slots:
         // The home heard the signal: one reminder fewer.
         QTRY_COMPARE(shownNamed<ProductionReminderChip>(scene.home, QString()).size(), 2);
         scene.shoot(QStringLiteral("production_run_completed_home.png"));
+    }
+
+    // The refresh that left before a pause or a resume is answered after it, with the run as it
+    // was: the screen keeps what the pause or resume showed.
+    void aRefreshAnsweredAfterAPauseOrResumeLeavesItShown()
+    {
+        RelayedProductionStandIn scene;
+        ProductionRunPage* page = scene.openRun();
+        QVERIFY(page);
+        for (const bool pausing : {true, false}) {
+            scene.rules.hold = RelayedProductionStandIn::action("lookup");
+            std::shared_ptr<bool> refreshed = ProductionRunPageProbe::refresh(page);
+            QTRY_COMPARE(scene.relay.heldCount(), 1);
+            scene.rules.hold = nullptr;
+            if (pausing) {
+                pauseForToolWear(page);
+            } else {
+                resumeFromThePause(page);
+            }
+            QTRY_COMPARE(bannerShown(page), pausing);
+            QTRY_VERIFY(!ProductionRunPageProbe::busy(page));
+            scene.relay.releaseHeld();
+            QTRY_VERIFY(*refreshed);
+            QCOMPARE(bannerShown(page), pausing);
+            QCOMPARE(buttonOf(page, "completeButton")->isEnabled(), !pausing);
+        }
+    }
+
+    // The pause's answer lost, then the resume's: the order read again shows each done, and the
+    // screen says so in place of the connection's failure.
+    void aPauseAndAResumeFoundDoneSaySo()
+    {
+        RelayedProductionStandIn scene;
+        ProductionRunPage* page = scene.openRun();
+        QVERIFY(page);
+        scene.rules.lose = [](const FakeServer::Request& request) {
+            return actionOf(request) == QLatin1String("start_abnormal")
+                || actionOf(request) == QLatin1String("resume_abnormal");
+        };
+        pauseForToolWear(page);
+        QTRY_VERIFY(bannerShown(page));
+        QTRY_COMPARE(scene.snack(), appText("prod_abnormal_pause_done"));
+        QCOMPARE(labelOf(page, "outcomeLine"), appText("prod_abnormal_pause_done"));
+        QVERIFY(!buttonOf(page, "completeButton")->isEnabled());
+
+        resumeFromThePause(page);
+        QTRY_VERIFY(!bannerShown(page));
+        QTRY_COMPARE(scene.snack(), appText("prod_abnormal_resume_done"));
+        QCOMPARE(labelOf(page, "outcomeLine"), appText("prod_abnormal_resume_done"));
+        QVERIFY(buttonOf(page, "completeButton")->isEnabled());
+        QCOMPARE(scene.sent("start_abnormal").size(), 1);
+        QCOMPARE(scene.sent("resume_abnormal").size(), 1);
     }
 
     void theSeededPausedAndFaultedRunsShowTheirState()

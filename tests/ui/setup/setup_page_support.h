@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 // What the setup screen tests read off a screen and how they drive it.
 
 class SetupHomePageProbe {
@@ -37,6 +39,18 @@ public:
     static void scan(SetupHomePage* page, const QString& text) { fireAndForget(page->_openControl(text, true)); }
 };
 
+// The 30-s refresh of a setup run's screen, now; the flag is set once its answer was dealt with.
+template <class Page>
+std::shared_ptr<bool> refreshSetupRun(Page* page, QCoro::Task<void> (Page::*reload)())
+{
+    auto done = std::make_shared<bool>(false);
+    fireAndForget([](QCoro::Task<void> task, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+        co_await std::move(task);
+        *flag = true;
+    }((page->*reload)(), done));
+    return done;
+}
+
 class SetupJobPageProbe {
 public:
     static bool busy(SetupJobPage* page) { return page->_busy; }
@@ -44,6 +58,10 @@ public:
 
 class SetupStagePageProbe {
 public:
+    static std::shared_ptr<bool> refresh(SetupStagePage* page)
+    {
+        return refreshSetupRun<SetupStagePage>(page, &SetupStagePage::_reloadDuration);
+    }
     static bool busy(SetupStagePage* page) { return page->_busy; }
     static bool timerActive(SetupStagePage* page) { return page->_timer.isActive(); }
     static const MachineFaultInfo& shownFault(SetupStagePage* page) { return page->_shownFault; }
@@ -66,6 +84,10 @@ public:
 
 class SetupSamplePageProbe {
 public:
+    static std::shared_ptr<bool> refresh(SetupSamplePage* page)
+    {
+        return refreshSetupRun<SetupSamplePage>(page, &SetupSamplePage::_reloadDuration);
+    }
     static bool busy(SetupSamplePage* page) { return page->_busy; }
     static bool timerActive(SetupSamplePage* page) { return page->_timer.isActive(); }
     static const MachineFaultInfo& shownFault(SetupSamplePage* page) { return page->_shownFault; }
