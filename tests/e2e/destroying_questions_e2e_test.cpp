@@ -352,6 +352,20 @@ private slots:
             QVERIFY2(driven, qPrintable(name));
         }
     }
+
+    // And the other way: a question asked above sends a destroying write, so support_ui/dialog_sites.h
+    // names it as destroying; one listed as plain would leave a question of its kind unchecked.
+    void everyQuestionDrivenIsListedAsDestroying()
+    {
+        for (const DestroyingQuestion& question : destroyingQuestions()) {
+            const std::string_view site(question.site);
+            QVERIFY2(std::find(kDestroyingQuestionSites.begin(), kDestroyingQuestionSites.end(), site)
+                         != kDestroyingQuestionSites.end(),
+                     question.site);
+            QVERIFY2(std::find(kPlainDialogSites.begin(), kPlainDialogSites.end(), site) == kPlainDialogSites.end(),
+                     question.site);
+        }
+    }
 };
 
 TOVRA_TEST(DestroyingQuestionsEndToEndTest)

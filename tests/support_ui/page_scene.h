@@ -26,7 +26,10 @@ struct PageScene : ServerScene {
     }
     ~PageScene()
     {
-        // A derived scene's members are gone by now; its routes must not answer from them.
+        // A derived scene's members are gone by now: no page may act any more, a push the scene
+        // awaits completes now with NavigatorGone (which it does not keep), and its routes
+        // must not answer from them.
+        navigator.endRoutes();
         server.forgetRoutes();
         settleRequests();
         setAppNavigator(nullptr);

@@ -33,6 +33,8 @@ struct StandInScene {
     // reply when the test process ends is never resumed or freed.
     ~StandInScene()
     {
+        // A derived scene's members are gone by now: no page may act any more.
+        navigator.endRoutes();
         ServerScene::settleRequests();
         standIn.stop();
     }

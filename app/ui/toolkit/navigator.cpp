@@ -84,13 +84,28 @@ Navigator::Navigator(QWidget* parent)
 
 Navigator::~Navigator()
 {
+    endRoutes();
+}
+
+bool navigatorGone(const QVariant& popResult)
+{
+    return popResult.metaType() == QMetaType::fromType<NavigatorGone>();
+}
+
+void Navigator::endRoutes()
+{
+    _ended = true;
+    const std::vector<Route> routes = std::exchange(_routes, {});
     // The pages go first, so the coroutines awaiting their pushes find them gone when they resume.
-    for (auto& route : _routes) {
+    for (const Route& route : routes) {
         delete route.page.data();
         if (route.wait && !route.wait->result) {
-            route.wait->result = QVariant();
             _finishedWaits.push_back(route.wait);
         }
+    }
+    // A page popped a moment ago answers nobody either: its opener is gone with the rest.
+    for (const auto& wait : _finishedWaits) {
+        wait->result = QVariant::fromValue(NavigatorGone{});
     }
     _resumeWaits();
 }
@@ -107,6 +122,10 @@ Navigator* Navigator::of(const QWidget* widget)
 
 QCoro::Task<QVariant> Navigator::push(QWidget* page, QString name)
 {
+    if (_ended) {
+        delete page;
+        co_return QVariant::fromValue(NavigatorGone{});
+    }
     auto wait = std::make_shared<RouteWait>();
     _routes.push_back(Route{page, name, wait});
     _show(page, true);
@@ -116,6 +135,10 @@ QCoro::Task<QVariant> Navigator::push(QWidget* page, QString name)
 
 void Navigator::pushDetached(QWidget* page, const QString& name)
 {
+    if (_ended) {
+        delete page;
+        return;
+    }
     _routes.push_back(Route{page, name, nullptr});
     _show(page, true);
     emit topChanged();
@@ -123,6 +146,10 @@ void Navigator::pushDetached(QWidget* page, const QString& name)
 
 void Navigator::replaceTop(QWidget* page, const QString& name)
 {
+    if (_ended) {
+        delete page;
+        return;
+    }
     if (_routes.empty()) {
         setRoot(page, name);
         return;
@@ -140,6 +167,10 @@ void Navigator::replaceTop(QWidget* page, const QString& name)
 
 void Navigator::setRoot(QWidget* page, const QString& name)
 {
+    if (_ended) {
+        delete page;
+        return;
+    }
     while (!_routes.empty()) {
         _removeTop(QVariant(), false);
     }

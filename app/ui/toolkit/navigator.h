@@ -19,6 +19,14 @@ public:
     virtual QCoro::Task<bool> mayPop() = 0;
 };
 
+// What an awaited push completes with when its navigator ends (the window closes, a test's
+// scene goes) before the awaiting code has run: whatever the page was popped with is dropped,
+// and the awaiting code, its pages gone, only ends.
+struct NavigatorGone {};
+Q_DECLARE_METATYPE(NavigatorGone)
+
+bool navigatorGone(const QVariant& popResult);
+
 // A stack of pages with named routes. Each push can be awaited for the result the page
 // is popped with. Pages find their navigator with Navigator::of(widget).
 class Navigator : public QWidget {
@@ -54,6 +62,12 @@ public:
     // Pops until the predicate holds for the top route; never pops the first route.
     void popUntil(const std::function<bool(const RouteInfo&)>& predicate);
 
+    // Ends every route now, as the navigator's destruction does: the pages are deleted, whoever
+    // awaits a push completes with NavigatorGone before this returns, and what is pushed from
+    // then on is deleted at once (an awaited push completes with NavigatorGone too).
+    void endRoutes();
+    bool ended() const { return _ended; }
+
     int depth() const { return int(_routes.size()); }
     QWidget* topPage() const;
     QString topName() const;
@@ -86,9 +100,11 @@ private:
     void _animateOut(QWidget* page);
     void _resumeWaits();
 
+    // True once the routes have ended: nothing is pushed any more.
+    bool _ended = false;
     std::vector<Route> _routes;
     // Popped routes whose awaiting coroutine is resumed on the next turn of the event loop, or
-    // at the latest when the navigator goes.
+    // with NavigatorGone when the routes end first.
     std::vector<std::shared_ptr<RouteWait>> _finishedWaits;
 };
 

@@ -37,6 +37,8 @@ struct ScannerScene {
         page = new QrLoginScannerPage;
         waiting = _push();
     }
+    // The push ends while the members it sets are still there.
+    ~ScannerScene() { navigator.endRoutes(); }
 
     QPushButton* button(const char* name) const { return page->findChild<QPushButton*>(QString::fromLatin1(name)); }
     QrScanMethodHost* host() const { return page->findChild<QrScanMethodHost*>(); }

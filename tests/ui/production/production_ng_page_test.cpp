@@ -1,3 +1,4 @@
+#include "core/net/requests_in_flight.h"
 #include "support/await.h"
 #include "support/lost_answers.h"
 #include "support/ng_write_failures.h"
@@ -10,6 +11,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -77,6 +79,9 @@ struct ProductionNgScene : ProductionScene {
         (void)QTest::qWaitFor([this] { return !requests("ng_options").isEmpty(); }, 5000);
         (void)QTest::qWaitFor([this] { return !shownNamed(page, QStringLiteral("reasonRow")).isEmpty(); }, 1000);
     }
+
+    // The push it awaits ends while the members it sets are still there.
+    ~ProductionNgScene() { navigator.endRoutes(); }
 
     static QCoro::Task<void> awaitClose(ProductionNgScene* scene, ProductionPayload payload,
                                         std::optional<long long> runId)
@@ -294,6 +299,32 @@ private slots:
         QCOMPARE(jsonText(body, "note"), QStringLiteral(u"刀具崩裂"));
         QCOMPARE(jsonInt(body, "ng_option_id"), 5LL);
         QCOMPARE(jsonInt(body, "quantity"), 3LL);
+    }
+
+    // The window closes (here the scene's routes end) while the NG screen's write is on its way:
+    // the opener ends at once with nothing handed back, the screen goes with it, and the answer
+    // that comes later acts nowhere.
+    void aScreenEndedMidWriteHandsNothingBack()
+    {
+        ProductionNgScene scene(runningOrder(),
+                                {{QStringLiteral("add_ng"), slowly(jsonReply(runningOrder(kRecords)), 300)}});
+        QPointer<ProductionNgPage> page = scene.page;
+        scene.reason(QStringLiteral("刮傷"))->click();
+        scene.field("quantityField")->setText(QStringLiteral("3"));
+        buttonOf(scene.page, "confirmButton")->click();
+        QTRY_COMPARE(scene.requests("add_ng").size(), 1);
+        QVERIFY(requestsInFlight() > 0);
+        const qsizetype sent = scene.server.requestsTo(kProductionPath).size();
+
+        scene.navigator.endRoutes();
+        QVERIFY(page.isNull());
+        QVERIFY(scene.result);
+        QVERIFY(!scene.result->payload);
+        QVERIFY(!scene.result->outcomeUnknown);
+        QVERIFY(QTest::qWaitFor([] { return requestsInFlight() == 0; }, 5000));
+        QCOMPARE(scene.server.requestsTo(kProductionPath).size(), sent);
+        QCOMPARE(scene.navigator.depth(), 0);
+        QVERIFY(scene.snack().isEmpty());
     }
 
     void optionsThatFailToLoadLeaveNoMessageAndNoReasons()

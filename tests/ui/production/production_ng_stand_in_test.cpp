@@ -28,7 +28,12 @@ struct ProductionNgStandIn : StandInScene {
         api.emplace(admin.cookie, admin.language);
         navigator.pushDetached(new QWidget, QStringLiteral("production_home"));
     }
-    ~ProductionNgStandIn() { setAppNavigator(nullptr); }
+    // The push it awaits ends while the members it sets are still there.
+    ~ProductionNgStandIn()
+    {
+        navigator.endRoutes();
+        setAppNavigator(nullptr);
+    }
 
     void open(const QString& controlNo)
     {

@@ -39,6 +39,9 @@ struct QtyScene : ProductionScene {
         QTest::qWait(20);
     }
 
+    // The push it awaits ends while the members it sets are still there.
+    ~QtyScene() { navigator.endRoutes(); }
+
     QCoro::Task<void> push()
     {
         result = co_await appPageRoute(home, page);

@@ -26,6 +26,8 @@ struct ModeScene : SetupScene {
         page = new SetupJobPage(api, payloadOf(setup));
         fireAndForget(follow());
     }
+    // The push it awaits ends while the members it sets are still there.
+    ~ModeScene() { navigator.endRoutes(); }
     QCoro::Task<void> follow()
     {
         result = co_await navigator.push(page);

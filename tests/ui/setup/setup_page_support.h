@@ -306,6 +306,9 @@ struct SetupNgScene : SetupScene {
         (void)QTest::qWaitFor([this] { return !shownNamed(page, QStringLiteral("reasonRow")).isEmpty(); }, 1000);
     }
 
+    // The push it awaits ends while the members it sets are still there.
+    ~SetupNgScene() { navigator.endRoutes(); }
+
     static QCoro::Task<void> awaitClose(Navigator* navigator, QWidget* page, std::optional<QVariant>* out)
     {
         *out = co_await navigator->push(page);

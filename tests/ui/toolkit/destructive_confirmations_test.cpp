@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -230,6 +231,15 @@ private slots:
         std::for_each(kPlainDialogSites.begin(), kPlainDialogSites.end(), check);
         QVERIFY2(stale.isEmpty(),
                  qPrintable(QStringLiteral("judged but not found:\n") + stale.join(QLatin1Char('\n'))));
+    }
+
+    // A site is judged one way: listed as plain too, a destroying question would count as either.
+    void noSiteIsJudgedBothWays()
+    {
+        for (std::string_view site : kDestroyingQuestionSites) {
+            QVERIFY2(std::find(kPlainDialogSites.begin(), kPlainDialogSites.end(), site) == kPlainDialogSites.end(),
+                     std::string(site).c_str());
+        }
     }
 };
 
