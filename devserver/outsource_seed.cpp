@@ -90,7 +90,7 @@ Json outsourcedWorkOrder(int index, const OutsourcedStep& step, const std::strin
           {"current_process", step.processName},
           {"current_process_code", step.processCode},
           {"status", "生產中"},
-          {"created_at", createdDaysAgo(2)}}},
+          {"created_at", createdDaysAgo(3)}}},
         {"processes",
          Json::array({process(1, "材料", "材料", "已完成",
                               Json::array({batch(8000 + 2 * index, id * 10 + 1, "已完成", prepared, 0,
