@@ -38,6 +38,10 @@ Json& runOnlyStage(Json& work, const char* machine, int runId)
     run["machine_no"] = machine;
     run["start_at"] = localTimeAgo(90 * 60);
     run["expected_end_at"] = localTimeAgo(-4 * 60 * 60);
+    // It was set up on the same machine, in a setup run of its own.
+    Json& setUp = work["setup"]["stages"][0]["latest_run"];
+    setUp["id"] = runId + 100;
+    setUp["machine_no"] = machine;
     return run;
 }
 

@@ -1,6 +1,6 @@
-#include "available_now.h"
 #include "routes.h"
 #include "seed.h"
+#include "work_order_figures.h"
 
 #include <httplib.h>
 
@@ -17,11 +17,11 @@ const char* const kInProgress = "進行中";
 const char* const kCompleted = "已完成";
 const char* const kTempClosed = "暫時結案";
 
-// What the actions remember beyond the orders: the current process a forced close replaced,
-// and the material request ids already applied.
+// What the actions remember beyond the orders: the current process a forced close replaced, the
+// batches and steps it ended, and the material request ids already applied.
 struct ActionMemory {
-    std::map<std::string, Json> forceClosedFrom;                    // control number → job fields before the close
-    std::map<std::string, std::set<long long>> batchesEndedByClose; // control number → batch ids
+    std::map<std::string, Json> forceClosedFrom;                 // control number → job fields before the close
+    std::map<std::string, std::set<long long>> workEndedByClose; // control number → batch and step ids
     std::set<std::string> materialRequestIds;
 };
 
@@ -68,26 +68,6 @@ void setStatus(Json& entry, const char* status)
     entry["status"] = status;
 }
 
-// Totals of a process from its finished batches.
-void recountProcess(Json& process)
-{
-    long long processed = 0;
-    long long ng = 0;
-    bool active = false;
-    for (const Json& batch : process["batches"]) {
-        if (batch.value("status_code", "") == kInProgress) {
-            active = true;
-            continue;
-        }
-        processed += batch.value("planned_qty", 0LL);
-        ng += batch["ng_qty"].is_number() ? batch["ng_qty"].get<long long>() : 0;
-    }
-    process["processed_qty"] = processed;
-    process["ng_qty"] = ng;
-    process["good_qty"] = processed - ng;
-    process["has_active_batch"] = active;
-}
-
 // The job's current process: the first one still open; the order is completed without one.
 void advanceOrder(Json& order)
 {
@@ -107,7 +87,7 @@ void advanceOrder(Json& order)
 // no batch running, is completed, and the order moves on.
 void completeWhenAllWorked(Json& order, Json& process)
 {
-    addAvailableNow(order);
+    settleWorkOrder(order);
     for (const Json& earlier : order["processes"]) {
         if (&earlier == &process) {
             break;
@@ -275,13 +255,13 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
             return messageRefusal(employee, kQtyNotPositive);
         }
         if (action == "start_batch") {
-            addAvailableNow(*at.order);
+            settleWorkOrder(*at.order);
             if (qty > process.value("available_now", 0LL)) {
                 return messageRefusal(employee, kQtyOverAvailable, process.value("available_now", 0LL));
             }
             process["batches"].push_back(newBatch(nextId(state), process, qty, employee));
             setStatus(process, kInProgress);
-            recountProcess(process);
+            settleWorkOrder(*at.order);
             return Json{{"success", true}, {"message", batchMessageIn(kBatchStarted, employee.language)}};
         }
         if (!requestId.empty()) {
@@ -291,7 +271,7 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
         finishBatch(batch, 0, employee);
         process["batches"].push_back(batch);
         setStatus(process, kCompleted);
-        recountProcess(process);
+        settleWorkOrder(*at.order);
         advanceOrder(*at.order);
         return Json{{"success", true}};
     }
@@ -311,7 +291,6 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
                 return messageRefusal(employee, kBatchNotFinishable);
             }
             finishBatch(batch, ng, employee);
-            recountProcess(*at.owner.process);
             completeWhenAllWorked(*at.owner.order, *at.owner.process);
             return Json{{"success", true}};
         }
@@ -321,7 +300,7 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
         batch["planned_qty"] = qty;
         batch["ng_qty"] = ng;
         batch["good_qty"] = qty - ng;
-        recountProcess(*at.owner.process);
+        settleWorkOrder(*at.owner.order);
         return Json{{"success", true}};
     }
     return messageRefusal(employee, kUnknownAction);
@@ -333,9 +312,9 @@ std::string trimmed(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// A close by force ends the batches still running: they read as closed, and as running again
-// after its undo. The ids of those it ended.
-std::set<long long> endRunningBatches(Json& order, const std::string& by)
+// A close by force ends the batches still running and closes the steps under way: they read as
+// closed, and as running again after its undo. The ids of the batches and steps it ended.
+std::set<long long> endRunningWork(Json& order, const std::string& by)
 {
     std::set<long long> ended;
     for (Json& process : order["processes"]) {
@@ -343,31 +322,36 @@ std::set<long long> endRunningBatches(Json& order, const std::string& by)
             if (batch.value("status_code", "") != kInProgress) {
                 continue;
             }
-            batch["status_code"] = kTempClosed;
-            batch["status"] = kTempClosed;
+            setStatus(batch, kTempClosed);
             batch["completed_at"] = localNowText();
             batch["completed_by"] = by;
             ended.insert(batch.value("id", 0LL));
         }
-        process["has_active_batch"] = false;
+        if (process.value("status_code", "") == kInProgress) {
+            setStatus(process, kTempClosed);
+            ended.insert(process.value("id", 0LL));
+        }
     }
+    settleWorkOrder(order);
     return ended;
 }
 
-void resumeEndedBatches(Json& order, const std::set<long long>& ended)
+void resumeEndedWork(Json& order, const std::set<long long>& ended)
 {
     for (Json& process : order["processes"]) {
+        if (ended.count(process.value("id", 0LL))) {
+            setStatus(process, kInProgress);
+        }
         for (Json& batch : process["batches"]) {
             if (!ended.count(batch.value("id", 0LL))) {
                 continue;
             }
-            batch["status_code"] = kInProgress;
-            batch["status"] = kInProgress;
+            setStatus(batch, kInProgress);
             batch["completed_at"] = nullptr;
             batch["completed_by"] = nullptr;
-            process["has_active_batch"] = true;
         }
     }
+    settleWorkOrder(order);
 }
 
 Json forceCloseAction(DevState& state, ActionMemory& memory, const DevEmployee& employee, const Json& body)
@@ -389,7 +373,7 @@ Json forceCloseAction(DevState& state, ActionMemory& memory, const DevEmployee& 
         memory.forceClosedFrom[controlNo] = Json{{"current_process", job["current_process"]},
                                                  {"current_process_code", job["current_process_code"]},
                                                  {"status", job["status"]}};
-        memory.batchesEndedByClose[controlNo] = endRunningBatches(state.jobs[controlNo], employee.name);
+        memory.workEndedByClose[controlNo] = endRunningWork(state.jobs[controlNo], employee.name);
         job["current_process"] = "FORCE_CLOSED";
         job["current_process_code"] = "FORCE_CLOSED";
         job["status"] = "強制結案";
@@ -408,8 +392,8 @@ Json forceCloseAction(DevState& state, ActionMemory& memory, const DevEmployee& 
         } else {
             advanceOrder(state.jobs[controlNo]);
         }
-        resumeEndedBatches(state.jobs[controlNo], memory.batchesEndedByClose[controlNo]);
-        memory.batchesEndedByClose.erase(controlNo);
+        resumeEndedWork(state.jobs[controlNo], memory.workEndedByClose[controlNo]);
+        memory.workEndedByClose.erase(controlNo);
         return Json{{"success", true}};
     }
     return Json{{"success", false}, {"message_key", "force_close_failed"}};

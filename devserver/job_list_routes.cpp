@@ -50,11 +50,15 @@ int completedProcesses(const Json& order)
                              [](const Json& process) { return process.value("status_code", "") == "已完成"; }));
 }
 
-// Completed when every process is done, or closed by force.
+// Completed when every process is done or closed, or the order closed by force.
 bool isClosed(const Json& order)
 {
-    const int total = int(order["processes"].size());
-    return isForceClosed(order) || (total > 0 && completedProcesses(order) == total);
+    const auto& processes = order["processes"];
+    return isForceClosed(order)
+        || (!processes.empty() && std::all_of(processes.begin(), processes.end(), [](const Json& process) {
+               const std::string status = process.value("status_code", "");
+               return status == "已完成" || status == "暫時結案";
+           }));
 }
 
 // The categories of the processes an open order still has to do; "completed" for a closed one.

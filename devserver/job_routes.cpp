@@ -1,6 +1,6 @@
-#include "available_now.h"
 #include "machine_work.h"
 #include "routes.h"
+#include "work_order_figures.h"
 
 #include <httplib.h>
 
@@ -19,12 +19,17 @@ void registerJobRoutes(httplib::Server& server, DevState& state)
                       Json{{"success", false}, {"message_key", "job_not_found"}, {"message", "job not found"}});
             return;
         }
-        addAvailableNow(found.value());
+        settleWorkOrder(found.value());
         Json reply{{"success", true}};
         for (const auto& [key, value] : found.value().items()) {
             reply[key] = value;
         }
-        addMachineWork(reply, state, controlNo);
+        const DevEmployee* reader = sessionEmployee(state, request);
+        std::string language = request.get_param_value("lang");
+        if (language.empty()) {
+            language = reader ? reader->language : "zh-TW";
+        }
+        addMachineWork(reply, state, controlNo, language);
         replyJson(response, reply);
     });
 }

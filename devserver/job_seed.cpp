@@ -22,7 +22,8 @@ std::string createdDaysAgo(int days)
     if (days > 0) {
         return localDaysAgoAt(days, 8, 30);
     }
-    return std::min(localDaysAgoAt(0, 8, 30), localTimeAgo(60 * 60));
+    // Never yesterday: in the first hour of the day, midnight.
+    return std::min(localDaysAgoAt(0, 8, 30), std::max(localDaysAgoAt(0, 0, 0), localTimeAgo(60 * 60)));
 }
 
 namespace {
@@ -105,18 +106,18 @@ void seedJobOrders(DevState& state)
                   process(1001, 1, "材料", "材料", "已完成", 100, 0, 100,
                           Json::array({batch(5001, 1001, "1", "已完成", 100, 0, 100, batchTime(3, 9, 0), "林美玲",
                                              batchTime(3, 9, 20), "林美玲")})),
-                  process(1002, 2, "去毛邊", "B02", "已完成", 100, 3, 95,
+                  process(1002, 2, "去毛邊", "B02", "已完成", 100, 3, 97,
                           Json::array({batch(5002, 1002, "1", "已完成", 60, 2, 58, batchTime(3, 10, 0), "王大同",
                                              batchTime(3, 12, 10), "王大同"),
-                                       batch(5003, 1002, "2", "已完成", 40, 1, 37, batchTime(3, 13, 0), "王大同",
+                                       batch(5003, 1002, "2", "已完成", 40, 1, 39, batchTime(3, 13, 0), "王大同",
                                              batchTime(3, 14, 30), "王大同")}),
                           "精工表面處理"),
-                  process(1003, 3, "攻牙", "B05", "進行中", 50, 3, 45,
-                          Json::array({batch(5004, 1003, "1", "已完成", 50, 3, 45, batchTime(2, 8, 10), "Budi Santoso",
+                  process(1003, 3, "攻牙", "B05", "進行中", 50, 3, 47,
+                          Json::array({batch(5004, 1003, "1", "已完成", 50, 3, 47, batchTime(2, 8, 10), "Budi Santoso",
                                              batchTime(2, 11, 40), "Budi Santoso"),
                                        batch(5005, 1003, "2", "進行中", 30, null, null, batchTime(2, 13, 5),
                                              "Budi Santoso", null, null),
-                                       batch(5006, 1003, "3", "暫時結案", 10, 0, 8, batchTime(2, 15, 0),
+                                       batch(5006, 1003, "3", "暫時結案", 10, null, null, batchTime(2, 15, 0),
                                              "Nguyễn Văn An", batchTime(2, 15, 30), "Nguyễn Văn An")})),
                   process(1004, 4, "鑽孔", "B07", "未開始", 0, 0, 0, Json::array(), "宏達鑽孔"),
                   process(1005, 5, "包裝", "C01", "未開始", 0, 0, 0, Json::array()),
@@ -149,7 +150,7 @@ void seedJobOrders(DevState& state)
              {"processes",
               Json::array({
                   process(1031, 1, "材料", "材料", "已完成", 50, 0, 50, Json::array()),
-                  process(1032, 2, "攻牙", "B05", "進行中", 20, 1, 19,
+                  process(1032, 2, "攻牙", "B05", "暫時結案", 20, 1, 19,
                           Json::array({batch(5031, 1032, "1", "已完成", 20, 1, 19, batchTime(19, 9, 0), "林美玲",
                                              batchTime(19, 11, 0), "林美玲")})),
               })}};
@@ -159,7 +160,7 @@ void seedJobOrders(DevState& state)
                                   {"processes",
                                    Json::array({
                                        process(1041, 1, "材料", "材料", "已完成", 120, 0, 120, Json::array()),
-                                       process(1042, 2, "車床", "A01", "進行中", 60, 1, 59,
+                                       process(1042, 2, "車床", "A01", "進行中", 0, 0, 0,
                                                Json::array({batch(5041, 1042, "1", "進行中", 60, null, null,
                                                                   batchTime(19, 8, 0), "Budi Santoso", null, null)})),
                                        process(1043, 3, "銑床", "A02", "未開始", 0, 0, 0, Json::array()),

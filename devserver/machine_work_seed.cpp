@@ -372,6 +372,21 @@ void seedMillSetupRunning(DevState& state)
         Json{{"process_code", "A20"}, {"setup", setup}, {"production", Json::object()}};
 }
 
+} // namespace
+
+// A stage set up on the machine the day before, ahead of every run of the running orders.
+Json completedSetupStage(int stageNo, int runId, const char* machine)
+{
+    Json done = run(runId, stageNo, machine, "林美玲", localTimeAgo((29 - stageNo) * 60 * 60),
+                    localTimeAgo((28 - stageNo) * 60 * 60), "completed");
+    done["duration_seconds"] = 3600;
+    done["duration_minutes"] = 60;
+    return Json{{"stage_no", stageNo},          {"status", "completed"}, {"piece_seconds", 90},
+                {"piece_seconds_locked", true}, {"active_run", nullptr}, {"latest_run", done}};
+}
+
+namespace {
+
 // An order whose one production stage runs on a machine, its expected end `endsAgo` seconds
 // before the stand-in started (negative: still ahead), Taiwan time as the server writes it.
 void seedRunningOrder(DevState& state, int id, const char* controlNo, const char* drawingNo, const char* kind,
@@ -398,7 +413,7 @@ void seedRunningOrder(DevState& state, int id, const char* controlNo, const char
                           {"stages", Json::array({stage})}};
     const Json setup{{"job", setupJob(job, kind)},
                      {"workflow", {{"mode", "production"}, {"erp_process_name", erpName}, {"total_stages", 1}}},
-                     {"stages", Json::array()}};
+                     {"stages", Json::array({completedSetupStage(1, runId + 100, machine)})}};
     state.machineWork[controlNo] = Json{{"process_code", code}, {"setup", setup}, {"production", production}};
 }
 

@@ -12,7 +12,7 @@ namespace devserver {
 namespace {
 
 struct OutsourcedStep {
-    std::size_t order; // index among the seeded work orders
+    std::size_t order; // of an opened order's item: index among the seeded work orders
     const char* processCode;
     const char* processName;
     const char* vendor;
@@ -20,9 +20,9 @@ struct OutsourcedStep {
     const char* productSpec;
 };
 
-Json itemOf(DevState& state, const Json& job, const OutsourcedStep& step, long long id)
+Json itemOf(DevState& state, const Json& job, const OutsourcedStep& step, long long id, long long batchId,
+            const std::string& startedAt)
 {
-    const std::string startedAt = localTimeAgo(3600LL * (24 + static_cast<long long>(id)));
     return Json{{"id", id},
                 {"control_no", job.value("control_no", "")},
                 {"drawing_no", job.value("drawing_no", "")},
@@ -35,10 +35,71 @@ Json itemOf(DevState& state, const Json& job, const OutsourcedStep& step, long l
                 {"unit", "PCS"},
                 {"due_date", startedAt.substr(0, 10)},
                 {"item_note", ""},
-                {"process_batch_id", 9000 + id},
+                {"process_batch_id", batchId},
                 {"default_vendor", step.vendor},
                 {"started_by", state.employees.empty() ? "" : state.employees.front().name},
                 {"started_at", startedAt}};
+}
+
+// A work order whose outsourced step was started on all it holds: its material is done, the
+// step's batch runs (the vendor has the pieces), packing follows. The pending item is that batch.
+Json outsourcedWorkOrder(int index, const OutsourcedStep& step, const std::string& startedAt)
+{
+    const int id = 400 + index;
+    const std::string controlNo = "JC20261108-0" + std::to_string(51 + index);
+    const std::string drawingNo = "DWG-92" + std::to_string(10 + index) + "-S";
+    const auto batch = [&](int batchId, int processId, const char* status, const std::string& at, Json ng,
+                           Json completedAt) {
+        return Json{{"id", batchId},
+                    {"job_process_id", processId},
+                    {"batch_no", "1"},
+                    {"status_code", status},
+                    {"status", status},
+                    {"planned_qty", step.quantity},
+                    {"ng_qty", ng},
+                    {"good_qty", ng.is_null() ? Json() : Json(step.quantity)},
+                    {"started_at", at},
+                    {"started_by", "林美玲"},
+                    {"completed_at", completedAt},
+                    {"completed_by", completedAt.is_null() ? Json() : Json("林美玲")}};
+    };
+    const auto process = [&](int order, const char* name, const char* code, const char* status, Json batches,
+                             const char* vendor) {
+        return Json{{"id", id * 10 + order},
+                    {"process_order", order},
+                    {"process_name", name},
+                    {"process_code", code},
+                    {"status_code", status},
+                    {"status", status},
+                    {"processed_qty", 0},
+                    {"ng_qty", 0},
+                    {"setup_ng_qty", 0},
+                    {"good_qty", 0},
+                    {"batches", std::move(batches)},
+                    {"has_active_batch", false},
+                    {"default_vendor", vendor}};
+    };
+    const std::string prepared = localDaysAgoAt(2, 9, 0);
+    return Json{
+        {"job",
+         {{"id", id},
+          {"control_no", controlNo},
+          {"drawing_no", drawingNo},
+          {"quantity", step.quantity},
+          {"setup_ng_qty", 0},
+          {"current_process", step.processName},
+          {"current_process_code", step.processCode},
+          {"status", "生產中"},
+          {"created_at", createdDaysAgo(3)}}},
+        {"processes",
+         Json::array({process(1, "材料", "材料", "已完成",
+                              Json::array({batch(8000 + 2 * index, id * 10 + 1, "已完成", prepared, 0,
+                                                 localDaysAgoAt(2, 9, 30))}),
+                              ""),
+                      process(2, step.processName, step.processCode, "進行中",
+                              Json::array({batch(8001 + 2 * index, id * 10 + 2, "進行中", startedAt, Json(), Json())}),
+                              step.vendor),
+                      process(3, "包裝", "C01", "未開始", Json::array(), "")})}};
 }
 
 Json orderOf(long long id, const Json& items, const char* status, const char* orderNo, const char* remarks,
@@ -94,15 +155,24 @@ void seedOutsourceOrders(DevState& state)
         {9, "C20", "研磨", "精密研磨社", 35, "SUJ2 導柱 Ø16"},
         {0, "C20", "研磨", "精密研磨社", 100, "SUS304 法蘭 Ø80"},
     };
+    // Each pending item is the running batch of an outsourced step of an order of its own.
     long long id = 501;
-    for (const OutsourcedStep& step : pending) {
-        state.outsourcePending.push_back(itemOf(state, jobs[step.order % jobs.size()], step, id++));
+    for (std::size_t index = 0; index < pending.size(); ++index) {
+        const OutsourcedStep& step = pending[index];
+        const std::string startedAt = localTimeAgo(3600LL * (24 + static_cast<long long>(index)));
+        Json order = outsourcedWorkOrder(static_cast<int>(index), step, startedAt);
+        const long long batchId = order["processes"][1]["batches"][0]["id"];
+        state.outsourcePending.push_back(itemOf(state, order["job"], step, id++, batchId, startedAt));
+        const std::string controlNo = order["job"]["control_no"];
+        state.jobs[controlNo] = std::move(order);
     }
 
     const auto items = [&](std::vector<OutsourcedStep> steps) {
         Json list = Json::array();
         for (const OutsourcedStep& step : steps) {
-            list.push_back(itemOf(state, jobs[step.order % jobs.size()], step, id++));
+            list.push_back(
+                itemOf(state, jobs[step.order % jobs.size()], step, id, 9000 + id, localTimeAgo(3600LL * (24 + id))));
+            ++id;
         }
         return list;
     };

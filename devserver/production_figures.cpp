@@ -1,5 +1,7 @@
 #include "production_figures.h"
 
+#include "local_time.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -19,6 +21,20 @@ std::optional<long long> recordedRunNg(const Json& production, const Json& run)
         }
     }
     return sum;
+}
+
+// The stage's run that started first, running or completed; null when it has none.
+Json firstProductionRunOf(const Json& stage)
+{
+    const Json& active = stage.value("active_run", Json());
+    Json first = active.is_object() && active.value("status", "") == "in_progress" ? active : Json();
+    for (const Json& done : stage.value("completed_runs", Json::array())) {
+        if (first.is_null()
+            || localSecondsOf(done.value("start_at", Json())) < localSecondsOf(first.value("start_at", Json()))) {
+            first = done;
+        }
+    }
+    return first;
 }
 
 } // namespace
@@ -50,17 +66,30 @@ void settleProductionFigures(Json& production, long long orderQuantity)
                 ng += runNg;
             }
         }
-        const Json& active = stage.value("active_run", Json());
-        const bool running = active.is_object() && active.value("status", "") == "in_progress";
+        Json* active = stage.contains("active_run") ? &stage["active_run"] : nullptr;
+        const bool running = active && active->is_object() && active->value("status", "") == "in_progress";
+        long long taken = processed;
         if (running) {
-            ng += recordedRunNg(production, active).value_or(0);
+            // A running run's NG is its own until it is counted with its pieces; what it is to
+            // make is no longer free to start.
+            (*active)["ng_qty"] = recordedRunNg(production, *active).value_or(0);
+            taken += active->value("planned_qty", 0LL);
         }
-        const long long available = std::max(0LL, source - processed);
+        const long long available = std::max(0LL, source - taken);
         stage["processed_qty"] = processed;
         stage["good_qty"] = good;
         stage["ng_qty"] = ng;
         stage["available_qty"] = available;
-        const bool done = processed > 0 && available == 0 && earlierDone;
+        const Json first = firstProductionRunOf(stage);
+        if (first.is_object() && stage.value("started_by_name", "").empty()
+            && stage.value("operator_name", "").empty()) {
+            // A stage is started by its first run, running or completed.
+            stage["started_by_name"] = first.value("started_by_name", first.value("operator_name", ""));
+            if (!stage.contains("started_at") && !stage.contains("start_at")) {
+                stage["start_at"] = first.value("start_at", "");
+            }
+        }
+        const bool done = processed > 0 && source - processed <= 0 && earlierDone;
         if (running) {
             stage["production_status"] = "in_progress";
         } else if (processed > 0) {

@@ -147,20 +147,6 @@ void nameRunMachine(const DevState& state, Json& run, const std::string& languag
     }
 }
 
-// The stage's run that started first, running or completed; null when it has none. A copy, as
-// adding to the stage moves its members.
-Json firstRunOf(const Json& stage)
-{
-    Json first = inProgress(stage.value("active_run", Json())) ? stage["active_run"] : Json();
-    for (const Json& done : stage.value("completed_runs", Json::array())) {
-        if (first.is_null()
-            || localSecondsOf(done.value("start_at", Json())) < localSecondsOf(first.value("start_at", Json()))) {
-            first = done;
-        }
-    }
-    return first;
-}
-
 // The order's production state as the client reads it, with the caller's rights and what the
 // server decides per stage: whether it may start and whether its machine has a fault.
 Json productionReply(const DevState& state, const DevEmployee& employee, const std::string& controlNo)
@@ -187,15 +173,6 @@ Json productionReply(const DevState& state, const DevEmployee& employee, const s
         if (stage.contains("completed_runs")) {
             for (Json& done : stage["completed_runs"]) {
                 nameRunMachine(state, done, employee.language);
-            }
-        }
-        // A stage started before its own start was kept is started by its first run, running or
-        // completed.
-        const Json run = firstRunOf(stage);
-        if (run.is_object() && stage.value("started_by_name", "").empty() && stage.value("operator_name", "").empty()) {
-            stage["started_by_name"] = run.value("started_by_name", run.value("operator_name", ""));
-            if (!stage.contains("started_at") && !stage.contains("start_at")) {
-                stage["start_at"] = run.value("start_at", "");
             }
         }
         stage["fault_active"] = machineFaultOf(state, stageMachine(stage)).value("active", false);

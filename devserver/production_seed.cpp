@@ -23,12 +23,15 @@ void setUp(DevState& state, const char* controlNo, long long stageNo, bool setup
     }
 }
 
-// A stage that has produced nothing yet; what it can make follows from the stage before it. The
-// order's stage count grows to hold it.
+// A stage set up the day before that has produced nothing yet; what it can make follows from the
+// stage before it. The order's stage count and its setup grow to hold it.
 void addStage(DevState& state, const char* controlNo, long long stageNo, const char* machine)
 {
     Json& count = state.machineWork[controlNo]["setup"]["workflow"]["total_stages"];
     count = std::max(count.is_number_integer() ? count.get<long long>() : 0LL, stageNo);
+    state.machineWork[controlNo]["setup"]["stages"].push_back(completedSetupStage(
+        static_cast<int>(stageNo),
+        state.machineWork[controlNo]["production"]["stages"][0]["active_run"].value("id", 0) + 200, machine));
     state.machineWork[controlNo]["production"]["stages"].push_back(Json{{"stage_no", stageNo},
                                                                         {"production_status", "pending"},
                                                                         {"machine_no", machine},

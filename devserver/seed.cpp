@@ -5,6 +5,7 @@
 #include "packaging_seed.h"
 #include "production_figures.h"
 #include "routes.h"
+#include "work_order_figures.h"
 
 namespace devserver {
 
@@ -147,6 +148,9 @@ void seedState(DevState& state)
     seedMachineFaults(state);
     seedPackagingGuides(state);
     seedOutsourceOrders(state);
+    for (auto& [controlNo, order] : state.jobs.items()) {
+        settleWorkOrder(order);
+    }
     settleFactoryProduction(state);
     seedScreenTexts(state.texts);
 }

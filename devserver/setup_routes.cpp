@@ -24,6 +24,11 @@ Json setupReply(const DevState& state, const DevEmployee& employee, const Json& 
 {
     Json reply = setup;
     reply["success"] = true;
+    // The order's quantity is the order's, whatever changed it since the setup began.
+    const Json& order = memberOrNull(memberOrNull(state.jobs, textOf(setup["job"], "control_no").c_str()), "job");
+    if (order.contains("quantity")) {
+        reply["job"]["quantity"] = order["quantity"];
+    }
     const long long now = static_cast<long long>(std::time(nullptr));
     for (Json& stage : reply["stages"]) {
         addDuration(stage["active_run"], now);

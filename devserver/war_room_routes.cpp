@@ -103,7 +103,9 @@ Json boardEntry(const DevState& state, const Json& catalogued, std::size_t index
         entry["elapsed_seconds"] = warRoomSecondsSince(held["current_pause_started_at"]);
     } else if (status != "idle") {
         entry["status_group"] = held.value("work_type", "") == "production" ? "production" : "setup";
-        entry["elapsed_seconds"] = warRoomSecondsSince(held["start_at"]);
+        // A run's time leaves out its fault pauses, as its own screen counts it.
+        const Json& worked = memberOrNull(held, "actual_seconds");
+        entry["elapsed_seconds"] = worked.is_number() ? worked : Json(warRoomSecondsSince(held["start_at"]));
     }
     if (!work.empty()) {
         entry["occupancy"] = std::move(work);

@@ -118,8 +118,9 @@ private slots:
         const Json order = standIn.order("JC20261020-001");
         const Json& tapping = processAt(order, 2);
         QCOMPARE(jsonInt(tapping["batches"][0], "good_qty"), 38LL);
-        // The finished batches 40 / 2 and 10 / 0; the running one counts nothing yet.
-        QCOMPARE(jsonInt(tapping, "processed_qty"), 50LL);
+        // The completed batch 40 / 2; the one closed before it was counted and the running one
+        // count nothing.
+        QCOMPARE(jsonInt(tapping, "processed_qty"), 40LL);
         QCOMPARE(jsonInt(tapping, "ng_qty"), 2LL);
     }
 

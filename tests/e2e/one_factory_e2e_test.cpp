@@ -73,15 +73,13 @@ QStringList machineOrders(StandIn& standIn, bool producing)
 }
 
 // Why the production's figures do not add up; empty when they do. A run's NG is the sum of its
-// records when it has any, a stage's the sum of its records, its good and processed pieces its
-// runs', and what it can make what the stage before made good (the first: the order) less what
-// it processed.
+// records when it has any, a stage's the sum of its completed runs' records (a running run keeps
+// its own), its good and processed pieces its runs', and what it can make what the stage before
+// made good (the first: the order) less what it processed and what its running run is to make.
 QString productionFiguresAmiss(const ProductionPayload& payload)
 {
-    std::map<long long, long long> stageNg;
     std::map<long long, long long> runNg;
     for (const Json& record : payload.ngRecords) {
-        stageNg[jsonInt(record, "stage_no")] += jsonInt(record, "quantity");
         runNg[jsonInt(record, "production_run_id")] += jsonInt(record, "quantity");
     }
     long long source = payload.job.quantity;
@@ -89,6 +87,7 @@ QString productionFiguresAmiss(const ProductionPayload& payload)
         const QString where = payload.job.controlNo + QStringLiteral(" stage %1: ").arg(stage.stageNo);
         long long good = 0;
         long long processed = 0;
+        long long ng = 0;
         for (const ProductionRunInfo& run : stage.completedRuns) {
             if (runNg.count(run.id) && run.ngQty != runNg[run.id]) {
                 return where
@@ -104,9 +103,17 @@ QString productionFiguresAmiss(const ProductionPayload& payload)
             }
             good += run.goodQty;
             processed += run.processedQty;
+            ng += run.ngQty;
         }
-        if (stage.ngQty != stageNg[stage.stageNo]) {
-            return where + QStringLiteral("NG %1, its records %2").arg(stage.ngQty).arg(stageNg[stage.stageNo]);
+        if (stage.ngQty != ng) {
+            return where + QStringLiteral("NG %1, its runs' %2").arg(stage.ngQty).arg(ng);
+        }
+        if (stage.activeRun && runNg.count(stage.activeRun->id)
+            && stage.activeRun->ngQty != runNg[stage.activeRun->id]) {
+            return where
+                + QStringLiteral("running run NG %1, its records %2")
+                      .arg(stage.activeRun->ngQty)
+                      .arg(runNg[stage.activeRun->id]);
         }
         if (stage.goodQty != good || stage.processedQty != processed) {
             return where
@@ -116,9 +123,14 @@ QString productionFiguresAmiss(const ProductionPayload& payload)
                       .arg(good)
                       .arg(processed);
         }
-        if (stage.availableQty != std::max(0LL, source - processed)) {
+        const long long running = stage.activeRun ? stage.activeRun->plannedQty : 0;
+        if (stage.availableQty != std::max(0LL, source - processed - running)) {
             return where
-                + QStringLiteral("available %1 of %2 less %3").arg(stage.availableQty).arg(source).arg(processed);
+                + QStringLiteral("available %1 of %2 less %3 and %4")
+                      .arg(stage.availableQty)
+                      .arg(source)
+                      .arg(processed)
+                      .arg(running);
         }
         source = stage.goodQty;
     }
@@ -394,8 +406,9 @@ private slots:
         QCOMPARE(before.stages[1].availableQty, before.stages[0].goodQty);
         const long long reason = jsonInt(awaitTask(api.ngOptions()).front(), "id");
         const ProductionPayload registered = awaitTask(api.addNg(order, reason, 3, QString(), 603));
-        QCOMPARE(registered.stages[0].ngQty, before.stages[0].ngQty + 3);
-        const long long processed = before.stages[0].availableQty;
+        QCOMPARE(registered.stages[0].ngQty, before.stages[0].ngQty);
+        QCOMPARE(registered.stages[0].activeRun->ngQty, 3LL);
+        const long long processed = before.stages[0].activeRun->plannedQty;
         const ProductionPayload done = awaitTask(api.completeRun(order, 603, processed, 3));
         QVERIFY2(productionFiguresAmiss(done).isEmpty(), qPrintable(productionFiguresAmiss(done)));
         QCOMPARE(done.stages[0].productionStatus, QStringLiteral("completed"));

@@ -399,9 +399,9 @@ private slots:
         QTest::qWait(100);
         // The six work orders, the six lathe and mill orders (a running mill setup and a sample
         // not started among them), the three off-line orders, the four running production stages
-        // and the three orders that hold machines for field work, and the two stopped for an
-        // abnormal reason.
-        QCOMPARE(shownWorkOrderCards(page).size(), 24);
+        // and the three orders that hold machines for field work, the two stopped for an
+        // abnormal reason, and the eleven whose outsourced step runs.
+        QCOMPARE(shownWorkOrderCards(page).size(), 35);
         QSet<QRgb> tints;
         for (WorkOrderCard* card : shownWorkOrderCards(page)) {
             tints.insert(card->fill().rgb());
