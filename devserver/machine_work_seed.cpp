@@ -2,6 +2,7 @@
 #include "process_step.h"
 #include "seed.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <tuple>
@@ -347,7 +348,8 @@ void seedMillSetupRunning(DevState& state)
                                          Json::array({processStep(2091, 1, "材料", "材料", "已完成", 80, 80),
                                                       processStep(2092, 2, "銑床", "A20", "進行中", 0, 0)})}};
     Json running = run(609, 1, "MILL_02", "Budi Santoso", "", nullptr, "in_progress");
-    running["start_at"] = localTimeAgo(40 * 60);
+    // Never before the order, which in the day's first hour was created at midnight.
+    running["start_at"] = std::max(job["created_at"].get<std::string>(), localTimeAgo(40 * 60));
     running["timing_paused"] = false;
     const Json stages = Json::array({Json{{"stage_no", 1},
                                           {"status", "in_progress"},
