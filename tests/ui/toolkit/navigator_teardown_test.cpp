@@ -1,11 +1,15 @@
 #include "core/base/fire_and_forget.h"
 #include "support/test_registry.h"
+#include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/navigator.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,6 +44,23 @@ QCoro::Task<void> teardownOpen(Navigator* navigator, std::shared_ptr<TeardownOpe
         Q_UNUSED(next);
     }
     opener->ended = true;
+}
+
+// Asks a question over its page and keeps the answer.
+QCoro::Task<void> teardownAsk(QWidget* page, std::shared_ptr<std::optional<bool>> answer)
+{
+    *answer = co_await showConfirmDialog(page, QString(), QStringLiteral("x"), QStringLiteral("取消"),
+                                         QStringLiteral("確定"), ConfirmStyle::destructive);
+}
+
+QDialog* teardownShownQuestion()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("confirmDialog") && widget->isVisible()) {
+            return qobject_cast<QDialog*>(widget);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -127,6 +148,27 @@ private slots:
             QCOMPARE(navigator->depth(), 0);
             delete navigator;
         }
+    }
+
+    // A question open over a page when the window closes goes with the page, and the code that
+    // asked hears cancel on the next turn.
+    void aQuestionOpenAsTheWindowClosesAnswersCancel()
+    {
+        auto* window = new Navigator;
+        window->setRoot(new QWidget);
+        auto* page = new QWidget;
+        window->pushDetached(page);
+        window->resize(600, 400);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto answer = std::make_shared<std::optional<bool>>();
+        fireAndForget(teardownAsk(page, answer));
+        QTRY_VERIFY(teardownShownQuestion());
+        QPointer<QDialog> question = teardownShownQuestion();
+        delete window;
+        QVERIFY(question.isNull());
+        QTRY_VERIFY(answer->has_value());
+        QCOMPARE(**answer, false);
     }
 };
 
