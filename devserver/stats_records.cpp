@@ -108,9 +108,6 @@ StatsWork statsWorkOfRun(const Json& run, long long now)
             paused.add(statsSecondsOf(pause, "paused_at"), resumed < 0 ? work.end : resumed);
         }
     }
-    if (!work.completed && run.value("timing_paused", false)) {
-        paused.add(statsSecondsOf(run, "current_pause_started_at"), work.end);
-    }
     work.working = Stretches(work.start, work.end).minus(paused);
     return work;
 }

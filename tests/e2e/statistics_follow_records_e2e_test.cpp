@@ -453,13 +453,17 @@ private slots:
             << StatsCheck([](StatsScene& scene) {
                    return productionAmiss(scene, QStringLiteral("MILL_03"), QStringLiteral("JC20261105-034"), 604);
                })
-            << StatsWrite([](StatsScene& scene) { awaitTask(scene.faults.clear(QStringLiteral("MILL_03"))); });
+            << StatsWrite([](StatsScene& scene) {
+                   awaitTask(scene.faults.clear(QStringLiteral("MILL_03")));
+                   waitForTheNextSecond(); // the run awaits its resume: its time stands still
+               });
         QTest::newRow("LATHE_03 producing run 601; a fault reported") << StatsCheck([](StatsScene& scene) {
             return productionAmiss(scene, QStringLiteral("LATHE_03"), QStringLiteral("JC20261105-031"), 601);
         }) << StatsWrite([](StatsScene& scene) {
             awaitTask(scene.faults.start(QStringLiteral("JC20261105-031"), 205, QStringLiteral("LATHE_03"),
                                          QStringLiteral("車床"), 1, QStringLiteral("production")));
             QCOMPARE(awaitTask(scene.warRoom.detail(QStringLiteral("LATHE_03"))).statusGroup, QStringLiteral("fault"));
+            waitForTheNextSecond();
         });
         QTest::newRow("LATHE_05 producing run 603; the run completed") << StatsCheck([](StatsScene& scene) {
             return productionAmiss(scene, QStringLiteral("LATHE_05"), QStringLiteral("JC20261105-033"), 603);
@@ -485,13 +489,26 @@ private slots:
                });
         QTest::newRow("runs completed and overdue today; run 603 completed")
             << StatsCheck(summaryAmiss) << StatsWrite(completeRun603);
-        QTest::newRow("workers' drawings with NG; NG added on run 601, then one voided")
+        QTest::newRow("workers' drawings with NG; NG added on run 601, then voided")
             << StatsCheck(operatorNgAmiss) << StatsWrite([](StatsScene& scene) {
                    const long long reason = jsonInt(awaitTask(scene.production.ngOptions()).front(), "id");
-                   awaitTask(scene.production.addNg(QStringLiteral("JC20261105-031"), reason, 2, QString(), 601));
+                   const ProductionPayload added =
+                       awaitTask(scene.production.addNg(QStringLiteral("JC20261105-031"), reason, 2, QString(), 601));
                    QCOMPARE(operatorNgAmiss(scene), QString());
-                   awaitTask(scene.ng.voidNg(QStringLiteral("production"), 951));
+                   for (const Json& record : added.ngRecords) {
+                       if (jsonInt(record, "production_run_id") == 601) {
+                           awaitTask(scene.ng.voidNg(QStringLiteral("production"), jsonInt(record, "id")));
+                       }
+                   }
                });
+        QTest::newRow("MILL_01 producing run 602 after two pauses; a third begun") << StatsCheck([](StatsScene& scene) {
+            return productionAmiss(scene, QStringLiteral("MILL_01"), QStringLiteral("JC20261105-032"), 602);
+        }) << StatsWrite([](StatsScene& scene) {
+            awaitTask(scene.production.startAbnormal(QStringLiteral("JC20261105-032"), 602, QStringLiteral("MILL_01"),
+                                                     QStringLiteral("tool_wear"), QString(),
+                                                     QStringLiteral("stats-pause-602")));
+            waitForTheNextSecond(); // the pause holds the run's time
+        });
     }
     void aFigureFollowsTheRecords()
     {
