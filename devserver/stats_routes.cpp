@@ -346,7 +346,7 @@ Json statsPercent(long long part, long long whole)
 // Each machine that produced in a day: its production time, the time its runs that ended then
 // should have taken (piece time × pieces) against the time they took, and its runs past their
 // expected end.
-Json efficiencyOf(const StatsRecords& records, const Period& period)
+Json efficiencyOf(const DevState& state, const StatsRecords& records, const Period& period)
 {
     Json rows = Json::array();
     for (const sys_days day : period.daysOf()) {
@@ -377,6 +377,7 @@ Json efficiencyOf(const StatsRecords& records, const Period& period)
             rows.push_back(Json{{"date", dateText(day)},
                                 {"dept", statsDeptOf(machine.value("kind", ""))},
                                 {"machine_code", code},
+                                {"machine_name", machineNameIn(state, code, records.language)},
                                 {"production_seconds", production.seconds()},
                                 {"theoretical_seconds", theoretical},
                                 {"achievement_pct", statsPercent(theoretical, taken)},
@@ -719,7 +720,7 @@ void registerStatsRoutes(httplib::Server& server, DevState& state)
         } else if (action == "technician_setup") {
             reply = technicianSetupOf(records, *period);
         } else if (action == "efficiency") {
-            reply = efficiencyOf(records, *period);
+            reply = efficiencyOf(state, records, *period);
         } else if (action == "ng") {
             reply = ngOf(state, *period, request);
         } else if (action == "people") {

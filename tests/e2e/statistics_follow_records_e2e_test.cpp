@@ -1,3 +1,4 @@
+#include "core/admin/admin_api.h"
 #include "core/exception/exception_api.h"
 #include "core/machine_fault/machine_fault_api.h"
 #include "core/net/json_read.h"
@@ -394,6 +395,33 @@ void waitForTheNextSecond()
     QVERIFY(QTest::qWaitFor([started] { return statsTestNow() > started; }));
 }
 
+// Each machine is named on the statistics as on the war room, in each reader's language.
+QString machineNamesAmiss(StatsScene& scene)
+{
+    QStringList wrong;
+    for (const char* language : {"zh-TW", "id", "vi"}) {
+        std::map<QString, QString> board;
+        for (const WarRoomMachine& machine :
+             awaitTask(WarRoomApi(scene.cookie, QString::fromLatin1(language)).dashboard()).machines) {
+            board[machine.code] = machine.name;
+        }
+        const StatsApi stats(scene.cookie, QString::fromLatin1(language));
+        for (const char* action : {"machines", "efficiency"}) {
+            const Json reply = *awaitTask(stats.get(QString::fromLatin1(action), {{"period", "today"}}));
+            for (const char* list : {"rows", "items"}) {
+                for (const Json& row : jsonObjectList(reply, list)) {
+                    if (jsonText(row, "machine_name") != board[jsonText(row, "machine_code")]) {
+                        wrong << QStringLiteral("%1 %2: %3, the war room %4")
+                                     .arg(QLatin1String(language), jsonText(row, "machine_code"),
+                                          jsonText(row, "machine_name"), board[jsonText(row, "machine_code")]);
+                    }
+                }
+            }
+        }
+    }
+    return wrong.join(u'\n');
+}
+
 using StatsCheck = std::function<QString(StatsScene&)>;
 using StatsWrite = std::function<void(StatsScene&)>;
 
@@ -509,6 +537,15 @@ private slots:
                                                      QStringLiteral("stats-pause-602")));
             waitForTheNextSecond(); // the pause holds the run's time
         });
+        QTest::newRow("machine names in three languages; a machine renamed")
+            << StatsCheck(machineNamesAmiss) << StatsWrite([](StatsScene& scene) {
+                   awaitTask(AdminApi(scene.cookie, QStringLiteral("zh-TW"))
+                                 .post(QStringLiteral("update_machine"),
+                                       Json{{"machine_code", "LATHE_05"},
+                                            {"name_zh", "五號精密車床"},
+                                            {"name_id", "Bubut presisi 5"},
+                                            {"name_vi", "Máy tiện chính xác 5"}}));
+               });
     }
     void aFigureFollowsTheRecords()
     {
