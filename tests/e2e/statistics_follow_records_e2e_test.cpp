@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <set>
 
