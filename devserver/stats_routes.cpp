@@ -1,11 +1,15 @@
 #include "local_time.h"
+#include "machine_names.h"
 #include "ng_ledger.h"
 #include "ng_reason_names.h"
 #include "routes.h"
+#include "setup_work.h"
+#include "stats_records.h"
 
 #include <httplib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +17,9 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -27,73 +33,6 @@ using std::chrono::sys_days;
 // Longer custom ranges are refused: a day brings a row per machine.
 constexpr long long kLongestRangeDays = 366;
 constexpr long long kPageSize = 30;
-
-// What the figures are about, read from the state: the catalogue's machines, the employees who
-// set up and those who produce, and the lathe and mill orders.
-struct StatsMachine {
-    std::string code;
-    std::string kind; // empty: the machine's row carries no `dept`
-    std::string name;
-};
-
-struct StatsOrder {
-    std::string controlNo;
-    std::string drawingNo;
-    std::string createdDay; // "YYYY-MM-DD"
-    bool setUp = false;     // a stage or its sample was set up: only then can a setup be counted
-};
-
-struct StatsFactory {
-    std::vector<StatsMachine> machines;
-    std::vector<std::string> technicians;
-    std::vector<std::string> workers;
-    std::vector<StatsOrder> orders;
-};
-
-bool anyStageSetUp(const Json& work)
-{
-    const Json& setup = work.value("setup", Json::object());
-    const Json& sample = setup.value("sample_run", Json());
-    if (sample.is_object() && sample.value("status", "") == "completed") {
-        return true;
-    }
-    for (const Json& stage : setup.value("stages", Json::array())) {
-        if (stage.value("status", "") == "completed") {
-            return true;
-        }
-    }
-    for (const Json& stage : work.value("production", Json::object()).value("stages", Json::array())) {
-        if (stage.value("setup_completed", false)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-StatsFactory statsFactoryOf(const DevState& state)
-{
-    StatsFactory factory;
-    for (const Json& machine : state.adminMachines) {
-        factory.machines.push_back(
-            {machine.value("machine_code", ""), machine.value("kind", ""), machine.value("name", "")});
-    }
-    for (const DevEmployee& employee : state.employees) {
-        if (employee.role == "admin" || employee.role == "technician") {
-            factory.technicians.push_back(employee.name);
-        } else if (employee.role == "worker" || employee.role == "foreman") {
-            factory.workers.push_back(employee.name);
-        }
-    }
-    for (const auto& [controlNo, work] : state.machineWork.items()) {
-        const Json& job = state.jobs.contains(controlNo) ? state.jobs[controlNo]["job"] : Json::object();
-        factory.orders.push_back(
-            {controlNo, job.value("drawing_no", ""), job.value("created_at", "").substr(0, 10), anyStageSetUp(work)});
-    }
-    return factory;
-}
-
-// The achievement of each efficiency row in turn: every colour, and one not computable.
-const char* const kAchievements[] = {"92.3", "85", "80", "79.9", nullptr};
 
 // Taiwan's calendar day now.
 sys_days taiwanToday()
@@ -123,17 +62,6 @@ std::optional<sys_days> parseDate(const std::string& text)
         return std::nullopt;
     }
     return sys_days(date);
-}
-
-// A repeatable small number for a day and an index, so every start shows the same figures.
-long long seeded(sys_days day, long long index, long long modulo)
-{
-    std::uint64_t value = std::uint64_t(day.time_since_epoch().count()) * 0x9E3779B97F4A7C15ULL
-        + std::uint64_t(index) * 0xBF58476D1CE4E5B9ULL;
-    value ^= value >> 31;
-    value *= 0x94D049BB133111EBULL;
-    value ^= value >> 29;
-    return modulo > 0 ? (long long)(value % std::uint64_t(modulo)) : 0;
 }
 
 struct Period {
@@ -178,96 +106,6 @@ std::optional<Period> periodOf(const httplib::Request& request)
     return std::nullopt;
 }
 
-Json summaryOf(const Period& period)
-{
-    Json completed{{"lathe", 0}, {"mill", 0}, {"other", 0}};
-    Json overdue{{"lathe", 0}, {"mill", 0}, {"other", 0}};
-    long long deliverable = 0;
-    Json rows = Json::array();
-    for (const sys_days day : period.daysOf()) {
-        for (const char* dept : {"lathe", "mill", "other"}) {
-            const long long done = seeded(day, dept[0], 12) + (dept[0] == 'o' ? 1 : 3);
-            const long long late = seeded(day, dept[0] + 1, 4);
-            const long long ready = seeded(day, dept[0] + 2, 5);
-            completed[dept] = completed[dept].get<long long>() + done;
-            overdue[dept] = overdue[dept].get<long long>() + late;
-            deliverable += ready;
-            rows.push_back({{"date", dateText(day)},
-                            {"dept", dept},
-                            {"completed_work", done},
-                            {"overdue_work", late},
-                            {"deliverable_jobs", ready}});
-        }
-    }
-    Json reply{{"date_from", dateText(period.from)},
-               {"date_to", dateText(period.to)},
-               {"completed_work", completed},
-               {"overdue_work", overdue},
-               {"deliverable_jobs", deliverable}};
-    if (!period.today) {
-        reply["rows"] = rows;
-    }
-    return reply;
-}
-
-// 75 setups each month, spread over its days (up to today in the current month), each of the
-// drawing of one of the lathe and mill orders that was set up; a row names that order (and so
-// opens it) only from the day it was created on, an older setup of the drawing being of an order
-// the demo does not hold. Every tenth lacks its control number, some their completion time or
-// piece time. None ends after now.
-std::vector<Json> drawingsOf(const Period& period, const std::vector<StatsOrder>& orders)
-{
-    const sys_days today = taiwanToday();
-    const std::string now = localTimeAgo(0);
-    std::vector<const StatsOrder*> setUp;
-    for (const StatsOrder& order : orders) {
-        if (order.setUp) {
-            setUp.push_back(&order);
-        }
-    }
-    std::vector<Json> out;
-    if (setUp.empty()) {
-        return out;
-    }
-    std::map<sys_days, bool> monthsSeen;
-    for (const sys_days day : period.daysOf()) {
-        const std::chrono::year_month_day date{day};
-        const sys_days first = sys_days(date.year() / date.month() / 1);
-        if (monthsSeen[first]) {
-            continue;
-        }
-        monthsSeen[first] = true;
-        const sys_days monthEnd = sys_days(date.year() / date.month() / std::chrono::last);
-        const long long spread = (std::min(monthEnd, today) - first).count() + 1;
-        for (int index = 0; index < 75; ++index) {
-            const sys_days done = first + days(index % std::max(1LL, spread));
-            if (done < period.from || done > period.to) {
-                continue;
-            }
-            const std::string doneDay = dateText(done);
-            const bool timed = index % 15 != 7;
-            const std::string completedAt = doneDay + " 1" + std::to_string(index % 8) + ":30:00";
-            if (timed && completedAt > now) {
-                continue;
-            }
-            const StatsOrder& order = *setUp[std::size_t(index) % setUp.size()];
-            Json item{{"drawing_no", order.drawingNo}, {"date", doneDay}, {"setup_seconds", 600 + index * 37}};
-            if (index % 10 != 3 && !order.createdDay.empty() && order.createdDay <= doneDay) {
-                item["control_no"] = order.controlNo;
-            }
-            if (timed) {
-                item["completed_at"] = completedAt;
-            }
-            if (index % 12 != 5) {
-                item["piece_seconds"] = 40 + index % 50;
-            }
-            item["avg_piece_seconds"] = 55;
-            out.push_back(std::move(item));
-        }
-    }
-    return out;
-}
-
 bool containsIgnoringCase(std::string text, std::string part)
 {
     const auto lower = [](std::string& value) {
@@ -305,61 +143,133 @@ Json paged(Json reply, const std::vector<Json>& all, const httplib::Request& req
     return reply;
 }
 
-Json drawingHistoryOf(const Period& period, const std::vector<StatsOrder>& orders, const httplib::Request& request)
+// A stretch of the period the figures are of: a day, or the whole period; never past now.
+struct StatsWindow {
+    long long from = 0;
+    long long to = 0;  // the period's end, or now
+    long long end = 0; // the period's end
+
+    // Whether a moment of the records falls in the window: now does, the period's end does not.
+    bool holds(long long at) const { return at >= from && at <= to && at < end; }
+    long long seconds() const { return std::max(0LL, to - from); }
+};
+
+StatsWindow statsWindowOf(sys_days first, sys_days last, long long now)
 {
-    const std::string query = request.get_param_value("q");
-    std::vector<Json> matching;
-    for (Json& item : drawingsOf(period, orders)) {
-        if (query.empty() || containsIgnoringCase(item["drawing_no"].get<std::string>(), query)) {
-            matching.push_back(std::move(item));
-        }
-    }
-    return paged(Json::object(), matching, request, false);
+    const long long from = localSecondsOf(Json(dateText(first)));
+    const long long end = localSecondsOf(Json(dateText(last))) + 24 * 3600;
+    return {from, std::max(from, std::min(end, now)), end};
 }
 
-// A machine's day of eight hours; today's only as far as it has gone, so that no machine has
-// worked longer than the day so far.
-Json machineFigures(sys_days day, long long index)
+const char* statsDeptOf(const std::string& kind)
 {
-    const long long elapsed = static_cast<long long>(std::time(nullptr)) - localSecondsOf(Json(dateText(day)));
-    const long long workday = std::clamp(elapsed, 0LL, 8LL * 3600);
-    const long long available = index == 5 ? 0 : workday;
-    const long long production = available == 0 ? 0 : std::min(available, 3600 + seeded(day, index, 4 * 3600));
-    const long long setup = std::min(available - production, seeded(day, index + 100, 3) * 1500);
-    const long long fault =
-        index % 7 == 2 ? std::min(available - production - setup, 900 + seeded(day, index + 200, 1800)) : 0;
-    const long long used = production + setup;
-    Json figures{{"setup_count", setup / 1500},
-                 {"setup_seconds", setup},
-                 {"production_seconds", production},
-                 {"fault_seconds", fault},
-                 {"idle_seconds", std::max(0LL, available - used - fault)},
+    return kind == "lathe" ? "lathe" : kind == "mill" ? "mill" : "other";
+}
+
+// Every figure of a reply follows from these records, read once per request at one now.
+struct StatsRecords {
+    long long now = 0;
+    std::string language;
+    Json catalogue;
+    std::vector<StatsWork> work;
+    std::map<std::string, Stretches> down;    // machine key → its faults
+    std::map<std::string, std::string> kinds; // machine key → catalogue kind
+    std::vector<StatsDelivery> deliveries;
+
+    std::string kindOf(const std::string& machine) const
+    {
+        const auto found = kinds.find(machine);
+        return found == kinds.end() ? std::string() : found->second;
+    }
+    // What a run worked in the window while its machine was not down.
+    Stretches workedIn(const StatsWork& run, const StatsWindow& window) const
+    {
+        const Stretches worked = run.working.within(window.from, window.to);
+        const auto fault = down.find(run.machine);
+        return fault == down.end() ? worked : worked.minus(fault->second);
+    }
+};
+
+StatsRecords statsRecordsOf(const DevState& state, const std::string& language)
+{
+    StatsRecords records;
+    records.now = static_cast<long long>(std::time(nullptr));
+    records.language = language;
+    records.catalogue = state.adminMachines;
+    records.work = statsWorkOf(state, records.now);
+    for (const StatsFault& fault : statsFaultsOf(state, records.now)) {
+        records.down[fault.machine].add(fault.down);
+    }
+    for (const Json& machine : state.adminMachines) {
+        records.kinds[machineKey(machine.value("machine_code", ""))] = machine.value("kind", "");
+    }
+    records.deliveries = statsDeliveriesOf(state);
+    return records;
+}
+
+bool statsIsSetup(const StatsWork& run)
+{
+    return run.type == "setup" || run.type == "sample";
+}
+
+// A machine's time in the window: down while a fault record stands, setting up or producing
+// while a run works on it (not while paused, nor while down), idle the rest. A disabled machine
+// has no time to use.
+Json statsMachineFigures(const DevState& state, const StatsRecords& records, const Json& catalogued,
+                         const StatsWindow& window)
+{
+    const std::string machine = machineKey(catalogued.value("machine_code", ""));
+    Stretches setup;
+    Stretches production;
+    long long setups = 0;
+    for (const StatsWork& run : records.work) {
+        if (run.machine != machine) {
+            continue;
+        }
+        const Stretches worked = records.workedIn(run, window);
+        if (statsIsSetup(run)) {
+            setups += worked.seconds() > 0 ? 1 : 0;
+            setup.add(worked);
+        } else {
+            production.add(worked);
+        }
+    }
+    const auto fault = records.down.find(machine);
+    const long long faultSeconds =
+        fault == records.down.end() ? 0 : fault->second.within(window.from, window.to).seconds();
+    const long long setupSeconds = setup.seconds();
+    const long long productionSeconds = production.minus(setup).seconds();
+    const long long available = catalogued.value("is_active", false) ? window.seconds() : 0;
+    const long long used = setupSeconds + productionSeconds;
+    Json figures{{"machine_code", catalogued.value("machine_code", "")},
+                 {"machine_name", machineNameIn(state, catalogued.value("machine_code", ""), records.language)},
+                 {"setup_count", setups},
+                 {"setup_seconds", setupSeconds},
+                 {"production_seconds", productionSeconds},
+                 {"fault_seconds", faultSeconds},
+                 {"idle_seconds", std::max(0LL, available - used - faultSeconds)},
                  {"used_seconds", used},
                  {"available_seconds", available}};
-    if (available == 0 || index == 9) {
-        figures["utilization_pct"] = nullptr;
-    } else {
-        figures["utilization_pct"] = double(std::min(used, available) * 1000 / available) / 10.0;
-    }
+    figures["utilization_pct"] =
+        available > 0 ? Json(double(std::min(used, available) * 1000 / available) / 10.0) : Json();
     return figures;
 }
 
-Json machinesOf(const Period& period, const std::vector<StatsMachine>& machines)
+Json machinesOf(const DevState& state, const StatsRecords& records, const Period& period)
 {
     if (period.today) {
-        // The lathes and mills of today, grouped for the screen and as rows for the workbook; no
-        // machine of another department worked.
+        // Today's lathes and mills, grouped for the screen and as rows for the workbook.
+        const StatsWindow window = statsWindowOf(period.from, period.to, records.now);
         Json groups{{"lathe", Json::array()}, {"mill", Json::array()}, {"other", Json::array()}};
         Json rows = Json::array();
-        for (std::size_t index = 0; index < machines.size(); ++index) {
-            const StatsMachine& machine = machines[index];
-            if (machine.kind != "lathe" && machine.kind != "mill") {
+        for (const Json& machine : records.catalogue) {
+            const std::string kind = machine.value("kind", "");
+            if (kind != "lathe" && kind != "mill") {
                 continue;
             }
-            Json figures = machineFigures(period.from, (long long)index);
-            figures["machine_code"] = machine.code;
-            groups[machine.kind].push_back(figures);
-            Json row{{"date", dateText(period.from)}, {"dept", machine.kind}};
+            const Json figures = statsMachineFigures(state, records, machine, window);
+            groups[kind].push_back(figures);
+            Json row{{"date", dateText(period.from)}, {"dept", kind}};
             row.update(figures);
             rows.push_back(std::move(row));
         }
@@ -367,79 +277,291 @@ Json machinesOf(const Period& period, const std::vector<StatsMachine>& machines)
     }
     Json rows = Json::array();
     for (const sys_days day : period.daysOf()) {
-        for (std::size_t index = 0; index < machines.size(); ++index) {
-            const StatsMachine& machine = machines[index];
+        const StatsWindow window = statsWindowOf(day, day, records.now);
+        for (const Json& machine : records.catalogue) {
             Json row{{"date", dateText(day)}};
-            if (!machine.kind.empty()) {
-                row["dept"] = machine.kind;
+            if (const std::string kind = machine.value("kind", ""); !kind.empty()) {
+                row["dept"] = kind;
             }
-            row["machine_code"] = machine.code;
-            if (!machine.name.empty()) {
-                row["machine_name"] = machine.name;
-            }
-            row.update(machineFigures(day, (long long)index));
+            row.update(statsMachineFigures(state, records, machine, window));
             rows.push_back(std::move(row));
         }
     }
     return Json{{"rows", rows}};
 }
 
-Json technicianSetupOf(const Period& period, const std::vector<std::string>& technicians)
+// Who set up what, on lathes and mills: the time of each technician's setup and sample runs in
+// the period, by day, as a union (never longer than the day so far).
+Json technicianSetupOf(const StatsRecords& records, const Period& period)
 {
-    Json groups{{"lathe", Json::array()}, {"mill", Json::array()}};
-    Json rows = Json::array();
-    std::map<std::string, long long> totals;
+    std::map<std::tuple<std::string, std::string, std::string>, Stretches> byDay; // day, dept, name
+    std::map<std::pair<std::string, std::string>, Stretches> byPerson;            // dept, name
     for (const sys_days day : period.daysOf()) {
-        for (int index = 0; index < (technicians.empty() ? 0 : 4); ++index) {
-            // Today only mills were set up; the fourth setup's technician was not recorded.
-            const char* dept = period.today || index % 2 ? "mill" : "lathe";
-            const long long seconds = 900 + seeded(day, index, 5400);
-            Json row{{"date", dateText(day)}, {"dept", dept}, {"setup_seconds", seconds}};
-            if (index == 3) {
-                row["unrecorded"] = true;
-            } else {
-                row["operator_name"] = technicians[std::size_t(index) % technicians.size()];
+        const StatsWindow window = statsWindowOf(day, day, records.now);
+        for (const StatsWork& run : records.work) {
+            const std::string kind = records.kindOf(run.machine);
+            if (!statsIsSetup(run) || (kind != "lathe" && kind != "mill")) {
+                continue;
             }
-            rows.push_back(row);
-            const std::string key = std::string(dept) + '|'
-                + (index == 3 ? std::string() : technicians[std::size_t(index) % technicians.size()]);
-            totals[key] += seconds;
+            const Stretches worked = records.workedIn(run, window);
+            if (worked.seconds() > 0) {
+                byDay[{dateText(day), kind, run.operatorName}].add(worked);
+                byPerson[{kind, run.operatorName}].add(worked);
+            }
         }
     }
-    for (const auto& [key, seconds] : totals) {
-        const std::string dept = key.substr(0, key.find('|'));
-        const std::string name = key.substr(key.find('|') + 1);
-        Json person{{"setup_seconds", seconds}};
-        if (name.empty()) {
-            person["unrecorded"] = true;
-        } else {
-            person["operator_name"] = name;
-        }
-        groups[dept].push_back(std::move(person));
+    const auto person = [](const std::string& name, const Stretches& worked) {
+        Json entry = name.empty() ? Json{{"unrecorded", true}} : Json{{"operator_name", name}};
+        entry["setup_seconds"] = worked.seconds();
+        return entry;
+    };
+    Json groups{{"lathe", Json::array()}, {"mill", Json::array()}};
+    for (const auto& [key, seconds] : byPerson) {
+        groups[key.first].push_back(person(key.second, seconds));
+    }
+    Json rows = Json::array();
+    for (const auto& [key, seconds] : byDay) {
+        Json row{{"date", std::get<0>(key)}, {"dept", std::get<1>(key)}};
+        row.update(person(std::get<2>(key), seconds));
+        rows.push_back(std::move(row));
     }
     return Json{{"groups", groups}, {"rows", rows}};
 }
 
-// Every fourth machine of the catalogue, five of them.
-Json efficiencyOf(const Period& period, const std::vector<StatsMachine>& machines)
+// A production run's time past its expected end, within the window.
+long long statsOverdueSecondsIn(const StatsWork& run, const StatsWindow& window)
+{
+    if (run.type != "production" || run.expectedEnd < 0) {
+        return 0;
+    }
+    return Stretches(run.expectedEnd, run.end).within(window.from, window.to).seconds();
+}
+
+// A percentage to one decimal; null when the whole is none.
+Json statsPercent(long long part, long long whole)
+{
+    return whole > 0 ? Json(double(part * 1000 / whole) / 10.0) : Json();
+}
+
+// Each machine that produced in a day: its production time, the time its runs that ended then
+// should have taken (piece time × pieces) against the time they took, and its runs past their
+// expected end.
+Json efficiencyOf(const DevState& state, const StatsRecords& records, const Period& period)
 {
     Json rows = Json::array();
     for (const sys_days day : period.daysOf()) {
-        for (long long index = 0; index < 5 && std::size_t(index * 4) < machines.size(); ++index) {
-            const StatsMachine& machine = machines[std::size_t(index * 4)];
-            const long long theoretical = 3600 + seeded(day, index, 3600);
-            Json row{{"date", dateText(day)},
-                     {"dept", machine.kind},
-                     {"machine_code", machine.code},
-                     {"production_seconds", theoretical + seeded(day, index + 50, 1200)},
-                     {"theoretical_seconds", theoretical},
-                     {"overdue_count", seeded(day, index + 60, 3)},
-                     {"overdue_seconds", seeded(day, index + 60, 3) * 420}};
-            row["achievement_pct"] = kAchievements[index] ? Json::parse(kAchievements[index]) : Json();
-            rows.push_back(std::move(row));
+        const StatsWindow window = statsWindowOf(day, day, records.now);
+        for (const Json& machine : records.catalogue) {
+            const std::string code = machine.value("machine_code", "");
+            Stretches production;
+            long long theoretical = 0;
+            long long taken = 0;
+            long long overdueCount = 0;
+            long long overdueSeconds = 0;
+            for (const StatsWork& run : records.work) {
+                if (run.machine != machineKey(code) || run.type != "production") {
+                    continue;
+                }
+                production.add(records.workedIn(run, window));
+                if (run.completed && window.holds(run.end) && run.pieceSeconds > 0) {
+                    theoretical += run.pieceSeconds * run.processed;
+                    taken += run.working.seconds();
+                }
+                const long long overdue = statsOverdueSecondsIn(run, window);
+                overdueCount += overdue > 0 ? 1 : 0;
+                overdueSeconds += overdue;
+            }
+            if (production.seconds() == 0 && theoretical == 0 && overdueCount == 0) {
+                continue;
+            }
+            rows.push_back(Json{{"date", dateText(day)},
+                                {"dept", statsDeptOf(machine.value("kind", ""))},
+                                {"machine_code", code},
+                                {"machine_name", machineNameIn(state, code, records.language)},
+                                {"production_seconds", production.seconds()},
+                                {"theoretical_seconds", theoretical},
+                                {"achievement_pct", statsPercent(theoretical, taken)},
+                                {"overdue_count", overdueCount},
+                                {"overdue_seconds", overdueSeconds}});
         }
     }
     return Json{{period.today ? "items" : "rows", rows}};
+}
+
+// The production runs completed in each day and department, those past their expected end, and
+// the orders whose every stage was completed then.
+Json summaryOf(const StatsRecords& records, const Period& period)
+{
+    Json completed{{"lathe", 0}, {"mill", 0}, {"other", 0}};
+    Json overdue{{"lathe", 0}, {"mill", 0}, {"other", 0}};
+    long long deliverable = 0;
+    Json rows = Json::array();
+    for (const sys_days day : period.daysOf()) {
+        const StatsWindow window = statsWindowOf(day, day, records.now);
+        std::map<std::string, std::array<long long, 3>> counts{{"lathe", {}}, {"mill", {}}, {"other", {}}};
+        for (const StatsWork& run : records.work) {
+            if (run.type != "production") {
+                continue;
+            }
+            std::array<long long, 3>& count = counts[statsDeptOf(records.kindOf(run.machine))];
+            count[0] += run.completed && window.holds(run.end) ? 1 : 0;
+            count[1] += run.expectedEnd >= 0 && window.holds(run.expectedEnd) && run.end > run.expectedEnd ? 1 : 0;
+        }
+        for (const StatsDelivery& delivery : records.deliveries) {
+            counts[statsDeptOf(records.kindOf(delivery.machine))][2] += window.holds(delivery.at) ? 1 : 0;
+        }
+        for (const char* dept : {"lathe", "mill", "other"}) {
+            const std::array<long long, 3>& count = counts[dept];
+            completed[dept] = completed[dept].get<long long>() + count[0];
+            overdue[dept] = overdue[dept].get<long long>() + count[1];
+            deliverable += count[2];
+            rows.push_back({{"date", dateText(day)},
+                            {"dept", dept},
+                            {"completed_work", count[0]},
+                            {"overdue_work", count[1]},
+                            {"deliverable_jobs", count[2]}});
+        }
+    }
+    Json reply{{"date_from", dateText(period.from)},
+               {"date_to", dateText(period.to)},
+               {"completed_work", completed},
+               {"overdue_work", overdue},
+               {"deliverable_jobs", deliverable}};
+    if (!period.today) {
+        reply["rows"] = rows;
+    }
+    return reply;
+}
+
+// Every setup and sample completed in the period, newest first: its own time, its stage's piece
+// time and what its order's runs of that stage took a piece.
+Json drawingHistoryOf(const StatsRecords& records, const Period& period, const httplib::Request& request)
+{
+    const StatsWindow window = statsWindowOf(period.from, period.to, records.now);
+    const std::string query = request.get_param_value("q");
+    std::vector<const StatsWork*> done;
+    for (const StatsWork& run : records.work) {
+        if (statsIsSetup(run) && run.completed && window.holds(run.end) && !run.drawingNo.empty()
+            && (query.empty() || containsIgnoringCase(run.drawingNo, query))) {
+            done.push_back(&run);
+        }
+    }
+    std::sort(done.begin(), done.end(), [](const StatsWork* a, const StatsWork* b) {
+        return std::tie(b->end, a->controlNo, a->stageNo) < std::tie(a->end, b->controlNo, b->stageNo);
+    });
+    std::vector<Json> items;
+    for (const StatsWork* run : done) {
+        const std::string completedAt = localTimeAgo(records.now - run->end);
+        Json item{{"drawing_no", run->drawingNo},
+                  {"control_no", run->controlNo},
+                  {"date", completedAt.substr(0, 10)},
+                  {"completed_at", completedAt},
+                  {"setup_seconds", run->durationSeconds >= 0 ? run->durationSeconds : run->working.seconds()}};
+        if (run->pieceSeconds > 0) {
+            item["piece_seconds"] = run->pieceSeconds;
+        }
+        long long pieces = 0;
+        long long seconds = 0;
+        for (const StatsWork& made : records.work) {
+            if (made.type == "production" && made.completed && made.controlNo == run->controlNo
+                && made.stageNo == run->stageNo) {
+                pieces += made.processed;
+                seconds += made.working.seconds();
+            }
+        }
+        if (pieces > 0) {
+            item["avg_piece_seconds"] = seconds / pieces;
+        }
+        items.push_back(std::move(item));
+    }
+    return paged(Json::object(), items, request, false);
+}
+
+// The technicians by their setups in the period and the workers by their production runs, each
+// with the drawings of the standing NG of their runs (of setups, of production).
+Json peopleOf(DevState& state, const StatsRecords& records, const Period& period)
+{
+    const StatsWindow window = statsWindowOf(period.from, period.to, records.now);
+    // A person's time is the union of their stretches: one cannot work longer than the period.
+    struct Person {
+        long long setups = 0;
+        Stretches setup;
+        std::set<std::string> orders;
+        Stretches overdue;
+        long long theoretical = 0;
+        long long taken = 0;
+        long long processed = 0;
+        long long ng = 0;
+        std::set<std::string> ngDrawings;
+    };
+    std::map<std::string, Person> masters;
+    std::map<std::string, Person> operators;
+    for (const StatsWork& run : records.work) {
+        const long long seconds = records.workedIn(run, window).seconds();
+        const bool endedIn = run.completed && window.holds(run.end);
+        if (statsIsSetup(run)) {
+            if (seconds > 0) {
+                Person& person = masters[run.operatorName];
+                person.setups += 1;
+                person.setup.add(records.workedIn(run, window));
+            }
+            continue;
+        }
+        if (seconds == 0 && !endedIn) {
+            continue;
+        }
+        Person& person = operators[run.operatorName];
+        person.orders.insert(run.controlNo);
+        if (run.expectedEnd >= 0) {
+            person.overdue.add(Stretches(run.expectedEnd, run.end).within(window.from, window.to));
+        }
+        if (endedIn) {
+            person.processed += run.processed;
+            person.ng += run.ng;
+            if (run.pieceSeconds > 0) {
+                person.theoretical += run.pieceSeconds * run.processed;
+                person.taken += run.working.seconds();
+            }
+        }
+    }
+    const std::string from = dateText(period.from);
+    const std::string to = dateText(period.to);
+    for (const NgPlace& place : allNgRecords(state)) {
+        const Json record = ngModuleRecord(state, place);
+        const std::string day = record.value("created_at", "").substr(0, 10);
+        // The NG of a run is its operator's, whoever registered it; NG of no run is nobody's.
+        const Json& ran = record["operator_name"];
+        if (record.value("is_voided", false) || day < from || day > to || !ran.is_string()) {
+            continue;
+        }
+        std::map<std::string, Person>& people = place.type == "setup" ? masters : operators;
+        if (const auto found = people.find(ran.get<std::string>()); found != people.end()) {
+            found->second.ngDrawings.insert(record.value("drawing_no", ""));
+        }
+    }
+    const auto named = [](const std::string& name) {
+        return name.empty() ? Json{{"unrecorded", true}} : Json{{"operator_name", name}};
+    };
+    Json masterList = Json::array();
+    for (const auto& [name, person] : masters) {
+        Json entry = named(name);
+        entry.update(Json{{"setup_count", person.setups},
+                          {"setup_seconds", person.setup.seconds()},
+                          {"ng_drawing_count", (long long)person.ngDrawings.size()}});
+        masterList.push_back(std::move(entry));
+    }
+    Json operatorList = Json::array();
+    for (const auto& [name, person] : operators) {
+        Json entry = named(name);
+        entry.update(Json{{"job_count", (long long)person.orders.size()},
+                          {"overdue_seconds", person.overdue.seconds()},
+                          {"achievement_pct", statsPercent(person.theoretical, person.taken)},
+                          {"ng_drawing_count", (long long)person.ngDrawings.size()},
+                          {"ng_rate_pct", statsPercent(person.ng, person.processed)},
+                          {"setup_count", 0}});
+        operatorList.push_back(std::move(entry));
+    }
+    return Json{{"date_from", from}, {"date_to", to}, {"masters", masterList}, {"operators", operatorList}};
 }
 
 // The NG registered in the period that stands (not voided), as the NG module records it, each
@@ -502,49 +624,6 @@ Json ngOf(DevState& state, const Period& period, const httplib::Request& request
     }
     return paged(Json{{"ng_qty_total", total}, {"reasons", reasons}}, items, request,
                  request.get_param_value("all") == "1");
-}
-
-Json peopleOf(const Period& period, const StatsFactory& factory)
-{
-    const long long dayCount = (long long)period.daysOf().size();
-    Json masters = Json::array();
-    const int technicianCount = int(factory.technicians.size());
-    for (int index = 0; index < technicianCount; ++index) {
-        Json person{{"date", dateText(period.to)},
-                    {"setup_count", dayCount * (index + 1)},
-                    {"setup_seconds", dayCount * (1800 + index * 600)},
-                    {"ng_drawing_count", index}};
-        person["operator_name"] = factory.technicians[std::size_t(index)];
-        if (index == technicianCount - 1) {
-            person.erase("date"); // the export dates it with the period
-        }
-        masters.push_back(std::move(person));
-    }
-    masters.push_back({{"unrecorded", true}, {"setup_count", 1}, {"setup_seconds", 700}, {"ng_drawing_count", 0}});
-    Json operators = Json::array();
-    const int workerCount = int(std::min<std::size_t>(factory.workers.size(), std::size(kAchievements) - 1));
-    for (int index = 0; index < workerCount; ++index) {
-        Json person{{"operator_name", factory.workers[std::size_t(index)]},
-                    {"job_count", dayCount * (3 + index)},
-                    {"overdue_seconds", index * 1500},
-                    {"ng_drawing_count", index % 3},
-                    {"setup_count", 0}};
-        person["achievement_pct"] = index == 1 ? Json() : Json::parse(kAchievements[index]);
-        person["ng_rate_pct"] = index == 2 ? Json() : Json(double(index * 25) / 10.0);
-        if (index != workerCount - 1) {
-            person["date"] = dateText(period.to);
-        }
-        operators.push_back(std::move(person));
-    }
-    operators.push_back({{"unrecorded", true},
-                         {"job_count", 1},
-                         {"overdue_seconds", 0},
-                         {"achievement_pct", nullptr},
-                         {"ng_rate_pct", nullptr}});
-    return Json{{"date_from", dateText(period.from)},
-                {"date_to", dateText(period.to)},
-                {"masters", masters},
-                {"operators", operators}};
 }
 
 // The labels the client has no built-in text for.
@@ -628,23 +707,24 @@ void registerStatsRoutes(httplib::Server& server, DevState& state)
             refuse(response, "stats_invalid_range", 200);
             return;
         }
-        const StatsFactory factory = statsFactoryOf(state);
+        const std::string asked = request.get_param_value("lang");
+        const StatsRecords records = statsRecordsOf(state, asked.empty() ? employee->language : asked);
         const std::string action = request.get_param_value("action");
         Json reply;
         if (action == "summary") {
-            reply = summaryOf(*period);
+            reply = summaryOf(records, *period);
         } else if (action == "drawing_history") {
-            reply = drawingHistoryOf(*period, factory.orders, request);
+            reply = drawingHistoryOf(records, *period, request);
         } else if (action == "machines") {
-            reply = machinesOf(*period, factory.machines);
+            reply = machinesOf(state, records, *period);
         } else if (action == "technician_setup") {
-            reply = technicianSetupOf(*period, factory.technicians);
+            reply = technicianSetupOf(records, *period);
         } else if (action == "efficiency") {
-            reply = efficiencyOf(*period, factory.machines);
+            reply = efficiencyOf(state, records, *period);
         } else if (action == "ng") {
             reply = ngOf(state, *period, request);
         } else if (action == "people") {
-            reply = peopleOf(*period, factory);
+            reply = peopleOf(state, records, *period);
         } else {
             refuse(response, "stats_server_error", 400);
             return;

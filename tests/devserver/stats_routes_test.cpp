@@ -131,7 +131,9 @@ private slots:
         const StatsApi api = signedInApi<StatsApi>("O001", "office123");
         const StatsReply today = awaitTask(api.get(QStringLiteral("summary"), period("today")));
         QVERIFY(!today->contains("rows"));
-        QVERIFY(jsonInt(jsonMember(*today, "completed_work"), "other") > 0);
+        for (const char* dept : {"lathe", "mill", "other"}) {
+            QVERIFY(jsonMember(*today, "completed_work").contains(dept));
+        }
         const StatsReply custom = awaitTask(api.get(
             QStringLiteral("summary"), {{"period", "custom"}, {"date_from", "2026-03-03"}, {"date_to", "2026-03-05"}}));
         const std::vector<Json> rows = jsonObjectList(*custom, "rows");
@@ -140,34 +142,55 @@ private slots:
         QCOMPARE(jsonText(rows.back(), "date"), QStringLiteral("2026-03-05"));
     }
 
+    // A page holds 30 completed setups, newest first; the search keeps a drawing's.
     void drawingsPageAndSearch()
     {
+        {
+            std::lock_guard lock(_server.state().mutex);
+            Json& stages = _server.state().machineWork["JC20261104-009"]["setup"]["stages"];
+            for (int index = 0; index < 45; ++index) {
+                const std::string at = "2026-03-" + std::string(index < 20 ? "05" : "06")
+                    + " 10:" + (index % 60 < 10 ? "0" : "") + std::to_string(index % 60) + ":00";
+                const Json run{{"id", 9000 + index},
+                               {"machine_no", "MILL_05"},
+                               {"operator_name", "Budi Santoso"},
+                               {"start_at", "2026-03-05 08:00:00"},
+                               {"end_at", at},
+                               {"status", "completed"}};
+                stages.push_back(Json{{"stage_no", index + 1},
+                                      {"status", "completed"},
+                                      {"piece_seconds", index % 12 == 5 ? 0 : 40 + index},
+                                      {"active_run", nullptr},
+                                      {"latest_run", run}});
+            }
+        }
         const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
         const StatsReply first =
             awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", ""}, {"page", "1"}})));
-        QCOMPARE(jsonInt(*first, "total"), 75);
-        QCOMPARE(jsonObjectList(*first, "items").size(), std::size_t(30));
-        const StatsReply third =
-            awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", ""}, {"page", "3"}})));
-        QCOMPARE(jsonInt(*third, "page"), 3);
-        QCOMPARE(jsonObjectList(*third, "items").size(), std::size_t(15));
-        bool noControl = false;
-        bool noCompletion = false;
+        QCOMPARE(jsonInt(*first, "total"), 45);
+        const std::vector<Json> items = jsonObjectList(*first, "items");
+        QCOMPARE(items.size(), std::size_t(30));
+        QCOMPARE(jsonText(items.front(), "completed_at"), QStringLiteral("2026-03-06 10:44:00"));
+        for (std::size_t index = 1; index < items.size(); ++index) {
+            QVERIFY(jsonText(items[index - 1], "completed_at") >= jsonText(items[index], "completed_at"));
+        }
+        const StatsReply second =
+            awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", ""}, {"page", "2"}})));
+        QCOMPARE(jsonInt(*second, "page"), 2);
+        const std::vector<Json> rest = jsonObjectList(*second, "items");
+        QCOMPARE(rest.size(), std::size_t(15));
         bool noPiece = false;
-        for (const StatsReply& reply : {first, third}) {
-            for (const Json& item : jsonObjectList(*reply, "items")) {
-                noControl = noControl || !item.contains("control_no");
-                noCompletion = noCompletion || !item.contains("completed_at");
-                noPiece = noPiece || !item.contains("piece_seconds");
-            }
+        for (const Json& item : rest) {
+            noPiece = noPiece || !item.contains("piece_seconds");
+            QCOMPARE(jsonText(item, "control_no"), QStringLiteral("JC20261104-009"));
         }
-        QVERIFY(noControl && noCompletion && noPiece);
+        QVERIFY(noPiece);
         const StatsReply found =
+            awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", "dwg-6631"}, {"page", "1"}})));
+        QCOMPARE(jsonInt(*found, "total"), 45);
+        const StatsReply none =
             awaitTask(api.get(QStringLiteral("drawing_history"), march({{"q", "dwg-5510"}, {"page", "1"}})));
-        QVERIFY(jsonInt(*found, "total") > 0 && jsonInt(*found, "total") < 75);
-        for (const Json& item : jsonObjectList(*found, "items")) {
-            QCOMPARE(jsonText(item, "drawing_no"), QStringLiteral("DWG-5510-L"));
-        }
+        QCOMPARE(jsonInt(*none, "total"), 0);
     }
 
     // A row's drill-down opens its own order: every control number the history of the last 30
@@ -188,7 +211,7 @@ private slots:
                 }
             }
         }
-        QVERIFY(orders.size() > 5);
+        QVERIFY(orders.size() >= 3);
         for (const auto& [controlNo, drawingNo] : orders) {
             const HttpReply reply = awaitTask(fetchJobDetail(controlNo, QStringLiteral("zh-TW")));
             JobDetailData detail;
@@ -237,25 +260,28 @@ private slots:
         QVERIFY(nullUtilisation && noneAvailable);
     }
 
+    // Today's setups are MILL_02's running stage (LATHE_02's stands still awaiting its resume);
+    // today's efficiency lists the machines that produced; a run without its operator is
+    // counted as unrecorded.
     void setupEfficiencyNgAndPeopleReachEveryState()
     {
         const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
         const StatsReply setup = awaitTask(api.get(QStringLiteral("technician_setup"), period("today")));
         QVERIFY(jsonObjectList(jsonMember(*setup, "groups"), "lathe").empty());
-        bool unrecorded = false;
-        for (const Json& person : jsonObjectList(jsonMember(*setup, "groups"), "mill")) {
-            unrecorded = unrecorded || jsonFlag(person, "unrecorded", FlagRule::TrueOnly);
-        }
-        QVERIFY(unrecorded);
-        QVERIFY(!jsonObjectList(*setup, "rows").empty());
+        const std::vector<Json> mill = jsonObjectList(jsonMember(*setup, "groups"), "mill");
+        QCOMPARE(mill.size(), std::size_t(1));
+        QCOMPARE(jsonText(mill.front(), "operator_name"), QStringLiteral("Budi Santoso"));
+        QVERIFY(jsonInt(mill.front(), "setup_seconds") > 0);
+        QCOMPARE(jsonObjectList(*setup, "rows").size(), std::size_t(1));
 
         const StatsReply efficiency = awaitTask(api.get(QStringLiteral("efficiency"), period("today")));
-        QStringList achievements;
+        std::set<QString> producing;
         for (const Json& item : jsonObjectList(*efficiency, "items")) {
-            achievements << jsonText(item, "achievement_pct");
+            producing.insert(jsonText(item, "machine_code"));
+            QVERIFY(jsonInt(item, "production_seconds") > 0);
         }
-        QCOMPARE(achievements, (QStringList{"92.3", "85", "80", "79.9", ""}));
-        QVERIFY(!jsonObjectList(*awaitTask(api.get(QStringLiteral("efficiency"), period("week"))), "rows").empty());
+        QVERIFY(producing.count(QStringLiteral("LATHE_05")) && !producing.count(QStringLiteral("LATHE_01")));
+        QVERIFY(!jsonObjectList(*awaitTask(api.get(QStringLiteral("efficiency"), period("month"))), "rows").empty());
 
         // 45 registrations today, one of them voided, on top of the seeded ones.
         const long long seeded = jsonInt(*awaitTask(api.get(QStringLiteral("ng"), period("today"))), "total");
@@ -285,7 +311,11 @@ private slots:
             api.get(QStringLiteral("ng"), {{"period", "today"}, {"page", "2"}, {"all", "1"}, {"page_size", "500"}}));
         QCOMPARE(jsonObjectList(*all, "items").size(), std::size_t(seeded + 45));
 
-        const StatsReply people = awaitTask(api.get(QStringLiteral("people"), period("week")));
+        {
+            std::lock_guard lock(_server.state().mutex);
+            _server.state().machineWork["JC20261105-014"]["setup"]["stages"][0]["active_run"]["operator_name"] = "";
+        }
+        const StatsReply people = awaitTask(api.get(QStringLiteral("people"), period("today")));
         bool unrecordedPerson = false;
         bool nullPercent = false;
         bool undated = false;

@@ -337,8 +337,13 @@ private slots:
         for (const Json& record : records) {
             QCOMPARE(drawingOfOrder(jsonText(record, "control_no")), jsonText(record, "drawing_no"));
         }
+        // The last 30 days hold seeded setups whatever the day of the month.
         const StatsReply drawings = awaitTask(
-            stats.get(QStringLiteral("drawing_history"), {{QStringLiteral("period"), QStringLiteral("month")}}));
+            stats.get(QStringLiteral("drawing_history"),
+                      {{QStringLiteral("period"), QStringLiteral("custom")},
+                       {QStringLiteral("date_from"),
+                        QString::fromStdString(devserver::localTimeAgo(29 * 24 * 3600).substr(0, 10))},
+                       {QStringLiteral("date_to"), QString::fromStdString(devserver::localTimeAgo(0).substr(0, 10))}}));
         QVERIFY(!jsonObjectList(*drawings, "items").empty());
         for (const Json& row : jsonObjectList(*drawings, "items")) {
             if (row.contains("control_no")) {
