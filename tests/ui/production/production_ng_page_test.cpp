@@ -320,7 +320,7 @@ private slots:
         QVERIFY(page.isNull());
         QVERIFY(scene.result);
         QVERIFY(!scene.result->payload);
-        QVERIFY(!scene.result->outcomeUnknown);
+        QVERIFY(!scene.result->lostEntry);
         QVERIFY(QTest::qWaitFor([] { return requestsInFlight() == 0; }, 5000));
         QCOMPARE(scene.server.requestsTo(kProductionPath).size(), sent);
         QCOMPARE(scene.navigator.depth(), 0);
