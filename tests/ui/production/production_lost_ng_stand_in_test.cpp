@@ -23,15 +23,20 @@ struct LostNgStandIn : ProductionStandIn {
     LostNgStandIn()
         : ProductionStandIn(QSize(1280, 1000))
     {
+        // The reads counted below are the screens' own: the run screen's periodic one would join
+        // them once a loaded machine makes the test outlast its period.
+        ProductionRunPage::setRefreshPeriodForTests(std::chrono::hours(1));
         relayAnswers(relay, port, [this](const FakeServer::Request& request) {
             const QString action = actionOf(request);
             return (loseRegistrations && action == QLatin1String("add_ng"))
                 || (loseLookUps && action == QLatin1String("lookup"));
         });
     }
+    ~LostNgStandIn() { ProductionRunPage::setRefreshPeriodForTests(ProductionRunPage::kRefreshPeriod); }
 
     QList<FakeServer::Request> sent(const char* action) const { return requestsFor(relay, kProductionPath, action); }
-    QString snack() const { return SnackBar::visibleText(&navigator); }
+    // The latest message shown over the window, though it may have closed by now.
+    QString snack() const { return snacks.last(); }
 
     // JC20261105-033's stage 1 run (run 603, planned 80) opened from the production home.
     ProductionRunPage* openRun()
@@ -163,6 +168,7 @@ private slots:
         QCOMPARE(scene.sent("add_ng").size(), 1);
 
         // Back on the run screen, which reads the order itself: it fails, and nothing is sent.
+        scene.snacks.clear();
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), run);
         QTRY_COMPARE(scene.sent("lookup").size(), 3);

@@ -365,7 +365,7 @@ private slots:
                      == Json::parse(R"({"action":"void_ng","control_no":"C9","ng_id":11,"lang":"zh-TW"})"),
                  bodyOf(sent.front()).dump().c_str());
         QVERIFY(scene.requests("update_ng").isEmpty());
-        QCOMPARE(scene.snack(), appText("ng_void_success"));
+        QCOMPARE(scene.snacks.last(), appText("ng_void_success"));
         QVERIFY(jsonFlag(scene.result->payload->ngRecords.front(), "is_voided", FlagRule::TrueOnly));
     }
 
@@ -587,7 +587,7 @@ private slots:
         QCOMPARE(scene.requests("lookup").size(), 1);
         QVERIFY(Json(scene.result->payload->ngRecords) == held.at("ng_records"));
         if (action == QLatin1String("void_ng")) {
-            QCOMPARE(scene.snack(), appText("ng_void_success"));
+            QCOMPARE(scene.snacks.last(), appText("ng_void_success"));
         }
     }
 
@@ -643,7 +643,7 @@ private slots:
         QVERIFY(scene.sendLost(action));
         QTRY_COMPARE(scene.requests("lookup").size(), 1);
         QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page) && !NgEntryPageProbe::changingRecord(scene.page));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QCOMPARE(scene.snacks.last(), appText("system_connection_failed"));
         QVERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());
         QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0)
                     && !scene.rowButtons<QPushButton>("voidNgButton").value(0)->isEnabled()
