@@ -463,7 +463,7 @@ private slots:
         }
         QTest::qWait(50);
         QVERIFY(scene.requests("update_ng").isEmpty());
-        QCOMPARE(scene.snack(), confirmed ? appText("setup_ng_qty_invalid") : QString());
+        QCOMPARE(scene.snacks.last(), confirmed ? appText("setup_ng_qty_invalid") : QString());
         QCOMPARE(scene.navigator.topPage(), scene.page);
     }
 
