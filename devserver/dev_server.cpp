@@ -12,7 +12,11 @@ namespace devserver {
 DevServer::DevServer()
     : _server(std::make_unique<httplib::Server>())
 {
-    // Stopping waits for idle kept-alive connections; keep that wait short.
+    // Each connection closes after its answer, as the tests' fake server's do. A kept-alive one
+    // that the stand-in closes once idle races a request sent on it at that moment: a write lost
+    // so (a body is never sent twice) failed as a lost answer whenever a loaded machine let a
+    // screen idle past the limit. Stopping then waits for no idle connection either.
+    _server->set_keep_alive_max_count(1);
     _server->set_keep_alive_timeout(1);
     seedState(_state);
     _registerRoutes();

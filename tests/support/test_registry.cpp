@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -26,6 +29,18 @@ bool TestRegistry::add(const char* name, Factory factory)
 void prepareTestPlatform()
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // CTest runs any two test processes side by side: each keeps what Qt and the client store
+    // between runs (settings, data, state) in folders of its own, removed as it ends, and
+    // reaches no keyring, so that the secure store keeps its secrets in this process's memory.
+    static QTemporaryDir own(QDir::temp().filePath(QStringLiteral("tovra-test-XXXXXX")));
+    if (own.isValid()) {
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+            const QString folder = own.filePath(QString::fromLatin1(variable).toLower());
+            QDir().mkpath(folder);
+            qputenv(variable, QFile::encodeName(folder));
+        }
+    }
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 namespace {

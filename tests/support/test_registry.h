@@ -17,7 +17,8 @@ struct TestRegistry {
     static const bool ClassName##_registered =                                                                         \
         TestRegistry::add(#ClassName, [] { return std::unique_ptr<QObject>(new ClassName); });
 
-// Before the application object exists: the offscreen platform unless one is chosen.
+// Before the application object exists: the offscreen platform unless one is chosen, and
+// folders and a secure store of the process's own.
 void prepareTestPlatform();
 // Runs the registered classes under the running application and returns the exit code of
 // main. `test_x SomeClassTest [QTest arguments]` runs that class alone; without a class name

@@ -2,10 +2,12 @@
 
 #include "core/net/http_client.h"
 #include "support/fake_server.h"
+#include "support/scaled_waits.h"
 
 #include <QElapsedTimer>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -16,7 +18,12 @@ class ScopedTimeLimitDivisor {
 public:
     static constexpr int kDivisor = 40;
 
-    ScopedTimeLimitDivisor() { Http::setTimeLimitDivisorForTests(kDivisor); }
+    explicit ScopedTimeLimitDivisor(int divisor = kDivisor) { Http::setTimeLimitDivisorForTests(divisor); }
+
+    // For a test that reads what the server received of a request its limit cut off: a limit
+    // cut to a few hundred milliseconds can run out before the request has even left on a loaded
+    // machine, so it is cut less in a build whose waits are scaled (TOVRA_TEST_WAIT_SCALE).
+    static int scaledDivisor() { return std::max(1, kDivisor / testWaitScale()); }
     ~ScopedTimeLimitDivisor() { Http::setTimeLimitDivisorForTests(1); }
     ScopedTimeLimitDivisor(const ScopedTimeLimitDivisor&) = delete;
     ScopedTimeLimitDivisor& operator=(const ScopedTimeLimitDivisor&) = delete;

@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_text.h"
 #include "support/server_scene.h"
+#include "support_ui/shown_snacks.h"
 #include "ui/toolkit/navigator.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 // translation endpoint (so that a page's text load succeeds).
 struct PageScene : ServerScene {
     Navigator navigator;
+    ShownSnacks snacks{&navigator};
 
     explicit PageScene(QSize size = QSize(1280, 720))
     {

@@ -3,6 +3,7 @@
 #include "core/l10n/app_text.h"
 #include "support/fake_server.h"
 #include "support/server_scene.h"
+#include "support_ui/shown_snacks.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/theme.h"
 
@@ -19,6 +20,7 @@ struct StandInScene {
     const int port = standIn.start(0);
     ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port))};
     Navigator navigator;
+    ShownSnacks snacks{&navigator};
 
     explicit StandInScene(QSize size)
     {

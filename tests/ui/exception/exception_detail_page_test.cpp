@@ -191,7 +191,7 @@ private slots:
     {
         QFETCH(int, failure);
         DetailScene scene;
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor(ScopedTimeLimitDivisor::scaledDivisor());
         answerNgActions(
             scene.server,
             {{"detail", FakeServer::Response::json(detailReply(kOpenRecord))},
@@ -201,7 +201,8 @@ private slots:
         QTRY_COMPARE(scene.snack(), appText("nas_connection_failed"));
         // The correction may have been saved: the record is read again.
         QTRY_COMPARE(ngRequests(scene.server, "detail").size(), 2);
-        QCOMPARE(ngRequests(scene.server, "update_quantity").size(), 1);
+        // A write cut off by the time-out may reach the server a turn after the re-read.
+        QTRY_COMPARE(ngRequests(scene.server, "update_quantity").size(), 1);
     }
 
     void voidConfirmsThenReloads()

@@ -236,7 +236,7 @@ private slots:
         QFETCH(QString, snackKey);
         QFETCH(int, loads);
         ListScene scene;
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor(ScopedTimeLimitDivisor::scaledDivisor());
         const QList<FakeServer::Response> voidReplies{
             FakeServer::Response::json(R"({"success":true})"),
             FakeServer::Response::json(R"({"success":false,"message_key":"ng_void_no_permission"})"),
@@ -248,8 +248,8 @@ private slots:
         QVERIFY(answerConfirmDialog(true));
         QTRY_COMPARE(scene.snack(), appText(snackKey));
         QVERIFY(scene.idle());
+        QTRY_COMPARE(ngRequests(scene.server, "void_ng").size(), 1);
         const auto voids = ngRequests(scene.server, "void_ng");
-        QCOMPARE(voids.size(), 1);
         QCOMPARE(voids.first().body, QByteArray(R"({"action":"void_ng","ng_type":"setup","id":7,"lang":"zh-TW"})"));
         QTRY_COMPARE(ngRequests(scene.server, "list").size(), loads);
         QCOMPARE(shownCards(scene.page).size(), 2);

@@ -149,7 +149,7 @@ private slots:
         CreateScene scene;
         scene.probe().fill(controlNo, drawingNo, quantity);
         QVERIFY(scene.save());
-        QCOMPARE(scene.snackBar(), message);
+        QCOMPARE(scene.snacks.last(), message);
         QVERIFY(scene.server.requestsTo(kCreateJobApiPath).isEmpty());
         QVERIFY(scene.probe().saveButton()->isEnabled());
     }
@@ -179,7 +179,7 @@ private slots:
         scene.server.on("POST", kCreateJobApiPath, FakeServer::Response::json(body, status));
         scene.probe().fill(QStringLiteral("JC-77"), QStringLiteral("D"), QStringLiteral("3"));
         QVERIFY(scene.save());
-        QCOMPARE(scene.snackBar(), message);
+        QCOMPARE(scene.snacks.last(), message);
         if (opensDetail) {
             QTRY_VERIFY(scene.page.isNull());
             auto* detail = qobject_cast<JobDetailPage*>(scene.navigator.topPage());
@@ -203,15 +203,15 @@ private slots:
     {
         CreateScene scene;
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kCreateJobApiPath);
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor(ScopedTimeLimitDivisor::scaledDivisor());
         scene.probe().fill(QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("1"));
         scene.probe().saveButton()->click();
         QVERIFY(!scene.probe().saveButton()->isEnabled());
         // A second click while saving sends nothing more.
         scene.probe().saveButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(scene.probe().saveButton()->isEnabled(), 3000);
-        QCOMPARE(scene.snackBar(), QStringLiteral("系統連線失敗"));
-        QCOMPARE(scene.server.requestsTo(kCreateJobApiPath).size(), 1);
+        QCOMPARE(scene.snacks.last(), QStringLiteral("系統連線失敗"));
+        QTRY_COMPARE(scene.server.requestsTo(kCreateJobApiPath).size(), 1);
     }
 
     // The order may have been created though the answer was lost: it is looked up once, with the
@@ -244,7 +244,7 @@ private slots:
         scene.probe().saveButton()->click();
         QTRY_VERIFY(lookUps > 0);
         QVERIFY(saveOffDuringLookUp);
-        QCOMPARE(scene.snackBar(), QStringLiteral("系統連線失敗"));
+        QCOMPARE(scene.snacks.last(), QStringLiteral("系統連線失敗"));
         QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).first().queryValue(QStringLiteral("control_no")),
                  QStringLiteral("JC-77"));
         if (created) {

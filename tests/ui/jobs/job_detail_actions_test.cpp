@@ -481,7 +481,7 @@ private slots:
     void contentChangeTimesOutAfterTenSeconds()
     {
         ActionScene scene;
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor(ScopedTimeLimitDivisor::scaledDivisor());
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kStructurePath);
         scene.open(QStringLiteral("C1"), {QStringLiteral("edit_job_structure")});
         QVERIFY(scene.waitLoaded());
@@ -497,7 +497,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("jobStructureDialog")).isEmpty());
         QTRY_COMPARE(scene.snack(), QStringLiteral(u"系統連線失敗"));
-        QCOMPARE(scene.server.requestsTo(kStructurePath).size(), 1);
+        QTRY_COMPARE(scene.server.requestsTo(kStructurePath).size(), 1);
         QVERIFY(button->isEnabled());
     }
 
@@ -527,11 +527,11 @@ private slots:
         QTRY_VERIFY(!scene.snack().isEmpty());
         QCOMPARE(scene.server.requestsTo(kStructurePath).size(), 1);
         if (lost) {
-            QCOMPARE(scene.snack(), appText("system_connection_failed"));
+            QCOMPARE(scene.snacks.last(), appText("system_connection_failed"));
             QTRY_COMPARE(scene.reloads(), 1);
             QTRY_COMPARE(jsonText(*JobDetailPageProbe(scene.page).data().job, "quantity"), QStringLiteral("120"));
         } else {
-            QCOMPARE(scene.snack(), QStringLiteral("製程已有紀錄"));
+            QCOMPARE(scene.snacks.last(), QStringLiteral("製程已有紀錄"));
             QTest::qWait(50);
             // A read sent after the refusal would be on its way by now: let it land first.
             ServerScene::settleRequests();
@@ -580,7 +580,7 @@ private slots:
         QVERIFY(!probe.data().isJobForceClosed());
         QVERIFY(pageButton(scene.page, "forceCloseButton"));
         QVERIFY(!pageButton(scene.page, "undoForceCloseButton"));
-        QCOMPARE(scene.snack(),
+        QCOMPARE(scene.snacks.last(),
                  lost ? appText("system_connection_failed") : QStringLiteral("undo_force_close_success"));
     }
 
@@ -630,7 +630,7 @@ private slots:
         QTRY_COMPARE(shownCards(scene.page).size(), 31);
         QCoreApplication::processEvents();
         QCOMPARE(scroll->verticalScrollBar()->value(), position);
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QCOMPARE(scene.snacks.last(), appText("system_connection_failed"));
     }
 
     // A close or a correction left running: the page goes at once, the late reply finds it gone.

@@ -430,15 +430,18 @@ private slots:
         }
     }
 
-    // 5,000 process cards, or one open process of 5,000 batches, come a few per turn of the
+    // 1,000 process cards, or one open process of 1,000 batches, come a few per turn of the
     // event loop: a key pressed as the first ones show is handled at once, and all are shown.
+    // Dozens of turns show it; how long larger lists take is scripts/bench's to measure (the
+    // detail's 5,000 and 20,000 batches), as under the sanitizers on a loaded machine 5,000
+    // cards here took most of the class's time limit.
     void aHugeOrderFillsWhileTheWindowAnswers_data()
     {
         QTest::addColumn<int>("processes");
         QTest::addColumn<int>("batches");
         QTest::addColumn<int>("perTurn");
-        QTest::newRow("5,000 processes") << 5000 << 0 << JobDetailPageProbe::cardsPerTurn();
-        QTest::newRow("one process of 5,000 batches") << 1 << 5000 << CardFeed::kCardsPerTurn;
+        QTest::newRow("1,000 processes") << 1000 << 0 << JobDetailPageProbe::cardsPerTurn();
+        QTest::newRow("one process of 1,000 batches") << 1 << 1000 << CardFeed::kCardsPerTurn;
     }
     void aHugeOrderFillsWhileTheWindowAnswers()
     {

@@ -356,7 +356,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(scene.requests("lookup").size() == 1, 5000);
         QTRY_VERIFY(!ProductionJobPageProbe::busy(page));
         QCOMPARE(runs.opened, opened ? QList<long long>{2} : QList<long long>{});
-        QCOMPARE(scene.snack(), snackKey.isEmpty() ? QString() : appText(snackKey));
+        // What was shown, though a loaded machine may have closed it by now.
+        QCOMPARE(scene.snacks.all(), snackKey.isEmpty() ? QStringList() : QStringList{appText(snackKey)});
         QCOMPARE(labelOf(page, "drawingLine"), labelledLine("setup_drawing_no", QStringLiteral("DWG-LOOKED")));
         QCOMPARE(scene.requests("lookup").front().queryValue(QStringLiteral("control_no")), QStringLiteral("C9"));
     }

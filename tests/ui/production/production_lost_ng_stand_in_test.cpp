@@ -104,6 +104,7 @@ private slots:
         QCOMPARE(scene.sent("add_ng").size(), 1);
 
         // Back on the run screen, which reads the order itself: it fails, and nothing is sent.
+        scene.snacks.clear();
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), run);
         QTRY_COMPARE(scene.sent("lookup").size(), lookUps + 3);

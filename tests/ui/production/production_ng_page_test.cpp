@@ -396,7 +396,7 @@ private slots:
                      == Json::parse(R"({"action":"void_ng","control_no":"C9","ng_id":11,"lang":"zh-TW"})"),
                  bodyOf(sent.front()).dump().c_str());
         QVERIFY(scene.requests("update_ng").isEmpty());
-        QCOMPARE(scene.snack(), appText("ng_void_success"));
+        QCOMPARE(scene.snacks.last(), appText("ng_void_success"));
         QVERIFY(jsonFlag(scene.result->payload->ngRecords.front(), "is_voided", FlagRule::TrueOnly));
     }
 
@@ -494,7 +494,7 @@ private slots:
         }
         QTest::qWait(50);
         QVERIFY(scene.requests("update_ng").isEmpty());
-        QCOMPARE(scene.snack(), confirmed ? appText("setup_ng_qty_invalid") : QString());
+        QCOMPARE(scene.snacks.last(), confirmed ? appText("setup_ng_qty_invalid") : QString());
         QCOMPARE(scene.navigator.topPage(), scene.page);
     }
 
@@ -618,7 +618,7 @@ private slots:
         QCOMPARE(scene.requests("lookup").size(), 1);
         QVERIFY(Json(scene.result->payload->ngRecords) == held.at("ng_records"));
         if (action == QLatin1String("void_ng")) {
-            QCOMPARE(scene.snack(), appText("ng_void_success"));
+            QCOMPARE(scene.snacks.last(), appText("ng_void_success"));
         }
     }
 
@@ -674,7 +674,7 @@ private slots:
         QVERIFY(scene.sendLost(action));
         QTRY_COMPARE(scene.requests("lookup").size(), 1);
         QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page) && !NgEntryPageProbe::changingRecord(scene.page));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QCOMPARE(scene.snacks.last(), appText("system_connection_failed"));
         QVERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());
         QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0)
                     && !scene.rowButtons<QPushButton>("voidNgButton").value(0)->isEnabled()

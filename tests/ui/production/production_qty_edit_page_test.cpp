@@ -249,7 +249,7 @@ private slots:
         dialog->accept();
         QTRY_COMPARE(scene.requests("update_completed_qty").size(), 1);
         QTRY_VERIFY(buttonOf(scene.page, "saveButton")->isEnabled());
-        QCOMPARE(scene.snack(), appText(snackKey));
+        QCOMPARE(scene.snacks.last(), appText(snackKey));
         QVERIFY(!scene.closed);
         QCOMPARE(scene.processed()->text(), QStringLiteral("90"));
     }
@@ -290,7 +290,7 @@ private slots:
         QVERIFY(!scene.closed);
         QCOMPARE(scene.processed()->text(), QStringLiteral("90"));
         if (read == QLatin1String("failed")) {
-            QCOMPARE(scene.snack(), appText("system_connection_failed"));
+            QCOMPARE(scene.snacks.last(), appText("system_connection_failed"));
             QCOMPARE(scene.figures().value(0), numberLine("prod_original_processed", 100));
             // The user's next press reads the order again; nothing is asked or sent.
             buttonOf(scene.page, "saveButton")->click();

@@ -19,8 +19,12 @@ struct RelayedProductionStandIn : ProductionStandIn {
     RelayedProductionStandIn()
         : ProductionStandIn(QSize(1280, 1000))
     {
+        // The run screen's refresh is the test's to send (ProductionRunPageProbe::refresh): a
+        // periodic one would join the reads a test counts once a loaded machine outlasts its period.
+        ProductionRunPage::setRefreshPeriodForTests(std::chrono::hours(1));
         relayAnswers(relay, port, rules);
     }
+    ~RelayedProductionStandIn() { ProductionRunPage::setRefreshPeriodForTests(ProductionRunPage::kRefreshPeriod); }
 
     // A rule of the relay that picks the production requests of that action.
     static std::function<bool(const FakeServer::Request&)> action(const char* name)
@@ -29,7 +33,8 @@ struct RelayedProductionStandIn : ProductionStandIn {
     }
 
     QList<FakeServer::Request> sent(const char* action) const { return requestsFor(relay, kProductionPath, action); }
-    QString snack() const { return SnackBar::visibleText(&navigator); }
+    // The latest message shown over the window, though it may have closed by now.
+    QString snack() const { return snacks.last(); }
 
     // JC20261105-033's stage 1 run (run 603, planned 80) opened from the production home.
     ProductionRunPage* openRun()

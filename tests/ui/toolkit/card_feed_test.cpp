@@ -204,14 +204,26 @@ struct FeedWindow {
         return QTest::qWaitFor([this] { return !feed->filling(); }, 60000);
     }
     // Filled, the feed as long as its cards and the page as long as its content at the view's
-    // width (with the scroll bar that needs): the page has been laid out.
+    // width (with the scroll bar that needs): the page has been laid out. The layout passes
+    // after a long list's last turn may take as long as filling did on a slow build of a busy
+    // machine, as FeedScreen's do.
     bool waitLaidOut() const
     {
-        return waitFilled() && QTest::qWaitFor([this] {
-                   const QWidget* column = scroll->widget();
-                   return feed->height() == int(feed->count() * 50 - 10)
-                       && column->height() == column->heightForWidth(scroll->viewport()->width());
-               });
+        return waitFilled() && QTest::qWaitFor([this] { return laidOutState().isEmpty(); }, 60000);
+    }
+    // What is not yet laid out, empty when all is.
+    QString laidOutState() const
+    {
+        const QWidget* column = scroll->widget();
+        const int columnHeight = column->heightForWidth(scroll->viewport()->width());
+        if (feed->height() != int(feed->count() * 50 - 10) || column->height() != columnHeight) {
+            return QStringLiteral("feed %1 high for %2 cards, page %3 high for %4")
+                .arg(feed->height())
+                .arg(feed->count())
+                .arg(column->height())
+                .arg(columnHeight);
+        }
+        return {};
     }
     // What is wrong with the cards the view should show, empty when nothing: each one that lies
     // in the view (by its place in the list) is shown, where it belongs, and drawn.
@@ -318,7 +330,7 @@ private slots:
         case FeedMoment::rebuiltUnderAnotherScreen: {
             screen.navigator->pushDetached(screen.page);
             screen.fill(count, heightForWidth);
-            QVERIFY(screen.waitLaidOut());
+            QVERIFY2(screen.waitLaidOut(), qPrintable(screen.laidOutState()));
             QScrollBar* bar = screen.scroll->verticalScrollBar();
             bar->setValue(bar->maximum() / 2);
             const int scrolledTo = bar->value();
@@ -334,19 +346,19 @@ private slots:
         case FeedMoment::rebuiltAtSameLength:
             screen.navigator->pushDetached(screen.page);
             screen.fill(count, heightForWidth);
-            QVERIFY(screen.waitLaidOut());
+            QVERIFY2(screen.waitLaidOut(), qPrintable(screen.laidOutState()));
             screen.fill(count, heightForWidth);
             break;
         case FeedMoment::scrolledToTheEnd:
             screen.navigator->pushDetached(screen.page);
             screen.fill(count, heightForWidth);
-            QVERIFY(screen.waitLaidOut());
+            QVERIFY2(screen.waitLaidOut(), qPrintable(screen.laidOutState()));
             screen.scroll->verticalScrollBar()->setValue(screen.scroll->verticalScrollBar()->maximum());
             break;
         case FeedMoment::windowGrown:
             screen.navigator->pushDetached(screen.page);
             screen.fill(count, heightForWidth);
-            QVERIFY(screen.waitLaidOut());
+            QVERIFY2(screen.waitLaidOut(), qPrintable(screen.laidOutState()));
             screen.window.resize(600, 1200);
             break;
         }
