@@ -1,4 +1,5 @@
 #include "available_now.h"
+#include "machine_names.h"
 #include "machine_work.h"
 #include "routes.h"
 
@@ -25,6 +26,12 @@ void registerJobRoutes(httplib::Server& server, DevState& state)
             reply[key] = value;
         }
         addMachineWork(reply, state, controlNo);
+        // Its runs name their machines in the reader's language, as on the production screens.
+        for (const char* work : {"setup", "production"}) {
+            if (reply.contains(work)) {
+                nameWorkMachinesIn(state, reply[work], request.get_param_value("lang"));
+            }
+        }
         replyJson(response, reply);
     });
 }

@@ -13,6 +13,7 @@
 #include "routes.h"
 #include "seed.h"
 #include "setup_work.h"
+#include "text_in.h"
 
 #include <httplib.h>
 
@@ -80,6 +81,16 @@ bool hasProduction(const Json& work)
     return stages.is_array() && !stages.empty();
 }
 
+// A stage's production state as the home's lists show it: in the reader's words.
+std::string productionStatusText(const DevState& state, const std::string& language, const std::string& status)
+{
+    const char* key = status == "in_progress" ? "prod_in_progress"
+        : status == "completed"               ? "prod_completed"
+        : status == "incomplete"              ? "prod_incomplete"
+                                              : "prod_not_started";
+    return textIn(state, language, key);
+}
+
 // Running stages first, with their reminder; then the other production orders at the last
 // stage that was worked on.
 Json homeLists(DevState& state, const DevEmployee& employee, const httplib::Request&)
@@ -107,7 +118,7 @@ Json homeLists(DevState& state, const DevEmployee& employee, const httplib::Requ
                                   {"stage_no", stage["stage_no"]},
                                   {"machine_no", run.value("machine_no", "")},
                                   {"machine_label", runMachineNameIn(state, run, employee.language)},
-                                  {"status", run["status"]},
+                                  {"status", textIn(state, employee.language, "prod_in_progress")},
                                   {"timing_state", run.value("timing_state", "running")},
                                   {"timing_paused", run.value("timing_paused", false)},
                                   {"reminder_stage", reached ? reminder->reached.back() : Json("")},
@@ -122,12 +133,13 @@ Json homeLists(DevState& state, const DevEmployee& employee, const httplib::Requ
                 last = &stage;
             }
         }
-        recent.push_back(Json{{"control_no", controlNo},
-                              {"drawing_no", job.value("drawing_no", "")},
-                              {"stage_no", (*last)["stage_no"]},
-                              {"machine_no", last->value("machine_no", "")},
-                              {"machine_label", runMachineNameIn(state, *last, employee.language)},
-                              {"status", last->value("production_status", "pending")}});
+        recent.push_back(Json{
+            {"control_no", controlNo},
+            {"drawing_no", job.value("drawing_no", "")},
+            {"stage_no", (*last)["stage_no"]},
+            {"machine_no", last->value("machine_no", "")},
+            {"machine_label", runMachineNameIn(state, *last, employee.language)},
+            {"status", productionStatusText(state, employee.language, last->value("production_status", "pending"))}});
     }
     return Json{{"success", true}, {"active", active}, {"recent", recent}};
 }
@@ -137,14 +149,6 @@ std::string stageMachine(const Json& stage)
 {
     const Json& run = stage.value("active_run", Json());
     return inProgress(run) ? run.value("machine_no", "") : stage.value("machine_no", "");
-}
-
-// A stage or run names its machine as a server does, in the caller's language.
-void nameRunMachine(const DevState& state, Json& run, const std::string& language)
-{
-    if (run.is_object() && !run.value("machine_no", "").empty()) {
-        run["machine_label"] = runMachineNameIn(state, run, language);
-    }
 }
 
 // The stage's run that started first, running or completed; null when it has none. A copy, as
@@ -176,9 +180,9 @@ Json productionReply(const DevState& state, const DevEmployee& employee, const s
                         {"current_process", job.value("current_process", "")}};
     Json activeRun = nullptr;
     for (Json& stage : reply["stages"]) {
-        nameRunMachine(state, stage, employee.language);
+        nameRunMachineIn(state, stage, employee.language);
         if (stage.contains("active_run")) {
-            nameRunMachine(state, stage["active_run"], employee.language);
+            nameRunMachineIn(state, stage["active_run"], employee.language);
         }
         const bool running = inProgress(stage.value("active_run", Json()));
         if (running && activeRun.is_null()) {
@@ -186,7 +190,7 @@ Json productionReply(const DevState& state, const DevEmployee& employee, const s
         }
         if (stage.contains("completed_runs")) {
             for (Json& done : stage["completed_runs"]) {
-                nameRunMachine(state, done, employee.language);
+                nameRunMachineIn(state, done, employee.language);
             }
         }
         // A stage started before its own start was kept is started by its first run, running or

@@ -1,4 +1,5 @@
 #include "local_time.h"
+#include "machine_names.h"
 #include "ng_ledger.h"
 #include "ng_reason_names.h"
 #include "routes.h"
@@ -33,7 +34,7 @@ constexpr long long kPageSize = 30;
 struct StatsMachine {
     std::string code;
     std::string kind; // empty: the machine's row carries no `dept`
-    std::string name;
+    std::string name; // in the caller's language
 };
 
 struct StatsOrder {
@@ -70,12 +71,12 @@ bool anyStageSetUp(const Json& work)
     return false;
 }
 
-StatsFactory statsFactoryOf(const DevState& state)
+StatsFactory statsFactoryOf(const DevState& state, const std::string& language)
 {
     StatsFactory factory;
     for (const Json& machine : state.adminMachines) {
-        factory.machines.push_back(
-            {machine.value("machine_code", ""), machine.value("kind", ""), machine.value("name", "")});
+        const std::string code = machine.value("machine_code", "");
+        factory.machines.push_back({code, machine.value("kind", ""), machineNameIn(state, code, language)});
     }
     for (const DevEmployee& employee : state.employees) {
         if (employee.role == "admin" || employee.role == "technician") {
@@ -358,6 +359,7 @@ Json machinesOf(const Period& period, const std::vector<StatsMachine>& machines)
             }
             Json figures = machineFigures(period.from, (long long)index);
             figures["machine_code"] = machine.code;
+            figures["machine_name"] = machine.name;
             groups[machine.kind].push_back(figures);
             Json row{{"date", dateText(period.from)}, {"dept", machine.kind}};
             row.update(figures);
@@ -374,9 +376,7 @@ Json machinesOf(const Period& period, const std::vector<StatsMachine>& machines)
                 row["dept"] = machine.kind;
             }
             row["machine_code"] = machine.code;
-            if (!machine.name.empty()) {
-                row["machine_name"] = machine.name;
-            }
+            row["machine_name"] = machine.name;
             row.update(machineFigures(day, (long long)index));
             rows.push_back(std::move(row));
         }
@@ -431,6 +431,7 @@ Json efficiencyOf(const Period& period, const std::vector<StatsMachine>& machine
             Json row{{"date", dateText(day)},
                      {"dept", machine.kind},
                      {"machine_code", machine.code},
+                     {"machine_name", machine.name},
                      {"production_seconds", theoretical + seeded(day, index + 50, 1200)},
                      {"theoretical_seconds", theoretical},
                      {"overdue_count", seeded(day, index + 60, 3)},
@@ -628,7 +629,7 @@ void registerStatsRoutes(httplib::Server& server, DevState& state)
             refuse(response, "stats_invalid_range", 200);
             return;
         }
-        const StatsFactory factory = statsFactoryOf(state);
+        const StatsFactory factory = statsFactoryOf(state, request.get_param_value("lang"));
         const std::string action = request.get_param_value("action");
         Json reply;
         if (action == "summary") {
