@@ -13,7 +13,6 @@
 #include "routes.h"
 #include "seed.h"
 #include "setup_work.h"
-#include "text_in.h"
 
 #include <httplib.h>
 
@@ -81,16 +80,6 @@ bool hasProduction(const Json& work)
     return stages.is_array() && !stages.empty();
 }
 
-// A stage's production state as the home's lists show it: in the reader's words.
-std::string productionStatusText(const DevState& state, const std::string& language, const std::string& status)
-{
-    const char* key = status == "in_progress" ? "prod_in_progress"
-        : status == "completed"               ? "prod_completed"
-        : status == "incomplete"              ? "prod_incomplete"
-                                              : "prod_not_started";
-    return textIn(state, language, key);
-}
-
 // Running stages first, with their reminder; then the other production orders at the last
 // stage that was worked on.
 Json homeLists(DevState& state, const DevEmployee& employee, const httplib::Request&)
@@ -118,7 +107,7 @@ Json homeLists(DevState& state, const DevEmployee& employee, const httplib::Requ
                                   {"stage_no", stage["stage_no"]},
                                   {"machine_no", run.value("machine_no", "")},
                                   {"machine_label", runMachineNameIn(state, run, employee.language)},
-                                  {"status", textIn(state, employee.language, "prod_in_progress")},
+                                  {"status", run["status"]},
                                   {"timing_state", run.value("timing_state", "running")},
                                   {"timing_paused", run.value("timing_paused", false)},
                                   {"reminder_stage", reached ? reminder->reached.back() : Json("")},
@@ -133,13 +122,12 @@ Json homeLists(DevState& state, const DevEmployee& employee, const httplib::Requ
                 last = &stage;
             }
         }
-        recent.push_back(Json{
-            {"control_no", controlNo},
-            {"drawing_no", job.value("drawing_no", "")},
-            {"stage_no", (*last)["stage_no"]},
-            {"machine_no", last->value("machine_no", "")},
-            {"machine_label", runMachineNameIn(state, *last, employee.language)},
-            {"status", productionStatusText(state, employee.language, last->value("production_status", "pending"))}});
+        recent.push_back(Json{{"control_no", controlNo},
+                              {"drawing_no", job.value("drawing_no", "")},
+                              {"stage_no", (*last)["stage_no"]},
+                              {"machine_no", last->value("machine_no", "")},
+                              {"machine_label", runMachineNameIn(state, *last, employee.language)},
+                              {"status", last->value("production_status", "pending")}});
     }
     return Json{{"success", true}, {"active", active}, {"recent", recent}};
 }

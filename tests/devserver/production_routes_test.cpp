@@ -144,8 +144,7 @@ private slots:
         const Json lists = awaitTask(signedInApi<ProductionApi>("W001", "worker123").homeLists());
         std::map<QString, QString> reminders;
         for (const Json& entry : lists["active"]) {
-            // The status as the list shows it, in the reader's (Vietnamese) words.
-            QCOMPARE(jsonText(entry, "status"), QStringLiteral("Đang sản xuất"));
+            QCOMPARE(jsonText(entry, "status"), QStringLiteral("in_progress"));
             reminders[jsonText(entry, "control_no")] = jsonText(entry, "reminder_stage");
         }
         const std::map<QString, QString> expected{{"JC20261105-031", "due"},
