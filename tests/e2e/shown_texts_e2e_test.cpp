@@ -21,6 +21,7 @@
 #include "ui/setup/setup_sample_page.h"
 #include "ui/toolkit/elided_text_label.h"
 
+#include "field_work_occupancy.h"
 #include "machine_names.h"
 #include "text_in.h"
 
@@ -162,11 +163,13 @@ QStringList shownTextsOf(QWidget* root)
     return texts;
 }
 
-// The machines as the stand-in knows them: their codes, their names in each language, and the
-// label a code is shown under as the code.
+// The machines as the stand-in knows them: their codes, their names in each language as the
+// server gives them (falling back to the Chinese), the names given in each language itself (its
+// text or its name field, no fallback), and the label a code is shown under as the code.
 struct ShownTextsMachines {
     QStringList codes;
     QHash<QString, QHash<QString, QString>> nameIn; // language → code → name
+    QHash<QString, QSet<QString>> givenIn;          // language → names given in it
     QHash<QString, QString> codeLabelIn;            // language → "機台代碼"
 };
 
@@ -184,6 +187,15 @@ ShownTextsMachines shownTextsMachinesOf(devserver::DevState& state)
         for (const QString& language : kShownTextsLanguages) {
             machines.nameIn[language][QString::fromStdString(code)] =
                 QString::fromStdString(devserver::machineNameIn(state, code, language.toStdString()));
+            const std::string field = language == QLatin1String("zh-TW") ? "name_zh" : "name_" + language.toStdString();
+            const devserver::Json& text = devserver::memberOrNull(
+                devserver::memberOrNull(state.texts, qPrintable(language)), ("machine_" + code).c_str());
+            for (const std::string& given :
+                 {machine.value(field, std::string()), text.is_string() ? text.get<std::string>() : std::string()}) {
+                if (!given.empty()) {
+                    machines.givenIn[language].insert(QString::fromStdString(given));
+                }
+            }
         }
     }
     return machines;
@@ -280,11 +292,16 @@ QString shownTextsOffence(const QString& text, const QStringList& screen, const 
             return QStringLiteral("a machine code (%1)").arg(code);
         }
     }
-    const QList<QString> own = machines.nameIn.value(language).values();
-    for (auto it = machines.nameIn.cbegin(); it != machines.nameIn.cend(); ++it) {
-        for (auto name = it.value().cbegin(); name != it.value().cend(); ++name) {
-            if (!own.contains(name.value()) && shownTextsWordAt(text, name.value()) >= 0) {
-                return QStringLiteral("a machine named in %1 (%2)").arg(it.key(), name.value());
+    // A name given in another language than the reader's and not in his; on an Indonesian or
+    // Vietnamese screen the Chinese one may stand in for a name the machine lacks.
+    const QSet<QString> own = machines.givenIn.value(language);
+    for (auto it = machines.givenIn.cbegin(); it != machines.givenIn.cend(); ++it) {
+        if (it.key() == language || (it.key() == QLatin1String("zh-TW"))) {
+            continue;
+        }
+        for (const QString& name : it.value()) {
+            if (!own.contains(name) && shownTextsWordAt(text, name) >= 0) {
+                return QStringLiteral("a machine named in %1 (%2)").arg(it.key(), name);
             }
         }
     }
