@@ -14,7 +14,7 @@ namespace devserver {
 namespace {
 
 // The catalog machines are built in; the rest show the screens' other cases: a drill, a kind
-// of its own, one without kind, one without a Chinese name, a code no QR can carry, and
+// of its own, one without kind, one whose Chinese name lies only in its older `name`, a code no QR can carry, and
 // disabled machines with and without history.
 void seedAdminMachines(DevState& state)
 {
@@ -45,7 +45,7 @@ void seedAdminMachines(DevState& state)
     Json noKind = machine("GRINDER_01", "", "平面磨床", false, "Gerinda permukaan", "Máy mài phẳng");
     noKind.erase("kind");
     state.adminMachines.push_back(noKind);
-    Json noChinese = machine("MILL-5", "mill", "Mesin frais 5", false, "Mesin frais 5");
+    Json noChinese = machine("MILL-5", "mill", "舊五號銑床", false, "Mesin frais 5");
     noChinese["name_zh"] = "";
     state.adminMachines.push_back(noChinese);
     state.adminMachines.push_back(machine("LATHE 01", "lathe", "舊車床（代碼有空格）", false,

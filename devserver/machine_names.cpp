@@ -41,4 +41,22 @@ std::string runMachineNameIn(const DevState& state, const Json& run, const std::
     return label.empty() ? machineNameIn(state, run.value("machine_no", ""), language) : label;
 }
 
+void nameRunMachineIn(const DevState& state, Json& run, const std::string& language)
+{
+    if (run.is_object() && !run.value("machine_no", "").empty()) {
+        run["machine_label"] = runMachineNameIn(state, run, language);
+    }
+}
+
+void nameWorkMachinesIn(const DevState& state, Json& work, const std::string& language)
+{
+    if (!work.is_structured()) {
+        return;
+    }
+    nameRunMachineIn(state, work, language);
+    for (Json& member : work) {
+        nameWorkMachinesIn(state, member, language);
+    }
+}
+
 } // namespace devserver

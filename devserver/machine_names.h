@@ -19,4 +19,10 @@ std::string recordMachineNameIn(const DevState& state, const std::string& code, 
 // language of its `machine_no` (a machine outside the client's catalog has no name there).
 std::string runMachineNameIn(const DevState& state, const Json& run, const std::string& language);
 
+// A stage or run names its machine as a server does: its `machine_label` in the language.
+void nameRunMachineIn(const DevState& state, Json& run, const std::string& language);
+
+// Every stage and run within an order's setup or production state, nested as they are, named so.
+void nameWorkMachinesIn(const DevState& state, Json& work, const std::string& language);
+
 } // namespace devserver

@@ -1,6 +1,7 @@
 #include "machine_use.h"
 
 #include "field_work_occupancy.h"
+#include "machine_names.h"
 #include "setup_work.h"
 
 namespace devserver {
@@ -26,7 +27,7 @@ const char* machineStartRefusal(const DevState& state, const std::string& machin
     return nullptr;
 }
 
-Json freeMachinesOfKind(const DevState& state, const std::string& kind)
+Json freeMachinesOfKind(const DevState& state, const std::string& kind, const std::string& language)
 {
     Json offered = Json::array();
     for (const Json& machine : state.adminMachines) {
@@ -35,7 +36,7 @@ Json freeMachinesOfKind(const DevState& state, const std::string& kind)
             || machineStartRefusal(state, code)) {
             continue;
         }
-        offered.push_back(Json{{"code", code}, {"name", machine.value("name", "")}, {"kind", kind}});
+        offered.push_back(Json{{"code", code}, {"name", machineNameIn(state, code, language)}, {"kind", kind}});
     }
     return offered;
 }

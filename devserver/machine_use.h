@@ -17,7 +17,7 @@ const Json* flaggedRunOn(const DevState& state, const std::string& machineCode);
 const char* machineStartRefusal(const DevState& state, const std::string& machineCode);
 
 // The enabled catalogue machines of the kind ("lathe" or "mill") that are free now, in catalogue
-// order, as the setup replies offer them: `code`, `name` and `kind`.
-Json freeMachinesOfKind(const DevState& state, const std::string& kind);
+// order, as the setup replies offer them: `code`, `name` (in the language) and `kind`.
+Json freeMachinesOfKind(const DevState& state, const std::string& kind, const std::string& language);
 
 } // namespace devserver

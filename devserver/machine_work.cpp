@@ -90,30 +90,6 @@ long long recordedNg(const Json& side)
     return sum;
 }
 
-// Every stage and run names its machine in the reader's language, as the production reply does.
-void nameProductionMachines(Json& production, const DevState& state, const std::string& language)
-{
-    const auto name = [&](Json& run) {
-        if (run.is_object() && !run.value("machine_no", "").empty()) {
-            run["machine_label"] = runMachineNameIn(state, run, language);
-        }
-    };
-    if (!production.contains("stages") || !production["stages"].is_array()) {
-        return;
-    }
-    for (Json& stage : production["stages"]) {
-        name(stage);
-        if (stage.contains("active_run")) {
-            name(stage["active_run"]);
-        }
-        if (stage.contains("completed_runs") && stage["completed_runs"].is_array()) {
-            for (Json& done : stage["completed_runs"]) {
-                name(done);
-            }
-        }
-    }
-}
-
 } // namespace
 
 void addMachineWork(Json& reply, const DevState& state, const std::string& controlNo, const std::string& language)
@@ -129,7 +105,12 @@ void addMachineWork(Json& reply, const DevState& state, const std::string& contr
     }
     if (!model.at("production").empty()) {
         reply["production"] = model.at("production");
-        nameProductionMachines(reply["production"], state, language);
+    }
+    // Its runs name their machines in the reader's language, as on the production screens.
+    for (const char* work : {"setup", "production"}) {
+        if (reply.contains(work)) {
+            nameWorkMachinesIn(state, reply[work], language);
+        }
     }
     // The order's NG figures are its records' sums.
     const long long setupNg = recordedNg(model.at("setup"));

@@ -139,12 +139,6 @@ std::string stageMachine(const Json& stage)
     return inProgress(run) ? run.value("machine_no", "") : stage.value("machine_no", "");
 }
 
-// A stage or run names its machine as a server does, in the caller's language.
-void nameRunMachine(const DevState& state, Json& run, const std::string& language)
-{
-    if (run.is_object() && !run.value("machine_no", "").empty()) {
-        run["machine_label"] = runMachineNameIn(state, run, language);
-    }
 }
 
 // The order's production state as the client reads it, with the caller's rights and what the
@@ -162,9 +156,9 @@ Json productionReply(const DevState& state, const DevEmployee& employee, const s
                         {"current_process", job.value("current_process", "")}};
     Json activeRun = nullptr;
     for (Json& stage : reply["stages"]) {
-        nameRunMachine(state, stage, employee.language);
+        nameRunMachineIn(state, stage, employee.language);
         if (stage.contains("active_run")) {
-            nameRunMachine(state, stage["active_run"], employee.language);
+            nameRunMachineIn(state, stage["active_run"], employee.language);
         }
         const bool running = inProgress(stage.value("active_run", Json()));
         if (running && activeRun.is_null()) {
@@ -172,7 +166,7 @@ Json productionReply(const DevState& state, const DevEmployee& employee, const s
         }
         if (stage.contains("completed_runs")) {
             for (Json& done : stage["completed_runs"]) {
-                nameRunMachine(state, done, employee.language);
+                nameRunMachineIn(state, done, employee.language);
             }
         }
         stage["fault_active"] = machineFaultOf(state, stageMachine(stage)).value("active", false);

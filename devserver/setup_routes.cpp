@@ -52,7 +52,8 @@ Json setupReply(const DevState& state, const DevEmployee& employee, const Json& 
     reply["machines"] = freeMachinesOfKind(state,
                                            memberOrNull(reply["job"], "machine_kind").is_string()
                                                ? reply["job"]["machine_kind"].get<std::string>()
-                                               : std::string());
+                                               : std::string(),
+                                           employee.language);
     if (!reply.contains("ng_records")) {
         reply["ng_records"] = Json::array();
     }

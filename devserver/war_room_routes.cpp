@@ -5,6 +5,7 @@
 #include "production_abnormal_routes.h"
 #include "routes.h"
 #include "setup_work.h"
+#include "text_in.h"
 
 #include <httplib.h>
 
@@ -20,18 +21,6 @@ namespace {
 
 // How many recent abnormal pauses and faults the detail lists.
 constexpr std::size_t kWarRoomRecentCount = 5;
-
-// The text of a key in the language, else in Chinese, else the key.
-std::string warRoomText(const DevState& state, const std::string& language, const char* key)
-{
-    for (const std::string& lang : {language, std::string("zh-TW")}) {
-        const Json& text = memberOrNull(memberOrNull(state.texts, lang.c_str()), key);
-        if (text.is_string() && !text.get<std::string>().empty()) {
-            return text.get<std::string>();
-        }
-    }
-    return key;
-}
 
 // Seconds from a local time to now; 0 when there is none.
 long long warRoomSecondsSince(const Json& localTime)
@@ -88,11 +77,10 @@ Json boardEntry(const DevState& state, const Json& catalogued, std::size_t index
     if (!fault.is_null()) {
         entry["status_group"] = "fault";
         entry["elapsed_seconds"] = warRoomSecondsSince(fault["fault_started_at"]);
-        work["fault"] =
-            Json{{"maintenance_status",
-                  warRoomText(state, language,
-                              fault.value("maintenance_status", "") == "completed" ? "maintenance_completed"
-                                                                                   : "maintenance_pending")}};
+        work["fault"] = Json{{"maintenance_status",
+                              textIn(state, language,
+                                     fault.value("maintenance_status", "") == "completed" ? "maintenance_completed"
+                                                                                          : "maintenance_pending")}};
     } else if (status == "production_abnormal_paused") {
         const Json& abnormal = held["current_abnormal"];
         entry["status_group"] = "abnormal";
@@ -152,7 +140,7 @@ Json recentFaultsOf(const DevState& state, const std::string& code, const std::s
         const char* statusKey = fault.value("status", "") == "active" ? "machine_fault_active_banner"
             : fault.value("maintenance_status", "") == "completed"    ? "maintenance_completed"
                                                                       : "machine_fault_cleared";
-        faults.push_back(Json{{"status", warRoomText(state, language, statusKey)},
+        faults.push_back(Json{{"status", textIn(state, language, statusKey)},
                               {"fault_started_at", fault.value("fault_started_at", Json())},
                               {"replaced_parts", fault.value("replaced_parts", "")}});
     }

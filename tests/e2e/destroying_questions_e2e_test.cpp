@@ -184,8 +184,13 @@ const QList<DestroyingQuestion>& destroyingQuestions()
          [](const Session& s, devserver::DevState& state) {
              return new EmployeeEditPage(s, questionEmployeeId(state, "W001"));
          },
-         questionButton("regenerate_login_qrButton"), false, "confirmDialog", questionText("dialog_cancel"),
+         questionButton("regenerate_login_qrButton"), true, "confirmDialog", questionText("dialog_cancel"),
          "generate_qr"},
+        {"employee: badge revoke", "admin/employee_edit_page.cpp EmployeeEditPage::_revokeQr",
+         [](const Session& s, devserver::DevState& state) {
+             return new EmployeeEditPage(s, questionEmployeeId(state, "W001"));
+         },
+         questionButton("revoke_login_qrButton"), true, "confirmDialog", questionText("dialog_cancel"), "revoke_qr"},
         {"occupancy: clearing", "admin/admin_occupancy_clear_page.cpp AdminOccupancyClearPage::_confirmClear",
          [](const Session& s, devserver::DevState&) { return new AdminOccupancyClearPage(s); },
          [](QWidget* page) -> QAbstractButton* {

@@ -15,6 +15,7 @@ inline constexpr std::array kDestroyingQuestionSites{
     std::string_view("admin/employee_edit_page.cpp EmployeeEditPage::_toggleActive"), // its deactivation
     std::string_view("admin/employee_edit_page.cpp EmployeeEditPage::_delete"),
     std::string_view("admin/employee_edit_page.cpp EmployeeEditPage::_generateQr"), // a re-issue revokes the badge
+    std::string_view("admin/employee_edit_page.cpp EmployeeEditPage::_revokeQr"),
     std::string_view("exception/ng_void_confirmation.cpp confirmNgVoidOf"),
     std::string_view("field_work/offline_work_page_actions.cpp OfflineWorkPage::_tempClose"),
     std::string_view("field_work/offline_work_page_actions.cpp OfflineWorkPage::_forceClose"),

@@ -55,9 +55,20 @@ QString machineFaultMachineTitle(const MachineFaultRecord& record)
     return name.isEmpty() ? record.machineCode : name;
 }
 
-QString machineFaultMachineOption(const QString& code)
+QString machineFaultMachineOption(const QString& code, const QString& name)
 {
-    return machineDisplayName(code) + QStringLiteral(" (") + code + QLatin1Char(')');
+    return machineDisplayName(code, name) + QStringLiteral(" (") + code + QLatin1Char(')');
+}
+
+QHash<QString, QString> machineFaultMachineNames(const std::vector<MachineFaultRecord>& records)
+{
+    QHash<QString, QString> names;
+    for (const MachineFaultRecord& record : records) {
+        if (!record.machineName.trimmed().isEmpty() && !names.contains(record.machineCode)) {
+            names.insert(record.machineCode, record.machineName);
+        }
+    }
+    return names;
 }
 
 QStringList machineFaultMachineCodes(const std::vector<MachineFaultRecord>& records)

@@ -2,6 +2,7 @@
 
 #include "core/machine_fault/machine_fault_record.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -21,11 +22,14 @@ QString machineFaultStateText(const MachineFaultRecord& record);
 QString machineFaultWorkTypeLabel(const QString& workType);
 // The machine's display name, else its code as it came.
 QString machineFaultMachineTitle(const MachineFaultRecord& record);
-// "name (CODE)" for the machine field, the code in parentheses even when it is the name.
-QString machineFaultMachineOption(const QString& code);
+// "name (CODE)" for the machine field, the code in parentheses even when it is the name; the name
+// the server gave (`name`, in the reader's language) for a machine the catalogue does not name.
+QString machineFaultMachineOption(const QString& code, const QString& name = {});
 
 // The 22 catalog codes and the records' codes, each once, no empty one, sorted as plain text.
 QStringList machineFaultMachineCodes(const std::vector<MachineFaultRecord>& records);
+// The records' machine names by code, the first one given for each.
+QHash<QString, QString> machineFaultMachineNames(const std::vector<MachineFaultRecord>& records);
 // Newest repair date first (none counts as ""), then the higher id first.
 void sortByRepairDate(std::vector<MachineFaultRecord>& records);
 

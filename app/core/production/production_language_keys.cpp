@@ -102,6 +102,8 @@ const QStringList kProductionLanguageKeys = QStringList{
     QStringLiteral("setup_machine_no"),
     QStringLiteral("prod_good"),
     QStringLiteral("prod_ng"),
+    // the heading of a stage's NG reasons
+    QStringLiteral("exc_ng_breakdown"),
     QStringLiteral("prod_available"),
     QStringLiteral("prod_operating_stage"),
     QStringLiteral("setup_gate_no"),

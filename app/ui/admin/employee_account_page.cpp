@@ -37,9 +37,9 @@ const QStringList& EmployeeAccountPage::textKeys()
                 "regenerate_login_qr", "view_login_qr", "print_login_qr", "revoke_login_qr", "account_active",
                 "account_inactive", "cannot_deactivate_self", "deactivate_employee", "activate_employee",
                 "delete_employee", "confirm_toggle_employee_active", "confirm_delete_employee", "qr_reissue_warning",
-                "dialog_cancel", "qr_reissue_confirm", "employee_login_qr", "close_dialog", "password_min_length",
-                "employee_label_organization_too_long", "employee_job_title_too_long", "print_in_progress",
-                "qr_personal_use_only",
+                "dialog_cancel", "qr_reissue_confirm", "qr_revoke_warning", "qr_revoke_confirm", "employee_login_qr",
+                "close_dialog", "password_min_length", "employee_label_organization_too_long",
+                "employee_job_title_too_long", "print_in_progress", "qr_personal_use_only",
                 // the permissions page
                 "admin_permissions", "cannot_edit_role_permissions", "admin_has_all_permissions", "permissions_label",
                 // outcomes

@@ -225,6 +225,14 @@ QCoro::Task<void> EmployeeEditPage::_revokeQr()
     if (_busy || _isCreating() || _qrStatus != QLatin1String("created")) {
         co_return;
     }
+    // A revoked code no longer signs in: the printed badge is lost.
+    QPointer<EmployeeEditPage> self(this);
+    const bool confirmed =
+        co_await showConfirmDialog(this, appText("revoke_login_qr"), appText("qr_revoke_warning"),
+                                   appText("dialog_cancel"), appText("qr_revoke_confirm"), ConfirmStyle::destructive);
+    if (!self || !confirmed || _busy) {
+        co_return;
+    }
     co_await _sendWrite(_api.revokeQr(_employeeId), AfterSuccess::stay, [this](const EmployeeActionDone& done) {
         _qrStatus = done.qrStatus.isEmpty() ? QStringLiteral("revoked") : done.qrStatus;
     });
@@ -389,7 +397,11 @@ void EmployeeEditPage::_render()
                            {"revoke_login_qr", &EmployeeEditPage::_revokeQr}};
             }
             for (const auto& [key, action] : buttons) {
-                QPushButton* button = _actionButton(key, 48);
+                // Red where its question is: a re-issue or a revoke kills the code of a badge.
+                const bool asksRed = action == &EmployeeEditPage::_revokeQr
+                    || (action == &EmployeeEditPage::_generateQr && _qrStatus != QLatin1String("none"));
+                QPushButton* button = _actionButton(key, 48, asksRed ? "outlined" : nullptr);
+                button->setProperty("destructive", asksRed);
                 connect(button, &QPushButton::clicked, this, [this, action] { fireAndForget((this->*action)()); });
                 _stateBlock->addWidget(button);
             }

@@ -119,7 +119,7 @@ void MachineFaultHomePage::_render()
     if (!_machine.isEmpty() && !machines.contains(_machine)) {
         machines.append(_machine);
     }
-    _renderMachineFilter(machines);
+    _renderMachineFilter(machines, machineFaultMachineNames(known));
     _statusField->clear();
     _statusField->addItem(appText("machine_fault_status_all"), QString());
     _statusField->addItem(appText("machine_fault_card_active"), QStringLiteral("active"));

@@ -68,13 +68,13 @@ void MachineFaultListPage::_addMachineFilter()
     });
 }
 
-void MachineFaultListPage::_renderMachineFilter(const QStringList& codes)
+void MachineFaultListPage::_renderMachineFilter(const QStringList& codes, const QHash<QString, QString>& names)
 {
     _machineLabel->setText(appText("machine_fault_filter_machine"));
     _machineField->clear();
     _machineField->addItem(appText("machine_fault_all_machines"), QString());
     for (const QString& code : codes) {
-        _machineField->addItem(machineFaultMachineOption(code), code);
+        _machineField->addItem(machineFaultMachineOption(code, names.value(code)), code);
     }
     _machineField->setCurrentIndex(std::max(0, _machineField->findData(_machine)));
 }

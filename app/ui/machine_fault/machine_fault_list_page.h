@@ -46,7 +46,7 @@ protected:
     // The filter's label and list at the end of the column; choosing a machine loads again.
     void _addMachineFilter();
     // All machines, then `codes`; the chosen machine stays chosen while it is offered.
-    void _renderMachineFilter(const QStringList& codes);
+    void _renderMachineFilter(const QStringList& codes, const QHash<QString, QString>& names);
     MachineFaultCard* _recordCard(const QString& title, const QStringList& lines, long long faultId,
                                   MachineFaultCard::Delete deletion);
     static PlainTextLabel* _emptyListText(const char* objectName, const char* textKey);

@@ -37,7 +37,8 @@ MachineFaultMachineHistoryPage::MachineFaultMachineHistoryPage(const Session& se
     _cards = _addCardFeed();
     _frame.finishColumn();
 
-    connect(_search, &QLineEdit::textChanged, this, [this] { _renderMachineFilter(_machineOptions()); });
+    connect(_search, &QLineEdit::textChanged, this,
+            [this] { _renderMachineFilter(_machineOptions(), machineFaultMachineNames(_records)); });
 
     _render();
     fireAndForget(_load());
@@ -71,7 +72,7 @@ void MachineFaultMachineHistoryPage::_render()
 {
     _frame.render(appText("machine_repair_history"), _loading, _message);
     _search->setPlaceholderText(appText("search_machine"));
-    _renderMachineFilter(_machineOptions());
+    _renderMachineFilter(_machineOptions(), machineFaultMachineNames(_records));
     _showCards(
         _cards, qsizetype(_records.size()),
         [this](qsizetype index) -> QWidget* {

@@ -149,12 +149,12 @@ void MachineFaultTimePage::_render()
 
     std::vector<MachineFaultRecord> known;
     for (const MachineFaultTimeMachineRow& row : _summary.byMachine) {
-        known.push_back(MachineFaultRecord{.machineCode = row.machineCode});
+        known.push_back(MachineFaultRecord{.machineCode = row.machineCode, .machineName = row.machineName});
     }
     for (const MachineFaultTimeItem& item : _summary.items) {
-        known.push_back(MachineFaultRecord{.machineCode = item.machineCode});
+        known.push_back(MachineFaultRecord{.machineCode = item.machineCode, .machineName = item.machineName});
     }
-    _renderMachineFilter(machineFaultMachineCodes(known));
+    _renderMachineFilter(machineFaultMachineCodes(known), machineFaultMachineNames(known));
 
     clearRebuiltLayout(_summaryLines);
     _summaryLines->addWidget(

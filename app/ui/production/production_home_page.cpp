@@ -5,6 +5,7 @@
 #include "core/machines/machine_catalog.h"
 #include "core/production/production_language_keys.h"
 #include "core/production/production_reminder_refresh.h"
+#include "core/production/production_stage_status.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/production/production_job_page.h"
 #include "ui/production/production_reminder_badge.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-// One entry of a list: the drawing number over its stage, machine and status joined by " ｜ ",
+// One entry of a list: the drawing number over its stage, machine and status (in words) joined by " ｜ ",
 // and the reminder chip of a running entry past its expected end.
 TappableCard* productionJobTile(QWidget* parent, const Json& entry)
 {
@@ -43,7 +44,9 @@ TappableCard* productionJobTile(QWidget* parent, const Json& entry)
     if (!machine.isEmpty()) {
         parts << machine;
     }
-    parts << jsonText(entry, "status");
+    // The server sends the status's code ("in_progress"), which the chip below reads too.
+    const QString status = jsonText(entry, "status");
+    parts << (status.isEmpty() ? status : appText(productionStatusTextKey(status)));
     PlainTextLabel* details = plainTextLabel(card, 14, QFont::Normal, ThemeColor::secondaryText);
     details->setObjectName(QStringLiteral("tileDetails"));
     details->setText(parts.join(QStringLiteral(u" ｜ ")));

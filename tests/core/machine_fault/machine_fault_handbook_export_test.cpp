@@ -143,6 +143,12 @@ private slots:
         QCOMPARE(codes.first(), QStringLiteral("GRINDER_01"));
         QVERIFY(std::is_sorted(codes.begin(), codes.end()));
         QCOMPARE(machineFaultMachineOption(QStringLiteral("GRINDER_01")), QStringLiteral("GRINDER_01 (GRINDER_01)"));
+        // A machine outside the catalogue is named as its records name it.
+        outside.machineName = QStringLiteral("平面磨床");
+        const QHash<QString, QString> names = machineFaultMachineNames({blank, outside, known});
+        QCOMPARE(names, (QHash<QString, QString>{{QStringLiteral("GRINDER_01"), QStringLiteral("平面磨床")}}));
+        QCOMPARE(machineFaultMachineOption(QStringLiteral("GRINDER_01"), names.value(QStringLiteral("GRINDER_01"))),
+                 QStringLiteral("平面磨床 (GRINDER_01)"));
     }
 
     void historyOrdersByRepairDateThenId()

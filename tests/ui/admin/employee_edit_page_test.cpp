@@ -350,7 +350,7 @@ private slots:
                                                                        {"activate_employee", "toggle_active", true},
                                                                        {"delete_employee", "delete_employee", true},
                                                                        {"regenerate_login_qr", "generate_qr", true},
-                                                                       {"revoke_login_qr", "revoke_qr", false}};
+                                                                       {"revoke_login_qr", "revoke_qr", true}};
         for (const auto& [button, action, confirm] : writes) {
             QTest::addRow("%s refused", action)
                 << button << action << confirm
@@ -511,10 +511,13 @@ private slots:
         QVERIFY(scene.idle());
         QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("qrStatusLine")),
                      QStringList{appText("qr_login_management") + "：" + appText("qr_created")});
-        // Revoking asks nothing and falls back to "revoked".
+        // Revoking asks first and falls back to "revoked".
         scene.button("revoke_login_qr")->click();
+        QVERIFY(answerConfirmDialog(true));
+        QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("qrStatusLine")),
+                     QStringList{appText("qr_login_management") + "：" + appText("qr_revoked")});
         QVERIFY(scene.idle());
-        QTRY_VERIFY(scene.button("regenerate_login_qr"));
+        QVERIFY(scene.button("regenerate_login_qr"));
         QCOMPARE(scene.snack(), appText("qr_revoked"));
         for (QObject* child : scene.page->findChildren<QObject*>()) {
             QVERIFY(!child->property("text").toString().contains(QString::fromLatin1(payload)));

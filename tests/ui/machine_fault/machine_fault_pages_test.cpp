@@ -125,7 +125,8 @@ private slots:
         auto* machines = page->findChild<QComboBox*>(QStringLiteral("machineFilter"));
         QCOMPARE(machines->count(), 1 + 23);
         QCOMPARE(machines->itemText(0), QStringLiteral("全部機台"));
-        QCOMPARE(machines->itemText(1), QStringLiteral("GRINDER_01 (GRINDER_01)"));
+        // A machine outside the catalogue is named as its record names it.
+        QCOMPARE(machines->itemText(1), QStringLiteral("Gerinda permukaan (GRINDER_01)"));
         saveScreenshot(scene.navigator, QStringLiteral("machine_fault_home.png"));
 
         // The status filter reloads: only cleared records stay in the history.

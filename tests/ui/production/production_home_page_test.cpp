@@ -158,10 +158,11 @@ private slots:
         QCOMPARE(details.size(), 3);
         QCOMPARE(details[0],
                  appText("setup_gate_no").replace(QStringLiteral("{n}"), QStringLiteral("2")) + QStringLiteral(u" ｜ ")
-                     + machineDisplayName(QStringLiteral("MILL_01")) + QStringLiteral(u" ｜ in_progress"));
-        // Only the status, as sent.
-        QCOMPARE(details[1], QStringLiteral("in_progress"));
-        QCOMPARE(details[2], QStringLiteral("completed"));
+                     + machineDisplayName(QStringLiteral("MILL_01")) + QStringLiteral(u" ｜ ")
+                     + appText("prod_in_progress"));
+        // Only the status, in words: the server sends its code.
+        QCOMPARE(details[1], appText("prod_in_progress"));
+        QCOMPARE(details[2], appText("prod_completed"));
         // The chip only for the running entry whose clock runs.
         const QList<ProductionReminderChip*> chips = shownNamed<ProductionReminderChip>(scene.page, QString());
         QCOMPARE(chips.size(), 1);

@@ -1,0 +1,464 @@
+// Every module's screens against the stand-in, in each of the three languages: no shown text is
+// a translation key or a machine's code, and no machine is named in another language. A key on
+// screen means a screen's key list (or the stand-in's texts) lacks it; a code or a foreign name,
+// that a reply did not name the machine as the server does, in the reader's language.
+#include "core/l10n/app_text.h"
+#include "core/production/production_abnormal_reasons.h"
+#include "core/production/production_api.h"
+#include "core/setup/setup_api.h"
+#include "support/await.h"
+#include "support/stand_in_sign_in.h"
+#include "support/test_registry.h"
+#include "support_ui/shift_round.h"
+#include "support_ui/shown_in_page.h"
+#include "support_ui/stand_in_scene.h"
+#include "ui/jobs/job_detail_page.h"
+#include "ui/main/home_openers.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/production/production_home_page.h"
+#include "ui/production/production_job_page.h"
+#include "ui/setup/setup_home_page.h"
+#include "ui/setup/setup_sample_page.h"
+#include "ui/toolkit/elided_text_label.h"
+
+#include "field_work_occupancy.h"
+#include "machine_names.h"
+#include "text_in.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPaintEngine>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSet>
+#include <QTest>
+#include <QTextDocumentFragment>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+namespace {
+
+const QStringList kShownTextsLanguages{QStringLiteral("zh-TW"), QStringLiteral("id"), QStringLiteral("vi")};
+
+// Records the text that painting draws: what a screen shows, painted lists and cards included.
+// A line comes in runs of one script each ("八號車床 (" then "LATHE_08)"): runs drawn one after
+// the other on one baseline are joined again into the line.
+class ShownTextsEngine : public QPaintEngine {
+public:
+    ShownTextsEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
+    QStringList texts;
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& at, const QTextItem& item) override
+    {
+        const bool sameLine = !texts.isEmpty() && qAbs(at.y() - _lineEnd.y()) < 0.5 && qAbs(at.x() - _lineEnd.x()) < 2;
+        if (sameLine) {
+            texts.last() += item.text();
+        } else {
+            texts.append(item.text());
+        }
+        _lineEnd = at + QPointF(item.width(), 0);
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+private:
+    QPointF _lineEnd;
+};
+
+class ShownTextsDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable ShownTextsEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return 4000;
+        case PdmHeight:
+            return 40000;
+        case PdmWidthMM:
+            return 4000 * 254 / 960;
+        case PdmHeightMM:
+            return 40000 * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+};
+
+QString shownTextsPlain(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+}
+
+// What `root` shows: every text painted by it and by its scrolled columns whole (below the fold
+// too), and the texts of its labels, buttons, fields, choices and list rows, cards a feed keeps
+// hidden until scrolled to included.
+QStringList shownTextsOf(QWidget* root)
+{
+    ShownTextsDevice device;
+    root->render(&device);
+    for (QScrollArea* scroll : root->findChildren<QScrollArea*>()) {
+        if (scroll->widget() && shownInPage(scroll, root)) {
+            scroll->widget()->render(&device);
+        }
+    }
+    QStringList texts = device.engine.texts;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!shownInPage(widget, root)) {
+            continue;
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            texts << shownTextsPlain(label->text());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            texts << button->text();
+        } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+            texts << field->text() << field->placeholderText();
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            for (int index = 0; index < combo->count(); ++index) {
+                texts << combo->itemText(index);
+            }
+        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            for (int row = 0; row < list->count(); ++row) {
+                texts << list->item(row)->text();
+            }
+        } else if (auto* elided = qobject_cast<ElidedTextLabel*>(widget)) {
+            texts << elided->text();
+        }
+    }
+    texts.removeAll(QString());
+    texts.removeDuplicates();
+    return texts;
+}
+
+// The machines as the stand-in knows them: their codes, their names in each language as the
+// server gives them (falling back to the Chinese), the names given in each language itself (its
+// text or its name field, no fallback), and the label a code is shown under as the code.
+struct ShownTextsMachines {
+    QStringList codes;
+    QHash<QString, QHash<QString, QString>> nameIn; // language → code → name
+    QHash<QString, QSet<QString>> givenIn;          // language → names given in it
+    QHash<QString, QString> codeLabelIn;            // language → "機台代碼"
+};
+
+ShownTextsMachines shownTextsMachinesOf(devserver::DevState& state)
+{
+    const std::lock_guard lock(state.mutex);
+    ShownTextsMachines machines;
+    for (const QString& language : kShownTextsLanguages) {
+        machines.codeLabelIn[language] =
+            QString::fromStdString(devserver::textIn(state, language.toStdString(), "admin_machine_code"));
+    }
+    for (const devserver::Json& machine : state.adminMachines) {
+        const std::string code = machine.value("machine_code", "");
+        machines.codes << QString::fromStdString(code);
+        for (const QString& language : kShownTextsLanguages) {
+            machines.nameIn[language][QString::fromStdString(code)] =
+                QString::fromStdString(devserver::machineNameIn(state, code, language.toStdString()));
+            const std::string field = language == QLatin1String("zh-TW") ? "name_zh" : "name_" + language.toStdString();
+            const devserver::Json& text = devserver::memberOrNull(
+                devserver::memberOrNull(state.texts, qPrintable(language)), ("machine_" + code).c_str());
+            for (const std::string& given :
+                 {machine.value(field, std::string()), text.is_string() ? text.get<std::string>() : std::string()}) {
+                if (!given.empty()) {
+                    machines.givenIn[language].insert(QString::fromStdString(given));
+                }
+            }
+        }
+    }
+    return machines;
+}
+
+// Where `word` stands in `text` as a word of its own: no letter, digit or "_" beside it; -1 for
+// nowhere.
+qsizetype shownTextsWordAt(const QString& text, const QString& word, qsizetype from = 0)
+{
+    for (qsizetype at = text.indexOf(word, from); at >= 0; at = text.indexOf(word, at + 1)) {
+        const qsizetype end = at + word.size();
+        const bool openBefore = at == 0 || !(text.at(at - 1).isLetterOrNumber() || text.at(at - 1) == u'_');
+        const bool openAfter = end == text.size() || !(text.at(end).isLetterOrNumber() || text.at(end) == u'_');
+        if (openBefore && openAfter) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+// Whether the code stands in the text other than as the code on purpose: inside a QR text
+// (TOVRAMACHINE1:LATHE_02), after the machine's name in the reader's language ("八號車床
+// (LATHE_08)"), or under the code's own label ("機台代碼：LATHE_08").
+bool shownTextsShowsRawCode(const QString& text, const QString& code, const QString& language,
+                            const ShownTextsMachines& machines)
+{
+    const QString named = machines.nameIn.value(language).value(code) + QStringLiteral(" (") + code + u')';
+    const QString labelled = machines.codeLabelIn.value(language) + u'：' + code;
+    for (qsizetype at = shownTextsWordAt(text, code); at >= 0; at = shownTextsWordAt(text, code, at + 1)) {
+        const bool inQr = at > 0 && text.at(at - 1) == u':';
+        const qsizetype nameAt = at + code.size() + 1 - named.size();
+        const qsizetype labelAt = at + code.size() - labelled.size();
+        const bool besideName = nameAt >= 0 && text.mid(nameAt, named.size()) == named;
+        const bool underLabel = labelAt >= 0 && text.mid(labelAt, labelled.size()) == labelled;
+        if (!inQr && !besideName && !underLabel) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An abnormal pause's reason whose code the client does not list: it shows by its key, as the
+// client has no words for it (the stand-in keeps one such pause on purpose).
+bool shownTextsIsUnlistedReason(const QString& key)
+{
+    const QString prefix = QStringLiteral("prod_abnormal_reason_");
+    return key.startsWith(prefix)
+        && std::none_of(kProductionAbnormalReasonCodes.begin(), kProductionAbnormalReasonCodes.end(),
+                        [&](const char* code) { return key.mid(prefix.size()) == QLatin1String(code); });
+}
+
+// Why a shown text of a screen (`screen`: all it shows) may not be shown in `language`; empty
+// when it may. Allowed: control numbers (JC20261105-034), drawing numbers (DWG-7731-A), employee
+// codes (A001), process codes (A20), file names, and any code that is no machine's; a line of
+// `name=value` pairs, the record's technical reference the occupancy screen shows an
+// administrator; an unlisted abnormal reason (above); a machine's code where it is shown as the
+// code (see above), or alone as a line of a screen that names that machine too (a fault card
+// under its title); a name the machine has in the reader's language (its Chinese one where it has
+// none in it, as the server falls back).
+QString shownTextsOffence(const QString& text, const QStringList& screen, const QString& language,
+                          const ShownTextsMachines& machines)
+{
+    // A snake_case identifier standing alone: not part of a file name, a path or an address.
+    static const QRegularExpression key(QStringLiteral(R"((?<![\w./:@-])[a-z][a-z0-9]*(?:_[a-z0-9]+)+(?![\w./:@-]))"));
+    static const QRegularExpression technicalLine(QStringLiteral(R"(^\w+=)"));
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (technicalLine.match(line).hasMatch()) {
+            continue;
+        }
+        for (auto found = key.globalMatch(line); found.hasNext();) {
+            const QString shownKey = found.next().captured();
+            if (!shownTextsIsUnlistedReason(shownKey)) {
+                return QStringLiteral("a translation key (%1)").arg(shownKey);
+            }
+        }
+    }
+    for (const QString& code : machines.codes) {
+        if (!shownTextsShowsRawCode(text, code, language, machines)) {
+            continue;
+        }
+        const QString name = machines.nameIn.value(language).value(code);
+        const bool named = name != code && std::any_of(screen.begin(), screen.end(), [&](const QString& shown) {
+                               return shownTextsWordAt(shown, name) >= 0;
+                           });
+        if (text.trimmed() != code || !named) {
+            return QStringLiteral("a machine code (%1)").arg(code);
+        }
+    }
+    // A code of the factory's kind that the machine list does not hold (LATHE_4, MILL-7).
+    static const QRegularExpression machineCode(QStringLiteral(R"((?<![\w:])(?:LATHE|MILL)[_ -]?\d+(?:_\d+)*(?!\w))"));
+    for (auto found = machineCode.globalMatch(text); found.hasNext();) {
+        const QString code = found.next().captured();
+        if (!machines.codes.contains(code)) {
+            return QStringLiteral("a machine code (%1)").arg(code);
+        }
+    }
+    // A name given in another language than the reader's and not in his; on an Indonesian or
+    // Vietnamese screen the Chinese one may stand in for a name the machine lacks.
+    const QSet<QString> own = machines.givenIn.value(language);
+    for (auto it = machines.givenIn.cbegin(); it != machines.givenIn.cend(); ++it) {
+        if (it.key() == language || (it.key() == QLatin1String("zh-TW"))) {
+            continue;
+        }
+        for (const QString& name : it.value()) {
+            if (!own.contains(name) && shownTextsWordAt(text, name) >= 0) {
+                return QStringLiteral("a machine named in %1 (%2)").arg(it.key(), name);
+            }
+        }
+    }
+    return {};
+}
+
+// A screen of the walk, and whether it is a module's first screen, as the home opens it: there
+// the texts start empty, as for a user who opens that module first, since each module's screens
+// load their own texts (its inner screens may rely on what its first screen loaded).
+struct ShownTextsStep {
+    ShiftRound::Screen screen;
+    bool firstOfModule = false;
+};
+
+bool shownTextsOpensAModule(const QString& name)
+{
+    const auto& openers = homeOpeners();
+    return std::any_of(openers.begin(), openers.end(),
+                       [&](const HomeOpener& opener) { return opener.trigger == name; });
+}
+
+// The shift's screens, and more beyond it, each after its module's first screen: running orders'
+// production screens opened from the production home (one stopped by a fault, one with NG, one
+// on a machine bought after the catalogue), the work order whose finished run worked on such a
+// machine, and the mill sample's machine list opened.
+QList<ShownTextsStep> shownTextsWalk(const ShiftRound& round, const Session& s)
+{
+    QList<ShownTextsStep> walk;
+    const auto moduleHome = [&round](const QString& name) -> ShiftRound::Screen {
+        for (const ShiftRound::Screen& screen : round.screens()) {
+            if (screen.name == name) {
+                return screen;
+            }
+        }
+        return {};
+    };
+    for (const ShiftRound::Screen& screen : round.screens()) {
+        walk.append({screen, shownTextsOpensAModule(screen.name)});
+    }
+    const ProductionApi productionApi(s.cookie, s.language);
+    const SetupApi setupApi(s.cookie, s.language);
+    const SetupPayload millSample = awaitTask(setupApi.lookup(QStringLiteral("JC20261106-018")));
+    walk.append({moduleHome(QStringLiteral("module_production")), true});
+    for (const char* controlNo : {"JC20261105-034", "JC20261215-061", "JC20261215-062"}) {
+        const ProductionPayload running = awaitTask(productionApi.lookup(QLatin1String(controlNo)));
+        walk.append({{QStringLiteral("production_job ") + QLatin1String(controlNo),
+                      {},
+                      [s, productionApi, running] {
+                          return new ProductionJobPage(productionApi, running, std::nullopt, kProductionHomeRoute,
+                                                       false, s);
+                      },
+                      // Its stage chosen: the operating section, and the running stage's run screen on top.
+                      [](QWidget* page) {
+                          if (auto* stage = page->findChild<QWidget*>(QStringLiteral("stageCard"))) {
+                              QTest::mouseClick(stage, Qt::LeftButton);
+                          }
+                      }},
+                     false});
+    }
+    walk.append({moduleHome(QStringLiteral("module_erp")), true});
+    walk.append({{QStringLiteral("job_detail JC20261105-033"),
+                  {},
+                  [s] { return new JobDetailPage(QStringLiteral("JC20261105-033"), s); },
+                  {}},
+                 false});
+    walk.append({moduleHome(QStringLiteral("module_setup")), true});
+    walk.append({{QStringLiteral("setup_sample JC20261106-018, its machine list"),
+                  {},
+                  [s, setupApi, millSample] {
+                      return new SetupSamplePage(setupApi, millSample, std::nullopt, kSetupHomeRoute, s);
+                  },
+                  [](QWidget* page) {
+                      if (auto* picker = page->findChild<QWidget*>(QStringLiteral("machinePicker"))) {
+                          if (auto* field = picker->findChild<QAbstractButton*>()) {
+                              field->click();
+                          }
+                      }
+                  }},
+                 false});
+    return walk;
+}
+
+} // namespace
+
+class ShownTextsEndToEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noKeyOrMachineCodeOnAnyScreen_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString& language : kShownTextsLanguages) {
+            QTest::newRow(qPrintable(language)) << language;
+        }
+    }
+    void noKeyOrMachineCodeOnAnyScreen()
+    {
+        QFETCH(QString, language);
+        StandInScene scene(QSize(1280, 900));
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.navigator));
+        setAppNavigator(&scene.navigator);
+        // The administrator opens every screen; the stand-in words its replies in the account's
+        // language, as the server does.
+        {
+            devserver::DevState& state = scene.standIn.state();
+            const std::lock_guard lock(state.mutex);
+            for (devserver::DevEmployee& employee : state.employees) {
+                if (employee.code == "A001") {
+                    employee.language = language.toStdString();
+                }
+            }
+        }
+        Session session = standInSession("A001", "admin123");
+        QVERIFY(!session.cookie.isEmpty());
+        session.language = language;
+        const ShownTextsMachines machines = shownTextsMachinesOf(scene.standIn.state());
+        QVERIFY(machines.codes.contains(QStringLiteral("LATHE_09")));
+
+        ShiftRound round(scene.navigator, session);
+        QVERIFY(round.prepare());
+        QStringList offences;
+        for (const ShownTextsStep& step : shownTextsWalk(round, session)) {
+            QVERIFY2(step.screen.build, qPrintable(step.screen.name));
+            if (step.firstOfModule) {
+                AppText::clear();
+            }
+            QVERIFY2(ShiftRound::open(scene.navigator, step.screen), qPrintable(step.screen.name));
+            // The screen and what it opened on top of it, each page whole.
+            QStringList texts;
+            for (const Navigator::RouteInfo& route : scene.navigator.routes().mid(1)) {
+                texts << shownTextsOf(route.page);
+                for (QDialog* dialog : route.page->findChildren<QDialog*>()) {
+                    if (dialog->isVisible()) {
+                        texts << shownTextsOf(dialog);
+                        dialog->reject();
+                    }
+                }
+            }
+            QVERIFY2(!texts.isEmpty(), qPrintable(step.screen.name));
+            for (const QString& text : std::as_const(texts)) {
+                if (const QString offence = shownTextsOffence(text, texts, language, machines); !offence.isEmpty()) {
+                    offences << QStringLiteral("%1: \"%2\" holds %3").arg(step.screen.name, text, offence);
+                }
+            }
+            QVERIFY(ShiftRound::leave(scene.navigator));
+        }
+        setAppNavigator(nullptr);
+        offences.removeDuplicates();
+        // Each on a line of its own: the failure's message is cut.
+        for (const QString& offence : std::as_const(offences)) {
+            qWarning("%s", qPrintable(offence));
+        }
+        QVERIFY2(
+            offences.isEmpty(),
+            qPrintable(QStringLiteral("%1 shown texts, the first: %2").arg(offences.size()).arg(offences.value(0))));
+    }
+};
+
+TOVRA_TEST(ShownTextsEndToEndTest)
+#include "shown_texts_e2e_test.moc"
