@@ -52,11 +52,18 @@ FakeServer::Response relayedAnswer(int port, const FakeServer::Request& request)
 
 } // namespace
 
-void relayAnswers(FakeServer& relay, int port, std::function<bool(const FakeServer::Request&)> lose)
+void relayAnswers(FakeServer& relay, int port, std::function<bool(const FakeServer::Request&)> lose,
+                  std::function<bool(const FakeServer::Request&)> withhold)
 {
-    relay.on("", QString(), [port, lose = std::move(lose)](const FakeServer::Request& request) {
-        FakeServer::Response answer = relayedAnswer(port, request);
-        answer.drop = answer.drop || lose(request);
-        return answer;
-    });
+    relay.on("", QString(),
+             [port, lose = std::move(lose), withhold = std::move(withhold)](const FakeServer::Request& request) {
+                 if (withhold && withhold(request)) {
+                     FakeServer::Response unsent;
+                     unsent.drop = true;
+                     return unsent;
+                 }
+                 FakeServer::Response answer = relayedAnswer(port, request);
+                 answer.drop = answer.drop || lose(request);
+                 return answer;
+             });
 }
