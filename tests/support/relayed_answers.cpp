@@ -55,7 +55,7 @@ FakeServer::Response relayedAnswer(int port, const FakeServer::Request& request)
 void relayAnswers(FakeServer& relay, int port, const RelayRules& rules)
 {
     relay.on("", QString(), [port, &rules](const FakeServer::Request& request) {
-        if (rules.networkDown) {
+        if (rules.networkDown || (rules.withhold && rules.withhold(request))) {
             FakeServer::Response refused;
             refused.drop = true;
             return refused;

@@ -12,6 +12,9 @@ struct RelayRules {
     // The answers kept back: the server there answered at once, with its state at that moment,
     // and the client gets that answer when the test releases it (FakeServer::releaseHeld).
     std::function<bool(const FakeServer::Request&)> hold;
+    // The requests never passed on: the connection is reset as if the server there had not
+    // received them.
+    std::function<bool(const FakeServer::Request&)> withhold;
     // The network is down: every request is reset before it reaches the server there.
     bool networkDown = false;
 };
@@ -19,5 +22,5 @@ struct RelayRules {
 // The fake server in front of a real one (the stand-in): every request is passed on to the server
 // on `port` and its answer relayed back, so that the server there keeps its state, while `rules`
 // (read at each request: the test owns them, for as long as the relay has its routes) lose or
-// hold answers or fail the network.
+// hold answers, withhold requests or fail the network.
 void relayAnswers(FakeServer& relay, int port, const RelayRules& rules);

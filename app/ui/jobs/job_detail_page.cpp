@@ -8,6 +8,7 @@
 #include "core/production/production_language_keys.h"
 #include "ui/jobs/job_detail_info_card.h"
 #include "ui/jobs/job_detail_process_card.h"
+#include "ui/module_home/lost_write_found.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/erp_nav_footer.h"
 #include "ui/navigation/loading_screen_frame.h"
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 const QStringList& JobDetailPage::textKeys()
 {
@@ -164,6 +166,14 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrit
             co_return;
         }
     } while (_readAfterRunningLoad);
+    if (const std::optional<LostWriteCheck> lost = std::exchange(_lostWrite, std::nullopt)) {
+        // The last read went out after the write: what it shows is what the server holds.
+        const bool applied = !errorKey && lost->applied(_data);
+        if (applied) {
+            _changed = true;
+        }
+        tellLostWriteFound(this, applied ? LostWriteFound::applied : LostWriteFound::untold, lost->successText);
+    }
     const bool errorLineStays = _errorKey == errorKey.value_or(QString());
     // A later success clears the error line of an earlier failure.
     _errorKey = errorKey.value_or(QString());

@@ -84,9 +84,16 @@ private:
     // work order's own production state; afterwards the order reloads quietly.
     QCoro::Task<void> _openProductionQtyEdit(Json run);
 
+    // What the order read after a write whose answer was lost shows of it, when it can tell.
+    struct LostWriteCheck {
+        std::function<bool(const JobDetailData&)> applied;
+        QString successText;
+    };
     // A batch or closing request that failed: the refusal's text; else the connection failure,
-    // and the order read again, since it may have been applied.
-    QCoro::Task<void> _answerFailedWrite(BatchReply reply, ApiErrorText refusal);
+    // and the order read again, since it may have been applied: with a check, the read shown
+    // applied says the write's success instead.
+    QCoro::Task<void> _answerFailedWrite(BatchReply reply, ApiErrorText refusal,
+                                         std::optional<LostWriteCheck> check = std::nullopt);
     // The write controls follow _writeBusy: off while a write runs.
     void _showWriteBusy();
     // The process entry a card shows now; none for a card no longer in place.
@@ -116,6 +123,8 @@ private:
     bool _changed = false;
     bool _loadInFlight = false;
     bool _readAfterRunningLoad = false;
+    // Judged by the end of the load that reads after the lost write.
+    std::optional<LostWriteCheck> _lostWrite;
     std::optional<long long> _materialBusyProcessId;
     // A close, undo, temporary close, batch correction or content change is being sent.
     bool _writeBusy = false;

@@ -17,7 +17,8 @@
 
 #include <QPointer>
 
-QCoro::Task<void> JobDetailPage::_answerFailedWrite(BatchReply reply, ApiErrorText refusal)
+QCoro::Task<void> JobDetailPage::_answerFailedWrite(BatchReply reply, ApiErrorText refusal,
+                                                    std::optional<LostWriteCheck> check)
 {
     if (!reply.outcomeUnknown()) {
         SnackBar::show(this, shownReplyText(refusal));
@@ -25,6 +26,7 @@ QCoro::Task<void> JobDetailPage::_answerFailedWrite(BatchReply reply, ApiErrorTe
     }
     // A reply that is no JSON object, like no reply, is a connection failure.
     SnackBar::show(this, appText("system_connection_failed"));
+    _lostWrite = std::move(check);
     co_await _loadJobDetail(false, true);
 }
 
@@ -93,7 +95,11 @@ QCoro::Task<void> JobDetailPage::_undoForceCloseJob()
     }
     ApiErrorText refusal =
         readApiError(reply->body, QStringLiteral("undo_force_close_failed"), ApiErrorKeyRule{.plainMessage = true});
-    co_await _answerFailedWrite(*reply, std::move(refusal));
+    // The undo is offered only on an order closed by force: read open again, it was undone.
+    std::optional<LostWriteCheck> undone =
+        LostWriteCheck{[](const JobDetailData& data) { return data.job && !data.isJobForceClosed(); },
+                       appText("undo_force_close_success")};
+    co_await _answerFailedWrite(*reply, std::move(refusal), std::move(undone));
 }
 
 QCoro::Task<void> JobDetailPage::_tempCloseProcess(std::shared_ptr<const Json> process)

@@ -2,7 +2,9 @@
 
 #include "core/jobs/job_detail_endpoint.h"
 #include "core/jobs/job_request_error.h"
+#include "core/l10n/app_text.h"
 #include "ui/module_home/failed_write.h"
+#include "ui/module_home/lost_write_found.h"
 
 #include <QPointer>
 
@@ -35,6 +37,11 @@ QCoro::Task<std::optional<bool>> sendNewJobOrder(QWidget* page, NewJobOrder orde
     const bool created = co_await std::move(lookingUp);
     if (!self) {
         co_return std::nullopt;
+    }
+    // Found, it was created: said so over the connection failure. Not found, or the look-up
+    // failed, the failure stays and the form is kept as typed.
+    if (created) {
+        showMessage(*lostWriteFoundText(LostWriteFound::applied, appText("job_create_success")));
     }
     co_return created;
 }

@@ -12,7 +12,7 @@
 
 // Sends a new work order once and shows what became of it through `showMessage`: the server's
 // message, or the failure's text. An order whose answer was lost may have been created, so it is
-// looked up once: one that exists now counts as created. Whether the order is created; none when
-// `page` was closed meanwhile.
+// looked up once: one that exists now counts as created, and says so as a creation does. Whether the order is created;
+// none when `page` was closed meanwhile.
 QCoro::Task<std::optional<bool>> sendNewJobOrder(QWidget* page, NewJobOrder order, Session session,
                                                  std::function<void(const QString&)> showMessage);

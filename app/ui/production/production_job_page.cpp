@@ -35,6 +35,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 PlainTextLabel* addLine(QWidget* parent, QVBoxLayout* layout, const QString& name, int size,
@@ -250,17 +252,64 @@ void ProductionJobPage::_selectStage(const ProductionStageInfo& stage)
 
 QCoro::Task<void> ProductionJobPage::_openStageSession(long long stageNo)
 {
+    if (_reading) {
+        // Opened with the order the read gives.
+        _openAfterRead = stageNo;
+        co_return;
+    }
     const ProductionStageInfo* stage = _stageByNo(stageNo);
     if (!stage || !stage->activeRun || stage->activeRun->id <= 0) {
         co_return;
     }
+    QPointer<ProductionJobPage> self(this);
     co_await productionRunScreenOpener()(this, _api, _payload, stageNo, _backTarget, _session);
+    if (self) {
+        co_await _readOrder();
+    }
+}
+
+QCoro::Task<void> ProductionJobPage::_readOrder()
+{
+    if (_reading) {
+        _readAfterRunning = true;
+        co_return;
+    }
+    QPointer<ProductionJobPage> self(this);
+    BusyScope reading(this, _reading);
+    _render();
+    do {
+        _readAfterRunning = false;
+        try {
+            ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
+            if (!self) {
+                co_return;
+            }
+            _payload = std::move(payload);
+        } catch (const ProductionApiException& error) {
+            if (self) {
+                SnackBar::show(this, appText(error.messageKey));
+            }
+        } catch (const std::exception&) {
+            // The order shown may be old: the failure says so.
+            if (self) {
+                SnackBar::show(this, appText("system_connection_failed"));
+            }
+        }
+        if (!self) {
+            co_return;
+        }
+    } while (_readAfterRunning);
+    reading.release();
+    _render();
+    if (const std::optional<long long> stageNo = std::exchange(_openAfterRead, std::nullopt)) {
+        fireAndForget(_openStageSession(*stageNo));
+    }
 }
 
 QCoro::Task<void> ProductionJobPage::_start()
 {
     const ProductionStageInfo* stage = _stageByNo(_selectedStageNo);
-    if (_busy || !stage || !stage->canStart) {
+    if (_busy || _reading || !stage || !stage->canStart) {
         co_return;
     }
     if (stage->faultActive) {
@@ -475,7 +524,7 @@ void ProductionJobPage::_renderOperating(const ProductionStageInfo& stage)
     _formPieceLine->setText(pieceLine(stage));
     _moldField->setLabel(appText("prod_mold_qty"));
     _plannedField->setLabel(appText("prod_planned_qty"));
-    _startButton->setEnabled(!_busy && !stage.faultActive);
+    _startButton->setEnabled(!_busy && !_reading && !stage.faultActive);
     _startButton->setText(shownText(appText("prod_start")));
     _startFaultNote->setVisible(stage.faultActive);
     _startFaultNote->setText(appText("machine_fault_active"));

@@ -37,7 +37,11 @@ private:
     QCoro::Task<void> _loadTexts();
     QCoro::Task<void> _autoOpenIfNeeded();
     void _selectStage(const ProductionStageInfo& stage);
+    // Opens the stage's run screen, and reads the order again when it is closed: pauses, NG, a
+    // fault cleared or a completion there change what this screen shows and offers.
     QCoro::Task<void> _openStageSession(long long stageNo);
+    // Reads the order and shows it; asked while a read runs, it reads again after that one.
+    QCoro::Task<void> _readOrder();
     QCoro::Task<void> _start();
     // After a start that may have gone through: takes the looked-up state over and opens the
     // stage's run when there is one; false when the look-up failed or shows no run.
@@ -58,6 +62,11 @@ private:
 
     std::optional<long long> _selectedStageNo;
     bool _busy = false;
+    // A read of the order runs: no start is sent and no run screen opens before it answers.
+    bool _reading = false;
+    bool _readAfterRunning = false;
+    // The stage whose run screen was asked for while the order was read.
+    std::optional<long long> _openAfterRead;
 
     AppNavBar* _bar = nullptr;
     MachineFaultBanner* _banner = nullptr;

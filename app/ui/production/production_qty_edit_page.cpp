@@ -9,6 +9,7 @@
 #include "core/production/production_run_completion.h"
 #include "core/production/production_stage_status.h"
 #include "ui/module_home/failed_write.h"
+#include "ui/module_home/lost_write_found.h"
 #include "ui/module_home/module_screen_column.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
@@ -256,6 +257,8 @@ QCoro::Task<ProductionQtyEditPage::LostSaveEnd> ProductionQtyEditPage::_settleLo
     const ProductionRunInfo* run = productionCompletedRun(*read, _run.id);
     // A correction adds an audit, also when it keeps the quantity.
     if (run && run->processedQty == lost.processed && run->qtyAudits.size() > lost.auditsBefore) {
+        // Over the connection failure, which the screen beneath would show under the new figures.
+        tellLostWriteFound(this, LostWriteFound::applied, appText("prod_qty_modified"));
         _close(*read);
         co_return LostSaveEnd::applied;
     }
@@ -270,7 +273,7 @@ QCoro::Task<ProductionQtyEditPage::LostSaveEnd> ProductionQtyEditPage::_settleLo
     const QStringList keys{QStringLiteral("change_not_received")};
     co_await AppText::load(_api.language(), keys);
     if (self) {
-        SnackBar::show(this, appText("change_not_received"));
+        tellLostWriteFound(this, LostWriteFound::notApplied, {});
     }
     co_return LostSaveEnd::notApplied;
 }

@@ -22,9 +22,10 @@ class QVBoxLayout;
 // Corrects the processed quantity of one completed run, with a reason, and lists the run's
 // earlier corrections. Closes with the new ProductionPayload after a save. A save whose answer was
 // lost is never sent again on a guess: the order is read, a correction shown applied closes the
-// screen as its success, else the server's figures show with the typed values kept, and leaving
-// hands the read order back; until a read succeeds the save button reads instead of sending. Its
-// texts are part of the production keys, which both openers have loaded.
+// screen as its success and says the quantity was corrected, else the server's figures show with
+// the typed values kept, and leaving hands the read order back; until a read succeeds the save
+// button reads instead of sending. Its texts are part of the production keys, which both openers
+// have loaded.
 class ProductionQtyEditPage : public QWidget, public PopGuard {
     Q_OBJECT
 public:

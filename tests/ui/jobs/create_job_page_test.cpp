@@ -215,8 +215,8 @@ private slots:
     }
 
     // The order may have been created though the answer was lost: it is looked up once, with the
-    // save still off; found, it opens as after a success, else the form stays as typed. The
-    // creation is never sent again by itself.
+    // save still off; found, it opens as after a success, saying so, else the form stays as typed
+    // under the connection failure. The creation is never sent again by itself.
     void lostAnswerLooksTheOrderUp_data() { addLostCreationRows(); }
     void lostAnswerLooksTheOrderUp()
     {
@@ -230,26 +230,31 @@ private slots:
         // While the look-up runs the save stays off and a second click sends nothing: tried as the
         // look-up arrives, whatever the time its answer then takes.
         bool saveOffDuringLookUp = false;
+        QString snackDuringLookUp;
         int lookUps = 0;
-        scene.server.on("GET", kJobDetailApiPath,
-                        [&scene, &saveOffDuringLookUp, &lookUps, lookUp](const FakeServer::Request&) {
-                            if (++lookUps == 1 && scene.page) {
-                                QPushButton* save = scene.probe().saveButton();
-                                saveOffDuringLookUp = !save->isEnabled();
-                                save->click();
-                            }
-                            return lookUp;
-                        });
+        scene.server.on(
+            "GET", kJobDetailApiPath,
+            [&scene, &saveOffDuringLookUp, &snackDuringLookUp, &lookUps, lookUp](const FakeServer::Request&) {
+                if (++lookUps == 1 && scene.page) {
+                    QPushButton* save = scene.probe().saveButton();
+                    saveOffDuringLookUp = !save->isEnabled();
+                    snackDuringLookUp = scene.snackBar();
+                    save->click();
+                }
+                return lookUp;
+            });
         scene.probe().fill(QStringLiteral("JC-77"), QStringLiteral("D"), QStringLiteral("3"));
         scene.probe().saveButton()->click();
         QTRY_VERIFY(lookUps > 0);
         QVERIFY(saveOffDuringLookUp);
-        QCOMPARE(scene.snacks.last(), QStringLiteral("系統連線失敗"));
+        QCOMPARE(snackDuringLookUp, QStringLiteral("系統連線失敗"));
         QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).first().queryValue(QStringLiteral("control_no")),
                  QStringLiteral("JC-77"));
         if (created) {
             QTRY_VERIFY(scene.page.isNull());
             QVERIFY(qobject_cast<JobDetailPage*>(scene.navigator.topPage()));
+            // Said as a creation is, over the connection failure.
+            QTRY_COMPARE(scene.snackBar(), QStringLiteral(u"製令建立成功"));
             // The detail reads the order for itself.
             QTRY_COMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 2);
         } else {
@@ -258,6 +263,7 @@ private slots:
             QCOMPARE(scene.navigator.topPage(), scene.page.data());
             QCOMPARE(scene.probe().controlNo(), QStringLiteral("JC-77"));
             QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
+            QCOMPARE(scene.snackBar(), QStringLiteral("系統連線失敗"));
         }
         QCOMPARE(scene.server.requestsTo(kCreateJobApiPath).size(), 1);
     }

@@ -198,6 +198,51 @@ private slots:
         QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("closeBarcodeDialog")).isEmpty());
     }
 
+    // An undo whose answer is lost: the order read after it tells. Read open again, the undo is
+    // said done, as when answered; still closed by force, or unread, the connection failure stays.
+    void aLostUndoSaysWhatTheReadFound_data()
+    {
+        QTest::addColumn<QString>("read"); // "undone", "still closed" or "failed"
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("undone") << "undone" << QStringLiteral("undo_force_close_success");
+        QTest::newRow("still closed") << "still closed" << QStringLiteral(u"系統連線失敗");
+        QTest::newRow("read failed") << "failed" << QStringLiteral(u"系統連線失敗");
+    }
+    void aLostUndoSaysWhatTheReadFound()
+    {
+        QFETCH(QString, read);
+        QFETCH(QString, shown);
+        ActionScene scene;
+        auto sent = std::make_shared<bool>(false);
+        scene.server.on("GET", kJobDetailApiPath, [sent, read](const FakeServer::Request&) {
+            if (!*sent || read == QLatin1String("still closed")) {
+                return FakeServer::Response::json(actionsOrder("FORCE_CLOSED"));
+            }
+            if (read == QLatin1String("failed")) {
+                FakeServer::Response unread;
+                unread.drop = true;
+                return unread;
+            }
+            return FakeServer::Response::json(actionsOrder("車削"));
+        });
+        scene.server.on("POST", kForceClosePath, [sent](const FakeServer::Request&) {
+            *sent = true;
+            FakeServer::Response lost;
+            lost.drop = true;
+            return lost;
+        });
+        scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
+        QVERIFY(scene.waitLoaded());
+        pageButton(scene.page, "undoForceCloseButton")->click();
+        QVERIFY(confirm(scene.page));
+        QTRY_COMPARE(scene.reloads(), 1);
+        JobDetailPageProbe probe(scene.page);
+        QTRY_VERIFY(!probe.loadInFlight());
+        QCOMPARE(scene.snack(), shown);
+        QCOMPARE(probe.changed(), read == QLatin1String("undone"));
+        QCOMPARE(scene.server.requestsTo(kForceClosePath).size(), 1);
+    }
+
     // The button stays off while the request runs, so a second close is never sent.
     void closeButtonIsOffWhileItsRequestRuns()
     {
@@ -542,7 +587,8 @@ private slots:
     }
 
     // A refresh runs when a write ends; its reply, held back, was read before the write. The read
-    // after the write follows it, so the page ends showing the server's figures, not the refresh's.
+    // after the write follows it, so the page ends showing the server's figures, not the refresh's,
+    // and, when the write's answer was lost, saying what that read found.
     void aWriteDuringARefreshEndsWithTheServersFigures_data()
     {
         QTest::addColumn<bool>("lost"); // the write's answer is lost after the server applied it
@@ -580,8 +626,8 @@ private slots:
         QVERIFY(!probe.data().isJobForceClosed());
         QVERIFY(pageButton(scene.page, "forceCloseButton"));
         QVERIFY(!pageButton(scene.page, "undoForceCloseButton"));
-        QCOMPARE(scene.snacks.last(),
-                 lost ? appText("system_connection_failed") : QStringLiteral("undo_force_close_success"));
+        // Found undone, a lost answer ends as the undo does: the last word matches the server.
+        QTRY_COMPARE(scene.snacks.last(), QStringLiteral("undo_force_close_success"));
     }
 
     // The view stays where it was over the read after a write, though the read's order moves

@@ -471,7 +471,8 @@ private slots:
     }
 
     // The order may have been created though the answer was lost: looked up once, found it
-    // clears the screen for the next picture as after a success; else everything stays.
+    // clears the screen for the next picture as after a success, saying so; else everything stays
+    // under the connection failure.
     void lostAnswerLooksTheOrderUp_data() { addLostCreationRows(); }
     void lostAnswerLooksTheOrderUp()
     {
@@ -485,7 +486,8 @@ private slots:
                                 : FakeServer::Response::json(R"({"success":false,"message_key":"job_not_found"})"));
         scene.probe().create()->click();
         QVERIFY(scene.settle());
-        QCOMPARE(scene.snackBar(), QStringLiteral("系統連線失敗"));
+        // Found, the last word is the creation's, not the connection failure.
+        QCOMPARE(scene.snackBar(), created ? appText("job_create_success") : QStringLiteral("系統連線失敗"));
         QCOMPARE(scene.server.requestsTo(kCreatePath).size(), 1);
         const auto lookUps = scene.server.requestsTo(kJobDetailApiPath);
         QCOMPARE(lookUps.size(), 1);

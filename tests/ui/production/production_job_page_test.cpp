@@ -193,6 +193,37 @@ private slots:
         QCOMPARE(runs.backTargets.value(0), QStringLiteral("production_home"));
     }
 
+    // The run screen's writes change the order (a fault cleared, NG, a pause): the job screen
+    // reads it when the run screen closes, and a continue pressed while that read runs opens the
+    // run with what the read gives.
+    void theOrderIsReadAgainWhenTheRunScreenCloses()
+    {
+        RecordingRunOpener runs;
+        ProductionScene scene;
+        Json faulted = withActiveRun(productionJob(), 1, "MILL_03");
+        faulted["machine_fault"] = Json{{"active", true}};
+        const Json cleared = withActiveRun(productionJob(), 1, "MILL_03");
+        QPointer<ProductionJobPage> page;
+        int reads = 0;
+        scene.server.on("", kProductionPath, [&](const FakeServer::Request& request) {
+            if (actionOf(request) == QLatin1String("lookup") && ++reads == 1 && page) {
+                buttonOf(page, "continueButton")->click();
+            }
+            return jsonReply(cleared);
+        });
+        page = scene.pushJob(faulted);
+        QWidget* banner = page->findChild<QWidget*>(QStringLiteral("machineFaultBanner"));
+        QVERIFY(banner->isVisibleTo(page));
+        ProductionJobPageProbe::select(page, 2);
+        QTRY_COMPARE(runs.opened, (QList<long long>{2, 2}));
+        QVERIFY(runs.payloads.at(0).machineFault.active);
+        QVERIFY(!runs.payloads.at(1).machineFault.active);
+        QVERIFY(!banner->isVisibleTo(page));
+        // The second run screen closed too: read again.
+        QTRY_COMPARE(scene.requests("lookup").size(), 2);
+        QTRY_VERIFY(!ProductionJobPageProbe::busy(page));
+    }
+
     // The start's checks before anything is sent.
     void startsThatSendNothing_data()
     {
@@ -353,7 +384,8 @@ private slots:
         ProductionJobPage* page = scene.pushJob(productionJob());
         ProductionJobPageProbe::select(page, 2);
         buttonOf(page, "startButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(scene.requests("lookup").size() == 1, 5000);
+        // An opened run screen (closed at once here) is followed by a read of the order.
+        QTRY_VERIFY_WITH_TIMEOUT(scene.requests("lookup").size() == (opened ? 2 : 1), 5000);
         QTRY_VERIFY(!ProductionJobPageProbe::busy(page));
         QCOMPARE(runs.opened, opened ? QList<long long>{2} : QList<long long>{});
         // What was shown, though a loaded machine may have closed it by now.

@@ -55,10 +55,11 @@ public:
     RecordingRunOpener()
         : _saved(productionRunScreenOpener())
     {
-        productionRunScreenOpener() = [this](QWidget*, ProductionApi, ProductionPayload, long long stageNo,
+        productionRunScreenOpener() = [this](QWidget*, ProductionApi, ProductionPayload payload, long long stageNo,
                                              QString backTarget, Session) -> QCoro::Task<void> {
             opened.append(stageNo);
             backTargets.append(backTarget);
+            payloads.append(std::move(payload));
             co_return;
         };
     }
@@ -68,6 +69,8 @@ public:
 
     QList<long long> opened;
     QStringList backTargets;
+    // The order each was opened with.
+    QList<ProductionPayload> payloads;
 
 private:
     ProductionRunScreenOpener _saved;

@@ -255,9 +255,10 @@ private slots:
     }
 
     // A save whose answer is lost may have been applied: it is never sent again on a guess. The
-    // order read once decides: shown applied, the screen closes as after its success; shown not
-    // applied, it says so over the server's figures and may send it; unread, the save button
-    // reads again instead of sending. Leaving hands back the order read, if any.
+    // order read once decides: shown applied, the screen closes as after its success and says the
+    // quantity was corrected; shown not applied, it says so over the server's figures and may send
+    // it; unread, the save button reads again instead of sending. Leaving hands back the order
+    // read, if any.
     void aLostSaveIsJudgedByTheOrderReadAgain_data()
     {
         QTest::addColumn<FakeServer::Response>("answer");
@@ -283,6 +284,8 @@ private slots:
         if (applied) {
             QTRY_VERIFY(scene.closed);
             QCOMPARE(scene.result.value<ProductionPayload>().stages[0].completedRuns.front().processedQty, 90LL);
+            // The last word is the correction's, not the connection failure.
+            QTRY_COMPARE(scene.snack(), appText("prod_qty_modified"));
             QCOMPARE(scene.requests("update_completed_qty").size(), 1);
             return;
         }

@@ -195,6 +195,35 @@ private slots:
         QTRY_COMPARE(shownNamed(faulted, QStringLiteral("faultPauseSection")).size(), 1);
         scene.shoot(QStringLiteral("production_run_fault_paused.png"));
     }
+
+    // The job screen beneath reads the order again when the run screen closes: a fault cleared
+    // there shows gone at once, and continuing opens the run without the fault's clearing.
+    void theJobScreenBeneathShowsAFaultClearedOnTheRunScreen()
+    {
+        ProductionStandIn scene(QSize(1280, 1100));
+        ProductionJobPage* job = scene.open(QStringLiteral("JC20261105-034"));
+        QVERIFY(job);
+        auto* banner = job->findChild<QWidget*>(QStringLiteral("machineFaultBanner"));
+        QTRY_VERIFY(banner->isVisibleTo(job));
+        scene.tapStage(job, 0);
+        ProductionRunPage* faulted = scene.waitFor<ProductionRunPage>();
+        QVERIFY(faulted);
+        QTRY_VERIFY(buttonOf(faulted, "clearFaultButton")->isVisibleTo(faulted));
+        buttonOf(faulted, "clearFaultButton")->click();
+        clickIn(shownDialog("confirmDialog"), "confirmButton");
+        QTRY_VERIFY(!buttonOf(faulted, "clearFaultButton")->isVisibleTo(faulted));
+
+        fireAndForget(safeBack(faulted));
+        QTRY_COMPARE(scene.navigator.topPage(), job);
+        QTRY_VERIFY(!banner->isVisibleTo(job));
+        QVERIFY(!ProductionJobPageProbe::payload(job).machineFault.active);
+        scene.shoot(QStringLiteral("production_job_after_fault_cleared.png"));
+        buttonOf(job, "continueButton")->click();
+        ProductionRunPage* again = scene.waitFor<ProductionRunPage>();
+        QVERIFY(again);
+        QVERIFY(!ProductionRunPageProbe::shownFault(again).active);
+        QVERIFY(!buttonOf(again, "clearFaultButton")->isVisibleTo(again));
+    }
 };
 
 TOVRA_TEST(ProductionRunStandInTest)
