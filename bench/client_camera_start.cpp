@@ -1,8 +1,8 @@
 #include "bench_client.h"
 #include "bench_probe.h"
-#include "core/platform/camera_frame_decoder.h"
 #include "core/platform/system_camera_scanner.h"
 #include "support/await.h"
+#include "support/camera_frames.h"
 
 #include <QGuiApplication>
 
