@@ -353,6 +353,9 @@ int main(int argc, char** argv)
     QList<std::pair<Sample, Sample>> warRooms;
     QList<std::pair<Sample, Sample>> statsExports;
     QList<std::pair<Sample, Sample>> cameraDecodes;
+    QList<std::pair<Sample, Sample>> cameraStarts;
+    QList<std::pair<Sample, Sample>> printings;
+    QList<std::pair<Sample, Sample>> hugeTexts;
     for (int run = 0; run < runs; ++run) {
         std::fprintf(stderr, "run %d of %d\n", run + 1, runs);
         // Which side goes first alternates, so neither always meets a warmer machine.
@@ -386,6 +389,12 @@ int main(int argc, char** argv)
                                [&] { return runChild(bare, {QStringLiteral("stats")}); });
         const Sample cameraDecode = runChild(client, {QStringLiteral("camera_decode")});
         cameraDecodes << std::pair<Sample, Sample>(cameraDecode, cameraDecode);
+        const Sample cameraStart = runChild(client, {QStringLiteral("camera_start")});
+        cameraStarts << std::pair<Sample, Sample>(cameraStart, cameraStart);
+        const Sample printing = runChild(client, {QStringLiteral("printing")});
+        printings << std::pair<Sample, Sample>(printing, printing);
+        const Sample hugeText = runChild(client, {QStringLiteral("huge_text")});
+        hugeTexts << std::pair<Sample, Sample>(hugeText, hugeText);
     }
 
     std::fprintf(stderr, "shift of %d rounds\n", shiftRounds);
@@ -480,6 +489,65 @@ int main(int argc, char** argv)
     };
     for (const Row& row : cameraRows) {
         printRow(row, cameraDecodes);
+    }
+    // On a machine without a camera (CI), the answer is the failure the scan screens report.
+    const QList<Row> cameraStartRows{
+        {QStringLiteral("camera choice → picture or failure, 1st (loads the module)"),
+         QStringLiteral("ms"),
+         field(QStringLiteral("camera_start_first_ms")),
+         {},
+         1000,
+         false},
+        {QStringLiteral("camera choice → picture or failure, later"),
+         QStringLiteral("ms"),
+         field(QStringLiteral("camera_start_later_ms")),
+         {},
+         1000,
+         false},
+    };
+    for (const Row& row : cameraStartRows) {
+        printRow(row, cameraStarts);
+    }
+    const QList<Row> printingRows{
+        {QStringLiteral("print job label: longest UI-thread block"),
+         QStringLiteral("ms"),
+         field(QStringLiteral("print_label_block_ms")),
+         {},
+         50,
+         false},
+        {QStringLiteral("print voucher of 3 pages: longest UI-thread block"),
+         QStringLiteral("ms"),
+         field(QStringLiteral("print_voucher_block_ms")),
+         {},
+         50,
+         false},
+    };
+    for (const Row& row : printingRows) {
+        printRow(row, printings);
+    }
+    // A label shows a bounded part of any text: a message of megabytes costs what a short one does.
+    const QList<Row> hugeTextRows{
+        {QStringLiteral("5 MB message in a label, words: set → laid out"),
+         QStringLiteral("ms"),
+         field(QStringLiteral("huge_text_words_ms")),
+         {},
+         50,
+         false},
+        {QStringLiteral("5 MB message in a label, one endless word"),
+         QStringLiteral("ms"),
+         field(QStringLiteral("huge_text_one_word_ms")),
+         {},
+         50,
+         false},
+        {QStringLiteral("5 MB message in a label, Chinese"),
+         QStringLiteral("ms"),
+         field(QStringLiteral("huge_text_chinese_ms")),
+         {},
+         50,
+         false},
+    };
+    for (const Row& row : hugeTextRows) {
+        printRow(row, hugeTexts);
     }
     const QList<Row> sessionRows{
         {QStringLiteral("cold start → first frame painted"), QStringLiteral("ms"),

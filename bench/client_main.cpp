@@ -15,6 +15,12 @@
 //                                    shown, and the longest wait of a posted input event
 //   tovra_bench_client camera_decode one 1280×720 camera frame decoded on one core: a work-order
 //                                    label, a badge, and a frame without a code
+//   tovra_bench_client camera_start  the camera choice through this build's camera module: the
+//                                    first session (which loads it) and later ones, from the
+//                                    choice to a picture or, without a camera, the failure
+//   tovra_bench_client printing      the job label and a voucher of three pages printed to a
+//                                    file: the longest UI-thread block of each
+//   tovra_bench_client huge_text     a 5 MB message set in a label and laid out
 #include "bench_client.h"
 
 #include <algorithm>
@@ -48,8 +54,17 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "camera_decode") == 0) {
         return benchClientCameraDecode(argc, argv);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "huge_text") == 0) {
+        return benchClientHugeText(argc, argv);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "printing") == 0) {
+        return benchClientPrinting(argc, argv);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "camera_start") == 0) {
+        return benchClientCameraStart(argc, argv);
+    }
     std::fprintf(stderr,
                  "usage: tovra_bench_client label N | detail | war_room | stats | shift N | large_opens | large_lists "
-                 "| camera_decode\n");
+                 "| camera_decode | camera_start | printing | huge_text\n");
     return 2;
 }

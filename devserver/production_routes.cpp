@@ -139,8 +139,6 @@ std::string stageMachine(const Json& stage)
     return inProgress(run) ? run.value("machine_no", "") : stage.value("machine_no", "");
 }
 
-}
-
 // The order's production state as the client reads it, with the caller's rights and what the
 // server decides per stage: whether it may start and whether its machine has a fault.
 Json productionReply(const DevState& state, const DevEmployee& employee, const std::string& controlNo)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/expired_time_limit.h"
 #include "core/net/http_client.h"
 #include "support/fake_server.h"
 #include "support/scaled_waits.h"
@@ -12,8 +13,9 @@
 #include <functional>
 
 // Pins a request's own time limit in a short run: every HTTP limit is divided while the object
-// lives, a silent server lets it run out, and the time taken must be the divided limit: never
-// less, and far less than ten times as much.
+// lives, a silent server lets it run out, and the limit that ran out must be the request's own:
+// never before its divided time, and no other limit (a raised one ends later, but on a busy
+// machine so may the right one).
 class ScopedTimeLimitDivisor {
 public:
     static constexpr int kDivisor = 40;
@@ -49,6 +51,7 @@ public:
     static QString checkTimesOutAt(std::chrono::milliseconds limit, const std::function<void()>& request,
                                    bool swallowsTimeOut = false)
     {
+        takeExpiredTimeLimit();
         QElapsedTimer clock;
         clock.start();
         bool timedOut = false;
@@ -65,15 +68,17 @@ public:
         }
         const qint64 elapsed = clock.elapsed();
         const qint64 expected = limit.count() / kDivisor;
-        // Slack for a busy machine, yet a limit raised tenfold never passes.
-        const qint64 latest = 2 * expected + 150;
-        if (elapsed >= expected && elapsed <= latest) {
-            return {};
+        if (const std::chrono::milliseconds expired = takeExpiredTimeLimit(); expired != limit / kDivisor) {
+            return QStringLiteral("ran out of a %1 ms limit; its own is %2 ms")
+                .arg(expired.count() * kDivisor)
+                .arg(limit.count());
         }
-        return QStringLiteral("gave up after %1 ms; a %2 ms limit gives up after %3 to %4 ms")
-            .arg(elapsed)
-            .arg(limit.count())
-            .arg(expected)
-            .arg(latest);
+        if (elapsed < expected) {
+            return QStringLiteral("gave up after %1 ms; a %2 ms limit gives up after %3 ms at the earliest")
+                .arg(elapsed)
+                .arg(limit.count())
+                .arg(expected);
+        }
+        return {};
     }
 };

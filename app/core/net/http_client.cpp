@@ -1,6 +1,7 @@
 #include "core/net/http_client.h"
 
 #include "core/base/diagnostic_line.h"
+#include "core/net/expired_time_limit.h"
 #include "core/net/requests_in_flight.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -25,6 +27,12 @@ int& timeLimitDivisor()
 {
     static int divisor = 1;
     return divisor;
+}
+
+std::chrono::milliseconds& lastExpiredTimeLimit()
+{
+    static std::chrono::milliseconds limit{0};
+    return limit;
 }
 
 // Refuses to keep or hand out cookies: the session cookie travels only as a header we set.
@@ -155,9 +163,10 @@ QCoro::Task<HttpReply> await(QNetworkReply* raw, TimeLimit limit)
         // A coarse timer may fire 5 % early.
         deadline->setTimerType(Qt::PreciseTimer);
         QPointer<QNetworkReply> guarded(raw);
-        QObject::connect(deadline.get(), &QTimer::timeout, raw, [guarded, timedOut] {
+        QObject::connect(deadline.get(), &QTimer::timeout, raw, [guarded, timedOut, timer = deadline.get()] {
             if (guarded && guarded->isRunning()) {
                 *timedOut = true;
+                lastExpiredTimeLimit() = std::chrono::milliseconds(timer->interval());
                 guarded->abort();
             }
         });
@@ -229,6 +238,11 @@ int requestsInFlight()
 void Http::setTimeLimitDivisorForTests(int divisor)
 {
     timeLimitDivisor() = std::max(divisor, 1);
+}
+
+std::chrono::milliseconds takeExpiredTimeLimit()
+{
+    return std::exchange(lastExpiredTimeLimit(), std::chrono::milliseconds{0});
 }
 
 QCoro::Task<HttpReply> Http::get(QUrl url, HttpHeaders headers, TimeLimit limit)

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <chrono>
+
 CameraFrameAnalyser::CameraFrameAnalyser(QList<BarcodeSymbology> symbologies, QObject* parent)
     : CameraFrameAnalyser(
         [symbologies = std::move(symbologies)](const QImage& frame) { return decodeCameraFrame(frame, symbologies); },
@@ -14,8 +16,21 @@ CameraFrameAnalyser::CameraFrameAnalyser(QList<BarcodeSymbology> symbologies, QO
 }
 
 CameraFrameAnalyser::CameraFrameAnalyser(Decoder decoder, QObject* parent)
+    : CameraFrameAnalyser(
+        std::move(decoder),
+        [] {
+            return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count());
+        },
+        parent)
+{
+}
+
+CameraFrameAnalyser::CameraFrameAnalyser(Decoder decoder, SteadyMs now, QObject* parent)
     : QObject(parent)
     , _decoder(std::move(decoder))
+    , _now(std::move(now))
 {
 }
 
@@ -24,11 +39,12 @@ bool CameraFrameAnalyser::offer(const QImage& frame)
     if (_disposed || _inFlight || frame.isNull()) {
         return false;
     }
-    if (_sinceLastStart.isValid() && _sinceLastStart.elapsed() < kMinIntervalMs) {
+    const qint64 now = _now();
+    if (_lastStartMs && now - *_lastStartMs < kMinIntervalMs) {
         return false;
     }
     _inFlight = true;
-    _sinceLastStart.start();
+    _lastStartMs = now;
     fireAndForget(_analyse(frame));
     return true;
 }

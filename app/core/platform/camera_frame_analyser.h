@@ -2,13 +2,13 @@
 
 #include "core/platform/camera_scanner.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QCoroTask>
 
 #include <functional>
+#include <optional>
 
 // Decodes camera frames off the UI thread, one at a time and about ten a second; frames
 // offered while a decode runs or too soon after the last one are dropped, so the camera's
@@ -17,6 +17,8 @@ class CameraFrameAnalyser : public QObject {
     Q_OBJECT
 public:
     using Decoder = std::function<QList<DetectedBarcode>(const QImage& frame)>;
+    // A steady clock in milliseconds; tests drive their own.
+    using SteadyMs = std::function<qint64()>;
 
     static constexpr int kMinIntervalMs = 100;
 
@@ -24,6 +26,7 @@ public:
     explicit CameraFrameAnalyser(QList<BarcodeSymbology> symbologies, QObject* parent = nullptr);
     // Any decoder; it runs on a worker thread, so it must not touch the caller's objects.
     explicit CameraFrameAnalyser(Decoder decoder, QObject* parent = nullptr);
+    CameraFrameAnalyser(Decoder decoder, SteadyMs now, QObject* parent = nullptr);
 
     // Takes the frame for analysis when none is in flight and the last one began at least
     // kMinIntervalMs ago; false when it was dropped.
@@ -38,7 +41,8 @@ private:
     QCoro::Task<void> _analyse(QImage frame);
 
     Decoder _decoder;
-    QElapsedTimer _sinceLastStart;
+    SteadyMs _now;
+    std::optional<qint64> _lastStartMs;
     bool _inFlight = false;
     bool _disposed = false;
 };

@@ -1,5 +1,6 @@
 #include "core/admin/admin_api.h"
 #include "core/net/api_debug.h"
+#include "core/net/expired_time_limit.h"
 #include "support/api_paths.h"
 #include "support/await.h"
 #include "support/server_scene.h"
@@ -107,12 +108,13 @@ private slots:
 
         ScopedTimeLimitDivisor divisor;
         ScopedTimeLimitDivisor::silence(scene.server, "GET", kAdminApiPath);
+        takeExpiredTimeLimit();
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(adminOutcomeOf([&] { awaitTask(api.get(QStringLiteral("machines"))); }),
                  QStringLiteral("health_timeout"));
-        const qint64 expected = AdminApi::kLimit.count() / ScopedTimeLimitDivisor::kDivisor;
-        QVERIFY(clock.elapsed() >= expected && clock.elapsed() <= 2 * expected + 150);
+        QCOMPARE(takeExpiredTimeLimit(), AdminApi::kLimit / ScopedTimeLimitDivisor::kDivisor);
+        QVERIFY(clock.elapsed() >= AdminApi::kLimit.count() / ScopedTimeLimitDivisor::kDivisor);
         QCOMPARE(lastApiSuccessAt()->toText(), after->toText());
     }
 

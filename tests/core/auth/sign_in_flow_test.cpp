@@ -3,11 +3,11 @@
 #include "core/auth/sign_in_flow.h"
 #include "core/auth/sign_in_test_support.h"
 #include "core/l10n/app_text.h"
+#include "core/net/expired_time_limit.h"
 #include "support/api_paths.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QCoroTask>
 
@@ -276,10 +276,10 @@ private slots:
         scene.server.close();
         scene.store.failReads = true;
         scene.store.failRemoves = true;
-        QElapsedTimer clock;
-        clock.start();
+        takeExpiredTimeLimit();
         awaitTask(endRememberedSession(QStringLiteral("SID=abc")));
-        QVERIFY(clock.elapsed() < 5500);
+        // Ended by the refusal, not by waiting out the sign-out's limit.
+        QCOMPARE(takeExpiredTimeLimit(), std::chrono::milliseconds{0});
         QVERIFY(scene.store.calls.endsWith(QStringLiteral("remove:tovra_app_persist_account")));
     }
 };

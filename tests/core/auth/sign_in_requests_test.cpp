@@ -1,6 +1,7 @@
 #include "core/auth/sign_in_requests.h"
 #include "core/auth/sign_in_test_support.h"
 #include "core/l10n/app_text.h"
+#include "core/net/expired_time_limit.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
@@ -226,10 +227,12 @@ private slots:
         FakeServer::Response silent = FakeServer::Response::json("{}");
         silent.delayMs = 30000;
         server.on("POST", "/api/session_api.php", silent);
+        takeExpiredTimeLimit();
         QElapsedTimer clock;
         clock.start();
         awaitTask(logoutPersistedSession(std::nullopt, QStringLiteral("SID=abc")));
-        QVERIFY2(clock.elapsed() >= 4500 && clock.elapsed() < 7000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(takeExpiredTimeLimit(), kSignOutTimeLimit);
+        QVERIFY2(clock.elapsed() >= kSignOutTimeLimit.count(), qPrintable(QString::number(clock.elapsed())));
     }
 
     // Each request's own limit, against a server that never answers in time.

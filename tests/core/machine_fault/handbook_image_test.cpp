@@ -1,5 +1,6 @@
 #include "core/machine_fault/handbook_image.h"
 #include "support/await.h"
+#include "support/held_workers.h"
 #include "support/test_registry.h"
 
 #include <QBuffer>
@@ -105,13 +106,15 @@ private slots:
         QVERIFY(!awaitTask(prepareHandbookImage(photo)));
     }
 
+    // The limit ends the wait, not the decode: with every worker held the decode has not even
+    // begun when nothing comes back.
     void aSlowDecodeIsDroppedAtTheLimit()
     {
         const QByteArray large = encoded(3000, 3000, "PNG");
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(!awaitTask(prepareHandbookImage(large, 1ms)));
-        QVERIFY(clock.elapsed() < 2000);
+        {
+            HeldWorkers workers;
+            QVERIFY(!awaitTask(prepareHandbookImage(large, 1ms)));
+        }
         // The same photo with time enough comes out.
         QVERIFY(awaitTask(prepareHandbookImage(large)));
     }

@@ -1,3 +1,4 @@
+#include "core/net/expired_time_limit.h"
 #include "core/net/http_client.h"
 #include "core/net/query_encoding.h"
 #include "core/net/server_config.h"
@@ -101,8 +102,7 @@ private slots:
         FakeServer::Response slow = FakeServer::Response::json(R"({"status":"ok","padding":"xxxxxxxx"})");
         slow.trickleMs = 100;
         server.on("GET", "/slow", slow);
-        QElapsedTimer clock;
-        clock.start();
+        takeExpiredTimeLimit();
         bool timedOut = false;
         try {
             awaitTask(Http::get(server.baseUrl().resolved(QUrl("/slow")), {}, TimeLimit::whole(600ms)));
@@ -110,7 +110,7 @@ private slots:
             timedOut = error.kind() == HttpException::Kind::Timeout;
         }
         QVERIFY(timedOut);
-        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(takeExpiredTimeLimit(), 600ms);
     }
 
     // The limit covers the body too: a head that arrives at once does not stop the clock, for a
@@ -129,6 +129,7 @@ private slots:
         slow.trickleMs = 20; // the body takes 4 s
         server.on("", "/slow", slow);
         const QUrl url = server.baseUrl().resolved(QUrl("/slow"));
+        takeExpiredTimeLimit();
         QElapsedTimer clock;
         clock.start();
         try {
@@ -142,7 +143,8 @@ private slots:
         } catch (const HttpException& error) {
             QCOMPARE(int(error.kind()), int(HttpException::Kind::Timeout));
         }
-        QVERIFY2(clock.elapsed() >= 400 && clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(takeExpiredTimeLimit(), 400ms);
+        QVERIFY2(clock.elapsed() >= 400, qPrintable(QString::number(clock.elapsed())));
     }
 
     void delayedHeadersTimeOut()
@@ -151,6 +153,7 @@ private slots:
         FakeServer::Response late = FakeServer::Response::text("x");
         late.delayMs = 1500;
         server.on("GET", "/late", late);
+        takeExpiredTimeLimit();
         QElapsedTimer clock;
         clock.start();
         try {
@@ -159,8 +162,9 @@ private slots:
         } catch (const HttpException& error) {
             QCOMPARE(int(error.kind()), int(HttpException::Kind::Timeout));
         }
-        // Ended by the limit, not by the reply.
-        QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        // Ended by its limit, not by the reply.
+        QCOMPARE(takeExpiredTimeLimit(), 300ms);
+        QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
     }
 
     void noLimitWaitsForASlowServer()

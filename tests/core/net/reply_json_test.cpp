@@ -1,13 +1,12 @@
+#include "core/base/fire_and_forget.h"
 #include "core/net/api_client.h"
+#include "core/net/requests_in_flight.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/held_workers.h"
 #include "support/test_registry.h"
 
-#include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
-
-#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -33,6 +32,11 @@ public:
     {
     }
 };
+
+QCoro::Task<void> replyJsonReceive(const ApiClient* client, std::optional<HttpReply>* reply)
+{
+    *reply = co_await client->getJson({}, TimeLimit::whole(60s));
+}
 
 } // namespace
 
@@ -109,35 +113,25 @@ private slots:
         }
     }
 
-    // The UI thread keeps turning while a large reply is parsed: its longest pause stays well
-    // under what the same parse takes on it.
-    void theUiThreadKeepsTurningWhileALargeReplyIsParsed()
+    // A large reply is parsed on a worker: with every worker held, its body in whole waits for
+    // one while the UI thread turns, and is handed back parsed once they are free. How long the
+    // UI thread is held at most while a long list comes in is a figure of scripts/bench.
+    void aLargeReplyIsParsedOnAWorker()
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        const QByteArray body = listBody(6 * 1024 * 1024);
-        server.on("GET", kListPath, FakeServer::Response::json(body));
-        QElapsedTimer inline_;
-        inline_.start();
-        QVERIFY(parseJson(body));
-        const qint64 inlineParseMs = inline_.elapsed();
-
+        server.on("GET", kListPath, FakeServer::Response::json(listBody(6 * 1024 * 1024)));
         const ApiClient client(kListPath, ApiHabits{});
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        qint64 longestGapMs = 0;
-        QTimer ticker;
-        ticker.setInterval(2);
-        QObject::connect(&ticker, &QTimer::timeout,
-                         [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
-        ticker.start();
-        const HttpReply reply = awaitTask(client.getJson({}, TimeLimit::whole(60s)));
-        ticker.stop();
-        QVERIFY(reply.parsed);
-        QVERIFY2(
-            longestGapMs * 2 < inlineParseMs,
-            qPrintable(
-                QStringLiteral("UI thread held %1 ms; the parse takes %2 ms").arg(longestGapMs).arg(inlineParseMs)));
+        std::optional<HttpReply> reply;
+        HeldWorkers workers;
+        fireAndForget(replyJsonReceive(&client, &reply));
+        QTRY_VERIFY(!server.requestsTo(kListPath).isEmpty() && requestsInFlight() == 0);
+        QTest::qWait(100);
+        QVERIFY(!reply);
+        workers.release();
+        QTRY_VERIFY(reply);
+        QVERIFY(reply->parsed);
+        QCOMPARE(replyJsonObject(*reply)->at("items").size(), size_t(6 * 1024 * 1024 / 60 + 1));
     }
 };
 

@@ -2,7 +2,7 @@
 #include "support/camera_frames.h"
 #include "support/test_registry.h"
 
-#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -12,7 +12,8 @@
 
 namespace {
 
-// Counts the decodes a decoder runs and how many ran at once; each takes `durationMs`.
+// Counts the decodes a decoder runs and how many ran at once; each takes `durationMs`, or with
+// -1 until the test opens the gate.
 struct DecodeCounter {
     std::atomic<int> started = 0;
     std::atomic<int> running = 0;
@@ -30,11 +31,18 @@ struct DecodeCounter {
             int most = mostAtOnce;
             while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
             }
-            QThread::msleep(durationMs);
+            if (durationMs < 0) {
+                gate.acquire();
+            } else {
+                QThread::msleep(durationMs);
+            }
             --running;
             return QList<DetectedBarcode>{DetectedBarcode{QString::number(frame.width()), std::nullopt}};
         };
     }
+
+    // Lets one decode of a decoder of duration -1 end.
+    QSemaphore gate;
 };
 
 QImage plainFrame(int width = 320)
@@ -68,41 +76,55 @@ private slots:
         QVERIFY(counter->offTheCallersThread);
     }
 
-    // Frames arriving at a camera's pace while slow decodes run: never two at once, and the
-    // ones that arrive meanwhile are dropped rather than queued.
+    // Frames arriving at a camera's pace while a long decode runs are dropped rather than queued,
+    // and never two decodes at once. The test drives the clock.
     void framesDuringADecodeAreDropped()
     {
         auto counter = std::make_shared<DecodeCounter>();
-        CameraFrameAnalyser analyser(counter->decoder(150, QThread::currentThread()));
+        qint64 nowMs = 0;
+        CameraFrameAnalyser analyser(counter->decoder(-1, QThread::currentThread()), [&nowMs] { return nowMs; });
         QSignalSpy analysed(&analyser, &CameraFrameAnalyser::analysed);
-        QElapsedTimer clock;
-        clock.start();
-        int offered = 0;
-        while (clock.elapsed() < 700) {
-            analyser.offer(plainFrame());
-            ++offered;
-            QTest::qWait(10);
+        QVERIFY(analyser.offer(plainFrame()));
+        QTRY_COMPARE(counter->running.load(), 1);
+        for (int frame = 0; frame < 30; ++frame) {
+            nowMs += 33;
+            QVERIFY(!analyser.offer(plainFrame()));
+            QCoreApplication::processEvents();
         }
-        QTRY_COMPARE(analysed.size(), counter->started.load());
+        counter->gate.release();
+        QTRY_COMPARE(analysed.size(), 1);
+        nowMs += 33;
+        QVERIFY(analyser.offer(plainFrame()));
+        counter->gate.release();
+        QTRY_COMPARE(analysed.size(), 2);
+        QCOMPARE(counter->started.load(), 2);
         QCOMPARE(counter->mostAtOnce.load(), 1);
-        QVERIFY(counter->started >= 2);
-        QVERIFY(counter->started <= 5);
-        QVERIFY(offered > 20);
     }
 
-    // Fast decodes still run about ten a second, not at the camera's frame rate.
-    void fastDecodesAreLimitedToAboutTenASecond()
+    // Fast decodes still run ten a second, not at the camera's thirty frames a second.
+    void fastDecodesAreLimitedToTenASecond()
     {
         auto counter = std::make_shared<DecodeCounter>();
-        CameraFrameAnalyser analyser(counter->decoder(0, QThread::currentThread()));
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 1000) {
-            analyser.offer(plainFrame());
-            QTest::qWait(5);
+        qint64 nowMs = 0;
+        CameraFrameAnalyser analyser(counter->decoder(0, QThread::currentThread()), [&nowMs] { return nowMs; });
+        QSignalSpy analysed(&analyser, &CameraFrameAnalyser::analysed);
+        int taken = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            nowMs = frame * 1000 / 30;
+            if (analyser.offer(plainFrame())) {
+                ++taken;
+                // Done before the next frame, as a fast decode is.
+                QTRY_COMPARE(analysed.size(), taken);
+            }
         }
-        QVERIFY2(counter->started <= 11, qPrintable(QString::number(counter->started)));
-        QVERIFY(counter->started >= 2);
+        QCOMPARE(taken, 10);
+        QCOMPARE(counter->started.load(), 10);
+        // Not one millisecond early: the last began at 900 ms.
+        nowMs = 900 + CameraFrameAnalyser::kMinIntervalMs - 1;
+        QVERIFY(!analyser.offer(plainFrame()));
+        ++nowMs;
+        QVERIFY(analyser.offer(plainFrame()));
+        QTRY_COMPARE(analysed.size(), taken + 1);
     }
 
     void nothingIsReportedAfterDispose()

@@ -531,22 +531,27 @@ private slots:
         }
     }
 
+    // What the press shows at once (the label's size as printing starts, or what is missing), and
+    // what printing ends with. The first is read as the press returns: a print may outlast it.
     void printChecksAndPrints_data()
     {
         QTest::addColumn<QString>("emptied");
         QTest::addColumn<bool>("fonts");
         QTest::addColumn<QString>("message");
-        QTest::newRow("printed") << "" << true << QStringLiteral("標籤尺寸 80 × 50 mm");
-        QTest::newRow("no job number") << "jobNo" << true << QStringLiteral("需要製令編號");
-        QTest::newRow("no drawing number") << "drawingNo" << true << QStringLiteral("欄位不足");
-        QTest::newRow("no quantity") << "quantity" << true << QStringLiteral("欄位不足");
-        QTest::newRow("print fails") << "" << false << QStringLiteral("列印失敗");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("printed") << "" << true << QStringLiteral("標籤尺寸 80 × 50 mm") << QString();
+        QTest::newRow("no job number") << "jobNo" << true << QStringLiteral("需要製令編號") << QString();
+        QTest::newRow("no drawing number") << "drawingNo" << true << QStringLiteral("欄位不足") << QString();
+        QTest::newRow("no quantity") << "quantity" << true << QStringLiteral("欄位不足") << QString();
+        QTest::newRow("print fails") << "" << false << QStringLiteral("標籤尺寸 80 × 50 mm")
+                                     << QStringLiteral("列印失敗");
     }
     void printChecksAndPrints()
     {
         QFETCH(QString, emptied);
         QFETCH(bool, fonts);
         QFETCH(QString, message);
+        QFETCH(QString, ending);
         ScopedFakePdfPrinter printer;
         ScopedFakeFontSource source;
         if (fonts) {
@@ -567,11 +572,15 @@ private slots:
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^JobLabel PDF")));
         }
         scene.probe().print()->click();
+        QCOMPARE(scene.snackBar(), message);
         QVERIFY(scene.settle());
-        QTRY_COMPARE(scene.snackBar(), message);
+        if (!ending.isEmpty()) {
+            QTRY_COMPARE(scene.snackBar(), ending);
+        }
         QCOMPARE(printer->jobs.size(), sent && fonts ? 1 : 0);
         if (sent && fonts) {
             QCOMPARE(printer->jobs.first().jobName, QStringLiteral("TovraJobLabel_JC-77"));
+            QVERIFY(scene.snackBar() != QStringLiteral("列印失敗"));
         }
         QVERIFY(scene.server.requestsTo(kCreatePath).isEmpty());
     }

@@ -1,3 +1,4 @@
+#include "core/net/expired_time_limit.h"
 #include "home_scene.h"
 
 #include "core/auth/login_persist_store.h"
@@ -10,7 +11,6 @@
 #include "ui/toolkit/theme.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -631,11 +631,11 @@ private slots:
         _typeAndSignIn(QStringLiteral("A001"), QStringLiteral("admin123"), false);
         _waitSignedIn();
 
-        QElapsedTimer clock;
-        clock.start();
+        takeExpiredTimeLimit();
         QTest::mouseClick(scene().find<QPushButton>("logoutButton"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!HomePageProbe::userName(*scene().home()).has_value(), 7000);
-        QVERIFY2(clock.elapsed() < 6500, qPrintable(QString::number(clock.elapsed())));
+        // Ended by the sign-out's own limit, not by the server's late answer.
+        QCOMPARE(takeExpiredTimeLimit(), kSignOutTimeLimit);
         QTRY_VERIFY(scene().shown("signedOutArea"));
     }
 

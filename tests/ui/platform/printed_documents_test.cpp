@@ -19,7 +19,7 @@
 #include "ui/platform/printer_pdf_job.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
 #include <QPrintDialog>
@@ -28,7 +28,10 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 #include <set>
 
@@ -36,13 +39,65 @@ namespace {
 
 constexpr double kLabelPrinterDpi = 203;
 
+// What the painting of the pages met: the threads it ran on, and the turns the UI thread took
+// meanwhile. The UI thread counts its turns and notes the progress window; the painting thread
+// reads them.
+struct PaintWatch {
+    std::atomic<int> uiTurns{0};
+    std::atomic<bool> painting{false};
+    std::atomic<bool> paintedOnUiThread{false};
+    std::atomic<int> uiTurnsWhilePainting{0};
+    std::atomic<bool> progressShownWhilePainting{false};
+
+    // On the UI thread, at each turn.
+    void noteUiTurn(bool progressVisible)
+    {
+        ++uiTurns;
+        if (painting && progressVisible) {
+            progressShownWhilePainting = true;
+        }
+    }
+};
+
+// A file printer whose painting, as it begins, waits until the UI thread has turned twice and
+// shown the progress window. Painted on a worker that takes a few turns of the test's probe;
+// painted on the UI thread it cannot happen, and the wait gives up and says so.
+class TurnAwaitingPrinter : public QPrinter {
+public:
+    explicit TurnAwaitingPrinter(std::shared_ptr<PaintWatch> watch)
+        : QPrinter(QPrinter::HighResolution)
+        , _watch(std::move(watch))
+    {
+    }
+
+    QPaintEngine* paintEngine() const override
+    {
+        if (!_watch->painting.exchange(true)) {
+            if (QThread::currentThread() == qApp->thread()) {
+                _watch->paintedOnUiThread = true;
+            } else {
+                const int before = _watch->uiTurns;
+                QDeadlineTimer limit(scaledWaitMs(10000));
+                while (!limit.hasExpired() && !(_watch->uiTurns >= before + 2 && _watch->progressShownWhilePainting)) {
+                    QThread::msleep(1);
+                }
+                _watch->uiTurnsWhilePainting = _watch->uiTurns - before;
+            }
+        }
+        return QPrinter::paintEngine();
+    }
+
+private:
+    std::shared_ptr<PaintWatch> _watch;
+};
+
 // The print dialog as the user leaves it after choosing to print to a file: opened on the
 // document's paper, and accepted with the margins its page setup brings back.
 class DialogAcceptedPrinter : public PdfPrinter {
 public:
     QCoro::Task<bool> print(QByteArray pdf, PdfPageFormat format, QString jobName) override
     {
-        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        auto printer = std::make_shared<TurnAwaitingPrinter>(watch);
         printer->setOutputFormat(QPrinter::PdfFormat);
         const QString path = folder.filePath(printFileNameOf(jobName));
         printer->setOutputFileName(path);
@@ -57,6 +112,7 @@ public:
 
     QTemporaryDir folder;
     QStringList files;
+    std::shared_ptr<PaintWatch> watch = std::make_shared<PaintWatch>();
 };
 
 struct Printed {
@@ -259,8 +315,8 @@ private slots:
         QVERIFY2(size > 0 && size < 500 * 1024, qPrintable(QString::number(size)));
     }
 
-    // Built and painted on workers while the UI thread keeps turning and shows which page is
-    // printing.
+    // Painted on a worker while the UI thread keeps turning and shows which page is printing.
+    // How long the UI thread is held at most is a figure of scripts/bench.
     void printingLeavesTheUiThreadFreeAndShowsProgress_data()
     {
         QTest::addColumn<QString>("document");
@@ -274,21 +330,19 @@ private slots:
         offerLabelSystemFonts(*source, true);
         source->webFonts.insert(NotoSansTcWeight::Regular,
                                 localFontData(labelSystemFonts().pairs.constFirst().first.path));
-        QElapsedTimer sinceLastTurn;
-        qint64 longestBlockMs = 0;
-        bool progressShown = false;
+        PaintWatch& watch = *static_cast<DialogAcceptedPrinter&>(PdfPrinter::instance()).watch;
+        bool pictureSaved = false;
         QTimer probe;
         probe.setInterval(5);
         QObject::connect(&probe, &QTimer::timeout, [&] {
-            longestBlockMs = std::max(longestBlockMs, sinceLastTurn.restart());
-            if (QWidget* progress = visibleProgressWindow(); progress && !progressShown) {
-                progressShown = true;
+            QWidget* progress = visibleProgressWindow();
+            watch.noteUiTurn(progress != nullptr);
+            if (progress && !pictureSaved) {
+                pictureSaved = true;
                 progress->grab().save(
                     artifactPath(QStringLiteral("print_progress_%1.png").arg(QTest::currentDataTag())));
-                sinceLastTurn.restart(); // the picture is the test's own work
             }
         });
-        sinceLastTurn.start();
         probe.start();
         if (document == QLatin1String("job label")) {
             awaitTask(
@@ -296,10 +350,11 @@ private slots:
         } else {
             QVERIFY(awaitTask(reprintOutsourceVoucher(openedOrder(15)), 60000));
         }
-        longestBlockMs = std::max(longestBlockMs, sinceLastTurn.elapsed());
         probe.stop();
-        QVERIFY(progressShown);
-        QVERIFY2(longestBlockMs < 50, qPrintable(QString::number(longestBlockMs)));
+        QVERIFY(watch.painting);
+        QVERIFY(!watch.paintedOnUiThread);
+        QVERIFY2(watch.uiTurnsWhilePainting >= 2, qPrintable(QString::number(watch.uiTurnsWhilePainting)));
+        QVERIFY(watch.progressShownWhilePainting);
         // The window goes once the job is done.
         QTRY_VERIFY(!visibleProgressWindow());
     }

@@ -18,28 +18,28 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace {
 
-// A timer of the panel's period, started just after the panel's own. It shares the event loop
-// with the panel, so a loaded machine delays both alike: the panel must act by the time it
-// fires, give or take kTimerSlackMs.
+// A precise timer of the panel's period, started just after the panel's own. Of two due timers
+// the event loop fires the one that ran out first, however late it comes round: when this one
+// fires, the panel must have acted. `acted` is read then.
 struct ReferenceTimer {
-    QElapsedTimer& clock;
-    qint64 firedAtMs = -1;
+    std::function<bool()> acted;
+    std::optional<bool> actedWhenFired;
     QTimer timer;
 
-    ReferenceTimer(QElapsedTimer& sharedClock, int periodMs)
-        : clock(sharedClock)
+    ReferenceTimer(int periodMs, std::function<bool()> hasActed)
+        : acted(std::move(hasActed))
     {
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] { firedAtMs = clock.elapsed(); });
+        QObject::connect(&timer, &QTimer::timeout, [this] { actedWhenFired = acted(); });
         timer.start(periodMs);
     }
 };
-constexpr qint64 kTimerSlackMs = 40;
 
 const QString kGunBadge = QStringLiteral("TOVRAQR1:") + QString(43, u'k');
 // Comfortably past the idle submit; timers fire late under load, never early.
@@ -154,8 +154,10 @@ private slots:
         GunScene scene(kind);
         QVERIFY(scene.start());
         scene.window.type(script);
+        // Past the idle submit, then until its code has come on a loaded machine; a code too
+        // many never goes away.
         QTest::qWait(kPastIdleMs);
-        QCOMPARE(scene.codes, expectedCodes);
+        QTRY_COMPARE(scene.codes, expectedCodes);
         QCOMPARE(scene.shownError(), expectedError);
         QVERIFY(scene.panel->hasFocus());
         // What was typed (a badge is a credential) is never shown.
@@ -181,12 +183,10 @@ private slots:
         GunScene scene(QrScanContentKind::jobControlNo);
         QVERIFY(scene.start());
         scene.window.type(QStringLiteral("ABC"));
-        ReferenceTimer reference(scene.clock, BarcodeGunScanPanel::kIdleSubmitMs);
-        QTRY_VERIFY(reference.firedAtMs >= 0 && !scene.codes.isEmpty());
-        QVERIFY2(scene.codeAtMs.first() <= reference.firedAtMs + kTimerSlackMs,
-                 qPrintable(QStringLiteral("code at %1 ms, period over at %2 ms")
-                                .arg(scene.codeAtMs.first())
-                                .arg(reference.firedAtMs)));
+        ReferenceTimer reference(BarcodeGunScanPanel::kIdleSubmitMs, [&scene] { return !scene.codes.isEmpty(); });
+        QTRY_VERIFY(reference.actedWhenFired.has_value());
+        QVERIFY2(*reference.actedWhenFired, "the period ran out before the code was taken");
+        QCOMPARE(scene.codes, QStringList{QStringLiteral("ABC")});
     }
 
     void eachFurtherCharacterRestartsTheIdleSubmit()
@@ -279,14 +279,11 @@ private slots:
         });
         const qint64 lostAtMs = scene.clock.elapsed();
         scene.otherField->setFocus();
-        ReferenceTimer reference(scene.clock, BarcodeGunScanPanel::kRefocusMs);
-        QTRY_VERIFY(reference.firedAtMs >= 0 && focusBackAtMs >= 0);
-        const QString times = QStringLiteral("lost at %1 ms, back at %2 ms, period over at %3 ms")
-                                  .arg(lostAtMs)
-                                  .arg(focusBackAtMs)
-                                  .arg(reference.firedAtMs);
-        QVERIFY2(focusBackAtMs - lostAtMs >= BarcodeGunScanPanel::kRefocusMs, qPrintable(times));
-        QVERIFY2(focusBackAtMs <= reference.firedAtMs + kTimerSlackMs, qPrintable(times));
+        ReferenceTimer reference(BarcodeGunScanPanel::kRefocusMs, [&scene] { return scene.panel->hasFocus(); });
+        QTRY_VERIFY(reference.actedWhenFired.has_value() && focusBackAtMs >= 0);
+        QVERIFY2(*reference.actedWhenFired, "the period ran out before the focus came back");
+        QVERIFY2(focusBackAtMs - lostAtMs >= BarcodeGunScanPanel::kRefocusMs,
+                 qPrintable(QStringLiteral("lost at %1 ms, back at %2 ms").arg(lostAtMs).arg(focusBackAtMs)));
     }
 
     // The panel switches the input method off while it has the focus, and a text field that

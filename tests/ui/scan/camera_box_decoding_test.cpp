@@ -116,19 +116,30 @@ private slots:
         QTRY_COMPARE(scene.codes, QStringList{kCameraBadge});
     }
 
+    // The wait for a first code is not restarted by the frames that keep coming and analysed
+    // without a code: it ends once. The wait is doubled until frames were analysed during it,
+    // as a decode takes what the machine gives it (its figure is in scripts/bench).
     void noCodeInTimeEndsWithTheTimeoutWhileFramesKeepComing()
     {
-        ControlNoCameraBox::setFirstCodeTimeoutMsForTests(600);
-        DecodingScene scene(*_camera, kLabelSymbologies);
-        QVERIFY(scene.startFeeding(renderCameraFrame(QSize(1280, 720))));
-        QTRY_COMPARE(scene.timeouts, 1);
-        const int analysed = ScanDecodeDiag::frames();
-        QVERIFY(analysed >= 2);
-        QTest::qWait(300);
-        QCOMPARE(scene.outcomes(), 1);
-        QVERIFY(!ScanDecodeDiag::decoded());
-        // The released session analyses nothing more.
-        QCOMPARE(ScanDecodeDiag::frames(), analysed);
+        int analysed = 0;
+        for (int timeoutMs = 600; analysed < 2 && timeoutMs <= 600 * 64; timeoutMs *= 2) {
+            ControlNoCameraBox::setFirstCodeTimeoutMsForTests(timeoutMs);
+            ScanDecodeDiag::reset();
+            {
+                DecodingScene scene(*_camera, kLabelSymbologies);
+                QVERIFY(scene.startFeeding(renderCameraFrame(QSize(1280, 720))));
+                QTRY_VERIFY_WITH_TIMEOUT(scene.timeouts == 1, timeoutMs * 4);
+                analysed = ScanDecodeDiag::frames();
+                QTest::qWait(300);
+                QCOMPARE(scene.outcomes(), 1);
+                QVERIFY(!ScanDecodeDiag::decoded());
+                // The released session analyses nothing more.
+                QCOMPARE(ScanDecodeDiag::frames(), analysed);
+            }
+            // The next round's session is not mistaken for this one.
+            QTRY_VERIFY(!_camera->current());
+        }
+        QVERIFY2(analysed >= 2, "no wait long enough for two frames to be analysed");
     }
 
 private:

@@ -113,8 +113,11 @@ private slots:
     void noCodeInTimeEndsOnceWhileEmptyFramesKeepComing()
     {
         ControlNoCameraBox::setFirstCodeTimeoutMsForTests(kShortTimeoutMs);
+        // Analysed as the wait begins, before the UI thread turns: the wait cannot have run out.
+        _env->camera.emptyFramesAtStart = 2;
         CameraScene scene;
-        QTRY_VERIFY(_env->camera.current());
+        QTRY_VERIFY(_env->camera.log().started == 1);
+        QCOMPARE(ScanDecodeDiag::frames(), 2);
         QPointer<FakeCameraController> camera = _env->camera.current();
         QTimer frames;
         QObject::connect(&frames, &QTimer::timeout, [camera] {
@@ -123,11 +126,10 @@ private slots:
             }
         });
         frames.start(30);
-        QTest::qWait(kShortTimeoutMs * 3);
-        QCOMPARE(scene.timeouts, 1);
+        QTRY_COMPARE(scene.timeouts, 1);
+        QTest::qWait(kShortTimeoutMs * 2);
         QCOMPARE(scene.outcomes(), 1);
         QCOMPARE(_env->camera.log().disposed, 1);
-        QVERIFY(ScanDecodeDiag::frames() > 0);
         QVERIFY(!ScanDecodeDiag::decoded());
     }
 

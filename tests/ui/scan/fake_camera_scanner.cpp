@@ -7,10 +7,12 @@
 
 #include <chrono>
 
-FakeCameraController::FakeCameraController(std::shared_ptr<FakeCameraLog> log, int stopDelayMs, bool failStop)
+FakeCameraController::FakeCameraController(std::shared_ptr<FakeCameraLog> log, int stopDelayMs, bool failStop,
+                                           int emptyFramesAtStart)
     : _log(std::move(log))
     , _stopDelayMs(stopDelayMs)
     , _failStop(failStop)
+    , _emptyFramesAtStart(emptyFramesAtStart)
 {
 }
 
@@ -27,6 +29,9 @@ void FakeCameraController::start()
     }
     painter.end();
     emit pictureChanged(picture);
+    for (int frame = 0; frame < _emptyFramesAtStart; ++frame) {
+        emit frameAnalysed({});
+    }
 }
 
 QCoro::Task<void> FakeCameraController::stop()
@@ -80,7 +85,7 @@ std::unique_ptr<CameraScannerController> FakeCameraScanner::createController(con
     }
     ++_log->created;
     _log->symbologies.append(symbologies);
-    auto controller = std::make_unique<FakeCameraController>(_log, stopDelayMs, failStop);
+    auto controller = std::make_unique<FakeCameraController>(_log, stopDelayMs, failStop, emptyFramesAtStart);
     _current = controller.get();
     return controller;
 }

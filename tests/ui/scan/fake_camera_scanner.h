@@ -21,7 +21,7 @@ struct FakeCameraLog {
 class FakeCameraController : public CameraScannerController {
     Q_OBJECT
 public:
-    FakeCameraController(std::shared_ptr<FakeCameraLog> log, int stopDelayMs, bool failStop);
+    FakeCameraController(std::shared_ptr<FakeCameraLog> log, int stopDelayMs, bool failStop, int emptyFramesAtStart);
 
     void start() override;
     QCoro::Task<void> stop() override;
@@ -36,6 +36,7 @@ private:
     std::shared_ptr<FakeCameraLog> _log;
     int _stopDelayMs;
     bool _failStop;
+    int _emptyFramesAtStart;
 };
 
 class FakeCameraScanner : public CameraScanner {
@@ -52,6 +53,8 @@ public:
     bool failCreate = false;
     bool failStop = false;
     int stopDelayMs = 0;
+    // Frames without a code each session analyses as it starts, before the event loop turns.
+    int emptyFramesAtStart = 0;
 
 private:
     std::shared_ptr<FakeCameraLog> _log = std::make_shared<FakeCameraLog>();

@@ -1,7 +1,6 @@
 #include "support/test_registry.h"
 #include "ui/toolkit/plain_text_label.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -80,15 +79,12 @@ private slots:
         LabelAboveButton scene(QSize(800, 600), 16);
         QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
 
-        QElapsedTimer clock;
-        clock.start();
         scene.label->setText(word.repeated(5 * 1024 * 1024 / word.size()));
         scene.layout->activate();
         QCoreApplication::processEvents();
         QCOMPARE(scene.label->text().size(), kShownTextLimit);
         QCOMPARE(scene.window.size(), QSize(800, 600));
         QVERIFY(scene.window.rect().contains(scene.button->geometry()));
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void maximumLinesBoundTheHeight()
