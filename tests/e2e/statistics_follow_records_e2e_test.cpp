@@ -448,11 +448,12 @@ void completeSetupOf009AndSample018(StatsScene& scene)
     awaitTask(scene.setup.completeSample(order));
 }
 
-// Run 603 completed with every piece it could make.
+// Run 603 completed with every piece it was to make.
 void completeRun603(StatsScene& scene)
 {
     const QString order = QStringLiteral("JC20261105-033");
-    const long long pieces = awaitTask(scene.production.lookup(order)).stages.front().availableQty;
+    const ProductionPayload running = awaitTask(scene.production.lookup(order));
+    const long long pieces = running.stages.front().activeRun ? running.stages.front().activeRun->plannedQty : 0;
     awaitTask(scene.production.completeRun(order, 603, pieces, 0));
 }
 
