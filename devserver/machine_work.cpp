@@ -112,7 +112,8 @@ void addMachineWork(Json& reply, const DevState& state, const std::string& contr
             nameWorkMachinesIn(state, reply[work], language);
         }
     }
-    // The order's NG figures are its records' sums.
+    // The order's setup NG is its records' sum; the step's production figures were settled from
+    // its stages.
     const long long setupNg = recordedNg(model.at("setup"));
     reply["job"]["setup_ng_qty"] = setupNg;
     for (Json& process : reply["processes"]) {
@@ -121,7 +122,6 @@ void addMachineWork(Json& reply, const DevState& state, const std::string& contr
         }
         process["has_field_records"] = true;
         process["setup_ng_qty"] = setupNg;
-        process["ng_qty"] = recordedNg(model.at("production"));
         if (const std::optional<SetupSummary> summary = setupSummary(model.at("setup"), model.at("production"))) {
             process["current_setup_status"] = summary->status;
             process["current_setup_stage"] = summary->stage;

@@ -1,6 +1,7 @@
 #include "production_figures.h"
 
 #include "local_time.h"
+#include "work_order_figures.h"
 
 #include <algorithm>
 #include <optional>
@@ -106,8 +107,11 @@ void settleFactoryProduction(DevState& state)
         if (!work.contains("production") || !work["production"].is_object()) {
             continue;
         }
-        const Json& order = state.jobs.contains(controlNo) ? state.jobs[controlNo]["job"] : Json::object();
-        settleProductionFigures(work["production"], order.value("quantity", 0LL));
+        Json* order = state.jobs.contains(controlNo) ? &state.jobs[controlNo] : nullptr;
+        settleProductionFigures(work["production"], order ? (*order)["job"].value("quantity", 0LL) : 0);
+        if (order) {
+            settleMachineStep(*order, work.value("process_code", ""), work["production"]);
+        }
     }
 }
 

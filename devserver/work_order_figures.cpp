@@ -65,4 +65,25 @@ void settleWorkOrder(Json& order)
     }
 }
 
+void settleMachineStep(Json& order, const std::string& processCode, const Json& production)
+{
+    const Json& stages = production.value("stages", Json::array());
+    if (!stages.is_array() || stages.empty()) {
+        return;
+    }
+    long long ng = 0;
+    for (const Json& stage : stages) {
+        ng += workOrderNumber(stage, "ng_qty");
+    }
+    for (Json& process : order["processes"]) {
+        if (process.value("process_code", "") != processCode) {
+            continue;
+        }
+        process["processed_qty"] = workOrderNumber(stages.front(), "processed_qty");
+        process["ng_qty"] = ng;
+        process["good_qty"] = workOrderNumber(stages.back(), "good_qty");
+    }
+    settleWorkOrder(order);
+}
+
 } // namespace devserver

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -148,6 +149,37 @@ QString stagesAmiss(const QString& controlNo, const QString& cookie)
         source = stage.goodQty;
     }
     return {};
+}
+
+// Why an order's lathe or mill step does not read as its production stages; empty when it does:
+// it processed what its first stage took in, its NG is every stage's and its good what its last
+// stage made good, and the step after it offers that.
+QString machineStepAmiss(const QString& controlNo, const char* processName, const QString& cookie)
+{
+    const ProductionPayload production = awaitTask(ProductionApi(cookie, QStringLiteral("zh-TW")).lookup(controlNo));
+    const JobDetailData detail = workOrderDetail(controlNo);
+    const Json& step = processNamed(detail, processName);
+    if (production.stages.empty()) {
+        return controlNo + QStringLiteral(": no production stages");
+    }
+    long long ng = 0;
+    for (const ProductionStageInfo& stage : production.stages) {
+        ng += stage.ngQty;
+    }
+    const long long processed = production.stages.front().processedQty;
+    const long long good = production.stages.back().goodQty;
+    if (jsonInt(step, "processed_qty") != processed || jsonInt(step, "ng_qty") != ng
+        || jsonInt(step, "good_qty") != good) {
+        return controlNo + QLatin1Char(' ') + QString::fromUtf8(processName)
+            + QStringLiteral(": %1 / %2 / %3, its stages %4 / %5 / %6")
+                  .arg(jsonInt(step, "processed_qty"))
+                  .arg(jsonInt(step, "ng_qty"))
+                  .arg(jsonInt(step, "good_qty"))
+                  .arg(processed)
+                  .arg(ng)
+                  .arg(good);
+    }
+    return workOrderAmiss(detail);
 }
 
 QString sendBatch(const Json& body, const QString& cookie, BatchEndpoint endpoint = BatchEndpoint::ProcessBatch)
@@ -311,6 +343,56 @@ QString aStageOffersNothingItsRunningRunMakes(const QString& cookie)
     return stagesAmiss(kRunningOrder, cookie);
 }
 
+QString machineStepsReadAsTheirStages(const QString& cookie)
+{
+    const std::pair<const char*, const char*> steps[] = {{"JC20261102-021", "車床"}, {"JC20261105-033", "車床"},
+                                                         {"JC20261105-034", "銑床"}, {"JC20261028-011", "車床"},
+                                                         {"JC20261105-031", "車床"}, {"JC20261105-032", "銑床"}};
+    for (const auto& [order, process] : steps) {
+        if (QString amiss = machineStepAmiss(QString::fromUtf8(order), process, cookie); !amiss.isEmpty()) {
+            return amiss;
+        }
+    }
+    return {};
+}
+
+QString aMachineStepFollowsARunCompletedWithNgAndItsVoid(const QString& cookie)
+{
+    const ProductionApi production(cookie, QStringLiteral("zh-TW"));
+    const long long reason = jsonInt(awaitTask(production.ngOptions()).front(), "id");
+    const ProductionPayload added = awaitTask(production.addNg(kRunningOrder, reason, 3, QString(), 601));
+    if (QString amiss = machineStepAmiss(kRunningOrder, "車床", cookie); !amiss.isEmpty()) {
+        return QStringLiteral("NG on the running run: ") + amiss;
+    }
+    awaitTask(production.completeRun(kRunningOrder, 601, 80, 3));
+    const auto figures = [] {
+        const JobDetailData detail = workOrderDetail(kRunningOrder);
+        const Json& lathe = processNamed(detail, "車床");
+        return QStringLiteral("%1 / %2 / %3")
+            .arg(jsonInt(lathe, "processed_qty"))
+            .arg(jsonInt(lathe, "ng_qty"))
+            .arg(jsonInt(lathe, "good_qty"));
+    };
+    if (QString amiss = machineStepAmiss(kRunningOrder, "車床", cookie); !amiss.isEmpty()) {
+        return QStringLiteral("completed: ") + amiss;
+    }
+    if (figures() != QStringLiteral("80 / 3 / 77")) {
+        return QStringLiteral("completed with 3 NG of 80, the step reads ") + figures();
+    }
+    long long newest = 0;
+    for (const Json& record : added.ngRecords) {
+        newest = std::max(newest, jsonInt(record, "id"));
+    }
+    awaitTask(production.voidNg(kRunningOrder, newest));
+    if (QString amiss = machineStepAmiss(kRunningOrder, "車床", cookie); !amiss.isEmpty()) {
+        return QStringLiteral("voided: ") + amiss;
+    }
+    if (figures() != QStringLiteral("80 / 0 / 80")) {
+        return QStringLiteral("its NG voided, the step reads ") + figures();
+    }
+    return {};
+}
+
 QString aForcedCloseClosesTheStepWithItsBatch(const QString& cookie)
 {
     const auto states = [](const JobDetailData& detail) {
@@ -460,6 +542,10 @@ private slots:
             << OrderCheck(goodAndNgMakeWhatAStageProcessed);
         QTest::newRow("a stage offers nothing its running run makes, before and after it completes")
             << OrderCheck(aStageOffersNothingItsRunningRunMakes);
+        QTest::newRow("a lathe or mill step reads as its production stages")
+            << OrderCheck(machineStepsReadAsTheirStages);
+        QTest::newRow("a lathe step follows a run completed with NG and the NG's void")
+            << OrderCheck(aMachineStepFollowsARunCompletedWithNgAndItsVoid);
         QTest::newRow("a forced close closes the step with its batch, its undo reopens them")
             << OrderCheck(aForcedCloseClosesTheStepWithItsBatch);
         QTest::newRow("an order whose steps are all closed is completed")
