@@ -126,7 +126,9 @@ void addMachineWork(Json& reply, const DevState& state, const std::string& contr
             process["current_setup_status"] = summary->status;
             process["current_setup_stage"] = summary->stage;
             process["current_setup_total"] = summary->total;
-            process["current_setup_machine"] = summary->machine;
+            // The server names the machine as the reader reads it, not by its code.
+            process["current_setup_machine"] =
+                summary->machine.empty() ? std::string() : machineNameIn(state, summary->machine, language);
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "core/base/taipei_time.h"
 #include "support/artifacts.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -30,6 +31,24 @@ QString errorOf(QWidget* page)
 {
     auto* line = page->findChild<QLabel*>(QStringLiteral("sectionError"));
     return line->isVisibleTo(page) ? line->text() : QString();
+}
+
+// The drawing history lists the setups the stand-in holds: `count` more stages of
+// JC20261104-009 completed now make the month's list longer than a page.
+void addSetupsCompletedNow(StandInScene& scene, int count)
+{
+    const std::string now = taipeiWallClockNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    std::lock_guard lock(scene.standIn.state().mutex);
+    Json& stages = scene.standIn.state().machineWork["JC20261104-009"]["setup"]["stages"];
+    for (int index = 0; index < count; ++index) {
+        const Json run{{"id", 9000 + index}, {"machine_no", "MILL_05"}, {"operator_name", "Budi Santoso"},
+                       {"start_at", now},    {"end_at", now},           {"status", "completed"}};
+        stages.push_back(Json{{"stage_no", index + 1},
+                              {"status", "completed"},
+                              {"piece_seconds", 40},
+                              {"active_run", nullptr},
+                              {"latest_run", run}});
+    }
 }
 
 } // namespace
@@ -69,6 +88,7 @@ private slots:
     void drawingsPageSearchDrillAndSave()
     {
         StandInScene scene(QSize(1100, 1400));
+        addSetupsCompletedNow(scene, 35);
         setAppNavigator(&scene.navigator);
         auto dialogs = std::make_unique<FakeFileDialogs>();
         FakeFileDialogs* fakeDialogs = dialogs.get();
