@@ -34,7 +34,7 @@ QString errorOf(QWidget* page)
 }
 
 // The drawing history lists the setups the stand-in holds: `count` more stages of
-// JC20261104-009 completed now make the month's list longer than a page.
+// JC20261104-009 completed now make the month's list fill two pages and more.
 void addSetupsCompletedNow(StandInScene& scene, int count)
 {
     const std::string now = taipeiWallClockNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
@@ -88,7 +88,7 @@ private slots:
     void drawingsPageSearchDrillAndSave()
     {
         StandInScene scene(QSize(1100, 1400));
-        addSetupsCompletedNow(scene, 35);
+        addSetupsCompletedNow(scene, 65);
         setAppNavigator(&scene.navigator);
         auto dialogs = std::make_unique<FakeFileDialogs>();
         FakeFileDialogs* fakeDialogs = dialogs.get();
