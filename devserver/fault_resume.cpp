@@ -116,8 +116,7 @@ const char* resumeProductionFromFault(const DevState& state, Json& production, c
         const long long stood = std::max(0LL, run->value("total_effective_pause_seconds", 0LL) - pausedBefore);
         const long long expectedEnd = taiwanEpochSeconds(run->value("expected_end_at", Json()));
         if (expectedEnd >= 0) {
-            const long long now = static_cast<long long>(std::time(nullptr));
-            (*run)["expected_end_at"] = localTimeAgo(now - (expectedEnd + stood));
+            (*run)["expected_end_at"] = localTimeAt(expectedEnd + stood);
         }
         (*run)["expected_end_paused"] = false;
     }

@@ -45,6 +45,14 @@ long long localSecondsOfCalendar(std::tm fields)
     return static_cast<long long>(timegm(&fields)) - kTaipeiOffsetSeconds;
 }
 
+std::string localTimeAt(long long secondsSinceEpoch)
+{
+    const std::tm fields = localCalendarAt(secondsSinceEpoch);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &fields);
+    return text;
+}
+
 std::string localTimeAgo(long long secondsAgo)
 {
     const std::tm fields = localCalendar(secondsAgo);

@@ -13,6 +13,8 @@ namespace devserver {
 
 // Seconds since the epoch of "YYYY-MM-DD[ HH:MM[:SS]]" read as local time; -1 when it is none.
 long long localSecondsOf(const Json& value);
+// A time as "YYYY-MM-DD HH:MM:SS".
+std::string localTimeAt(long long secondsSinceEpoch);
 // The local time `secondsAgo` seconds before now as "YYYY-MM-DD HH:MM:SS".
 std::string localTimeAgo(long long secondsAgo);
 // The local calendar fields at a time (as std::tm counts them), and `secondsAgo` before now.

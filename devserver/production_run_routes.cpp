@@ -167,7 +167,7 @@ const char* endPause(DevState& state, const DevEmployee& employee, Json& run, co
     // The expected end moves on by the time the run stood still.
     const long long expectedEnd = taiwanEpochSeconds(run.value("expected_end_at", Json()));
     if (expectedEnd >= 0) {
-        run["expected_end_at"] = localTimeAgo(now - (expectedEnd + seconds));
+        run["expected_end_at"] = localTimeAt(expectedEnd + seconds);
     }
     run["timing_state"] = "running";
     run["timing_paused"] = false;

@@ -451,7 +451,8 @@ Json drawingHistoryOf(const StatsRecords& records, const Period& period, const h
     });
     std::vector<Json> items;
     for (const StatsWork* run : done) {
-        const std::string completedAt = localTimeAgo(records.now - run->end);
+        // The record's own time: counted back from a second read of the clock, it could be a second off.
+        const std::string completedAt = localTimeAt(run->end);
         Json item{{"drawing_no", run->drawingNo},
                   {"control_no", run->controlNo},
                   {"date", completedAt.substr(0, 10)},

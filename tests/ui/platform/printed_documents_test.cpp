@@ -43,6 +43,9 @@ constexpr double kLabelPrinterDpi = 203;
 // meanwhile. The UI thread counts its turns and notes the progress window; the painting thread
 // reads them.
 struct PaintWatch {
+    // Only the test that watches the UI thread's turns holds the painting; any other print would
+    // wait out the limit, since nothing turns for it.
+    std::atomic<bool> holdPainting{false};
     std::atomic<int> uiTurns{0};
     std::atomic<bool> painting{false};
     std::atomic<bool> paintedOnUiThread{false};
@@ -72,7 +75,7 @@ public:
 
     QPaintEngine* paintEngine() const override
     {
-        if (!_watch->painting.exchange(true)) {
+        if (_watch->holdPainting && !_watch->painting.exchange(true)) {
             if (QThread::currentThread() == qApp->thread()) {
                 _watch->paintedOnUiThread = true;
             } else {
@@ -331,6 +334,7 @@ private slots:
         source->webFonts.insert(NotoSansTcWeight::Regular,
                                 localFontData(labelSystemFonts().pairs.constFirst().first.path));
         PaintWatch& watch = *static_cast<DialogAcceptedPrinter&>(PdfPrinter::instance()).watch;
+        watch.holdPainting = true;
         bool pictureSaved = false;
         QTimer probe;
         probe.setInterval(5);
