@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 
 // The demo admin's production screens behind the relay, which loses the quantity correction's
@@ -68,10 +70,12 @@ private slots:
             // Closed as after its success, the figures beneath the stand-in's, and told so.
             QTRY_COMPARE(scene.navigator.topPage(), job);
             QTRY_COMPARE(scene.snack(), appText("prod_qty_modified"));
-            const ProductionRunInfo* run = productionCompletedRun(ProductionJobPageProbe::payload(job), 5);
-            QVERIFY(run);
-            QCOMPARE(run->processedQty, 20LL);
-            QCOMPARE(run->goodQty, 19LL);
+            // The job page's figures follow once its read is answered.
+            const auto run5 = [job] {
+                const ProductionRunInfo* run = productionCompletedRun(ProductionJobPageProbe::payload(job), 5);
+                return run ? std::pair(run->processedQty, run->goodQty) : std::pair(-1LL, -1LL);
+            };
+            QTRY_COMPARE(run5(), std::pair(20LL, 19LL));
             QCOMPARE(scene.heldProcessedOfRun5(), 20LL);
             scene.shoot(QStringLiteral("production_lost_correction_applied.png"));
         } else {
