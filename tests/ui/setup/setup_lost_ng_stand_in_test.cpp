@@ -37,7 +37,8 @@ struct RelayedSetupStandIn : StandInScene {
     }
 
     QList<FakeServer::Request> sent(const char* action) const { return requestsFor(relay, kSetupPath, action); }
-    QString snack() const { return SnackBar::visibleText(&navigator); }
+    // The latest message shown over the window, though it may have closed by now.
+    QString snack() const { return snacks.last(); }
 
     // The order's run screen, opened from the setup home.
     template <typename Page>
@@ -161,7 +162,7 @@ private slots:
         const QString recorded = ngEntrySettledText(true, QStringLiteral("毛邊 2 PCS"));
         QCOMPARE(labelOf(sample, "outcomeLine"), recorded);
         QCOMPARE(scene.snack(), recorded);
-        QCOMPARE(shownTexts(sample, QStringLiteral("sampleNgTitle")), QStringList{QStringLiteral(u"毛邊 × 2")});
+        QTRY_COMPARE(shownTexts(sample, QStringLiteral("sampleNgTitle")), QStringList{QStringLiteral(u"毛邊 × 2")});
         QCOMPARE(scene.sent("add_ng").size(), 1);
     }
 
