@@ -116,5 +116,4 @@ struct NgScene : PageScene {
         QCoreApplication::processEvents();
         return done;
     }
-    QString snack() const { return SnackBar::visibleText(&navigator); }
 };

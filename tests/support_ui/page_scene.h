@@ -14,6 +14,11 @@ struct PageScene : ServerScene {
     Navigator navigator;
     ShownSnacks snacks{&navigator};
 
+    // The latest message shown over the window, though it may have closed by now: a loaded
+    // machine can take longer than a snack's time between two looks of a test. Empty when none
+    // was; `snacks.clear()` forgets what came before the step a test reads.
+    QString snack() const { return snacks.last(); }
+
     explicit PageScene(QSize size = QSize(1280, 720))
     {
         AppText::clear();

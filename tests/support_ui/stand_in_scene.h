@@ -22,6 +22,11 @@ struct StandInScene {
     Navigator navigator;
     ShownSnacks snacks{&navigator};
 
+    // The latest message shown over the window, though it may have closed by now: a loaded
+    // machine can take longer than a snack's time between two looks of a test. Empty when none
+    // was; `snacks.clear()` forgets what came before the step a test reads.
+    QString snack() const { return snacks.last(); }
+
     explicit StandInScene(QSize size)
     {
         applyTovraTheme(*qApp);

@@ -126,7 +126,6 @@ struct EditScene : PageScene {
         }
         return out;
     }
-    QString snack() const { return SnackBar::visibleText(&navigator); }
     bool idle() const
     {
         return QTest::qWaitFor([this] { return !EmployeeAccountPageProbe::busy(page); }, 5000);

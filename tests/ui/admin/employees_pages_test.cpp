@@ -68,7 +68,6 @@ struct EmployeesScene : PageScene {
         }
         return out;
     }
-    QString snack() const { return SnackBar::visibleText(&navigator); }
 };
 
 QStringList groupedNames(QWidget* page)

@@ -154,8 +154,6 @@ struct FieldWorkScene : PageScene {
         QTRY_VERIFY(!FieldWorkPageProbe::busy(page));
     }
 
-    QString snack() const { return SnackBar::visibleText(&navigator); }
-
     void shoot(const QString& name)
     {
         QCoreApplication::processEvents();

@@ -72,5 +72,4 @@ struct OfflineScene : PageScene {
         QCoreApplication::processEvents();
         return done;
     }
-    QString snack() const { return SnackBar::visibleText(&navigator); }
 };

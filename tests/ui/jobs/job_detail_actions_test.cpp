@@ -73,7 +73,6 @@ JobDetailProcessCard* openCard(QWidget* page, int index)
 struct ActionScene : DetailScene {
     ActionScene() { server.on("GET", kJobDetailApiPath, FakeServer::Response::json(actionsOrder())); }
     qsizetype reloads() const { return server.requestsTo(kJobDetailApiPath).size() - 1; }
-    QString snack() const { return SnackBar::visibleText(&navigator); }
 };
 
 } // namespace

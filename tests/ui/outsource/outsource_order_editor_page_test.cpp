@@ -175,7 +175,6 @@ struct EditorScene : PageScene {
         return bodies;
     }
     int listReads() const { return int(server.requestsTo(kOutsourceOrderApiPath).size() - posts().size()); }
-    QString snack() const { return SnackBar::visibleText(&navigator); }
     bool idle() const { return button("printFormButton")->isEnabled(); }
     // Whether everything that makes up the order is open for change.
     bool headerOpen() const

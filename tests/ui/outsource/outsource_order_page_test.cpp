@@ -170,7 +170,6 @@ struct OutsourceScene : PageScene {
         }
         return count;
     }
-    QString snack() const { return SnackBar::visibleText(&navigator); }
     // Whether the shown group's delete button is on; false while the cards are being rebuilt.
     // The shown order card; none while the cards are being rebuilt.
     OutsourceOrderCard* shownOrder(int index) const { return shown<OutsourceOrderCard>().value(index); }
@@ -218,7 +217,7 @@ struct StandInOrders {
         }
         return cards;
     }
-    QString snack() const { return SnackBar::visibleText(&scene.navigator); }
+    QString snack() const { return scene.snack(); }
 };
 
 } // namespace

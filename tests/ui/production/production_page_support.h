@@ -137,6 +137,4 @@ struct ProductionScene : PageScene {
     {
         return requestsFor(server, kProductionPath, action);
     }
-
-    QString snack() const { return SnackBar::visibleText(&navigator); }
 };

@@ -33,9 +33,6 @@ struct RelayedProductionStandIn : ProductionStandIn {
     }
 
     QList<FakeServer::Request> sent(const char* action) const { return requestsFor(relay, kProductionPath, action); }
-    // The latest message shown over the window, though it may have closed by now.
-    QString snack() const { return snacks.last(); }
-
     // JC20261105-033's stage 1 run (run 603, planned 80) opened from the production home.
     ProductionRunPage* openRun()
     {

@@ -37,9 +37,6 @@ struct RelayedSetupStandIn : StandInScene {
     }
 
     QList<FakeServer::Request> sent(const char* action) const { return requestsFor(relay, kSetupPath, action); }
-    // The latest message shown over the window, though it may have closed by now.
-    QString snack() const { return snacks.last(); }
-
     // The order's run screen, opened from the setup home.
     template <typename Page>
     Page* open(const QString& controlNo)

@@ -244,8 +244,6 @@ struct SetupScene : PageScene {
         QCoreApplication::processEvents();
         return page;
     }
-
-    QString snack() const { return SnackBar::visibleText(&navigator); }
 };
 
 // A sample-mode order of the mill; `status` empty: no sample run yet.
