@@ -22,7 +22,6 @@
 #include "ui/main/home_openers.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/toolkit/elided_text_label.h"
-#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include <QApplication>
@@ -220,7 +219,7 @@ private slots:
         appPageRouteDetached(&scene.navigator, page);
         QTRY_VERIFY(settled(page));
         button(page, "saveButton")->click();
-        QTRY_COMPARE(SnackBar::visibleText(page), appText("save"));
+        QTRY_COMPARE(scene.snack(), appText("save"));
         QTRY_VERIFY(button(page, "saveButton")->isEnabled());
         QVERIFY(!page->findChild<QLabel*>(QStringLiteral("messageLine"))->isVisibleTo(page));
     }
@@ -293,7 +292,7 @@ private slots:
         write->click();
         // A second tap while it runs sends nothing.
         write->click();
-        QTRY_COMPARE(SnackBar::visibleText(page), message);
+        QTRY_COMPARE(scene.snack(), message);
         QTRY_VERIFY(write->isEnabled());
         QTRY_COMPARE(requestsFor("detail"), lost ? 2 : 1);
         QTest::qWait(100);

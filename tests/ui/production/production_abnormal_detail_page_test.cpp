@@ -1,9 +1,9 @@
 #include "support/lost_answers.h"
 #include "support/test_registry.h"
+#include "support_ui/shown_snacks.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/production/production_abnormal_support.h"
 #include "ui/toolkit/multi_line_field.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -158,11 +158,13 @@ private slots:
         QCOMPARE(dialog->findChild<QComboBox*>()->currentData().toString(), QStringLiteral("other"));
         QCOMPARE(dialog->findChild<QComboBox*>()->count(), 10);
         QCOMPARE(input(dialog, "resumeNoteField")->toPlainText(), QStringLiteral(u"換刀"));
+        // The dialog is a window of its own: its messages show over it.
+        const ShownSnacks dialogSnacks(dialog);
         save(dialog);
-        QTRY_COMPARE(SnackBar::visibleText(dialog), appText("abnormal_history_manage_reason_required"));
+        QTRY_COMPARE(dialogSnacks.last(), appText("abnormal_history_manage_reason_required"));
         input(dialog, "correctionReasonField")->setPlainText(QStringLiteral("  選錯原因 "));
         save(dialog);
-        QTRY_COMPARE(SnackBar::visibleText(dialog), appText("prod_abnormal_other_note_required"));
+        QTRY_COMPARE(dialogSnacks.last(), appText("prod_abnormal_other_note_required"));
         QVERIFY(scene.updates().isEmpty());
         input(dialog, "noteField")->setPlainText(QStringLiteral(" 停電 "));
         save(dialog);
@@ -219,11 +221,12 @@ private slots:
         QDialog* dialog = scene.edit();
         QVERIFY(dialog);
         input(dialog, "correctionReasonField")->setPlainText(QStringLiteral("補說明"));
+        const ShownSnacks dialogSnacks(dialog);
         save(dialog);
         // One request at a time: a second press while it runs sends nothing.
         QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
         save(dialog);
-        QTRY_COMPARE(SnackBar::visibleText(dialog), message);
+        QTRY_COMPARE(dialogSnacks.last(), message);
         QCOMPARE(scene.updates().size(), 1);
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());

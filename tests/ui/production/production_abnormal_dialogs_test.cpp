@@ -2,9 +2,9 @@
 #include "support/await.h"
 #include "support/test_registry.h"
 #include "support_ui/dialog_click.h"
+#include "support_ui/shown_snacks.h"
 #include "support_ui/window_input.h"
 #include "ui/production/production_abnormal_dialogs.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -46,13 +46,14 @@ private slots:
         parent.show();
         QStringList refusals;
         whenOpen(parent, "abnormalReasonDialog", [&refusals](QDialog* dialog) {
+            const ShownSnacks shown(dialog);
             clickDialogButton(dialog, "confirmButton");
-            refusals << SnackBar::visibleText(dialog);
+            refusals << shown.last();
             QVERIFY(dialog->isVisible());
             dialog->findChild<QRadioButton*>(QStringLiteral("other"))->click();
             dialog->findChild<QPlainTextEdit*>(QStringLiteral("noteField"))->setPlainText(QStringLiteral("   "));
             clickDialogButton(dialog, "confirmButton");
-            refusals << SnackBar::visibleText(dialog);
+            refusals << shown.last();
             QVERIFY(dialog->isVisible());
             dialog->findChild<QPlainTextEdit*>(QStringLiteral("noteField"))->setPlainText(QStringLiteral(" 冷卻液 "));
             clickDialogButton(dialog, "confirmButton");

@@ -4,7 +4,6 @@
 #include "ui/navigation/app_navigation.h"
 #include "ui/production/production_abnormal_support.h"
 #include "ui/toolkit/labeled_text_field.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -265,7 +264,7 @@ private slots:
         // While it runs the button is disabled; a second press sends nothing.
         QTRY_VERIFY(scene.deleteButton() && !scene.deleteButton()->isEnabled());
         scene.deleteButton()->click();
-        QTRY_COMPARE(SnackBar::visibleText(scene.page), appText("prod_abnormal_cannot_delete_open"));
+        QTRY_COMPARE(scene.snack(), appText("prod_abnormal_cannot_delete_open"));
         QCOMPARE(requestsForAction(scene.server, "delete_abnormal").size(), 1);
         QCOMPARE(scene.history().size(), 1);
         QTRY_VERIFY(scene.deleteButton() && scene.deleteButton()->isEnabled());
@@ -292,7 +291,7 @@ private slots:
         scene.deleteButton()->click();
         pressInDialog(scene.page, "confirmDialog", "confirmButton");
         QVERIFY(scene.loaded(2));
-        QTRY_COMPARE(SnackBar::visibleText(scene.page), message);
+        QTRY_COMPARE(scene.snack(), message);
         const QList<FakeServer::Request> posts = requestsForAction(scene.server, "delete_abnormal");
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().body, QByteArray(R"({"action":"delete_abnormal","abnormal_id":8,"lang":"zh-TW"})"));

@@ -6,7 +6,6 @@
 #include "ui/navigation/app_navigation.h"
 #include "ui/production/production_abnormal_support.h"
 #include "ui/toolkit/multi_line_field.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -90,7 +89,7 @@ private slots:
         QTRY_VERIFY(ProductionAbnormalHistoryPageProbe::idle(page) && abnormalCards(page).size() == 12);
         abnormalCards(page).last()->findChild<QToolButton*>(QStringLiteral("deleteRecordButton"))->click();
         pressInDialog(page, "confirmDialog", "confirmButton");
-        QTRY_COMPARE(SnackBar::visibleText(page), appText("abnormal_history_delete_success"));
+        QTRY_COMPARE(scene.snack(), appText("abnormal_history_delete_success"));
         QTRY_COMPARE(abnormalCards(page).size(), 11);
     }
 };

@@ -149,9 +149,11 @@ private slots:
         QTRY_VERIFY(scene.rules.networkDown);
         QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
         QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        scene.snacks.clear();
         buttonOf(ng, "confirmButton")->click();
         QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
         QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        scene.snacks.clear();
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), run);
         QTRY_VERIFY(!ProductionRunPageProbe::busy(run));
@@ -190,6 +192,8 @@ private slots:
         scene.rules.networkDown = true;
         RelayedProductionStandIn::registerThreeScratched(ng);
         QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
+        // The NG screen said the same of its own write: the run screen's read must say it again.
+        scene.snacks.clear();
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), run);
         QTRY_VERIFY(!ProductionRunPageProbe::busy(run));
@@ -231,6 +235,7 @@ private slots:
         QVERIFY(ng);
         RelayedProductionStandIn::registerThreeScratched(ng);
         QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
+        scene.snacks.clear();
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), run);
         QTRY_VERIFY(!ProductionRunPageProbe::busy(run));
@@ -244,6 +249,7 @@ private slots:
 
         // The completion reads the order first; that read fails, and no question is asked.
         const qsizetype lookUps = scene.sent("lookup").size();
+        scene.snacks.clear();
         buttonOf(run, "completeButton")->click();
         QTRY_VERIFY(scene.sent("lookup").size() > lookUps || anyDialogShown(run));
         QVERIFY2(!anyDialogShown(run), "the completion went on without a read sent after the registration");

@@ -685,6 +685,7 @@ private slots:
         QVERIFY(!anyDialogShown(scene.page));
 
         // The user's next press, as after any failure.
+        scene.snacks.clear();
         buttonOf(scene.page, "confirmButton")->click();
         QTRY_COMPARE(scene.requests("lookup").size(), 2);
         QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));

@@ -13,7 +13,6 @@
 #include "ui/production/production_screen_openers.h"
 #include "ui/setup/setup_page_support.h"
 #include "ui/toolkit/labeled_text_field.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QList>
 #include <QPushButton>
