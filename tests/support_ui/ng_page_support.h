@@ -10,7 +10,6 @@
 #include "ui/exception/exception_options_page.h"
 #include "ui/jobs/work_order_list_support.h"
 #include "ui/toolkit/card_feed.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,6 +4,7 @@
 #include "support_ui/screenshot.h"
 #include "ui/exception/ng_count_dialog.h"
 #include "ui/field_work/offline_work_scene.h"
+#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include <QDialog>
@@ -597,4 +598,3 @@ private slots:
 
 TOVRA_TEST(OfflineWorkPageTest)
 #include "offline_work_page_test.moc"
-#include "ui/toolkit/snack_bar.h"

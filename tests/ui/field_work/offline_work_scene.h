@@ -4,7 +4,6 @@
 #include "support_ui/visible_dialog.h"
 #include "ui/field_work/offline_process_tile.h"
 #include "ui/field_work/offline_work_page.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -100,6 +100,8 @@ private slots:
         QVERIFY(ng);
         QTRY_COMPARE(scene.sent("add_ng").size(), 1);
         QTRY_VERIFY(ng && !SetupNgPageProbe::busy(ng));
+        // The NG screen said the same; this is the stage screen's own read failing.
+        scene.snacks.clear();
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), stage);
         QTRY_VERIFY(!SetupStagePageProbe::busy(stage));
@@ -112,6 +114,7 @@ private slots:
 
         // The completion reads the order first; that read fails, and no question is asked.
         const qsizetype lookUps = scene.sent("lookup").size();
+        scene.snacks.clear();
         buttonOf(stage, "completeButton")->click();
         QTRY_VERIFY(scene.sent("lookup").size() > lookUps || anyDialogShown(stage));
         QVERIFY2(!anyDialogShown(stage), "the completion went on without a read sent after the registration");
@@ -147,6 +150,8 @@ private slots:
         QVERIFY(ng);
         QTRY_VERIFY(scene.rules.networkDown);
         QTRY_VERIFY(ng && !SetupNgPageProbe::busy(ng));
+        // The NG screen said the same; this is the sample screen's own read failing.
+        scene.snacks.clear();
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), sample);
         QTRY_VERIFY(!SetupSamplePageProbe::busy(sample));

@@ -17,7 +17,6 @@
 #include "ui/setup/setup_stage_page.h"
 #include "ui/toolkit/labeled_text_field.h"
 #include "ui/toolkit/navigator.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QLabel>
 #include <QLineEdit>

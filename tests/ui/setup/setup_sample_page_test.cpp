@@ -247,7 +247,7 @@ private slots:
             QVERIFY(buttonOf(page, "completeButton")->isVisibleTo(page));
             QVERIFY(scene.snack().isEmpty());
         } else {
-            QCOMPARE(scene.snacks.last(), appText(message.toLatin1().constData()));
+            QCOMPARE(scene.snack(), appText(message.toLatin1().constData()));
             QVERIFY(buttonOf(page, "startButton")->isEnabled());
         }
     }

@@ -171,6 +171,8 @@ private slots:
         QTRY_COMPARE(sent("lookup"), 1);
         QTRY_VERIFY(ng && !SetupNgPageProbe::busy(ng));
 
+        // The NG screen said the same; this is the stage screen's own read failing.
+        scene.snacks.clear();
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), page);
         QTRY_COMPARE(sent("lookup"), 2);

@@ -117,8 +117,7 @@ private slots:
         saveScreenshotWithDialog(scene.navigator, *question, QStringLiteral("setup_complete_ask_ng") + suffix);
         question->findChild<QPushButton*>(QStringLiteral("noNgButton"))->click();
         QTRY_COMPARE(scene.navigator.topPage(), scene.home);
-        QTRY_COMPARE(SnackBar::visibleText(&scene.navigator),
-                     appText("setup_stage_n_done").replace(QStringLiteral("{n}"), QStringLiteral("1")));
+        QTRY_COMPARE(scene.snack(), appText("setup_stage_n_done").replace(QStringLiteral("{n}"), QStringLiteral("1")));
         QTRY_VERIFY(SetupHomePageProbe::idle(scene.home));
 
         scene.open(QStringLiteral("JC20261102-021"));
@@ -163,7 +162,7 @@ private slots:
 
         buttonOf(sample, "completeButton")->click();
         QTRY_COMPARE(scene.navigator.topPage(), scene.home);
-        QTRY_COMPARE(SnackBar::visibleText(&scene.navigator), QStringLiteral("打樣完成"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral("打樣完成"));
         QTRY_VERIFY(SetupHomePageProbe::idle(scene.home));
         scene.open(QStringLiteral("JC20261106-018"));
         sample = scene.waitFor<SetupSamplePage>();
@@ -184,8 +183,7 @@ private slots:
         question->findChild<QPushButton*>(QStringLiteral("hasNgButton"))->click();
         scene.registerNg(QStringLiteral("尺寸不良"), QStringLiteral("1"));
         QTRY_COMPARE(scene.navigator.topPage(), scene.home);
-        QTRY_COMPARE(SnackBar::visibleText(&scene.navigator),
-                     appText("setup_stage_n_done").replace(QStringLiteral("{n}"), QStringLiteral("1")));
+        QTRY_COMPARE(scene.snack(), appText("setup_stage_n_done").replace(QStringLiteral("{n}"), QStringLiteral("1")));
     }
 
     void theLathesNgOfTwoStagesWithAVoidedOne()
