@@ -19,7 +19,6 @@
 #include "ui/outsource/outsource_order_page.h"
 #include "ui/toolkit/labeled_text_field.h"
 #include "ui/toolkit/plain_text_label.h"
-#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include <QCheckBox>
