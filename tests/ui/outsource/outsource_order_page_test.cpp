@@ -169,9 +169,9 @@ struct OutsourceScene : PageScene {
         }
         return count;
     }
-    // Whether the shown group's delete button is on; false while the cards are being rebuilt.
     // The shown order card; none while the cards are being rebuilt.
     OutsourceOrderCard* shownOrder(int index) const { return shown<OutsourceOrderCard>().value(index); }
+    // Whether the shown group's delete button is on; false while the cards are being rebuilt.
     bool groupDeleteEnabled(int index) const
     {
         const QList<OutsourceGroupCard*> cards = shown<OutsourceGroupCard>();
