@@ -3,7 +3,6 @@
 #include "ui/admin/admin_home_page.h"
 #include "ui/exception/exception_options_page.h"
 #include "ui/main/home_openers.h"
-#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/tile_grid_layout.h"
 
 #include <QLabel>
@@ -134,7 +133,7 @@ private slots:
         scene.button(qPrintable(entry))->click();
         QTRY_COMPARE(scene.navigator.depth(), 3);
         QCOMPARE(scene.navigator.topPage()->objectName(), page);
-        QVERIFY(SnackBar::visibleText(&scene.navigator).isEmpty());
+        QVERIFY(scene.snack().isEmpty());
     }
 
     void theHomeCardOpensIt()

@@ -12,7 +12,6 @@
 #include "ui/admin/admin_machine_qr_page.h"
 #include "ui/admin/admin_machines_page.h"
 #include "ui/jobs/work_order_list_support.h"
-#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include <QCheckBox>
@@ -144,7 +143,7 @@ private slots:
         scene.server.on("POST", kAdminApiPath,
                         FakeServer::Response::json(R"({"success":false,"message_key":"admin_machine_not_found"})"));
         scene.buttons("disableMachineButton").first()->click();
-        QTRY_COMPARE(SnackBar::visibleText(&scene.navigator), appText("admin_machine_not_found"));
+        QTRY_COMPARE(scene.snack(), appText("admin_machine_not_found"));
         QCOMPARE(requestsOf(scene.server, "GET").size(), 1);
         QTRY_VERIFY(scene.button("disableMachineButton") && scene.button("disableMachineButton")->isEnabled());
     }
@@ -170,7 +169,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return requestsOf(scene.server, "GET").size() == 2; }, 5000));
         QCOMPARE(requestsOf(scene.server, "POST").first().body,
                  QByteArray(R"({"action":"delete_machine","lang":"zh-TW","machine_code":"MILL_09"})"));
-        QTRY_COMPARE(SnackBar::visibleText(&scene.navigator), appText("admin_machine_deleted"));
+        QTRY_COMPARE(scene.snack(), appText("admin_machine_deleted"));
     }
 
     void addDialogChecksTheCodeFirstThenSendsItsFourKeys()
@@ -200,7 +199,7 @@ private slots:
         QCOMPARE(requestsOf(scene.server, "POST").first().body,
                  QByteArray(R"({"action":"add_machine","lang":"zh-TW","machine_code":"DRILL_02","name":"鑽床",)"
                             R"("kind":"drill","is_active":false})"));
-        QTRY_COMPARE(SnackBar::visibleText(&scene.navigator), appText("admin_machine_created"));
+        QTRY_COMPARE(scene.snack(), appText("admin_machine_created"));
     }
 
     void aRefusedAddKeepsTheDialogWithTheServersKey()
@@ -385,7 +384,7 @@ private slots:
             return true;
         };
         QVERIFY(QTest::qWaitFor([&] { return scene.button("printMachineQrButton") && allHeld(); }, 2000));
-        QTRY_COMPARE_WITH_TIMEOUT(SnackBar::visibleText(&scene.navigator), appText("qr_print_failed"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(scene.snack(), appText("qr_print_failed"), 10000);
         QCOMPARE(printer->jobs.size(), 1);
         QCOMPARE(printer->jobs.first().jobName, QStringLiteral("TovraMachineQr"));
         QTRY_VERIFY(scene.button("printMachineQrButton") && scene.button("printMachineQrButton")->isEnabled());

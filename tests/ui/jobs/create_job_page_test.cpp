@@ -10,7 +10,6 @@
 #include "ui/jobs/job_process_input_row.h"
 #include "ui/jobs/new_job_order_fields.h"
 #include "ui/toolkit/labeled_text_field.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -87,7 +86,6 @@ struct CreateScene : PageScene {
         QCoreApplication::processEvents();
         return settled;
     }
-    QString snackBar() const { return SnackBar::visibleText(&navigator); }
 };
 
 } // namespace
@@ -238,7 +236,7 @@ private slots:
                 if (++lookUps == 1 && scene.page) {
                     QPushButton* save = scene.probe().saveButton();
                     saveOffDuringLookUp = !save->isEnabled();
-                    snackDuringLookUp = scene.snackBar();
+                    snackDuringLookUp = scene.snack();
                     save->click();
                 }
                 return lookUp;
@@ -254,7 +252,7 @@ private slots:
             QTRY_VERIFY(scene.page.isNull());
             QVERIFY(qobject_cast<JobDetailPage*>(scene.navigator.topPage()));
             // Said as a creation is, over the connection failure.
-            QTRY_COMPARE(scene.snackBar(), QStringLiteral(u"製令建立成功"));
+            QTRY_COMPARE(scene.snack(), QStringLiteral(u"製令建立成功"));
             // The detail reads the order for itself.
             QTRY_COMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 2);
         } else {
@@ -263,7 +261,7 @@ private slots:
             QCOMPARE(scene.navigator.topPage(), scene.page.data());
             QCOMPARE(scene.probe().controlNo(), QStringLiteral("JC-77"));
             QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
-            QCOMPARE(scene.snackBar(), QStringLiteral("系統連線失敗"));
+            QCOMPARE(scene.snack(), QStringLiteral("系統連線失敗"));
         }
         QCOMPARE(scene.server.requestsTo(kCreateJobApiPath).size(), 1);
     }
@@ -279,7 +277,7 @@ private slots:
         QTRY_COMPARE(scene.server.requestsTo(kCreateJobApiPath).size(), 1);
         scene.navigator.pop();
         QTest::qWait(600);
-        QCOMPARE(scene.snackBar(), QString());
+        QCOMPARE(scene.snack(), QString());
         QCOMPARE(scene.navigator.topPage(), scene.erpHome.data());
     }
 

@@ -10,7 +10,6 @@
 #include "ui/jobs/edit_batch_dialog.h"
 #include "ui/jobs/job_detail_scene.h"
 #include "ui/jobs/job_structure_dialog.h"
-#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include "large_order.h"

@@ -16,7 +16,6 @@
 #include "ui/jobs/photo_job_page.h"
 #include "ui/toolkit/fitted_image_box.h"
 #include "ui/toolkit/labeled_text_field.h"
-#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include <QApplication>
@@ -140,7 +139,6 @@ struct PhotoScene : PageScene {
         FileDialogs::install(nullptr);
     }
     PhotoJobPageProbe probe() const { return PhotoJobPageProbe(page); }
-    QString snackBar() const { return SnackBar::visibleText(&navigator); }
     bool settle()
     {
         const bool idle = QTest::qWaitFor([this] { return !page || !probe().busy(); }, 5000);
@@ -186,9 +184,10 @@ private slots:
         QByteArray big(size, 'x');
         big.replace(0, 3, "\xFF\xD8\xFF");
         scene.clipboard->offeredBytes = big;
+        scene.snacks.clear();
         scene.probe().paste()->click();
         QTRY_VERIFY(scene.probe().imageBytes() == (accepted ? big : kJpeg));
-        QCOMPARE(scene.snackBar(), accepted ? QString() : QStringLiteral("圖片太大"));
+        QCOMPARE(scene.snack(), accepted ? QString() : QStringLiteral("圖片太大"));
     }
 
     void pastedBytesUploadUnderTheirContentsName_data()
@@ -261,7 +260,7 @@ private slots:
         }
         scene.dialogs->openAnswer = path;
         scene.probe().upload()->click();
-        QTRY_COMPARE(scene.snackBar(), message);
+        QTRY_COMPARE(scene.snack(), message);
         QVERIFY(!scene.probe().imageBytes());
     }
 
@@ -283,7 +282,7 @@ private slots:
         scene.clipboard->unusable = unusable;
         scene.clipboard->offeredBytes = offered == "none" ? std::nullopt : std::optional<QByteArray>(offered);
         scene.probe().paste()->click();
-        QTRY_COMPARE(scene.snackBar(), message);
+        QTRY_COMPARE(scene.snack(), message);
         QVERIFY(!scene.probe().imageBytes());
     }
 
@@ -332,7 +331,7 @@ private slots:
         QCOMPARE(scene.probe().fields(), (QStringList{"MO-77", "JC-77", "DWG-1", shown}));
         QCOMPARE(scene.probe().rows(), (QStringList{"A01|CNC 車床| 自家 ", "D03|電鍍|宏昌"}));
         QVERIFY(scene.page->findChild<QWidget*>(QStringLiteral("recognitionResult"))->isVisible());
-        QCOMPARE(scene.snackBar(), QStringLiteral("辨識完成 2 道製程"));
+        QCOMPARE(scene.snack(), QStringLiteral("辨識完成 2 道製程"));
     }
 
     void emptyProcessesGiveOneEmptyRow()
@@ -340,7 +339,7 @@ private slots:
         PhotoScene scene;
         QVERIFY(scene.recognise(R"({"success":true,"job_no":"MO-1","control_no":"C","processes":[]})"));
         QCOMPARE(scene.probe().rows(), QStringList{"process||"});
-        QCOMPARE(scene.snackBar(), QStringLiteral("辨識完成 0 道製程"));
+        QCOMPARE(scene.snack(), QStringLiteral("辨識完成 0 道製程"));
     }
 
     void blankJobNumberAsksToConfirm()
@@ -352,7 +351,7 @@ private slots:
         QVERIFY(scene.paste(kJpeg));
         scene.probe().mistral()->click();
         QVERIFY(scene.settle());
-        QCOMPARE(scene.snackBar(), QStringLiteral("辨識完成 0 道製程；請確認製令編號"));
+        QCOMPARE(scene.snack(), QStringLiteral("辨識完成 0 道製程；請確認製令編號"));
         QCOMPARE(scene.server.requestsTo(kGeminiPath).size(), 0);
     }
 
@@ -385,7 +384,7 @@ private slots:
         }
         scene.probe().gemini()->click();
         QVERIFY(scene.settle());
-        QCOMPARE(scene.snackBar(), message);
+        QCOMPARE(scene.snack(), message);
         QCOMPARE(scene.probe().fields(), fields);
         QCOMPARE(scene.probe().rows(), rows);
         QVERIFY(scene.probe().resultShown());
@@ -395,7 +394,7 @@ private slots:
     {
         PhotoScene scene;
         scene.probe().gemini()->click();
-        QCOMPARE(scene.snackBar(), QStringLiteral("請先上傳圖片"));
+        QCOMPARE(scene.snack(), QStringLiteral("請先上傳圖片"));
         QVERIFY(scene.server.requestsTo(kGeminiPath).isEmpty());
     }
 
@@ -419,7 +418,7 @@ private slots:
                             R"({"process_name":"車床","process_code":"A01","default_vendor":"自家"},)"
                             R"({"process_name":"研磨","process_code":"","default_vendor":"乙"}]})"));
         QVERIFY(!requests.first().body.contains("MO-77"));
-        QCOMPARE(scene.snackBar(), QStringLiteral("建立成功"));
+        QCOMPARE(scene.snack(), QStringLiteral("建立成功"));
         // Ready for the next picture.
         QCOMPARE(scene.probe().fields(), (QStringList{"", "", "", ""}));
         QVERIFY(scene.probe().rows().isEmpty());
@@ -452,7 +451,7 @@ private slots:
                 ->setText(QStringLiteral(" "));
         }
         scene.probe().create()->click();
-        QCOMPARE(scene.snackBar(), message);
+        QCOMPARE(scene.snack(), message);
         QVERIFY(scene.server.requestsTo(kCreatePath).isEmpty());
     }
 
@@ -464,7 +463,7 @@ private slots:
                         FakeServer::Response::json(R"({"success":false,"message_key":"control_no_already_exists"})"));
         scene.probe().create()->click();
         QVERIFY(scene.settle());
-        QCOMPARE(scene.snackBar(), QStringLiteral("control_no_already_exists"));
+        QCOMPARE(scene.snack(), QStringLiteral("control_no_already_exists"));
         QCOMPARE(scene.probe().fields(), (QStringList{"MO-77", "JC-77", "DWG-1", "12"}));
         QVERIFY(scene.probe().imageBytes());
         QVERIFY(scene.probe().create()->isEnabled());
@@ -487,7 +486,7 @@ private slots:
         scene.probe().create()->click();
         QVERIFY(scene.settle());
         // Found, the last word is the creation's, not the connection failure.
-        QCOMPARE(scene.snackBar(), created ? appText("job_create_success") : QStringLiteral("系統連線失敗"));
+        QCOMPARE(scene.snack(), created ? appText("job_create_success") : QStringLiteral("系統連線失敗"));
         QCOMPARE(scene.server.requestsTo(kCreatePath).size(), 1);
         const auto lookUps = scene.server.requestsTo(kJobDetailApiPath);
         QCOMPARE(lookUps.size(), 1);
@@ -572,15 +571,15 @@ private slots:
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^JobLabel PDF")));
         }
         scene.probe().print()->click();
-        QCOMPARE(scene.snackBar(), message);
+        QCOMPARE(scene.snack(), message);
         QVERIFY(scene.settle());
         if (!ending.isEmpty()) {
-            QTRY_COMPARE(scene.snackBar(), ending);
+            QTRY_COMPARE(scene.snack(), ending);
         }
         QCOMPARE(printer->jobs.size(), sent && fonts ? 1 : 0);
         if (sent && fonts) {
             QCOMPARE(printer->jobs.first().jobName, QStringLiteral("TovraJobLabel_JC-77"));
-            QVERIFY(scene.snackBar() != QStringLiteral("列印失敗"));
+            QVERIFY(!scene.snacks.all().contains(QStringLiteral("列印失敗")));
         }
         QVERIFY(scene.server.requestsTo(kCreatePath).isEmpty());
     }

@@ -11,7 +11,6 @@
 #include "ui/jobs/records_page.h"
 #include "ui/jobs/records_tile_layout.h"
 #include "ui/jobs/work_order_list_support.h"
-#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 #include "ui/toolkit/tile_grid_layout.h"
 
@@ -266,7 +265,7 @@ private slots:
         QVERIFY(scene.waitList(list, 1));
         shownWorkOrderCards(list).first()->deleteButton()->click();
         QVERIFY(answerConfirmDialog(true));
-        QTRY_COMPARE(SnackBar::visibleText(list), message);
+        QTRY_COMPARE(scene.snack(), message);
         const int lists = mayHaveChanged ? 2 : 1;
         QVERIFY(scene.waitList(list, lists));
         QTest::qWait(100);

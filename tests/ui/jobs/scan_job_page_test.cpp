@@ -8,7 +8,6 @@
 #include "ui/jobs/job_detail_process_card.h"
 #include "ui/jobs/scan_job_probe.h"
 #include "ui/scan/qr_scan_method_host.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -261,10 +260,11 @@ private slots:
             QTest::mouseClick(host->findChild<QPushButton*>(QStringLiteral("scanUseCameraButton")), Qt::LeftButton);
         };
         for (int round = 0; round < 4; ++round) {
+            scene.snacks.clear();
             chooseCamera();
             QCOMPARE(host->mode(), QrScanUiMode::camera);
             QTRY_VERIFY(host->mode() == QrScanUiMode::choose);
-            QCOMPARE(SnackBar::visibleText(host), appText(QStringLiteral("camera_permission_denied")));
+            QCOMPARE(scene.snack(), appText(QStringLiteral("camera_permission_denied")));
         }
         // Opened and closed again before the camera has answered.
         for (int round = 0; round < 4; ++round) {

@@ -8,7 +8,6 @@
 #include "ui/jobs/job_detail_page.h"
 #include "ui/jobs/search_job_page.h"
 #include "ui/jobs/work_order_list_support.h"
-#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include <QAction>
@@ -221,7 +220,7 @@ private slots:
         scene.search(QStringLiteral("D"));
         QVERIFY(scene.waitSearches(1));
         shownWorkOrderCards(scene.page).first()->deleteButton()->click();
-        QCOMPARE(SnackBar::visibleText(scene.page), QStringLiteral("刪除失敗"));
+        QCOMPARE(scene.snack(), QStringLiteral("刪除失敗"));
         QTest::qWait(50);
         QVERIFY(!shownConfirmDialog());
         QVERIFY(scene.server.requestsTo(kDeleteJobApiPath).isEmpty());
@@ -264,7 +263,7 @@ private slots:
         QCOMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
         QCOMPARE(request.body, QByteArray(R"({"job_id":42})"));
         QCOMPARE(request.header("Cookie"), QByteArray("SID=9"));
-        QCOMPARE(SnackBar::visibleText(scene.page), QStringLiteral("已刪除"));
+        QCOMPARE(scene.snack(), QStringLiteral("已刪除"));
         QCOMPARE(scene.server.requestsTo(kSearchPath).last().rawQuery, QByteArray("q=D&lang=zh-TW"));
     }
 
@@ -277,7 +276,7 @@ private slots:
         QVERIFY(scene.waitSearches(1));
         shownWorkOrderCards(scene.page).first()->deleteButton()->click();
         QVERIFY(answerConfirmDialog(true));
-        QTRY_COMPARE(SnackBar::visibleText(scene.page), QStringLiteral("沒有刪除權限"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral("沒有刪除權限"));
         QTest::qWait(50);
         QCOMPARE(scene.server.requestsTo(kSearchPath).size(), 1);
     }
@@ -308,7 +307,7 @@ private slots:
         QVERIFY(scene.waitSearches(1));
         shownWorkOrderCards(scene.page).first()->deleteButton()->click();
         QVERIFY(answerConfirmDialog(true));
-        QTRY_COMPARE(SnackBar::visibleText(scene.page), message);
+        QTRY_COMPARE(scene.snack(), message);
         QVERIFY(scene.waitSearches(searches));
         QTest::qWait(100);
         QCOMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);

@@ -2,6 +2,7 @@
 #include "support/fake_server.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
+#include "support_ui/shown_snacks.h"
 #include "ui/field_work/field_work_page.h"
 #include "ui/jobs/erp_home_page.h"
 #include "ui/jobs/scan_job_page.h"
@@ -10,7 +11,6 @@
 #include "ui/main/home_module_sections.h"
 #include "ui/main/home_openers.h"
 #include "ui/toolkit/navigator.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QLabel>
 #include <QSet>
@@ -45,6 +45,7 @@ private:
 // The home page's signed-in body as a navigator's first route.
 struct SectionsScene {
     Navigator navigator;
+    ShownSnacks snacks{&navigator};
     QPointer<HomeModuleSections> sections;
 
     SectionsScene(const QStringList& permissions, const QString& role, int width = 900)
@@ -338,7 +339,7 @@ private slots:
         SectionsScene scene({QStringLiteral("module_stats")}, QStringLiteral("office"));
         QTest::mouseClick(scene.card(QStringLiteral("module_stats")), Qt::LeftButton);
         QCOMPARE(scene.navigator.depth(), 1);
-        QCOMPARE(SnackBar::visibleText(scene.sections), kModuleNotAvailableText);
+        QCOMPARE(scene.snacks.last(), kModuleNotAvailableText);
     }
 
     void unknownTriggerOpensNothing()
@@ -346,7 +347,7 @@ private slots:
         SectionsScene scene({}, QStringLiteral("admin"));
         openHomeFirstScreen(QStringLiteral("module_unknown"), Session{}, scene.sections);
         QCOMPARE(scene.navigator.depth(), 1);
-        QVERIFY(SnackBar::visibleText(scene.sections).isEmpty());
+        QVERIFY(scene.snacks.last().isEmpty());
     }
 };
 

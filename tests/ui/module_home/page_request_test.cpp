@@ -2,8 +2,8 @@
 #include "core/l10n/app_text.h"
 #include "core/net/api_client.h"
 #include "support/test_registry.h"
+#include "support_ui/shown_snacks.h"
 #include "ui/module_home/page_request.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QTest>
 #include <QWidget>
@@ -112,6 +112,7 @@ private slots:
         const auto done = [this](int answer, BusyScope&) {
             _log << QStringLiteral("done %1 %2").arg(answer).arg(_busy ? "busy" : "idle");
         };
+        const ShownSnacks snacks(_window.get());
         _send(replyLater(reply), done);
         QVERIFY(_busy);
         QCOMPARE(_log, QStringList{"render busy"});
@@ -119,7 +120,7 @@ private slots:
         QCOMPARE(*_end, ending);
         QCOMPARE(_log, effects);
         QVERIFY(!_busy);
-        QCOMPARE(SnackBar::visibleText(_page), snack);
+        QCOMPARE(snacks.last(), snack);
     }
 
     // The fault screens look the order up after the report: the flag holds until the step clears
@@ -147,6 +148,7 @@ private slots:
             busy.release();
             _page->render();
         };
+        const ShownSnacks snacks(_window.get());
         _send(replyLater(Reply::answer), done);
         QTRY_VERIFY(_end);
         QCOMPARE(*_end, ending);
@@ -155,7 +157,7 @@ private slots:
             : QStringList{"render busy", "look-up busy", "render idle"};
         QCOMPARE(_log, effects);
         QVERIFY(!_busy);
-        QCOMPARE(SnackBar::visibleText(_page), snack);
+        QCOMPARE(snacks.last(), snack);
     }
 
     void aStepThatKeepsTheFlagLeavesThePageBusy()
@@ -177,6 +179,7 @@ private slots:
     void aPageClosedDuringTheRequestIsNotTouchedAgain()
     {
         QFETCH(Reply, reply);
+        const ShownSnacks snacks(_window.get());
         _send(replyLater(reply), [this](int, BusyScope&) { _log << QStringLiteral("done"); });
         delete _page;
         QTRY_VERIFY(_end);
@@ -184,7 +187,7 @@ private slots:
         QCOMPARE(_log, QStringList{"render busy"});
         // Its flag is left as it was: it would be the closed page's.
         QVERIFY(_busy);
-        QCOMPARE(SnackBar::visibleText(_window.get()), QString());
+        QCOMPARE(snacks.last(), QString());
     }
 
 private:

@@ -1,9 +1,9 @@
 #include "support/await.h"
 #include "support/test_registry.h"
+#include "support_ui/shown_snacks.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_home_routes.h"
 #include "ui/setup/setup_home_page.h"
-#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/toolkit_locale.h"
 #include "ui/war_room/war_room_page.h"
 
@@ -206,20 +206,22 @@ private slots:
         QFETCH(QString, routeName);
         QFETCH(QString, top);
         _stack(stack);
+        const ShownSnacks snacks(_window.get());
         ::popToNamedModuleHome(_navigator->topPage(), routeName);
         QCOMPARE(_navigator->topPage()->objectName(), top);
         QVERIFY(_navigator->topPage()->isVisible());
         QCoreApplication::processEvents();
-        QCOMPARE(SnackBar::visibleText(_navigator), QString());
+        QCOMPARE(snacks.last(), QString());
     }
 
     void popToNamedModuleHomeShowsTheMessageAfterwards()
     {
         _stack({QStringLiteral("setup_home"), QStringLiteral("stage")});
+        const ShownSnacks snacks(_window.get());
         ::popToNamedModuleHome(_navigator->topPage(), kSetupHomeRoute, QStringLiteral("架機已完成"));
         // Deferred until the module home is on top.
-        QCOMPARE(SnackBar::visibleText(_navigator), QString());
-        QTRY_COMPARE(SnackBar::visibleText(_navigator), QStringLiteral("架機已完成"));
+        QCOMPARE(snacks.last(), QString());
+        QTRY_COMPARE(snacks.last(), QStringLiteral("架機已完成"));
         QCOMPARE(_navigator->topName(), kSetupHomeRoute);
     }
 
@@ -227,10 +229,11 @@ private slots:
     {
         _stack({QStringLiteral("setup_home"), QStringLiteral("stage")});
         setAppNavigator(nullptr);
+        const ShownSnacks snacks(_window.get());
         ::popToNamedModuleHome(_navigator->topPage(), kSetupHomeRoute, QStringLiteral("done"));
         QTest::qWait(50);
         QCOMPARE(_navigator->topName(), kSetupHomeRoute);
-        QCOMPARE(SnackBar::visibleText(_navigator), QString());
+        QCOMPARE(snacks.last(), QString());
     }
 
     void popToSystemHomeLeavesOnlyTheFirstRoute()

@@ -23,7 +23,6 @@
 #include "ui/toolkit/labeled_text_field.h"
 #include "ui/toolkit/multi_line_field.h"
 #include "ui/toolkit/plain_text_label.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -442,7 +441,7 @@ private slots:
         QTRY_VERIFY(scene.idle());
 
         // Once the order exists, every label print is reported.
-        SnackBar::show(&scene.navigator, QString());
+        scene.snacks.clear();
         scene.button("printLabelsButton")->click();
         QTRY_COMPARE(scene.posts().size(), 3);
         QCOMPARE(scene.posts().at(2), QByteArray(R"({"action":"mark_labels_printed","order_id":41})"));
@@ -520,10 +519,10 @@ private slots:
             scene.lostAnswer = lostAnswers().first().second;
         }
         scene.printer->pagesOutMs = 300;
+        scene.snacks.clear();
         scene.button(leftDuring.constData())->click();
         QTRY_COMPARE(scene.printer->jobs.size(), printedBefore.isEmpty() ? 1 : 2);
         QCOMPARE(OutsourceMarksInFlight::count(), 1);
-        SnackBar::show(&scene.navigator, QString());
         const QPointer<OutsourceOrderEditorPage> editor(scene.page);
         scene.navigator.pop();
         QTRY_VERIFY(!editor);

@@ -19,7 +19,6 @@
 #include "ui/outsource/outsource_order_page.h"
 #include "ui/toolkit/labeled_text_field.h"
 #include "ui/toolkit/plain_text_label.h"
-#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include <QCheckBox>
@@ -170,9 +169,9 @@ struct OutsourceScene : PageScene {
         }
         return count;
     }
-    // Whether the shown group's delete button is on; false while the cards are being rebuilt.
     // The shown order card; none while the cards are being rebuilt.
     OutsourceOrderCard* shownOrder(int index) const { return shown<OutsourceOrderCard>().value(index); }
+    // Whether the shown group's delete button is on; false while the cards are being rebuilt.
     bool groupDeleteEnabled(int index) const
     {
         const QList<OutsourceGroupCard*> cards = shown<OutsourceGroupCard>();

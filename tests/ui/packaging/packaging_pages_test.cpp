@@ -119,12 +119,6 @@ bool labelShown(QWidget* page, const char* name)
     return page->findChild<QLabel*>(QString::fromLatin1(name))->isVisibleTo(page);
 }
 
-// The result of a save or an upload, shown in the snack bar.
-QString messageOf(QWidget* page)
-{
-    return SnackBar::visibleText(page);
-}
-
 QLineEdit* vendorOf(QWidget* page)
 {
     return page->findChild<QWidget*>(QStringLiteral("packagingVendorField"))->findChild<QLineEdit*>();
@@ -260,7 +254,7 @@ private slots:
         QCOMPARE(labelText(page, "packagingUpdatedAt"), QStringLiteral("最後更新：—"));
         QVERIFY(!labelShown(page, "packagingCreatedBy"));
         QVERIFY(!labelShown(page, "packagingUpdatedBy"));
-        QVERIFY(messageOf(page).isEmpty());
+        QVERIFY(scene.snack().isEmpty());
         QCOMPARE(cardsOf(page).size(), 4);
         for (PackagingSlotCard* card : cardsOf(page)) {
             QVERIFY(!card->hasPicture());
@@ -355,7 +349,7 @@ private slots:
         QVERIFY(vendorOf(page)->isReadOnly());
         QVERIFY(cardOf(page, 3)->noteField()->isReadOnly());
         saveButtonOf(page)->click();
-        QTRY_COMPARE(messageOf(page), QStringLiteral("包裝資料已儲存"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral("包裝資料已儲存"));
         QVERIFY(saveButtonOf(page)->isEnabled());
         QVERIFY(!vendorOf(page)->isReadOnly());
         QVERIFY(!cardOf(page, 3)->noteField()->isReadOnly());
@@ -372,7 +366,7 @@ private slots:
                         FakeServer::Response::json(R"({"ok":false,"message_key":"packaging_drawing_required"})"));
         cardOf(page, 2)->noteField()->setPlainText(QStringLiteral("typed"));
         saveButtonOf(page)->click();
-        QTRY_COMPARE(messageOf(page), QStringLiteral("缺少圖號"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral("缺少圖號"));
         QCOMPARE(cardOf(page, 2)->noteText(), QStringLiteral("typed"));
     }
 
@@ -406,7 +400,7 @@ private slots:
         const QRect before(save->mapTo(save->window(), QPoint()), save->size());
         QVERIFY(scroll->viewport()->rect().contains(QRect(save->mapTo(scroll->viewport(), QPoint()), save->size())));
         save->click();
-        QTRY_COMPARE(messageOf(scene.page), message);
+        QTRY_COMPARE(scene.snack(), message);
         QTRY_VERIFY(save->isEnabled());
         QCoreApplication::processEvents();
         QCOMPARE(QRect(save->mapTo(save->window(), QPoint()), save->size()), before);
@@ -440,7 +434,7 @@ private slots:
         QTemporaryDir dir;
         scene.dialogs->openAnswer = writeFile(dir, name, bytes);
         cardOf(scene.page, 1)->findChild<QPushButton*>(QStringLiteral("choosePhotoButton"))->click();
-        QTRY_COMPARE(messageOf(scene.page), message);
+        QTRY_COMPARE(scene.snack(), message);
         QTest::qWait(50);
         QVERIFY(postsTo(scene.server).isEmpty());
         QVERIFY(saveButtonOf(scene.page)->isEnabled());
@@ -463,7 +457,7 @@ private slots:
         cardOf(page, 3)->noteField()->setPlainText(QStringLiteral("sent 3"));
         vendorOf(page)->setText(QStringLiteral("V"));
         cardOf(page, 3)->findChild<QPushButton*>(QStringLiteral("choosePhotoButton"))->click();
-        QTRY_COMPARE(messageOf(page), QStringLiteral("包裝資料已儲存"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral("包裝資料已儲存"));
         QVERIFY(cardOf(page, 3)->hasPicture());
         QCOMPARE(cardOf(page, 1)->noteText(), QStringLiteral("unsaved 1"));
         QCOMPARE(cardOf(page, 2)->noteText(), QStringLiteral("server 2"));
@@ -493,7 +487,7 @@ private slots:
         QTemporaryDir dir;
         scene.dialogs->openAnswer = writeFile(dir, QStringLiteral("a.png"), pngOf(QSize(8, 8), Qt::red));
         cardOf(scene.page, 2)->findChild<QPushButton*>(QStringLiteral("choosePhotoButton"))->click();
-        QTRY_COMPARE(messageOf(scene.page), QStringLiteral("無法寫入包裝照片"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral("無法寫入包裝照片"));
         QVERIFY(!cardOf(scene.page, 2)->hasPicture());
         QVERIFY(saveButtonOf(scene.page)->isEnabled());
     }
@@ -552,7 +546,7 @@ private slots:
         } else {
             saveButtonOf(page)->click();
         }
-        QTRY_COMPARE(messageOf(page), message);
+        QTRY_COMPARE(scene.snack(), message);
         QTRY_VERIFY(saveButtonOf(page)->isEnabled());
         QList<FakeServer::Request> lookups;
         for (const FakeServer::Request& request : postsTo(scene.server)) {
@@ -572,7 +566,7 @@ private slots:
             QVERIFY(!labelShown(page, "packagingUpdatedBy"));
             QVERIFY(!cardOf(page, 2)->hasPicture());
         }
-        QCOMPARE(messageOf(page), message);
+        QCOMPARE(scene.snack(), message);
         QCOMPARE(vendorOf(page)->text(), QStringLiteral("typed V"));
         QCOMPARE(cardOf(page, 1)->noteText(), QStringLiteral("typed 1"));
         if (lost && upload) {
@@ -600,7 +594,7 @@ private slots:
         QTemporaryDir dir;
         dialogs->openAnswer = writeFile(dir, QStringLiteral("label.png"), pngOf(QSize(120, 80), Qt::darkYellow));
         cardOf(page, 3)->findChild<QPushButton*>(QStringLiteral("choosePhotoButton"))->click();
-        QTRY_COMPARE(messageOf(page), QStringLiteral("包裝資料已儲存"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral("包裝資料已儲存"));
         QVERIFY(cardOf(page, 3)->hasPicture());
         cardOf(page, 4)->noteField()->setPlainText(QStringLiteral("封箱後貼易碎標籤"));
         saveButtonOf(page)->click();

@@ -1,5 +1,6 @@
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
+#include "support_ui/shown_snacks.h"
 #include "ui/scan/barcode_gun_scan_panel.h"
 #include "ui/scan/control_no_camera_box.h"
 #include "ui/scan/qr_scan_content_kind_metatype.h"
@@ -9,7 +10,6 @@
 #include "ui/scan/scan_test_window.h"
 #include "ui/toolkit/app_lifecycle.h"
 #include "ui/toolkit/progress_circle.h"
-#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include <QApplication>
@@ -28,6 +28,7 @@ const QString kCameraDeniedText = QStringLiteral("相機權限被拒絕");
 
 struct HostScene {
     ScanTestWindow window;
+    ShownSnacks snacks{&window};
     QPointer<QrScanMethodHost> host;
     QStringList codes;
     std::function<void(const QString&)> reaction;
@@ -284,7 +285,7 @@ private slots:
         _env->camera.current()->showCodes({QString(), QStringLiteral("X1")});
         QTRY_COMPARE(scene.codes, QStringList{QStringLiteral("X1")});
         QCOMPARE(scene.host->mode(), QrScanUiMode::choose);
-        QCOMPARE(SnackBar::visibleText(scene.host), QString());
+        QCOMPARE(scene.snacks.last(), QString());
         QCOMPARE(_env->camera.log().disposed, 1);
     }
 
@@ -309,7 +310,7 @@ private slots:
         QVERIFY(scene.startCamera(_env->camera));
         _env->camera.current()->showCodes({});
         QTRY_COMPARE(scene.host->mode(), QrScanUiMode::choose);
-        QCOMPARE(SnackBar::visibleText(scene.host), kNoCodeText);
+        QCOMPARE(scene.snacks.last(), kNoCodeText);
         saveScreenshot(scene.window, QStringLiteral("scan_host_camera_timeout.png"));
         QTest::qWait(600);
         QCOMPARE(_env->camera.log().created, 1);
@@ -322,7 +323,7 @@ private slots:
         QVERIFY(scene.startCamera(_env->camera));
         _env->camera.current()->reportError();
         QTRY_COMPARE(scene.host->mode(), QrScanUiMode::choose);
-        QCOMPARE(SnackBar::visibleText(scene.host), kCameraDeniedText);
+        QCOMPARE(scene.snacks.last(), kCameraDeniedText);
     }
 
     void withoutACameraScannerTheCameraEndsWithTheErrorMessage()
@@ -332,7 +333,7 @@ private slots:
         QVERIFY(scene.window.showActive());
         scene.chooseCamera();
         QTRY_COMPARE(scene.host->mode(), QrScanUiMode::choose);
-        QCOMPARE(SnackBar::visibleText(scene.host), kCameraDeniedText);
+        QCOMPARE(scene.snacks.last(), kCameraDeniedText);
     }
 
     void minimisingInterruptsWithoutAMessage()
@@ -345,7 +346,7 @@ private slots:
         scene.window.showMinimized();
         QTRY_COMPARE(scene.host->mode(), QrScanUiMode::choose);
         QCOMPARE(AppLifecycle::instance().state(), AppLifecycleState::Hidden);
-        QCOMPARE(SnackBar::visibleText(scene.host), QString());
+        QCOMPARE(scene.snacks.last(), QString());
         QCOMPARE(_env->camera.log().disposed, 1);
         scene.window.showNormal();
     }
@@ -359,7 +360,7 @@ private slots:
         QCOMPARE(scene.host->mode(), QrScanUiMode::choose);
         QTRY_COMPARE(_env->camera.log().disposed, 1);
         QTest::qWait(500);
-        QCOMPARE(SnackBar::visibleText(scene.host), QString());
+        QCOMPARE(scene.snacks.last(), QString());
         QVERIFY(scene.codes.isEmpty());
     }
 

@@ -16,7 +16,6 @@
 #include "ui/stats/stats_home_page.h"
 #include "ui/stats/stats_section_page.h"
 #include "ui/toolkit/labeled_text_field.h"
-#include "ui/toolkit/snack_bar.h"
 
 #include <QApplication>
 #include <QFile>
@@ -561,7 +560,7 @@ private slots:
         QCOMPARE(scene.reads(), 4);
         QCOMPARE(scene.dialogs->calls.size(), 1);
         QCOMPARE(scene.dialogs->calls[0].titleOrSuggestedName, QStringLiteral("ng_1767225600000.xlsx"));
-        QCOMPARE(SnackBar::visibleText(section.page), QStringLiteral("stats_xlsx_saved\nstats_csv_path：") + written);
+        QCOMPARE(scene.snack(), QStringLiteral("stats_xlsx_saved\nstats_csv_path：") + written);
         QFile file(written);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const ReadWorkbook book = ReadWorkbook::of(file.readAll());
@@ -588,7 +587,7 @@ private slots:
         const ReadWorkbook book = ReadWorkbook::of(file.readAll());
         QCOMPARE(book.value(QStringLiteral("B4")), QStringLiteral("Shown"));
         QVERIFY(!book.has(QStringLiteral("B5")));
-        QVERIFY(SnackBar::visibleText(section.page).startsWith(QStringLiteral("stats_xlsx_saved")));
+        QVERIFY(scene.snack().startsWith(QStringLiteral("stats_xlsx_saved")));
     }
 
     void cancelSaysNothingAndAnUnwritablePathCopiesTheName()
@@ -600,12 +599,12 @@ private slots:
         scene.dialogs->saveAnswer = std::nullopt;
         QTest::mouseClick(section.exportButton(), Qt::LeftButton);
         QTRY_VERIFY(scene.dialogs->calls.size() == 1 && section.exportButton()->isEnabled());
-        QVERIFY(SnackBar::visibleText(section.page).isEmpty());
+        QVERIFY(scene.snack().isEmpty());
         QVERIFY(scene.clipboard->text.isEmpty());
 
         scene.dialogs->saveAnswer = QStringLiteral("/nonexistent-folder/deep/report");
         QTest::mouseClick(section.exportButton(), Qt::LeftButton);
-        QTRY_COMPARE(SnackBar::visibleText(section.page), QStringLiteral("stats_xlsx_copied"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral("stats_xlsx_copied"));
         QCOMPARE(scene.clipboard->text, QStringLiteral("operator_1767225600000.xlsx"));
         QTRY_VERIFY(section.exportButton()->isEnabled());
     }
@@ -622,7 +621,7 @@ private slots:
         QTest::mouseClick(section.exportButton(), Qt::LeftButton);
         QTRY_VERIFY(scene.dialogs->calls.size() == 1 && section.exportButton()->isEnabled());
         QTest::qWait(50);
-        QVERIFY(SnackBar::visibleText(section.page).isEmpty());
+        QVERIFY(scene.snack().isEmpty());
     }
 
     void closingTheScreenDuringTheDialogStillWritesWithoutAMessage()
@@ -639,7 +638,7 @@ private slots:
         QTRY_VERIFY(QFile::exists(target) && QFileInfo(target).size() > 0);
         QTRY_VERIFY(!page);
         QTest::qWait(50);
-        QVERIFY(SnackBar::visibleText(&scene.navigator).isEmpty());
+        QVERIFY(scene.snack().isEmpty());
     }
 };
 
