@@ -389,7 +389,7 @@ private slots:
         }
         QVERIFY(QTest::qWaitFor([&] { return !scene.posts().isEmpty(); }, 5000));
         QVERIFY(scene.idle());
-        QCOMPARE(scene.snack(), lost ? appText("system_connection_failed") : appText("employees_no_permission"));
+        QTRY_COMPARE(scene.snack(), lost ? appText("system_connection_failed") : appText("employees_no_permission"));
         QTest::qWait(100);
         QCOMPARE(scene.posts().size(), 1);
         QCOMPARE(QString::fromStdString(Json::parse(scene.posts().first().body.toStdString()).value("action", "")),
@@ -458,7 +458,7 @@ private slots:
         save->click();
         QVERIFY(QTest::qWaitFor([&] { return !scene.posts().isEmpty(); }, 5000));
         QVERIFY(scene.idle());
-        QCOMPARE(scene.snack(), lost ? appText("system_connection_failed") : appText("employees_no_permission"));
+        QTRY_COMPARE(scene.snack(), lost ? appText("system_connection_failed") : appText("employees_no_permission"));
         QTest::qWait(100);
         QCOMPARE(scene.server.requestsTo(kEmployeesApiPath).size(), 2);
         QCOMPARE(scene.navigator.topPage(), scene.page);
@@ -531,7 +531,7 @@ private slots:
         scene.open(4);
         scene.button("view_login_qr")->click();
         QVERIFY(scene.idle());
-        QCOMPARE(scene.snack(), appText("qr_view_failed"));
+        QTRY_COMPARE(scene.snack(), appText("qr_view_failed"));
         QVERIFY(!visibleDialog(scene.page, "employeeQrDialog"));
     }
 

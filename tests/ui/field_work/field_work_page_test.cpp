@@ -465,7 +465,7 @@ private slots:
             QCOMPARE(changes.first(), std::optional<long long>(42));
         }
         QVERIFY(FieldWorkPageProbe::occupancy(scene.page)->isIdle());
-        QCOMPARE(scene.snack(), appText(path == kSetupPath ? "setup_resume_success" : "prod_resume_success"));
+        QTRY_COMPARE(scene.snack(), appText(path == kSetupPath ? "setup_resume_success" : "prod_resume_success"));
     }
 
     void aResumeWhoseReloadFailsKeepsTheOldCard()
@@ -483,7 +483,7 @@ private slots:
         confirm(scene.page, "confirmDialog");
         QTRY_COMPARE(scene.fieldWork("machine_status").size(), 2);
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
-        QCOMPARE(scene.snack(), appText("prod_resume_failed"));
+        QTRY_COMPARE(scene.snack(), appText("prod_resume_failed"));
         QVERIFY(FieldWorkPageProbe::occupancy(scene.page)->isProductionFaultPaused());
         QVERIFY(shownFieldButton(scene.page, "resumeFromFault")->isEnabled());
     }

@@ -62,7 +62,7 @@ private slots:
         dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
         QTRY_COMPARE(FieldWorkPageProbe::occupancy(scene.page)->status, QStringLiteral("setup_in_progress"));
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
-        QCOMPARE(scene.snack(), appText("setup_resume_success"));
+        QTRY_COMPARE(scene.snack(), appText("setup_resume_success"));
         scene.shoot(QStringLiteral("field_work_stand_in_lathe_02_resumed.png"));
 
         // Shown once the page has laid out its new state.

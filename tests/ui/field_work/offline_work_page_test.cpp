@@ -391,7 +391,7 @@ private slots:
         shownButton(scene.page, "finishButton")->click();
         QVERIFY(answerNg(scene.page, QString()));
         QTRY_COMPARE(scene.navigator.depth(), 1);
-        QCOMPARE(scene.snack(), QStringLiteral(u"已結束第 1 批"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral(u"已結束第 1 批"));
     }
 
     // Area 2 never offers a close, whoever uses it; area 1 offers each by its right, on its steps.

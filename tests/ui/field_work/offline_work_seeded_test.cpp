@@ -66,7 +66,7 @@ private slots:
         count->findChild<QLineEdit*>()->setText(QStringLiteral("2"));
         count->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
         QTRY_COMPARE(scene.navigator.depth(), 1);
-        QCOMPARE(scene.snack(), QStringLiteral(u"本批已完成"));
+        QTRY_COMPARE(scene.snack(), QStringLiteral(u"本批已完成"));
 
         // The 8 good pieces move on to tapping.
         page = scanned(scene.navigator, technician, ScanJobDestination::area2Offline, "JC20261110-031");

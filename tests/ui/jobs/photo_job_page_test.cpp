@@ -186,8 +186,14 @@ private slots:
         scene.clipboard->offeredBytes = big;
         scene.snacks.clear();
         scene.probe().paste()->click();
-        QTRY_VERIFY(scene.probe().imageBytes() == (accepted ? big : kJpeg));
-        QCOMPARE(scene.snack(), accepted ? QString() : QStringLiteral("圖片太大"));
+        if (accepted) {
+            QTRY_VERIFY(scene.probe().imageBytes() == big);
+            QCOMPARE(scene.snack(), QString());
+        } else {
+            // The earlier picture stays: wait for the refusal, not for what was already there.
+            QTRY_COMPARE(scene.snack(), QStringLiteral("圖片太大"));
+            QVERIFY(scene.probe().imageBytes() == kJpeg);
+        }
     }
 
     void pastedBytesUploadUnderTheirContentsName_data()

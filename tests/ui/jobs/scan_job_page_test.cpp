@@ -264,7 +264,7 @@ private slots:
             chooseCamera();
             QCOMPARE(host->mode(), QrScanUiMode::camera);
             QTRY_VERIFY(host->mode() == QrScanUiMode::choose);
-            QCOMPARE(scene.snack(), appText(QStringLiteral("camera_permission_denied")));
+            QTRY_COMPARE(scene.snack(), appText(QStringLiteral("camera_permission_denied")));
         }
         // Opened and closed again before the camera has answered.
         for (int round = 0; round < 4; ++round) {

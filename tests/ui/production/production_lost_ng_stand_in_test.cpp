@@ -96,7 +96,7 @@ private slots:
         RelayedProductionStandIn::registerThreeScratched(ng);
         QTRY_COMPARE(scene.sent("lookup").size(), lookUps + 1);
         QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         // Told the connection failed, the user presses again: the order is read, nothing booked.
         buttonOf(ng, "confirmButton")->click();
         QTRY_COMPARE(scene.sent("lookup").size(), lookUps + 2);
@@ -109,7 +109,7 @@ private slots:
         QTRY_COMPARE(scene.navigator.topPage(), run);
         QTRY_COMPARE(scene.sent("lookup").size(), lookUps + 3);
         QTRY_VERIFY(!ProductionRunPageProbe::busy(run));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QVERIFY(scene.sent("complete_run").isEmpty());
 
         // The connection back, the user completes: the order is read first and shows NG 3, and
@@ -148,16 +148,16 @@ private slots:
         RelayedProductionStandIn::registerThreeScratched(ng);
         QTRY_VERIFY(scene.rules.networkDown);
         QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         scene.snacks.clear();
         buttonOf(ng, "confirmButton")->click();
         QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         scene.snacks.clear();
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), run);
         QTRY_VERIFY(!ProductionRunPageProbe::busy(run));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QVERIFY(labelOf(run, "outcomeLine").isEmpty());
 
         // The network back; the user waits, and the refresh reads the order.
@@ -197,7 +197,7 @@ private slots:
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), run);
         QTRY_VERIFY(!ProductionRunPageProbe::busy(run));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
 
         scene.rules.networkDown = false;
         std::shared_ptr<bool> refreshed = ProductionRunPageProbe::refresh(run);
@@ -239,7 +239,7 @@ private slots:
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), run);
         QTRY_VERIFY(!ProductionRunPageProbe::busy(run));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
 
         // The late answer lands: the order before the registration.
         scene.relay.releaseHeld();
@@ -255,7 +255,7 @@ private slots:
         QVERIFY2(!anyDialogShown(run), "the completion went on without a read sent after the registration");
         QTRY_VERIFY(!ProductionRunPageProbe::busy(run));
         QVERIFY(!anyDialogShown(run));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QVERIFY(scene.sent("complete_run").isEmpty());
 
         // A read sent after the registration settles it.

@@ -105,7 +105,7 @@ private slots:
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), stage);
         QTRY_VERIFY(!SetupStagePageProbe::busy(stage));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
 
         // The late answer lands: the order before the registration.
         scene.relay.releaseHeld();
@@ -120,7 +120,7 @@ private slots:
         QVERIFY2(!anyDialogShown(stage), "the completion went on without a read sent after the registration");
         QTRY_VERIFY(!SetupStagePageProbe::busy(stage));
         QVERIFY(!anyDialogShown(stage));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QVERIFY(scene.sent("complete_setup").isEmpty());
 
         // A read sent after the registration settles it, and says so.
@@ -155,7 +155,7 @@ private slots:
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), sample);
         QTRY_VERIFY(!SetupSamplePageProbe::busy(sample));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QVERIFY(shownTexts(sample, QStringLiteral("sampleNgTitle")).isEmpty());
 
         scene.rules.networkDown = false;

@@ -325,7 +325,7 @@ private slots:
             return;
         }
         QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page) && !SetupNgPageProbe::voiding(scene.page));
-        QCOMPARE(scene.snack(), appText("change_not_received"));
+        QTRY_COMPARE(scene.snack(), appText("change_not_received"));
         QTRY_VERIFY(shownTexts(scene.page, QStringLiteral("ngRecordTitle")).endsWith(QStringLiteral("刮傷 3 PCS")));
         QCOMPARE(scene.page->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->text(),
                  action == QLatin1String("add_ng") ? "3" : "1");
@@ -359,7 +359,7 @@ private slots:
         QVERIFY(sendWrite(scene.page, action, QStringLiteral("毛邊")));
         QTRY_COMPARE(requestsFor(scene.server, kSetupPath, "lookup").size(), 1);
         QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page) && !SetupNgPageProbe::voiding(scene.page));
-        QCOMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty()
                     && !shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->isEnabled());
         SetupNgPageProbe::voidNg(scene.page, Json::parse(R"({"id": 11, "can_void": true})"));
