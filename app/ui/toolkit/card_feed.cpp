@@ -278,8 +278,11 @@ void CardFeed::_buildTurn(bool timed)
     QLayout* groupLayout = _openGroup();
     auto* blockLayout = new CardFeedBlockLayout(block, _spacing);
     // The first turn builds a screenful whatever it takes; a later one stops at its time so
-    // that the window answers between turns, however costly a card is.
-    for (qsizetype index = builtCount(); index < end && !(timed && turn.hasExpired(kTurnBudgetMs)); ++index) {
+    // that the window answers between turns, however costly a card is. Every turn builds one
+    // card at least: held up before its first (a loaded machine), it left an empty block, a gap
+    // that moved every card after it.
+    const qsizetype first = builtCount();
+    for (qsizetype index = first; index < end && !(timed && index > first && turn.hasExpired(kTurnBudgetMs)); ++index) {
         QWidget* card = _build(index);
         blockLayout->addWidget(card);
         _cards.push_back(card);

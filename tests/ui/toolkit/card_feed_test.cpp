@@ -5,6 +5,7 @@
 #include "ui/toolkit/page_column.h"
 #include "ui/toolkit/widget_graveyard.h"
 
+#include <QChildEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,6 +102,27 @@ struct FeedScreen {
         QCoreApplication::processEvents();
         return asked;
     }
+};
+
+// Holds every turn that opens a group of the feed past its time before its first card, as a
+// loaded machine can: the group is opened ahead of the turn's cards.
+class HeldUpGroups : public QObject {
+public:
+    explicit HeldUpGroups(CardFeed* feed) { feed->installEventFilter(this); }
+    int held() const { return _held; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+            QThread::msleep(CardFeed::kTurnBudgetMs + 2);
+            ++_held;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int _held = 0;
 };
 
 // The most cards one turn of the event loop added after those built so far.
@@ -406,6 +428,21 @@ private slots:
         // 8 ms of 3 ms cards: the card that passes the time and the ones before it.
         QVERIFY2(mostPerTurn >= 1 && mostPerTurn <= CardFeed::kTurnBudgetMs / 3 + 1,
                  qPrintable(QString::number(mostPerTurn)));
+    }
+
+    // A turn held up before its first card still builds one: an empty turn left a block of no
+    // cards, a gap that moved every card after it.
+    void aTurnHeldUpBeforeItsFirstCardBuildsOne()
+    {
+        FeedScreen screen;
+        screen.feed->setCards(1000, screen.counted());
+        const HeldUpGroups holdUp(screen.feed);
+        QVERIFY(screen.waitFilled());
+        QVERIFY(holdUp.held() > 0);
+        for (const QWidget* block : screen.feed->findChildren<QWidget*>(QStringLiteral("cardFeedBlock"))) {
+            QVERIFY(!block->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+        }
+        QVERIFY(screen.waitLaidOut());
     }
 
     // A layout pass per turn, not per card: the heights asked grow with the count, not with
