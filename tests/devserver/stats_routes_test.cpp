@@ -5,6 +5,7 @@
 #include "core/stats/stats_api.h"
 #include "dev_server.h"
 #include "local_time.h"
+#include "stats_percent.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/stand_in_sign_in.h"
@@ -13,7 +14,10 @@
 #include <QDateTime>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -258,6 +262,53 @@ private slots:
         }
         QCOMPARE(depts, (std::set<QString>{"lathe", "mill", "drill", "5axis", "other", "(none)"}));
         QVERIFY(nullUtilisation && noneAvailable);
+    }
+
+    void percentagesRoundHalfUpToATenth_data()
+    {
+        QTest::addColumn<long long>("part");
+        QTest::addColumn<long long>("whole");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("17.07 %") << 1707LL << 10000LL << 17.1;
+        QTest::newRow("4,000 of 7,200 s") << 4000LL << 7200LL << 55.6;
+        QTest::newRow("a third") << 1LL << 3LL << 33.3;
+        QTest::newRow("two thirds") << 2LL << 3LL << 66.7;
+        QTest::newRow("half a tenth rounds up") << 1LL << 2000LL << 0.1;
+        QTest::newRow("less than half a tenth") << 1LL << 2001LL << 0.0;
+        QTest::newRow("all of it") << 7LL << 7LL << 100.0;
+        QTest::newRow("none of it") << 0LL << 5LL << 0.0;
+    }
+    void percentagesRoundHalfUpToATenth()
+    {
+        QFETCH(long long, part);
+        QFETCH(long long, whole);
+        QFETCH(double, percent);
+        const Json sent = devserver::statsPercent(part, whole);
+        QVERIFY2(sent.is_number(), sent.dump().c_str());
+        QCOMPARE(sent.get<double>(), percent);
+        QVERIFY(devserver::statsPercent(part, 0).is_null());
+    }
+
+    // Every utilisation sent is its row's used of its available time, rounded half up to a tenth.
+    void everyUtilisationIsItsTimesRounded()
+    {
+        const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
+        int rows = 0;
+        for (const char* name : {"today", "week", "month"}) {
+            for (const Json& row :
+                 jsonObjectList(*awaitTask(api.get(QStringLiteral("machines"), period(name))), "rows")) {
+                const long long available = jsonInt(row, "available_seconds");
+                const Json& sent = jsonMember(row, "utilization_pct");
+                if (available == 0) {
+                    QVERIFY(sent.is_null());
+                    continue;
+                }
+                const double used = double(std::min(jsonInt(row, "used_seconds"), available));
+                QCOMPARE(sent.get<double>(), std::floor(used * 1000.0 / double(available) + 0.5) / 10.0);
+                ++rows;
+            }
+        }
+        QVERIFY(rows > 0);
     }
 
     // Today's setups are MILL_02's running stage (LATHE_02's stands still awaiting its resume);
