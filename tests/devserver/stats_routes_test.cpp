@@ -3,6 +3,8 @@
 #include "core/net/json_read.h"
 #include "core/net/server_config.h"
 #include "core/stats/stats_api.h"
+#include "core/war_room/war_room_api.h"
+#include "core/war_room/war_room_records.h"
 #include "dev_server.h"
 #include "local_time.h"
 #include "stats_percent.h"
@@ -309,6 +311,45 @@ private slots:
             }
         }
         QVERIFY(rows > 0);
+    }
+
+    // 依機台 and the war room list the lathes, then the mills, each by number (a machine of the
+    // 5-2 area after the numbered ones, the old MILL-5 after MILL_05).
+    void machinesInOneOrder()
+    {
+        const QStringList expected{"LATHE_01",   "LATHE 01",  "LATHE_02", "LATHE_03",    "LATHE_05",    "LATHE_06",
+                                   "LATHE_07",   "LATHE_08",  "LATHE_09", "LATHE_5_2_1", "LATHE_5_2_2", "MILL_01",
+                                   "MILL_02",    "MILL_03",   "MILL_05",  "MILL-5",      "MILL_06",     "MILL_07",
+                                   "MILL_08",    "MILL_09",   "MILL_10",  "MILL_11",     "MILL_12",     "MILL_13",
+                                   "MILL_5_2_3", "MILL_5_2_5"};
+        const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
+        QStringList today;
+        for (const Json& row :
+             jsonObjectList(*awaitTask(api.get(QStringLiteral("machines"), period("today"))), "rows")) {
+            today << jsonText(row, "machine_code");
+        }
+        QCOMPARE(today, expected);
+        const StatsReply yesterday = awaitTask(api.get(QStringLiteral("machines"),
+                                                       {{"period", "custom"},
+                                                        {"date_from", day(taiwanToday().addDays(-1))},
+                                                        {"date_to", day(taiwanToday().addDays(-1))}}));
+        QStringList oneDay;
+        for (const Json& row : jsonObjectList(*yesterday, "rows")) {
+            if (jsonText(row, "dept") == QStringLiteral("lathe") || jsonText(row, "dept") == QStringLiteral("mill")) {
+                oneDay << jsonText(row, "machine_code");
+            }
+        }
+        QCOMPARE(oneDay, expected);
+        std::vector<WarRoomMachine> board = awaitTask(signedInApi<WarRoomApi>("A001", "admin123").dashboard()).machines;
+        std::stable_sort(board.begin(), board.end(),
+                         [](const WarRoomMachine& a, const WarRoomMachine& b) { return a.sortOrder < b.sortOrder; });
+        QStringList boardOrder;
+        for (const WarRoomMachine& machine : board) {
+            if (machine.kind == QStringLiteral("lathe") || machine.kind == QStringLiteral("mill")) {
+                boardOrder << machine.code;
+            }
+        }
+        QCOMPARE(boardOrder, expected);
     }
 
     // Today's setups are MILL_02's running stage (LATHE_02's stands still awaiting its resume);
