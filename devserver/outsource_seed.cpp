@@ -44,7 +44,7 @@ Json itemOf(DevState& state, const Json& job, const OutsourcedStep& step, long l
 // its material is done the day after, the step's batch runs (the vendor has the pieces), or,
 // when `returnedAt` is given, came back then whole and packing follows.
 Json outsourcedWorkOrder(int index, const OutsourcedStep& step, int createdDays, const std::string& startedAt,
-                         const Json& returnedAt = Json())
+                         const Json& returnedAt)
 {
     const int id = 400 + index;
     const std::string controlNo = "JC20261108-0" + std::to_string(51 + index);
@@ -150,16 +150,19 @@ void seedOutsourceOrders(DevState& state)
         {"C20", "研磨", "精密研磨社", 100, "SUS304 法蘭 Ø80"},
     };
     // Each item, pending or on an opened order, is the batch of an outsourced step of an order of
-    // its own.
+    // its own, seeded with it.
     int index = 0;
     long long id = 501;
-    for (const OutsourcedStep& step : pending) {
-        const std::string startedAt = localTimeAgo(3600LL * (24 + index));
-        Json order = outsourcedWorkOrder(index++, step, 3, startedAt);
+    const auto itemOfItsOwnOrder = [&](const OutsourcedStep& step, int createdDays, const std::string& startedAt,
+                                       const Json& returnedAt) {
+        Json order = outsourcedWorkOrder(index++, step, createdDays, startedAt, returnedAt);
         const long long batchId = order["processes"][1]["batches"][0]["id"];
-        state.outsourcePending.push_back(itemOf(state, order["job"], step, id++, batchId, startedAt));
-        const std::string controlNo = order["job"]["control_no"];
-        state.jobs[controlNo] = std::move(order);
+        Json item = itemOf(state, order["job"], step, id++, batchId, startedAt);
+        state.jobs[item["control_no"].get<std::string>()] = std::move(order);
+        return item;
+    };
+    for (const OutsourcedStep& step : pending) {
+        state.outsourcePending.push_back(itemOfItsOwnOrder(step, 3, localTimeAgo(3600LL * (24 + index)), Json()));
     }
 
     // An opened order's items were started a day before it was printed; a completed order's came
@@ -169,11 +172,7 @@ void seedOutsourceOrders(DevState& state)
         const std::string startedAt = localTimeAgo(3600 * (hoursAgo + 24));
         const Json returnedAt = returned ? Json(localTimeAgo(3600 * (hoursAgo - 24))) : Json();
         for (const OutsourcedStep& step : steps) {
-            Json order = outsourcedWorkOrder(index++, step, int(hoursAgo / 24) + 3, startedAt, returnedAt);
-            const long long batchId = order["processes"][1]["batches"][0]["id"];
-            list.push_back(itemOf(state, order["job"], step, id++, batchId, startedAt));
-            const std::string controlNo = order["job"]["control_no"];
-            state.jobs[controlNo] = std::move(order);
+            list.push_back(itemOfItsOwnOrder(step, int(hoursAgo / 24) + 3, startedAt, returnedAt));
         }
         return list;
     };
