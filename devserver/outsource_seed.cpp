@@ -165,29 +165,31 @@ void seedOutsourceOrders(DevState& state)
         state.outsourcePending.push_back(itemOfItsOwnOrder(step, 3, localTimeAgo(3600LL * (24 + index)), Json()));
     }
 
-    // An opened order's items were started a day before it was printed; a completed order's came
-    // back a day after.
-    const auto items = [&](std::vector<OutsourcedStep> steps, long long hoursAgo, bool returned) {
+    // An opened order's items were started a day before it was printed, on orders created
+    // `createdDays` ago (the ages the other seeded orders have); a completed order's came back a
+    // day after.
+    const auto items = [&](std::vector<OutsourcedStep> steps, int createdDays, long long hoursAgo, bool returned) {
         Json list = Json::array();
         const std::string startedAt = localTimeAgo(3600 * (hoursAgo + 24));
         const Json returnedAt = returned ? Json(localTimeAgo(3600 * (hoursAgo - 24))) : Json();
         for (const OutsourcedStep& step : steps) {
-            list.push_back(itemOfItsOwnOrder(step, int(hoursAgo / 24) + 3, startedAt, returnedAt));
+            list.push_back(itemOfItsOwnOrder(step, createdDays, startedAt, returnedAt));
         }
         return list;
     };
     state.outsourceOrders.push_back(orderOf(3,
                                             items({{"C40", "陽極處理", "永興表面處理", 40, "鋁合金 外殼"},
                                                    {"C40", "陽極處理", "永興表面處理", 25, "鋁合金 蓋板"}},
-                                                  2, false),
+                                                  3, 2, false),
                                             "printed", "OS-2026-0103", "急件", 2, false));
-    state.outsourceOrders.push_back(orderOf(2, items({{"C30", "電鍍", "宏昌電鍍", 60, "SUS304 法蘭 Ø60"}}, 30, false),
+    state.outsourceOrders.push_back(orderOf(2,
+                                            items({{"C30", "電鍍", "宏昌電鍍", 60, "SUS304 法蘭 Ø60"}}, 10, 30, false),
                                             "awaiting_return", "OS-2026-0102", "", 30, true));
     state.outsourceOrders.push_back(orderOf(1,
                                             items({{"C31", "熱處理", "大成熱處理", 12, "銅 襯套"},
                                                    {"C31", "熱處理", "大成熱處理", 8, "S45C 齒輪"},
                                                    {"C31", "熱處理", "大成熱處理", 30, "SKD11 模仁"}},
-                                                  120, true),
+                                                  10, 120, true),
                                             "completed", "OS-2026-0101", "回廠後直接送包裝", 120, true));
 }
 

@@ -219,11 +219,16 @@ private slots:
             QVERIFY2(order["job"]["drawing_no"] == item["drawing_no"], controlNo.c_str());
             QVERIFY2(order["job"]["current_process_code"] != "FORCE_CLOSED", controlNo.c_str());
             const Json* batch = nullptr;
+            std::string previousEnd = order["job"]["created_at"]; // each batch after what it follows
             for (const Json& process : order["processes"]) {
                 for (const Json& one : process["batches"]) {
                     if (one["id"] == item["process_batch_id"] && process["process_code"] == item["process_code"]
                         && process["process_name"] == item["process_name"]) {
                         batch = &one;
+                    }
+                    QVERIFY2(one["started_at"].get<std::string>() >= previousEnd, controlNo.c_str());
+                    if (one["completed_at"].is_string()) {
+                        previousEnd = one["completed_at"];
                     }
                 }
             }
