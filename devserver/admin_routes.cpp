@@ -1,4 +1,5 @@
 #include "admin_texts.h"
+#include "machine_order.h"
 #include "routes.h"
 
 #include <httplib.h>
@@ -45,7 +46,7 @@ void seedAdminMachines(DevState& state)
     Json noKind = machine("GRINDER_01", "", "平面磨床", false, "Gerinda permukaan", "Máy mài phẳng");
     noKind.erase("kind");
     state.adminMachines.push_back(noKind);
-    Json noChinese = machine("MILL-5", "mill", "舊五號銑床", false, "Mesin frais 5");
+    Json noChinese = machine("MILL-5", "mill", "舊五號銑床", false, "Frais 5 lama");
     noChinese["name_zh"] = "";
     state.adminMachines.push_back(noChinese);
     state.adminMachines.push_back(machine("LATHE 01", "lathe", "舊車床（代碼有空格）", false,
@@ -57,6 +58,7 @@ void seedAdminMachines(DevState& state)
     Json neverUsed = machine("TEST_BENCH_01", "other", "測試台", false, "Meja uji", "Bàn thử");
     neverUsed["is_active"] = false;
     state.adminMachines.push_back(neverUsed);
+    orderMachines(state.adminMachines);
 }
 
 Json done(const char* messageKey)
@@ -130,6 +132,7 @@ Json write(DevState& state, const std::string& action, const Json& body, int& st
                                            {"is_active", body.value("is_active", true)},
                                            {"is_builtin", false},
                                            {"has_history", false}});
+        orderMachines(state.adminMachines);
         return done("admin_machine_created");
     }
     Json* machine = machineByCode(state, code);

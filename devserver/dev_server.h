@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,12 @@ struct DevFaultPhoto {
     std::string bytes;
 };
 
+// What a close by force changed on a work order, which its undo puts back.
+struct DevForceClosure {
+    Json jobBefore;            // the job's current_process, current_process_code and status
+    std::set<long long> ended; // the batches and steps it ended
+};
+
 // The in-memory state of the stand-in; routes lock `mutex` while they touch it.
 struct DevState {
     std::mutex mutex;
@@ -59,6 +66,7 @@ struct DevState {
     // The administration's machine catalogue in the list's shape, with `has_history` kept back.
     Json adminMachines = Json::array();
     Json jobs = Json::object(); // control number → work order: job, processes (with batches), setup, production
+    std::map<std::string, DevForceClosure> forceClosures; // control number of an order closed by force → its close
     // control number → the setup and production state of its lathe or mill process:
     // `process_code`, `setup` (in the setup endpoint's reply shape) and `production`; each side
     // keeps the NG records registered on it (`ng_records`), which the NG module and the

@@ -17,11 +17,8 @@ const char* const kInProgress = "進行中";
 const char* const kCompleted = "已完成";
 const char* const kTempClosed = "暫時結案";
 
-// What the actions remember beyond the orders: the current process a forced close replaced, the
-// batches and steps it ended, and the material request ids already applied.
+// The material request ids already applied, so that a repeated request applies once.
 struct ActionMemory {
-    std::map<std::string, Json> forceClosedFrom;                 // control number → job fields before the close
-    std::map<std::string, std::set<long long>> workEndedByClose; // control number → batch and step ids
     std::set<std::string> materialRequestIds;
 };
 
@@ -354,7 +351,9 @@ void resumeEndedWork(Json& order, const std::set<long long>& ended)
     settleWorkOrder(order);
 }
 
-Json forceCloseAction(DevState& state, ActionMemory& memory, const DevEmployee& employee, const Json& body)
+// An undo puts back what the close changed; an order closed without a close on record (none
+// is seeded so) is refused rather than guessed at.
+Json forceCloseAction(DevState& state, const DevEmployee& employee, const Json& body)
 {
     if (!employeeHolds(employee, "force_close_job")) {
         return Json{{"success", false}, {"message_key", "force_close_no_permission"}};
@@ -363,17 +362,18 @@ Json forceCloseAction(DevState& state, ActionMemory& memory, const DevEmployee& 
     if (!state.jobs.contains(controlNo)) {
         return Json{{"success", false}, {"message_key", "job_not_found"}, {"message", "job not found"}};
     }
-    Json& job = state.jobs[controlNo]["job"];
+    Json& order = state.jobs[controlNo];
+    Json& job = order["job"];
     const bool closed = job.value("current_process_code", "") == "FORCE_CLOSED";
     const std::string action = textOf(body, "action");
     if (action == "force_close_job") {
         if (closed) {
             return Json{{"success", false}, {"message_key", "job_already_force_closed"}};
         }
-        memory.forceClosedFrom[controlNo] = Json{{"current_process", job["current_process"]},
-                                                 {"current_process_code", job["current_process_code"]},
-                                                 {"status", job["status"]}};
-        memory.workEndedByClose[controlNo] = endRunningWork(state.jobs[controlNo], employee.name);
+        state.forceClosures[controlNo] = DevForceClosure{Json{{"current_process", job["current_process"]},
+                                                              {"current_process_code", job["current_process_code"]},
+                                                              {"status", job["status"]}},
+                                                         endRunningWork(order, employee.name)};
         job["current_process"] = "FORCE_CLOSED";
         job["current_process_code"] = "FORCE_CLOSED";
         job["status"] = "強制結案";
@@ -383,17 +383,15 @@ Json forceCloseAction(DevState& state, ActionMemory& memory, const DevEmployee& 
         if (!closed) {
             return Json{{"success", false}, {"message_key", "job_not_force_closed"}};
         }
-        const auto before = memory.forceClosedFrom.find(controlNo);
-        if (before != memory.forceClosedFrom.end()) {
-            for (const auto& [key, value] : before->second.items()) {
-                job[key] = value;
-            }
-            memory.forceClosedFrom.erase(before);
-        } else {
-            advanceOrder(state.jobs[controlNo]);
+        const auto closure = state.forceClosures.find(controlNo);
+        if (closure == state.forceClosures.end()) {
+            return Json{{"success", false}, {"message_key", "undo_force_close_failed"}};
         }
-        resumeEndedWork(state.jobs[controlNo], memory.workEndedByClose[controlNo]);
-        memory.workEndedByClose.erase(controlNo);
+        for (const auto& [key, value] : closure->second.jobBefore.items()) {
+            job[key] = value;
+        }
+        resumeEndedWork(order, closure->second.ended);
+        state.forceClosures.erase(closure);
         return Json{{"success", true}};
     }
     return Json{{"success", false}, {"message_key", "force_close_failed"}};
@@ -495,12 +493,11 @@ void registerJobActionRoutes(httplib::Server& server, DevState& state)
             return batchAction(state, *memory, employee, body);
         });
     });
-    server.Post("/api/force_close_job_api.php",
-                [&state, memory](const httplib::Request& request, httplib::Response& response) {
-                    withEmployee(state, request, response, [&](const DevEmployee& employee, const Json& body) {
-                        return forceCloseAction(state, *memory, employee, body);
-                    });
-                });
+    server.Post("/api/force_close_job_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
+        withEmployee(state, request, response, [&](const DevEmployee& employee, const Json& body) {
+            return forceCloseAction(state, employee, body);
+        });
+    });
     server.Post("/api/update_job_structure_api.php",
                 [&state](const httplib::Request& request, httplib::Response& response) {
                     withEmployee(state, request, response, [&](const DevEmployee& employee, const Json& body) {

@@ -116,6 +116,7 @@ void handleDelete(DevState& state, const httplib::Request& request, httplib::Res
     const Json id = body.value("job_id", Json());
     for (auto order = state.jobs.begin(); order != state.jobs.end(); ++order) {
         if (id.is_number_integer() && order.value()["job"]["id"] == id) {
+            state.forceClosures.erase(order.key());
             state.jobs.erase(order);
             replyJson(response, Json{{"success", true}});
             return;

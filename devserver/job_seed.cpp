@@ -144,7 +144,10 @@ void seedJobOrders(DevState& state)
                                        process(1023, 3, "研磨", "B11", "未開始", 0, 0, 0, Json::array()),
                                    })}};
 
-    // An order closed by force.
+    // An order closed by force while its tapping was under way (20 of 50 done): its undo runs the
+    // tapping again.
+    state.forceClosures["JC20261001-003"] = DevForceClosure{
+        Json{{"current_process", "攻牙"}, {"current_process_code", "B05"}, {"status", "生產中"}}, {1032}};
     jobs["JC20261001-003"] =
         Json{{"job", job(104, "JC20261001-003", "DWG-0333-F", 50, "FORCE_CLOSED", "FORCE_CLOSED", "強制結案", 20)},
              {"processes",

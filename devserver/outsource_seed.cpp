@@ -12,7 +12,6 @@ namespace devserver {
 namespace {
 
 struct OutsourcedStep {
-    std::size_t order; // of an opened order's item: index among the seeded work orders
     const char* processCode;
     const char* processName;
     const char* vendor;
@@ -41,27 +40,30 @@ Json itemOf(DevState& state, const Json& job, const OutsourcedStep& step, long l
                 {"started_at", startedAt}};
 }
 
-// A work order whose outsourced step was started on all it holds: its material is done, the
-// step's batch runs (the vendor has the pieces), packing follows. The pending item is that batch.
-Json outsourcedWorkOrder(int index, const OutsourcedStep& step, const std::string& startedAt)
+// A work order whose outsourced step was started on all it holds, created `createdDays` ago:
+// its material is done the day after, the step's batch runs (the vendor has the pieces), or,
+// when `returnedAt` is given, came back then whole and packing follows.
+Json outsourcedWorkOrder(int index, const OutsourcedStep& step, int createdDays, const std::string& startedAt,
+                         const Json& returnedAt)
 {
     const int id = 400 + index;
     const std::string controlNo = "JC20261108-0" + std::to_string(51 + index);
     const std::string drawingNo = "DWG-92" + std::to_string(10 + index) + "-S";
-    const auto batch = [&](int batchId, int processId, const char* status, const std::string& at, Json ng,
-                           Json completedAt) {
+    const auto batch = [&](int batchId, int processId, const std::string& at, Json completedAt) {
+        const bool done = !completedAt.is_null();
+        const char* status = done ? "已完成" : "進行中";
         return Json{{"id", batchId},
                     {"job_process_id", processId},
                     {"batch_no", "1"},
                     {"status_code", status},
                     {"status", status},
                     {"planned_qty", step.quantity},
-                    {"ng_qty", ng},
-                    {"good_qty", ng.is_null() ? Json() : Json(step.quantity)},
+                    {"ng_qty", done ? Json(0) : Json()},
+                    {"good_qty", done ? Json(step.quantity) : Json()},
                     {"started_at", at},
                     {"started_by", "林美玲"},
                     {"completed_at", completedAt},
-                    {"completed_by", completedAt.is_null() ? Json() : Json("林美玲")}};
+                    {"completed_by", done ? Json("林美玲") : Json()}};
     };
     const auto process = [&](int order, const char* name, const char* code, const char* status, Json batches,
                              const char* vendor) {
@@ -79,7 +81,7 @@ Json outsourcedWorkOrder(int index, const OutsourcedStep& step, const std::strin
                     {"has_active_batch", false},
                     {"default_vendor", vendor}};
     };
-    const std::string prepared = localDaysAgoAt(2, 9, 0);
+    const bool returned = !returnedAt.is_null();
     return Json{
         {"job",
          {{"id", id},
@@ -87,18 +89,17 @@ Json outsourcedWorkOrder(int index, const OutsourcedStep& step, const std::strin
           {"drawing_no", drawingNo},
           {"quantity", step.quantity},
           {"setup_ng_qty", 0},
-          {"current_process", step.processName},
-          {"current_process_code", step.processCode},
+          {"current_process", returned ? "包裝" : step.processName},
+          {"current_process_code", returned ? "C01" : step.processCode},
           {"status", "生產中"},
-          {"created_at", createdDaysAgo(3)}}},
+          {"created_at", createdDaysAgo(createdDays)}}},
         {"processes",
          Json::array({process(1, "材料", "材料", "已完成",
-                              Json::array({batch(8000 + 2 * index, id * 10 + 1, "已完成", prepared, 0,
-                                                 localDaysAgoAt(2, 9, 30))}),
+                              Json::array({batch(8000 + 2 * index, id * 10 + 1, localDaysAgoAt(createdDays - 1, 9, 0),
+                                                 localDaysAgoAt(createdDays - 1, 9, 30))}),
                               ""),
-                      process(2, step.processName, step.processCode, "進行中",
-                              Json::array({batch(8001 + 2 * index, id * 10 + 2, "進行中", startedAt, Json(), Json())}),
-                              step.vendor),
+                      process(2, step.processName, step.processCode, returned ? "已完成" : "進行中",
+                              Json::array({batch(8001 + 2 * index, id * 10 + 2, startedAt, returnedAt)}), step.vendor),
                       process(3, "包裝", "C01", "未開始", Json::array(), "")})}};
 }
 
@@ -135,57 +136,60 @@ Json orderOf(long long id, const Json& items, const char* status, const char* or
 
 void seedOutsourceOrders(DevState& state)
 {
-    std::vector<Json> jobs;
-    for (const auto& [controlNo, entry] : state.jobs.items()) {
-        jobs.push_back(entry["job"]);
-    }
-    if (jobs.empty()) {
-        return;
-    }
     const std::vector<OutsourcedStep> pending{
-        {0, "C30", "電鍍", "宏昌電鍍", 100, "SUS304 法蘭 Ø80"},
-        {1, "C30", "電鍍", "宏昌電鍍", 40, "S45C 軸心 L120"},
-        {2, "C30", "電鍍", "宏昌電鍍", 25, "鋁合金 座板 6061"},
-        {3, "C30", "電鍍", "宏昌電鍍", 60, "SUS304 法蘭 Ø60"},
-        {4, "C30", "電鍍", "宏昌電鍍", 12, "銅 襯套 Ø20"},
-        {5, "C30", "電鍍", "宏昌電鍍", 8, "S45C 齒輪 M2 Z30，鍍鎳後需全檢外觀，不可有氣泡或剝落；包裝時每件分隔"},
-        {6, "C32", "電鍍", "宏昌電鍍", 30, "SKD11 模仁"},
-        {7, "C31", "熱處理", "", 50, "SCM440 軸 HRC45"},
-        {8, "C31", "熱處理", "", 20, "SKD11 沖頭 HRC58"},
-        {9, "C20", "研磨", "精密研磨社", 35, "SUJ2 導柱 Ø16"},
-        {0, "C20", "研磨", "精密研磨社", 100, "SUS304 法蘭 Ø80"},
+        {"C30", "電鍍", "宏昌電鍍", 100, "SUS304 法蘭 Ø80"},
+        {"C30", "電鍍", "宏昌電鍍", 40, "S45C 軸心 L120"},
+        {"C30", "電鍍", "宏昌電鍍", 25, "鋁合金 座板 6061"},
+        {"C30", "電鍍", "宏昌電鍍", 60, "SUS304 法蘭 Ø60"},
+        {"C30", "電鍍", "宏昌電鍍", 12, "銅 襯套 Ø20"},
+        {"C30", "電鍍", "宏昌電鍍", 8, "S45C 齒輪 M2 Z30，鍍鎳後需全檢外觀，不可有氣泡或剝落；包裝時每件分隔"},
+        {"C32", "電鍍", "宏昌電鍍", 30, "SKD11 模仁"},
+        {"C31", "熱處理", "", 50, "SCM440 軸 HRC45"},
+        {"C31", "熱處理", "", 20, "SKD11 沖頭 HRC58"},
+        {"C20", "研磨", "精密研磨社", 35, "SUJ2 導柱 Ø16"},
+        {"C20", "研磨", "精密研磨社", 100, "SUS304 法蘭 Ø80"},
     };
-    // Each pending item is the running batch of an outsourced step of an order of its own.
+    // Each item, pending or on an opened order, is the batch of an outsourced step of an order of
+    // its own, seeded with it.
+    int index = 0;
     long long id = 501;
-    for (std::size_t index = 0; index < pending.size(); ++index) {
-        const OutsourcedStep& step = pending[index];
-        const std::string startedAt = localTimeAgo(3600LL * (24 + static_cast<long long>(index)));
-        Json order = outsourcedWorkOrder(static_cast<int>(index), step, startedAt);
+    const auto itemOfItsOwnOrder = [&](const OutsourcedStep& step, int createdDays, const std::string& startedAt,
+                                       const Json& returnedAt) {
+        Json order = outsourcedWorkOrder(index++, step, createdDays, startedAt, returnedAt);
         const long long batchId = order["processes"][1]["batches"][0]["id"];
-        state.outsourcePending.push_back(itemOf(state, order["job"], step, id++, batchId, startedAt));
-        const std::string controlNo = order["job"]["control_no"];
-        state.jobs[controlNo] = std::move(order);
+        Json item = itemOf(state, order["job"], step, id++, batchId, startedAt);
+        state.jobs[item["control_no"].get<std::string>()] = std::move(order);
+        return item;
+    };
+    for (const OutsourcedStep& step : pending) {
+        state.outsourcePending.push_back(itemOfItsOwnOrder(step, 3, localTimeAgo(3600LL * (24 + index)), Json()));
     }
 
-    const auto items = [&](std::vector<OutsourcedStep> steps) {
+    // An opened order's items were started a day before it was printed, on orders created
+    // `createdDays` ago (the ages the other seeded orders have); a completed order's came back a
+    // day after.
+    const auto items = [&](std::vector<OutsourcedStep> steps, int createdDays, long long hoursAgo, bool returned) {
         Json list = Json::array();
+        const std::string startedAt = localTimeAgo(3600 * (hoursAgo + 24));
+        const Json returnedAt = returned ? Json(localTimeAgo(3600 * (hoursAgo - 24))) : Json();
         for (const OutsourcedStep& step : steps) {
-            list.push_back(
-                itemOf(state, jobs[step.order % jobs.size()], step, id, 9000 + id, localTimeAgo(3600LL * (24 + id))));
-            ++id;
+            list.push_back(itemOfItsOwnOrder(step, createdDays, startedAt, returnedAt));
         }
         return list;
     };
     state.outsourceOrders.push_back(orderOf(3,
-                                            items({{1, "C40", "陽極處理", "永興表面處理", 40, "鋁合金 外殼"},
-                                                   {2, "C40", "陽極處理", "永興表面處理", 25, "鋁合金 蓋板"}}),
+                                            items({{"C40", "陽極處理", "永興表面處理", 40, "鋁合金 外殼"},
+                                                   {"C40", "陽極處理", "永興表面處理", 25, "鋁合金 蓋板"}},
+                                                  3, 2, false),
                                             "printed", "OS-2026-0103", "急件", 2, false));
-    state.outsourceOrders.push_back(orderOf(2, items({{3, "C30", "電鍍", "宏昌電鍍", 60, "SUS304 法蘭 Ø60"}}),
+    state.outsourceOrders.push_back(orderOf(2,
+                                            items({{"C30", "電鍍", "宏昌電鍍", 60, "SUS304 法蘭 Ø60"}}, 10, 30, false),
                                             "awaiting_return", "OS-2026-0102", "", 30, true));
     state.outsourceOrders.push_back(orderOf(1,
-                                            items({{4, "C31", "熱處理", "大成熱處理", 12, "銅 襯套"},
-                                                   {5, "C31", "熱處理", "大成熱處理", 8, "S45C 齒輪"},
-                                                   {6, "C31", "熱處理", "大成熱處理", 30, "SKD11 模仁"}}),
+                                            items({{"C31", "熱處理", "大成熱處理", 12, "銅 襯套"},
+                                                   {"C31", "熱處理", "大成熱處理", 8, "S45C 齒輪"},
+                                                   {"C31", "熱處理", "大成熱處理", 30, "SKD11 模仁"}},
+                                                  10, 120, true),
                                             "completed", "OS-2026-0101", "回廠後直接送包裝", 120, true));
 }
 

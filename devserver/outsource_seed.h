@@ -6,7 +6,7 @@ namespace devserver {
 
 // Work orders whose outsourced step was started, each batch a pending item (a group of six, one
 // without a vendor, one process name under two process codes), and three opened orders, one in
-// each status.
+// each status, whose items are outsourced steps of orders of their own.
 void seedOutsourceOrders(DevState& state);
 
 } // namespace devserver

@@ -4,6 +4,7 @@
 #include "ng_reason_names.h"
 #include "routes.h"
 #include "setup_work.h"
+#include "stats_percent.h"
 #include "stats_records.h"
 
 #include <httplib.h>
@@ -250,8 +251,7 @@ Json statsMachineFigures(const DevState& state, const StatsRecords& records, con
                  {"idle_seconds", std::max(0LL, available - used - faultSeconds)},
                  {"used_seconds", used},
                  {"available_seconds", available}};
-    figures["utilization_pct"] =
-        available > 0 ? Json(double(std::min(used, available) * 1000 / available) / 10.0) : Json();
+    figures["utilization_pct"] = statsPercent(std::min(used, available), available);
     return figures;
 }
 
@@ -335,12 +335,6 @@ long long statsOverdueSecondsIn(const StatsWork& run, const StatsWindow& window)
         return 0;
     }
     return Stretches(run.expectedEnd, run.end).within(window.from, window.to).seconds();
-}
-
-// A percentage to one decimal; null when the whole is none.
-Json statsPercent(long long part, long long whole)
-{
-    return whole > 0 ? Json(double(part * 1000 / whole) / 10.0) : Json();
 }
 
 // Each machine that produced in a day: its production time, the time its runs that ended then

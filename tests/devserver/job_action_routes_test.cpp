@@ -11,6 +11,10 @@
 
 #include <QTest>
 
+#include <mutex>
+#include <string>
+#include <vector>
+
 namespace {
 
 // The stand-in with the client pointed at it.
@@ -30,6 +34,44 @@ struct JobActionStandIn : StandIn {
 const Json& processAt(const Json& order, int index)
 {
     return order["processes"][size_t(index)];
+}
+
+// Every work order the stand-in holds.
+std::vector<std::string> everyOrder(devserver::DevServer& server)
+{
+    std::lock_guard lock(server.state().mutex);
+    std::vector<std::string> controlNumbers;
+    for (const auto& [controlNo, order] : server.state().jobs.items()) {
+        controlNumbers.push_back(controlNo);
+    }
+    return controlNumbers;
+}
+
+// What a close by force and its undo may change: the job and its steps with their batches.
+Json closable(const Json& order)
+{
+    return Json{{"job", order["job"]}, {"processes", order["processes"]}};
+}
+
+// Why an open order does not stand at its first step still open (a closed step is completed or
+// closed temporarily); empty when it does.
+QString standingAmiss(const Json& order)
+{
+    const Json& job = order["job"];
+    for (const Json& process : order["processes"]) {
+        const QString status = jsonText(process, "status_code");
+        if (status == QStringLiteral("已完成") || status == QStringLiteral("暫時結案")) {
+            continue;
+        }
+        if (jsonText(job, "current_process_code") != jsonText(process, "process_code")
+            || jsonText(job, "status") != QStringLiteral("生產中")) {
+            return QStringLiteral("stands at %1 (%2), not at %3")
+                .arg(jsonText(job, "current_process_code"), jsonText(job, "status"), jsonText(process, "process_code"));
+        }
+        return {};
+    }
+    return jsonText(job, "status") == QStringLiteral("已完成") ? QString()
+                                                               : QStringLiteral("all closed, not completed");
 }
 
 } // namespace
@@ -68,6 +110,59 @@ private slots:
         QCOMPARE(jsonText(processAt(reopened, 2)["batches"][1], "status_code"), QStringLiteral("進行中"));
         QVERIFY(processAt(reopened, 2)["batches"][1]["completed_at"].is_null());
         QVERIFY(processAt(reopened, 2)["has_active_batch"].get<bool>());
+    }
+
+    // On every order: an undo puts back what the close changed, on an order closed by force as
+    // seeded too, or is refused and changes nothing; never a success that leaves it closed.
+    void undoRestoresOrRefusesOnEveryOrder()
+    {
+        JobActionStandIn standIn;
+        const QString admin = standInCookie("A001", "admin123");
+        int seededClosed = 0;
+        for (const std::string& number : everyOrder(standIn.server)) {
+            const QString controlNo = QString::fromStdString(number);
+            const Json before = closable(standIn.order(number.c_str()));
+            const bool closedAsSeeded = jsonText(before["job"], "current_process_code") == "FORCE_CLOSED";
+            seededClosed += closedAsSeeded;
+            if (!closedAsSeeded) {
+                QVERIFY2(standIn.post(BatchEndpoint::ForceCloseJob, forceCloseJobBody(controlNo), admin).applied(),
+                         number.c_str());
+            }
+            const Json closed = closable(standIn.order(number.c_str()));
+            const BatchReply undo = standIn.post(BatchEndpoint::ForceCloseJob, undoForceCloseJobBody(controlNo), admin);
+            const Json after = closable(standIn.order(number.c_str()));
+            if (!undo.applied()) {
+                QVERIFY2(undo.outcome == BatchReply::Outcome::Refused, number.c_str());
+                QVERIFY2(after == closed, number.c_str());
+                continue;
+            }
+            QVERIFY2(jsonText(after["job"], "current_process_code") != "FORCE_CLOSED", number.c_str());
+            QVERIFY2(jsonText(after["job"], "status") != QStringLiteral("強制結案"), number.c_str());
+            if (closedAsSeeded) {
+                QVERIFY2(standingAmiss(after).isEmpty(), (number + ": " + standingAmiss(after).toStdString()).c_str());
+            } else {
+                QVERIFY2(after == before, (number + ": " + after.dump() + " after " + before.dump()).c_str());
+            }
+        }
+        QVERIFY(seededClosed > 0);
+    }
+
+    // An order closed without a close on record has nothing to put back: its undo is refused.
+    void undoWithoutItsCloseIsRefused()
+    {
+        JobActionStandIn standIn;
+        const QString admin = standInCookie("A001", "admin123");
+        QVERIFY(standIn.post(BatchEndpoint::ForceCloseJob, forceCloseJobBody(QStringLiteral("JC20261015-007")), admin)
+                    .applied());
+        {
+            std::lock_guard lock(standIn.server.state().mutex);
+            standIn.server.state().forceClosures.erase("JC20261015-007");
+        }
+        const BatchReply undo =
+            standIn.post(BatchEndpoint::ForceCloseJob, undoForceCloseJobBody(QStringLiteral("JC20261015-007")), admin);
+        QCOMPARE(undo.outcome, BatchReply::Outcome::Refused);
+        QCOMPARE(jsonText(undo.body, "message_key"), "undo_force_close_failed");
+        QCOMPARE(jsonText(standIn.order("JC20261015-007")["job"], "current_process_code"), "FORCE_CLOSED");
     }
 
     // Rights come from the session's keys; the scope word a body names grants nothing.

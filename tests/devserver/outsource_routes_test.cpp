@@ -1,4 +1,6 @@
 #include "core/auth/sign_in_requests.h"
+#include "core/jobs/job_detail_endpoint.h"
+#include "core/net/json_read.h"
 #include "core/outsource/outsource_order_api.h"
 #include "core/outsource/outsource_order_groups.h"
 #include "dev_server.h"
@@ -10,7 +12,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -180,6 +185,58 @@ private slots:
         QCOMPARE(after.vendorName, refusal.isEmpty() ? QStringLiteral("W") : item.vendorName);
         QCOMPARE(after.quantity, refusal.isEmpty() ? 1LL : item.quantity);
         QCOMPARE(after.itemNote, refusal.isEmpty() ? QStringLiteral("N") : item.itemNote);
+    }
+
+    // Every item, pending or on an opened order, is the batch of an outsourced step of that code
+    // and name on an open order of its own: running while the vendor has it, completed once a
+    // completed order brought it back.
+    void everyItemIsAStepOfAnOrderOfItsOwn()
+    {
+        StandIn standIn;
+        std::vector<std::pair<Json, std::string>> items; // the item and its opened order's status
+        {
+            std::lock_guard lock(standIn.server.state().mutex);
+            for (const Json& item : standIn.server.state().outsourcePending) {
+                items.emplace_back(item, "");
+            }
+            for (const Json& order : standIn.server.state().outsourceOrders) {
+                for (const Json& item : order["items"]) {
+                    items.emplace_back(item, order["status"]);
+                }
+            }
+        }
+        std::set<std::string> orders;
+        std::set<std::string> statuses;
+        for (const auto& [item, status] : items) {
+            statuses.insert(status);
+            const std::string controlNo = item["control_no"];
+            QVERIFY2(orders.insert(controlNo).second, controlNo.c_str());
+            const Json order =
+                parseJsonObject(
+                    awaitTask(fetchJobDetail(QString::fromStdString(controlNo), QStringLiteral("zh-TW"))).body)
+                    .value_or(Json::object());
+            QVERIFY2(order.contains("job"), controlNo.c_str());
+            QVERIFY2(order["job"]["drawing_no"] == item["drawing_no"], controlNo.c_str());
+            QVERIFY2(order["job"]["current_process_code"] != "FORCE_CLOSED", controlNo.c_str());
+            const Json* batch = nullptr;
+            std::string previousEnd = order["job"]["created_at"]; // each batch after what it follows
+            for (const Json& process : order["processes"]) {
+                for (const Json& one : process["batches"]) {
+                    if (one["id"] == item["process_batch_id"] && process["process_code"] == item["process_code"]
+                        && process["process_name"] == item["process_name"]) {
+                        batch = &one;
+                    }
+                    QVERIFY2(one["started_at"].get<std::string>() >= previousEnd, controlNo.c_str());
+                    if (one["completed_at"].is_string()) {
+                        previousEnd = one["completed_at"];
+                    }
+                }
+            }
+            QVERIFY2(batch, (controlNo + ": no such step's batch").c_str());
+            QVERIFY2((*batch)["planned_qty"] == item["quantity"], controlNo.c_str());
+            QVERIFY2((*batch)["status_code"] == (status == "completed" ? "已完成" : "進行中"), controlNo.c_str());
+        }
+        QCOMPARE(statuses, (std::set<std::string>{"", "printed", "awaiting_return", "completed"}));
     }
 
     void strangersAreRefused()

@@ -229,8 +229,8 @@ private slots:
             offered << option.code;
         }
         QCOMPARE(offered,
-                 (QStringList{"MILL_05", "MILL_07", "MILL_09", "MILL_10", "MILL_11", "MILL_13", "MILL_5_2_3",
-                              "MILL_5_2_5", "MILL-5"}));
+                 (QStringList{"MILL_05", "MILL-5", "MILL_07", "MILL_09", "MILL_10", "MILL_11", "MILL_13", "MILL_5_2_3",
+                              "MILL_5_2_5"}));
         QCOMPARE(setupRefusalOf(api.startSample(kMillSampleWaiting, machine)), refusal);
         awaitTask(api.createWorkflow(kMillWithoutMode, QStringLiteral("production"), 2));
         QCOMPARE(setupRefusalOf(api.startSetup(kMillWithoutMode, machine, 95)), refusal);

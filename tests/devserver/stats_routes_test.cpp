@@ -3,8 +3,11 @@
 #include "core/net/json_read.h"
 #include "core/net/server_config.h"
 #include "core/stats/stats_api.h"
+#include "core/war_room/war_room_api.h"
+#include "core/war_room/war_room_records.h"
 #include "dev_server.h"
 #include "local_time.h"
+#include "stats_percent.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/stand_in_sign_in.h"
@@ -13,7 +16,10 @@
 #include <QDateTime>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -258,6 +264,92 @@ private slots:
         }
         QCOMPARE(depts, (std::set<QString>{"lathe", "mill", "drill", "5axis", "other", "(none)"}));
         QVERIFY(nullUtilisation && noneAvailable);
+    }
+
+    void percentagesRoundHalfUpToATenth_data()
+    {
+        QTest::addColumn<long long>("part");
+        QTest::addColumn<long long>("whole");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("17.07 %") << 1707LL << 10000LL << 17.1;
+        QTest::newRow("4,000 of 7,200 s") << 4000LL << 7200LL << 55.6;
+        QTest::newRow("a third") << 1LL << 3LL << 33.3;
+        QTest::newRow("two thirds") << 2LL << 3LL << 66.7;
+        QTest::newRow("half a tenth rounds up") << 1LL << 2000LL << 0.1;
+        QTest::newRow("less than half a tenth") << 1LL << 2001LL << 0.0;
+        QTest::newRow("all of it") << 7LL << 7LL << 100.0;
+        QTest::newRow("none of it") << 0LL << 5LL << 0.0;
+    }
+    void percentagesRoundHalfUpToATenth()
+    {
+        QFETCH(long long, part);
+        QFETCH(long long, whole);
+        QFETCH(double, percent);
+        const Json sent = devserver::statsPercent(part, whole);
+        QVERIFY2(sent.is_number(), sent.dump().c_str());
+        QCOMPARE(sent.get<double>(), percent);
+        QVERIFY(devserver::statsPercent(part, 0).is_null());
+    }
+
+    // Every utilisation sent is its row's used of its available time, rounded half up to a tenth.
+    void everyUtilisationIsItsTimesRounded()
+    {
+        const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
+        int rows = 0;
+        for (const char* name : {"today", "week", "month"}) {
+            for (const Json& row :
+                 jsonObjectList(*awaitTask(api.get(QStringLiteral("machines"), period(name))), "rows")) {
+                const long long available = jsonInt(row, "available_seconds");
+                const Json& sent = jsonMember(row, "utilization_pct");
+                if (available == 0) {
+                    QVERIFY(sent.is_null());
+                    continue;
+                }
+                const double used = double(std::min(jsonInt(row, "used_seconds"), available));
+                QCOMPARE(sent.get<double>(), std::floor(used * 1000.0 / double(available) + 0.5) / 10.0);
+                ++rows;
+            }
+        }
+        QVERIFY(rows > 0);
+    }
+
+    // 依機台 and the war room list the lathes, then the mills, each by number (a machine of the
+    // 5-2 area after the numbered ones, the old MILL-5 after MILL_05).
+    void machinesInOneOrder()
+    {
+        const QStringList expected{"LATHE_01",   "LATHE 01",  "LATHE_02", "LATHE_03",    "LATHE_05",    "LATHE_06",
+                                   "LATHE_07",   "LATHE_08",  "LATHE_09", "LATHE_5_2_1", "LATHE_5_2_2", "MILL_01",
+                                   "MILL_02",    "MILL_03",   "MILL_05",  "MILL-5",      "MILL_06",     "MILL_07",
+                                   "MILL_08",    "MILL_09",   "MILL_10",  "MILL_11",     "MILL_12",     "MILL_13",
+                                   "MILL_5_2_3", "MILL_5_2_5"};
+        const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
+        QStringList today;
+        for (const Json& row :
+             jsonObjectList(*awaitTask(api.get(QStringLiteral("machines"), period("today"))), "rows")) {
+            today << jsonText(row, "machine_code");
+        }
+        QCOMPARE(today, expected);
+        const StatsReply yesterday = awaitTask(api.get(QStringLiteral("machines"),
+                                                       {{"period", "custom"},
+                                                        {"date_from", day(taiwanToday().addDays(-1))},
+                                                        {"date_to", day(taiwanToday().addDays(-1))}}));
+        QStringList oneDay;
+        for (const Json& row : jsonObjectList(*yesterday, "rows")) {
+            if (jsonText(row, "dept") == QStringLiteral("lathe") || jsonText(row, "dept") == QStringLiteral("mill")) {
+                oneDay << jsonText(row, "machine_code");
+            }
+        }
+        QCOMPARE(oneDay, expected);
+        std::vector<WarRoomMachine> board = awaitTask(signedInApi<WarRoomApi>("A001", "admin123").dashboard()).machines;
+        std::stable_sort(board.begin(), board.end(),
+                         [](const WarRoomMachine& a, const WarRoomMachine& b) { return a.sortOrder < b.sortOrder; });
+        QStringList boardOrder;
+        for (const WarRoomMachine& machine : board) {
+            if (machine.kind == QStringLiteral("lathe") || machine.kind == QStringLiteral("mill")) {
+                boardOrder << machine.code;
+            }
+        }
+        QCOMPARE(boardOrder, expected);
     }
 
     // Today's setups are MILL_02's running stage (LATHE_02's stands still awaiting its resume);

@@ -37,6 +37,40 @@ QString warRoomFailureKey(QCoro::Task<T>&& task)
 class WarRoomRoutesTest : public QObject {
     Q_OBJECT
 private slots:
+    void everyMachineNamedInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("oldMark");
+        QTest::newRow("zh-TW") << QStringLiteral("zh-TW") << QStringLiteral("舊");
+        QTest::newRow("id") << QStringLiteral("id") << QStringLiteral("lama");
+        QTest::newRow("vi") << QStringLiteral("vi") << QStringLiteral("cũ");
+    }
+    // Each machine has a name of its own in the language, and one the Chinese marks old is marked
+    // old there too (a name left in Chinese keeps its 舊).
+    void everyMachineNamedInEveryLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, oldMark);
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const QString cookie = standInCookie("A001", "admin123");
+        std::map<QString, QString> chinese;
+        for (const WarRoomMachine& machine :
+             awaitTask(WarRoomApi(cookie, QStringLiteral("zh-TW")).dashboard()).machines) {
+            chinese[machine.code] = machine.name;
+        }
+        std::set<QString> names;
+        for (const WarRoomMachine& machine : awaitTask(WarRoomApi(cookie, language).dashboard()).machines) {
+            QVERIFY2(!machine.name.isEmpty() && machine.name != machine.code, qPrintable(machine.code));
+            QVERIFY2(names.insert(machine.name).second, qPrintable(machine.name));
+            if (chinese[machine.code].contains(QStringLiteral("舊"))) {
+                QVERIFY2(machine.name.contains(oldMark, Qt::CaseInsensitive)
+                             || machine.name.contains(QStringLiteral("舊")),
+                         qPrintable(machine.name));
+            }
+        }
+    }
+
     // The board follows the catalogue, the runs and the faults: every group and department shows.
     void seedsHoldEveryStateAndDepartment()
     {

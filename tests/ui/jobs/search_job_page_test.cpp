@@ -398,9 +398,9 @@ private slots:
         // The six work orders, the six lathe and mill orders (a running mill setup and a sample
         // not started among them), the three off-line orders, the four running production stages
         // and the three orders that hold machines for field work, the two stopped for an
-        // abnormal reason, and the eleven whose outsourced step runs: more than a screenful, built
-        // a turn at a time.
-        QTRY_COMPARE(shownWorkOrderCards(page).size(), 35);
+        // abnormal reason, the eleven whose outsourced step runs and the six of the opened
+        // outsourcing orders: more than a screenful, built a turn at a time.
+        QTRY_COMPARE(shownWorkOrderCards(page).size(), 41);
         QSet<QRgb> tints;
         for (WorkOrderCard* card : shownWorkOrderCards(page)) {
             tints.insert(card->fill().rgb());
