@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace devserver {
 
@@ -36,6 +37,22 @@ Json firstProductionRunOf(const Json& stage)
         }
     }
     return first;
+}
+
+// A production stage is set up when its setup stage is completed: the setup's stages are the
+// one record of it, which the setup reply and the work-order detail read too.
+void followSetup(Json& production, const Json& setup)
+{
+    for (Json& stage : production["stages"]) {
+        std::string status = "pending";
+        for (const Json& setUp : setup.value("stages", Json::array())) {
+            if (setUp.value("stage_no", 0LL) == stage.value("stage_no", 0LL)) {
+                status = setUp.value("status", "pending");
+            }
+        }
+        stage["setup_completed"] = status == "completed";
+        stage["setup_status"] = status;
+    }
 }
 
 } // namespace
@@ -106,6 +123,9 @@ void settleFactoryProduction(DevState& state)
     for (auto& [controlNo, work] : state.machineWork.items()) {
         if (!work.contains("production") || !work["production"].is_object()) {
             continue;
+        }
+        if (work["production"].contains("stages") && work["production"]["stages"].is_array()) {
+            followSetup(work["production"], work.value("setup", Json::object()));
         }
         Json* order = state.jobs.contains(controlNo) ? &state.jobs[controlNo] : nullptr;
         settleProductionFigures(work["production"], order ? (*order)["job"].value("quantity", 0LL) : 0);

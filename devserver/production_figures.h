@@ -13,9 +13,10 @@ namespace devserver {
 // correction therefore shows at once on every screen that reads the stage.
 void settleProductionFigures(Json& production, long long orderQuantity);
 
-// Settles every lathe and mill order's production against its order's quantity, and the order's
-// step that the production does from it; after the seed and after every write that can change a
-// run or an NG record. Lock the state first.
+// Settles every lathe and mill order's production against its order's quantity, its stages'
+// setup state (`setup_completed`, `setup_status`) from its setup's stages, and the order's step
+// that the production does from it; after the seed and after every write that can change a
+// run, a setup or an NG record. Lock the state first.
 void settleFactoryProduction(DevState& state);
 
 // The NG pieces of a run: its standing records' sum when any record names it, else its own figure.
