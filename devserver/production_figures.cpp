@@ -86,11 +86,16 @@ void settleProductionFigures(Json& production, long long orderQuantity)
         }
         Json* active = stage.contains("active_run") ? &stage["active_run"] : nullptr;
         const bool running = active && active->is_object() && active->value("status", "") == "in_progress";
-        long long taken = processed;
+        const long long counted = processed;
+        long long taken = counted;
         if (running) {
-            // A running run's NG is its own until it is counted with its pieces; what it is to
-            // make is no longer free to start.
-            (*active)["ng_qty"] = recordedRunNg(production, *active).value_or(0);
+            // A running run's NG is the stage's as soon as it is registered, as the records
+            // listed under the stage and the NG statistics count it: processed pieces, the good
+            // ones counted at its completion. What it is to make is no longer free to start.
+            const long long runningNg = recordedRunNg(production, *active).value_or(0);
+            (*active)["ng_qty"] = runningNg;
+            ng += runningNg;
+            processed += runningNg;
             taken += active->value("planned_qty", 0LL);
         }
         const long long available = std::max(0LL, source - taken);
@@ -107,10 +112,10 @@ void settleProductionFigures(Json& production, long long orderQuantity)
                 stage["start_at"] = first.value("start_at", "");
             }
         }
-        const bool done = processed > 0 && source - processed <= 0 && earlierDone;
+        const bool done = counted > 0 && source - counted <= 0 && earlierDone;
         if (running) {
             stage["production_status"] = "in_progress";
-        } else if (processed > 0) {
+        } else if (counted > 0) {
             stage["production_status"] = done ? "completed" : "incomplete";
         }
         source = good;
