@@ -200,6 +200,35 @@ struct Walk {
         }
     }
 
+    // The NG statistics count an order's NG as its stages and its setup show it: over the last
+    // year, so that every record falls in the period.
+    void ngStatistics(const std::vector<OrderReplies>& orders)
+    {
+        const QString from = QString::fromStdString(devserver::localTimeAgo(360 * 24 * 3600).substr(0, 10));
+        const QString to = QString::fromStdString(devserver::localTimeAgo(-24 * 3600).substr(0, 10));
+        const Json reply = readOf(
+            "/api/stats_api.php",
+            {{"action", "ng"}, {"period", "custom"}, {"date_from", from}, {"date_to", to}, {"all", "1"}}, cookie);
+        std::map<QString, long long> counted;
+        for (const Json& item : jsonObjectList(reply, "items")) {
+            counted[text(item, "control_no")] += jsonInt(item, "ng_qty");
+        }
+        for (const OrderReplies& order : orders) {
+            long long shown = jsonInt(jsonMember(order.detail, "job"), "setup_ng_qty");
+            for (const Json& stage : jsonObjectList(order.production, "stages")) {
+                shown += jsonInt(stage, "ng_qty");
+            }
+            ++compared[QStringLiteral("NG statistics")];
+            if (counted[order.controlNo] != shown) {
+                say("ng",
+                    order.controlNo
+                        + QStringLiteral(": the NG statistics count %1, its stages and setup show %2")
+                              .arg(counted[order.controlNo])
+                              .arg(shown));
+            }
+        }
+    }
+
     // Every machine is named in each language: never by its code, nor in Chinese to an
     // Indonesian or Vietnamese reader, on the war room, the statistics and field work.
     void machineNames()
@@ -256,12 +285,13 @@ struct Walk {
         return seconds;
     }
 
-    // The statistics' time of the machine from the day the run started to today: only its runs
-    // work it then, as no other run on it ended since.
+    // The statistics' time of the machine from the day the run started on: only its runs work it
+    // then, as no other run on it ended since. The period ends tomorrow, so that a midnight
+    // between two reads cuts nothing off (the statistics count up to now).
     long long statisticsSeconds(const Running& run) const
     {
         const QString from = QString::fromStdString(devserver::localTimeAt(run.start).substr(0, 10));
-        const QString to = QString::fromStdString(devserver::localTimeAgo(0).substr(0, 10));
+        const QString to = QString::fromStdString(devserver::localTimeAgo(-24 * 3600).substr(0, 10));
         const Json reply =
             readOf("/api/stats_api.php",
                    {{"action", "machines"}, {"period", "custom"}, {"date_from", from}, {"date_to", to}}, cookie);
@@ -363,6 +393,7 @@ struct Walk {
             setupStates(order);
             ngFigures(order);
         }
+        ngStatistics(all);
         workingTimes(all);
         machineNames();
         return wrong;
