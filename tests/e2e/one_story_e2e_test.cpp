@@ -72,10 +72,20 @@ struct Walk {
         return reply.value("success", false) ? reply : Json();
     }
 
-    // Every order the setup and production homes list.
+    // Every order the work-order records and the setup and production homes list.
     QStringList orders() const
     {
         std::set<QString> found;
+        const Json counts = readOf("/api/records_api.php", {}, cookie);
+        for (const auto& [category, count] : jsonMember(counts, "counts").items()) {
+            (void)count;
+            const QString listed = QString::fromStdString(category);
+            const QueryItems query = listed == QStringLiteral("completed") ? QueryItems{{"type", "completed"}}
+                                                                           : QueryItems{{"process", listed}};
+            for (const Json& order : jsonObjectList(readOf("/api/records_list_api.php", query, cookie), "jobs")) {
+                found.insert(text(order, "control_no"));
+            }
+        }
         for (const char* path : {"/api/setup_api.php", "/api/production_api.php"}) {
             const Json lists = readOf(path, {{"action", "home_lists"}}, cookie);
             for (const char* list : {"active", "recent"}) {
@@ -196,6 +206,23 @@ struct Walk {
                     || jsonInt(copies[index], "good_qty") != jsonInt(stage, "good_qty")
                     || jsonInt(copies[index], "processed_qty") != jsonInt(stage, "processed_qty"))) {
                 say("ng", where + QStringLiteral("the detail's copy differs"));
+            }
+        }
+    }
+
+    // No step of a work order made more good and NG pieces than it processed.
+    void steps(const OrderReplies& order)
+    {
+        for (const Json& step : jsonObjectList(order.detail, "processes")) {
+            ++compared[QStringLiteral("steps")];
+            if (jsonInt(step, "good_qty") + jsonInt(step, "ng_qty") > jsonInt(step, "processed_qty")) {
+                say("good+ng",
+                    order.controlNo
+                        + QStringLiteral(" %1: good %2 + NG %3 of %4 processed")
+                              .arg(text(step, "process_name"))
+                              .arg(jsonInt(step, "good_qty"))
+                              .arg(jsonInt(step, "ng_qty"))
+                              .arg(jsonInt(step, "processed_qty")));
             }
         }
     }
@@ -392,6 +419,7 @@ struct Walk {
         for (const OrderReplies& order : all) {
             setupStates(order);
             ngFigures(order);
+            steps(order);
         }
         ngStatistics(all);
         workingTimes(all);
@@ -514,7 +542,7 @@ private slots:
         }
         Walk walk{cookie, {}, {}};
         const QStringList wrong = walk.walk();
-        for (const char* read : {"orders", "names", "field work", "the war room", "the statistics"}) {
+        for (const char* read : {"orders", "steps", "names", "field work", "the war room", "the statistics"}) {
             QVERIFY2(walk.compared[QLatin1String(read)] > 0, read);
         }
         // Every disagreement whole, as a failure message is cut short.
