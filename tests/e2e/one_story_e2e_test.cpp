@@ -40,11 +40,6 @@ Json postOf(const char* path, Json body, const QString& cookie)
     return replyJson(awaitTask(client.postJson(std::move(body), TimeLimit::none()))).value_or(Json::object());
 }
 
-QString text(const Json& json, const char* key)
-{
-    return jsonText(json, key);
-}
-
 // What one walk reads of an order: its setup, its production (null when it has none) and its
 // work-order detail.
 struct OrderReplies {
@@ -83,14 +78,14 @@ struct Walk {
             const QueryItems query = listed == QStringLiteral("completed") ? QueryItems{{"type", "completed"}}
                                                                            : QueryItems{{"process", listed}};
             for (const Json& order : jsonObjectList(readOf("/api/records_list_api.php", query, cookie), "jobs")) {
-                found.insert(text(order, "control_no"));
+                found.insert(jsonText(order, "control_no"));
             }
         }
         for (const char* path : {"/api/setup_api.php", "/api/production_api.php"}) {
             const Json lists = readOf(path, {{"action", "home_lists"}}, cookie);
             for (const char* list : {"active", "recent"}) {
                 for (const Json& entry : jsonObjectList(lists, list)) {
-                    found.insert(text(entry, "control_no"));
+                    found.insert(jsonText(entry, "control_no"));
                 }
             }
         }
@@ -112,7 +107,7 @@ struct Walk {
     {
         std::map<long long, QString> setUp;
         for (const Json& stage : jsonObjectList(order.setup, "stages")) {
-            setUp[jsonInt(stage, "stage_no")] = text(stage, "status");
+            setUp[jsonInt(stage, "stage_no")] = jsonText(stage, "status");
         }
         bool anySetUp = false;
         for (const Json& stage : jsonObjectList(order.production, "stages")) {
@@ -123,12 +118,12 @@ struct Walk {
             const bool completed = stage.value("setup_completed", false);
             const QString setupReply = setUp.count(number) ? setUp[number] : QStringLiteral("no stage");
             if (completed != (setupReply == QStringLiteral("completed"))
-                || (stage.contains("setup_status") && text(stage, "setup_status") != setUp[number])) {
+                || (stage.contains("setup_status") && jsonText(stage, "setup_status") != setUp[number])) {
                 say("setup",
                     where
                         + QStringLiteral("production says set up %1 (%2), the setup reply %3")
                               .arg(completed)
-                              .arg(text(stage, "setup_status"), setupReply));
+                              .arg(jsonText(stage, "setup_status"), setupReply));
             }
             if (ran && setupReply != QStringLiteral("completed")) {
                 say("setup", where + QStringLiteral("runs without a setup (the setup reply: %1)").arg(setupReply));
@@ -144,7 +139,7 @@ struct Walk {
                           .arg(jsonObjectList(order.setup, "stages").size()));
         }
         for (const Json& process : jsonObjectList(order.detail, "processes")) {
-            if (anySetUp && text(process, "current_setup_status") == QStringLiteral("not_started")) {
+            if (anySetUp && jsonText(process, "current_setup_status") == QStringLiteral("not_started")) {
                 say("setup", order.controlNo + QStringLiteral(": production set up, the detail says not started"));
             }
         }
@@ -196,7 +191,7 @@ struct Walk {
                                   .arg(jsonInt(run, "ng_qty"))
                                   .arg(byRun[id]));
                 }
-                if (text(run, "status") == QStringLiteral("completed")
+                if (jsonText(run, "status") == QStringLiteral("completed")
                     && jsonInt(run, "good_qty") + jsonInt(run, "ng_qty") > jsonInt(run, "processed_qty")) {
                     say("good+ng", where + QStringLiteral("run %1 good + NG over its processed").arg(id));
                 }
@@ -219,7 +214,7 @@ struct Walk {
                 say("good+ng",
                     order.controlNo
                         + QStringLiteral(" %1: good %2 + NG %3 of %4 processed")
-                              .arg(text(step, "process_name"))
+                              .arg(jsonText(step, "process_name"))
                               .arg(jsonInt(step, "good_qty"))
                               .arg(jsonInt(step, "ng_qty"))
                               .arg(jsonInt(step, "processed_qty")));
@@ -238,7 +233,7 @@ struct Walk {
             {{"action", "ng"}, {"period", "custom"}, {"date_from", from}, {"date_to", to}, {"all", "1"}}, cookie);
         std::map<QString, long long> counted;
         for (const Json& item : jsonObjectList(reply, "items")) {
-            counted[text(item, "control_no")] += jsonInt(item, "ng_qty");
+            counted[jsonText(item, "control_no")] += jsonInt(item, "ng_qty");
         }
         for (const OrderReplies& order : orders) {
             long long shown = jsonInt(jsonMember(order.detail, "job"), "setup_ng_qty");
@@ -272,19 +267,20 @@ struct Walk {
         for (const QString& language : kLanguages) {
             const Json board = readOf("/api/war_room_api.php", {{"action", "dashboard"}}, cookie, language);
             for (const Json& machine : jsonObjectList(board, "machines")) {
-                const QString code = text(machine, "machine_code");
-                named(language, QStringLiteral("the war room"), code, text(machine, "machine_name"));
+                const QString code = jsonText(machine, "machine_code");
+                named(language, QStringLiteral("the war room"), code, jsonText(machine, "machine_name"));
                 const Json status = postOf("/api/field_work_api.php",
                                            Json{{"action", "machine_status"},
                                                 {"machine_code", code.toStdString()},
                                                 {"lang", language.toStdString()}},
                                            cookie);
-                named(language, QStringLiteral("field work"), code, text(jsonMember(status, "machine"), "name"));
+                named(language, QStringLiteral("field work"), code, jsonText(jsonMember(status, "machine"), "name"));
             }
             const Json stats =
                 readOf("/api/stats_api.php", {{"action", "machines"}, {"period", "today"}}, cookie, language);
             for (const Json& row : jsonObjectList(stats, "rows")) {
-                named(language, QStringLiteral("the statistics"), text(row, "machine_code"), text(row, "machine_name"));
+                named(language, QStringLiteral("the statistics"), jsonText(row, "machine_code"),
+                      jsonText(row, "machine_name"));
             }
         }
     }
@@ -324,7 +320,7 @@ struct Walk {
                    {{"action", "machines"}, {"period", "custom"}, {"date_from", from}, {"date_to", to}}, cookie);
         long long seconds = 0;
         for (const Json& row : jsonObjectList(reply, "rows")) {
-            if (text(row, "machine_code") == run.machine) {
+            if (jsonText(row, "machine_code") == run.machine) {
                 seconds += jsonInt(row, "setup_seconds") + jsonInt(row, "production_seconds");
             }
         }
@@ -338,16 +334,16 @@ struct Walk {
         std::vector<Running> running;
         std::map<QString, long long> lastEnded; // machine → the latest end of a run that ended on it
         const auto ended = [&](const Json& run) {
-            if (text(run, "status") == QStringLiteral("completed")) {
+            if (jsonText(run, "status") == QStringLiteral("completed")) {
                 const long long at = std::max(devserver::localSecondsOf(jsonMember(run, "end_at")),
                                               devserver::localSecondsOf(jsonMember(run, "completed_at")));
-                long long& latest = lastEnded[text(run, "machine_no").toUpper()];
+                long long& latest = lastEnded[jsonText(run, "machine_no").toUpper()];
                 latest = std::max(latest, at);
             }
         };
         const auto take = [&](const QString& controlNo, const Json& run, bool setup) {
-            if (run.is_object() && text(run, "status") == QStringLiteral("in_progress")) {
-                running.push_back({controlNo, text(run, "machine_no").toUpper(), jsonInt(run, "id"), setup,
+            if (run.is_object() && jsonText(run, "status") == QStringLiteral("in_progress")) {
+                running.push_back({controlNo, jsonText(run, "machine_no").toUpper(), jsonInt(run, "id"), setup,
                                    devserver::localSecondsOf(jsonMember(run, "start_at"))});
             }
             ended(run);
@@ -375,8 +371,8 @@ struct Walk {
             std::optional<long long> warRoom;
             for (const Json& machine :
                  jsonObjectList(readOf("/api/war_room_api.php", {{"action", "dashboard"}}, cookie), "machines")) {
-                const QString group = text(machine, "status_group");
-                if (text(machine, "machine_code") == run.machine
+                const QString group = jsonText(machine, "status_group");
+                if (jsonText(machine, "machine_code") == run.machine
                     && (group == QStringLiteral("production") || group == QStringLiteral("setup"))) {
                     warRoom = jsonInt(machine, "elapsed_seconds");
                 }
@@ -440,7 +436,7 @@ Json homeLists(const char* path, const QString& cookie)
 std::optional<std::pair<QString, Json>> workingProductionRun(const QString& cookie, int skip = 0)
 {
     for (const Json& entry : jsonObjectList(homeLists("/api/production_api.php", cookie), "active")) {
-        const QString controlNo = text(entry, "control_no");
+        const QString controlNo = jsonText(entry, "control_no");
         const Json production =
             readOf("/api/production_api.php", {{"action", "lookup"}, {"control_no", controlNo}}, cookie);
         for (const Json& stage : jsonObjectList(production, "stages")) {
@@ -458,9 +454,9 @@ void completeASetup(const QString& cookie)
 {
     const SetupApi setup(cookie, QStringLiteral("zh-TW"));
     for (const Json& entry : jsonObjectList(homeLists("/api/setup_api.php", cookie), "active")) {
-        const SetupPayload payload = awaitTask(setup.lookup(text(entry, "control_no")));
+        const SetupPayload payload = awaitTask(setup.lookup(jsonText(entry, "control_no")));
         if (payload.activeRun && !payload.activeRun->timingPaused) {
-            awaitTask(setup.completeSetup(text(entry, "control_no"), 60));
+            awaitTask(setup.completeSetup(jsonText(entry, "control_no"), 60));
             return;
         }
     }
@@ -486,10 +482,10 @@ void reportAndClearAFault(const QString& cookie)
     const auto running = workingProductionRun(cookie);
     QVERIFY(running);
     const MachineFaultApi faults(cookie, QStringLiteral("zh-TW"));
-    const QString machine = text(running->second, "machine_no");
+    const QString machine = jsonText(running->second, "machine_no");
     const Json detail = readOf("/api/job_detail_api.php", {{"control_no", running->first}}, cookie);
     awaitTask(faults.start(running->first, jsonInt(jsonMember(detail, "job"), "id"), machine,
-                           text(jsonMember(detail, "job"), "current_process"), jsonInt(running->second, "stage_no"),
+                           jsonText(jsonMember(detail, "job"), "current_process"), jsonInt(running->second, "stage_no"),
                            QStringLiteral("production")));
     awaitTask(faults.clear(machine));
 }
@@ -498,7 +494,7 @@ void voidAnNgRecord(const QString& cookie)
 {
     const ProductionApi production(cookie, QStringLiteral("zh-TW"));
     for (const Json& entry : jsonObjectList(homeLists("/api/production_api.php", cookie), "active")) {
-        const QString controlNo = text(entry, "control_no");
+        const QString controlNo = jsonText(entry, "control_no");
         const Json reply = readOf("/api/production_api.php", {{"action", "lookup"}, {"control_no", controlNo}}, cookie);
         for (const Json& record : jsonObjectList(reply, "ng_records")) {
             if (record.value("can_void", false) && !record.value("is_voided", false)) {
