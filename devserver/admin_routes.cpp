@@ -46,7 +46,7 @@ void seedAdminMachines(DevState& state)
     Json noKind = machine("GRINDER_01", "", "平面磨床", false, "Gerinda permukaan", "Máy mài phẳng");
     noKind.erase("kind");
     state.adminMachines.push_back(noKind);
-    Json noChinese = machine("MILL-5", "mill", "舊五號銑床", false, "Frais 5 lama");
+    Json noChinese = machine("MILL-5", "mill", "舊五號銑床", false, "Frais 5 lama", "Máy phay số 5 (cũ)");
     noChinese["name_zh"] = "";
     state.adminMachines.push_back(noChinese);
     state.adminMachines.push_back(machine("LATHE 01", "lathe", "舊車床（代碼有空格）", false,

@@ -3,6 +3,7 @@
 #include "local_time.h"
 #include "machine_names.h"
 #include "routes.h"
+#include "run_working_time.h"
 #include "setup_work.h"
 
 #include <httplib.h>
@@ -69,18 +70,11 @@ PausePlace* findPause(std::vector<PausePlace>& places, long long abnormalId)
     return found == places.end() ? nullptr : &*found;
 }
 
-bool isOpen(const Json& pause)
-{
-    const Json& flag = pause.value("is_open", Json());
-    const Json& status = pause.value("status", Json());
-    return flag == true || status == "paused";
-}
-
 // The pause's effective time: as stored once ended, up to now while open.
 // An open pause counts up to `now`, one instant for a whole reply so that its figures agree.
 long long effectiveSeconds(const Json& pause, const std::string& now)
 {
-    if (!isOpen(pause)) {
+    if (!pauseIsOpen(pause)) {
         return pause.value("effective_pause_seconds", pause.value("wall_pause_seconds", 0LL));
     }
     const long long since = localSecondsOf(pause.value("paused_at", Json()));
@@ -95,7 +89,7 @@ Json recordOf(const DevState& state, const PausePlace& place, bool withAudits, c
     const auto order = state.jobs.find(place.controlNo);
     const Json job = order != state.jobs.end() ? order->value("job", Json::object()) : Json::object();
     const long long effective = effectiveSeconds(pause, now);
-    const bool open = isOpen(pause);
+    const bool open = pauseIsOpen(pause);
     Json record{{"id", pause.value("abnormal_id", Json())},
                 {"abnormal_id", pause.value("abnormal_id", Json())},
                 {"is_open", open},
@@ -201,7 +195,7 @@ Json update(DevState& state, const DevEmployee& employee, const Json& body)
         return refusal("abnormal_history_load_failed");
     }
     Json& pause = place->pause();
-    if (isOpen(pause)) {
+    if (pauseIsOpen(pause)) {
         return refusal("abnormal_history_read_only");
     }
     const std::string reason = trimmed(body.value("reason", ""));
@@ -238,7 +232,7 @@ Json remove(DevState& state, const DevEmployee& employee, const Json& body)
     if (!place) {
         return refusal("abnormal_history_delete_failed");
     }
-    if (isOpen(place->pause())) {
+    if (pauseIsOpen(place->pause())) {
         return refusal("prod_abnormal_cannot_delete_open");
     }
     place->pauses->erase(place->index);

@@ -118,8 +118,6 @@ void seedAbnormalPausedOrder(DevState& state, long long jobId, const char* contr
                {"available_qty", 60},
                {"processed_qty", 0},
                {"is_overdue", false},
-               {"setup_completed", true},
-               {"setup_status", "completed"},
                {"piece_seconds", 90},
                {"active_run", std::move(run)}};
     const Json setup{{"job",
@@ -132,7 +130,7 @@ void seedAbnormalPausedOrder(DevState& state, long long jobId, const char* contr
                        {"machine_kind", "lathe"},
                        {"current_process_code", "A10"}}},
                      {"workflow", {{"mode", "production"}, {"erp_process_name", "A10|車床"}, {"total_stages", 1}}},
-                     {"stages", Json::array()}};
+                     {"stages", Json::array({completedSetupStage(1, static_cast<int>(runId) + 100, machine)})}};
     state.machineWork[controlNo] = Json{{"process_code", "A10"},
                                         {"setup", setup},
                                         {"production",

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace devserver {
 
@@ -38,6 +39,22 @@ Json firstProductionRunOf(const Json& stage)
     return first;
 }
 
+// A production stage is set up when its setup stage is completed: the setup's stages are the
+// one record of it, which the setup reply and the work-order detail read too.
+void followSetup(Json& production, const Json& setup)
+{
+    for (Json& stage : production["stages"]) {
+        std::string status = "pending";
+        for (const Json& setUp : setup.value("stages", Json::array())) {
+            if (setUp.value("stage_no", 0LL) == stage.value("stage_no", 0LL)) {
+                status = setUp.value("status", "pending");
+            }
+        }
+        stage["setup_completed"] = status == "completed";
+        stage["setup_status"] = status;
+    }
+}
+
 } // namespace
 
 long long productionRunNg(const Json& production, const Json& run)
@@ -69,11 +86,16 @@ void settleProductionFigures(Json& production, long long orderQuantity)
         }
         Json* active = stage.contains("active_run") ? &stage["active_run"] : nullptr;
         const bool running = active && active->is_object() && active->value("status", "") == "in_progress";
-        long long taken = processed;
+        const long long counted = processed;
+        long long taken = counted;
         if (running) {
-            // A running run's NG is its own until it is counted with its pieces; what it is to
-            // make is no longer free to start.
-            (*active)["ng_qty"] = recordedRunNg(production, *active).value_or(0);
+            // A running run's NG is the stage's as soon as it is registered, as the records
+            // listed under the stage and the NG statistics count it: processed pieces, the good
+            // ones counted at its completion. What it is to make is no longer free to start.
+            const long long runningNg = recordedRunNg(production, *active).value_or(0);
+            (*active)["ng_qty"] = runningNg;
+            ng += runningNg;
+            processed += runningNg;
             taken += active->value("planned_qty", 0LL);
         }
         const long long available = std::max(0LL, source - taken);
@@ -90,10 +112,10 @@ void settleProductionFigures(Json& production, long long orderQuantity)
                 stage["start_at"] = first.value("start_at", "");
             }
         }
-        const bool done = processed > 0 && source - processed <= 0 && earlierDone;
+        const bool done = counted > 0 && source - counted <= 0 && earlierDone;
         if (running) {
             stage["production_status"] = "in_progress";
-        } else if (processed > 0) {
+        } else if (counted > 0) {
             stage["production_status"] = done ? "completed" : "incomplete";
         }
         source = good;
@@ -106,6 +128,9 @@ void settleFactoryProduction(DevState& state)
     for (auto& [controlNo, work] : state.machineWork.items()) {
         if (!work.contains("production") || !work["production"].is_object()) {
             continue;
+        }
+        if (work["production"].contains("stages") && work["production"]["stages"].is_array()) {
+            followSetup(work["production"], work.value("setup", Json::object()));
         }
         Json* order = state.jobs.contains(controlNo) ? &state.jobs[controlNo] : nullptr;
         settleProductionFigures(work["production"], order ? (*order)["job"].value("quantity", 0LL) : 0);

@@ -2,6 +2,7 @@
 
 #include "production_reminder.h"
 #include "routes.h"
+#include "run_working_time.h"
 #include "seed.h"
 #include "setup_work.h"
 
@@ -75,10 +76,7 @@ void settleRun(Json& run, long long now)
     run["current_pause_effective_seconds"] = paused && faultPaused ? current : 0;
     run["total_pause_seconds"] = abnormal + fault + current;
     run["total_effective_pause_seconds"] = fault + (paused && faultPaused ? current : 0);
-    const long long start = taiwanEpochSeconds(run.value("start_at", Json()));
-    if (start >= 0) {
-        const long long end = pausedFrom >= 0 ? pausedFrom : now;
-        const long long seconds = std::max(0LL, end - start - abnormal - fault);
+    if (const long long seconds = runWorkingSeconds(run, now); seconds >= 0) {
         run["duration_seconds"] = seconds;
         run["duration_minutes"] = seconds / 60;
     }

@@ -10,14 +10,11 @@ namespace devserver {
 
 namespace {
 
-// What the server knows of a production stage from its setup: whether the stage was set up and
-// its piece time (0: none was entered).
-void setUp(DevState& state, const char* controlNo, long long stageNo, bool setupCompleted, long long pieceSeconds)
+// The piece time a production stage was set up with (0: none was entered).
+void setPieceTime(DevState& state, const char* controlNo, long long stageNo, long long pieceSeconds)
 {
     for (Json& stage : state.machineWork[controlNo]["production"]["stages"]) {
         if (stage.value("stage_no", 0LL) == stageNo) {
-            stage["setup_completed"] = setupCompleted;
-            stage["setup_status"] = setupCompleted ? "completed" : "in_progress";
             stage["piece_seconds"] = pieceSeconds;
         }
     }
@@ -81,15 +78,14 @@ void seedStages(DevState& state)
 {
     // Stage 1 set up with 79 pieces to make and three finished runs, its lathe stopped by a
     // fault; stage 2 is being set up, stage 3 not yet.
-    setUp(state, "JC20261102-021", 1, true, 125);
-    setUp(state, "JC20261102-021", 2, false, 0);
-    setUp(state, "JC20261102-021", 3, false, 0);
-    state.machineWork["JC20261102-021"]["production"]["stages"][2]["setup_status"] = "pending";
+    setPieceTime(state, "JC20261102-021", 1, 125);
+    setPieceTime(state, "JC20261102-021", 2, 0);
+    setPieceTime(state, "JC20261102-021", 3, 0);
     // Everything made: nothing is left to start.
-    setUp(state, "JC20261028-011", 1, true, 90);
-    setUp(state, "JC20261028-011", 2, true, 90);
+    setPieceTime(state, "JC20261028-011", 1, 90);
+    setPieceTime(state, "JC20261028-011", 2, 90);
     for (const char* running : {"JC20261105-031", "JC20261105-032", "JC20261105-033", "JC20261105-034"}) {
-        setUp(state, running, 1, true, 90);
+        setPieceTime(state, running, 1, 90);
     }
     // Second stages: one set up on a free lathe, ready to start on what the first stage's earlier
     // run made good; one set up on a mill without a piece time, which cannot start until one is
@@ -97,9 +93,9 @@ void seedStages(DevState& state)
     addEarlierRun(state, "JC20261105-033", 600, 40);
     addEarlierRun(state, "JC20261105-034", 598, 80);
     addStage(state, "JC20261105-033", 2, "LATHE_09");
-    setUp(state, "JC20261105-033", 2, true, 80);
+    setPieceTime(state, "JC20261105-033", 2, 80);
     addStage(state, "JC20261105-032", 2, "MILL_05");
-    setUp(state, "JC20261105-032", 2, true, 0);
+    setPieceTime(state, "JC20261105-032", 2, 0);
 }
 
 // NG already registered on the runs of JC20261105-034: two its registrars may still void, one

@@ -3,6 +3,7 @@
 #include "machine_use.h"
 #include "ng_entry.h"
 #include "ng_reason_names.h"
+#include "production_figures.h"
 #include "routes.h"
 #include "setup_sample_ng.h"
 #include "setup_work.h"
@@ -311,6 +312,7 @@ void handleSetupPost(DevState& state, const httplib::Request& request, httplib::
         return;
     }
     settleSetup(setup);
+    settleFactoryProduction(state);
     replyJson(response, setupReply(state, *employee, setup));
 }
 

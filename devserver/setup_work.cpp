@@ -1,6 +1,6 @@
 #include "setup_work.h"
 
-#include "local_time.h"
+#include "run_working_time.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,27 +45,15 @@ std::string machineKey(const std::string& code)
     return key;
 }
 
-// Elapsed setup time: from the start to now, or to the open pause, less the pauses that ended.
 void addDuration(Json& run, long long now)
 {
     if (!run.is_object() || run.value("status", "") != "in_progress") {
         return;
     }
-    const long long start = localSecondsOf(run.value("start_at", Json()));
-    if (start < 0) {
+    const long long seconds = runWorkingSeconds(run, now);
+    if (seconds < 0) {
         return;
     }
-    long long end = now;
-    if (run.value("timing_paused", false)) {
-        end = std::max(start, localSecondsOf(run.value("current_pause_started_at", Json())));
-    }
-    long long paused = 0;
-    for (const Json& pause : run.value("fault_pauses", Json::array())) {
-        if (!pause.value("is_open", false)) {
-            paused += pause.value("effective_pause_seconds", 0LL);
-        }
-    }
-    const long long seconds = std::max(0LL, end - start - paused);
     run["duration_seconds"] = seconds;
     run["duration_minutes"] = seconds / 60;
 }

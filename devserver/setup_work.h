@@ -15,8 +15,7 @@ std::string machineKey(const std::string& code);
 // Whether a run of either side is in progress.
 bool inProgress(const Json& run);
 
-// Fills a run in progress with its elapsed time at `now` (epoch seconds): from the start to now,
-// or to the open pause, less the pauses that ended.
+// Fills a run in progress with its working time at `now` (epoch seconds), `runWorkingSeconds`.
 void addDuration(Json& run, long long now);
 
 // The fault state of the machine as the setup replies carry it.

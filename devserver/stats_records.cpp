@@ -3,76 +3,12 @@
 #include "field_work_occupancy.h"
 #include "local_time.h"
 #include "production_figures.h"
+#include "run_working_time.h"
 #include "setup_work.h"
 
 #include <algorithm>
 
 namespace devserver {
-
-Stretches::Stretches(long long from, long long to)
-{
-    add(from, to);
-}
-
-void Stretches::add(long long from, long long to)
-{
-    if (to <= from) {
-        return;
-    }
-    std::vector<std::pair<long long, long long>> merged;
-    for (const auto& part : _parts) {
-        if (part.second < from || part.first > to) {
-            merged.push_back(part);
-        } else {
-            from = std::min(from, part.first);
-            to = std::max(to, part.second);
-        }
-    }
-    merged.emplace_back(from, to);
-    std::sort(merged.begin(), merged.end());
-    _parts = std::move(merged);
-}
-
-void Stretches::add(const Stretches& other)
-{
-    for (const auto& [from, to] : other._parts) {
-        add(from, to);
-    }
-}
-
-Stretches Stretches::minus(const Stretches& other) const
-{
-    Stretches out;
-    for (auto [from, to] : _parts) {
-        for (const auto& [cutFrom, cutTo] : other._parts) {
-            if (cutTo <= from || cutFrom >= to) {
-                continue;
-            }
-            out.add(from, cutFrom);
-            from = std::max(from, cutTo);
-        }
-        out.add(from, to);
-    }
-    return out;
-}
-
-Stretches Stretches::within(long long from, long long to) const
-{
-    Stretches out;
-    for (const auto& part : _parts) {
-        out.add(std::max(part.first, from), std::min(part.second, to));
-    }
-    return out;
-}
-
-long long Stretches::seconds() const
-{
-    long long total = 0;
-    for (const auto& [from, to] : _parts) {
-        total += to - from;
-    }
-    return total;
-}
 
 namespace {
 
@@ -81,8 +17,7 @@ long long statsSecondsOf(const Json& run, const char* key)
     return localSecondsOf(run.value(key, Json()));
 }
 
-// A run from its start to its end (or now), less its fault and abnormal pauses, an open one
-// lasting to the end; nothing of it after now.
+// A run from its start to its end (or now), working as every reply counts it.
 StatsWork statsWorkOfRun(const Json& run, long long now)
 {
     StatsWork work;
@@ -101,14 +36,7 @@ StatsWork statsWorkOfRun(const Json& run, long long now)
     if (work.start < 0) {
         work.start = work.end;
     }
-    Stretches paused;
-    for (const char* list : {"fault_pauses", "abnormal_pauses"}) {
-        for (const Json& pause : run.value(list, Json::array())) {
-            const long long resumed = statsSecondsOf(pause, "resumed_at");
-            paused.add(statsSecondsOf(pause, "paused_at"), resumed < 0 ? work.end : resumed);
-        }
-    }
-    work.working = Stretches(work.start, work.end).minus(paused);
+    work.working = runWorkingStretches(run, now);
     return work;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dev_server.h"
+#include "stretches.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace devserver {
@@ -12,22 +12,6 @@ namespace devserver {
 // end or to now: the setups, samples and production runs of the lathe and mill orders, and the
 // fault records. A flagged run record is not trusted to have worked and counts for nothing. Lock
 // the state first.
-
-// Disjoint, ordered stretches [from, to) in epoch seconds.
-class Stretches {
-public:
-    Stretches() = default;
-    Stretches(long long from, long long to);
-
-    void add(long long from, long long to);
-    void add(const Stretches& other);
-    Stretches minus(const Stretches& other) const;
-    Stretches within(long long from, long long to) const;
-    long long seconds() const;
-
-private:
-    std::vector<std::pair<long long, long long>> _parts;
-};
 
 struct StatsWork {
     std::string controlNo;

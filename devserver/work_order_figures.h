@@ -17,7 +17,7 @@ void settleWorkOrder(Json& order);
 
 // A lathe or mill step, whose work is done in the production stages on machines, follows them as
 // its card and the next step read it: it processed what its first stage took in, its NG is every
-// stage's (the standing records of their counted runs) and its good what its last stage made
+// stage's (the standing records of their runs) and its good what its last stage made
 // good, which the step after it offers. Then settles the order as above. After every settle of
 // the production.
 void settleMachineStep(Json& order, const std::string& processCode, const Json& production);

@@ -73,9 +73,10 @@ QStringList machineOrders(StandIn& standIn, bool producing)
 }
 
 // Why the production's figures do not add up; empty when they do. A run's NG is the sum of its
-// records when it has any, a stage's the sum of its completed runs' records (a running run keeps
-// its own), its good and processed pieces its runs', and what it can make what the stage before
-// made good (the first: the order) less what it processed and what its running run is to make.
+// records when it has any, a stage's the sum of its runs' records, running or completed, its good
+// pieces its completed runs' and its processed pieces theirs and its running run's NG, and what it
+// can make what the stage before made good (the first: the order) less what its completed runs
+// processed and what its running run is to make.
 QString productionFiguresAmiss(const ProductionPayload& payload)
 {
     std::map<long long, long long> runNg;
@@ -105,15 +106,18 @@ QString productionFiguresAmiss(const ProductionPayload& payload)
             processed += run.processedQty;
             ng += run.ngQty;
         }
+        const long long counted = processed;
+        if (stage.activeRun) {
+            const long long runningNg = runNg.count(stage.activeRun->id) ? runNg[stage.activeRun->id] : 0;
+            if (stage.activeRun->ngQty != runningNg) {
+                return where
+                    + QStringLiteral("running run NG %1, its records %2").arg(stage.activeRun->ngQty).arg(runningNg);
+            }
+            processed += runningNg;
+            ng += runningNg;
+        }
         if (stage.ngQty != ng) {
             return where + QStringLiteral("NG %1, its runs' %2").arg(stage.ngQty).arg(ng);
-        }
-        if (stage.activeRun && runNg.count(stage.activeRun->id)
-            && stage.activeRun->ngQty != runNg[stage.activeRun->id]) {
-            return where
-                + QStringLiteral("running run NG %1, its records %2")
-                      .arg(stage.activeRun->ngQty)
-                      .arg(runNg[stage.activeRun->id]);
         }
         if (stage.goodQty != good || stage.processedQty != processed) {
             return where
@@ -124,12 +128,12 @@ QString productionFiguresAmiss(const ProductionPayload& payload)
                       .arg(processed);
         }
         const long long running = stage.activeRun ? stage.activeRun->plannedQty : 0;
-        if (stage.availableQty != std::max(0LL, source - processed - running)) {
+        if (stage.availableQty != std::max(0LL, source - counted - running)) {
             return where
                 + QStringLiteral("available %1 of %2 less %3 and %4")
                       .arg(stage.availableQty)
                       .arg(source)
-                      .arg(processed)
+                      .arg(counted)
                       .arg(running);
         }
         source = stage.goodQty;
@@ -411,8 +415,11 @@ private slots:
         QCOMPARE(before.stages[1].availableQty, before.stages[0].goodQty);
         const long long reason = jsonInt(awaitTask(api.ngOptions()).front(), "id");
         const ProductionPayload registered = awaitTask(api.addNg(order, reason, 3, QString(), 603));
-        QCOMPARE(registered.stages[0].ngQty, before.stages[0].ngQty);
+        // The running run's NG is its stage's at once; the pieces it made good are not yet counted.
+        QCOMPARE(registered.stages[0].ngQty, before.stages[0].ngQty + 3);
         QCOMPARE(registered.stages[0].activeRun->ngQty, 3LL);
+        QCOMPARE(registered.stages[0].goodQty, before.stages[0].goodQty);
+        QCOMPARE(registered.stages[1].availableQty, before.stages[1].availableQty);
         const long long processed = before.stages[0].activeRun->plannedQty;
         const ProductionPayload done = awaitTask(api.completeRun(order, 603, processed, 3));
         QVERIFY2(productionFiguresAmiss(done).isEmpty(), qPrintable(productionFiguresAmiss(done)));

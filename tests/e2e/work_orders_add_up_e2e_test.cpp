@@ -113,8 +113,8 @@ QString workOrderAmiss(const JobDetailData& detail)
 
 // Why a production's stages do not add up, in the production reply and in the work-order
 // detail's copy; empty when they do: good and NG make what was processed, and a stage offers
-// what the stage before made good (the order's quantity for the first) less what it processed
-// and what its running run is to make.
+// what the stage before made good (the order's quantity for the first) less what its completed
+// runs processed and what its running run is to make.
 QString stagesAmiss(const QString& controlNo, const QString& cookie)
 {
     const ProductionPayload production = awaitTask(ProductionApi(cookie, QStringLiteral("zh-TW")).lookup(controlNo));
@@ -132,13 +132,15 @@ QString stagesAmiss(const QString& controlNo, const QString& cookie)
             return where
                 + QStringLiteral("good %1 + NG %2 of %3").arg(stage.goodQty).arg(stage.ngQty).arg(stage.processedQty);
         }
+        // A running run's NG pieces are processed ones, within what it is to make.
         const long long running = stage.activeRun ? stage.activeRun->plannedQty : 0;
-        if (stage.availableQty != std::max(0LL, source - stage.processedQty - running)) {
+        const long long counted = stage.processedQty - (stage.activeRun ? stage.activeRun->ngQty : 0);
+        if (stage.availableQty != std::max(0LL, source - counted - running)) {
             return where
                 + QStringLiteral("offers %1 of %2 less %3 and its running %4")
                       .arg(stage.availableQty)
                       .arg(source)
-                      .arg(stage.processedQty)
+                      .arg(counted)
                       .arg(running);
         }
         if (jsonInt(copy, "good_qty") != stage.goodQty || jsonInt(copy, "ng_qty") != stage.ngQty
