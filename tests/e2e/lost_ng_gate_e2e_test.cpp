@@ -254,6 +254,18 @@ struct GateScene : StandInScene {
         return awaitTask(SetupApi(admin.cookie, admin.language).lookup(order)).ngRecords;
     }
 
+    // The records the stand-in holds now that were not among `before`, as "reason quantity".
+    QStringList addedSince(const std::vector<long long>& before) const
+    {
+        QStringList added;
+        for (const Json& record : records()) {
+            if (std::find(before.begin(), before.end(), jsonInt(record, "id")) == before.end()) {
+                added << jsonText(record, "option_name") + QLatin1Char(' ') + jsonText(record, "quantity");
+            }
+        }
+        return added;
+    }
+
     // A registration of 刮傷 3 whose answer is lost; the network fails as it reaches the server
     // (`reached`) or before, and stays down. The NG screen's read fails, and so does the screen's
     // own when the user goes back to it.
@@ -297,8 +309,9 @@ struct GateScene : StandInScene {
             const qsizetype before = relay.requests().size();
             snacks.clear();
             button->click();
-            // It asked something, left the screen, or sent a request and said how it ended.
-            QTRY_VERIFY2(gateShownDialog() || navigator.topPage() != page.data()
+            // It asked something, left the screen, sent what it may not, or sent a request and said
+            // how it ended.
+            QTRY_VERIFY2(gateShownDialog() || navigator.topPage() != page.data() || ngDependentSent() != dependent
                              || (relay.requests().size() > before && !busy() && !snacks.all().isEmpty()),
                          qPrintable(name));
             QVERIFY2(navigator.topPage() == page.data(), qPrintable(name + QStringLiteral(" left the screen")));
@@ -411,15 +424,40 @@ private slots:
             : sample                                                 ? "complete_sample"
                                                                      : "complete_setup";
         QCOMPARE(scene.sent(completion).size(), 1);
-        // The entry booked once.
-        QStringList added;
-        for (const Json& record : scene.records()) {
-            const long long id = jsonInt(record, "id");
-            if (std::find(before.begin(), before.end(), id) == before.end()) {
-                added << jsonText(record, "option_name") + QLatin1Char(' ') + jsonText(record, "quantity");
-            }
-        }
-        QCOMPARE(added, QStringList{QStringLiteral("刮傷 3")});
+        QCOMPARE(scene.addedSince(before), QStringList{QStringLiteral("刮傷 3")});
+    }
+
+    void theNgScreenNamesAnEntryItsReadFoundNotReceived_data()
+    {
+        QTest::addColumn<GateScreen>("screen");
+        QTest::newRow("production run") << GateScreen::productionRun;
+        QTest::newRow("setup stage") << GateScreen::setupStage;
+        QTest::newRow("sample") << GateScreen::setupSample;
+    }
+
+    // The registration never reaches the server and its answer is lost: the NG screen's own read
+    // names the entry not received, keeps what was typed, and the entry sent again is booked once.
+    void theNgScreenNamesAnEntryItsReadFoundNotReceived()
+    {
+        QFETCH(GateScreen, screen);
+        GateScene scene(screen);
+        QVERIFY(scene.page);
+        const std::vector<long long> before = ngRecordIds(scene.records());
+        QPointer<NgEntryPage> ng = scene.openNgScreen();
+        QVERIFY(ng);
+        scene.rules.withhold = [](const FakeServer::Request& request) {
+            return actionOf(request) == QLatin1String("add_ng");
+        };
+        GateScene::registerScratched(ng);
+        QTRY_COMPARE(scene.snack(), ngEntrySettledText(false, kGateEntry));
+        QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
+        QCOMPARE(scene.navigator.topPage(), ng.data());
+
+        scene.rules = RelayRules{};
+        buttonOf(ng, "confirmButton")->click();
+        QTRY_VERIFY(scene.navigator.topPage() != ng.data());
+        QCOMPARE(scene.sent("add_ng").size(), 2);
+        QCOMPARE(scene.addedSince(before), QStringList{QStringLiteral("刮傷 3")});
     }
 
     void theOutcomeLineMovesNoButton_data()
@@ -452,8 +490,12 @@ private slots:
         QCoreApplication::processEvents();
         const QMap<QString, QRect> now = gateButtonPlaces(scene.page);
         for (auto place = places.begin(); place != places.end(); ++place) {
-            QVERIFY2(now.contains(place.key()), qPrintable(place.key()));
-            QCOMPARE(now.value(place.key()), place.value());
+            const QRect moved = now.value(place.key());
+            QVERIFY2(moved == place.value(),
+                     qPrintable(QStringLiteral("%1 moved from y %2 to y %3")
+                                    .arg(place.key())
+                                    .arg(place.value().y())
+                                    .arg(moved.y())));
         }
     }
 };
