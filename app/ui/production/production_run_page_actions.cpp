@@ -211,12 +211,9 @@ QCoro::Task<void> ProductionRunPage::_abnormalAction(QCoro::Task<ProductionPaylo
     const PageRequestEnd end = co_await sendPageRequest<ProductionApiException>(
         this, _busy, &ProductionRunPage::_render, std::move(request), "system_connection_failed",
         [this, runId](ProductionPayload payload, BusyScope& busy) -> QCoro::Task<void> {
-            QPointer<ProductionRunPage> self(this);
             busy.release();
+            ProductionReminderRefresh::notify(runId);
             co_await _follow.showAnswer(std::move(payload));
-            if (self) {
-                ProductionReminderRefresh::notify(runId);
-            }
         });
     if (end != PageRequestEnd::unanswered) {
         co_return;
