@@ -20,8 +20,8 @@ inline FakeServer::Response refusedWith(const QString& key, bool drop = false)
 }
 
 // Rows of failed NG writes: each action ("add_ng", "update_ng", "void_ng") refused with a key of
-// its own, then its connection lost, which the order read again shows not received. Columns
-// "action", "drop" and "message".
+// its own, then its connection lost, which the order read again shows not received: the screen
+// names the entry with "ng_entry_not_received". Columns "action", "drop" and "message" (the key).
 inline void addNgFailedWriteRows(std::initializer_list<const char*> actions)
 {
     struct Failure {
@@ -41,7 +41,7 @@ inline void addNgFailedWriteRows(std::initializer_list<const char*> actions)
                 QTest::addRow("%s refused", failure.name)
                     << QString::fromLatin1(action) << false << QString::fromLatin1(failure.refusal);
                 QTest::addRow("%s, connection lost", failure.name)
-                    << QString::fromLatin1(action) << true << QStringLiteral("change_not_received");
+                    << QString::fromLatin1(action) << true << QStringLiteral("ng_entry_not_received");
             }
         }
     }

@@ -299,7 +299,8 @@ QCoro::Task<NgEntryPage::LostWriteEnd> NgEntryPage::_settleLostWrite()
         _close(payload);
         co_return LostWriteEnd::applied;
     }
-    SnackBar::show(this, appText("change_not_received"));
+    // Named as the screen beneath would name it: the user may send it again.
+    SnackBar::show(this, ngEntrySettledText(false, lost.entry.name));
     co_return LostWriteEnd::notApplied;
 }
 

@@ -26,7 +26,7 @@ class QVBoxLayout;
 // when the server allows it. A done write closes the screen with the new payload; the
 // quantity 0 closes it without one. A write whose answer was lost says the connection failed
 // and reads the order again before anything else is sent: the records showing the write applied
-// close the screen as after its success; else the screen says it was not applied, keeps the typed
+// close the screen as after its success; else the screen names the entry not received, keeps the typed
 // input and hands the read payload back when left. While no read has succeeded since, a press of
 // the confirm button reads again instead of sending, and leaving hands back NgOutcomeUnknown.
 // A module's screen supplies its payload and requests.

@@ -42,9 +42,8 @@ const QStringList& ProductionNgPage::textKeys()
         + QStringList{QStringLiteral("ng_not_registered"), QStringLiteral("void_ng"), QStringLiteral("ng_void_confirm"),
                       QStringLiteral("ng_void_deduct_hint"), QStringLiteral("ng_voided"),
                       QStringLiteral("ng_void_success"), QStringLiteral("ng_void_no_permission"),
-                      QStringLiteral("ng_already_voided"), QStringLiteral("change_not_received"),
-                      QStringLiteral("dialog_cancel"), QStringLiteral("setup_ng_qty_invalid"),
-                      QStringLiteral("setup_ng_reason_required"),
+                      QStringLiteral("ng_already_voided"), QStringLiteral("dialog_cancel"),
+                      QStringLiteral("setup_ng_qty_invalid"), QStringLiteral("setup_ng_reason_required"),
                       // The correction dialog's title, which the production keys lack.
                       QStringLiteral("edit_production_ng")}
         + ngEntrySettledTextKeys();

@@ -63,6 +63,12 @@ ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload
 
     , _session(session)
     , _faultApi(api.cookie(), api.language())
+    , _follow(
+          this, _busy, [this] { _render(); }, [this] { return _api.lookup(_payload.job.controlNo); },
+          [this](ProductionPayload answer) -> QCoro::Task<void> {
+              _takeOrder(std::move(answer));
+              co_return;
+          })
 {
     setObjectName(QStringLiteral("productionRunPage"));
     const ModuleScreenColumn frame = startModuleScreenColumn(this);
@@ -104,8 +110,7 @@ ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload
     run->addWidget(_qtyField);
     _ngLine = addNamedLabel(run, "ngLine", 16);
     _goodLine = addNamedLabel(run, "goodLine", 16, QFont::Bold);
-    _outcomeLine = addNamedLabel(run, "outcomeLine", 15, QFont::Bold, ThemeColor::badgeText);
-    _outcomeLine->hide();
+    _follow.addOutcomeLine(run);
     _completeButton = addStepButton(this, run, "completeButton", "filled", [this] { return _complete(); });
     _abnormalButton = addStepButton(this, run, "abnormalPauseButton", "outlined", [this] { return _startAbnormal(); });
     _abnormalButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
@@ -188,7 +193,7 @@ QCoro::Task<void> ProductionRunPage::_reloadDuration()
     QPointer<ProductionRunPage> self(this);
     try {
         // An action still under way keeps its busy state: its own reply clears it.
-        if (co_await _readOrder() && self) {
+        if (co_await _follow.read() && self) {
             co_await _syncFault();
         }
     } catch (const std::exception&) {
@@ -196,38 +201,10 @@ QCoro::Task<void> ProductionRunPage::_reloadDuration()
     }
 }
 
-QCoro::Task<bool> ProductionRunPage::_readOrder()
-{
-    QPointer<ProductionRunPage> self(this);
-    const RunOrderReads::Stamp stamp = _reads.readSent();
-    ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
-    if (!self || !_reads.take(stamp)) {
-        co_return false;
-    }
-    _takeOrder(std::move(payload));
-    co_return true;
-}
-
 void ProductionRunPage::_takeOrder(ProductionPayload payload)
 {
     _payload = std::move(payload);
-    if (const std::optional<QString> settled = _reads.settle(_payload.ngRecords)) {
-        _tell(*settled);
-    }
     _render();
-}
-
-void ProductionRunPage::_writeMade()
-{
-    _reads.writeMade();
-    _outcomeLine->hide();
-}
-
-void ProductionRunPage::_tell(const QString& text)
-{
-    _outcomeLine->setText(text);
-    _outcomeLine->show();
-    SnackBar::show(this, text);
 }
 
 QCoro::Task<void> ProductionRunPage::_syncFault()

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/auth/session.h"
-#include "core/exception/run_order_reads.h"
 #include "core/machine_fault/machine_fault_api.h"
 #include "core/machine_fault/machine_fault_info.h"
 #include "core/production/production_api.h"
 #include "core/production/production_payload.h"
+#include "ui/exception/run_order_follower.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,21 +58,14 @@ private:
     QCoro::Task<void> _loadTexts();
     QCoro::Task<void> _reloadDuration();
     QCoro::Task<void> _syncFault();
-    // Reads the order (throws as the look-up does): true when its answer was shown, false when it
-    // came too late (_reads) and was dropped.
-    QCoro::Task<bool> _readOrder();
-    // Shows the order the server answered, and what it says of an NG entry that waited for it.
+    // Shows the order the server answered (the follower's `show`, through which every answer goes).
     void _takeOrder(ProductionPayload payload);
-    // A write leaves, or the NG screen opens: older reads are stale, and the last word goes.
-    void _writeMade();
-    // Says what the server was found to hold, in the snack bar and in the line under the figures,
-    // which stays until the next action.
-    void _tell(const QString& text);
 
     QCoro::Task<void> _complete();
+    // Sends the completion once the NG is known, and leaves when the server did it.
+    QCoro::Task<void> _sendCompletion(NgSettled settled, long long runId, long long completed, long long ng);
+    // The NG screen, once the NG is known; what it closed with is taken over.
     QCoro::Task<void> _openNg();
-    // While an NG write's outcome is unknown, looks the order up (ngOutcomeKnown).
-    QCoro::Task<bool> _ngKnown();
     QCoro::Task<void> _startAbnormal();
     QCoro::Task<void> _resumeAbnormal();
     // Sends a pause (`pausing`) or resume, made just now while not busy, for the run.
@@ -100,7 +93,9 @@ private:
 
     QTimer _timer;
     bool _busy = false;
-    RunOrderReads _reads;
+    // The reads of the order, the writes, the NG entry's outcome and the line that names it, under
+    // the figures.
+    RunOrderFollower<ProductionPayload> _follow;
     MachineFaultInfo _shownFault;
     bool _faultSectionExpanded = false;
 
@@ -116,7 +111,6 @@ private:
     LabeledTextField* _qtyField = nullptr;
     PlainTextLabel* _ngLine = nullptr;
     PlainTextLabel* _goodLine = nullptr;
-    PlainTextLabel* _outcomeLine = nullptr;
     QPushButton* _completeButton = nullptr;
     QPushButton* _abnormalButton = nullptr;
     QPushButton* _clearFaultButton = nullptr;

@@ -7,7 +7,6 @@
 #include "core/production/production_request_id.h"
 #include "core/production/production_run_completion.h"
 #include "ui/exception/complete_ask_ng_dialog.h"
-#include "ui/exception/ng_outcome_lookup.h"
 #include "ui/machine_fault/machine_fault_confirm.h"
 #include "ui/module_home/failed_write.h"
 #include "ui/module_home/page_request.h"
@@ -64,7 +63,7 @@ QCoro::Task<void> ProductionRunPage::_complete()
     }
     QPointer<ProductionRunPage> self(this);
     // The NG figures must be the server's before the completion can send them.
-    if (!co_await _ngKnown() || !self || !_run()) {
+    if (!co_await _follow.ngSettled() || !self || !_run()) {
         co_return;
     }
     const long long completed = _completedQty();
@@ -78,7 +77,7 @@ QCoro::Task<void> ProductionRunPage::_complete()
     }
     if (choice == CompleteAskNgChoice::hasNg) {
         co_await _openNg();
-        if (!self || _reads.ngUnknown()) {
+        if (!self || _follow.ngUnknown()) {
             co_return;
         }
         if (_ngSum() < 1) {
@@ -92,18 +91,24 @@ QCoro::Task<void> ProductionRunPage::_complete()
         co_return;
     }
     // The question and the NG screen took their time: the run may have changed meanwhile.
-    const ProductionRunInfo* run = _run();
-    if (_busy || !run) {
+    std::optional<NgSettled> settled = co_await _follow.ngSettled();
+    const ProductionRunInfo* run = self ? _run() : nullptr;
+    if (!settled || _busy || !run) {
         co_return;
     }
     if (_locked()) {
         SnackBar::show(this, _lockMessage());
         co_return;
     }
-    const long long runId = run->id;
+    co_await _sendCompletion(std::move(*settled), run->id, completed, ng);
+}
+
+QCoro::Task<void> ProductionRunPage::_sendCompletion(NgSettled, long long runId, long long completed, long long ng)
+{
+    QPointer<ProductionRunPage> self(this);
     const QString controlNo = _payload.job.controlNo;
     const ProductionApi api = _api;
-    _writeMade();
+    _follow.writeMade();
     BusyScope busy(this, _busy);
     _render();
     std::optional<ProductionPayload> done;
@@ -143,33 +148,19 @@ QCoro::Task<void> ProductionRunPage::_openNg()
         co_return;
     }
     QPointer<ProductionRunPage> self(this);
+    // A screen listing records that may be old could book the lost NG a second time.
+    std::optional<NgSettled> settled = co_await _follow.ngSettled();
+    if (!self || !settled) {
+        co_return;
+    }
     // NG entered while completing belongs to this run, whatever else runs on the order.
     const std::optional<long long> runId = _run() ? std::optional<long long>(_run()->id) : std::nullopt;
-    _outcomeLine->hide();
+    _follow.writeMade();
     ProductionNgResult closed = co_await productionNgScreenOpener()(this, _api, _payload, runId);
     if (!self) {
         co_return;
     }
-    // The NG screen may have written: what was read before it closed is old.
-    if (closed.lostEntry) {
-        // The NG screen could not learn whether its write was booked: the order tells.
-        _reads.ngLost(std::move(*closed.lostEntry));
-        co_await _ngKnown();
-        co_return;
-    }
-    _writeMade();
-    if (closed.payload) {
-        _payload = std::move(*closed.payload);
-        _render();
-    }
-    if (!closed.foundApplied.isEmpty()) {
-        _tell(closed.foundApplied);
-    }
-}
-
-QCoro::Task<bool> ProductionRunPage::_ngKnown()
-{
-    return ngOutcomeKnown(this, _reads, _busy, &ProductionRunPage::_render, &ProductionRunPage::_readOrder);
+    co_await _follow.ngScreenClosed(std::move(closed.payload), std::move(closed.lostEntry), closed.foundApplied);
 }
 
 QCoro::Task<void> ProductionRunPage::_startAbnormal()
@@ -187,7 +178,7 @@ QCoro::Task<void> ProductionRunPage::_startAbnormal()
         co_return;
     }
     const ProductionRunInfo& run = *_run();
-    _writeMade();
+    _follow.writeMade();
     co_await _abnormalAction(_api.startAbnormal(_payload.job.controlNo, run.id, run.machineNo, choice->reasonCode,
                                                 choice->note, productionRequestId("abn_start_", run.id)),
                              run.id, true);
@@ -207,7 +198,7 @@ QCoro::Task<void> ProductionRunPage::_resumeAbnormal()
         co_return;
     }
     const ProductionRunInfo& run = *_run();
-    _writeMade();
+    _follow.writeMade();
     co_await _abnormalAction(_api.resumeAbnormal(_payload.job.controlNo, run.id, run.machineNo,
                                                  productionRequestId("abn_resume_", run.id), *note),
                              run.id, false);
@@ -219,10 +210,10 @@ QCoro::Task<void> ProductionRunPage::_abnormalAction(QCoro::Task<ProductionPaylo
     QPointer<ProductionRunPage> self(this);
     const PageRequestEnd end = co_await sendPageRequest<ProductionApiException>(
         this, _busy, &ProductionRunPage::_render, std::move(request), "system_connection_failed",
-        [this, runId](ProductionPayload payload, BusyScope& busy) {
+        [this, runId](ProductionPayload payload, BusyScope& busy) -> QCoro::Task<void> {
             busy.release();
-            _takeOrder(std::move(payload));
             ProductionReminderRefresh::notify(runId);
+            co_await _follow.showAnswer(std::move(payload));
         });
     if (end != PageRequestEnd::unanswered) {
         co_return;
@@ -230,7 +221,7 @@ QCoro::Task<void> ProductionRunPage::_abnormalAction(QCoro::Task<ProductionPaylo
     // The pause may have taken effect all the same: the look-up shows whether it did, and then
     // the failure on screen gives way to the word of a done one.
     if (co_await _rereadOrder(false) && self && _run() && _run()->id == runId && _abnormalPaused() == pausing) {
-        _tell(appText(pausing ? "prod_abnormal_pause_done" : "prod_abnormal_resume_done"));
+        _follow.tell(appText(pausing ? "prod_abnormal_pause_done" : "prod_abnormal_resume_done"));
         ProductionReminderRefresh::notify(runId);
     }
 }
@@ -240,7 +231,7 @@ QCoro::Task<bool> ProductionRunPage::_rereadOrder(bool withFault)
     QPointer<ProductionRunPage> self(this);
     bool shown = false;
     try {
-        shown = co_await _readOrder();
+        shown = co_await _follow.read();
     } catch (const std::exception&) {
         // The refresh tries again within 30 s.
     }
@@ -263,7 +254,7 @@ QCoro::Task<void> ProductionRunPage::_startFault()
     }
     const ProductionJobInfo& job = _payload.job;
     const ProductionRunInfo& run = *_run();
-    _writeMade();
+    _follow.writeMade();
     co_await _faultAction(_faultApi.start(job.controlNo, job.id, run.machineNo, job.currentProcess, _stageNo,
                                           QStringLiteral("production")),
                           run.id);
@@ -281,7 +272,7 @@ QCoro::Task<void> ProductionRunPage::_clearFault()
         co_return;
     }
     const ProductionRunInfo& run = *_run();
-    _writeMade();
+    _follow.writeMade();
     co_await _faultAction(_faultApi.clear(run.machineNo), run.id);
 }
 
@@ -292,14 +283,13 @@ QCoro::Task<void> ProductionRunPage::_faultAction(QCoro::Task<MachineFaultInfo> 
         this, _busy, &ProductionRunPage::_render, std::move(request), "nas_connection_failed",
         [this, runId](MachineFaultInfo, BusyScope& busy) -> QCoro::Task<void> {
             QPointer<ProductionRunPage> self(this);
-            const RunOrderReads::Stamp stamp = _reads.readSent();
-            ProductionPayload payload = co_await _api.lookup(_payload.job.controlNo);
+            std::optional<ProductionPayload> payload = co_await _follow.take();
             if (!self) {
                 co_return;
             }
             busy.release();
-            if (_reads.take(stamp)) {
-                _takeOrder(std::move(payload));
+            if (payload) {
+                _takeOrder(std::move(*payload));
             }
             co_await _syncFault();
             if (self) {

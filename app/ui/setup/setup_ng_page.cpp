@@ -32,7 +32,6 @@ const QStringList& SetupNgPage::textKeys()
                                                                      QStringLiteral("ng_void_success"),
                                                                      QStringLiteral("ng_void_no_permission"),
                                                                      QStringLiteral("ng_already_voided"),
-                                                                     QStringLiteral("change_not_received"),
                                                                      QStringLiteral("setup_drawing_no"),
                                                                      QStringLiteral("setup_machine_no"),
                                                                      QStringLiteral("setup_ng_reason"),

@@ -9,7 +9,6 @@
 #include "core/machines/machine_catalog.h"
 #include "core/setup/setup_machines.h"
 #include "core/setup/setup_write_outcome.h"
-#include "ui/exception/ng_outcome_lookup.h"
 #include "ui/machine_fault/machine_fault_banner.h"
 #include "ui/machine_fault/machine_fault_confirm.h"
 #include "ui/module_home/module_screen_column.h"
@@ -58,6 +57,9 @@ SetupRunPage::SetupRunPage(const SetupApi& api, SetupPayload payload, std::optio
     , _session(session)
     , _faultApi(api.cookie(), api.language())
     , _selectedMachine(_fixedMachine)
+    , _follow(
+          this, _busy, [this] { _render(); }, [this] { return _api.lookup(_payload.job.controlNo); },
+          [this](SetupPayload answer) { return _refresh(std::move(answer)); })
 {
     _timer.setInterval(s_setupRunRefreshPeriod);
     connect(&_timer, &QTimer::timeout, this, [this] { fireAndForget(_reloadDuration()); });
@@ -120,39 +122,15 @@ QCoro::Task<void> SetupRunPage::_reloadDuration()
 {
     try {
         // A write still under way keeps its busy state: its own reply clears it.
-        co_await _readOrder();
+        co_await _follow.read();
     } catch (const std::exception&) {
         // The next tick tries again.
     }
 }
 
-QCoro::Task<bool> SetupRunPage::_readOrder()
-{
-    QPointer<SetupRunPage> self(this);
-    const RunOrderReads::Stamp stamp = _reads.readSent();
-    SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
-    if (!self || !_reads.take(stamp)) {
-        co_return false;
-    }
-    co_await _refresh(std::move(payload));
-    co_return true;
-}
-
-void SetupRunPage::_writeMade()
-{
-    _reads.writeMade();
-    _outcomeLine->hide();
-}
-
 QCoro::Task<void> SetupRunPage::_refresh(SetupPayload payload)
 {
     _payload = std::move(payload);
-    if (const std::optional<QString> settled = _reads.settle(_payload.ngRecords)) {
-        // Said where the user looks next, and in the snack bar over what was said before.
-        _outcomeLine->setText(*settled);
-        _outcomeLine->show();
-        SnackBar::show(this, *settled);
-    }
     _payloadTaken();
     _syncTimer();
     _render();
@@ -175,16 +153,19 @@ QCoro::Task<bool> SetupRunPage::_recoverFromLookup(QString controlNo, QString ma
 {
     QPointer<SetupRunPage> self(this);
     try {
-        const RunOrderReads::Stamp stamp = _reads.readSent();
-        SetupPayload payload = co_await _api.lookup(controlNo);
+        const std::function<bool(const SetupPayload&)> started = [this, controlNo,
+                                                                  machineCode](const SetupPayload& payload) {
+            return _lookupShowsStarted(payload, controlNo, machineCode);
+        };
+        std::optional<SetupPayload> payload = co_await _follow.take(started);
         if (!self) {
             co_return true;
         }
-        if (!_lookupShowsStarted(payload, controlNo, machineCode) || !_reads.take(stamp)) {
+        if (!payload) {
             co_return false;
         }
         _busy = false;
-        co_await _refresh(std::move(payload));
+        co_await _refresh(std::move(*payload));
         co_return true;
     } catch (const std::exception&) {
         co_return false;
@@ -196,7 +177,7 @@ QCoro::Task<void> SetupRunPage::_sendStart(QCoro::Task<SetupPayload> request, QS
                                            QString (*failureKey)(const SetupWriteOutcome&))
 {
     QPointer<SetupRunPage> self(this);
-    _writeMade();
+    _follow.writeMade();
     BusyScope busy(this, _busy);
     _render();
     SetupWriteOutcome outcome = co_await awaitSetupWrite(std::move(request));
@@ -205,7 +186,7 @@ QCoro::Task<void> SetupRunPage::_sendStart(QCoro::Task<SetupPayload> request, QS
     }
     if (outcome.payload) {
         busy.release();
-        co_await _refresh(std::move(*outcome.payload));
+        co_await _follow.showAnswer(std::move(*outcome.payload));
         co_return;
     }
     const bool recover = !outcome.error || worthLookUp(*outcome.error);
@@ -220,10 +201,10 @@ QCoro::Task<void> SetupRunPage::_sendStart(QCoro::Task<SetupPayload> request, QS
     SnackBar::show(this, appText(failureKey(outcome)));
 }
 
-QCoro::Task<void> SetupRunPage::_sendCompletion(QCoro::Task<SetupPayload> request, QString doneMessage)
+QCoro::Task<void> SetupRunPage::_sendCompletion(NgSettled, QCoro::Task<SetupPayload> request, QString doneMessage)
 {
     QPointer<SetupRunPage> self(this);
-    _writeMade();
+    _follow.writeMade();
     BusyScope busy(this, _busy);
     _render();
     const SetupWriteOutcome outcome = co_await awaitSetupWrite(std::move(request));
@@ -279,7 +260,8 @@ QCoro::Task<void> SetupRunPage::_openNg()
     }
     QPointer<SetupRunPage> self(this);
     // A screen listing records that may be old could book the lost NG a second time.
-    if (!co_await _ngKnown() || !self) {
+    std::optional<NgSettled> settled = co_await _follow.ngSettled();
+    if (!self || !settled) {
         co_return;
     }
     // Booked to the run the screen follows, when the state names its id; none is made up.
@@ -287,33 +269,24 @@ QCoro::Task<void> SetupRunPage::_openNg()
     const std::optional<long long> runId = run && run->id > 0 ? std::optional<long long>(run->id) : std::nullopt;
     auto* page = new SetupNgPage(_api, _payload, runId);
     // Said over the NG screen as it closes: kept in view here.
-    connect(page, &NgEntryPage::lostWriteFoundApplied, _outcomeLine, [this](const QString& text) {
-        _outcomeLine->setText(text);
-        _outcomeLine->show();
-    });
-    _outcomeLine->hide();
+    auto foundApplied = std::make_shared<QString>();
+    connect(page, &NgEntryPage::lostWriteFoundApplied, page,
+            [foundApplied](const QString& text) { *foundApplied = text; });
+    _follow.writeMade();
     const QVariant result = co_await appPageRoute(this, page);
     if (!self) {
         co_return;
     }
-    // The NG screen may have written: what was read before it closed is old.
-    if (result.metaType() == QMetaType::fromType<NgOutcomeUnknown>()) {
-        // The NG screen could not learn whether its write was booked: the order tells.
-        _reads.ngLost(result.value<NgOutcomeUnknown>().entry);
-        co_await _ngKnown();
-        co_return;
-    }
-    _reads.writeMade();
+    // Named values, not temporaries inside the co_await expression, which GCC 12 mishandles.
+    std::optional<SetupPayload> changed;
     if (result.metaType() == QMetaType::fromType<SetupPayload>()) {
-        // A named value, not a temporary inside the co_await expression, which GCC 12 mishandles.
-        SetupPayload changed = result.value<SetupPayload>();
-        co_await _refresh(std::move(changed));
+        changed = result.value<SetupPayload>();
     }
-}
-
-QCoro::Task<bool> SetupRunPage::_ngKnown()
-{
-    return ngOutcomeKnown(this, _reads, _busy, &SetupRunPage::_render, &SetupRunPage::_readOrder);
+    std::optional<LostNgEntry> lost;
+    if (result.metaType() == QMetaType::fromType<NgOutcomeUnknown>()) {
+        lost = result.value<NgOutcomeUnknown>().entry;
+    }
+    co_await _follow.ngScreenClosed(std::move(changed), std::move(lost), *foundApplied);
 }
 
 void SetupRunPage::_goHome(const QString& message)
@@ -332,12 +305,6 @@ QVBoxLayout* SetupRunPage::_startColumn()
 void SetupRunPage::_finishColumn(QVBoxLayout* layout)
 {
     _footer = endModuleScreenColumn(this, layout, _backTarget);
-}
-
-void SetupRunPage::_addOutcomeLine(QVBoxLayout* layout)
-{
-    _outcomeLine = addNamedLabel(layout, "outcomeLine", 15, QFont::Bold, ThemeColor::badgeText);
-    _outcomeLine->hide();
 }
 
 void SetupRunPage::_addMachineChoice(QVBoxLayout* layout)
@@ -400,7 +367,7 @@ QCoro::Task<void> SetupRunPage::_startFault()
     if (!self || !confirmed || _busy) {
         co_return;
     }
-    _writeMade();
+    _follow.writeMade();
     const SetupJobInfo& job = _payload.job;
     const QString process = job.currentProcessCode.isEmpty() ? job.currentProcess : job.currentProcessCode;
     co_await _faultAction(_faultApi.start(job.controlNo, job.id, code, process, _faultStageNo(), _faultWorkType()));
@@ -417,7 +384,7 @@ QCoro::Task<void> SetupRunPage::_clearFault()
     if (!self || !confirmed || _busy) {
         co_return;
     }
-    _writeMade();
+    _follow.writeMade();
     co_await _faultAction(_faultApi.clear(code));
 }
 
@@ -429,14 +396,13 @@ QCoro::Task<void> SetupRunPage::_faultAction(QCoro::Task<MachineFaultInfo> reque
         // A broken connection, or the look-up after a done report or clear failed.
         "nas_connection_failed", [this](MachineFaultInfo, BusyScope& busy) -> QCoro::Task<void> {
             QPointer<SetupRunPage> self(this);
-            const RunOrderReads::Stamp stamp = _reads.readSent();
-            SetupPayload payload = co_await _api.lookup(_payload.job.controlNo);
+            std::optional<SetupPayload> payload = co_await _follow.take();
             if (!self) {
                 co_return;
             }
             busy.release();
-            if (_reads.take(stamp)) {
-                co_await _refresh(std::move(payload));
+            if (payload) {
+                co_await _refresh(std::move(*payload));
             } else {
                 _render();
             }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/auth/session.h"
-#include "core/exception/run_order_reads.h"
 #include "core/machine_fault/machine_fault_api.h"
 #include "core/machine_fault/machine_fault_info.h"
 #include "core/setup/setup_api.h"
 #include "core/setup/setup_payload.h"
+#include "ui/exception/run_order_follower.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,15 +68,10 @@ protected:
 
     void _syncTimer();
     QCoro::Task<void> _reloadDuration();
-    // Reads the order (throws as the look-up does) and shows it: true when its answer was shown,
-    // false when it came too late (_reads) and was dropped.
-    QCoro::Task<bool> _readOrder();
-    // Takes a payload over and shows it, with what it says of an NG entry that waited for it;
+    // Takes a payload over and shows it (the follower's `show`, through which every answer goes);
     // busy is the caller's to clear, so that a refresh landing while a write runs does not let a
     // second one go.
     QCoro::Task<void> _refresh(SetupPayload payload);
-    // A write leaves, or the NG screen opens: older reads are stale, and the last word goes.
-    void _writeMade();
     QCoro::Task<void> _syncFault();
     // Sends a start of the run on `machine`, made just now while not busy. A failure that
     // `worthLookUp` says the server may have done all the same is looked up, and a look-up that
@@ -84,13 +79,12 @@ protected:
     QCoro::Task<void> _sendStart(QCoro::Task<SetupPayload> request, QString controlNo, QString machine,
                                  bool (*worthLookUp)(const SetupApiException&),
                                  QString (*failureKey)(const SetupWriteOutcome&));
-    // Sends a completion, made just now while not busy. When the server did it, even though
-    // the reply says otherwise, the screen leaves for the back target's route with
+    // Sends a completion, made just now while not busy, once the NG is known. When the server did
+    // it, even though the reply says otherwise, the screen leaves for the back target's route with
     // `doneMessage`; else it stays with the failure's text.
-    QCoro::Task<void> _sendCompletion(QCoro::Task<SetupPayload> request, QString doneMessage);
+    QCoro::Task<void> _sendCompletion(NgSettled settled, QCoro::Task<SetupPayload> request, QString doneMessage);
+    // The NG screen, once the NG is known; what it closed with is taken over.
     QCoro::Task<void> _openNg();
-    // While an NG write's outcome is unknown, looks the order up (ngOutcomeKnown).
-    QCoro::Task<bool> _ngKnown();
     QCoro::Task<void> _startFault();
     QCoro::Task<void> _clearFault();
     // Closes the screen and every one above the back target's route, which shows the message.
@@ -100,9 +94,6 @@ protected:
     // with _finishColumn(), which adds the module footer.
     QVBoxLayout* _startColumn();
     void _finishColumn(QVBoxLayout* layout);
-    // The line that says what a read found of an NG entry, under the screen's main button; it
-    // stays until the next action.
-    void _addOutcomeLine(QVBoxLayout* layout);
     // The fixed machine's line, or else the machine picker, before a run starts.
     void _addMachineChoice(QVBoxLayout* layout);
     void _renderMachineChoice(bool shown);
@@ -120,14 +111,15 @@ protected:
     std::optional<QString> _selectedMachine;
     QTimer _timer;
     bool _busy = false;
-    RunOrderReads _reads;
+    // The reads of the order, the writes, the NG entry's outcome and the line that names it,
+    // which the screen adds under its main button.
+    RunOrderFollower<SetupPayload> _follow;
     MachineFaultInfo _shownFault;
 
     AppNavBar* _bar = nullptr;
     ModuleNavigationFooter* _footer = nullptr;
     MachineFaultBanner* _banner = nullptr;
     PlainTextLabel* _fixedMachineLine = nullptr;
-    PlainTextLabel* _outcomeLine = nullptr;
     QVBoxLayout* _machinePicker = nullptr;
     QPushButton* _clearFaultButton = nullptr;
     QPushButton* _reportFaultButton = nullptr;

@@ -17,6 +17,7 @@
 #include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -65,7 +66,7 @@ SetupSamplePage::SetupSamplePage(const SetupApi& api, SetupPayload payload, std:
     layout->addWidget(_runLines);
     _startButton = addStepButton(this, layout, "startButton", "filled", [this] { return _start(); });
     _completeButton = addStepButton(this, layout, "completeButton", "filled", [this] { return _complete(); });
-    _addOutcomeLine(layout);
+    _follow.addOutcomeLine(layout);
     _addFaultButtons(layout);
     _ngButton = addStepButton(this, layout, "ngButton", "outlined", [this] { return _openNg(); });
 
@@ -138,7 +139,17 @@ QCoro::Task<void> SetupSamplePage::_complete()
         _showLockMessage();
         co_return;
     }
-    co_await _sendCompletion(_api.completeSample(_payload.job.controlNo), appText("setup_finished"));
+    QPointer<SetupSamplePage> self(this);
+    // A sample closed before the server's NG records are known could close without an entry that
+    // was not received, or keep one the user was never told of.
+    std::optional<NgSettled> settled = co_await _follow.ngSettled();
+    // Nothing is asked before the sample closes: the user reads first what a read just found. And
+    // the read took its time: another step may have begun meanwhile.
+    if (!self || !settled || settled->named() || _busy) {
+        co_return;
+    }
+    co_await _sendCompletion(std::move(*settled), _api.completeSample(_payload.job.controlNo),
+                             appText("setup_finished"));
 }
 
 void SetupSamplePage::_renderNgRecords()

@@ -81,7 +81,7 @@ SetupStagePage::SetupStagePage(const SetupApi& api, SetupPayload payload, std::o
     _addMachineChoice(layout);
     _startButton = addStepButton(this, layout, "startButton", "filled", [this] { return _start(); });
     _completeButton = addStepButton(this, layout, "completeButton", "filled", [this] { return _complete(); });
-    _addOutcomeLine(layout);
+    _follow.addOutcomeLine(layout);
     _addFaultButtons(layout);
 
     _ngSummary = new QVBoxLayout;
@@ -195,13 +195,13 @@ QCoro::Task<void> SetupStagePage::_editStagePiece(SetupStageInfo stage)
     if (_busy) {
         co_return;
     }
-    _writeMade();
+    _follow.writeMade();
     const PageRequestEnd end = co_await sendPageRequest<SetupApiException>(
         this, _busy, &SetupStagePage::_render,
         _api.updatePieceSeconds(_payload.job.controlNo, stage.stageNo, *answer.pieceSeconds), "setup_save_failed",
         [this](SetupPayload payload, BusyScope& busy) -> QCoro::Task<void> {
             busy.release();
-            co_await _refresh(std::move(payload));
+            co_await _follow.showAnswer(std::move(payload));
         });
     if (self && end == PageRequestEnd::unanswered) {
         // The piece time may have been saved all the same.

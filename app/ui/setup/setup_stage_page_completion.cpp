@@ -36,7 +36,7 @@ QCoro::Task<void> SetupStagePage::_complete()
     const long long stageNo = _stageNo().value_or(1);
     QPointer<SetupStagePage> self(this);
     // The NG records must be the server's before the completion goes by them.
-    if (!co_await _ngKnown() || !self) {
+    if (!co_await _follow.ngSettled() || !self) {
         co_return;
     }
     co_await AppText::load(_api.language(), completionQuestionKeys());
@@ -49,7 +49,7 @@ QCoro::Task<void> SetupStagePage::_complete()
     }
     if (choice == CompleteAskNgChoice::hasNg) {
         co_await _openNg();
-        if (!self || _reads.ngUnknown()) {
+        if (!self || _follow.ngUnknown()) {
             co_return;
         }
         if (sumNgQty(_payload.ngRecords, stageNo) < 1) {
@@ -58,9 +58,10 @@ QCoro::Task<void> SetupStagePage::_complete()
         }
     }
     // The question and the NG screen took their time: another step may have begun meanwhile.
-    if (_busy) {
+    std::optional<NgSettled> settled = co_await _follow.ngSettled();
+    if (!self || !settled || _busy) {
         co_return;
     }
     const QString done = appText("setup_stage_n_done").replace(QStringLiteral("{n}"), QString::number(stageNo));
-    co_await _sendCompletion(_api.completeSetup(_payload.job.controlNo, pieceSeconds), done);
+    co_await _sendCompletion(std::move(*settled), _api.completeSetup(_payload.job.controlNo, pieceSeconds), done);
 }

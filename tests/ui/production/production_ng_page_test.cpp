@@ -1,3 +1,4 @@
+#include "core/exception/ng_lost_write.h"
 #include "core/net/requests_in_flight.h"
 #include "support/await.h"
 #include "support/lost_answers.h"
@@ -141,6 +142,16 @@ struct ProductionNgScene : ProductionScene {
         return true;
     }
     Json record(int index) const { return Json::parse(kRecords)[index]; }
+    // What the screen names a lost write of sendWrite() by: the registration of that reason with
+    // the quantity typed, or the first record corrected to 4 or voided.
+    static QString sentEntry(const QString& action, const QString& reasonWithQuantity)
+    {
+        if (action == QLatin1String("update_ng")) {
+            return QStringLiteral("刮傷 4 PCS");
+        }
+        return action == QLatin1String("add_ng") ? reasonWithQuantity
+                                                 : appText("void_ng") + QStringLiteral(" 刮傷 5 PCS");
+    }
     // Sends `action` as the lost-answer tests do: 3 pieces of 毛邊, or on the first record.
     bool sendLost(const QString& action) const
     {
@@ -584,7 +595,10 @@ private slots:
             {{action, refusedWith(message, drop)}, {QStringLiteral("lookup"), jsonReply(runningOrder(kRecords))}});
         QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0));
         QVERIFY(scene.sendWrite(action, QStringLiteral("其他")));
-        QTRY_COMPARE(scene.snack(), appText(message));
+        QTRY_COMPARE(scene.snack(),
+                     drop
+                         ? ngEntrySettledText(false, ProductionNgScene::sentEntry(action, QStringLiteral("其他 1 PCS")))
+                         : appText(message));
         QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 1);
         QCOMPARE(scene.requests("lookup").size(), drop ? 1 : 0);
         // After a lost answer the screen reads the order again before it takes input.
@@ -639,7 +653,8 @@ private slots:
         ProductionNgScene scene(runningOrder(kRecords),
                                 {{action, reset}, {QStringLiteral("lookup"), jsonReply(heldAfter(action, false))}});
         QVERIFY(scene.sendLost(action));
-        QTRY_COMPARE(scene.snack(), appText("change_not_received"));
+        QTRY_COMPARE(scene.snack(),
+                     ngEntrySettledText(false, ProductionNgScene::sentEntry(action, QStringLiteral("毛邊 3 PCS"))));
         QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page) && !NgEntryPageProbe::changingRecord(scene.page));
         QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("ngRecordTitle")).size(), 6);
         QCOMPARE(shownTexts(scene.page, QStringLiteral("ngRecordTitle")).last(), QStringLiteral("刮傷 3 PCS"));

@@ -1,3 +1,4 @@
+#include "core/exception/ng_lost_write.h"
 #include "support/lost_answers.h"
 #include "support/ng_write_failures.h"
 #include "support/test_registry.h"
@@ -42,6 +43,13 @@ bool sendWrite(SetupNgPage* page, const QString& action, const QString& reasonNa
     }
     confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
     return true;
+}
+
+// What the screen names a lost write of sendWrite() by: the registration of that reason with the
+// quantity typed, or the void of withRecords()' first record.
+QString setupSentEntry(const QString& action, const QString& reasonWithQuantity)
+{
+    return action == QLatin1String("add_ng") ? reasonWithQuantity : appText("void_ng") + QStringLiteral(" 毛邊 2 PCS");
 }
 
 void typeQuantity(SetupNgPage* page, const QString& text)
@@ -276,7 +284,9 @@ private slots:
             withRecords(),
             {{action, refusedWith(message, drop)}, {QStringLiteral("lookup"), jsonReply(withRecords())}});
         QVERIFY(sendWrite(scene.page, action, QStringLiteral("其他")));
-        QTRY_COMPARE(scene.snack(), appText(message));
+        QTRY_COMPARE(scene.snack(),
+                     drop ? ngEntrySettledText(false, setupSentEntry(action, QStringLiteral("其他 1 PCS")))
+                          : appText(message));
         // After a lost answer the screen reads the order again before it takes input.
         QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page));
         QTRY_VERIFY(!SetupNgPageProbe::voiding(scene.page));
@@ -325,7 +335,7 @@ private slots:
             return;
         }
         QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page) && !SetupNgPageProbe::voiding(scene.page));
-        QTRY_COMPARE(scene.snack(), appText("change_not_received"));
+        QTRY_COMPARE(scene.snack(), ngEntrySettledText(false, setupSentEntry(action, QStringLiteral("毛邊 3 PCS"))));
         QTRY_VERIFY(shownTexts(scene.page, QStringLiteral("ngRecordTitle")).endsWith(QStringLiteral("刮傷 3 PCS")));
         QCOMPARE(scene.page->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->text(),
                  action == QLatin1String("add_ng") ? "3" : "1");

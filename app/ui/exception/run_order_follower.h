@@ -1,0 +1,196 @@
+#pragma once
+
+#include "core/base/busy_scope.h"
+#include "core/exception/ng_lost_write.h"
+#include "core/exception/run_order_reads.h"
+#include "core/l10n/app_text.h"
+#include "ui/toolkit/named_label.h"
+#include "ui/toolkit/plain_text_label.h"
+#include "ui/toolkit/snack_bar.h"
+#include "ui/toolkit/theme.h"
+
+#include <QBoxLayout>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+
+template <class Payload>
+class RunOrderFollower;
+
+// Proof that no NG entry waits for a read of the order: what a run's screen must hand over to send
+// anything that depends on the NG (a completion, the NG screen). Only the screen's follower makes
+// one (RunOrderFollower::ngSettled), right before the send, so a send cannot go around the gate.
+class NgSettled {
+public:
+    NgSettled(NgSettled&&) = default;
+    NgSettled& operator=(NgSettled&&) = default;
+
+    // The gate's own read named the entry that waited just now: a send that asks the user nothing
+    // before it closes the run stops there, so that the user reads what the server holds (and may
+    // enter the entry again) first.
+    bool named() const { return _named; }
+
+private:
+    explicit NgSettled(bool named)
+        : _named(named)
+    {
+    }
+    template <class Payload>
+    friend class RunOrderFollower;
+
+    bool _named = false;
+};
+
+// How a run's screen (production run, setup stage or sample) follows the work order it shows:
+// every read of the order stamped as it leaves and shown only when it left after the screen's last
+// write and after the answer last shown (RunOrderReads); the writes marked; an NG entry the NG
+// screen left with its outcome unknown settled by the first such read, which names it in the
+// snack bar and in the outcome line (kept until the next action, in a room kept for it so that no
+// button moves); and the gate before anything that depends on the NG is sent.
+// `Payload` is the module's state of the order, with its `ngRecords`.
+template <class Payload>
+class RunOrderFollower {
+public:
+    using Lookup = std::function<QCoro::Task<Payload>()>;
+    using Show = std::function<QCoro::Task<void>(Payload)>;
+
+    // `lookup` reads the order, `show` takes an answer over and shows it; `busy` and `render` are
+    // the page's, for the gate's read.
+    RunOrderFollower(QWidget* page, bool& busy, std::function<void()> render, Lookup lookup, Show show)
+        : _page(page)
+        , _busy(busy)
+        , _render(std::move(render))
+        , _lookup(std::move(lookup))
+        , _show(std::move(show))
+    {
+    }
+
+    // The line that says what a read found of an NG entry, at the end of `layout`: two lines high
+    // whether it says something or not, so that nothing under it moves when it does.
+    void addOutcomeLine(QBoxLayout* layout)
+    {
+        _line = addNamedLabel(layout, "outcomeLine", 15, QFont::Bold, ThemeColor::badgeText);
+        _line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        _line->setMaximumLines(2);
+        _line->setMinimumHeight(_line->maximumHeight());
+    }
+
+    // Reads the order (throws as the look-up does): its answer, once what it says of an NG entry
+    // that waited is told, when it may be shown; none when it came too late or the screen went.
+    // An answer `wanted` declines is not taken: it settles nothing and leaves later reads fresh.
+    QCoro::Task<std::optional<Payload>> take(std::function<bool(const Payload&)> wanted = {})
+    {
+        QPointer<QWidget> page(_page);
+        const RunOrderReads::Stamp stamp = _reads.readSent();
+        Payload payload = co_await _lookup();
+        if (!page || (wanted && !wanted(payload)) || !_reads.take(stamp)) {
+            co_return std::nullopt;
+        }
+        _settle(payload);
+        co_return payload;
+    }
+
+    // take() and shows the answer: true when it was shown.
+    QCoro::Task<bool> read()
+    {
+        QPointer<QWidget> page(_page);
+        std::optional<Payload> payload = co_await take();
+        if (!page || !payload) {
+            co_return false;
+        }
+        co_await _show(std::move(*payload));
+        co_return true;
+    }
+
+    // The answer of a write sent just now: it holds the server's records, so it settles too.
+    QCoro::Task<void> showAnswer(Payload payload)
+    {
+        _settle(payload);
+        co_await _show(std::move(payload));
+    }
+
+    // A write leaves, or the NG screen opens: older reads are stale, and the last word goes.
+    void writeMade()
+    {
+        _reads.writeMade();
+        _line->clear();
+    }
+
+    // Says what the server was found to hold, in the snack bar and in the outcome line.
+    void tell(const QString& text)
+    {
+        _line->setText(text);
+        SnackBar::show(_page, text);
+    }
+
+    // The NG screen closed: with the entry whose outcome is unknown, the outcome read for at once;
+    // else after its writes, with the order it read or wrote, and what it said (over itself, as it
+    // closed) of a lost write its own read found applied, kept in the line.
+    QCoro::Task<void> ngScreenClosed(std::optional<Payload> payload, std::optional<LostNgEntry> lost,
+                                     QString foundApplied)
+    {
+        if (lost) {
+            _reads.ngLost(std::move(*lost));
+            co_await ngSettled();
+            co_return;
+        }
+        writeMade();
+        _line->setText(foundApplied);
+        if (payload) {
+            co_await showAnswer(std::move(*payload));
+        }
+    }
+
+    // An NG entry waits for a read: nothing that depends on the NG may be sent.
+    bool ngUnknown() const { return _reads.ngUnknown(); }
+
+    // The gate before a send that depends on the NG: while an entry waits, the order is read with
+    // the screen busy. The proof to send with once the outcome is known; none, with the connection's
+    // failure shown, while it is not: a failed read, or an answer older than a write, settles nothing.
+    QCoro::Task<std::optional<NgSettled>> ngSettled()
+    {
+        if (!_reads.ngUnknown()) {
+            co_return NgSettled(false);
+        }
+        QPointer<QWidget> page(_page);
+        BusyScope busy(page, _busy);
+        _render();
+        try {
+            co_await read();
+        } catch (const std::exception&) {
+            // The refresh, or the user's next step, reads again.
+        }
+        if (!page) {
+            co_return std::nullopt;
+        }
+        busy.release();
+        _render();
+        if (_reads.ngUnknown()) {
+            SnackBar::show(_page, appText("system_connection_failed"));
+            co_return std::nullopt;
+        }
+        co_return NgSettled(true);
+    }
+
+private:
+    void _settle(const Payload& payload)
+    {
+        if (const std::optional<QString> settled = _reads.settle(payload.ngRecords)) {
+            tell(*settled);
+        }
+    }
+
+    QWidget* const _page;
+    bool& _busy;
+    const std::function<void()> _render;
+    const Lookup _lookup;
+    const Show _show;
+    RunOrderReads _reads;
+    PlainTextLabel* _line = nullptr;
+};

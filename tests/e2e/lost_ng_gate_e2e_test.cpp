@@ -1,0 +1,504 @@
+#include "core/exception/ng_lost_write.h"
+#include "support/relayed_answers.h"
+#include "support/stand_in_sign_in.h"
+#include "support/test_registry.h"
+#include "support_ui/stand_in_scene.h"
+#include "ui/navigation/app_navigation.h"
+#include "ui/navigation/module_navigation_footer.h"
+#include "ui/production/production_run_scene.h"
+#include "ui/setup/setup_page_support.h"
+
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+
+#include <chrono>
+
+namespace {
+
+// The run screens that follow a work order and send what depends on its NG.
+enum class GateScreen { productionRun, setupStage, setupSample };
+
+const QString kGateEntry = QStringLiteral("刮傷 3 PCS");
+
+// The requests that carry or book NG: the registrations and their changes, and the completions,
+// which close a run with the NG it holds.
+bool gateNgDependent(const FakeServer::Request& request)
+{
+    static const QStringList actions{QStringLiteral("add_ng"),         QStringLiteral("void_ng"),
+                                     QStringLiteral("update_ng"),      QStringLiteral("complete_run"),
+                                     QStringLiteral("complete_setup"), QStringLiteral("complete_sample")};
+    return actions.contains(actionOf(request));
+}
+
+// A top-level or child dialog the user sees now.
+QDialog* gateShownDialog()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the widget lies in the bar or the footer: they leave the screen, and send nothing.
+bool gateNavigates(const QWidget* widget)
+{
+    for (const QWidget* up = widget; up; up = up->parentWidget()) {
+        if (qobject_cast<const AppNavBar*>(up) || qobject_cast<const ModuleNavigationFooter*>(up)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every button the screen shows, but the bar's and the footer's.
+QList<QPushButton*> gateButtons(QWidget* page)
+{
+    QList<QPushButton*> out;
+    for (QPushButton* button : page->findChildren<QPushButton*>()) {
+        if (shownInPage(button, page) && !gateNavigates(button)) {
+            out.append(button);
+        }
+    }
+    return out;
+}
+
+// Where each shown button of the screen lies in its scrolling column, by name.
+QMap<QString, QRect> gateButtonPlaces(QWidget* page)
+{
+    QMap<QString, QRect> places;
+    for (QPushButton* button : gateButtons(page)) {
+        auto* area = page->findChild<QScrollArea*>();
+        places.insert(button->objectName(), QRect(button->mapTo(area->widget(), QPoint(0, 0)), button->size()));
+    }
+    return places;
+}
+
+// The demo admin on one run screen, its requests passed on to the stand-in by a relay that loses
+// answers or fails the network as `rules` say.
+struct GateScene : StandInScene {
+    RelayRules rules;
+    FakeServer relay;
+    ScopedServerUrl relayUrl{relay.baseUrl()};
+    Session admin;
+    const GateScreen screen;
+    QWidget* home = nullptr;
+    QPointer<QWidget> page;
+
+    explicit GateScene(GateScreen which)
+        : StandInScene(QSize(1280, 1000))
+        , screen(which)
+    {
+        // The refreshes are the test's to send: a periodic one would settle what the test means a
+        // press to settle.
+        ProductionRunPage::setRefreshPeriodForTests(std::chrono::hours(1));
+        SetupRunPage::setRefreshPeriodForTests(std::chrono::hours(1));
+        relayAnswers(relay, port, rules);
+        admin = standInSession("A001", "admin123");
+        setAppNavigator(&navigator);
+        page = screen == GateScreen::productionRun ? openProductionRun() : openSetupRun();
+        if (page) {
+            (void)QTest::qWaitFor([this] { return buttonOf(page, "completeButton")->isEnabled(); }, 5000);
+        }
+    }
+    ~GateScene()
+    {
+        setAppNavigator(nullptr);
+        ProductionRunPage::setRefreshPeriodForTests(ProductionRunPage::kRefreshPeriod);
+        SetupRunPage::setRefreshPeriodForTests(SetupRunPage::kRefreshPeriod);
+    }
+
+    QString controlNo() const
+    {
+        switch (screen) {
+        case GateScreen::productionRun:
+            return QStringLiteral("JC20261105-033");
+        case GateScreen::setupStage:
+            return QStringLiteral("JC20261105-014");
+        case GateScreen::setupSample:
+            break;
+        }
+        return QStringLiteral("JC20261107-043");
+    }
+
+    // JC20261105-033's stage 1 run, opened from the production home.
+    QWidget* openProductionRun()
+    {
+        auto* production = new ProductionHomePage(admin);
+        home = production;
+        navigator.pushDetached(production, QStringLiteral("production_home"));
+        (void)QTest::qWaitFor([production] { return ProductionHomePageProbe::idle(production); }, 5000);
+        ProductionHomePageProbe::field(production)->setText(controlNo());
+        buttonOf(production, "queryButton")->click();
+        auto* job = waitForTop<ProductionJobPage>();
+        if (!job) {
+            return nullptr;
+        }
+        (void)QTest::qWaitFor([job] { return !shownNamed(job, QStringLiteral("stageCard")).isEmpty(); }, 5000);
+        QTest::mouseClick(shownNamed(job, QStringLiteral("stageCard")).value(0), Qt::LeftButton);
+        auto* run = waitForTop<ProductionRunPage>();
+        if (run) {
+            // The texts and the fault state arrive after the screen shows.
+            (void)QTest::qWaitFor([run] { return !labelOf(run, "statusLine").isEmpty(); }, 5000);
+        }
+        return run;
+    }
+
+    // The order's setup stage or sample screen, opened from the setup home.
+    QWidget* openSetupRun()
+    {
+        auto* setup = new SetupHomePage(admin);
+        home = setup;
+        navigator.pushDetached(setup, QStringLiteral("setup_home"));
+        (void)QTest::qWaitFor([setup] { return SetupHomePageProbe::idle(setup); }, 5000);
+        SetupHomePageProbe::field(setup)->setText(controlNo());
+        buttonOf(setup, "queryButton")->click();
+        if (screen == GateScreen::setupStage) {
+            return waitForTop<SetupStagePage>();
+        }
+        return waitForTop<SetupSamplePage>();
+    }
+
+    template <typename Page>
+    Page* waitForTop()
+    {
+        (void)QTest::qWaitFor([this] { return qobject_cast<Page*>(navigator.topPage()) != nullptr; }, 5000);
+        return qobject_cast<Page*>(navigator.topPage());
+    }
+
+    bool busy() const
+    {
+        if (auto* run = qobject_cast<ProductionRunPage*>(page)) {
+            return ProductionRunPageProbe::busy(run);
+        }
+        if (auto* stage = qobject_cast<SetupStagePage*>(page)) {
+            return SetupStagePageProbe::busy(stage);
+        }
+        return SetupSamplePageProbe::busy(qobject_cast<SetupSamplePage*>(page));
+    }
+
+    // The screen's refresh, now; the flag is set once its answer was dealt with.
+    std::shared_ptr<bool> refresh()
+    {
+        if (auto* run = qobject_cast<ProductionRunPage*>(page)) {
+            return ProductionRunPageProbe::refresh(run);
+        }
+        if (auto* stage = qobject_cast<SetupStagePage*>(page)) {
+            return SetupStagePageProbe::refresh(stage);
+        }
+        return SetupSamplePageProbe::refresh(qobject_cast<SetupSamplePage*>(page));
+    }
+
+    QList<FakeServer::Request> sent(const char* action) const
+    {
+        return requestsFor(relay, screen == GateScreen::productionRun ? kProductionPath : kSetupPath, action);
+    }
+    qsizetype ngDependentSent() const
+    {
+        const QList<FakeServer::Request>& all = relay.requests();
+        return std::count_if(all.begin(), all.end(), gateNgDependent);
+    }
+
+    // The NG screen on top, once its reasons show.
+    NgEntryPage* ngScreen()
+    {
+        auto* ng = waitForTop<NgEntryPage>();
+        if (ng) {
+            (void)QTest::qWaitFor([ng] { return !shownNamed(ng, QStringLiteral("reasonRow")).isEmpty(); }, 5000);
+        }
+        return ng;
+    }
+
+    // The completion asks whether the run has NG: yes.
+    void answerHasNg()
+    {
+        QDialog* question = shownDialog("completeAskNgDialog");
+        QVERIFY(question);
+        clickIn(question, "hasNgButton");
+    }
+
+    // The NG screen as the user first reaches it: the sample's NG button, else the completion.
+    NgEntryPage* openNgScreen()
+    {
+        if (screen == GateScreen::setupSample) {
+            buttonOf(page, "ngButton")->click();
+        } else {
+            buttonOf(page, "completeButton")->click();
+            answerHasNg();
+        }
+        return ngScreen();
+    }
+
+    // Registers 3 pieces of 刮傷 on the NG screen.
+    static void registerScratched(NgEntryPage* ng)
+    {
+        for (QRadioButton* row : shownNamed<QRadioButton>(ng, QStringLiteral("reasonRow"))) {
+            if (row->text() == QStringLiteral("刮傷")) {
+                row->click();
+            }
+        }
+        ng->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->setText(QStringLiteral("3"));
+        buttonOf(ng, "confirmButton")->click();
+    }
+
+    // The order's NG records the stand-in holds, read past the relay's rules.
+    std::vector<Json> records() const
+    {
+        const QString order = controlNo();
+        if (screen == GateScreen::productionRun) {
+            return awaitTask(ProductionApi(admin.cookie, admin.language).lookup(order)).ngRecords;
+        }
+        return awaitTask(SetupApi(admin.cookie, admin.language).lookup(order)).ngRecords;
+    }
+
+    // The records the stand-in holds now that were not among `before`, as "reason quantity".
+    QStringList addedSince(const std::vector<long long>& before) const
+    {
+        QStringList added;
+        for (const Json& record : records()) {
+            if (std::find(before.begin(), before.end(), jsonInt(record, "id")) == before.end()) {
+                added << jsonText(record, "option_name") + QLatin1Char(' ') + jsonText(record, "quantity");
+            }
+        }
+        return added;
+    }
+
+    // A registration of 刮傷 3 whose answer is lost; the network fails as it reaches the server
+    // (`reached`) or before, and stays down. The NG screen's read fails, and so does the screen's
+    // own when the user goes back to it.
+    void loseRegistration(bool reached)
+    {
+        QPointer<NgEntryPage> ng = openNgScreen();
+        QVERIFY(ng);
+        if (reached) {
+            rules.lose = [this](const FakeServer::Request& request) {
+                const bool registration = actionOf(request) == QLatin1String("add_ng");
+                rules.networkDown = rules.networkDown || registration;
+                return registration;
+            };
+        } else {
+            rules.networkDown = true;
+        }
+        registerScratched(ng);
+        QTRY_COMPARE(sent("add_ng").size(), 1);
+        QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
+        QTRY_COMPARE(snack(), appText("system_connection_failed"));
+        snacks.clear();
+        fireAndForget(safeBack(ng));
+        QTRY_COMPARE(navigator.topPage(), page.data());
+        QTRY_VERIFY(!busy());
+        QTRY_COMPARE(snack(), appText("system_connection_failed"));
+    }
+
+    // Presses every button the screen shows while the entry's outcome is unknown and every read
+    // fails: none may send what depends on the NG, open the NG screen or ask the completion's
+    // question. A dialog another button asks is answered no.
+    void pressEveryButton()
+    {
+        const qsizetype dependent = ngDependentSent();
+        const QList<QPushButton*> buttons = gateButtons(page);
+        QVERIFY(!buttons.isEmpty());
+        for (QPushButton* button : buttons) {
+            if (!page || !button->isVisible() || !button->isEnabled()) {
+                continue;
+            }
+            const QString name = button->objectName();
+            const qsizetype before = relay.requests().size();
+            snacks.clear();
+            button->click();
+            // It asked something, left the screen, sent what it may not, or sent a request and said
+            // how it ended.
+            QTRY_VERIFY2(gateShownDialog() || navigator.topPage() != page.data() || ngDependentSent() != dependent
+                             || (relay.requests().size() > before && !busy() && !snacks.all().isEmpty()),
+                         qPrintable(name));
+            QVERIFY2(navigator.topPage() == page.data(), qPrintable(name + QStringLiteral(" left the screen")));
+            const QDialog* asked = gateShownDialog();
+            QVERIFY2(!asked || asked->objectName() != QLatin1String("completeAskNgDialog"),
+                     qPrintable(name + QStringLiteral(" asked the completion's question")));
+            if (QDialog* dialog = gateShownDialog()) {
+                dialog->reject();
+            }
+            QTRY_VERIFY(!gateShownDialog());
+            QTRY_VERIFY(!busy());
+            QVERIFY2(ngDependentSent() == dependent, qPrintable(name + QStringLiteral(" sent what depends on the NG")));
+        }
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(GateScreen)
+
+// An NG registration whose answer is lost, on each screen that follows a run, while every read
+// fails and then the network comes back: nothing that depends on the NG leaves before a read sent
+// after the registration succeeded; that read names the entry; the order ends with it booked once.
+class LostNgGateEndToEndTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everySendWaitsForAReadAfterTheLostEntry_data()
+    {
+        QTest::addColumn<GateScreen>("screen");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("reached");
+        for (const bool reached : {true, false}) {
+            const char* outcome = reached ? "recorded" : "not received";
+            const auto row = [&](const char* name, GateScreen screen, const char* button) {
+                QTest::addRow("%s, %s", name, outcome) << screen << QString::fromLatin1(button) << reached;
+            };
+            row("production run: completion", GateScreen::productionRun, "completeButton");
+            row("setup stage: completion", GateScreen::setupStage, "completeButton");
+            row("sample: completion", GateScreen::setupSample, "completeButton");
+            row("sample: NG screen", GateScreen::setupSample, "ngButton");
+        }
+    }
+
+    void everySendWaitsForAReadAfterTheLostEntry()
+    {
+        QFETCH(GateScreen, screen);
+        QFETCH(QString, button);
+        QFETCH(bool, reached);
+        GateScene scene(screen);
+        QVERIFY(scene.page);
+        const std::vector<long long> before = ngRecordIds(scene.records());
+        scene.loseRegistration(reached);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        scene.pressEveryButton();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        // The network back, the user presses the send: a read goes first, and names the entry.
+        scene.rules = RelayRules{};
+        const qsizetype back = scene.relay.requests().size();
+        const QString named = ngEntrySettledText(reached, kGateEntry);
+        scene.snacks.clear();
+        buttonOf(scene.page, button.toLatin1().constData())->click();
+        QTRY_VERIFY(scene.snacks.all().contains(named));
+        const bool sample = screen == GateScreen::setupSample;
+        if (button == QLatin1String("completeButton") && !sample) {
+            QCOMPARE(labelOf(scene.page, "outcomeLine"), named);
+            scene.answerHasNg();
+        }
+        if (sample && button == QLatin1String("completeButton")) {
+            // The sample closes on the next press: the user reads first what the server holds.
+            QTRY_VERIFY(!scene.busy());
+            QCOMPARE(labelOf(scene.page, "outcomeLine"), named);
+            QVERIFY(scene.sent("complete_sample").isEmpty());
+            if (!reached) {
+                buttonOf(scene.page, "ngButton")->click();
+            }
+        }
+        if (!sample || button == QLatin1String("ngButton") || !reached) {
+            // The NG screen: what was recorded shows there; else the user enters it again.
+            QPointer<NgEntryPage> ng = scene.ngScreen();
+            QVERIFY(ng);
+            if (reached) {
+                QTRY_VERIFY(shownTexts(ng, QStringLiteral("ngRecordTitle")).contains(kGateEntry));
+                fireAndForget(safeBack(ng));
+            } else {
+                GateScene::registerScratched(ng);
+            }
+            QTRY_VERIFY(scene.navigator.topPage() != ng.data());
+        }
+        if (sample) {
+            QTRY_COMPARE(scene.navigator.topPage(), scene.page.data());
+            QTRY_VERIFY(!scene.busy());
+            buttonOf(scene.page, "completeButton")->click();
+        }
+        QTRY_COMPARE(scene.navigator.topPage(), scene.home);
+
+        // After the network came back, a read left before anything that depends on the NG.
+        const QList<FakeServer::Request> since = scene.relay.requests().mid(back);
+        const auto firstDependent = std::find_if(since.begin(), since.end(), gateNgDependent);
+        const auto firstRead = std::find_if(since.begin(), since.end(), [](const FakeServer::Request& request) {
+            return actionOf(request) == QLatin1String("lookup");
+        });
+        QVERIFY(firstDependent != since.end());
+        QVERIFY(firstRead < firstDependent);
+        const char* completion = screen == GateScreen::productionRun ? "complete_run"
+            : sample                                                 ? "complete_sample"
+                                                                     : "complete_setup";
+        QCOMPARE(scene.sent(completion).size(), 1);
+        QCOMPARE(scene.addedSince(before), QStringList{QStringLiteral("刮傷 3")});
+    }
+
+    void theNgScreenNamesAnEntryItsReadFoundNotReceived_data()
+    {
+        QTest::addColumn<GateScreen>("screen");
+        QTest::newRow("production run") << GateScreen::productionRun;
+        QTest::newRow("setup stage") << GateScreen::setupStage;
+        QTest::newRow("sample") << GateScreen::setupSample;
+    }
+
+    // The registration never reaches the server and its answer is lost: the NG screen's own read
+    // names the entry not received, keeps what was typed, and the entry sent again is booked once.
+    void theNgScreenNamesAnEntryItsReadFoundNotReceived()
+    {
+        QFETCH(GateScreen, screen);
+        GateScene scene(screen);
+        QVERIFY(scene.page);
+        const std::vector<long long> before = ngRecordIds(scene.records());
+        QPointer<NgEntryPage> ng = scene.openNgScreen();
+        QVERIFY(ng);
+        scene.rules.withhold = [](const FakeServer::Request& request) {
+            return actionOf(request) == QLatin1String("add_ng");
+        };
+        GateScene::registerScratched(ng);
+        QTRY_COMPARE(scene.snack(), ngEntrySettledText(false, kGateEntry));
+        QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
+        QCOMPARE(scene.navigator.topPage(), ng.data());
+
+        scene.rules = RelayRules{};
+        buttonOf(ng, "confirmButton")->click();
+        QTRY_VERIFY(scene.navigator.topPage() != ng.data());
+        QCOMPARE(scene.sent("add_ng").size(), 2);
+        QCOMPARE(scene.addedSince(before), QStringList{QStringLiteral("刮傷 3")});
+    }
+
+    void theOutcomeLineMovesNoButton_data()
+    {
+        QTest::addColumn<GateScreen>("screen");
+        QTest::newRow("production run") << GateScreen::productionRun;
+        QTest::newRow("setup stage") << GateScreen::setupStage;
+        QTest::newRow("sample") << GateScreen::setupSample;
+    }
+
+    // The line that names what a read found shows where it moves no button: a press aimed at one
+    // before it showed lands on the same one.
+    void theOutcomeLineMovesNoButton()
+    {
+        QFETCH(GateScreen, screen);
+        GateScene scene(screen);
+        QVERIFY(scene.page);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.navigator));
+        scene.loseRegistration(true);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY(labelOf(scene.page, "outcomeLine").isEmpty());
+        const QMap<QString, QRect> places = gateButtonPlaces(scene.page);
+        QVERIFY(!places.isEmpty());
+        scene.rules = RelayRules{};
+        std::shared_ptr<bool> refreshed = scene.refresh();
+        QTRY_VERIFY(*refreshed);
+        QCOMPARE(labelOf(scene.page, "outcomeLine"), ngEntrySettledText(true, kGateEntry));
+        QCoreApplication::processEvents();
+        const QMap<QString, QRect> now = gateButtonPlaces(scene.page);
+        for (auto place = places.begin(); place != places.end(); ++place) {
+            const QRect moved = now.value(place.key());
+            QVERIFY2(moved == place.value(),
+                     qPrintable(QStringLiteral("%1 moved from y %2 to y %3")
+                                    .arg(place.key())
+                                    .arg(place.value().y())
+                                    .arg(moved.y())));
+        }
+    }
+};
+
+TOVRA_TEST(LostNgGateEndToEndTest)
+#include "lost_ng_gate_e2e_test.moc"
