@@ -11,7 +11,8 @@ namespace devserver {
 
 namespace {
 
-// Texts of the sign-in and module-grid keys that the client has no built-in text for.
+// Texts of the sign-in and module-grid keys, as the company's server holds them (the client has
+// built-in ones, shown until these arrive).
 void seedSignInTexts(Json& texts)
 {
     const std::pair<const char*, Json> rows[] = {

@@ -10,7 +10,7 @@
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 #include "support_ui/shift_round.h"
-#include "support_ui/shown_in_page.h"
+#include "support_ui/shown_texts.h"
 #include "support_ui/stand_in_scene.h"
 #include "ui/jobs/job_detail_page.h"
 #include "ui/main/home_openers.h"
@@ -19,7 +19,6 @@
 #include "ui/production/production_job_page.h"
 #include "ui/setup/setup_home_page.h"
 #include "ui/setup/setup_sample_page.h"
-#include "ui/toolkit/elided_text_label.h"
 
 #include "field_work_occupancy.h"
 #include "machine_names.h"
@@ -27,141 +26,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
 #include <QHash>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPaintEngine>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QSet>
 #include <QTest>
-#include <QTextDocumentFragment>
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 
 namespace {
 
 const QStringList kShownTextsLanguages{QStringLiteral("zh-TW"), QStringLiteral("id"), QStringLiteral("vi")};
-
-// Records the text that painting draws: what a screen shows, painted lists and cards included.
-// A line comes in runs of one script each ("八號車床 (" then "LATHE_08)"): runs drawn one after
-// the other on one baseline are joined again into the line.
-class ShownTextsEngine : public QPaintEngine {
-public:
-    ShownTextsEngine()
-        : QPaintEngine(QPaintEngine::AllFeatures)
-    {
-    }
-    QStringList texts;
-
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-    void drawTextItem(const QPointF& at, const QTextItem& item) override
-    {
-        const bool sameLine = !texts.isEmpty() && qAbs(at.y() - _lineEnd.y()) < 0.5 && qAbs(at.x() - _lineEnd.x()) < 2;
-        if (sameLine) {
-            texts.last() += item.text();
-        } else {
-            texts.append(item.text());
-        }
-        _lineEnd = at + QPointF(item.width(), 0);
-    }
-    Type type() const override { return QPaintEngine::User; }
-
-private:
-    QPointF _lineEnd;
-};
-
-class ShownTextsDevice : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &engine; }
-    mutable ShownTextsEngine engine;
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return 4000;
-        case PdmHeight:
-            return 40000;
-        case PdmWidthMM:
-            return 4000 * 254 / 960;
-        case PdmHeightMM:
-            return 40000 * 254 / 960;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        }
-        return 0;
-    }
-};
-
-QString shownTextsPlain(const QString& text)
-{
-    return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
-}
-
-// What `root` shows: every text painted by it and by its scrolled columns whole (below the fold
-// too), and the texts of its labels, buttons, fields, choices and list rows, cards a feed keeps
-// hidden until scrolled to included.
-QStringList shownTextsOf(QWidget* root)
-{
-    ShownTextsDevice device;
-    root->render(&device);
-    for (QScrollArea* scroll : root->findChildren<QScrollArea*>()) {
-        if (scroll->widget() && shownInPage(scroll, root)) {
-            scroll->widget()->render(&device);
-        }
-    }
-    QStringList texts = device.engine.texts;
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        if (!shownInPage(widget, root)) {
-            continue;
-        }
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            texts << shownTextsPlain(label->text());
-        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            texts << button->text();
-        } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-            texts << field->text() << field->placeholderText();
-        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            for (int index = 0; index < combo->count(); ++index) {
-                texts << combo->itemText(index);
-            }
-        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-            for (int row = 0; row < list->count(); ++row) {
-                texts << list->item(row)->text();
-            }
-        } else if (auto* elided = qobject_cast<ElidedTextLabel*>(widget)) {
-            texts << elided->text();
-        }
-    }
-    texts.removeAll(QString());
-    texts.removeDuplicates();
-    return texts;
-}
 
 // The machines as the stand-in knows them: their codes, their names in each language as the
 // server gives them (falling back to the Chinese), the names given in each language itself (its
@@ -258,15 +135,12 @@ bool shownTextsIsUnlistedReason(const QString& key)
 QString shownTextsOffence(const QString& text, const QStringList& screen, const QString& language,
                           const ShownTextsMachines& machines)
 {
-    // A snake_case identifier standing alone: not part of a file name, a path or an address.
-    static const QRegularExpression key(QStringLiteral(R"((?<![\w./:@-])[a-z][a-z0-9]*(?:_[a-z0-9]+)+(?![\w./:@-]))"));
     static const QRegularExpression technicalLine(QStringLiteral(R"(^\w+=)"));
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         if (technicalLine.match(line).hasMatch()) {
             continue;
         }
-        for (auto found = key.globalMatch(line); found.hasNext();) {
-            const QString shownKey = found.next().captured();
+        for (const QString& shownKey : translationKeysIn(line)) {
             if (!shownTextsIsUnlistedReason(shownKey)) {
                 return QStringLiteral("a translation key (%1)").arg(shownKey);
             }

@@ -76,8 +76,10 @@ constexpr long long kEmployeeId = 1;
 constexpr int kVoucherItems = 5;
 
 // How long nothing may happen before a screen counts as settled: longer than the gap between a
-// page's text load and its data request.
+// page's text load and its data request. The passes of the loop count too, as the process may be
+// stopped for a while: time that passed without them shows nothing.
 constexpr auto kQuiet = std::chrono::milliseconds(25);
+constexpr int kQuietPasses = 10;
 
 bool shiftIdle()
 {
@@ -127,17 +129,20 @@ ShiftRound::ShiftRound(Navigator& navigator, Session session)
 bool ShiftRound::settle(int timeoutMs)
 {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // A limit on waiting for a condition: it scales as every such limit does.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(scaledWaitMs(timeoutMs));
     // Wakes the loop when nothing else does.
     QTimer tick;
     tick.start(1);
     auto quietSince = Clock::now();
+    int quietPasses = 0;
     while (Clock::now() < deadline) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!shiftIdle()) {
             quietSince = Clock::now();
-        } else if (Clock::now() - quietSince >= kQuiet) {
+            quietPasses = 0;
+        } else if (++quietPasses >= kQuietPasses && Clock::now() - quietSince >= kQuiet) {
             return true;
         }
     }

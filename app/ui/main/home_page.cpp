@@ -363,9 +363,10 @@ QCoro::Task<void> HomePage::_checkNas()
     }
 }
 
-void HomePage::_onSignedIn(bool homeTextsLoaded)
+void HomePage::_onSignedIn()
 {
-    if (homeTextsLoaded && _nasOk) {
+    // In the user's language: the server's text, else the built-in one when the texts failed.
+    if (_nasOk) {
         _nasStatusText = appText("nas_connected");
     }
     if (_moduleSections) {

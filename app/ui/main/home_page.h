@@ -58,7 +58,7 @@ private:
     QCoro::Task<void> _checkNas();
     void _setNasStatus(const QString& key, const QColor& color, bool ok);
 
-    void _onSignedIn(bool homeTextsLoaded);
+    void _onSignedIn();
     void _onSignedOut();
     // The QR sign-in page's result: none when the user went back.
     QCoro::Task<std::optional<QrLoginResult>> _openQrLoginPage();

@@ -116,6 +116,7 @@ WarRoomPage::WarRoomPage(const Session& session, QWidget* parent)
     layout->addStretch(1);
 
     _timer = new QTimer(this);
+    _timer->setObjectName(QStringLiteral("refreshTimer"));
     _timer->setInterval(s_warRoomRefreshPeriod);
     connect(_timer, &QTimer::timeout, this, [this] { fireAndForget(_load()); });
 

@@ -73,12 +73,13 @@ private slots:
                                        << QStringLiteral("帳號停用");
         QTest::newRow("empty key falls to message")
             << 401 << QByteArray(R"({"message_key":"","message":"m"})") << QStringLiteral("m");
-        // An empty message would leave the refusal unexplained.
+        // An empty message would leave the refusal unexplained: the built-in text of "login_failed".
         QTest::newRow("empty message") << 401 << QByteArray(R"({"status":"error","message":""})")
-                                       << QStringLiteral("login_failed");
-        QTest::newRow("nothing") << 401 << QByteArray(R"({"status":"error"})") << QStringLiteral("login_failed");
-        QTest::newRow("200 without ok") << 200 << QByteArray(R"({"status":"fail"})") << QStringLiteral("login_failed");
-        QTest::newRow("ok but not 200") << 500 << QByteArray(R"({"status":"ok"})") << QStringLiteral("login_failed");
+                                       << QStringLiteral("帳號或密碼錯誤");
+        QTest::newRow("nothing") << 401 << QByteArray(R"({"status":"error"})") << QStringLiteral("帳號或密碼錯誤");
+        QTest::newRow("200 without ok") << 200 << QByteArray(R"({"status":"fail"})")
+                                        << QStringLiteral("帳號或密碼錯誤");
+        QTest::newRow("ok but not 200") << 500 << QByteArray(R"({"status":"ok"})") << QStringLiteral("帳號或密碼錯誤");
     }
 
     void refusedPasswordSignInText()

@@ -407,11 +407,49 @@ const char* const kSharedKeys[] = {
     "scan_manual_input",
     "invalid_qr_login",
     "back_erp_home",
+    // Shown before the server's texts arrive: the sign-in screen, the connection line, the
+    // sign-in errors and the home's cards.
+    "company_system_title",
+    "module_erp_desc",
+    "module_setup",
+    "module_setup_desc",
+    "module_production",
+    "module_production_desc",
+    "module_machine_fault",
+    "module_machine_fault_desc",
+    "module_stats",
+    "module_stats_desc",
+    "module_admin",
+    "module_admin_desc",
+    "field_work_desc",
+    "job_qr_work_desc",
+    "logout",
+    "app_title",
+    "nas_connecting",
+    "nas_connected",
+    "nas_api_error",
+    "nas_connection_failed",
+    "retry_connection",
+    "employee_account",
+    "password",
+    "login",
+    "scan_qr_login",
+    "other_login_methods",
+    "expired_qr_login",
+    "qr_login_failed",
+    "back_to_login",
+    "camera_start_failed",
+    "enter_account_password",
+    "login_failed",
+    "account_inactive_login",
+    "login_connection_failed",
+    "remember_keep_login",
+    "session_expired_login",
+    "session_restoring",
 };
 
 // Keys with a Traditional Chinese text only, in table order after the shared ones.
 const char* const kZhTwOnlyKeys[] = {
-    "field_work_desc",
     "choose_field_work_action",
     "setup_not_completed",
     "machine_process_mismatch",
@@ -519,19 +557,15 @@ const char* const kZhTwOnlyKeys[] = {
     "setup_stage_of",
     "setup_operator",
     "setup_started_at",
-    "camera_start_failed",
-    "nas_connection_failed",
     "login_required",
     "no_control_no",
     "invalid_machine_qr",
     "job_not_found",
     "job_completed",
     "field_work_no_permission",
-    "app_title",
     "search_machine",
     "admin_machine_code",
     "employee_name_label",
-    "employee_account",
     "admin_machine_name",
     "admin_enable",
     "admin_disable",
@@ -576,9 +610,6 @@ const char* const kZhTwOnlyKeys[] = {
     "prod_seconds",
     "prod_seconds_unit",
     "prod_overdue_minutes",
-    "login_connection_failed",
-    "qr_login_failed",
-    "nas_api_error",
     "health_server_error",
     "health_nas_api_failed",
 };
@@ -634,9 +665,9 @@ private slots:
         QCOMPARE(table[0].language, QStringLiteral("zh-TW"));
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
-        QCOMPARE(table[0].entries.size(), std::size_t(563));
-        QCOMPARE(table[1].entries.size(), std::size_t(393));
-        QCOMPARE(table[2].entries.size(), std::size_t(393));
+        QCOMPARE(table[0].entries.size(), std::size_t(592));
+        QCOMPARE(table[1].entries.size(), std::size_t(430));
+        QCOMPARE(table[2].entries.size(), std::size_t(430));
     }
 
     void zhTwHoldsSharedThenZhOnlyKeysInOrder()
@@ -763,7 +794,7 @@ private slots:
     void zhTwOnlyKeysHaveNoOwnTranslation_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::newRow("app_title") << QStringLiteral("app_title");
+        QTest::newRow("search_machine") << QStringLiteral("search_machine");
         QTest::newRow("machine_fault_stage") << QStringLiteral("machine_fault_stage");
         QTest::newRow("setup_minutes") << QStringLiteral("setup_minutes");
     }

@@ -23,9 +23,10 @@
 
 namespace {
 
-// A precise timer of the panel's period, started just after the panel's own. Of two due timers
-// the event loop fires the one that ran out first, however late it comes round: when this one
-// fires, the panel must have acted. `acted` is read then.
+// A precise timer of the panel's period. Of two due timers the event loop fires the one that ran
+// out first, however late it comes round (a stopped process included): started just after the
+// panel's own, the panel must have acted when this one fires; started just before it, the panel
+// must not have yet. `acted` is read then.
 struct ReferenceTimer {
     std::function<bool()> acted;
     std::optional<bool> actedWhenFired;
@@ -51,7 +52,6 @@ struct GunScene {
     QPointer<BarcodeGunScanPanel> panel;
     QLineEdit* otherField = nullptr;
     QStringList codes;
-    QList<qint64> codeAtMs;
     QElapsedTimer clock;
 
     explicit GunScene(QrScanContentKind kind)
@@ -60,10 +60,8 @@ struct GunScene {
         window.column()->addWidget(otherField);
         panel = new BarcodeGunScanPanel(kind, &window);
         window.column()->addWidget(panel);
-        QObject::connect(panel, &BarcodeGunScanPanel::codeScanned, panel, [this](const QString& code) {
-            codes << code;
-            codeAtMs << clock.elapsed();
-        });
+        QObject::connect(panel, &BarcodeGunScanPanel::codeScanned, panel,
+                         [this](const QString& code) { codes << code; });
         clock.start();
     }
 
@@ -166,14 +164,33 @@ private slots:
         }
     }
 
-    void idleSubmitComes320MsAfterTheLastKey()
+    // Not before its period from the last key: each key starts it again, a key that follows the
+    // others at once included.
+    void idleSubmitComesItsPeriodAfterTheLastKey_data()
     {
-        GunScene scene(QrScanContentKind::jobControlNo);
+        QTest::addColumn<QrScanContentKind>("kind");
+        QTest::addColumn<QString>("typedFirst");
+        QTest::addColumn<QString>("lastKey");
+        using K = QrScanContentKind;
+        QTest::newRow("control number") << K::jobControlNo << "AB"
+                                        << "C";
+        QTest::newRow("machine code after its prefix") << K::machine << "TOVRAMACHINE1:L"
+                                                       << "X";
+    }
+
+    void idleSubmitComesItsPeriodAfterTheLastKey()
+    {
+        QFETCH(QrScanContentKind, kind);
+        QFETCH(QString, typedFirst);
+        QFETCH(QString, lastKey);
+        GunScene scene(kind);
         QVERIFY(scene.start());
-        scene.window.type(QStringLiteral("ABC"));
-        const qint64 lastKeyAt = scene.clock.elapsed();
-        QTRY_COMPARE(scene.codes, QStringList{QStringLiteral("ABC")});
-        QVERIFY(scene.codeAtMs.first() - lastKeyAt >= BarcodeGunScanPanel::kIdleSubmitMs);
+        scene.window.type(typedFirst);
+        ReferenceTimer reference(BarcodeGunScanPanel::kIdleSubmitMs, [&scene] { return !scene.codes.isEmpty(); });
+        scene.window.type(lastKey);
+        QTRY_VERIFY(reference.actedWhenFired.has_value());
+        QVERIFY2(!*reference.actedWhenFired, "the code was taken before its period from the last key");
+        QTRY_COMPARE(scene.codes, QStringList{typedFirst + lastKey});
     }
 
     // Not later than its period either: a code taken at 470 ms would keep a slow gun's user
@@ -187,18 +204,6 @@ private slots:
         QTRY_VERIFY(reference.actedWhenFired.has_value());
         QVERIFY2(*reference.actedWhenFired, "the period ran out before the code was taken");
         QCOMPARE(scene.codes, QStringList{QStringLiteral("ABC")});
-    }
-
-    void eachFurtherCharacterRestartsTheIdleSubmit()
-    {
-        GunScene scene(QrScanContentKind::machine);
-        QVERIFY(scene.start());
-        scene.window.type(QStringLiteral("TOVRAMACHINE1:L"));
-        QTest::qWait(200);
-        scene.window.type(QStringLiteral("X"));
-        const qint64 lastKeyAt = scene.clock.elapsed();
-        QTRY_COMPARE(scene.codes, QStringList{QStringLiteral("TOVRAMACHINE1:LX")});
-        QVERIFY(scene.codeAtMs.first() - lastKeyAt >= BarcodeGunScanPanel::kIdleSubmitMs);
     }
 
     void nextCharacterRemovesTheLocalError()

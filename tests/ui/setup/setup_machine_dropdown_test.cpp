@@ -1,4 +1,6 @@
 #include "core/l10n/app_text.h"
+#include "support/await.h"
+#include "support/server_scene.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
 #include "ui/setup/setup_machine_dropdown.h"
@@ -43,13 +45,19 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("text");
         QTest::newRow("offered") << "M1" << QStringLiteral(u"一號機");
-        QTest::newRow("not offered") << "MILL_03" << appText("setup_select_machine");
-        QTest::newRow("none") << QString() << appText("setup_select_machine");
+        QTest::newRow("not offered") << "MILL_03" << QStringLiteral(u"請選擇機台");
+        QTest::newRow("none") << QString() << QStringLiteral(u"請選擇機台");
     }
     void fieldText()
     {
         QFETCH(QString, selected);
         QFETCH(QString, text);
+        // The prompt is the server's text: this class loads it, whatever the process holds.
+        ServerScene scene;
+        scene.server.on(
+            "", QStringLiteral("/api/language_api.php"),
+            FakeServer::Response::json(R"({"status":"ok","translations":{"setup_select_machine":"請選擇機台"}})"));
+        QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("setup_select_machine")})));
         const SetupMachineDropdown dropdown(kOffers, selected.isNull() ? std::nullopt : std::optional(selected),
                                             nullptr);
         QCOMPARE(dropdown.fieldText(), text);

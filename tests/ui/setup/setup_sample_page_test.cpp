@@ -326,10 +326,10 @@ private slots:
     void aSecondPressDuringACompletionSendsNothing()
     {
         SetupScene scene;
-        FakeServer::Response slow = jsonReply(sampleSetup("completed"));
-        slow.delayMs = 400;
+        FakeServer::Response completion = jsonReply(sampleSetup("completed"));
+        completion.held = true; // until the refreshes below have landed
         answerActions(scene.server, kSetupPath,
-                      {{QStringLiteral("complete_sample"), slow},
+                      {{QStringLiteral("complete_sample"), completion},
                        {QStringLiteral("lookup"), jsonReply(sampleSetup("in_progress"))}});
         SetupRunPage::setRefreshPeriodForTests(std::chrono::milliseconds(50));
         SetupSamplePage* page = scene.pushSample(sampleSetup("in_progress"));
@@ -339,6 +339,7 @@ private slots:
         QVERIFY(SetupSamplePageProbe::busy(page));
         QVERIFY(!buttonOf(page, "completeButton")->isEnabled());
         QMetaObject::invokeMethod(buttonOf(page, "completeButton"), "clicked");
+        scene.server.releaseHeld();
         QTRY_COMPARE(scene.navigator.topPage(), scene.home);
         QCOMPARE(requestsFor(scene.server, kSetupPath, "complete_sample").size(), 1);
     }

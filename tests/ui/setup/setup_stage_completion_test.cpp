@@ -240,11 +240,11 @@ private slots:
     void aCompletedStageGoesHomeWithItsNumber()
     {
         SetupScene scene;
-        FakeServer::Response slow = jsonReply(productionSetup());
-        slow.delayMs = 400;
+        FakeServer::Response completion = jsonReply(productionSetup());
+        completion.held = true; // until the refreshes below have landed
         answerActions(
             scene.server, kSetupPath,
-            {{QStringLiteral("complete_setup"), slow}, {QStringLiteral("lookup"), jsonReply(stage3Running())}});
+            {{QStringLiteral("complete_setup"), completion}, {QStringLiteral("lookup"), jsonReply(stage3Running())}});
         SetupStagePage::setRefreshPeriodForTests(std::chrono::milliseconds(50));
         SetupStagePage* page = scene.pushStage(stage3Running());
         SetupStagePage::setRefreshPeriodForTests(SetupStagePage::kRefreshPeriod);
@@ -259,6 +259,7 @@ private slots:
         const Json body = bodyOf(requestsFor(scene.server, kSetupPath, "complete_setup").front());
         QCOMPARE(body.at("piece_seconds").get<long long>(), 125LL);
         QCOMPARE(jsonText(body, "control_no"), QStringLiteral("C1"));
+        scene.server.releaseHeld();
         QTRY_COMPARE(scene.navigator.topPage(), scene.home);
         QTRY_COMPARE(scene.snack(), doneText(3));
     }

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <map>
@@ -272,22 +273,25 @@ private slots:
     {
         PageScene scene;
         WarRoomPage::setRefreshPeriodForTests(std::chrono::milliseconds(40));
-        FakeServer::Response slow = FakeServer::Response::json(dashboardBody(generatedMachines(3)));
-        slow.delayMs = 600;
-        scene.server.on("GET", kWarRoomApiPath, slow);
+        FakeServer::Response held = FakeServer::Response::json(dashboardBody(generatedMachines(3)));
+        held.held = true;
+        scene.server.on("GET", kWarRoomApiPath, held);
         Board board = openBoard(scene);
         QTRY_COMPARE(board.loads(), 1);
-        // Ticks and F5 while the first load runs send nothing; the spinner shows meanwhile.
+        // Ticks and F5 while the first load runs send nothing, however many come; the spinner
+        // shows meanwhile.
         QVERIFY(!board.refresh()->isEnabled());
         QCOMPARE(board.body()->currentIndex(), 0);
         QTest::keyClick(board.page, Qt::Key_F5);
         QTest::qWait(300);
         QCOMPARE(board.loads(), 1);
-        QTRY_COMPARE(board.loads(), 2);
+        scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(generatedMachines(3))));
+        scene.server.releaseHeld();
+        QTRY_VERIFY(board.settled());
+        QTRY_VERIFY(board.loads() >= 2);
 
         // Later loads keep the board: no spinner again.
         QSignalSpy spinner(board.body(), &QStackedWidget::currentChanged);
-        scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(generatedMachines(3))));
         AppLifecycle::instance().setState(AppLifecycleState::Hidden);
         const int before = board.loads();
         QTRY_VERIFY(board.loads() >= before + 4);
@@ -295,17 +299,25 @@ private slots:
         QVERIFY(spinner.isEmpty());
     }
 
-    void oneLoadPerPeriod()
+    // The test fires the ticks: each one that finds no load running sends one load.
+    void oneLoadPerTick()
     {
         PageScene scene;
-        WarRoomPage::setRefreshPeriodForTests(std::chrono::milliseconds(250));
         scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(generatedMachines(3))));
         Board board = openBoard(scene);
         QTRY_VERIFY(board.settled());
+        auto* timer = board.page->findChild<QTimer*>(QStringLiteral("refreshTimer"));
+        QVERIFY(timer);
+        // The board runs its timer at the period it was opened with (an hour here, so that only
+        // the test's ticks come).
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->intervalAsDuration(), std::chrono::hours(1));
         scene.server.clearRequests();
-        QTest::qWait(1000);
-        // Four ticks in a second, five when its ends meet two; a busy machine may lose one.
-        QVERIFY2(board.loads() >= 3 && board.loads() <= 5, qPrintable(QString::number(board.loads())));
+        for (int tick = 1; tick <= 4; ++tick) {
+            QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+            QTRY_COMPARE(board.loads(), tick);
+            QTRY_VERIFY(board.settled());
+        }
     }
 
     void closingStopsEveryRequest()
