@@ -274,6 +274,9 @@ QString setupTimeAmiss(StatsScene& scene)
     const long long before = statsTestNow();
     const Json setup = scene.read("technician_setup");
     const Json people = scene.read("people");
+    // A setup still running counts up to each read, so the later read may be longer by as much
+    // as the time between them.
+    const long long readsSpan = statsTestNow() - before;
     const Json machines = scene.read("machines");
     const long long elapsed = statsTestNow() - statsTestMidnight(before);
     std::map<QString, long long> technicians;
@@ -288,8 +291,21 @@ QString setupTimeAmiss(StatsScene& scene)
     }
     const std::vector<Json> rows = jsonObjectList(machines, "rows");
     QStringList wrong;
-    if (technicians != masters) {
-        wrong << QStringLiteral("technicians and people differ");
+    std::set<QString> names;
+    for (const auto& [name, seconds] : technicians) {
+        names.insert(name);
+    }
+    for (const auto& [name, seconds] : masters) {
+        names.insert(name);
+    }
+    for (const QString& name : names) {
+        const long long later = masters[name] - technicians[name];
+        if (later < 0 || later > readsSpan) {
+            wrong << QStringLiteral("%1: technicians %2 s, people %3 s")
+                         .arg(name)
+                         .arg(technicians[name])
+                         .arg(masters[name]);
+        }
     }
     long long byPeople = 0;
     for (const auto& [name, seconds] : masters) {

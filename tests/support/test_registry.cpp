@@ -106,10 +106,19 @@ int runRegisteredTests(int argc, char** argv)
     if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {
         onlyClass = arguments.takeAt(1);
     }
+    // TOVRA_TEST_SHARD=i/n runs the i-th of every n classes, in their order, in one process.
+    const QStringList shard = qEnvironmentVariable("TOVRA_TEST_SHARD").split(QLatin1Char('/'));
+    const int shardCount = shard.size() == 2 ? qMax(1, shard[1].toInt()) : 1;
+    const int shardIndex = shard.size() == 2 ? shard[0].toInt() - 1 : 0;
     int failures = 0;
     bool found = false;
+    int index = -1;
     for (auto& [name, factory] : TestRegistry::entries()) {
+        ++index;
         if (!onlyClass.isEmpty() && onlyClass != QLatin1String(name)) {
+            continue;
+        }
+        if (onlyClass.isEmpty() && index % shardCount != shardIndex) {
             continue;
         }
         found = true;
