@@ -75,7 +75,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, end);
         ServerScene scene;
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", path);
         if (body == "silent") {
             ScopedTimeLimitDivisor::silence(scene.server, "POST", path);
         } else {

@@ -288,7 +288,7 @@ private slots:
         QFETCH(int, delayMs);
         QFETCH(QString, error);
         EditScene scene;
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("GET", kEmployeesApiPath);
         FakeServer::Response reply = FakeServer::Response::json(body);
         reply.delayMs = delayMs;
         scene.server.on("GET", kEmployeesApiPath, reply);

@@ -191,7 +191,7 @@ private slots:
     {
         QFETCH(int, failure);
         DetailScene scene;
-        ScopedTimeLimitDivisor divisor(ScopedTimeLimitDivisor::scaledDivisor());
+        ScopedTimeLimitDivisor divisor("POST", kExceptionPath, ScopedTimeLimitDivisor::scaledDivisor());
         answerNgActions(
             scene.server,
             {{"detail", FakeServer::Response::json(detailReply(kOpenRecord))},

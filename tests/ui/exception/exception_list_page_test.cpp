@@ -236,7 +236,7 @@ private slots:
         QFETCH(QString, snackKey);
         QFETCH(int, loads);
         ListScene scene;
-        ScopedTimeLimitDivisor divisor(ScopedTimeLimitDivisor::scaledDivisor());
+        ScopedTimeLimitDivisor divisor("POST", kExceptionPath, ScopedTimeLimitDivisor::scaledDivisor());
         const QList<FakeServer::Response> voidReplies{
             FakeServer::Response::json(R"({"success":true})"),
             FakeServer::Response::json(R"({"success":false,"message_key":"ng_void_no_permission"})"),

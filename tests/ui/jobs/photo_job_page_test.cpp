@@ -382,7 +382,7 @@ private slots:
         QVERIFY(scene.recognise());
         const QStringList fields = scene.probe().fields();
         const QStringList rows = scene.probe().rows();
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", kGeminiPath);
         if (body.isEmpty()) {
             ScopedTimeLimitDivisor::silence(scene.server, "POST", kGeminiPath);
         } else {

@@ -365,7 +365,7 @@ private slots:
         QFETCH(bool, running);
         QFETCH(bool, opened);
         QFETCH(QString, snackKey);
-        ScopedTimeLimitDivisor shortLimits;
+        ScopedTimeLimitDivisor shortLimits("POST", kProductionPath);
         RecordingRunOpener runs;
         ProductionScene scene;
         FakeServer::Response start;

@@ -214,7 +214,7 @@ private slots:
         QFETCH(QString, lookedUp);
         QFETCH(int, lookups);
         QFETCH(QString, message);
-        ScopedTimeLimitDivisor shortLimits;
+        ScopedTimeLimitDivisor shortLimits("POST", kSetupPath);
         SetupScene scene;
         FakeServer::Response startReply = refusal("machine_occupied");
         if (start == QLatin1String("timeout")) {
