@@ -13,13 +13,15 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // Pins a request's own time limit in a short run: the limit of the requests the test means to
 // run out is divided while the object lives, every other request keeps its client's own, a
 // silent server lets it run out, and the limit that ran out must be the request's own: never
 // before its divided time, and no other limit (a raised one ends later, but on a busy machine so
-// may the right one).
+// may the right one). A table test whose rows do not all run out holds it in a std::optional made
+// in those rows only.
 class ScopedTimeLimitDivisor {
 public:
     static constexpr int kDivisor = 40;

@@ -66,8 +66,11 @@ private slots:
         scene.server.onSequence("GET", kExceptionPath, replies);
         auto* page = scene.push(new ExceptionHomePage(kSession));
         QVERIFY(scene.waitIdle<ExceptionHomePageProbe>(page));
-        // Only the refresh runs out; the first read keeps its own limit.
-        ScopedTimeLimitDivisor divisor("GET", kExceptionPath);
+        // Only the refresh that meets silence runs out; the first read keeps its own limit.
+        std::optional<ScopedTimeLimitDivisor> divisor;
+        if (failure == 2) {
+            divisor.emplace("GET", kExceptionPath);
+        }
         page->findChild<QToolButton*>(QStringLiteral("refreshButton"))->click();
         QTRY_COMPARE(shownTexts(page, QStringLiteral("errorLine")), QStringList{appText(errorKey)});
         QCOMPARE(figures(page),
