@@ -2,33 +2,50 @@
 
 #include "core/net/expired_time_limit.h"
 #include "core/net/http_client.h"
+#include "core/net/time_limit_cut.h"
 #include "support/fake_server.h"
 #include "support/scaled_waits.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <utility>
 
-// Pins a request's own time limit in a short run: every HTTP limit is divided while the object
-// lives, a silent server lets it run out, and the limit that ran out must be the request's own:
-// never before its divided time, and no other limit (a raised one ends later, but on a busy
-// machine so may the right one).
+// Pins a request's own time limit in a short run: the limit of the requests the test means to
+// run out is divided while the object lives, every other request keeps its client's own, a
+// silent server lets it run out, and the limit that ran out must be the request's own: never
+// before its divided time, and no other limit (a raised one ends later, but on a busy machine so
+// may the right one). A table test whose rows do not all run out holds it in a std::optional made
+// in those rows only.
 class ScopedTimeLimitDivisor {
 public:
     static constexpr int kDivisor = 40;
 
-    explicit ScopedTimeLimitDivisor(int divisor = kDivisor) { Http::setTimeLimitDivisorForTests(divisor); }
+    // Every request by `method` ("" any) to `path`.
+    ScopedTimeLimitDivisor(QByteArray method, QString path, int divisor = kDivisor)
+        : ScopedTimeLimitDivisor(std::move(method), std::move(path), std::chrono::milliseconds{0}, divisor)
+    {
+    }
+    // Only those its client sends under `ownLimit`, where the route also carries requests the
+    // test expects to succeed.
+    ScopedTimeLimitDivisor(QByteArray method, QString path, std::chrono::milliseconds ownLimit, int divisor = kDivisor)
+        : _cut{std::move(method), std::move(path), ownLimit, divisor}
+    {
+        addTimeLimitCut(_cut);
+    }
+    ~ScopedTimeLimitDivisor() { removeTimeLimitCut(_cut); }
+    ScopedTimeLimitDivisor(const ScopedTimeLimitDivisor&) = delete;
+    ScopedTimeLimitDivisor& operator=(const ScopedTimeLimitDivisor&) = delete;
 
     // For a test that reads what the server received of a request its limit cut off: a limit
     // cut to a few hundred milliseconds can run out before the request has even left on a loaded
     // machine, so it is cut less in a build whose waits are scaled (TOVRA_TEST_WAIT_SCALE).
     static int scaledDivisor() { return std::max(1, kDivisor / testWaitScale()); }
-    ~ScopedTimeLimitDivisor() { Http::setTimeLimitDivisorForTests(1); }
-    ScopedTimeLimitDivisor(const ScopedTimeLimitDivisor&) = delete;
-    ScopedTimeLimitDivisor& operator=(const ScopedTimeLimitDivisor&) = delete;
 
     // The route answers long after any limit.
     static void silence(FakeServer& server, const QByteArray& method, const QString& path)
@@ -81,4 +98,7 @@ public:
         }
         return {};
     }
+
+private:
+    TimeLimitCut _cut;
 };

@@ -3,6 +3,7 @@
 #include "core/base/diagnostic_line.h"
 #include "core/net/expired_time_limit.h"
 #include "core/net/requests_in_flight.h"
+#include "core/net/time_limit_cut.h"
 
 #include <QElapsedTimer>
 
@@ -16,18 +17,11 @@
 #include <QTimer>
 #include <QCoroNetworkReply>
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <utility>
 
 namespace {
-
-int& timeLimitDivisor()
-{
-    static int divisor = 1;
-    return divisor;
-}
 
 std::chrono::milliseconds& lastExpiredTimeLimit()
 {
@@ -127,12 +121,17 @@ struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
 
+const char* verbOf(const QNetworkReply& reply)
+{
+    return reply.operation() == QNetworkAccessManager::GetOperation ? "GET" : "POST";
+}
+
 // The network area's line for one exchange, written however it ends: the verb and the path
 // only, never the query, the headers or the body, which may carry secrets.
 class ExchangeLine {
 public:
     explicit ExchangeLine(const QNetworkReply& reply)
-        : _verb(reply.operation() == QNetworkAccessManager::GetOperation ? "GET" : "POST")
+        : _verb(verbOf(reply))
         , _path(reply.url().path())
     {
         _timer.start();
@@ -170,7 +169,7 @@ QCoro::Task<HttpReply> await(QNetworkReply* raw, TimeLimit limit)
                 guarded->abort();
             }
         });
-        deadline->start(limit.duration / timeLimitDivisor());
+        deadline->start(limitAfterCuts(verbOf(*raw), raw->url().path(), limit.duration));
     }
 
     if (reply->isRunning()) {
@@ -233,11 +232,6 @@ HttpException::HttpException(Kind kind, const QString& detail)
 int requestsInFlight()
 {
     return gRequestsInFlight;
-}
-
-void Http::setTimeLimitDivisorForTests(int divisor)
-{
-    timeLimitDivisor() = std::max(divisor, 1);
 }
 
 std::chrono::milliseconds takeExpiredTimeLimit()

@@ -67,10 +67,6 @@ struct MultipartFile {
 // reason to send it again (Qt repeats bodiless requests such as GET).
 class Http {
 public:
-    // Tests divide every time limit by this, so that each client's own limit can be pinned in a
-    // short run (8 s runs out after 80 ms with 100). 1 unless a test sets it.
-    static void setTimeLimitDivisorForTests(int divisor);
-
     static QCoro::Task<HttpReply> get(QUrl url, HttpHeaders headers, TimeLimit limit);
     static QCoro::Task<HttpReply> post(QUrl url, HttpHeaders headers, QByteArray body, TimeLimit limit);
     // Multipart/form-data with text fields (in order) and one file part.

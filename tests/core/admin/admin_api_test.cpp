@@ -106,7 +106,7 @@ private slots:
         QVERIFY(after);
         QVERIFY(!before || before->toText() != after->toText());
 
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("GET", kAdminApiPath);
         ScopedTimeLimitDivisor::silence(scene.server, "GET", kAdminApiPath);
         takeExpiredTimeLimit();
         QElapsedTimer clock;

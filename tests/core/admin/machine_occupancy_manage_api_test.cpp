@@ -91,7 +91,7 @@ private slots:
     void aTimeOutIsNoOccupancyFailure()
     {
         ServerScene scene;
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", kMachineOccupancyManageApiPath);
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kMachineOccupancyManageApiPath);
         const MachineOccupancyManageApi api(QStringLiteral("c=1"), QStringLiteral("zh-TW"));
         const QString fault = ScopedTimeLimitDivisor::checkTimesOutAt(MachineOccupancyManageApi::kLimit,

@@ -12,6 +12,7 @@
 #include <QCoroTimer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -199,6 +200,7 @@ private slots:
         });
         QSignalSpy signedIn(&controller(), &SessionController::signedIn);
         int opened = 0;
+        std::optional<QCoro::Task<void>> overtakenScan;
         if (way == QLatin1String("password")) {
             controller().setRememberLogin(true);
             controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
@@ -208,13 +210,17 @@ private slots:
             controller().tryRestorePersistedLogin();
             QTRY_COMPARE(_scene->server.requestsTo(kSessionApiPath).size(), 1);
         } else {
-            controller().scanQrLogin([&opened] { return badgeAfter(400, opened); });
+            overtakenScan.emplace(controller().scanQrLogin([&opened] { return badgeAfter(400, opened); }));
         }
 
         awaitTask(controller().logout());
         QVERIFY(!controller().isSignedIn());
         QTRY_VERIFY_WITH_TIMEOUT(_idle(), 5000);
         QTest::qWait(600);
+        // The badge read before the sign-out is in, however late a stalled process takes it.
+        if (overtakenScan) {
+            awaitTask(std::move(*overtakenScan));
+        }
 
         QVERIFY(!controller().isSignedIn());
         QCOMPARE(signedIn.size(), 0);

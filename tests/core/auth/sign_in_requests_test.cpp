@@ -255,7 +255,7 @@ private slots:
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
         ScopedTimeLimitDivisor::silence(server, "POST", path);
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", path);
         const auto send = [&] {
             switch (request) {
             case 0:

@@ -182,7 +182,7 @@ private slots:
     void silenceRunsOutAtTwelveSeconds()
     {
         Scene scene;
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("", kPath);
         ScopedTimeLimitDivisor::silence(scene.server, "", kPath);
         const QString fault = ScopedTimeLimitDivisor::checkTimesOutAt(
             ExceptionApi::kTimeLimit, [&] { awaitTask(scene.api.detail(QStringLiteral("setup"), 1)); });

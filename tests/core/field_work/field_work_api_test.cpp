@@ -128,7 +128,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", kPath);
         ScopedTimeLimitDivisor::silence(server, "POST", kPath);
         Result resolved;
         const QString resolvePinned = ScopedTimeLimitDivisor::checkTimesOutAt(

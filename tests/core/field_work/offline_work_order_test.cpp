@@ -90,7 +90,7 @@ private slots:
     void theReadWaitsTwelveSeconds()
     {
         ServerScene scene;
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("GET", kDetailPath);
         ScopedTimeLimitDivisor::silence(scene.server, "GET", kDetailPath);
         const QString problem = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::seconds(12), [] {
             awaitTask(fetchOfflineJobDetail(QStringLiteral("J1"), QStringLiteral("zh-TW"), QString()));

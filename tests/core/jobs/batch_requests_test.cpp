@@ -216,7 +216,7 @@ private slots:
     void offlineWaitsFifteenSeconds()
     {
         ServerScene scene;
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", kBatchPath);
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kBatchPath);
         const QString problem = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::seconds(15), [] {
             const BatchReply reply =
@@ -232,7 +232,7 @@ private slots:
     void detailWaitsWithoutALimit()
     {
         ServerScene scene;
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", kBatchPath);
         // Far past every limit of the client once divided (100 s / 40 = 2.5 s is the longest).
         FakeServer::Response late = FakeServer::Response::json(R"({"success":true})");
         late.delayMs = 3000;

@@ -120,7 +120,7 @@ private slots:
     {
         CreateJobScene scene;
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kCreateJobApiPath);
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", kCreateJobApiPath);
         const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(
             std::chrono::milliseconds(8000), [] { awaitTask(createJob(order(QStringList{}), QStringLiteral("c=1"))); });
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));

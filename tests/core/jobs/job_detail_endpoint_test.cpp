@@ -33,7 +33,7 @@ private slots:
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         ScopedTimeLimitDivisor::silence(server, "GET", kJobDetailApiPath);
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("GET", kJobDetailApiPath);
         const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(10000), [] {
             awaitTask(fetchJobDetail(QStringLiteral("C1"), QStringLiteral("zh-TW")));
         });

@@ -88,7 +88,7 @@ private slots:
     void waitsTenSeconds()
     {
         ServerScene scene;
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", kUpdateJobStructureApiPath);
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kUpdateJobStructureApiPath);
         const QString problem = ScopedTimeLimitDivisor::checkTimesOutAt(
             kJobStructureTimeLimit, [] { awaitTask(updateJobStructure(Json(1), 1, kRows, {})); });

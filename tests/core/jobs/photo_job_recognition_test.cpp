@@ -169,7 +169,7 @@ private slots:
     {
         RecognitionScene scene;
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kGeminiPath);
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", kGeminiPath);
         const QString wrongTime =
             ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(100000), [] { recognise(); });
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));

@@ -259,7 +259,7 @@ private slots:
         ScopedServerUrl url(server.baseUrl());
         server.on("", kPath, FakeServer::Response::text("down", 500));
         ScopedTimeLimitDivisor::silence(server, silentMethod, kPath);
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor(silentMethod, kPath);
         // The other request fails at once, so the load takes one limit.
         bool loaded = true;
         const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(

@@ -152,7 +152,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", kPath);
         ScopedTimeLimitDivisor::silence(server, "POST", kPath);
         QString timeOutKey;
         const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(
@@ -251,7 +251,7 @@ private slots:
         QFETCH(bool, trickles);
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", kPath);
         if (trickles) {
             ScopedTimeLimitDivisor::trickle(server, "POST", kPath);
         } else {
@@ -314,7 +314,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("GET", kPath);
         ScopedTimeLimitDivisor::silence(server, "GET", kPath);
         QString key;
         const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(

@@ -75,8 +75,9 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, end);
         ServerScene scene;
-        ScopedTimeLimitDivisor divisor;
+        std::optional<ScopedTimeLimitDivisor> divisor;
         if (body == "silent") {
+            divisor.emplace("POST", path);
             ScopedTimeLimitDivisor::silence(scene.server, "POST", path);
         } else {
             FakeServer::Response answer = FakeServer::Response::json(body);

@@ -269,7 +269,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("", kPath);
         ScopedTimeLimitDivisor::silence(server, "", kPath);
         const OutsourceOrderApi api = client();
         const QList<std::pair<std::chrono::milliseconds, std::function<void()>>> calls{

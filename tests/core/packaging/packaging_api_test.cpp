@@ -208,7 +208,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", kPath);
         ScopedTimeLimitDivisor::silence(server, "POST", kPath);
         const QList<std::pair<std::chrono::milliseconds, std::function<QString()>>> calls{
             {PackagingApi::kLookupLimit, [] { return failureKey(client().lookup(QStringLiteral("J1"))); }},
@@ -233,7 +233,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("POST", kPath);
         ScopedTimeLimitDivisor::trickle(server, "POST", kPath);
         QString key;
         const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(
@@ -283,7 +283,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("GET", kPath);
         ScopedTimeLimitDivisor::silence(server, "GET", kPath);
         QString key;
         const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(

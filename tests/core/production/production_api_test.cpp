@@ -214,7 +214,7 @@ private slots:
         QFETCH(QString, outcome);
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("", kProductionApiPath);
         ScopedTimeLimitDivisor::silence(server, "", kProductionApiPath);
         const ProductionApi api(QStringLiteral("S=1"), QStringLiteral("zh-TW"));
         QString seen;

@@ -161,7 +161,7 @@ private slots:
 
     void aSilentServerEndsTheCheckWithAnApiError()
     {
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("GET", kProductionApiPath);
         ScopedTimeLimitDivisor::silence(_scene->server, "GET", kProductionApiPath);
         ProductionOverdueMonitor* monitor = _monitor();
         monitor->start();

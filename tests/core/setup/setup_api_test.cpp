@@ -227,7 +227,7 @@ private slots:
         QFETCH(QString, key);
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("", kPath);
         ScopedTimeLimitDivisor::silence(server, "", kPath);
         const SetupApi api(QStringLiteral("S=1"), QStringLiteral("zh-TW"));
         std::optional<SetupApiException> caught;
@@ -283,7 +283,7 @@ private slots:
         server.on("", kPath, FakeServer::Response::json(R"({"success":false})", 404));
         QVERIFY_THROWS_EXCEPTION(SetupApiException, awaitTask(api.lookup(QStringLiteral("C1"))));
         {
-            ScopedTimeLimitDivisor divisor;
+            ScopedTimeLimitDivisor divisor("", kPath);
             ScopedTimeLimitDivisor::silence(server, "", kPath);
             QVERIFY_THROWS_EXCEPTION(SetupApiException, awaitTask(api.lookup(QStringLiteral("C1"))));
         }

@@ -103,7 +103,7 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("GET", kPath);
         ScopedTimeLimitDivisor::silence(server, "GET", kPath);
         const WarRoomApi api(QStringLiteral("c=1"), QStringLiteral("zh-TW"));
         const QString failure = ScopedTimeLimitDivisor::checkTimesOutAt(

@@ -288,7 +288,10 @@ private slots:
         QFETCH(int, delayMs);
         QFETCH(QString, error);
         EditScene scene;
-        ScopedTimeLimitDivisor divisor;
+        std::optional<ScopedTimeLimitDivisor> divisor;
+        if (delayMs > 0) {
+            divisor.emplace("GET", kEmployeesApiPath);
+        }
         FakeServer::Response reply = FakeServer::Response::json(body);
         reply.delayMs = delayMs;
         scene.server.on("GET", kEmployeesApiPath, reply);

@@ -191,7 +191,10 @@ private slots:
     {
         QFETCH(int, failure);
         DetailScene scene;
-        ScopedTimeLimitDivisor divisor(ScopedTimeLimitDivisor::scaledDivisor());
+        std::optional<ScopedTimeLimitDivisor> divisor;
+        if (failure == 0) {
+            divisor.emplace("POST", kExceptionPath, ScopedTimeLimitDivisor::scaledDivisor());
+        }
         answerNgActions(
             scene.server,
             {{"detail", FakeServer::Response::json(detailReply(kOpenRecord))},

@@ -54,7 +54,6 @@ private slots:
         QFETCH(int, failure);
         QFETCH(QString, errorKey);
         NgScene scene;
-        ScopedTimeLimitDivisor divisor;
         QList<FakeServer::Response> replies{
             FakeServer::Response::json(R"({"success":true,"today_count":2,"today_qty":5,"month_qty":40})")};
         if (failure == 0) {
@@ -67,6 +66,11 @@ private slots:
         scene.server.onSequence("GET", kExceptionPath, replies);
         auto* page = scene.push(new ExceptionHomePage(kSession));
         QVERIFY(scene.waitIdle<ExceptionHomePageProbe>(page));
+        // Only the refresh that meets silence runs out; the first read keeps its own limit.
+        std::optional<ScopedTimeLimitDivisor> divisor;
+        if (failure == 2) {
+            divisor.emplace("GET", kExceptionPath);
+        }
         page->findChild<QToolButton*>(QStringLiteral("refreshButton"))->click();
         QTRY_COMPARE(shownTexts(page, QStringLiteral("errorLine")), QStringList{appText(errorKey)});
         QCOMPARE(figures(page),

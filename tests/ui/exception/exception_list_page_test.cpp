@@ -236,7 +236,10 @@ private slots:
         QFETCH(QString, snackKey);
         QFETCH(int, loads);
         ListScene scene;
-        ScopedTimeLimitDivisor divisor(ScopedTimeLimitDivisor::scaledDivisor());
+        std::optional<ScopedTimeLimitDivisor> divisor;
+        if (reply == 2) {
+            divisor.emplace("POST", kExceptionPath, ScopedTimeLimitDivisor::scaledDivisor());
+        }
         const QList<FakeServer::Response> voidReplies{
             FakeServer::Response::json(R"({"success":true})"),
             FakeServer::Response::json(R"({"success":false,"message_key":"ng_void_no_permission"})"),

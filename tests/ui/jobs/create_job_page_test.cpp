@@ -201,7 +201,7 @@ private slots:
     {
         CreateScene scene;
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kCreateJobApiPath);
-        ScopedTimeLimitDivisor divisor(ScopedTimeLimitDivisor::scaledDivisor());
+        ScopedTimeLimitDivisor divisor("POST", kCreateJobApiPath, ScopedTimeLimitDivisor::scaledDivisor());
         scene.probe().fill(QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("1"));
         scene.probe().saveButton()->click();
         QVERIFY(!scene.probe().saveButton()->isEnabled());

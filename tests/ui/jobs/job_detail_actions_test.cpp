@@ -524,7 +524,7 @@ private slots:
     void contentChangeTimesOutAfterTenSeconds()
     {
         ActionScene scene;
-        ScopedTimeLimitDivisor divisor(ScopedTimeLimitDivisor::scaledDivisor());
+        ScopedTimeLimitDivisor divisor("POST", kStructurePath, ScopedTimeLimitDivisor::scaledDivisor());
         ScopedTimeLimitDivisor::silence(scene.server, "POST", kStructurePath);
         scene.open(QStringLiteral("C1"), {QStringLiteral("edit_job_structure")});
         QVERIFY(scene.waitLoaded());

@@ -382,8 +382,9 @@ private slots:
         QVERIFY(scene.recognise());
         const QStringList fields = scene.probe().fields();
         const QStringList rows = scene.probe().rows();
-        ScopedTimeLimitDivisor divisor;
+        std::optional<ScopedTimeLimitDivisor> divisor;
         if (body.isEmpty()) {
+            divisor.emplace("POST", kGeminiPath);
             ScopedTimeLimitDivisor::silence(scene.server, "POST", kGeminiPath);
         } else {
             scene.server.on("POST", kGeminiPath, FakeServer::Response::json(body));

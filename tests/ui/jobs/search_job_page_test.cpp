@@ -142,7 +142,7 @@ private slots:
         scene.search(QStringLiteral("D"));
         QVERIFY(scene.waitSearches(1));
         ScopedTimeLimitDivisor::silence(scene.server, "GET", kSearchPath);
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("GET", kSearchPath);
         scene.probe().quietSearch();
         QVERIFY(QTest::qWaitFor([&] { return scene.probe().message() == QStringLiteral("NAS 伺服器無法連線"); }, 3000));
         QTest::qWait(20);

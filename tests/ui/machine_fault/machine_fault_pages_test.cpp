@@ -312,12 +312,13 @@ private slots:
     // message says the connection failed rather than the time-out's own "upload again".
     void anUploadThatTimesOutReadsTheRecordAndNeverAsksToUploadAgain()
     {
-        ScopedTimeLimitDivisor shortLimits;
         PageScene scene(QSize(900, 1500));
         auto fake = std::make_unique<FakeFileDialogs>();
         FakeFileDialogs* dialogs = fake.get();
         FileDialogs::install(std::move(fake));
         const QString path = QStringLiteral("/api/machine_fault_api.php");
+        // The upload runs out; the record's reads on the same route keep their own limit.
+        ScopedTimeLimitDivisor shortLimits("POST", path, MachineFaultApi::kUploadLimit);
         auto stored = std::make_shared<bool>(false);
         scene.server.on("POST", path, [stored](const FakeServer::Request& request) {
             if (!request.parts.isEmpty()) {

@@ -68,7 +68,7 @@ private slots:
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         ScopedTimeLimitDivisor::silence(server, "GET", QStringLiteral("/api/health.php"));
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("GET", QStringLiteral("/api/health.php"));
         ServerHealth health = ServerHealth::Connected;
         const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(
             std::chrono::milliseconds(8000), [&] { health = awaitTask(checkServerHealth()); }, true);

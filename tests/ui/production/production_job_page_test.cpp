@@ -365,13 +365,14 @@ private slots:
         QFETCH(bool, running);
         QFETCH(bool, opened);
         QFETCH(QString, snackKey);
-        ScopedTimeLimitDivisor shortLimits;
+        std::optional<ScopedTimeLimitDivisor> shortLimit; // only the start that times out
         RecordingRunOpener runs;
         ProductionScene scene;
         FakeServer::Response start;
         if (failure == QLatin1String("drop")) {
             start.drop = true;
         } else if (failure == QLatin1String("timeout")) {
+            shortLimit.emplace("POST", kProductionPath);
             start = FakeServer::Response::json(R"({"success":true})");
             start.delayMs = 5000;
         } else {

@@ -214,10 +214,11 @@ private slots:
         QFETCH(QString, lookedUp);
         QFETCH(int, lookups);
         QFETCH(QString, message);
-        ScopedTimeLimitDivisor shortLimits;
+        std::optional<ScopedTimeLimitDivisor> shortLimit; // only the start that times out
         SetupScene scene;
         FakeServer::Response startReply = refusal("machine_occupied");
         if (start == QLatin1String("timeout")) {
+            shortLimit.emplace("POST", kSetupPath);
             startReply = jsonReply(sampleSetup("in_progress"));
             startReply.delayMs = 3000;
         } else if (start == QLatin1String("dropped")) {

@@ -260,7 +260,7 @@ private slots:
         scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(generatedMachines(4))));
         Board board = openBoard(scene);
         QTRY_VERIFY(board.settled());
-        ScopedTimeLimitDivisor divisor;
+        ScopedTimeLimitDivisor divisor("GET", kWarRoomApiPath);
         ScopedTimeLimitDivisor::silence(scene.server, "GET", kWarRoomApiPath);
         board.refresh()->click();
         QVERIFY(!board.refresh()->isEnabled());
