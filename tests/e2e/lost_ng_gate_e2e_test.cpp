@@ -2,6 +2,7 @@
 #include "support/relayed_answers.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
+#include "support_ui/screenshot.h"
 #include "support_ui/stand_in_scene.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
@@ -488,6 +489,8 @@ private slots:
         QTRY_VERIFY(*refreshed);
         QCOMPARE(labelOf(scene.page, "outcomeLine"), ngEntrySettledText(true, kGateEntry));
         QCoreApplication::processEvents();
+        saveScreenshot(scene.navigator,
+                       QStringLiteral("ng_outcome_line_%1.png").arg(QTest::currentDataTag()).replace(u' ', u'_'));
         const QMap<QString, QRect> now = gateButtonPlaces(scene.page);
         for (auto place = places.begin(); place != places.end(); ++place) {
             const QRect moved = now.value(place.key());
