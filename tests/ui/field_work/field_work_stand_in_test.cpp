@@ -34,10 +34,17 @@ struct FieldWorkStandIn : StandInScene {
         QTest::qWait(50);
     }
 
+    // Waits for the button to be shown: the page lays its answer out a turn after it is idle, later
+    // on a loaded machine; none when it never is.
     QPushButton* button(const char* name) const
     {
-        const QList<QPushButton*> shown = shownNamed<QPushButton>(page, QString::fromLatin1(name));
-        return shown.isEmpty() ? nullptr : shown.first();
+        QPushButton* found = nullptr;
+        (void)QTest::qWaitFor([&] {
+            const QList<QPushButton*> shown = shownNamed<QPushButton>(page, QString::fromLatin1(name));
+            found = shown.isEmpty() ? nullptr : shown.first();
+            return found != nullptr;
+        });
+        return found;
     }
 
     void shoot(const QString& name) { saveScreenshot(navigator, name); }
@@ -55,7 +62,8 @@ private slots:
         QVERIFY(FieldWorkPageProbe::occupancy(scene.page)->isSetupFaultPaused());
         scene.shoot(QStringLiteral("field_work_stand_in_lathe_02_awaiting_resume.png"));
         QPushButton* resume = scene.button("resumeFromFault");
-        QVERIFY(resume && resume->isEnabled());
+        QVERIFY(resume);
+        QTRY_VERIFY(resume->isEnabled());
         resume->click();
         QDialog* dialog = visibleDialog(scene.page, "confirmDialog");
         QVERIFY(dialog);
@@ -74,8 +82,8 @@ private slots:
         scene.navigator.pop();
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
         QVERIFY(FieldWorkPageProbe::resolve(scene.page)->canContinueSetup);
-        QTest::qWait(50);
-        QVERIFY(scene.button("openSetup")->isEnabled());
+        QPushButton* openSetup = scene.button("openSetup");
+        QVERIFY(openSetup && openSetup->isEnabled());
         scene.shoot(QStringLiteral("field_work_stand_in_lathe_02_resolve.png"));
     }
 
