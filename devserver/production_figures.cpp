@@ -39,8 +39,9 @@ Json firstProductionRunOf(const Json& stage)
     return first;
 }
 
-// A production stage is set up when its setup stage is completed: the setup's stages are the
-// one record of it, which the setup reply and the work-order detail read too.
+// A production stage is set up when its setup stage is completed, with the piece time the setup
+// holds: the setup's stages are the one record of both, which the setup reply and the work-order
+// detail read too.
 void followSetup(Json& production, const Json& setup)
 {
     for (Json& stage : production["stages"]) {
@@ -48,6 +49,7 @@ void followSetup(Json& production, const Json& setup)
         for (const Json& setUp : setup.value("stages", Json::array())) {
             if (setUp.value("stage_no", 0LL) == stage.value("stage_no", 0LL)) {
                 status = setUp.value("status", "pending");
+                stage["piece_seconds"] = setUp.value("piece_seconds", 0LL);
             }
         }
         stage["setup_completed"] = status == "completed";

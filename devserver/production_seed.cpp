@@ -10,12 +10,18 @@ namespace devserver {
 
 namespace {
 
-// The piece time a production stage was set up with (0: none was entered).
+// The piece time a stage was set up with (0: none was entered, and it may still be), on its setup
+// stage, which production reads, and on the production stage.
 void setPieceTime(DevState& state, const char* controlNo, long long stageNo, long long pieceSeconds)
 {
-    for (Json& stage : state.machineWork[controlNo]["production"]["stages"]) {
-        if (stage.value("stage_no", 0LL) == stageNo) {
-            stage["piece_seconds"] = pieceSeconds;
+    for (const char* side : {"setup", "production"}) {
+        for (Json& stage : state.machineWork[controlNo][side]["stages"]) {
+            if (stage.value("stage_no", 0LL) == stageNo) {
+                stage["piece_seconds"] = pieceSeconds;
+                if (pieceSeconds < 1) {
+                    stage["piece_seconds_locked"] = false;
+                }
+            }
         }
     }
 }

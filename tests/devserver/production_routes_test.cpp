@@ -3,6 +3,7 @@
 #include "core/net/json_read.h"
 #include "core/net/server_config.h"
 #include "core/production/production_api.h"
+#include "core/setup/setup_api.h"
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
@@ -242,6 +243,31 @@ private slots:
             QFAIL("the start went through");
         } catch (const ProductionApiException& refused) {
             QCOMPARE(refused.messageKey, key);
+        }
+    }
+
+    // A stage set up without a piece time cannot start; the time entered on its setup is the one
+    // production reads, and the refusal moves on to what the stage has to make.
+    void aPieceTimeEnteredOnTheSetupIsProductions()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const QString controlNo = QStringLiteral("JC20261105-032");
+        const ProductionApi production = signedInApi<ProductionApi>("A001", "admin123");
+        const auto stageTwo = [&] {
+            const ProductionPayload payload = awaitTask(production.lookup(controlNo));
+            const auto stage = std::find_if(payload.stages.begin(), payload.stages.end(),
+                                            [](const ProductionStageInfo& one) { return one.stageNo == 2; });
+            return stage == payload.stages.end() ? -1LL : stage->pieceSeconds;
+        };
+        QCOMPARE(stageTwo(), 0LL);
+        awaitTask(signedInApi<SetupApi>("A001", "admin123").updatePieceSeconds(controlNo, 2, 75));
+        QCOMPARE(stageTwo(), 75LL);
+        try {
+            awaitTask(production.startRun(controlNo, 2, 1, 5));
+            QFAIL("the start went through with nothing made before it");
+        } catch (const ProductionApiException& refused) {
+            QCOMPARE(refused.messageKey, QStringLiteral("prod_qty_exceeds_available"));
         }
     }
 

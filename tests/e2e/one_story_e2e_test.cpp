@@ -102,12 +102,15 @@ struct Walk {
         return all;
     }
 
-    // The production's setup state is the setup reply's and the work-order detail's.
+    // The production's setup state and piece time are the setup reply's, and the state the
+    // work-order detail's.
     void setupStates(const OrderReplies& order)
     {
         std::map<long long, QString> setUp;
+        std::map<long long, long long> pieceTime;
         for (const Json& stage : jsonObjectList(order.setup, "stages")) {
             setUp[jsonInt(stage, "stage_no")] = jsonText(stage, "status");
+            pieceTime[jsonInt(stage, "stage_no")] = jsonInt(stage, "piece_seconds");
         }
         bool anySetUp = false;
         for (const Json& stage : jsonObjectList(order.production, "stages")) {
@@ -124,6 +127,13 @@ struct Walk {
                         + QStringLiteral("production says set up %1 (%2), the setup reply %3")
                               .arg(completed)
                               .arg(jsonText(stage, "setup_status"), setupReply));
+            }
+            if (pieceTime.count(number) && jsonInt(stage, "piece_seconds") != pieceTime[number]) {
+                say("piece",
+                    where
+                        + QStringLiteral("production's piece time %1 s, the setup reply's %2 s")
+                              .arg(jsonInt(stage, "piece_seconds"))
+                              .arg(pieceTime[number]));
             }
             if (ran && setupReply != QStringLiteral("completed")) {
                 say("setup", where + QStringLiteral("runs without a setup (the setup reply: %1)").arg(setupReply));
