@@ -1,4 +1,5 @@
 #include "core/exception/ng_lost_write.h"
+#include "core/net/requests_in_flight.h"
 #include "support/relayed_answers.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -324,6 +325,8 @@ struct GateScene : StandInScene {
             }
             QTRY_VERIFY(!gateShownDialog());
             QTRY_VERIFY(!busy());
+            // A send the press started on the side has reached the relay once its answer is in.
+            QTRY_COMPARE(requestsInFlight(), 0);
             QVERIFY2(ngDependentSent() == dependent, qPrintable(name + QStringLiteral(" sent what depends on the NG")));
         }
     }
