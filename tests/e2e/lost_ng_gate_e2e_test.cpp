@@ -336,6 +336,19 @@ struct GateScene : StandInScene {
 
 Q_DECLARE_METATYPE(GateScreen)
 
+namespace {
+
+// One row for each run screen.
+void addScreenRows()
+{
+    QTest::addColumn<GateScreen>("screen");
+    QTest::newRow("production run") << GateScreen::productionRun;
+    QTest::newRow("setup stage") << GateScreen::setupStage;
+    QTest::newRow("sample") << GateScreen::setupSample;
+}
+
+} // namespace
+
 // An NG registration whose answer is lost, on each screen that follows a run, while every read
 // fails and then the network comes back: nothing that depends on the NG leaves before a read sent
 // after the registration succeeded; that read names the entry; the order ends with it booked once.
@@ -431,13 +444,7 @@ private slots:
         QCOMPARE(scene.addedSince(before), QStringList{QStringLiteral("刮傷 3")});
     }
 
-    void theNgScreenNamesAnEntryItsReadFoundNotReceived_data()
-    {
-        QTest::addColumn<GateScreen>("screen");
-        QTest::newRow("production run") << GateScreen::productionRun;
-        QTest::newRow("setup stage") << GateScreen::setupStage;
-        QTest::newRow("sample") << GateScreen::setupSample;
-    }
+    void theNgScreenNamesAnEntryItsReadFoundNotReceived_data() { addScreenRows(); }
 
     // The registration never reaches the server and its answer is lost: the NG screen's own read
     // names the entry not received, keeps what was typed, and the entry sent again is booked once.
@@ -464,13 +471,7 @@ private slots:
         QCOMPARE(scene.addedSince(before), QStringList{QStringLiteral("刮傷 3")});
     }
 
-    void theOutcomeLineMovesNoButton_data()
-    {
-        QTest::addColumn<GateScreen>("screen");
-        QTest::newRow("production run") << GateScreen::productionRun;
-        QTest::newRow("setup stage") << GateScreen::setupStage;
-        QTest::newRow("sample") << GateScreen::setupSample;
-    }
+    void theOutcomeLineMovesNoButton_data() { addScreenRows(); }
 
     // The line that names what a read found shows where it moves no button: a press aimed at one
     // before it showed lands on the same one.

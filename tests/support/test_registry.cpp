@@ -97,6 +97,11 @@ int runRegisteredTests(int argc, char** argv)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Tovra企業社-test"));
     QCoreApplication::setApplicationName(QStringLiteral("Tovra ERP tests"));
+    // QTest ends a test function after 5 minutes, a guard against a hang: it scales with the other
+    // limits, as a long function (twenty rounds of a shift) takes that long on a busy machine.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(static_cast<long long>(scaledWaitMs(300000))));
+    }
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);

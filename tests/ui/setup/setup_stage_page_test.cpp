@@ -1,4 +1,5 @@
 #include "core/l10n/duration_format.h"
+#include "core/net/requests_in_flight.h"
 #include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 #include "support_ui/visible_dialog.h"
@@ -150,6 +151,8 @@ private slots:
         QVERIFY(SetupStagePageProbe::timerActive(page));
         QCOMPARE(titleOf(page), stageOf(2, 2));
         QTRY_VERIFY(!SetupStagePageProbe::timerActive(page));
+        // A refresh sent before the pause was known may still be on its way: it counts as sent.
+        QTRY_COMPARE(requestsInFlight(), 0);
         const qsizetype lookups = requestsFor(scene.server, kSetupPath, "lookup").size();
         QVERIFY(lookups >= 2);
         QVERIFY(labelOf(page, "elapsedLine").startsWith(appText("prod_actual_elapsed")));
