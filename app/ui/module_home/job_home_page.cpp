@@ -76,6 +76,7 @@ QCoro::Task<void> JobHomePage::_prepare()
     if (self) {
         _render();
         _renderLists();
+        _textsDrawn = true;
     }
     co_await std::move(lists);
     if (!self) {

@@ -66,6 +66,8 @@ protected:
     // Protected rather than private so that the module pages' test probes reach them.
     bool _busy = false;
     bool _loaded = false;
+    // The first texts are in and drawn: the lists drawn before them have been drawn again.
+    bool _textsDrawn = false;
     QString _listErrorKey;
     ControlNoQueryBox* _query = nullptr;
 

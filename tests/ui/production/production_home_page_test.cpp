@@ -233,7 +233,7 @@ private slots:
         AppText::clear();
         FakeServer::Response texts =
             FakeServer::Response::json(R"({"status":"ok","translations":{"home_lists_failed":"清單讀取失敗"}})");
-        texts.delayMs = 400;
+        texts.held = true;
         scene.server.on("POST", QStringLiteral("/api/language_api.php"), texts);
         answerActions(scene.server, kProductionPath,
                       {{QStringLiteral("home_lists"), FakeServer::Response::json(R"({"success":true,"active":3})")}});
@@ -241,6 +241,7 @@ private slots:
         scene.navigator.pushDetached(page, QStringLiteral("production_home"));
         QTRY_VERIFY(!labelOf(page, "listsError").isEmpty());
         QVERIFY(labelOf(page, "listsError") != QStringLiteral("清單讀取失敗"));
+        scene.server.releaseHeld();
         QTRY_COMPARE(labelOf(page, "listsError"), QStringLiteral("清單讀取失敗"));
         AppText::clear();
     }

@@ -22,7 +22,7 @@
 
 class ProductionHomePageProbe {
 public:
-    static bool idle(ProductionHomePage* page) { return page && page->_loaded && !page->_busy; }
+    static bool idle(ProductionHomePage* page) { return page && page->_loaded && page->_textsDrawn && !page->_busy; }
     static bool busy(ProductionHomePage* page) { return page->_busy; }
     static QString scanError(ProductionHomePage* page) { return page->_query->scanError(); }
     static int resetCounter(ProductionHomePage* page) { return page->_query->resetCounter(); }

@@ -30,7 +30,7 @@
 
 class SetupHomePageProbe {
 public:
-    static bool idle(SetupHomePage* page) { return page && page->_loaded && !page->_busy; }
+    static bool idle(SetupHomePage* page) { return page && page->_loaded && page->_textsDrawn && !page->_busy; }
     static bool busy(SetupHomePage* page) { return page->_busy; }
     static QString scanError(SetupHomePage* page) { return page->_query->scanError(); }
     static int resetCounter(SetupHomePage* page) { return page->_query->resetCounter(); }
