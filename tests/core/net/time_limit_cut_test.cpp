@@ -53,9 +53,10 @@ private slots:
         QFETCH(bool, cut);
         const std::chrono::milliseconds limit(limitMs);
         FakeServer server;
-        // Long past the cut limit (200 ms), long before the whole one.
+        // Held until well past the cut limit (200 ms) and released long before the whole one: a
+        // request the cut reaches can only run out, however slow the machine.
         FakeServer::Response late = FakeServer::Response::json("{}");
-        late.delayMs = 600;
+        late.held = true;
         server.on("", path, late);
         std::optional<ScopedTimeLimitDivisor> divisor;
         divisor.emplace(cutMethod, cutPath, std::chrono::milliseconds(cutLimitMs));
@@ -65,9 +66,12 @@ private slots:
         const QUrl url = server.baseUrl().resolved(QUrl(path));
         takeExpiredTimeLimit();
         std::optional<HttpException::Kind> failure;
+        QCoro::Task<HttpReply> request = method == "GET" ? Http::get(url, {}, TimeLimit::whole(limit))
+                                                         : Http::post(url, {}, "{}", TimeLimit::whole(limit));
+        QTest::qWait(600);
+        server.releaseHeld();
         try {
-            awaitTask(method == "GET" ? Http::get(url, {}, TimeLimit::whole(limit))
-                                      : Http::post(url, {}, "{}", TimeLimit::whole(limit)));
+            awaitTask(std::move(request));
         } catch (const HttpException& error) {
             failure = error.kind();
         }
