@@ -22,25 +22,25 @@
 // before its divided time, and no other limit (a raised one ends later, but on a busy machine so
 // may the right one). A table test whose rows do not all run out holds it in a std::optional made
 // in those rows only.
-class ScopedTimeLimitDivisor {
+class ScopedTimeLimitCut {
 public:
     static constexpr int kDivisor = 40;
 
     // Every request by `method` ("" any) to `path`.
-    ScopedTimeLimitDivisor(QByteArray method, QString path, int divisor = kDivisor)
-        : ScopedTimeLimitDivisor(std::move(method), std::move(path), std::chrono::milliseconds{0}, divisor)
+    ScopedTimeLimitCut(QByteArray method, QString path, int divisor = kDivisor)
+        : ScopedTimeLimitCut(std::move(method), std::move(path), std::chrono::milliseconds{0}, divisor)
     {
     }
     // Only those its client sends under `ownLimit`, where the route also carries requests the
     // test expects to succeed.
-    ScopedTimeLimitDivisor(QByteArray method, QString path, std::chrono::milliseconds ownLimit, int divisor = kDivisor)
+    ScopedTimeLimitCut(QByteArray method, QString path, std::chrono::milliseconds ownLimit, int divisor = kDivisor)
         : _cut{std::move(method), std::move(path), ownLimit, divisor}
     {
         addTimeLimitCut(_cut);
     }
-    ~ScopedTimeLimitDivisor() { removeTimeLimitCut(_cut); }
-    ScopedTimeLimitDivisor(const ScopedTimeLimitDivisor&) = delete;
-    ScopedTimeLimitDivisor& operator=(const ScopedTimeLimitDivisor&) = delete;
+    ~ScopedTimeLimitCut() { removeTimeLimitCut(_cut); }
+    ScopedTimeLimitCut(const ScopedTimeLimitCut&) = delete;
+    ScopedTimeLimitCut& operator=(const ScopedTimeLimitCut&) = delete;
 
     // For a test that reads what the server received of a request its limit cut off: a limit
     // cut to a few hundred milliseconds can run out before the request has even left on a loaded

@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -21,6 +22,10 @@ QList<TimeLimitCut>& cuts()
     return list;
 }
 
+// How many cuts there are, read without the lock: the shipping client has none and never waits
+// for a test's lock on a request.
+std::atomic<int> cutCount{0};
+
 } // namespace
 
 bool TimeLimitCut::names(const QByteArray& requestMethod, const QString& requestPath,
@@ -34,17 +39,22 @@ void addTimeLimitCut(const TimeLimitCut& cut)
 {
     const QMutexLocker lock(&cutsMutex());
     cuts().append(cut);
+    cutCount.store(int(cuts().size()), std::memory_order_release);
 }
 
 void removeTimeLimitCut(const TimeLimitCut& cut)
 {
     const QMutexLocker lock(&cutsMutex());
     cuts().removeOne(cut);
+    cutCount.store(int(cuts().size()), std::memory_order_release);
 }
 
 std::chrono::milliseconds limitAfterCuts(const QByteArray& method, const QString& path,
                                          std::chrono::milliseconds ownLimit)
 {
+    if (cutCount.load(std::memory_order_acquire) == 0) {
+        return ownLimit;
+    }
     const QMutexLocker lock(&cutsMutex());
     for (auto cut = cuts().crbegin(); cut != cuts().crend(); ++cut) {
         if (cut->names(method, path, ownLimit)) {

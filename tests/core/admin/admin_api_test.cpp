@@ -106,15 +106,15 @@ private slots:
         QVERIFY(after);
         QVERIFY(!before || before->toText() != after->toText());
 
-        ScopedTimeLimitDivisor divisor("GET", kAdminApiPath);
-        ScopedTimeLimitDivisor::silence(scene.server, "GET", kAdminApiPath);
+        ScopedTimeLimitCut divisor("GET", kAdminApiPath);
+        ScopedTimeLimitCut::silence(scene.server, "GET", kAdminApiPath);
         takeExpiredTimeLimit();
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(adminOutcomeOf([&] { awaitTask(api.get(QStringLiteral("machines"))); }),
                  QStringLiteral("health_timeout"));
-        QCOMPARE(takeExpiredTimeLimit(), AdminApi::kLimit / ScopedTimeLimitDivisor::kDivisor);
-        QVERIFY(clock.elapsed() >= AdminApi::kLimit.count() / ScopedTimeLimitDivisor::kDivisor);
+        QCOMPARE(takeExpiredTimeLimit(), AdminApi::kLimit / ScopedTimeLimitCut::kDivisor);
+        QVERIFY(clock.elapsed() >= AdminApi::kLimit.count() / ScopedTimeLimitCut::kDivisor);
         QCOMPARE(lastApiSuccessAt()->toText(), after->toText());
     }
 

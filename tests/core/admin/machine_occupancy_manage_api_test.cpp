@@ -91,10 +91,10 @@ private slots:
     void aTimeOutIsNoOccupancyFailure()
     {
         ServerScene scene;
-        ScopedTimeLimitDivisor divisor("POST", kMachineOccupancyManageApiPath);
-        ScopedTimeLimitDivisor::silence(scene.server, "POST", kMachineOccupancyManageApiPath);
+        ScopedTimeLimitCut divisor("POST", kMachineOccupancyManageApiPath);
+        ScopedTimeLimitCut::silence(scene.server, "POST", kMachineOccupancyManageApiPath);
         const MachineOccupancyManageApi api(QStringLiteral("c=1"), QStringLiteral("zh-TW"));
-        const QString fault = ScopedTimeLimitDivisor::checkTimesOutAt(MachineOccupancyManageApi::kLimit,
+        const QString fault = ScopedTimeLimitCut::checkTimesOutAt(MachineOccupancyManageApi::kLimit,
                                                                       [&] { awaitTask(api.listActive()); });
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }

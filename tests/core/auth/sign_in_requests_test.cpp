@@ -254,8 +254,8 @@ private slots:
         QFETCH(int, request);
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
-        ScopedTimeLimitDivisor::silence(server, "POST", path);
-        ScopedTimeLimitDivisor divisor("POST", path);
+        ScopedTimeLimitCut::silence(server, "POST", path);
+        ScopedTimeLimitCut divisor("POST", path);
         const auto send = [&] {
             switch (request) {
             case 0:
@@ -273,7 +273,7 @@ private slots:
         };
         const bool signOut = request == 3;
         const QString wrongTime =
-            ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(limitMs), send, signOut);
+            ScopedTimeLimitCut::checkTimesOutAt(std::chrono::milliseconds(limitMs), send, signOut);
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
         QCOMPARE(server.requests().size(), 1);
     }

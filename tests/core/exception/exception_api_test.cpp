@@ -182,9 +182,9 @@ private slots:
     void silenceRunsOutAtTwelveSeconds()
     {
         Scene scene;
-        ScopedTimeLimitDivisor divisor("", kPath);
-        ScopedTimeLimitDivisor::silence(scene.server, "", kPath);
-        const QString fault = ScopedTimeLimitDivisor::checkTimesOutAt(
+        ScopedTimeLimitCut divisor("", kPath);
+        ScopedTimeLimitCut::silence(scene.server, "", kPath);
+        const QString fault = ScopedTimeLimitCut::checkTimesOutAt(
             ExceptionApi::kTimeLimit, [&] { awaitTask(scene.api.detail(QStringLiteral("setup"), 1)); });
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }

@@ -128,14 +128,14 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor("POST", kPath);
-        ScopedTimeLimitDivisor::silence(server, "POST", kPath);
+        ScopedTimeLimitCut divisor("POST", kPath);
+        ScopedTimeLimitCut::silence(server, "POST", kPath);
         Result resolved;
-        const QString resolvePinned = ScopedTimeLimitDivisor::checkTimesOutAt(
+        const QString resolvePinned = ScopedTimeLimitCut::checkTimesOutAt(
             FieldWorkApi::kLimit, [&] { resolved = callAction(QStringLiteral("resolve")); }, true);
         QVERIFY2(resolvePinned.isEmpty(), qPrintable(resolvePinned));
         QCOMPARE(resolved.key, QStringLiteral("nas_connection_failed"));
-        const QString statusPinned = ScopedTimeLimitDivisor::checkTimesOutAt(
+        const QString statusPinned = ScopedTimeLimitCut::checkTimesOutAt(
             FieldWorkApi::kLimit, [&] { awaitTask(client().machineStatus(QStringLiteral("LATHE_01"))); });
         QVERIFY2(statusPinned.isEmpty(), qPrintable(statusPinned));
     }

@@ -90,9 +90,9 @@ private slots:
     void theReadWaitsTwelveSeconds()
     {
         ServerScene scene;
-        ScopedTimeLimitDivisor divisor("GET", kDetailPath);
-        ScopedTimeLimitDivisor::silence(scene.server, "GET", kDetailPath);
-        const QString problem = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::seconds(12), [] {
+        ScopedTimeLimitCut divisor("GET", kDetailPath);
+        ScopedTimeLimitCut::silence(scene.server, "GET", kDetailPath);
+        const QString problem = ScopedTimeLimitCut::checkTimesOutAt(std::chrono::seconds(12), [] {
             awaitTask(fetchOfflineJobDetail(QStringLiteral("J1"), QStringLiteral("zh-TW"), QString()));
         });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));

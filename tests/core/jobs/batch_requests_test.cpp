@@ -216,9 +216,9 @@ private slots:
     void offlineWaitsFifteenSeconds()
     {
         ServerScene scene;
-        ScopedTimeLimitDivisor divisor("POST", kBatchPath);
-        ScopedTimeLimitDivisor::silence(scene.server, "POST", kBatchPath);
-        const QString problem = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::seconds(15), [] {
+        ScopedTimeLimitCut divisor("POST", kBatchPath);
+        ScopedTimeLimitCut::silence(scene.server, "POST", kBatchPath);
+        const QString problem = ScopedTimeLimitCut::checkTimesOutAt(std::chrono::seconds(15), [] {
             const BatchReply reply =
                 awaitTask(sendBatchRequest(BatchEndpoint::ProcessBatch, tempCloseProcessBody(1), {},
                                            BatchRequestHabits::offline(OperationScope::Area1Other)));
@@ -232,7 +232,7 @@ private slots:
     void detailWaitsWithoutALimit()
     {
         ServerScene scene;
-        ScopedTimeLimitDivisor divisor("POST", kBatchPath);
+        ScopedTimeLimitCut divisor("POST", kBatchPath);
         // Far past every limit of the client once divided (100 s / 40 = 2.5 s is the longest).
         FakeServer::Response late = FakeServer::Response::json(R"({"success":true})");
         late.delayMs = 3000;

@@ -119,9 +119,9 @@ private slots:
     void givesUpAfterEightSeconds()
     {
         CreateJobScene scene;
-        ScopedTimeLimitDivisor::silence(scene.server, "POST", kCreateJobApiPath);
-        ScopedTimeLimitDivisor divisor("POST", kCreateJobApiPath);
-        const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(
+        ScopedTimeLimitCut::silence(scene.server, "POST", kCreateJobApiPath);
+        ScopedTimeLimitCut divisor("POST", kCreateJobApiPath);
+        const QString wrongTime = ScopedTimeLimitCut::checkTimesOutAt(
             std::chrono::milliseconds(8000), [] { awaitTask(createJob(order(QStringList{}), QStringLiteral("c=1"))); });
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
     }

@@ -32,9 +32,9 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor::silence(server, "GET", kJobDetailApiPath);
-        ScopedTimeLimitDivisor divisor("GET", kJobDetailApiPath);
-        const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(10000), [] {
+        ScopedTimeLimitCut::silence(server, "GET", kJobDetailApiPath);
+        ScopedTimeLimitCut divisor("GET", kJobDetailApiPath);
+        const QString wrongTime = ScopedTimeLimitCut::checkTimesOutAt(std::chrono::milliseconds(10000), [] {
             awaitTask(fetchJobDetail(QStringLiteral("C1"), QStringLiteral("zh-TW")));
         });
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));

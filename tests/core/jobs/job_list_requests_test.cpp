@@ -128,9 +128,9 @@ private slots:
     {
         QFETCH(QString, path);
         JobListScene scene;
-        ScopedTimeLimitDivisor::silence(scene.server, "GET", path);
-        ScopedTimeLimitDivisor divisor("GET", path);
-        const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(8000), [&] {
+        ScopedTimeLimitCut::silence(scene.server, "GET", path);
+        ScopedTimeLimitCut divisor("GET", path);
+        const QString wrongTime = ScopedTimeLimitCut::checkTimesOutAt(std::chrono::milliseconds(8000), [&] {
             if (path == kSearchPath) {
                 awaitTask(searchJobs(QStringLiteral("X"), QStringLiteral("zh-TW")));
             } else if (path == kCountsPath) {
@@ -256,7 +256,7 @@ private slots:
         FakeServer::Response late = FakeServer::Response::json(R"({"success":true})");
         late.delayMs = 2600;
         scene.server.on("POST", kDeletePath, late);
-        ScopedTimeLimitDivisor divisor("POST", kDeletePath);
+        ScopedTimeLimitCut divisor("POST", kDeletePath);
         awaitTask(deleteJob(1, QStringLiteral("c=1")));
         QCOMPARE(scene.server.requestsTo(kDeletePath).size(), 1);
     }

@@ -88,9 +88,9 @@ private slots:
     void waitsTenSeconds()
     {
         ServerScene scene;
-        ScopedTimeLimitDivisor divisor("POST", kUpdateJobStructureApiPath);
-        ScopedTimeLimitDivisor::silence(scene.server, "POST", kUpdateJobStructureApiPath);
-        const QString problem = ScopedTimeLimitDivisor::checkTimesOutAt(
+        ScopedTimeLimitCut divisor("POST", kUpdateJobStructureApiPath);
+        ScopedTimeLimitCut::silence(scene.server, "POST", kUpdateJobStructureApiPath);
+        const QString problem = ScopedTimeLimitCut::checkTimesOutAt(
             kJobStructureTimeLimit, [] { awaitTask(updateJobStructure(Json(1), 1, kRows, {})); });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }

@@ -168,15 +168,15 @@ private slots:
     void limitCoversTheWholeExchange()
     {
         RecognitionScene scene;
-        ScopedTimeLimitDivisor::silence(scene.server, "POST", kGeminiPath);
-        ScopedTimeLimitDivisor divisor("POST", kGeminiPath);
+        ScopedTimeLimitCut::silence(scene.server, "POST", kGeminiPath);
+        ScopedTimeLimitCut divisor("POST", kGeminiPath);
         const QString wrongTime =
-            ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(100000), [] { recognise(); });
+            ScopedTimeLimitCut::checkTimesOutAt(std::chrono::milliseconds(100000), [] { recognise(); });
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
 
-        ScopedTimeLimitDivisor::trickle(scene.server, "POST", kGeminiPath);
+        ScopedTimeLimitCut::trickle(scene.server, "POST", kGeminiPath);
         const QString trickledTime =
-            ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(100000), [] { recognise(); });
+            ScopedTimeLimitCut::checkTimesOutAt(std::chrono::milliseconds(100000), [] { recognise(); });
         QVERIFY2(trickledTime.isEmpty(), qPrintable(trickledTime));
     }
 };

@@ -258,11 +258,11 @@ private slots:
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         server.on("", kPath, FakeServer::Response::text("down", 500));
-        ScopedTimeLimitDivisor::silence(server, silentMethod, kPath);
-        ScopedTimeLimitDivisor divisor(silentMethod, kPath);
+        ScopedTimeLimitCut::silence(server, silentMethod, kPath);
+        ScopedTimeLimitCut divisor(silentMethod, kPath);
         // The other request fails at once, so the load takes one limit.
         bool loaded = true;
-        const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(
+        const QString wrongTime = ScopedTimeLimitCut::checkTimesOutAt(
             std::chrono::milliseconds(12000),
             [&] { loaded = awaitTask(AppText::load(QStringLiteral("vi"), {QStringLiteral("a")})); }, true);
         QVERIFY(!loaded);

@@ -152,15 +152,15 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor("POST", kPath);
-        ScopedTimeLimitDivisor::silence(server, "POST", kPath);
+        ScopedTimeLimitCut divisor("POST", kPath);
+        ScopedTimeLimitCut::silence(server, "POST", kPath);
         QString timeOutKey;
-        const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(
+        const QString pinned = ScopedTimeLimitCut::checkTimesOutAt(
             MachineFaultApi::kTimeSummaryLimit,
             [&] { timeOutKey = failureKey(client().timeSummary({}, {}, {}, QStringLiteral("month"))); }, true);
         QVERIFY2(pinned.isEmpty(), qPrintable(pinned));
         QCOMPARE(timeOutKey, QStringLiteral("machine_fault_save_failed"));
-        const QString postPinned = ScopedTimeLimitDivisor::checkTimesOutAt(
+        const QString postPinned = ScopedTimeLimitCut::checkTimesOutAt(
             MachineFaultApi::kPostLimit, [&] { failureKey(client().detail(1)); }, true);
         QVERIFY2(postPinned.isEmpty(), qPrintable(postPinned));
 
@@ -251,14 +251,14 @@ private slots:
         QFETCH(bool, trickles);
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor("POST", kPath);
+        ScopedTimeLimitCut divisor("POST", kPath);
         if (trickles) {
-            ScopedTimeLimitDivisor::trickle(server, "POST", kPath);
+            ScopedTimeLimitCut::trickle(server, "POST", kPath);
         } else {
-            ScopedTimeLimitDivisor::silence(server, "POST", kPath);
+            ScopedTimeLimitCut::silence(server, "POST", kPath);
         }
         QString key;
-        const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(
+        const QString pinned = ScopedTimeLimitCut::checkTimesOutAt(
             MachineFaultApi::kUploadLimit,
             [&] {
                 key = failureKey(
@@ -314,10 +314,10 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor("GET", kPath);
-        ScopedTimeLimitDivisor::silence(server, "GET", kPath);
+        ScopedTimeLimitCut divisor("GET", kPath);
+        ScopedTimeLimitCut::silence(server, "GET", kPath);
         QString key;
-        const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(
+        const QString pinned = ScopedTimeLimitCut::checkTimesOutAt(
             MachineFaultApi::kPhotoLimit, [&] { key = failureKey(client().photoBytes(12)); }, true);
         QVERIFY2(pinned.isEmpty(), qPrintable(pinned));
         QCOMPARE(key, QStringLiteral("machine_fault_save_failed"));

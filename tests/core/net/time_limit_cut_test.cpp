@@ -58,7 +58,7 @@ private slots:
         FakeServer::Response late = FakeServer::Response::json("{}");
         late.held = true;
         server.on("", path, late);
-        std::optional<ScopedTimeLimitDivisor> divisor;
+        std::optional<ScopedTimeLimitCut> divisor;
         divisor.emplace(cutMethod, cutPath, std::chrono::milliseconds(cutLimitMs));
         if (cutEnded) {
             divisor.reset();
@@ -79,7 +79,7 @@ private slots:
         if (cut) {
             QCOMPARE(int(*failure), int(HttpException::Kind::Timeout));
         }
-        QCOMPARE(takeExpiredTimeLimit(), cut ? limit / ScopedTimeLimitDivisor::kDivisor : 0ms);
+        QCOMPARE(takeExpiredTimeLimit(), cut ? limit / ScopedTimeLimitCut::kDivisor : 0ms);
     }
 };
 

@@ -75,10 +75,10 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, end);
         ServerScene scene;
-        std::optional<ScopedTimeLimitDivisor> divisor;
+        std::optional<ScopedTimeLimitCut> divisor;
         if (body == "silent") {
             divisor.emplace("POST", path);
-            ScopedTimeLimitDivisor::silence(scene.server, "POST", path);
+            ScopedTimeLimitCut::silence(scene.server, "POST", path);
         } else {
             FakeServer::Response answer = FakeServer::Response::json(body);
             answer.drop = body == "reset";

@@ -269,8 +269,8 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor("", kPath);
-        ScopedTimeLimitDivisor::silence(server, "", kPath);
+        ScopedTimeLimitCut divisor("", kPath);
+        ScopedTimeLimitCut::silence(server, "", kPath);
         const OutsourceOrderApi api = client();
         const QList<std::pair<std::chrono::milliseconds, std::function<void()>>> calls{
             {OutsourceOrderApi::kLoadLimit, [&] { awaitTask(api.load()); }},
@@ -288,7 +288,7 @@ private slots:
                       OutsourceOrderApi::kMarkLabelsPrintedLimit.count(), OutsourceOrderApi::kUpdateItemLimit.count(),
                       OutsourceOrderApi::kDeleteHistoryLimit.count()}));
         for (const auto& [limit, call] : calls) {
-            const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(limit, call);
+            const QString pinned = ScopedTimeLimitCut::checkTimesOutAt(limit, call);
             QVERIFY2(pinned.isEmpty(), qPrintable(pinned));
         }
     }

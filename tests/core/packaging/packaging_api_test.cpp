@@ -208,8 +208,8 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor("POST", kPath);
-        ScopedTimeLimitDivisor::silence(server, "POST", kPath);
+        ScopedTimeLimitCut divisor("POST", kPath);
+        ScopedTimeLimitCut::silence(server, "POST", kPath);
         const QList<std::pair<std::chrono::milliseconds, std::function<QString()>>> calls{
             {PackagingApi::kLookupLimit, [] { return failureKey(client().lookup(QStringLiteral("J1"))); }},
             {PackagingApi::kSaveLimit, [] { return failureKey(client().save(QStringLiteral("D1"), {}, {})); }},
@@ -217,7 +217,7 @@ private slots:
         };
         for (const auto& [limit, call] : calls) {
             QString key;
-            const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(
+            const QString pinned = ScopedTimeLimitCut::checkTimesOutAt(
                 limit, [&] { key = call(); }, true);
             QVERIFY2(pinned.isEmpty(), qPrintable(pinned));
             QCOMPARE(key, QStringLiteral("system_connection_failed"));
@@ -233,10 +233,10 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor("POST", kPath);
-        ScopedTimeLimitDivisor::trickle(server, "POST", kPath);
+        ScopedTimeLimitCut divisor("POST", kPath);
+        ScopedTimeLimitCut::trickle(server, "POST", kPath);
         QString key;
-        const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(
+        const QString pinned = ScopedTimeLimitCut::checkTimesOutAt(
             PackagingApi::kUploadLimit, [&] { key = failureKey(upload(client())); }, true);
         QVERIFY2(pinned.isEmpty(), qPrintable(pinned));
         QCOMPARE(key, QStringLiteral("system_connection_failed"));
@@ -283,10 +283,10 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor("GET", kPath);
-        ScopedTimeLimitDivisor::silence(server, "GET", kPath);
+        ScopedTimeLimitCut divisor("GET", kPath);
+        ScopedTimeLimitCut::silence(server, "GET", kPath);
         QString key;
-        const QString pinned = ScopedTimeLimitDivisor::checkTimesOutAt(
+        const QString pinned = ScopedTimeLimitCut::checkTimesOutAt(
             PackagingApi::kPhotoLimit, [&] { key = failureKey(client().photoBytes(12)); }, true);
         QVERIFY2(pinned.isEmpty(), qPrintable(pinned));
         QCOMPARE(key, QStringLiteral("packaging_photo_not_found"));

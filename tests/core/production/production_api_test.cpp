@@ -214,11 +214,11 @@ private slots:
         QFETCH(QString, outcome);
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor("", kProductionApiPath);
-        ScopedTimeLimitDivisor::silence(server, "", kProductionApiPath);
+        ScopedTimeLimitCut divisor("", kProductionApiPath);
+        ScopedTimeLimitCut::silence(server, "", kProductionApiPath);
         const ProductionApi api(QStringLiteral("S=1"), QStringLiteral("zh-TW"));
         QString seen;
-        const QString problem = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(limitMs), [&] {
+        const QString problem = ScopedTimeLimitCut::checkTimesOutAt(std::chrono::milliseconds(limitMs), [&] {
             seen = outcomeOf(operation, api);
             // The check wants the HTTP time-out, which the reads turn into their own error.
             if (seen != QLatin1String("ok")) {

@@ -161,8 +161,8 @@ private slots:
 
     void aSilentServerEndsTheCheckWithAnApiError()
     {
-        ScopedTimeLimitDivisor divisor("GET", kProductionApiPath);
-        ScopedTimeLimitDivisor::silence(_scene->server, "GET", kProductionApiPath);
+        ScopedTimeLimitCut divisor("GET", kProductionApiPath);
+        ScopedTimeLimitCut::silence(_scene->server, "GET", kProductionApiPath);
         ProductionOverdueMonitor* monitor = _monitor();
         monitor->start();
         QTRY_COMPARE_WITH_TIMEOUT(monitor->diagnostics().skipReason, QStringLiteral("api_error"), 5000);

@@ -227,12 +227,12 @@ private slots:
         QFETCH(QString, key);
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor("", kPath);
-        ScopedTimeLimitDivisor::silence(server, "", kPath);
+        ScopedTimeLimitCut divisor("", kPath);
+        ScopedTimeLimitCut::silence(server, "", kPath);
         const SetupApi api(QStringLiteral("S=1"), QStringLiteral("zh-TW"));
         std::optional<SetupApiException> caught;
         // The client turns its time-out into its own error; the check wants the HTTP one.
-        const QString problem = ScopedTimeLimitDivisor::checkTimesOutAt(std::chrono::milliseconds(limitMs), [&] {
+        const QString problem = ScopedTimeLimitCut::checkTimesOutAt(std::chrono::milliseconds(limitMs), [&] {
             try {
                 callOf(operation)(api);
             } catch (const SetupApiException& error) {
@@ -283,8 +283,8 @@ private slots:
         server.on("", kPath, FakeServer::Response::json(R"({"success":false})", 404));
         QVERIFY_THROWS_EXCEPTION(SetupApiException, awaitTask(api.lookup(QStringLiteral("C1"))));
         {
-            ScopedTimeLimitDivisor divisor("", kPath);
-            ScopedTimeLimitDivisor::silence(server, "", kPath);
+            ScopedTimeLimitCut divisor("", kPath);
+            ScopedTimeLimitCut::silence(server, "", kPath);
             QVERIFY_THROWS_EXCEPTION(SetupApiException, awaitTask(api.lookup(QStringLiteral("C1"))));
         }
         QCOMPARE(stampedAt(), 1765000100);

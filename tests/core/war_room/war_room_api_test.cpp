@@ -103,10 +103,10 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor divisor("GET", kPath);
-        ScopedTimeLimitDivisor::silence(server, "GET", kPath);
+        ScopedTimeLimitCut divisor("GET", kPath);
+        ScopedTimeLimitCut::silence(server, "GET", kPath);
         const WarRoomApi api(QStringLiteral("c=1"), QStringLiteral("zh-TW"));
-        const QString failure = ScopedTimeLimitDivisor::checkTimesOutAt(
+        const QString failure = ScopedTimeLimitCut::checkTimesOutAt(
             WarRoomApi::kTimeLimit, [&api] { awaitTask(api.detail(QStringLiteral("MILL_01"))); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }

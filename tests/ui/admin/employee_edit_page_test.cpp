@@ -288,7 +288,7 @@ private slots:
         QFETCH(int, delayMs);
         QFETCH(QString, error);
         EditScene scene;
-        std::optional<ScopedTimeLimitDivisor> divisor;
+        std::optional<ScopedTimeLimitCut> divisor;
         if (delayMs > 0) {
             divisor.emplace("GET", kEmployeesApiPath);
         }

@@ -191,9 +191,9 @@ private slots:
     {
         QFETCH(int, failure);
         DetailScene scene;
-        std::optional<ScopedTimeLimitDivisor> divisor;
+        std::optional<ScopedTimeLimitCut> divisor;
         if (failure == 0) {
-            divisor.emplace("POST", kExceptionPath, ScopedTimeLimitDivisor::scaledDivisor());
+            divisor.emplace("POST", kExceptionPath, ScopedTimeLimitCut::scaledDivisor());
         }
         answerNgActions(
             scene.server,

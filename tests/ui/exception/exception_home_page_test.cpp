@@ -67,7 +67,7 @@ private slots:
         auto* page = scene.push(new ExceptionHomePage(kSession));
         QVERIFY(scene.waitIdle<ExceptionHomePageProbe>(page));
         // Only the refresh that meets silence runs out; the first read keeps its own limit.
-        std::optional<ScopedTimeLimitDivisor> divisor;
+        std::optional<ScopedTimeLimitCut> divisor;
         if (failure == 2) {
             divisor.emplace("GET", kExceptionPath);
         }

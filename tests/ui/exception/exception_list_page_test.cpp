@@ -236,9 +236,9 @@ private slots:
         QFETCH(QString, snackKey);
         QFETCH(int, loads);
         ListScene scene;
-        std::optional<ScopedTimeLimitDivisor> divisor;
+        std::optional<ScopedTimeLimitCut> divisor;
         if (reply == 2) {
-            divisor.emplace("POST", kExceptionPath, ScopedTimeLimitDivisor::scaledDivisor());
+            divisor.emplace("POST", kExceptionPath, ScopedTimeLimitCut::scaledDivisor());
         }
         const QList<FakeServer::Response> voidReplies{
             FakeServer::Response::json(R"({"success":true})"),

@@ -200,8 +200,8 @@ private slots:
     void silenceForEightSecondsEnablesSaveAgain()
     {
         CreateScene scene;
-        ScopedTimeLimitDivisor::silence(scene.server, "POST", kCreateJobApiPath);
-        ScopedTimeLimitDivisor divisor("POST", kCreateJobApiPath, ScopedTimeLimitDivisor::scaledDivisor());
+        ScopedTimeLimitCut::silence(scene.server, "POST", kCreateJobApiPath);
+        ScopedTimeLimitCut divisor("POST", kCreateJobApiPath, ScopedTimeLimitCut::scaledDivisor());
         scene.probe().fill(QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("1"));
         scene.probe().saveButton()->click();
         QVERIFY(!scene.probe().saveButton()->isEnabled());

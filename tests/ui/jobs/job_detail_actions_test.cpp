@@ -524,8 +524,8 @@ private slots:
     void contentChangeTimesOutAfterTenSeconds()
     {
         ActionScene scene;
-        ScopedTimeLimitDivisor divisor("POST", kStructurePath, ScopedTimeLimitDivisor::scaledDivisor());
-        ScopedTimeLimitDivisor::silence(scene.server, "POST", kStructurePath);
+        ScopedTimeLimitCut divisor("POST", kStructurePath, ScopedTimeLimitCut::scaledDivisor());
+        ScopedTimeLimitCut::silence(scene.server, "POST", kStructurePath);
         scene.open(QStringLiteral("C1"), {QStringLiteral("edit_job_structure")});
         QVERIFY(scene.waitLoaded());
         QPushButton* button = pageButton(scene.page, "editJobContentButton");

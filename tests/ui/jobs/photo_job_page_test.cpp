@@ -382,10 +382,10 @@ private slots:
         QVERIFY(scene.recognise());
         const QStringList fields = scene.probe().fields();
         const QStringList rows = scene.probe().rows();
-        std::optional<ScopedTimeLimitDivisor> divisor;
+        std::optional<ScopedTimeLimitCut> divisor;
         if (body.isEmpty()) {
             divisor.emplace("POST", kGeminiPath);
-            ScopedTimeLimitDivisor::silence(scene.server, "POST", kGeminiPath);
+            ScopedTimeLimitCut::silence(scene.server, "POST", kGeminiPath);
         } else {
             scene.server.on("POST", kGeminiPath, FakeServer::Response::json(body));
         }

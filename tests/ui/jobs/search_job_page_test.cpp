@@ -141,8 +141,8 @@ private slots:
         SearchScene scene;
         scene.search(QStringLiteral("D"));
         QVERIFY(scene.waitSearches(1));
-        ScopedTimeLimitDivisor::silence(scene.server, "GET", kSearchPath);
-        ScopedTimeLimitDivisor divisor("GET", kSearchPath);
+        ScopedTimeLimitCut::silence(scene.server, "GET", kSearchPath);
+        ScopedTimeLimitCut divisor("GET", kSearchPath);
         scene.probe().quietSearch();
         QVERIFY(QTest::qWaitFor([&] { return scene.probe().message() == QStringLiteral("NAS 伺服器無法連線"); }, 3000));
         QTest::qWait(20);

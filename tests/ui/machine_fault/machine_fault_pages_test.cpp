@@ -318,7 +318,7 @@ private slots:
         FileDialogs::install(std::move(fake));
         const QString path = QStringLiteral("/api/machine_fault_api.php");
         // The upload runs out; the record's reads on the same route keep their own limit.
-        ScopedTimeLimitDivisor shortLimits("POST", path, MachineFaultApi::kUploadLimit);
+        ScopedTimeLimitCut shortLimits("POST", path, MachineFaultApi::kUploadLimit);
         auto stored = std::make_shared<bool>(false);
         scene.server.on("POST", path, [stored](const FakeServer::Request& request) {
             if (!request.parts.isEmpty()) {

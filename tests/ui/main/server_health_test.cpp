@@ -67,10 +67,10 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        ScopedTimeLimitDivisor::silence(server, "GET", QStringLiteral("/api/health.php"));
-        ScopedTimeLimitDivisor divisor("GET", QStringLiteral("/api/health.php"));
+        ScopedTimeLimitCut::silence(server, "GET", QStringLiteral("/api/health.php"));
+        ScopedTimeLimitCut divisor("GET", QStringLiteral("/api/health.php"));
         ServerHealth health = ServerHealth::Connected;
-        const QString wrongTime = ScopedTimeLimitDivisor::checkTimesOutAt(
+        const QString wrongTime = ScopedTimeLimitCut::checkTimesOutAt(
             std::chrono::milliseconds(8000), [&] { health = awaitTask(checkServerHealth()); }, true);
         QCOMPARE(health, ServerHealth::ConnectionFailed);
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));

@@ -365,7 +365,7 @@ private slots:
         QFETCH(bool, running);
         QFETCH(bool, opened);
         QFETCH(QString, snackKey);
-        std::optional<ScopedTimeLimitDivisor> shortLimit; // only the start that times out
+        std::optional<ScopedTimeLimitCut> shortLimit; // only the start that times out
         RecordingRunOpener runs;
         ProductionScene scene;
         FakeServer::Response start;

@@ -214,7 +214,7 @@ private slots:
         QFETCH(QString, lookedUp);
         QFETCH(int, lookups);
         QFETCH(QString, message);
-        std::optional<ScopedTimeLimitDivisor> shortLimit; // only the start that times out
+        std::optional<ScopedTimeLimitCut> shortLimit; // only the start that times out
         SetupScene scene;
         FakeServer::Response startReply = refusal("machine_occupied");
         if (start == QLatin1String("timeout")) {

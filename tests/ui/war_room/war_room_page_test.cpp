@@ -260,8 +260,8 @@ private slots:
         scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(generatedMachines(4))));
         Board board = openBoard(scene);
         QTRY_VERIFY(board.settled());
-        ScopedTimeLimitDivisor divisor("GET", kWarRoomApiPath);
-        ScopedTimeLimitDivisor::silence(scene.server, "GET", kWarRoomApiPath);
+        ScopedTimeLimitCut divisor("GET", kWarRoomApiPath);
+        ScopedTimeLimitCut::silence(scene.server, "GET", kWarRoomApiPath);
         board.refresh()->click();
         QVERIFY(!board.refresh()->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(board.error(), QStringLiteral("戰情室資料載入失敗"), 5000);
