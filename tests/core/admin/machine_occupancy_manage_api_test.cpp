@@ -95,7 +95,7 @@ private slots:
         ScopedTimeLimitCut::silence(scene.server, "POST", kMachineOccupancyManageApiPath);
         const MachineOccupancyManageApi api(QStringLiteral("c=1"), QStringLiteral("zh-TW"));
         const QString fault = ScopedTimeLimitCut::checkTimesOutAt(MachineOccupancyManageApi::kLimit,
-                                                                      [&] { awaitTask(api.listActive()); });
+                                                                  [&] { awaitTask(api.listActive()); });
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
