@@ -1,16 +1,24 @@
 #include "dev_server.h"
 
+#include "local_time.h"
 #include "routes.h"
 #include "seed.h"
 
 #include <httplib.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace devserver {
 
 DevServer::DevServer()
-    : _server(std::make_unique<httplib::Server>())
+    : DevServer(static_cast<long long>(std::time(nullptr)))
+{
+}
+
+DevServer::DevServer(long long startsAt)
+    : _clockShift(startsAt - static_cast<long long>(std::time(nullptr)))
+    , _server(std::make_unique<httplib::Server>())
 {
     // Each connection closes after its answer, as the tests' fake server's do. A kept-alive one
     // that the stand-in closes once idle races a request sent on it at that moment: a write lost
@@ -18,13 +26,26 @@ DevServer::DevServer()
     // screen idle past the limit. Stopping then waits for no idle connection either.
     _server->set_keep_alive_max_count(1);
     _server->set_keep_alive_timeout(1);
-    seedState(_state);
+    {
+        const ScopedFrozenClock seedNow(startsAt);
+        seedState(_state);
+    }
+    // Every request is served on the stand-in's clock, on whichever of its threads it lands.
+    _server->set_pre_routing_handler([shift = _clockShift](const httplib::Request&, httplib::Response&) {
+        setThreadClockShift(shift);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     _registerRoutes();
 }
 
 DevServer::~DevServer()
 {
     stop();
+}
+
+long long DevServer::now() const
+{
+    return static_cast<long long>(std::time(nullptr)) + _clockShift;
 }
 
 void DevServer::_registerRoutes()

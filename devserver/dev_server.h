@@ -98,6 +98,9 @@ struct DevState {
 class DevServer {
 public:
     DevServer();
+    // A stand-in whose clock reads `startsAt` (seconds since the epoch) as it is built and runs
+    // on from there, its seed placed from that instant: the factory at any hour of its day.
+    explicit DevServer(long long startsAt);
     ~DevServer();
 
     // Binds 127.0.0.1 on the port (0: any free one) and serves on a thread of its own.
@@ -108,6 +111,8 @@ public:
     int runBlocking(int port);
 
     DevState& state() { return _state; }
+    // What the stand-in's clock reads now.
+    long long now() const;
 
     // Keeps every request answered from now on, for a test that checks what a screen sent; off
     // by default, as the demo server runs all day. Call before `start`.
@@ -117,6 +122,7 @@ public:
 private:
     void _registerRoutes();
 
+    long long _clockShift; // what the stand-in's clock reads ahead of the wall clock
     std::unique_ptr<httplib::Server> _server;
     DevState _state;
     std::thread _thread;

@@ -19,7 +19,7 @@ bool onMachine(const Json& run, const std::string& key)
 long long secondsSince(const Json& localTime)
 {
     const long long at = localSecondsOf(localTime);
-    return at < 0 ? 0 : std::max(0LL, static_cast<long long>(std::time(nullptr)) - at);
+    return at < 0 ? 0 : std::max(0LL, nowSeconds() - at);
 }
 
 } // namespace
@@ -93,7 +93,7 @@ Json machineOccupancy(const DevState& state, const std::string& machineCode)
         status = held.workType + "_fault_paused";
     }
     Json timed = run;
-    addDuration(timed, static_cast<long long>(std::time(nullptr)));
+    addDuration(timed, nowSeconds());
     Json occupancy{{"status", status},
                    {"machine_code", code},
                    {"machine_id", code},

@@ -1,29 +1,28 @@
 #include "local_time.h"
 #include "seed.h"
 
-#include <algorithm>
-#include <ctime>
-
 namespace devserver {
+
+namespace {
+
+constexpr long long kHourSeconds = 60 * 60;
+constexpr long long kDaySeconds = 24 * kHourSeconds;
+// The seed tells the factory's story as it stands at 23:30 of a day, moved to the instant the
+// stand-in starts: each time lies as long before now at any hour, so nothing is dated after now
+// or before what it depends on, and every duration runs across midnight whole.
+constexpr long long kStoryTimeOfDay = 23 * kHourSeconds + 30 * 60;
+
+} // namespace
 
 std::string localDaysAgoAt(int days, int hour, int minute)
 {
-    std::tm day = localCalendar(static_cast<long long>(days) * 24 * 60 * 60);
-    day.tm_hour = hour;
-    day.tm_min = minute;
-    day.tm_sec = 0;
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &day);
-    return text;
+    const long long timeOfDay = hour * kHourSeconds + minute * 60LL;
+    return localTimeAgo(days * kDaySeconds + kStoryTimeOfDay - timeOfDay);
 }
 
 std::string createdDaysAgo(int days)
 {
-    if (days > 0) {
-        return localDaysAgoAt(days, 8, 30);
-    }
-    // Never yesterday: in the first hour of the day, midnight.
-    return std::min(localDaysAgoAt(0, 8, 30), std::max(localDaysAgoAt(0, 0, 0), localTimeAgo(60 * 60)));
+    return localDaysAgoAt(days, 8, 30);
 }
 
 namespace {

@@ -7,8 +7,33 @@ namespace devserver {
 namespace {
 
 constexpr long long kTaipeiOffsetSeconds = 8 * 60 * 60;
+constexpr long long kNotFrozen = -1;
+
+thread_local long long threadClockShift = 0;
+thread_local long long frozenAt = kNotFrozen;
 
 } // namespace
+
+long long nowSeconds()
+{
+    return frozenAt != kNotFrozen ? frozenAt : static_cast<long long>(std::time(nullptr)) + threadClockShift;
+}
+
+void setThreadClockShift(long long shiftSeconds)
+{
+    threadClockShift = shiftSeconds;
+}
+
+ScopedFrozenClock::ScopedFrozenClock(long long at)
+    : _before(frozenAt)
+{
+    frozenAt = at;
+}
+
+ScopedFrozenClock::~ScopedFrozenClock()
+{
+    frozenAt = _before;
+}
 
 long long localSecondsOf(const Json& value)
 {
@@ -37,7 +62,7 @@ std::tm localCalendarAt(long long secondsSinceEpoch)
 
 std::tm localCalendar(long long secondsAgo)
 {
-    return localCalendarAt(static_cast<long long>(std::time(nullptr)) - secondsAgo);
+    return localCalendarAt(nowSeconds() - secondsAgo);
 }
 
 long long localSecondsOfCalendar(std::tm fields)
@@ -55,10 +80,7 @@ std::string localTimeAt(long long secondsSinceEpoch)
 
 std::string localTimeAgo(long long secondsAgo)
 {
-    const std::tm fields = localCalendar(secondsAgo);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &fields);
-    return text;
+    return localTimeAt(nowSeconds() - secondsAgo);
 }
 
 } // namespace devserver

@@ -11,6 +11,26 @@ namespace devserver {
 // wall clock of Taipei (UTC+8, without daylight saving), whatever zone the stand-in runs in.
 // "Local" below means that clock.
 
+// The stand-in's now, in seconds since the epoch; every time it stamps or counts up to is read
+// here. It is the wall clock moved by the shift of the stand-in this thread serves (a test starts
+// one at any hour of the factory's day) or, while a seed runs on the thread, the one instant the
+// seed places every time from.
+long long nowSeconds();
+// Moves this thread's clock: a stand-in's threads serve on its clock.
+void setThreadClockShift(long long shiftSeconds);
+// Holds this thread's clock at `at` while it lives, so that every time the seed places is counted
+// from one now and no two of its readings fall on either side of a second or of midnight.
+class ScopedFrozenClock {
+public:
+    explicit ScopedFrozenClock(long long at);
+    ~ScopedFrozenClock();
+    ScopedFrozenClock(const ScopedFrozenClock&) = delete;
+    ScopedFrozenClock& operator=(const ScopedFrozenClock&) = delete;
+
+private:
+    long long _before;
+};
+
 // Seconds since the epoch of "YYYY-MM-DD[ HH:MM[:SS]]" read as local time; -1 when it is none.
 long long localSecondsOf(const Json& value);
 // A time as "YYYY-MM-DD HH:MM:SS".

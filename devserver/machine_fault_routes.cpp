@@ -111,7 +111,7 @@ std::pair<long long, long long> periodOf(const Json& body, long long now)
 
 void timeSummary(DevState& state, const Json& body, const std::string& language, httplib::Response& response)
 {
-    const long long now = static_cast<long long>(std::time(nullptr));
+    const long long now = nowSeconds();
     const auto [from, to] = periodOf(body, now);
     if (from < 0 || to < 0 || to <= from) {
         refuseNotOk(response, "machine_fault_invalid_period");

@@ -1,6 +1,7 @@
 #include "packaging_seed.h"
 
 #include "png_image.h"
+#include "seed.h"
 
 #include <cstdlib>
 
@@ -53,8 +54,8 @@ void seedPackagingGuides(DevState& state)
     state.nextPackagingPhotoId = 3;
     state.packagingGuides = Json::object();
     state.packagingGuides["DWG-7731-A"] = Json{{"vendor", "宏盛包材"},
-                                               {"created_at", "2026-10-12 09:30:00"},
-                                               {"updated_at", "2026-10-19 16:05:00"},
+                                               {"created_at", localDaysAgoAt(66, 9, 30)},
+                                               {"updated_at", localDaysAgoAt(59, 16, 5)},
                                                {"created_by_name", "林美玲"},
                                                {"updated_by_name", "陳志明"},
                                                {"slots",

@@ -160,7 +160,7 @@ void seedProductionAbnormal(DevState& state)
     // Ended pauses of finished runs over the last days, each while its run ran; the first was
     // corrected once.
     const auto ago = [](int days, int hour, int minute) {
-        return static_cast<long long>(std::time(nullptr)) - localSecondsOf(Json(localDaysAgoAt(days, hour, minute)));
+        return nowSeconds() - localSecondsOf(Json(localDaysAgoAt(days, hour, minute)));
     };
     addPause(state, "JC20261102-021", 5,
              {"tool_break", ago(3, 10, 20), 90 * kMinute, "Nguyễn Văn An", "T03 斷刀", "已換刀並首件確認"});

@@ -39,7 +39,7 @@ Json jobOf(const DevState& state, const std::string& controlNo)
 // its expected end now.
 Json overdueActive(DevState& state, const DevEmployee&, const httplib::Request&)
 {
-    const long long now = static_cast<long long>(std::time(nullptr));
+    const long long now = nowSeconds();
     Json runs = Json::array();
     long long overdue = 0;
     for (const auto& [controlNo, work] : state.machineWork.items()) {
@@ -84,7 +84,7 @@ bool hasProduction(const Json& work)
 // stage that was worked on.
 Json homeLists(DevState& state, const DevEmployee& employee, const httplib::Request&)
 {
-    const long long now = static_cast<long long>(std::time(nullptr));
+    const long long now = nowSeconds();
     Json active = Json::array();
     Json recent = Json::array();
     for (const auto& [controlNo, work] : state.machineWork.items()) {
@@ -144,7 +144,7 @@ std::string stageMachine(const Json& stage)
 Json productionReply(const DevState& state, const DevEmployee& employee, const std::string& controlNo)
 {
     Json reply = state.machineWork.at(controlNo).at("production");
-    settleProductionClocks(reply, static_cast<long long>(std::time(nullptr)));
+    settleProductionClocks(reply, nowSeconds());
     reply["success"] = true;
     const Json job = jobOf(state, controlNo);
     reply["job"] = Json{{"id", job.value("id", 0)},

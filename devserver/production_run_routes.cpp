@@ -153,7 +153,7 @@ const char* endPause(DevState& state, const DevEmployee& employee, Json& run, co
     if (machineFaultOf(state, run.value("machine_no", "")).value("active", false)) {
         return "machine_fault_active";
     }
-    const long long now = static_cast<long long>(std::time(nullptr));
+    const long long now = nowSeconds();
     const long long pausedAt = taiwanEpochSeconds((*open)["paused_at"]);
     const long long seconds = pausedAt >= 0 ? std::max(0LL, now - pausedAt) : 0;
     (*open)["resumed_at"] = localNowText();
@@ -217,7 +217,7 @@ const char* completeRun(DevState& state, const DevEmployee& employee, const std:
         return "prod_ng_exceeds_processed";
     }
     const long long good = *processed - ng;
-    const long long now = static_cast<long long>(std::time(nullptr));
+    const long long now = nowSeconds();
     Json settled = production;
     settleProductionClocks(settled, now);
     if (const std::optional<RunningStage> clocked = runningStageOf(settled, run.value("id", 0LL))) {

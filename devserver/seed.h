@@ -6,10 +6,10 @@
 
 namespace devserver {
 
-// 08:30 local time, `days` days before the stand-in started, so that the lists show every tint;
-// today, an hour before the start when 08:30 has not come yet, as nothing is created later than now.
+// 08:30 of the seed's day `days` days back, so that the lists show every tint.
 std::string createdDaysAgo(int days);
-// The local time of day `hour`:`minute`, `days` (1 or more) days before the stand-in started.
+// The time of day `hour`:`minute` of the seed's day `days` days back. The seed's day ends at 23:30
+// when the stand-in starts: 08:30 of day 0 is 15 hours before the start, at any hour it starts.
 std::string localDaysAgoAt(int days, int hour, int minute);
 
 // Demo data: what a new user sees when the client runs against the stand-in.

@@ -1,5 +1,6 @@
 #include "fault_resume.h"
 #include "field_work_occupancy.h"
+#include "local_time.h"
 #include "machine_use.h"
 #include "ng_entry.h"
 #include "ng_reason_names.h"
@@ -30,7 +31,7 @@ Json setupReply(const DevState& state, const DevEmployee& employee, const Json& 
     if (order.contains("quantity")) {
         reply["job"]["quantity"] = order["quantity"];
     }
-    const long long now = static_cast<long long>(std::time(nullptr));
+    const long long now = nowSeconds();
     for (Json& stage : reply["stages"]) {
         addDuration(stage["active_run"], now);
     }
@@ -266,7 +267,7 @@ void handleSetupPost(DevState& state, const httplib::Request& request, httplib::
             refusal = "setup_piece_time_required";
         } else {
             Json run = (*stage)["active_run"];
-            addDuration(run, static_cast<long long>(std::time(nullptr)));
+            addDuration(run, nowSeconds());
             run["status"] = "completed";
             run["end_at"] = localNowText();
             (*stage)["status"] = "completed";

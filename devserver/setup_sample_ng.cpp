@@ -1,5 +1,6 @@
 #include "setup_sample_ng.h"
 
+#include "local_time.h"
 #include "machine_use.h"
 #include "ng_entry.h"
 #include "routes.h"
@@ -69,7 +70,7 @@ const char* completeSample(DevState& state, Json& setup)
     if (faultOfMachine(state, sample.value("machine_no", "")).value("active", false)) {
         return "machine_fault_active";
     }
-    addDuration(sample, static_cast<long long>(std::time(nullptr)));
+    addDuration(sample, nowSeconds());
     sample["status"] = "completed";
     sample["end_at"] = localNowText();
     return nullptr;

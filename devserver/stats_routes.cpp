@@ -38,7 +38,8 @@ constexpr long long kPageSize = 30;
 // Taiwan's calendar day now.
 sys_days taiwanToday()
 {
-    return std::chrono::floor<days>(std::chrono::system_clock::now() + std::chrono::hours(8));
+    return std::chrono::floor<days>(std::chrono::sys_seconds(std::chrono::seconds(nowSeconds()))
+                                    + std::chrono::hours(8));
 }
 
 std::string dateText(sys_days day)
@@ -194,7 +195,7 @@ struct StatsRecords {
 StatsRecords statsRecordsOf(const DevState& state, const std::string& language)
 {
     StatsRecords records;
-    records.now = static_cast<long long>(std::time(nullptr));
+    records.now = nowSeconds();
     records.language = language;
     records.catalogue = state.adminMachines;
     records.work = statsWorkOf(state, records.now);

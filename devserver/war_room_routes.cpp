@@ -26,7 +26,7 @@ constexpr std::size_t kWarRoomRecentCount = 5;
 long long warRoomSecondsSince(const Json& localTime)
 {
     const long long at = localSecondsOf(localTime);
-    return at < 0 ? 0 : std::max(0LL, static_cast<long long>(std::time(nullptr)) - at);
+    return at < 0 ? 0 : std::max(0LL, nowSeconds() - at);
 }
 
 // The open fault record of the machine; null when it has none.

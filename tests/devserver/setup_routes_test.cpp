@@ -3,6 +3,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/seed_times.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -60,9 +61,13 @@ QStringList controlNumbers(const Json& list)
 class SetupRoutesTest : public QObject {
     Q_OBJECT
 private slots:
+    // At every hour of the factory's day: a setup begun before midnight counts its time across it.
+    void theSeedsHoldEveryStateTheScreensShow_data() { addFactoryHourRows(); }
+
     void theSeedsHoldEveryStateTheScreensShow()
     {
-        StandIn standIn;
+        QFETCH(long long, startsAt);
+        StandIn standIn(startsAt);
         const SetupApi api = setupApiOf("T001", "tech123");
         const Json lists = awaitTask(api.homeLists());
         QVERIFY(controlNumbers(lists.at("active")).contains(kMillRunning));

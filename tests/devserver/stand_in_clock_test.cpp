@@ -3,6 +3,7 @@
 #include "core/production/production_api.h"
 #include "support/await.h"
 #include "support/scoped_time_zone.h"
+#include "support/seed_times.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -10,6 +11,9 @@
 #include <QDateTime>
 #include <QTest>
 #include <QTimeZone>
+
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -67,6 +71,41 @@ private slots:
         QVERIFY(!open.empty());
         const QDateTime newest = taipeiStamp(jsonText(open.front(), "paused_at"));
         QVERIFY2(std::abs(newest.secsTo(taipeiNow()) - 15 * 60) < 120, qPrintable(newest.toString(Qt::ISODate)));
+    }
+
+    // The seed is one story placed from the instant the stand-in starts: started at any hour,
+    // each of its times lies as long before now as at noon. (Before 01:00 today's NG records are
+    // kept on today, after midnight.)
+    void theSeedTellsOneStoryAtAnyHour_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        for (const auto& [hour, minute] : {std::pair{1, 0}, {4, 0}, {8, 29}, {18, 0}, {23, 55}}) {
+            QTest::addRow("%02d:%02d", hour, minute) << hour << minute;
+        }
+    }
+
+    void theSeedTellsOneStoryAtAnyHour()
+    {
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        const long long noon = taipeiTodayAt(12, 0);
+        const long long startsAt = taipeiTodayAt(hour, minute);
+        const std::map<std::string, long long> atNoon = timesBefore(devserver::DevServer(noon).state(), noon);
+        const std::map<std::string, long long> atHour = timesBefore(devserver::DevServer(startsAt).state(), startsAt);
+        QVERIFY(atNoon.size() > 100);
+        QStringList moved;
+        for (const auto& [where, before] : atNoon) {
+            const auto other = atHour.find(where);
+            if (other == atHour.end() || other->second != before) {
+                moved << QString::fromStdString(where)
+                        + QStringLiteral(": %1 s before noon's start, %2 s before this one")
+                              .arg(before)
+                              .arg(other == atHour.end() ? -1 : other->second);
+            }
+        }
+        QCOMPARE(atHour.size(), atNoon.size());
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QLatin1Char('\n'))));
     }
 };
 

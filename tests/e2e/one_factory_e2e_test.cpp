@@ -11,6 +11,7 @@
 #include "core/war_room/war_room_records.h"
 #include "local_time.h"
 #include "support/await.h"
+#include "support/seed_times.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -18,8 +19,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <ctime>
-#include <functional>
 #include <map>
 #include <set>
 
@@ -171,99 +170,6 @@ QString setupNgFiguresAmiss(const QString& controlNo, const std::vector<Json>& n
         }
     }
     return {};
-}
-
-long long secondsOf(const Json& value)
-{
-    return devserver::localSecondsOf(value);
-}
-
-// The times of the stand-in that lie after now or before what they depend on: every time a
-// record was made (an `_at` key; an expected end is a plan), the batches after their order's
-// creation, the runs after it, a run's end after its start, its pauses and NG after its start.
-QStringList timesOutOfOrder(const devserver::DevState& state, long long now)
-{
-    QStringList wrong;
-    const auto late = [&](const Json& value, const std::string& where) {
-        if (secondsOf(value) > now) {
-            wrong << QString::fromStdString(where + " " + value.get<std::string>() + " is after now");
-        }
-    };
-    std::function<void(const Json&, const std::string&)> walk = [&](const Json& node, const std::string& where) {
-        if (node.is_object()) {
-            for (const auto& [key, value] : node.items()) {
-                const bool made =
-                    key.size() > 3 && key.compare(key.size() - 3, 3, "_at") == 0 && key.rfind("expected_end", 0) != 0;
-                if (made && value.is_string()) {
-                    late(value, where + "." + key);
-                }
-                walk(value, where + "." + key);
-            }
-        } else if (node.is_array()) {
-            for (const Json& value : node) {
-                walk(value, where);
-            }
-        }
-    };
-    walk(state.jobs, "jobs");
-    walk(state.machineWork, "work");
-    walk(state.machineFaults, "faults");
-    walk(state.outsourceOrders, "outsourcing");
-
-    const auto before = [&](const Json& earlier, const Json& later, const std::string& what) {
-        if (secondsOf(earlier) >= 0 && secondsOf(later) >= 0 && secondsOf(later) < secondsOf(earlier)) {
-            wrong << QString::fromStdString(what + " " + later.get<std::string>() + " before "
-                                            + earlier.get<std::string>());
-        }
-    };
-    for (const auto& [controlNo, order] : state.jobs.items()) {
-        const Json& created = order["job"]["created_at"];
-        for (const Json& process : order.value("processes", Json::array())) {
-            for (const Json& batch : process.value("batches", Json::array())) {
-                before(created, batch.value("started_at", Json()), controlNo + " batch start");
-                before(batch.value("started_at", Json()), batch.value("completed_at", Json()),
-                       controlNo + " batch end");
-            }
-        }
-        const Json& work = state.machineWork.contains(controlNo) ? state.machineWork[controlNo] : Json::object();
-        std::map<long long, Json> runStarts;
-        const auto run = [&](const Json& one, const std::string& what) {
-            if (!one.is_object()) {
-                return;
-            }
-            runStarts[one.value("id", 0LL)] = one.value("start_at", Json());
-            before(created, one.value("start_at", Json()), controlNo + " " + what + " start");
-            before(one.value("start_at", Json()), one.value("end_at", Json()), controlNo + " " + what + " end");
-            for (const Json& pause : one.value("abnormal_pauses", Json::array())) {
-                before(one.value("start_at", Json()), pause.value("paused_at", Json()), controlNo + " pause");
-                before(pause.value("paused_at", Json()), pause.value("resumed_at", Json()), controlNo + " resume");
-            }
-        };
-        const Json& setup = work.value("setup", Json::object());
-        run(setup.value("sample_run", Json()), "sample");
-        for (const Json& stage : setup.value("stages", Json::array())) {
-            run(stage.value("latest_run", Json()), "setup");
-        }
-        for (const Json& record : setup.value("ng_records", Json::array())) {
-            before(created, record.value("created_at", Json()), controlNo + " setup NG");
-        }
-        const Json& production = work.value("production", Json::object());
-        for (const Json& stage : production.value("stages", Json::array())) {
-            run(stage.value("active_run", Json()), "run");
-            for (const Json& done : stage.value("completed_runs", Json::array())) {
-                run(done, "run");
-            }
-        }
-        for (const Json& record : production.value("ng_records", Json::array())) {
-            const auto started = runStarts.find(record.value("production_run_id", 0LL));
-            if (started == runStarts.end()) {
-                wrong << QString::fromStdString(controlNo + " NG of a run it does not hold");
-                continue;
-            }
-            before(started->second, record.value("created_at", Json()), controlNo + " production NG");
-        }
-    }
-    return wrong;
 }
 
 } // namespace
@@ -487,20 +393,23 @@ private slots:
     }
 
     // Nothing the stand-in holds happened after its now or before what it depends on, and
-    // today's statistics list no setup finishing later than now.
+    // today's statistics list no setup finishing later than now, at every hour of the day.
+    void noRecordIsDatedAfterNowOrBeforeWhatItDependsOn_data() { addFactoryHourRows(); }
+
     void noRecordIsDatedAfterNowOrBeforeWhatItDependsOn()
     {
-        StandIn standIn;
-        const long long now = static_cast<long long>(std::time(nullptr));
+        QFETCH(long long, startsAt);
+        StandIn standIn(startsAt);
         {
             std::lock_guard lock(standIn.server.state().mutex);
-            const QStringList wrong = timesOutOfOrder(standIn.server.state(), now);
+            const QStringList wrong = timesOutOfOrder(standIn.server.state(), standIn.server.now());
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
         }
         const StatsApi stats(standInCookie("A001", "admin123"), QStringLiteral("zh-TW"));
         for (const char* period : {"today", "month"}) {
             const StatsReply drawings = awaitTask(stats.get(QStringLiteral("drawing_history"),
                                                             {{QStringLiteral("period"), QString::fromLatin1(period)}}));
+            const long long now = standIn.server.now();
             for (const Json& row : jsonObjectList(*drawings, "items")) {
                 QVERIFY2(secondsOf(row.value("completed_at", Json())) <= now,
                          qPrintable(jsonText(row, "completed_at")));

@@ -6,8 +6,14 @@
 #include <QString>
 #include <QUrl>
 
-// The stand-in started in-process on a free port, with the client pointed at it.
+// The stand-in started in-process on a free port, with the client pointed at it; at the wall
+// clock, or with its clock reading `startsAt` (seconds since the epoch) as it starts.
 struct StandIn {
+    StandIn() = default;
+    explicit StandIn(long long startsAt)
+        : server(startsAt)
+    {
+    }
     devserver::DevServer server;
     const int port = server.start(0); // 0 when it could not listen
     ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port))};

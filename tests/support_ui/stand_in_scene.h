@@ -13,6 +13,8 @@
 #include <QSize>
 #include <QUrl>
 
+#include <ctime>
+
 // The stand-in server in this process with the client pointed at it, and a themed navigator
 // window with a plain first route: seeded screens drawn for a person to look at.
 struct StandInScene {
@@ -28,6 +30,12 @@ struct StandInScene {
     QString snack() const { return snacks.last(); }
 
     explicit StandInScene(QSize size)
+        : StandInScene(size, static_cast<long long>(std::time(nullptr)))
+    {
+    }
+    // The stand-in's clock reading `startsAt` (seconds since the epoch) as it starts.
+    StandInScene(QSize size, long long startsAt)
+        : standIn(startsAt)
     {
         applyTovraTheme(*qApp);
         AppText::clear();

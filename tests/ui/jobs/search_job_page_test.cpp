@@ -1,5 +1,7 @@
 #include "support/api_paths.h"
 #include "support/lost_answers.h"
+#include "support/scoped_utc_clock.h"
+#include "support/seed_times.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/page_scene.h"
@@ -383,7 +385,11 @@ private slots:
 
     void seededResultsScreenshot()
     {
-        StandInScene scene(QSize(1280, 900));
+        // Ages are counted in Taipei's calendar days: the factory as it stands late in the day,
+        // when the seed's orders of today were made today.
+        const long long lateInTheDay = taipeiTodayAt(23, 30);
+        const ScopedUtcClock clock(QDateTime::fromSecsSinceEpoch(lateInTheDay, Qt::UTC));
+        StandInScene scene(QSize(1280, 900), lateInTheDay);
         QVERIFY(scene.port > 0);
         Navigator& navigator = scene.navigator;
         auto* page = new SearchJobPage(Session{.role = QStringLiteral("admin")});
