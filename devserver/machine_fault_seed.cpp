@@ -424,7 +424,7 @@ void seedMachineFaults(DevState& state)
     completed["fault_reason"] = "主軸異音，加工面出現振紋";
     completed["replaced_parts"] = "主軸軸承 ×2";
     completed["repair_method"] = "更換主軸軸承並重新校正主軸偏擺";
-    completed["repair_date"] = localDaysAgoAt(30, 0, 0).substr(0, 10);
+    completed["repair_date"] = localDaysAgoAt(30, 10, 5).substr(0, 10);
     completed["maintenance_completed_at"] = localDaysAgoAt(30, 16, 0);
     completed["photos"] = {photo(105, 42, "error", "spindle.jpg", localDaysAgoAt(30, 8, 0)),
                            photo(106, 42, "repair", "coolant.png", localDaysAgoAt(30, 15, 0)),
@@ -438,7 +438,7 @@ void seedMachineFaults(DevState& state)
     grinder["fault_cleared_by_name"] = "陳志明";
     grinder["fault_reason"] = "砂輪不平衡";
     grinder["repair_method"] = "重新平衡砂輪";
-    grinder["repair_date"] = localDaysAgoAt(30, 0, 0).substr(0, 10);
+    grinder["repair_date"] = localDaysAgoAt(30, 13, 45).substr(0, 10);
     grinder["photos"] = {photo(108, 5, "error", "wheel.jpg", localDaysAgoAt(30, 13, 5))};
 
     state.machineFaults = Json::array({lathe, mill, cleared, completed, grinder});

@@ -23,10 +23,16 @@ QString faultFailureKey(QCoro::Task<T>&& task)
     return {};
 }
 
-// The day of the two seeded faults that were repaired and cleared, a month before the start.
-QString repairedDay()
+// The days of the two seeded faults that were repaired and cleared a month before the start: one
+// day of the factory's story, which lies across two calendar days at most hours of the clock.
+QString repairedFrom()
 {
     return QString::fromStdString(devserver::localDaysAgoAt(30, 0, 0).substr(0, 10));
+}
+
+QString repairedTo()
+{
+    return QString::fromStdString(devserver::localDaysAgoAt(30, 23, 59).substr(0, 10));
 }
 
 } // namespace
@@ -62,7 +68,7 @@ private slots:
         QCOMPARE(faultFailureKey(api.photoBytes(999)), QStringLiteral("machine_fault_not_found"));
 
         const MachineFaultTimeSummary summary =
-            awaitTask(api.timeSummary(repairedDay(), repairedDay(), {}, QStringLiteral("custom")));
+            awaitTask(api.timeSummary(repairedFrom(), repairedTo(), {}, QStringLiteral("custom")));
         QCOMPARE(summary.faultCount, 2LL);
         QCOMPARE(summary.clearedSeconds, 135LL * 60 + 45 * 60);
         QCOMPARE(summary.byMachine.size(), std::size_t(2));
@@ -90,7 +96,7 @@ private slots:
         QCOMPARE(all.size(), std::size_t(1));
         QCOMPARE(all.front().machineName, name);
         const MachineFaultTimeSummary summary = awaitTask(
-            api.timeSummary(repairedDay(), repairedDay(), QStringLiteral("GRINDER_01"), QStringLiteral("custom")));
+            api.timeSummary(repairedFrom(), repairedTo(), QStringLiteral("GRINDER_01"), QStringLiteral("custom")));
         QCOMPARE(summary.byMachine.size(), std::size_t(1));
         QCOMPARE(summary.byMachine.front().machineName, name);
     }
