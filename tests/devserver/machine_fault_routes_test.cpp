@@ -42,7 +42,8 @@ private slots:
         const MachineFaultApi api = signedInApi<MachineFaultApi>("W001", "worker123");
         QCOMPARE(awaitTask(api.list(QString(), QStringLiteral("active"))).size(), std::size_t(2));
         const std::vector<MachineFaultRecord> all = awaitTask(api.list());
-        QCOMPARE(all.size(), std::size_t(5));
+        // Three idle machines' faults and the four behind the seeded runs' fault pauses.
+        QCOMPARE(all.size(), std::size_t(7));
         const auto has = [&all](auto predicate) { return std::any_of(all.begin(), all.end(), predicate); };
         QVERIFY(has([](const MachineFaultRecord& r) { return !r.isActive() && r.maintenanceStatus == "pending"; }));
         QVERIFY(has([](const MachineFaultRecord& r) {

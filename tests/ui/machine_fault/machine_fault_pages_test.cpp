@@ -150,7 +150,8 @@ private slots:
         emit status->activated(2);
         QTRY_VERIFY(settled(page));
         QTRY_COMPARE(labelTexts(page).count(QStringLiteral("⚠ 故障中")), 2);
-        QCOMPARE(labelTexts(page).count(QStringLiteral("維修紀錄完成")), 2);
+        // The grinder's, MILL_5_2_3's and LATHE_02's earlier fault, its repair written down.
+        QCOMPARE(labelTexts(page).count(QStringLiteral("維修紀錄完成")), 3);
     }
 
     void theModuleCardOpensTheFaultHome()
