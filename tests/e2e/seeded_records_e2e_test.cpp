@@ -207,61 +207,78 @@ private slots:
 
     // A machine's fault downtime of each day, in the statistics' machines and in the fault-time
     // screen's figures, is the time its fault records stood; no machine is down twice at once.
+    // The stand-in's clock runs on while it answers: an open fault counts up to the moment it
+    // answered, between the readings of its clock taken before and after the request.
     void faultDowntimeIsTheFaultRecords()
     {
         QFETCH(long long, startsAt);
         StandIn standIn(startsAt);
         const QString cookie = standInCookie("A001", "admin123");
-        const long long now = standIn.server.now();
         const std::vector<MachineFaultRecord> records =
             awaitTask(MachineFaultApi(cookie, QStringLiteral("zh-TW")).list());
         QVERIFY(records.size() >= 5);
-        std::map<QString, std::vector<Span>> down;
-        for (const MachineFaultRecord& record : records) {
-            const Span span = downSpan(record, now);
-            for (const Span& other : down[record.machineCode]) {
-                QVERIFY2(overlapOf(span, other) == 0, qPrintable(record.machineCode));
+        std::set<QString> faulted;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            faulted.insert(records[i].machineCode);
+            for (std::size_t j = i + 1; j < records.size(); ++j) {
+                const long long now = standIn.server.now();
+                QVERIFY2(records[i].machineCode != records[j].machineCode
+                             || overlapOf(downSpan(records[i], now), downSpan(records[j], now)) == 0,
+                         qPrintable(records[i].machineCode));
             }
-            down[record.machineCode].push_back(span);
         }
-        const auto downIn = [&down](const QString& machine, const Span& window) {
+        // The machine's fault records' time within the window, the window and open faults ending
+        // at `now`.
+        const auto downIn = [&records](const QString& machine, long long from, long long to, long long now) {
             long long seconds = 0;
-            const auto spans = down.find(machine);
-            for (const Span& span : spans == down.end() ? std::vector<Span>() : spans->second) {
-                seconds += overlapOf(span, window);
+            for (const MachineFaultRecord& record : records) {
+                if (record.machineCode == machine) {
+                    seconds += overlapOf(downSpan(record, now), {from, std::min(to, now)});
+                }
             }
             return seconds;
         };
 
-        const QString from = dayText(now - 40 * 24 * 3600);
-        const QString to = dayText(now);
+        const long long asked = standIn.server.now();
+        const QString from = dayText(asked - 40 * 24 * 3600);
+        const QString to = dayText(asked);
         const StatsReply machines = awaitTask(StatsApi(cookie, QStringLiteral("zh-TW"))
                                                   .get(QStringLiteral("machines"),
                                                        {{QStringLiteral("period"), QStringLiteral("custom")},
                                                         {QStringLiteral("date_from"), from},
                                                         {QStringLiteral("date_to"), to}}));
+        const long long answered = standIn.server.now();
         std::map<QString, long long> counted;
         for (const Json& row : jsonObjectList(*machines, "rows")) {
             const QString machine = jsonText(row, "machine_code");
             const long long day = secondsOf(row.value("date", Json()));
-            const Span window{day, std::min(day + 24 * 3600, now)};
-            QVERIFY2(jsonInt(row, "fault_seconds") == downIn(machine, window),
+            const long long shown = jsonInt(row, "fault_seconds");
+            const long long least = downIn(machine, day, day + 24 * 3600, asked);
+            const long long most = downIn(machine, day, day + 24 * 3600, answered);
+            QVERIFY2(shown >= least && shown <= most,
                      qPrintable(machine + QLatin1Char(' ') + jsonText(row, "date") + QStringLiteral(": ")
-                                + QString::number(jsonInt(row, "fault_seconds")) + QStringLiteral(" s, its records ")
-                                + QString::number(downIn(machine, window)) + QStringLiteral(" s")));
-            counted[machine] += jsonInt(row, "fault_seconds");
+                                + QString::number(shown) + QStringLiteral(" s, its records ") + QString::number(least)
+                                + QStringLiteral(" s")));
+            counted[machine] += shown;
         }
-        const Span period{secondsOf(toStd(from)), now};
-        for (const auto& [machine, spans] : down) {
-            QCOMPARE(counted[machine], downIn(machine, period));
+        const long long periodStart = secondsOf(toStd(from));
+        for (const QString& machine : faulted) {
+            QVERIFY2(counted[machine] >= downIn(machine, periodStart, answered, asked)
+                         && counted[machine] <= downIn(machine, periodStart, answered, answered),
+                     qPrintable(machine));
         }
 
+        const long long summaryAsked = standIn.server.now();
         const MachineFaultTimeSummary summary =
             awaitTask(MachineFaultApi(cookie, QStringLiteral("zh-TW"))
                           .timeSummary(from, to, QString(), QStringLiteral("custom")));
-        QCOMPARE(summary.byMachine.size(), down.size());
+        const long long summaryAnswered = standIn.server.now();
+        QCOMPARE(summary.byMachine.size(), faulted.size());
         for (const MachineFaultTimeMachineRow& row : summary.byMachine) {
-            QCOMPARE(row.durationSeconds, downIn(row.machineCode, period));
+            QVERIFY2(row.durationSeconds >= downIn(row.machineCode, periodStart, summaryAnswered, summaryAsked)
+                         && row.durationSeconds
+                             <= downIn(row.machineCode, periodStart, summaryAnswered, summaryAnswered),
+                     qPrintable(row.machineCode));
         }
     }
 

@@ -173,9 +173,13 @@ private slots:
         QTRY_VERIFY(settled(page));
         const QStringList texts = labelTexts(page);
         const auto dated = texts.filter(QStringLiteral("維修日期："));
-        QCOMPARE(dated.size(), 5);
-        // The seeded repairs are dated a month before the stand-in started.
+        QCOMPARE(dated.size(), 7);
+        // The newest seeded repair is LATHE_02's two days before the stand-in started, the others
+        // a month before.
         QCOMPARE(dated.first(),
+                 QStringLiteral("維修日期：")
+                     + QString::fromStdString(devserver::localDaysAgoAt(2, 9, 0).substr(0, 10)));
+        QCOMPARE(dated.at(1),
                  QStringLiteral("維修日期：")
                      + QString::fromStdString(devserver::localDaysAgoAt(30, 0, 0).substr(0, 10)));
         QCOMPARE(dated.last(), QStringLiteral("維修日期："));
