@@ -319,6 +319,9 @@ private slots:
                 }
             }
         }
+        if (!wrong.isEmpty()) {
+            wrong.prepend(QStringLiteral("%1 pairs of runs worked at once:").arg(wrong.size()));
+        }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 };
