@@ -28,29 +28,30 @@ Json& copyOrder(DevState& state, const char* from, const char* controlNo, const 
     return state.machineWork[controlNo];
 }
 
-// Its one production stage runs on the machine, due well after the demo ends.
-Json& runOnlyStage(Json& work, const char* machine, int runId)
+// Its one production stage runs on the machine, started `startedAgo` seconds before now by the
+// operator, due well after the demo ends.
+Json& runOnlyStage(Json& work, const char* machine, int runId, long long startedAgo, const char* operatorName)
 {
     Json& stage = work["production"]["stages"][0];
     stage["machine_no"] = machine;
     Json& run = stage["active_run"];
     run["id"] = runId;
     run["machine_no"] = machine;
-    run["start_at"] = localTimeAgo(90 * 60);
+    run["operator_name"] = operatorName;
+    run["started_by_name"] = operatorName;
+    run["start_at"] = localTimeAgo(startedAgo);
     run["expected_end_at"] = localTimeAgo(-4 * 60 * 60);
     // It was set up on the same machine, in a setup run of its own.
-    Json& setUp = work["setup"]["stages"][0]["latest_run"];
-    setUp["id"] = runId + 100;
-    setUp["machine_no"] = machine;
+    work["setup"]["stages"][0] = completedSetupStage(1, runId + 100, machine);
     return run;
 }
 
-// LATHE_06: production stopped for a broken tool 25 minutes ago.
+// LATHE_06: production stopped for a broken tool before its operator went on to LATHE_03.
 void seedAbnormalPause(DevState& state)
 {
     Json& work = copyOrder(state, "JC20261105-031", "JC20261107-041", "DWG-9110-L", 241);
-    Json& run = runOnlyStage(work, "LATHE_06", 641);
-    const std::string pausedAt = localTimeAgo(25 * 60);
+    Json& run = runOnlyStage(work, "LATHE_06", 641, 4 * 60 * 60, "Nguyễn Văn An");
+    const std::string pausedAt = localTimeAgo(2 * 60 * 60 + 15 * 60);
     run["timing_state"] = "abnormal_paused";
     run["timing_paused"] = true;
     run["current_pause_started_at"] = pausedAt;
@@ -61,33 +62,35 @@ void seedAbnormalPause(DevState& state)
                                                {"note", "換刀中"},
                                                {"paused_at", pausedAt},
                                                {"resumed_at", nullptr},
-                                               {"wall_pause_seconds", 25 * 60},
+                                               {"wall_pause_seconds", 2 * 60 * 60 + 15 * 60},
                                                {"started_by_name", "Nguyễn Văn An"},
                                                {"status", "paused"},
                                                {"is_open", true}}});
     run["abnormal_pause_count"] = 1;
 }
 
-// LATHE_5_2_1: production paused by a fault whose repair is done; it waits to be resumed.
+// LATHE_5_2_1: production paused by a fault whose repair is done; it waits to be resumed while
+// its operator runs LATHE_05.
 void seedProductionAwaitingResume(DevState& state)
 {
     Json& work = copyOrder(state, "JC20261105-031", "JC20261107-042", "DWG-9120-L", 242);
-    Json& run = runOnlyStage(work, "LATHE_5_2_1", 642);
-    const std::string pausedAt = localTimeAgo(50 * 60);
+    Json& run = runOnlyStage(work, "LATHE_5_2_1", 642, 4 * 60 * 60, "陳志明");
+    const long long pausedAgo = 3 * 60 * 60 + 10 * 60;
+    const std::string pausedAt = localTimeAgo(pausedAgo);
     run["timing_state"] = "awaiting_resume";
     run["timing_paused"] = true;
     run["current_pause_started_at"] = pausedAt;
     run["fault_pauses"] = Json::array({Json{{"display_state", "awaiting_resume"},
                                             {"paused_at", pausedAt},
-                                            {"maintenance_completed_at", localTimeAgo(10 * 60)},
+                                            {"maintenance_completed_at", localTimeAgo(2 * 60 * 60 + 40 * 60)},
                                             {"resumed_at", nullptr},
-                                            {"wall_pause_seconds", 50 * 60},
-                                            {"effective_pause_seconds", 50 * 60},
+                                            {"wall_pause_seconds", pausedAgo},
+                                            {"effective_pause_seconds", pausedAgo},
                                             {"is_open", true}}});
     run["fault_pause_count"] = 1;
 }
 
-// MILL_06: a sample being made.
+// MILL_06: a sample being made, after its setter's production run on MILL_03 stopped.
 void seedSampleRunning(DevState& state)
 {
     Json& work = copyOrder(state, "JC20261106-018", "JC20261107-043", "DWG-9130-M", 243);
@@ -95,7 +98,7 @@ void seedSampleRunning(DevState& state)
                                        {"stage_no", nullptr},
                                        {"machine_no", "MILL_06"},
                                        {"machine_label", ""},
-                                       {"operator_name", "Budi Santoso"},
+                                       {"operator_name", "林美玲"},
                                        {"start_at", localTimeAgo(15 * 60)},
                                        {"end_at", nullptr},
                                        {"status", "in_progress"},

@@ -371,6 +371,25 @@ Json record(long long id, const char* code, const char* name, const char* status
                 {"photos", Json::array()}};
 }
 
+// The record of the fault that made a seeded run's pause: from the pause's start to the repair
+// that ended it (open while the pause waits for none), so that the fault screens, the
+// statistics and the run screens tell one story.
+Json faultOfPause(long long id, const Json& run, const Json& pause, const char* workType, const char* controlNo,
+                  const char* process)
+{
+    const Json repaired = pause.value("maintenance_completed_at", Json());
+    Json fault =
+        record(id, run.value("machine_no", "").c_str(), "", repaired.is_string() ? "cleared" : "active", "pending");
+    fault["fault_started_at"] = pause["paused_at"];
+    fault["fault_cleared_at"] = repaired;
+    fault["related_work_type"] = workType;
+    fault["related_control_no"] = controlNo;
+    fault["related_process_name"] = process;
+    fault["related_stage_no"] = run.value("stage_no", Json(0)).is_number() ? run["stage_no"] : Json(0);
+    fault["fault_started_by_name"] = run.value("operator_name", "");
+    return fault;
+}
+
 } // namespace
 
 void seedMachineFaults(DevState& state)
@@ -441,7 +460,24 @@ void seedMachineFaults(DevState& state)
     grinder["repair_date"] = localDaysAgoAt(30, 13, 45).substr(0, 10);
     grinder["photos"] = {photo(108, 5, "error", "wheel.jpg", localDaysAgoAt(30, 13, 5))};
 
-    state.machineFaults = Json::array({lathe, mill, cleared, completed, grinder});
+    // The fault that stopped the same setup two hours before, repaired in twenty minutes.
+    const Json& setupRun = state.machineWork["JC20261102-021"]["setup"]["stages"][1]["active_run"];
+    Json earlier = faultOfPause(4, setupRun, setupRun["fault_pauses"][0], "setup", "JC20261102-021", "車床");
+    earlier["fault_cleared_by_name"] = "Budi Santoso";
+    earlier["fault_reason"] = "主軸過熱警報";
+    earlier["repair_method"] = "清潔冷卻風扇濾網後重新啟動";
+    earlier["maintenance_status"] = "completed";
+    earlier["repair_date"] = setupRun["fault_pauses"][0]["maintenance_completed_at"].get<std::string>().substr(0, 10);
+    earlier["maintenance_completed_at"] = setupRun["fault_pauses"][0]["maintenance_completed_at"];
+
+    // LATHE_5_2_1 stopped the production run of JC20261107-042; repaired, the run waits to be
+    // resumed.
+    const Json& awaiting = state.machineWork["JC20261107-042"]["production"]["stages"][0]["active_run"];
+    Json repaired = faultOfPause(6, awaiting, awaiting["fault_pauses"][0], "production", "JC20261107-042", "車床");
+    repaired["fault_cleared_by_name"] = "Budi Santoso";
+    repaired["fault_reason"] = "尾座油壓不足";
+
+    state.machineFaults = Json::array({lathe, mill, cleared, completed, grinder, earlier, repaired});
     state.nextFaultId = 43;
     state.nextFaultPhotoId = 109;
 }

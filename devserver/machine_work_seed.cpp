@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <tuple>
 
@@ -376,11 +377,32 @@ void seedMillSetupRunning(DevState& state)
 
 } // namespace
 
-// A stage set up on the machine the day before, ahead of every run of the running orders.
+namespace {
+
+// The setups of the running orders' stages, the day before, one after another: each setter does
+// one machine at a time. Its run id, who set it up and how many hours before the start it began.
+struct SetupSlot {
+    int runId;
+    const char* by;
+    long long startedHoursAgo;
+};
+constexpr SetupSlot kSetupsTheDayBefore[] = {
+    {701, "林美玲", 38},       {702, "林美玲", 37},       {703, "林美玲", 36},       {704, "林美玲", 35},
+    {741, "林美玲", 34},       {742, "Budi Santoso", 33}, {711, "Budi Santoso", 32}, {712, "Budi Santoso", 31},
+    {803, "Budi Santoso", 30}, {802, "Budi Santoso", 29},
+};
+
+} // namespace
+
+// A stage set up on the machine the day before, in its own hour, ahead of every run of the
+// running orders.
 Json completedSetupStage(int stageNo, int runId, const char* machine)
 {
-    Json done = run(runId, stageNo, machine, "林美玲", localTimeAgo((29 - stageNo) * 60 * 60),
-                    localTimeAgo((28 - stageNo) * 60 * 60), "completed");
+    const auto slot = std::find_if(std::begin(kSetupsTheDayBefore), std::end(kSetupsTheDayBefore),
+                                   [runId](const SetupSlot& entry) { return entry.runId == runId; });
+    const SetupSlot placed = slot == std::end(kSetupsTheDayBefore) ? SetupSlot{runId, "林美玲", 40} : *slot;
+    Json done = run(runId, stageNo, machine, placed.by, localTimeAgo(placed.startedHoursAgo * 60 * 60),
+                    localTimeAgo((placed.startedHoursAgo - 1) * 60 * 60), "completed");
     done["duration_seconds"] = 3600;
     done["duration_minutes"] = 60;
     return Json{{"stage_no", stageNo},          {"status", "completed"}, {"piece_seconds", 90},
@@ -392,7 +414,7 @@ namespace {
 // An order whose one production stage runs on a machine, its expected end `endsAgo` seconds
 // before the stand-in started (negative: still ahead), Taiwan time as the server writes it.
 void seedRunningOrder(DevState& state, int id, const char* controlNo, const char* drawingNo, const char* kind,
-                      const char* machine, int runId, long long endsAgo)
+                      const char* machine, int runId, long long endsAgo, const char* operatorName)
 {
     const bool lathe = std::string(kind) == "lathe";
     const char* process = lathe ? "車床" : "銑床";
@@ -403,7 +425,7 @@ void seedRunningOrder(DevState& state, int id, const char* controlNo, const char
                                  {"processes",
                                   Json::array({processStep(id * 10 + 1, 1, "材料", "材料", "已完成", 80, 80),
                                                processStep(id * 10 + 2, 2, process, code, "進行中", 0, 0)})}};
-    Json running = run(runId, 1, machine, "Budi Santoso", "", nullptr, "in_progress");
+    Json running = run(runId, 1, machine, operatorName, "", nullptr, "in_progress");
     running["start_at"] = localTimeAgo(endsAgo + 2 * 60 * 60);
     running["expected_end_at"] = localTimeAgo(endsAgo);
     Json stage = productionStage(1, "in_progress", machine, 0, 0, 80);
@@ -420,13 +442,14 @@ void seedRunningOrder(DevState& state, int id, const char* controlNo, const char
 }
 
 // Running stages past their expected end by 3, 14 and 35 minutes (due, delay10, overdue20) and
-// one ending in two hours, so that the overdue reminders show within seconds of signing in.
+// one ending in two hours, so that the overdue reminders show within seconds of signing in. Each
+// has an operator of its own: the three run at the same time.
 void seedRunningProduction(DevState& state)
 {
-    seedRunningOrder(state, 205, "JC20261105-031", "DWG-8810-L", "lathe", "LATHE_03", 601, 3 * 60);
-    seedRunningOrder(state, 206, "JC20261105-032", "DWG-8820-M", "mill", "MILL_01", 602, 14 * 60);
-    seedRunningOrder(state, 207, "JC20261105-033", "DWG-8830-L", "lathe", "LATHE_05", 603, 35 * 60);
-    seedRunningOrder(state, 208, "JC20261105-034", "DWG-8840-M", "mill", "MILL_03", 604, -2 * 60 * 60);
+    seedRunningOrder(state, 205, "JC20261105-031", "DWG-8810-L", "lathe", "LATHE_03", 601, 3 * 60, "Nguyễn Văn An");
+    seedRunningOrder(state, 206, "JC20261105-032", "DWG-8820-M", "mill", "MILL_01", 602, 14 * 60, "Jean Dupont");
+    seedRunningOrder(state, 207, "JC20261105-033", "DWG-8830-L", "lathe", "LATHE_05", 603, 35 * 60, "陳志明");
+    seedRunningOrder(state, 208, "JC20261105-034", "DWG-8840-M", "mill", "MILL_03", 604, -2 * 60 * 60, "林美玲");
 }
 
 // The reminder's texts, in the languages of the demo users who receive it.

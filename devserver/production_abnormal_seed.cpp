@@ -72,7 +72,8 @@ void addPause(DevState& state, const char* controlNo, long long runId, const Pau
 // An order whose one lathe stage runs on a machine that an operator has stopped for an abnormal
 // reason, after an earlier pause that ended.
 void seedAbnormalPausedOrder(DevState& state, long long jobId, const char* controlNo, const char* drawingNo,
-                             const char* machine, long long runId, const PauseSeed& ended, const PauseSeed& open)
+                             const char* machine, const char* operatorName, long long runId, const PauseSeed& ended,
+                             const PauseSeed& open)
 {
     state.jobs[controlNo] = Json{{"job",
                                   {{"id", jobId},
@@ -91,8 +92,8 @@ void seedAbnormalPausedOrder(DevState& state, long long jobId, const char* contr
              {"stage_no", 1},
              {"machine_no", machine},
              {"machine_label", ""},
-             {"operator_name", "Nguyễn Văn An"},
-             {"started_by_name", "Nguyễn Văn An"},
+             {"operator_name", operatorName},
+             {"started_by_name", operatorName},
              {"start_at", localTimeAgo(ended.startedAgo + kHour)},
              {"expected_end_at", localTimeAgo(-3 * kHour)},
              {"expected_end_paused", true},
@@ -174,13 +175,13 @@ void seedProductionAbnormal(DevState& state)
     addPause(state, "JC20261102-021", 12,
              {"coolant_leak", ago(2, 13, 10), 45 * kMinute, "Nguyễn Văn An", "切削液外漏", "已清理"});
     addPause(state, "JC20261102-021", 12, {"other", ago(2, 14, 20), 15 * kMinute, "林美玲", "停電", ""});
-    // Two machines stopped right now.
-    seedAbnormalPausedOrder(state, 261, "JC20261215-061", "DWG-9910-L", "LATHE_07", 611,
-                            {"tool_offset", 3 * kHour, 10 * kMinute, "Nguyễn Văn An", "", ""},
-                            {"tool_break", 40 * kMinute, 0, "Nguyễn Văn An", "主軸刀斷裂", ""});
-    seedAbnormalPausedOrder(state, 262, "JC20261215-062", "DWG-9920-L", "LATHE_08", 612,
-                            {"material_problem", 5 * kHour, 35 * kMinute, "Budi Santoso", "素材有砂孔", "換料"},
-                            {"workpiece_loose", 15 * kMinute, 0, "Budi Santoso", "", ""});
+    // Two machines stopped right now; their operators went on to a setup and to MILL_03.
+    seedAbnormalPausedOrder(state, 261, "JC20261215-061", "DWG-9910-L", "LATHE_07", "Budi Santoso", 611,
+                            {"tool_offset", 3 * kHour, 10 * kMinute, "Budi Santoso", "", ""},
+                            {"tool_break", 40 * kMinute, 0, "Budi Santoso", "主軸刀斷裂", ""});
+    seedAbnormalPausedOrder(state, 262, "JC20261215-062", "DWG-9920-L", "LATHE_08", "林美玲", 612,
+                            {"material_problem", 5 * kHour, 35 * kMinute, "林美玲", "素材有砂孔", "換料"},
+                            {"workpiece_loose", 55 * kMinute, 0, "林美玲", "", ""});
     seedAbnormalTexts(state.texts);
 }
 

@@ -20,7 +20,8 @@ void seedJobs(DevState& state);
 void seedJobCreationTexts(Json& texts);
 // Lathe and mill orders with their setup and production state, and the texts of the gate display.
 void seedMachineWork(DevState& state);
-// A setup stage completed on the machine the day before (28 hours ago, less an hour per stage).
+// A setup stage completed on the machine the day before, in the hour the setups of that day give
+// its run id, so that no setter does two at once.
 Json completedSetupStage(int stageNo, int runId, const char* machine);
 // What the production screens need of the lathe and mill orders (set-up stages, piece times, a
 // stage without piece time) and the zh-TW texts of those screens.

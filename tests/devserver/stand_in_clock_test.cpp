@@ -64,13 +64,14 @@ private slots:
             awaitTask(technician.timeSummary(today, today, QStringLiteral("MILL_06"), QStringLiteral("custom")));
         QCOMPARE(ofToday.faultCount, 1LL);
 
-        // The seeded pauses began so long before the stand-in started (the newest 15 minutes).
+        // The seeded pauses began so long before the stand-in started (the newest, LATHE_07's,
+        // 40 minutes).
         const ProductionApi production = signedInApi<ProductionApi>("T001", "tech123");
         const std::vector<Json> open = jsonObjectList(
             awaitTask(production.abnormalHistory({{QStringLiteral("status"), QStringLiteral("open")}})), "items");
         QVERIFY(!open.empty());
         const QDateTime newest = taipeiStamp(jsonText(open.front(), "paused_at"));
-        QVERIFY2(std::abs(newest.secsTo(taipeiNow()) - 15 * 60) < 120, qPrintable(newest.toString(Qt::ISODate)));
+        QVERIFY2(std::abs(newest.secsTo(taipeiNow()) - 40 * 60) < 120, qPrintable(newest.toString(Qt::ISODate)));
     }
 
     // The seed is one story placed from the instant the stand-in starts: started at any hour,

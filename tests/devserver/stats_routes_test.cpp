@@ -352,19 +352,20 @@ private slots:
         QCOMPARE(boardOrder, expected);
     }
 
-    // Today's setups are MILL_02's running stage (LATHE_02's stands still awaiting its resume);
-    // today's efficiency lists the machines that produced; a run without its operator is
-    // counted as unrecorded.
+    // Today's setups are MILL_02's running stage and MILL_06's running sample, each its setter's
+    // (LATHE_02's stands still awaiting its resume); today's efficiency lists the machines that
+    // produced; a run without its operator is counted as unrecorded.
     void setupEfficiencyNgAndPeopleReachEveryState()
     {
         const StatsApi api = signedInApi<StatsApi>("A001", "admin123");
         const StatsReply setup = awaitTask(api.get(QStringLiteral("technician_setup"), period("today")));
         QVERIFY(jsonObjectList(jsonMember(*setup, "groups"), "lathe").empty());
         const std::vector<Json> mill = jsonObjectList(jsonMember(*setup, "groups"), "mill");
-        QCOMPARE(mill.size(), std::size_t(1));
+        QCOMPARE(mill.size(), std::size_t(2));
         QCOMPARE(jsonText(mill.front(), "operator_name"), QStringLiteral("Budi Santoso"));
-        QVERIFY(jsonInt(mill.front(), "setup_seconds") > 0);
-        QCOMPARE(jsonObjectList(*setup, "rows").size(), std::size_t(1));
+        QCOMPARE(jsonText(mill.back(), "operator_name"), QStringLiteral("林美玲"));
+        QVERIFY(jsonInt(mill.front(), "setup_seconds") > 0 && jsonInt(mill.back(), "setup_seconds") > 0);
+        QCOMPARE(jsonObjectList(*setup, "rows").size(), std::size_t(2));
 
         const StatsReply efficiency = awaitTask(api.get(QStringLiteral("efficiency"), period("today")));
         std::set<QString> producing;

@@ -124,7 +124,8 @@ private slots:
         QCOMPARE(lathe.recentAbnormals.size(), std::size_t(2));
         QVERIFY(lathe.recentAbnormals[0].isOpen && !lathe.recentAbnormals[1].isOpen);
         QVERIFY(awaitTask(api.detail(QStringLiteral("MILL_08"))).recentFaults.empty());
-        QCOMPARE(awaitTask(api.detail(QStringLiteral("LATHE_02"))).recentFaults.size(), std::size_t(1));
+        // The two faults that paused its setup run.
+        QCOMPARE(awaitTask(api.detail(QStringLiteral("LATHE_02"))).recentFaults.size(), std::size_t(2));
     }
 
     // A fault reported on a free machine turns its card; clearing it frees the machine again.

@@ -97,15 +97,21 @@ QCoro::Task<MachineFaultInfo> MachineFaultApi::clear(QString machineCode) const
 
 QCoro::Task<std::vector<MachineFaultRecord>> MachineFaultApi::list(QString machineCode, QString status) const
 {
+    co_return (co_await listing(std::move(machineCode), std::move(status))).records;
+}
+
+QCoro::Task<MachineFaultListing> MachineFaultApi::listing(QString machineCode, QString status) const
+{
     Json body = actionBody("list");
     body["status"] = toStd(status);
     body["machine_code"] = toStd(machineCode);
     const Json reply = co_await _post(std::move(body));
-    std::vector<MachineFaultRecord> records;
+    MachineFaultListing listing;
     for (const Json& item : jsonObjectList(reply, "items")) {
-        records.push_back(MachineFaultRecord::fromJson(item));
+        listing.records.push_back(MachineFaultRecord::fromJson(item));
     }
-    co_return records;
+    listing.machines = MachineFaultMachine::listOf(reply);
+    co_return listing;
 }
 
 QCoro::Task<MachineFaultRecord> MachineFaultApi::detail(long long faultId) const

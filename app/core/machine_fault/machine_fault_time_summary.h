@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/machine_fault/machine_fault_record.h"
 #include "core/net/json_read.h"
 
 #include <QString>
@@ -39,6 +40,7 @@ struct MachineFaultTimeSummary {
     long long activeMachineCount = 0;
     std::vector<MachineFaultTimeItem> items;
     std::vector<MachineFaultTimeMachineRow> byMachine;
+    std::vector<MachineFaultMachine> machines;
 
     static MachineFaultTimeSummary fromJson(const Json& reply);
 };

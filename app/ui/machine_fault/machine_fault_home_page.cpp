@@ -83,12 +83,13 @@ QCoro::Task<bool> MachineFaultHomePage::_fetch(LoadTicket load)
     if (!load.current()) {
         co_return false;
     }
-    std::vector<MachineFaultRecord> history = co_await _api.list(_machine, _statusFilter);
+    MachineFaultListing history = co_await _api.listing(_machine, _statusFilter);
     if (!load.current()) {
         co_return false;
     }
     _active = std::move(active);
-    _history = std::move(history);
+    _history = std::move(history.records);
+    _machines = std::move(history.machines);
     co_return true;
 }
 
@@ -114,12 +115,12 @@ void MachineFaultHomePage::_render()
 
     std::vector<MachineFaultRecord> known = _history;
     known.insert(known.end(), _active.begin(), _active.end());
-    QStringList machines = machineFaultMachineCodes(known);
+    QStringList machines = machineFaultMachineCodes(known, _machines);
     // A code no option carries any more (its last record went) keeps showing as itself.
     if (!_machine.isEmpty() && !machines.contains(_machine)) {
         machines.append(_machine);
     }
-    _renderMachineFilter(machines, machineFaultMachineNames(known));
+    _renderMachineFilter(machines, machineFaultMachineNames(known, _machines));
     _statusField->clear();
     _statusField->addItem(appText("machine_fault_status_all"), QString());
     _statusField->addItem(appText("machine_fault_card_active"), QStringLiteral("active"));

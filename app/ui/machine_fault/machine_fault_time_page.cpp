@@ -154,7 +154,8 @@ void MachineFaultTimePage::_render()
     for (const MachineFaultTimeItem& item : _summary.items) {
         known.push_back(MachineFaultRecord{.machineCode = item.machineCode, .machineName = item.machineName});
     }
-    _renderMachineFilter(machineFaultMachineCodes(known), machineFaultMachineNames(known));
+    _renderMachineFilter(machineFaultMachineCodes(known, _summary.machines),
+                         machineFaultMachineNames(known, _summary.machines));
 
     clearRebuiltLayout(_summaryLines);
     _summaryLines->addWidget(

@@ -121,11 +121,27 @@ private slots:
         // The grinder's fault came while it stood idle: its card names that, not the server's code.
         QVERIFY(texts.contains(QStringLiteral("空閒")));
         QVERIFY(!texts.contains(QStringLiteral("idle")));
+        // Every machine of the machine list, in its order, those the built-in catalogue lacks
+        // too; one outside the catalogue is named as the server names it.
         auto* machines = page->findChild<QComboBox*>(QStringLiteral("machineFilter"));
-        QCOMPARE(machines->count(), 1 + 23);
+        QStringList listed;
+        {
+            std::lock_guard lock(scene.standIn.state().mutex);
+            for (const devserver::Json& machine : scene.standIn.state().adminMachines) {
+                listed << QString::fromStdString(machine.value("machine_code", ""));
+            }
+        }
+        QStringList offered;
+        for (int index = 1; index < machines->count(); ++index) {
+            offered << machines->itemData(index).toString();
+        }
+        QCOMPARE(offered, listed);
+        QVERIFY(listed.contains(QStringLiteral("LATHE_08")) && listed.contains(QStringLiteral("MILL-5")));
         QCOMPARE(machines->itemText(0), QStringLiteral("全部機台"));
-        // A machine outside the catalogue is named as its record names it.
-        QCOMPARE(machines->itemText(1), QStringLiteral("Gerinda permukaan (GRINDER_01)"));
+        QCOMPARE(machines->itemText(machines->findData(QStringLiteral("GRINDER_01"))),
+                 QStringLiteral("Gerinda permukaan (GRINDER_01)"));
+        QCOMPARE(machines->itemText(machines->findData(QStringLiteral("LATHE_08"))),
+                 QStringLiteral("Bubut 8 (LATHE_08)"));
         saveScreenshot(scene.navigator, QStringLiteral("machine_fault_home.png"));
 
         // The status filter reloads: only cleared records stay in the history.
@@ -134,7 +150,8 @@ private slots:
         emit status->activated(2);
         QTRY_VERIFY(settled(page));
         QTRY_COMPARE(labelTexts(page).count(QStringLiteral("⚠ 故障中")), 2);
-        QCOMPARE(labelTexts(page).count(QStringLiteral("維修紀錄完成")), 2);
+        // The grinder's, MILL_5_2_3's and LATHE_02's earlier fault, its repair written down.
+        QCOMPARE(labelTexts(page).count(QStringLiteral("維修紀錄完成")), 3);
     }
 
     void theModuleCardOpensTheFaultHome()
@@ -156,12 +173,23 @@ private slots:
         QTRY_VERIFY(settled(page));
         const QStringList texts = labelTexts(page);
         const auto dated = texts.filter(QStringLiteral("維修日期："));
-        QCOMPARE(dated.size(), 5);
-        // The seeded repairs are dated a month before the stand-in started.
+        QCOMPARE(dated.size(), 7);
+        // The newest seeded repair is LATHE_02's two days before the stand-in started, the others
+        // a month before.
         QCOMPARE(dated.first(),
+                 QStringLiteral("維修日期：")
+                     + QString::fromStdString(devserver::localDaysAgoAt(2, 9, 0).substr(0, 10)));
+        QCOMPARE(dated.at(1),
                  QStringLiteral("維修日期：")
                      + QString::fromStdString(devserver::localDaysAgoAt(30, 0, 0).substr(0, 10)));
         QCOMPARE(dated.last(), QStringLiteral("維修日期："));
+        // Its machine field offers the machine list too, the machines without a fault included.
+        auto* machines = page->findChild<QComboBox*>(QStringLiteral("machineFilter"));
+        {
+            std::lock_guard lock(scene.standIn.state().mutex);
+            QCOMPARE(machines->count(), 1 + int(scene.standIn.state().adminMachines.size()));
+        }
+        QVERIFY(machines->findData(QStringLiteral("LATHE_09")) > 0);
         saveScreenshot(scene.navigator, QStringLiteral("machine_fault_history.png"));
     }
 
