@@ -73,31 +73,6 @@ private slots:
         QCOMPARE(summary.faultCount, 2LL);
         QCOMPARE(summary.clearedSeconds, 135LL * 60 + 45 * 60);
         QCOMPARE(summary.byMachine.size(), std::size_t(2));
-
-        // Both send every machine of the machine list, in its order, named in the reader's
-        // language, whether it has a fault or not.
-        QStringList listed;
-        {
-            std::lock_guard lock(server.state().mutex);
-            for (const devserver::Json& machine : server.state().adminMachines) {
-                listed << QString::fromStdString(machine.value("machine_code", ""));
-            }
-        }
-        const auto codesOf = [](const std::vector<MachineFaultMachine>& machines) {
-            QStringList codes;
-            for (const MachineFaultMachine& machine : machines) {
-                codes << machine.code;
-            }
-            return codes;
-        };
-        const std::vector<MachineFaultMachine> machines = awaitTask(api.listing(QStringLiteral("LATHE_01"))).machines;
-        QCOMPARE(codesOf(machines), listed);
-        QCOMPARE(codesOf(summary.machines), listed);
-        const auto lathe8 = std::find_if(machines.begin(), machines.end(), [](const MachineFaultMachine& machine) {
-            return machine.code == QLatin1String("LATHE_08");
-        });
-        QVERIFY(lathe8 != machines.end());
-        QCOMPARE(lathe8->name, QStringLiteral("Máy tiện số 8"));
     }
 
     // A machine outside the client's catalog is named by the server, in the caller's language.

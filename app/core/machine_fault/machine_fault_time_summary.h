@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/machine_fault/machine_fault_record.h"
+
 #include "core/net/json_read.h"
 
 #include <QString>

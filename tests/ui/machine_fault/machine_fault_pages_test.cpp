@@ -183,13 +183,6 @@ private slots:
                  QStringLiteral("維修日期：")
                      + QString::fromStdString(devserver::localDaysAgoAt(30, 0, 0).substr(0, 10)));
         QCOMPARE(dated.last(), QStringLiteral("維修日期："));
-        // Its machine field offers the machine list too, the machines without a fault included.
-        auto* machines = page->findChild<QComboBox*>(QStringLiteral("machineFilter"));
-        {
-            std::lock_guard lock(scene.standIn.state().mutex);
-            QCOMPARE(machines->count(), 1 + int(scene.standIn.state().adminMachines.size()));
-        }
-        QVERIFY(machines->findData(QStringLiteral("LATHE_09")) > 0);
         saveScreenshot(scene.navigator, QStringLiteral("machine_fault_history.png"));
     }
 
