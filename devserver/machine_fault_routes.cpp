@@ -67,18 +67,6 @@ std::string faultMachineName(const DevState& state, const Json& fault, const std
     return recordMachineNameIn(state, fault.value("machine_code", ""), fault.value("machine_name", ""), language);
 }
 
-// Every machine of the machine list, in its order and named in the caller's language: what the
-// fault screens filter by, whether or not it has a fault yet.
-Json faultMachines(const DevState& state, const std::string& language)
-{
-    Json machines = Json::array();
-    for (const Json& machine : state.adminMachines) {
-        const std::string code = machine.value("machine_code", "");
-        machines.push_back(Json{{"machine_code", code}, {"machine_name", machineNameIn(state, code, language)}});
-    }
-    return machines;
-}
-
 Json namedFault(const DevState& state, Json fault, const std::string& language)
 {
     fault["machine_name"] = faultMachineName(state, fault, language);
@@ -178,8 +166,7 @@ void timeSummary(DevState& state, const Json& body, const std::string& language,
                      {"cleared_seconds", clearedSeconds},
                      {"active_machine_count", activeMachines.size()}}},
                    {"items", items},
-                   {"by_machine", byMachine},
-                   {"machines", faultMachines(state, language)}});
+                   {"by_machine", byMachine}});
 }
 
 void handleFaultPost(DevState& state, const httplib::Request& request, httplib::Response& response)
@@ -254,8 +241,7 @@ void handleFaultPost(DevState& state, const httplib::Request& request, httplib::
                 items.push_back(namedFault(state, *fault, employee->language));
             }
         }
-        replyJson(response,
-                  Json{{"ok", true}, {"items", items}, {"machines", faultMachines(state, employee->language)}});
+        replyJson(response, Json{{"ok", true}, {"items", items}});
     } else if (action == "time_summary") {
         timeSummary(state, body, employee->language, response);
     } else if (action == "upload_photo") {

@@ -97,21 +97,15 @@ QCoro::Task<MachineFaultInfo> MachineFaultApi::clear(QString machineCode) const
 
 QCoro::Task<std::vector<MachineFaultRecord>> MachineFaultApi::list(QString machineCode, QString status) const
 {
-    co_return (co_await listing(std::move(machineCode), std::move(status))).records;
-}
-
-QCoro::Task<MachineFaultListing> MachineFaultApi::listing(QString machineCode, QString status) const
-{
     Json body = actionBody("list");
     body["status"] = toStd(status);
     body["machine_code"] = toStd(machineCode);
     const Json reply = co_await _post(std::move(body));
-    MachineFaultListing listing;
+    std::vector<MachineFaultRecord> records;
     for (const Json& item : jsonObjectList(reply, "items")) {
-        listing.records.push_back(MachineFaultRecord::fromJson(item));
+        records.push_back(MachineFaultRecord::fromJson(item));
     }
-    listing.machines = MachineFaultMachine::listOf(reply);
-    co_return listing;
+    co_return records;
 }
 
 QCoro::Task<MachineFaultRecord> MachineFaultApi::detail(long long faultId) const

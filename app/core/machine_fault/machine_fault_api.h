@@ -12,12 +12,6 @@
 #include <chrono>
 #include <vector>
 
-// The fault records a list asked for, and the factory's machines the server lists with them.
-struct MachineFaultListing {
-    std::vector<MachineFaultRecord> records;
-    std::vector<MachineFaultMachine> machines;
-};
-
 // A refusal or failure the fault client recognises; `messageKey` is what the screen shows.
 class MachineFaultApiException : public ApiError {
 public:
@@ -43,7 +37,6 @@ public:
     QCoro::Task<MachineFaultInfo> clear(QString machineCode) const;
     // "" means all machines or all states.
     QCoro::Task<std::vector<MachineFaultRecord>> list(QString machineCode = {}, QString status = {}) const;
-    QCoro::Task<MachineFaultListing> listing(QString machineCode = {}, QString status = {}) const;
     QCoro::Task<MachineFaultRecord> detail(long long faultId) const;
     QCoro::Task<MachineFaultRecord> updateMaintenance(long long faultId, QString faultReason, QString repairMethod,
                                                       QString replacedParts) const;

@@ -52,14 +52,3 @@ QString MachineFaultRecord::formatDate(const std::optional<QString>& text)
 {
     return machineFaultCutTime(text, 10);
 }
-
-std::vector<MachineFaultMachine> MachineFaultMachine::listOf(const Json& reply)
-{
-    std::vector<MachineFaultMachine> machines;
-    for (const Json& machine : jsonObjectList(reply, "machines")) {
-        if (const QString code = jsonText(machine, "machine_code"); !code.isEmpty()) {
-            machines.push_back({code, jsonText(machine, "machine_name")});
-        }
-    }
-    return machines;
-}

@@ -48,13 +48,3 @@ struct MachineFaultRecord {
     static QString formatDate(const std::optional<QString>& text);
     QString repairDateDisplay() const { return formatDate(repairDate); }
 };
-
-// A machine of the factory's machine list, as the fault list and the fault times send it, in the
-// reader's language: what the fault screens filter by.
-struct MachineFaultMachine {
-    QString code;
-    QString name;
-
-    // The objects of the reply's `machines` that carry a code, in order; none when it has none.
-    static std::vector<MachineFaultMachine> listOf(const Json& reply);
-};

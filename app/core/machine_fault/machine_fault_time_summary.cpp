@@ -37,6 +37,5 @@ MachineFaultTimeSummary MachineFaultTimeSummary::fromJson(const Json& reply)
     for (const Json& row : jsonObjectList(reply, "by_machine")) {
         summary.byMachine.push_back(MachineFaultTimeMachineRow::fromJson(row));
     }
-    summary.machines = MachineFaultMachine::listOf(reply);
     return summary;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/machine_fault/machine_fault_record.h"
-
 #include "core/net/json_read.h"
 
 #include <QString>
@@ -41,7 +39,6 @@ struct MachineFaultTimeSummary {
     long long activeMachineCount = 0;
     std::vector<MachineFaultTimeItem> items;
     std::vector<MachineFaultTimeMachineRow> byMachine;
-    std::vector<MachineFaultMachine> machines;
 
     static MachineFaultTimeSummary fromJson(const Json& reply);
 };

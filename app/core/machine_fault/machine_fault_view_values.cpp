@@ -60,15 +60,9 @@ QString machineFaultMachineOption(const QString& code, const QString& name)
     return machineDisplayName(code, name) + QStringLiteral(" (") + code + QLatin1Char(')');
 }
 
-QHash<QString, QString> machineFaultMachineNames(const std::vector<MachineFaultRecord>& records,
-                                                 const std::vector<MachineFaultMachine>& machines)
+QHash<QString, QString> machineFaultMachineNames(const std::vector<MachineFaultRecord>& records)
 {
     QHash<QString, QString> names;
-    for (const MachineFaultMachine& machine : machines) {
-        if (!machine.name.trimmed().isEmpty() && !names.contains(machine.code)) {
-            names.insert(machine.code, machine.name);
-        }
-    }
     for (const MachineFaultRecord& record : records) {
         if (!record.machineName.trimmed().isEmpty() && !names.contains(record.machineCode)) {
             names.insert(record.machineCode, record.machineName);
@@ -77,27 +71,18 @@ QHash<QString, QString> machineFaultMachineNames(const std::vector<MachineFaultR
     return names;
 }
 
-QStringList machineFaultMachineCodes(const std::vector<MachineFaultRecord>& records,
-                                     const std::vector<MachineFaultMachine>& machines)
+QStringList machineFaultMachineCodes(const std::vector<MachineFaultRecord>& records)
 {
-    QStringList listed;
-    for (const MachineFaultMachine& machine : machines) {
-        if (!machine.code.isEmpty() && !listed.contains(machine.code)) {
-            listed.append(machine.code);
-        }
-    }
-    std::set<QString> rest;
-    if (listed.isEmpty()) {
-        for (const SetupMachineDef& machine : kSetupMachineCatalog) {
-            rest.insert(QString::fromLatin1(machine.machineCode));
-        }
+    std::set<QString> codes;
+    for (const SetupMachineDef& machine : kSetupMachineCatalog) {
+        codes.insert(QString::fromLatin1(machine.machineCode));
     }
     for (const MachineFaultRecord& record : records) {
-        if (!record.machineCode.isEmpty() && !listed.contains(record.machineCode)) {
-            rest.insert(record.machineCode);
+        if (!record.machineCode.isEmpty()) {
+            codes.insert(record.machineCode);
         }
     }
-    return listed + QStringList(rest.begin(), rest.end());
+    return QStringList(codes.begin(), codes.end());
 }
 
 void sortByRepairDate(std::vector<MachineFaultRecord>& records)

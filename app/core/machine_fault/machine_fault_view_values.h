@@ -26,14 +26,10 @@ QString machineFaultMachineTitle(const MachineFaultRecord& record);
 // the server gave (`name`, in the reader's language) for a machine the catalogue does not name.
 QString machineFaultMachineOption(const QString& code, const QString& name = {});
 
-// The machines to filter by: every machine of the server's machine list in its order, then the
-// records' codes it lacks as plain text sorts them; without a list (a server that sends none),
-// the 22 catalog codes and the records' codes sorted as plain text. Each once, no empty one.
-QStringList machineFaultMachineCodes(const std::vector<MachineFaultRecord>& records,
-                                     const std::vector<MachineFaultMachine>& machines = {});
-// The machine names by code: the machine list's, then the records' first one for each.
-QHash<QString, QString> machineFaultMachineNames(const std::vector<MachineFaultRecord>& records,
-                                                 const std::vector<MachineFaultMachine>& machines = {});
+// The 22 catalog codes and the records' codes, each once, no empty one, sorted as plain text.
+QStringList machineFaultMachineCodes(const std::vector<MachineFaultRecord>& records);
+// The records' machine names by code, the first one given for each.
+QHash<QString, QString> machineFaultMachineNames(const std::vector<MachineFaultRecord>& records);
 // Newest repair date first (none counts as ""), then the higher id first.
 void sortByRepairDate(std::vector<MachineFaultRecord>& records);
 

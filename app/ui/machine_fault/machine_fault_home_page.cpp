@@ -83,13 +83,12 @@ QCoro::Task<bool> MachineFaultHomePage::_fetch(LoadTicket load)
     if (!load.current()) {
         co_return false;
     }
-    MachineFaultListing history = co_await _api.listing(_machine, _statusFilter);
+    std::vector<MachineFaultRecord> history = co_await _api.list(_machine, _statusFilter);
     if (!load.current()) {
         co_return false;
     }
     _active = std::move(active);
-    _history = std::move(history.records);
-    _machines = std::move(history.machines);
+    _history = std::move(history);
     co_return true;
 }
 
@@ -115,12 +114,12 @@ void MachineFaultHomePage::_render()
 
     std::vector<MachineFaultRecord> known = _history;
     known.insert(known.end(), _active.begin(), _active.end());
-    QStringList machines = machineFaultMachineCodes(known, _machines);
+    QStringList machines = machineFaultMachineCodes(known);
     // A code no option carries any more (its last record went) keeps showing as itself.
     if (!_machine.isEmpty() && !machines.contains(_machine)) {
         machines.append(_machine);
     }
-    _renderMachineFilter(machines, machineFaultMachineNames(known, _machines));
+    _renderMachineFilter(machines, machineFaultMachineNames(known));
     _statusField->clear();
     _statusField->addItem(appText("machine_fault_status_all"), QString());
     _statusField->addItem(appText("machine_fault_card_active"), QStringLiteral("active"));

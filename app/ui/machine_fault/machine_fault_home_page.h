@@ -29,7 +29,6 @@ private:
 
     std::vector<MachineFaultRecord> _active;
     std::vector<MachineFaultRecord> _history;
-    std::vector<MachineFaultMachine> _machines;
     QString _statusFilter;
 
     QPushButton* _historyButton = nullptr;

@@ -38,7 +38,7 @@ MachineFaultMachineHistoryPage::MachineFaultMachineHistoryPage(const Session& se
     _frame.finishColumn();
 
     connect(_search, &QLineEdit::textChanged, this,
-            [this] { _renderMachineFilter(_machineOptions(), machineFaultMachineNames(_records, _machines)); });
+            [this] { _renderMachineFilter(_machineOptions(), machineFaultMachineNames(_records)); });
 
     _render();
     fireAndForget(_load());
@@ -46,13 +46,12 @@ MachineFaultMachineHistoryPage::MachineFaultMachineHistoryPage(const Session& se
 
 QCoro::Task<bool> MachineFaultMachineHistoryPage::_fetch(LoadTicket load)
 {
-    MachineFaultListing listing = co_await _api.listing(_machine);
+    std::vector<MachineFaultRecord> records = co_await _api.list(_machine);
     if (!load.current()) {
         co_return false;
     }
-    sortByRepairDate(listing.records);
-    _records = std::move(listing.records);
-    _machines = std::move(listing.machines);
+    sortByRepairDate(records);
+    _records = std::move(records);
     co_return true;
 }
 
@@ -60,10 +59,9 @@ QStringList MachineFaultMachineHistoryPage::_machineOptions() const
 {
     const QString search = _search->text().trimmed().toLower();
     QStringList options;
-    const QHash<QString, QString> names = machineFaultMachineNames(_records, _machines);
-    for (const QString& code : machineFaultMachineCodes(_records, _machines)) {
+    for (const QString& code : machineFaultMachineCodes(_records)) {
         if (search.isEmpty() || code.toLower().contains(search)
-            || machineDisplayName(code, names.value(code)).toLower().contains(search)) {
+            || machineDisplayName(code).toLower().contains(search)) {
             options.append(code);
         }
     }
@@ -74,7 +72,7 @@ void MachineFaultMachineHistoryPage::_render()
 {
     _frame.render(appText("machine_repair_history"), _loading, _message);
     _search->setPlaceholderText(appText("search_machine"));
-    _renderMachineFilter(_machineOptions(), machineFaultMachineNames(_records, _machines));
+    _renderMachineFilter(_machineOptions(), machineFaultMachineNames(_records));
     _showCards(
         _cards, qsizetype(_records.size()),
         [this](qsizetype index) -> QWidget* {

@@ -25,7 +25,6 @@ private:
     void _render() override;
 
     std::vector<MachineFaultRecord> _records;
-    std::vector<MachineFaultMachine> _machines;
 
     QLineEdit* _search = nullptr;
     CardFeed* _cards = nullptr;

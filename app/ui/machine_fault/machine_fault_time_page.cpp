@@ -154,8 +154,7 @@ void MachineFaultTimePage::_render()
     for (const MachineFaultTimeItem& item : _summary.items) {
         known.push_back(MachineFaultRecord{.machineCode = item.machineCode, .machineName = item.machineName});
     }
-    _renderMachineFilter(machineFaultMachineCodes(known, _summary.machines),
-                         machineFaultMachineNames(known, _summary.machines));
+    _renderMachineFilter(machineFaultMachineCodes(known), machineFaultMachineNames(known));
 
     clearRebuiltLayout(_summaryLines);
     _summaryLines->addWidget(

@@ -151,44 +151,6 @@ private slots:
                  QStringLiteral("平面磨床 (GRINDER_01)"));
     }
 
-    // With the server's machine list the filter is that list in its order (the grinder where the
-    // list puts it, the machines the built-in catalogue lacks too), then what only a record names.
-    void machineCodesFollowTheServersMachineList_data()
-    {
-        QTest::addColumn<QStringList>("listed");   // the server's list; "" is a machine without code
-        QTest::addColumn<QStringList>("recorded"); // the records' codes
-        QTest::addColumn<QStringList>("codes");
-        QTest::newRow("the list's order, not sorted")
-            << QStringList{"LATHE_01", "LATHE 01", "LATHE_08", "MILL_01", "MILL-5", "GRINDER_01"}
-            << QStringList{"GRINDER_01", "LATHE_01"}
-            << QStringList{"LATHE_01", "LATHE 01", "LATHE_08", "MILL_01", "MILL-5", "GRINDER_01"};
-        QTest::newRow("codes only records name come after, sorted")
-            << QStringList{"MILL_02", "LATHE_01"} << QStringList{"ZED_9", "", "OLD_1", "MILL_02"}
-            << QStringList{"MILL_02", "LATHE_01", "OLD_1", "ZED_9"};
-        QTest::newRow("each once, none empty") << QStringList{"LATHE_01", "", "LATHE_01", "MILL_01"} << QStringList{}
-                                               << QStringList{"LATHE_01", "MILL_01"};
-    }
-    void machineCodesFollowTheServersMachineList()
-    {
-        QFETCH(QStringList, listed);
-        QFETCH(QStringList, recorded);
-        QFETCH(QStringList, codes);
-        Json reply{{"machines", Json::array()}};
-        for (const QString& code : listed) {
-            reply["machines"].push_back(
-                Json{{"machine_code", toStd(code)}, {"machine_name", toStd(code + QStringLiteral("-name"))}});
-        }
-        std::vector<MachineFaultRecord> records;
-        for (const QString& code : recorded) {
-            records.push_back(MachineFaultRecord{.machineCode = code});
-        }
-        const std::vector<MachineFaultMachine> machines = MachineFaultMachine::listOf(reply);
-        QCOMPARE(machineFaultMachineCodes(records, machines), codes);
-        // Each listed machine is named as the list names it.
-        QCOMPARE(machineFaultMachineNames(records, machines).value(codes.first()),
-                 codes.first() + QStringLiteral("-name"));
-    }
-
     void historyOrdersByRepairDateThenId()
     {
         std::vector<MachineFaultRecord> records(3);
