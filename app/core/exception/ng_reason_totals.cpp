@@ -24,8 +24,6 @@ NgReasonTotals groupNgReasons(const std::vector<Json>& records, std::optional<lo
             entry->second = saturatingAdd(entry->second, quantity);
         }
     }
-    // A reason whose records were all voided (the server zeroes their quantity) made no piece.
-    std::erase_if(totals, [](const auto& total) { return total.second == 0; });
     return totals;
 }
 

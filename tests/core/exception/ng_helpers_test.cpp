@@ -45,22 +45,9 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<qlonglong>("stageTotal");
         QTest::newRow("numeric text stage counts, 1.0 and unreadable quantity do not")
-            << QByteArray(kMixedRecords) << 1 << QStringList{"刮傷=5"} << 5LL;
+            << QByteArray(kMixedRecords) << 1 << QStringList{"刮傷=5", "毛邊=0"} << 5LL;
         QTest::newRow("no stage takes every record")
-            << QByteArray(kMixedRecords) << -1 << QStringList{"刮傷=10"} << 0LL;
-        // A voided record comes with its quantity zeroed (the pieces it had stay in display_quantity).
-        QTest::newRow("a reason whose records are voided is not listed")
-            << QByteArray(R"([{"stage_no":1,"option_name":"毛邊","quantity":0,"display_quantity":2,"is_voided":true},
-                {"stage_no":1,"option_name":"刮傷","quantity":2,"is_voided":false},
-                {"stage_no":1,"option_name":"刮傷","quantity":0,"display_quantity":1,"is_voided":true}])")
-            << 1 << QStringList{"刮傷=2"} << 2LL;
-        QTest::newRow("one record of a reason voided, another standing")
-            << QByteArray(R"([{"stage_no":1,"option_name":"毛邊","quantity":2,"is_voided":false},
-                {"stage_no":1,"option_name":"毛邊","quantity":0,"display_quantity":2,"is_voided":true}])")
-            << 1 << QStringList{"毛邊=2"} << 2LL;
-        QTest::newRow("only voided records")
-            << QByteArray(R"([{"stage_no":2,"option_name":"毛邊","quantity":0,"display_quantity":3,"is_voided":true}])")
-            << 2 << QStringList{} << 0LL;
+            << QByteArray(kMixedRecords) << -1 << QStringList{"刮傷=10", "毛邊=0"} << 0LL;
         QTest::newRow("empty list") << QByteArray("[]") << 1 << QStringList{} << 0LL;
         QTest::newRow("names only empty or missing")
             << QByteArray(R"([{"stage_no":2,"option_name":"","quantity":4},{"stage_no":2,"quantity":3}])") << 2

@@ -55,8 +55,7 @@ private slots:
         const QString ng = appText("prod_ng");
         QCOMPARE(summaryLines(R"([{"stage_no":2,"option_name":"毛邊","quantity":1},
             {"stage_no":2,"option_name":"刮傷","quantity":"4"},{"stage_no":3,"option_name":"崩牙","quantity":9},
-            {"stage_no":2,"option_name":"毛邊","quantity":2},
-            {"stage_no":2,"option_name":"崩牙","quantity":0,"display_quantity":5,"is_voided":true}])",
+            {"stage_no":2,"option_name":"毛邊","quantity":2}])",
                               2),
                  (QStringList{ng + QStringLiteral(u"：7"), appText("exc_ng_breakdown"), QStringLiteral(u"毛邊：3"),
                               QStringLiteral(u"刮傷：4")}));
@@ -68,8 +67,6 @@ private slots:
         QTest::newRow("no records") << QByteArray("[]");
         QTest::newRow("only empty names, pieces and all")
             << QByteArray(R"([{"stage_no":1,"option_name":"","quantity":4},{"stage_no":1,"quantity":2}])");
-        QTest::newRow("only voided reasons") << QByteArray(
-            R"([{"stage_no":1,"option_name":"毛邊","quantity":0,"display_quantity":2,"is_voided":true}])");
     }
     void summaryOfNothingNamedIsTheZeroLine()
     {
