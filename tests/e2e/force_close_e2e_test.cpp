@@ -19,6 +19,7 @@
 #include "ui/production/production_run_scene.h"
 #include "ui/production/production_stand_in_scene.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <ctime>
@@ -49,7 +50,7 @@ struct RunUnderWay {
     std::string machine;
 };
 
-// Every order with a setup, sample or production run under way, with those runs.
+// Every order with work under way: a setup, sample or production run (listed), or a batch.
 std::map<std::string, std::vector<RunUnderWay>> ordersWithWorkUnderWay(devserver::DevServer& server)
 {
     std::lock_guard lock(server.state().mutex);
@@ -68,6 +69,14 @@ std::map<std::string, std::vector<RunUnderWay>> ordersWithWorkUnderWay(devserver
         add(controlNo, "sample", setup.value("sample_run", Json()));
         for (const Json& stage : work.value("production", Json::object()).value("stages", Json::array())) {
             add(controlNo, "production", stage.value("active_run", Json()));
+        }
+    }
+    // And the orders whose steps have a batch running, with no run.
+    for (const auto& [controlNo, order] : server.state().jobs.items()) {
+        for (const Json& process : order.value("processes", Json::array())) {
+            if (process.value("has_active_batch", false)) {
+                orders[controlNo];
+            }
         }
     }
     return orders;
@@ -438,6 +447,11 @@ private slots:
     // A run screen opened before the close refuses on the server's word, and says so.
     void theRunScreenShowsTheRefusalOfAClosedOrder()
     {
+        // The screen still holds the run it read before the close: no refresh of its own comes
+        // between the close and the press.
+        ProductionRunPage::setRefreshPeriodForTests(std::chrono::hours(1));
+        const auto restore =
+            qScopeGuard([] { ProductionRunPage::setRefreshPeriodForTests(ProductionRunPage::kRefreshPeriod); });
         ProductionStandIn scene(QSize(1280, 1000));
         const QString controlNo = QStringLiteral("JC20261105-033");
         ProductionJobPage* job = scene.open(controlNo);
@@ -462,7 +476,8 @@ private slots:
         QDialog* question = nullptr;
         QTRY_VERIFY((question = shownDialog("completeAskNgDialog")) != nullptr);
         clickIn(question, "noNgButton");
-        QTRY_VERIFY(scene.snacks.all().contains(appText("setup_job_force_closed")));
+        QTRY_VERIFY2(scene.snacks.all().contains(appText("setup_job_force_closed")),
+                     qPrintable(scene.snacks.all().join(QStringLiteral(" | "))));
         QCOMPARE(appText("setup_job_force_closed"), QStringLiteral("此製令已強制結案"));
         QVERIFY2(work() == atClose, "nothing stored");
     }
