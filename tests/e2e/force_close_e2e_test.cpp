@@ -18,6 +18,7 @@
 #include "support/test_registry.h"
 #include "ui/production/production_run_scene.h"
 #include "ui/production/production_stand_in_scene.h"
+#include "ui/setup/setup_page_support.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -479,6 +480,53 @@ private slots:
         QTRY_VERIFY2(scene.snacks.all().contains(appText("setup_job_force_closed")),
                      qPrintable(scene.snacks.all().join(QStringLiteral(" | "))));
         QCOMPARE(appText("setup_job_force_closed"), QStringLiteral("此製令已強制結案"));
+        QVERIFY2(work() == atClose, "nothing stored");
+    }
+
+    // So do the setup stage's and the sample's screens.
+    void theSetupScreensShowTheRefusalOfAClosedOrder_data()
+    {
+        QTest::addColumn<QString>("controlNo");
+        QTest::addColumn<bool>("asksNg");
+        QTest::newRow("setup stage") << QStringLiteral("JC20261105-014") << true;
+        QTest::newRow("sample") << QStringLiteral("JC20261107-043") << false;
+    }
+    void theSetupScreensShowTheRefusalOfAClosedOrder()
+    {
+        QFETCH(QString, controlNo);
+        QFETCH(bool, asksNg);
+        SetupRunPage::setRefreshPeriodForTests(std::chrono::hours(1));
+        const auto restore = qScopeGuard([] { SetupRunPage::setRefreshPeriodForTests(SetupRunPage::kRefreshPeriod); });
+        StandInScene scene(QSize(1280, 1000));
+        setAppNavigator(&scene.navigator);
+        const auto unset = qScopeGuard([] { setAppNavigator(nullptr); });
+        const Session admin = standInSession("A001", "admin123");
+        auto* home = new SetupHomePage(admin);
+        scene.navigator.pushDetached(home, QStringLiteral("setup_home"));
+        QTRY_VERIFY(SetupHomePageProbe::idle(home));
+        SetupHomePageProbe::field(home)->setText(controlNo);
+        buttonOf(home, "queryButton")->click();
+        QTRY_VERIFY(qobject_cast<SetupRunPage*>(scene.navigator.topPage()));
+        QWidget* page = scene.navigator.topPage();
+        QTRY_VERIFY(buttonOf(page, "completeButton")->isVisible() && buttonOf(page, "completeButton")->isEnabled());
+
+        const BatchReply closed = awaitTask(sendBatchRequest(BatchEndpoint::ForceCloseJob, forceCloseJobBody(controlNo),
+                                                             admin.cookie, BatchRequestHabits::detail()));
+        QVERIFY(closed.applied());
+        const auto work = [&] {
+            std::lock_guard lock(scene.standIn.state().mutex);
+            return scene.standIn.state().machineWork[controlNo.toStdString()];
+        };
+        const Json atClose = work();
+        scene.snacks.clear();
+        buttonOf(page, "completeButton")->click();
+        if (asksNg) {
+            QDialog* question = nullptr;
+            QTRY_VERIFY((question = shownDialog("completeAskNgDialog")) != nullptr);
+            clickIn(question, "noNgButton");
+        }
+        QTRY_VERIFY2(scene.snacks.all().contains(appText("setup_job_force_closed")),
+                     qPrintable(scene.snacks.all().join(QStringLiteral(" | "))));
         QVERIFY2(work() == atClose, "nothing stored");
     }
 };
