@@ -20,6 +20,7 @@
 #include "ui/production/production_stand_in_scene.h"
 #include "ui/setup/setup_page_support.h"
 
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -446,15 +447,24 @@ private slots:
     }
 
     // A run screen opened before the close refuses on the server's word, and says so.
+    void theRunScreenShowsTheRefusalOfAClosedOrder_data()
+    {
+        QTest::addColumn<QString>("controlNo");
+        QTest::addColumn<QString>("press"); // "complete", "pause" or "resume"
+        QTest::newRow("completion") << QStringLiteral("JC20261105-033") << QStringLiteral("complete");
+        QTest::newRow("abnormal pause") << QStringLiteral("JC20261105-033") << QStringLiteral("pause");
+        QTest::newRow("resume") << QStringLiteral("JC20261107-041") << QStringLiteral("resume");
+    }
     void theRunScreenShowsTheRefusalOfAClosedOrder()
     {
+        QFETCH(QString, controlNo);
+        QFETCH(QString, press);
         // The screen still holds the run it read before the close: no refresh of its own comes
         // between the close and the press.
         ProductionRunPage::setRefreshPeriodForTests(std::chrono::hours(1));
         const auto restore =
             qScopeGuard([] { ProductionRunPage::setRefreshPeriodForTests(ProductionRunPage::kRefreshPeriod); });
         ProductionStandIn scene(QSize(1280, 1000));
-        const QString controlNo = QStringLiteral("JC20261105-033");
         ProductionJobPage* job = scene.open(controlNo);
         QVERIFY(job);
         QTRY_VERIFY(!shownNamed(job, QStringLiteral("stageCard")).isEmpty());
@@ -462,7 +472,10 @@ private slots:
         auto* run = scene.waitFor<ProductionRunPage>();
         QVERIFY(run);
         QTRY_VERIFY(!labelOf(run, "statusLine").isEmpty());
-        QTRY_VERIFY(buttonOf(run, "completeButton")->isEnabled());
+        const char* button = press == QLatin1String("complete") ? "completeButton"
+            : press == QLatin1String("pause")                   ? "abnormalPauseButton"
+                                                                : "abnormalResumeButton";
+        QTRY_VERIFY(buttonOf(run, button)->isVisible() && buttonOf(run, button)->isEnabled());
 
         const BatchReply closed = awaitTask(sendBatchRequest(BatchEndpoint::ForceCloseJob, forceCloseJobBody(controlNo),
                                                              scene.admin.cookie, BatchRequestHabits::detail()));
@@ -473,10 +486,19 @@ private slots:
         };
         const Json atClose = work();
         scene.snacks.clear();
-        buttonOf(run, "completeButton")->click();
+        buttonOf(run, button)->click();
         QDialog* question = nullptr;
-        QTRY_VERIFY((question = shownDialog("completeAskNgDialog")) != nullptr);
-        clickIn(question, "noNgButton");
+        if (press == QLatin1String("complete")) {
+            QTRY_VERIFY((question = shownDialog("completeAskNgDialog")) != nullptr);
+            clickIn(question, "noNgButton");
+        } else if (press == QLatin1String("pause")) {
+            QTRY_VERIFY((question = shownDialog("abnormalReasonDialog")) != nullptr);
+            question->findChild<QRadioButton*>(QStringLiteral("tool_wear"))->click();
+            clickIn(question, "confirmButton");
+        } else {
+            QTRY_VERIFY((question = shownDialog("abnormalResumeDialog")) != nullptr);
+            clickIn(question, "confirmButton");
+        }
         QTRY_VERIFY2(scene.snacks.all().contains(appText("setup_job_force_closed")),
                      qPrintable(scene.snacks.all().join(QStringLiteral(" | "))));
         QCOMPARE(appText("setup_job_force_closed"), QStringLiteral("此製令已強制結案"));
