@@ -1,5 +1,6 @@
 #include "force_close_work.h"
 
+#include "field_work_occupancy.h"
 #include "local_time.h"
 #include "production_figures.h"
 #include "run_working_time.h"
@@ -61,6 +62,7 @@ Json endRun(Json& run, const char* side, const Json& stageNo, const std::string&
     Json entry{{"side", side},
                {"stage_no", stageNo},
                {"run_id", run.value("id", 0LL)},
+               {"machine", run.value("machine_no", "")},
                {"closed_at", at},
                {"run", keptFields(run, std::begin(kRunFields), std::end(kRunFields))},
                {"pauses", Json::array()}};
@@ -248,6 +250,16 @@ void resumeOrderRuns(DevState& state, const std::string& controlNo, const Json& 
         settleSetup(setup);
     }
     settleFactoryProduction(state);
+}
+
+const char* resumeRefusal(const DevState& state, const Json& ended)
+{
+    for (const Json& entry : ended) {
+        if (runOnMachine(state, entry.value("machine", "")).run) {
+            return "machine_occupied";
+        }
+    }
+    return nullptr;
 }
 
 const char* closedOrderRefusal(const DevState& state, const std::string& controlNo)

@@ -18,6 +18,10 @@ Json endOrderRuns(DevState& state, const std::string& controlNo, const std::stri
 // stood closed counts as a pause of it, not as work.
 void resumeOrderRuns(DevState& state, const std::string& controlNo, const Json& ended, const std::string& at);
 
+// Why the runs a close ended cannot run again now: "machine_occupied" while another run holds a
+// machine one of them ran on (it was free from the close on); nullptr when they can.
+const char* resumeRefusal(const DevState& state, const Json& ended);
+
 // The one test every write on an order's setup, sample or production goes through: an order
 // closed by force takes none. The refusal's key, or nullptr.
 const char* closedOrderRefusal(const DevState& state, const std::string& controlNo);

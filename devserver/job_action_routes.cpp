@@ -391,6 +391,9 @@ Json forceCloseAction(DevState& state, const DevEmployee& employee, const Json& 
         if (closure == state.forceClosures.end()) {
             return Json{{"success", false}, {"message_key", "undo_force_close_failed"}};
         }
+        if (const char* busy = resumeRefusal(state, closure->second.runs)) {
+            return Json{{"success", false}, {"message_key", busy}};
+        }
         for (const auto& [key, value] : closure->second.jobBefore.items()) {
             job[key] = value;
         }

@@ -159,6 +159,58 @@ private slots:
         QCOMPARE(refusal, QStringLiteral("setup_job_force_closed"));
         QVERIFY2(work() == before, "nothing stored");
     }
+
+    // The machine a closed order's run held is free from the close on; while another run holds
+    // it, the undo is refused and the order stays closed, and once it is free again the undo runs.
+    void anUndoWaitsForTheMachinesItsRunsHeld()
+    {
+        StandIn standIn;
+        const std::optional<NamedRun> closedRun = runUnderWay(standIn.server, "production", "running");
+        QVERIFY(closedRun);
+        const QString cookie = standInCookie("A001", "admin123");
+        const QString controlNo = QString::fromStdString(closedRun->controlNo);
+        const auto send = [&](const Json& body) {
+            return awaitTask(
+                sendBatchRequest(BatchEndpoint::ForceCloseJob, body, cookie, BatchRequestHabits::detail()));
+        };
+        QVERIFY(send(forceCloseJobBody(controlNo)).applied());
+        // Another order's setup run moves onto the freed machine, and off it again.
+        const auto otherRun = [&](const std::function<void(Json & run)>& change) {
+            std::lock_guard lock(standIn.server.state().mutex);
+            for (auto& [number, work] : standIn.server.state().machineWork.items()) {
+                for (Json& stage : work["setup"]["stages"]) {
+                    if (number != closedRun->controlNo && devserver::inProgress(stage["active_run"])) {
+                        change(stage["active_run"]);
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        std::string otherMachine;
+        QVERIFY(otherRun([&](Json& run) {
+            otherMachine = run.value("machine_no", "");
+            run["machine_no"] = closedRun->machine.toStdString();
+        }));
+        const BatchReply refused = send(undoForceCloseJobBody(controlNo));
+        QCOMPARE(refused.outcome, BatchReply::Outcome::Refused);
+        QCOMPARE(jsonText(refused.body, "message_key"), QStringLiteral("machine_occupied"));
+        {
+            std::lock_guard lock(standIn.server.state().mutex);
+            QCOMPARE(standIn.server.state().jobs[closedRun->controlNo]["job"].value("current_process_code", ""),
+                     std::string("FORCE_CLOSED"));
+        }
+        QVERIFY(otherRun([&](Json& run) { run["machine_no"] = otherMachine; }));
+        QVERIFY(send(undoForceCloseJobBody(controlNo)).applied());
+        std::lock_guard lock(standIn.server.state().mutex);
+        bool runsAgain = false;
+        for (const Json& stage : standIn.server.state().machineWork[closedRun->controlNo]["production"]["stages"]) {
+            runsAgain = runsAgain
+                || (devserver::inProgress(stage["active_run"])
+                    && stage["active_run"].value("id", 0LL) == closedRun->id);
+        }
+        QVERIFY(runsAgain);
+    }
 };
 
 TOVRA_TEST(ForceCloseRoutesTest)

@@ -292,6 +292,7 @@ const char* const kSharedKeys[] = {
     "clear_machine_fault",
     "machine_fault_active",
     "setup_job_force_closed",
+    "machine_occupied",
     "machine_fault_photos",
     "machine_fault_repair_photos",
     "fault_reason",
@@ -467,7 +468,6 @@ const char* const kZhTwOnlyKeys[] = {
     "setup_start_sample",
     "setup_complete_sample",
     "setup_mode_sample",
-    "machine_occupied",
     "machine_occupied_scan_blocked",
     "machine_status_loading",
     "machine_status_mismatch",
@@ -667,8 +667,8 @@ private slots:
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
         QCOMPARE(table[0].entries.size(), std::size_t(593));
-        QCOMPARE(table[1].entries.size(), std::size_t(431));
-        QCOMPARE(table[2].entries.size(), std::size_t(431));
+        QCOMPARE(table[1].entries.size(), std::size_t(432));
+        QCOMPARE(table[2].entries.size(), std::size_t(432));
     }
 
     void zhTwHoldsSharedThenZhOnlyKeysInOrder()
