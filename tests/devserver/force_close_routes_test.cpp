@@ -1,3 +1,5 @@
+#include "core/field_work/field_work_api.h"
+#include "core/field_work/field_work_resolve.h"
 #include "core/jobs/batch_request_bodies.h"
 #include "core/jobs/batch_request_sender.h"
 #include "core/production/production_api.h"
@@ -210,6 +212,25 @@ private slots:
                     && stage["active_run"].value("id", 0LL) == closedRun->id);
         }
         QVERIFY(runsAgain);
+    }
+
+    // Field work offers nothing on a closed order's machine, and says why.
+    void fieldWorkOffersNothingOnAClosedOrder()
+    {
+        StandIn standIn;
+        const std::optional<NamedRun> run = runUnderWay(standIn.server, "production", "");
+        QVERIFY(run);
+        const QString cookie = standInCookie("A001", "admin123");
+        const QString controlNo = QString::fromStdString(run->controlNo);
+        QVERIFY(awaitTask(sendBatchRequest(BatchEndpoint::ForceCloseJob, forceCloseJobBody(controlNo), cookie,
+                                           BatchRequestHabits::detail()))
+                    .applied());
+        const FieldWorkResolve offered =
+            awaitTask(FieldWorkApi(cookie, QStringLiteral("zh-TW")).resolve(controlNo, run->machine));
+        QVERIFY(!offered.canSetup && !offered.canProduction);
+        QVERIFY(!offered.canContinueSetup && !offered.canContinueProduction);
+        QCOMPARE(offered.setupBlockedReason.value_or(QString()), QStringLiteral("setup_job_force_closed"));
+        QCOMPARE(offered.productionBlockedReason.value_or(QString()), QStringLiteral("setup_job_force_closed"));
     }
 };
 

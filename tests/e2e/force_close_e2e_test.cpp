@@ -1,5 +1,6 @@
 #include "core/field_work/field_work_api.h"
 #include "core/field_work/field_work_machine_status.h"
+#include "core/field_work/field_work_resolve.h"
 #include "core/jobs/batch_request_bodies.h"
 #include "core/jobs/batch_request_sender.h"
 #include "core/jobs/job_detail_endpoint.h"
@@ -273,10 +274,12 @@ struct CloseScene {
         Json machineStats = Json::object();
         for (const std::string& machine : machines) {
             const MachineOccupancy held = awaitTask(fieldWork.machineStatus(QString::fromStdString(machine))).occupancy;
+            const FieldWorkResolve offered = awaitTask(fieldWork.resolve(number, QString::fromStdString(machine)));
             field[machine] = Json{{"status", held.status.toStdString()},
                                   {"control_no", held.controlNo.toStdString()},
                                   {"run_id", held.runId},
-                                  {"working", held.actualSeconds ? Json(*held.actualSeconds) : Json()}};
+                                  {"working", held.actualSeconds ? Json(*held.actualSeconds) : Json()},
+                                  {"continues", offered.canContinueSetup || offered.canContinueProduction}};
             const Json used = statsRow("machines", machine, "rows");
             const Json made = statsRow("efficiency", machine, "items");
             machineStats[machine] = Json{{"setup_seconds", used.value("setup_seconds", Json())},
@@ -350,7 +353,7 @@ QStringList stillWorking(const Json& shown)
               QStringLiteral("war room: %1 %2").arg(jsonText(machine, "machine"), jsonText(machine, "group")));
     }
     for (const auto& [machine, held] : shown["field_work"].items()) {
-        check(!held["control_no"].get<std::string>().empty(),
+        check(!held["control_no"].get<std::string>().empty() || held["continues"] == true,
               QStringLiteral("field work: %1 %2").arg(QString::fromStdString(machine), jsonText(held, "status")));
     }
     return found;
