@@ -31,8 +31,9 @@ DevServer::DevServer(long long startsAt)
         seedState(_state);
     }
     // Every request is served on the stand-in's clock, on whichever of its threads it lands.
-    _server->set_pre_routing_handler([shift = _clockShift](const httplib::Request&, httplib::Response&) {
-        setThreadClockShift(shift);
+    _server->set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+        setThreadClockShift(_clockShift);
+        holdThreadClock(_heldAt.load());
         return httplib::Server::HandlerResponse::Unhandled;
     });
     _registerRoutes();
@@ -45,7 +46,13 @@ DevServer::~DevServer()
 
 long long DevServer::now() const
 {
-    return static_cast<long long>(std::time(nullptr)) + _clockShift;
+    const long long held = _heldAt.load();
+    return held >= 0 ? held : static_cast<long long>(std::time(nullptr)) + _clockShift;
+}
+
+void DevServer::holdClock(long long at)
+{
+    _heldAt.store(at);
 }
 
 void DevServer::_registerRoutes()

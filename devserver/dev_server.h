@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,8 @@ struct DevFaultPhoto {
 struct DevForceClosure {
     Json jobBefore;            // the job's current_process, current_process_code and status
     std::set<long long> ended; // the batches and steps it ended
+    // The setup, sample and production runs it ended, each with what its undo puts back.
+    Json runs = Json::array();
 };
 
 // The in-memory state of the stand-in; routes lock `mutex` while they touch it.
@@ -113,6 +116,10 @@ public:
     DevState& state() { return _state; }
     // What the stand-in's clock reads now.
     long long now() const;
+    // Holds the stand-in's clock at `at` (seconds since the epoch) until held elsewhere, for a
+    // test that reads a figure twice with time passing in between; before `start` or while it
+    // serves.
+    void holdClock(long long at);
 
     // Keeps every request answered from now on, for a test that checks what a screen sent; off
     // by default, as the demo server runs all day. Call before `start`.
@@ -122,7 +129,8 @@ public:
 private:
     void _registerRoutes();
 
-    long long _clockShift; // what the stand-in's clock reads ahead of the wall clock
+    long long _clockShift;              // what the stand-in's clock reads ahead of the wall clock
+    std::atomic<long long> _heldAt{-1}; // where a test holds the clock; -1 while it runs
     std::unique_ptr<httplib::Server> _server;
     DevState _state;
     std::thread _thread;

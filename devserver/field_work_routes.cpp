@@ -1,4 +1,5 @@
 #include "field_work_occupancy.h"
+#include "force_close_work.h"
 #include "machine_names.h"
 #include "machine_use.h"
 #include "routes.h"
@@ -189,7 +190,11 @@ Json resolve(const DevState& state, const std::string& code, const std::string& 
 
     Verdict forSetup;
     Verdict forProduction;
-    if (kind != machineKind(state, code)) {
+    if (const char* closed = closedOrderRefusal(state, controlNo)) {
+        // Nothing runs on an order closed by force.
+        forSetup.blocked = closed;
+        forProduction.blocked = closed;
+    } else if (kind != machineKind(state, code)) {
         forSetup.blocked = "machine_process_mismatch";
         forProduction.blocked = "machine_process_mismatch";
     } else if (flaggedRunOn(state, code)) {

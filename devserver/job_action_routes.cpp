@@ -1,3 +1,4 @@
+#include "force_close_work.h"
 #include "routes.h"
 #include "seed.h"
 #include "work_order_figures.h"
@@ -310,7 +311,8 @@ std::string trimmed(const std::string& text)
 }
 
 // A close by force ends the batches still running and closes the steps under way: they read as
-// closed, and as running again after its undo. The ids of the batches and steps it ended.
+// closed, and as running again after its undo. The ids of the batches and steps it ended; the
+// order's machine runs end with them (`endOrderRuns`).
 std::set<long long> endRunningWork(Json& order, const std::string& by)
 {
     std::set<long long> ended;
@@ -370,10 +372,12 @@ Json forceCloseAction(DevState& state, const DevEmployee& employee, const Json& 
         if (closed) {
             return Json{{"success", false}, {"message_key", "job_already_force_closed"}};
         }
-        state.forceClosures[controlNo] = DevForceClosure{Json{{"current_process", job["current_process"]},
-                                                              {"current_process_code", job["current_process_code"]},
-                                                              {"status", job["status"]}},
-                                                         endRunningWork(order, employee.name)};
+        const std::string at = localNowText();
+        state.forceClosures[controlNo] =
+            DevForceClosure{Json{{"current_process", job["current_process"]},
+                                 {"current_process_code", job["current_process_code"]},
+                                 {"status", job["status"]}},
+                            endRunningWork(order, employee.name), endOrderRuns(state, controlNo, at)};
         job["current_process"] = "FORCE_CLOSED";
         job["current_process_code"] = "FORCE_CLOSED";
         job["status"] = "強制結案";
@@ -387,10 +391,14 @@ Json forceCloseAction(DevState& state, const DevEmployee& employee, const Json& 
         if (closure == state.forceClosures.end()) {
             return Json{{"success", false}, {"message_key", "undo_force_close_failed"}};
         }
+        if (const char* busy = resumeRefusal(state, closure->second.runs)) {
+            return Json{{"success", false}, {"message_key", busy}};
+        }
         for (const auto& [key, value] : closure->second.jobBefore.items()) {
             job[key] = value;
         }
         resumeEndedWork(order, closure->second.ended);
+        resumeOrderRuns(state, controlNo, closure->second.runs, localNowText());
         state.forceClosures.erase(closure);
         return Json{{"success", true}};
     }

@@ -24,6 +24,11 @@ void setThreadClockShift(long long shiftSeconds)
     threadClockShift = shiftSeconds;
 }
 
+void holdThreadClock(long long at)
+{
+    frozenAt = at < 0 ? kNotFrozen : at;
+}
+
 ScopedFrozenClock::ScopedFrozenClock(long long at)
     : _before(frozenAt)
 {

@@ -18,6 +18,9 @@ namespace devserver {
 long long nowSeconds();
 // Moves this thread's clock: a stand-in's threads serve on its clock.
 void setThreadClockShift(long long shiftSeconds);
+// Holds this thread's clock at `at` (seconds since the epoch), or lets it run again with a
+// negative `at`: a stand-in whose test holds its clock serves on it so.
+void holdThreadClock(long long at);
 // Holds this thread's clock at `at` while it lives, so that every time the seed places is counted
 // from one now and no two of its readings fall on either side of a second or of midnight.
 class ScopedFrozenClock {

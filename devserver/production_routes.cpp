@@ -1,5 +1,6 @@
 #include "fault_resume.h"
 #include "field_work_occupancy.h"
+#include "force_close_work.h"
 #include "local_time.h"
 #include "machine_names.h"
 #include "machine_use.h"
@@ -404,7 +405,10 @@ void registerProductionRoutes(httplib::Server& server, DevState& state)
         Json& production = state.machineWork[controlNo]["production"];
         const std::string action = body.value("action", "");
         const char* refused = "prod_save_failed";
-        if (action == "start_run") {
+        if (const char* closed = action == "update_completed_qty" ? nullptr : closedOrderRefusal(state, controlNo)) {
+            // A completed run's count is corrected after the fact; nothing else runs on a closed order.
+            refused = closed;
+        } else if (action == "start_run") {
             refused = startRun(state, *employee, production, body);
         } else if (action == "update_completed_qty") {
             refused = updateCompletedQty(*employee, production, body);

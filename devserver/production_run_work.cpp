@@ -60,6 +60,8 @@ void settleRun(Json& run, long long now)
     const long long current = pausedFrom >= 0 ? std::max(0LL, now - pausedFrom) : 0;
     const long long abnormal = closedPauseSeconds(run, "abnormal_pauses", "wall_pause_seconds");
     const long long fault = closedPauseSeconds(run, "fault_pauses", "effective_pause_seconds");
+    // The time its order stood closed by force stood the run still, as a pause does.
+    const long long closed = closedPauseSeconds(run, "closed_pauses", "effective_pause_seconds");
     for (const char* list : {"abnormal_pauses", "fault_pauses"}) {
         if (!run.contains(list) || !run[list].is_array()) {
             continue;
@@ -74,7 +76,7 @@ void settleRun(Json& run, long long now)
     const bool faultPaused = run.value("timing_state", "") != "abnormal_paused";
     run["current_pause_seconds"] = current;
     run["current_pause_effective_seconds"] = paused && faultPaused ? current : 0;
-    run["total_pause_seconds"] = abnormal + fault + current;
+    run["total_pause_seconds"] = abnormal + fault + closed + current;
     run["total_effective_pause_seconds"] = fault + (paused && faultPaused ? current : 0);
     if (const long long seconds = runWorkingSeconds(run, now); seconds >= 0) {
         run["duration_seconds"] = seconds;

@@ -15,6 +15,12 @@ long long workingSecondsOf(const Json& run, const char* key)
 
 } // namespace
 
+bool runEnded(const Json& run)
+{
+    const Json& status = run.value("status", Json());
+    return status == "completed" || status == "force_closed";
+}
+
 bool pauseIsOpen(const Json& pause)
 {
     const Json& flag = pause.value("is_open", Json());
@@ -29,7 +35,7 @@ Stretches runWorkingStretches(const Json& run, long long now)
         return {};
     }
     long long end = now;
-    if (run.value("status", "") == "completed") {
+    if (runEnded(run)) {
         const long long ended = std::max(workingSecondsOf(run, "end_at"), workingSecondsOf(run, "completed_at"));
         end = ended < 0 ? start : std::min(ended, now);
     } else if (run.value("timing_paused", false)) {
@@ -37,7 +43,7 @@ Stretches runWorkingStretches(const Json& run, long long now)
         end = pausedFrom < 0 ? end : std::clamp(pausedFrom, start, now);
     }
     Stretches stood;
-    for (const char* list : {"fault_pauses", "abnormal_pauses"}) {
+    for (const char* list : {"fault_pauses", "abnormal_pauses", "closed_pauses"}) {
         for (const Json& pause : run.value(list, Json::array())) {
             const long long from = workingSecondsOf(pause, "paused_at");
             if (from < 0) {

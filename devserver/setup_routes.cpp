@@ -1,5 +1,6 @@
 #include "fault_resume.h"
 #include "field_work_occupancy.h"
+#include "force_close_work.h"
 #include "local_time.h"
 #include "machine_use.h"
 #include "ng_entry.h"
@@ -163,9 +164,11 @@ void handleSetupPost(DevState& state, const httplib::Request& request, httplib::
     Json& workflow = setup["workflow"];
     const bool hasMode = workflow.value("mode", Json()).is_string() && !workflow["mode"].get<std::string>().empty();
     const std::string mode = hasMode ? workflow["mode"].get<std::string>() : std::string();
-    const char* refusal = nullptr;
+    const char* refusal = closedOrderRefusal(state, found.key());
 
-    if (action == "create_workflow") {
+    if (refusal) {
+        // Nothing of a closed order's setup or sample changes.
+    } else if (action == "create_workflow") {
         const std::string wanted = body.value("mode", "");
         const std::optional<long long> total = bodyInteger(body, "total_stages");
         if (hasMode) {

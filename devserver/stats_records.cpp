@@ -29,7 +29,7 @@ StatsWork statsWorkOfRun(const Json& run, long long now)
     work.start = statsSecondsOf(run, run.contains("start_at") ? "start_at" : "started_at");
     work.completed = run.value("status", "") == "completed";
     work.end = now;
-    if (work.completed) {
+    if (runEnded(run)) {
         const long long ended = std::max(statsSecondsOf(run, "end_at"), statsSecondsOf(run, "completed_at"));
         work.end = ended < 0 ? work.start : std::min(ended, now);
     }
@@ -42,7 +42,7 @@ StatsWork statsWorkOfRun(const Json& run, long long now)
 
 bool statsRunCounts(const Json& run)
 {
-    return run.is_object() && (inProgress(run) || run.value("status", "") == "completed");
+    return run.is_object() && (inProgress(run) || runEnded(run));
 }
 
 void addSetupWork(std::vector<StatsWork>& out, const std::string& controlNo, const std::string& drawingNo,

@@ -125,6 +125,8 @@ const QStringList kProductionLanguageKeys = QStringList{
     QStringLiteral("prod_abnormal_active"),
     QStringLiteral("prod_timing_paused"),
     QStringLiteral("prod_no_active_run"),
+    QStringLiteral("setup_job_force_closed"),
+    QStringLiteral("machine_occupied"),
     QStringLiteral("prod_piece_time"),
     QStringLiteral("prod_start_at"),
     QStringLiteral("prod_expected_end"),

@@ -291,6 +291,8 @@ const char* const kSharedKeys[] = {
     "machine_fault",
     "clear_machine_fault",
     "machine_fault_active",
+    "setup_job_force_closed",
+    "machine_occupied",
     "machine_fault_photos",
     "machine_fault_repair_photos",
     "fault_reason",
@@ -466,7 +468,6 @@ const char* const kZhTwOnlyKeys[] = {
     "setup_start_sample",
     "setup_complete_sample",
     "setup_mode_sample",
-    "machine_occupied",
     "machine_occupied_scan_blocked",
     "machine_status_loading",
     "machine_status_mismatch",
@@ -665,9 +666,9 @@ private slots:
         QCOMPARE(table[0].language, QStringLiteral("zh-TW"));
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
-        QCOMPARE(table[0].entries.size(), std::size_t(592));
-        QCOMPARE(table[1].entries.size(), std::size_t(430));
-        QCOMPARE(table[2].entries.size(), std::size_t(430));
+        QCOMPARE(table[0].entries.size(), std::size_t(593));
+        QCOMPARE(table[1].entries.size(), std::size_t(432));
+        QCOMPARE(table[2].entries.size(), std::size_t(432));
     }
 
     void zhTwHoldsSharedThenZhOnlyKeysInOrder()

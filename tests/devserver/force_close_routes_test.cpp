@@ -1,0 +1,238 @@
+#include "core/field_work/field_work_api.h"
+#include "core/field_work/field_work_resolve.h"
+#include "core/jobs/batch_request_bodies.h"
+#include "core/jobs/batch_request_sender.h"
+#include "core/production/production_api.h"
+#include "core/setup/setup_api.h"
+#include "setup_work.h"
+#include "support/await.h"
+#include "support/stand_in_server.h"
+#include "support/stand_in_sign_in.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace {
+
+// A run under way that a write names: its order, id, machine, and the order's first NG reason
+// of its side.
+struct NamedRun {
+    std::string controlNo;
+    long long id = 0;
+    QString machine;
+    long long ngOption = 0;
+};
+
+// The first run under way of that side ("setup", "sample" or "production") whose timing state
+// is `timing` (any when empty).
+std::optional<NamedRun> runUnderWay(devserver::DevServer& server, const std::string& side, const std::string& timing)
+{
+    std::lock_guard lock(server.state().mutex);
+    const auto fits = [&](const Json& run) {
+        return devserver::inProgress(run) && (timing.empty() || run.value("timing_state", "running") == timing);
+    };
+    long long ngOption = 0;
+    for (const Json& option : server.state().ngOptions) {
+        if (ngOption == 0 && option.value("is_active", false)
+            && option.value("type", "") == (side == "production" ? "production" : "setup")) {
+            ngOption = option.value("id", 0LL);
+        }
+    }
+    for (const auto& [controlNo, work] : server.state().machineWork.items()) {
+        std::vector<Json> runs;
+        const Json& setup = work.value("setup", Json::object());
+        if (side == "setup") {
+            for (const Json& stage : setup.value("stages", Json::array())) {
+                runs.push_back(stage.value("active_run", Json()));
+            }
+        } else if (side == "sample") {
+            runs.push_back(setup.value("sample_run", Json()));
+        } else {
+            for (const Json& stage : work.value("production", Json::object()).value("stages", Json::array())) {
+                runs.push_back(stage.value("active_run", Json()));
+            }
+        }
+        for (const Json& run : runs) {
+            if (fits(run)) {
+                return NamedRun{controlNo, run.value("id", 0LL), QString::fromStdString(run.value("machine_no", "")),
+                                ngOption};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+using RunWrite = std::function<void(const QString& cookie, const NamedRun& run)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(RunWrite)
+
+// A closed order's runs take no write: each is refused with the key the screens show, and nothing
+// of the order's work changes.
+class ForceCloseRoutesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aWriteOnAClosedOrdersRunIsRefused_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("timing");
+        QTest::addColumn<RunWrite>("write");
+        const auto production = [](const QString& cookie) { return ProductionApi(cookie, QStringLiteral("zh-TW")); };
+        const auto setup = [](const QString& cookie) { return SetupApi(cookie, QStringLiteral("zh-TW")); };
+        QTest::newRow("production completion")
+            << QStringLiteral("production") << QStringLiteral("running")
+            << RunWrite([=](const QString& c, const NamedRun& r) {
+                   awaitTask(production(c).completeRun(QString::fromStdString(r.controlNo), r.id, 1, 0));
+               });
+        QTest::newRow("production NG") << QStringLiteral("production") << QStringLiteral("")
+                                       << RunWrite([=](const QString& c, const NamedRun& r) {
+                                              awaitTask(production(c).addNg(QString::fromStdString(r.controlNo),
+                                                                            r.ngOption, 1, QString(), r.id));
+                                          });
+        QTest::newRow("production pause")
+            << QStringLiteral("production") << QStringLiteral("running")
+            << RunWrite([=](const QString& c, const NamedRun& r) {
+                   awaitTask(production(c).startAbnormal(QString::fromStdString(r.controlNo), r.id, r.machine,
+                                                         QStringLiteral("tool_wear"), QString(),
+                                                         QStringLiteral("closed-pause")));
+               });
+        QTest::newRow("production resume")
+            << QStringLiteral("production") << QStringLiteral("abnormal_paused")
+            << RunWrite([=](const QString& c, const NamedRun& r) {
+                   awaitTask(production(c).resumeAbnormal(QString::fromStdString(r.controlNo), r.id, r.machine,
+                                                          QStringLiteral("closed-resume"), QString()));
+               });
+        QTest::newRow("production resume after a fault")
+            << QStringLiteral("production") << QStringLiteral("awaiting_resume")
+            << RunWrite([=](const QString& c, const NamedRun& r) {
+                   awaitTask(production(c).resumeFromFault(QString::fromStdString(r.controlNo), r.id, r.machine,
+                                                           QStringLiteral("closed-fault-resume")));
+               });
+        QTest::newRow("setup completion")
+            << QStringLiteral("setup") << QStringLiteral("running")
+            << RunWrite([=](const QString& c, const NamedRun& r) {
+                   awaitTask(setup(c).completeSetup(QString::fromStdString(r.controlNo), 30));
+               });
+        QTest::newRow("setup NG") << QStringLiteral("setup") << QStringLiteral("")
+                                  << RunWrite([=](const QString& c, const NamedRun& r) {
+                                         awaitTask(setup(c).addNg(QString::fromStdString(r.controlNo), QString(),
+                                                                  r.ngOption, 1, r.id));
+                                     });
+        QTest::newRow("sample completion")
+            << QStringLiteral("sample") << QStringLiteral("") << RunWrite([=](const QString& c, const NamedRun& r) {
+                   awaitTask(setup(c).completeSample(QString::fromStdString(r.controlNo)));
+               });
+        QTest::newRow("sample NG") << QStringLiteral("sample") << QStringLiteral("")
+                                   << RunWrite([=](const QString& c, const NamedRun& r) {
+                                          awaitTask(setup(c).addNg(QString::fromStdString(r.controlNo), QString(),
+                                                                   r.ngOption, 1, r.id));
+                                      });
+    }
+    void aWriteOnAClosedOrdersRunIsRefused()
+    {
+        QFETCH(QString, side);
+        QFETCH(QString, timing);
+        QFETCH(RunWrite, write);
+        StandIn standIn;
+        const std::optional<NamedRun> run = runUnderWay(standIn.server, side.toStdString(), timing.toStdString());
+        QVERIFY2(run, "the seed holds such a run");
+        const QString cookie = standInCookie("A001", "admin123");
+        const BatchReply closed = awaitTask(sendBatchRequest(BatchEndpoint::ForceCloseJob,
+                                                             forceCloseJobBody(QString::fromStdString(run->controlNo)),
+                                                             cookie, BatchRequestHabits::detail()));
+        QVERIFY(closed.applied());
+        const auto work = [&] {
+            std::lock_guard lock(standIn.server.state().mutex);
+            return standIn.server.state().machineWork[run->controlNo];
+        };
+        const Json before = work();
+        QString refusal;
+        try {
+            write(cookie, *run);
+        } catch (const ApiError& error) {
+            refusal = error.messageKey;
+        }
+        QCOMPARE(refusal, QStringLiteral("setup_job_force_closed"));
+        QVERIFY2(work() == before, "nothing stored");
+    }
+
+    // The machine a closed order's run held is free from the close on; while another run holds
+    // it, the undo is refused and the order stays closed, and once it is free again the undo runs.
+    void anUndoWaitsForTheMachinesItsRunsHeld()
+    {
+        StandIn standIn;
+        const std::optional<NamedRun> closedRun = runUnderWay(standIn.server, "production", "running");
+        QVERIFY(closedRun);
+        const QString cookie = standInCookie("A001", "admin123");
+        const QString controlNo = QString::fromStdString(closedRun->controlNo);
+        const auto send = [&](const Json& body) {
+            return awaitTask(
+                sendBatchRequest(BatchEndpoint::ForceCloseJob, body, cookie, BatchRequestHabits::detail()));
+        };
+        QVERIFY(send(forceCloseJobBody(controlNo)).applied());
+        // Another order's setup run moves onto the freed machine, and off it again.
+        const auto otherRun = [&](const std::function<void(Json & run)>& change) {
+            std::lock_guard lock(standIn.server.state().mutex);
+            for (auto& [number, work] : standIn.server.state().machineWork.items()) {
+                for (Json& stage : work["setup"]["stages"]) {
+                    if (number != closedRun->controlNo && devserver::inProgress(stage["active_run"])) {
+                        change(stage["active_run"]);
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        std::string otherMachine;
+        QVERIFY(otherRun([&](Json& run) {
+            otherMachine = run.value("machine_no", "");
+            run["machine_no"] = closedRun->machine.toStdString();
+        }));
+        const BatchReply refused = send(undoForceCloseJobBody(controlNo));
+        QCOMPARE(refused.outcome, BatchReply::Outcome::Refused);
+        QCOMPARE(jsonText(refused.body, "message_key"), QStringLiteral("machine_occupied"));
+        {
+            std::lock_guard lock(standIn.server.state().mutex);
+            QCOMPARE(standIn.server.state().jobs[closedRun->controlNo]["job"].value("current_process_code", ""),
+                     std::string("FORCE_CLOSED"));
+        }
+        QVERIFY(otherRun([&](Json& run) { run["machine_no"] = otherMachine; }));
+        QVERIFY(send(undoForceCloseJobBody(controlNo)).applied());
+        std::lock_guard lock(standIn.server.state().mutex);
+        bool runsAgain = false;
+        for (const Json& stage : standIn.server.state().machineWork[closedRun->controlNo]["production"]["stages"]) {
+            runsAgain = runsAgain
+                || (devserver::inProgress(stage["active_run"])
+                    && stage["active_run"].value("id", 0LL) == closedRun->id);
+        }
+        QVERIFY(runsAgain);
+    }
+
+    // Field work offers nothing on a closed order's machine, and says why.
+    void fieldWorkOffersNothingOnAClosedOrder()
+    {
+        StandIn standIn;
+        const std::optional<NamedRun> run = runUnderWay(standIn.server, "production", "");
+        QVERIFY(run);
+        const QString cookie = standInCookie("A001", "admin123");
+        const QString controlNo = QString::fromStdString(run->controlNo);
+        QVERIFY(awaitTask(sendBatchRequest(BatchEndpoint::ForceCloseJob, forceCloseJobBody(controlNo), cookie,
+                                           BatchRequestHabits::detail()))
+                    .applied());
+        const FieldWorkResolve offered =
+            awaitTask(FieldWorkApi(cookie, QStringLiteral("zh-TW")).resolve(controlNo, run->machine));
+        QVERIFY(!offered.canSetup && !offered.canProduction);
+        QVERIFY(!offered.canContinueSetup && !offered.canContinueProduction);
+        QCOMPARE(offered.setupBlockedReason.value_or(QString()), QStringLiteral("setup_job_force_closed"));
+        QCOMPARE(offered.productionBlockedReason.value_or(QString()), QStringLiteral("setup_job_force_closed"));
+    }
+};
+
+TOVRA_TEST(ForceCloseRoutesTest)
+#include "force_close_routes_test.moc"
