@@ -601,7 +601,7 @@ private slots:
         auto reads = std::make_shared<int>(0);
         scene.server.on("GET", kJobDetailApiPath, [undone, reads](const FakeServer::Request&) {
             FakeServer::Response order = FakeServer::Response::json(actionsOrder(*undone ? "車削" : "FORCE_CLOSED"));
-            order.delayMs = ++*reads == 2 ? 1500 : 0;
+            order.held = ++*reads == 2;
             return order;
         });
         scene.server.on("POST", kForceClosePath, [undone, lost](const FakeServer::Request&) {
@@ -619,7 +619,11 @@ private slots:
         pageButton(scene.page, "undoForceCloseButton")->click();
         QVERIFY(confirm(scene.page));
         QTRY_COMPARE(scene.server.requestsTo(kForceClosePath).size(), 1);
+        // The refresh's reply comes once the write has ended.
+        QTRY_VERIFY(!probe.writeBusy());
         QVERIFY(probe.loadInFlight());
+        QCOMPARE(scene.server.heldCount(), 1);
+        scene.server.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(scene.server.requestsTo(kJobDetailApiPath).size() == 3 && !probe.loadInFlight(), 5000);
         QVERIFY(!probe.data().isJobForceClosed());
         QVERIFY(pageButton(scene.page, "forceCloseButton"));
@@ -682,16 +686,18 @@ private slots:
     {
         ActionScene scene;
         FakeServer::Response slow = FakeServer::Response::json(R"({"success":true})");
-        slow.delayMs = 400;
+        slow.held = true;
         scene.server.on("POST", kForceClosePath, slow);
         scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
         QVERIFY(scene.waitLoaded());
         pageButton(scene.page, "forceCloseButton")->click();
         QVERIFY(confirm(scene.page));
-        QTRY_COMPARE(scene.server.requestsTo(kForceClosePath).size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         scene.navigator.pop(false);
         QTRY_VERIFY(!scene.page);
-        QTest::qWait(600);
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
+        QTest::qWait(100); // nothing comes of the late reply
         QCOMPARE(scene.navigator.depth(), 1);
         QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
     }
