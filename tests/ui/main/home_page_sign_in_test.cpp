@@ -364,14 +364,16 @@ private slots:
         scene().store.entries.insert(kAccountKey, QStringLiteral("A001"));
         FakeServer::Response response = FakeServer::Response::json(body);
         response.drop = answer == QLatin1String("drop");
-        response.delayMs = 300;
+        response.held = true;
         scene().server.on("POST", kSessionPath, response);
         _startReachable();
 
+        QTRY_COMPARE(scene().server.heldCount(), 1);
         QTRY_VERIFY(scene().shown("restoringRow"));
         QCOMPARE(scene().message(), QStringLiteral("正在恢復登入…"));
         QVERIFY(!scene().find("qrLoginButton")->isEnabled());
         QVERIFY(!scene().find("otherLoginMethodsButton")->isEnabled());
+        scene().server.releaseHeld();
 
         QTRY_COMPARE_WITH_TIMEOUT(scene().message(), appText(key), 10000);
         QVERIFY(!HomePageProbe::userName(*scene().home()));

@@ -202,13 +202,15 @@ private slots:
     void checkingShowsOnlyTheStatusLine()
     {
         FakeServer::Response slow = FakeServer::Response::json(R"({"status":"ok"})");
-        slow.delayMs = 1500;
+        slow.held = true;
         _scene->server.on("GET", HomeScene::kHealthPath, slow);
         _scene->start();
+        QTRY_COMPARE(_scene->server.heldCount(), 1);
         _waitForCheck(HomeScene::kConnecting);
         QCOMPARE(_scene->statusColor(), ThemeColor::warning);
         QCOMPARE(_scene->visibleParts(), (QStringList{"companyHeroBanner", "nasStatus", "retryConnectionButton"}));
         _scene->snap(QStringLiteral("home_checking.png"));
+        _scene->server.releaseHeld();
         _waitForCheck(HomeScene::kConnected);
     }
 
