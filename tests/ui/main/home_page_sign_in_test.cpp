@@ -496,9 +496,12 @@ private slots:
     void qrButtonOpensNothingWhileABadgeSignInIsApplied()
     {
         _startReachable();
-        FakeServer::Response slowTexts = FakeServer::Response::json(HomeScene::kTranslations);
-        slowTexts.delayMs = 600;
-        scene().server.on("POST", HomeScene::kLanguagePath, slowTexts);
+        // The user's texts are kept back; the scanner's come at once.
+        scene().server.on("POST", HomeScene::kLanguagePath, [](const FakeServer::Request& request) {
+            FakeServer::Response texts = FakeServer::Response::json(HomeScene::kTranslations);
+            texts.held = bodyOf(request)["language"] == Json("vi");
+            return texts;
+        });
         auto* qrButton = scene().find<QPushButton>("qrLoginButton");
         QMetaObject::invokeMethod(qrButton, "click");
         Navigator* navigator = scene().app->navigator();
@@ -510,11 +513,13 @@ private slots:
         navigator->pop(QVariant::fromValue(badge));
         // The user's texts are on their way.
         QTRY_VERIFY(bodyOf(scene().server.requestsTo(HomeScene::kLanguagePath).last())["language"] == Json("vi"));
+        QTRY_COMPARE(scene().server.heldCount(), 1);
         QCOMPARE(navigator->depth(), 1);
         QVERIFY(scene().shown("qrLoginButton"));
         QMetaObject::invokeMethod(qrButton, "click");
-        QTest::qWait(50);
+        QTest::qWait(50); // no scanner opens
         QCOMPARE(navigator->depth(), 1);
+        scene().server.releaseHeld();
 
         _waitSignedIn();
         QCOMPARE(navigator->depth(), 1);
