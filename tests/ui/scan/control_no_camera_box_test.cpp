@@ -202,13 +202,17 @@ private slots:
 
     void takenCodeSilencesTheOtherOutcomes()
     {
-        ControlNoCameraBox::setFirstCodeTimeoutMsForTests(kShortTimeoutMs);
+        // Long enough that the code comes first though the process is stopped for a while
+        // between the camera's start and the code.
+        constexpr int kTimeoutMs = 1500;
+        ControlNoCameraBox::setFirstCodeTimeoutMsForTests(kTimeoutMs);
         _env->camera.stopDelayMs = 100;
         CameraScene scene;
         QTRY_VERIFY(_env->camera.current());
         _env->camera.current()->showCodes({QStringLiteral("J1")});
         AppLifecycle::instance().setState(AppLifecycleState::Hidden);
-        QTest::qWait(kShortTimeoutMs * 2);
+        QTRY_COMPARE(scene.codes, QStringList{QStringLiteral("J1")});
+        QTest::qWait(kTimeoutMs + 300); // past the time-out: neither it nor the hiding adds an outcome
         QCOMPARE(scene.codes, QStringList{QStringLiteral("J1")});
         QCOMPARE(scene.outcomes(), 1);
     }
