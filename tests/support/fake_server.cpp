@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -335,6 +336,18 @@ void FakeServer::_dispatch(Connection* connection, Request request)
     } else {
         _send(connection, response);
     }
+    if ((response.delayMs > 0 || response.trickleMs > 0) && !response.held) {
+        if (const int stall = stallMs(); stall > 0) {
+            QThread::msleep(static_cast<unsigned long>(stall));
+        }
+    }
+}
+
+int FakeServer::stallMs()
+{
+    bool ok = false;
+    const int stall = qEnvironmentVariableIntValue("TOVRA_TEST_STALL_MS", &ok);
+    return ok && stall > 0 ? stall : 0;
 }
 
 void FakeServer::releaseHeld()

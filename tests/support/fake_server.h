@@ -86,6 +86,12 @@ public:
     int heldCount() const { return int(_held.size()); }
     void releaseHeld();
 
+    // TOVRA_TEST_STALL_MS=N (read at each request, 0 when unset): right after taking a request
+    // whose answer is delayed or trickled, the thread the server runs on (the test's) sleeps N ms,
+    // as a loaded machine stops a process at any moment. A test that reads a state true only
+    // inside the delay then finds the answer already there; one that holds the answer does not.
+    static int stallMs();
+
 private:
     struct Connection;
     struct Route {

@@ -120,14 +120,16 @@ private slots:
         MachinesScene scene;
         scene.open(R"({"machine_code":"SAW_01","kind":"other","is_active":"1"})");
         FakeServer::Response slow = FakeServer::Response::json(R"({"success":true})");
-        slow.delayMs = 300;
+        slow.held = true;
         scene.server.on("POST", kAdminApiPath, slow);
         QCOMPARE(scene.buttons("enableMachineButton").size(), 1);
         scene.button("enableMachineButton")->click();
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         // The redrawn card holds its button while the write runs.
         QTRY_VERIFY(scene.button("enableMachineButton") && !scene.button("enableMachineButton")->isEnabled());
         scene.button("enableMachineButton")->click();
         QTest::mouseDClick(scene.button("enableMachineButton"), Qt::LeftButton);
+        scene.server.releaseHeld();
         QVERIFY(QTest::qWaitFor([&] { return requestsOf(scene.server, "GET").size() == 2; }, 5000));
         const QList<FakeServer::Request> posts = requestsOf(scene.server, "POST");
         QCOMPARE(posts.size(), 1);

@@ -147,14 +147,16 @@ private slots:
     {
         EmployeesScene scene;
         FakeServer::Response slow = FakeServer::Response::json(kList);
-        slow.delayMs = 400;
+        slow.held = true;
         scene.server.onSequence("GET", kEmployeesApiPath,
                                 {slow, FakeServer::Response::json(R"({"status":"ok","success":true,"employees":[]})")});
         auto* page = scene.open(new EmployeesPage(employeesAdminSession(), QStringLiteral("admin_people"), false));
-        QTRY_COMPARE(scene.reads().size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QTest::keyClick(page, Qt::Key_F5);
         QTRY_COMPARE(shownTexts(page, QStringLiteral("messageLine")), QStringList{appText("employees_empty")});
-        QTest::qWait(600);
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
+        QTest::qWait(100); // nothing comes of the late reply
         QCOMPARE(shownNamed(page, QStringLiteral("employeeCard")).size(), 0);
     }
 
@@ -275,13 +277,12 @@ private slots:
     {
         EmployeesScene scene;
         scene.server.on("GET", kEmployeesApiPath, FakeServer::Response::json(kList));
-        // The first employee's write is slow; the second's answers at once and redraws the list.
+        // The first employee's write is kept back; the second's answers at once and redraws the list.
         scene.server.on("POST", kEmployeesApiPath, [](const FakeServer::Request& request) {
             FakeServer::Response reply = FakeServer::Response::json(R"({"success":true})");
             const QList<QByteArray> ids{"\"employee_id\":1", "\"employee_id\":\"1\""};
-            if (std::any_of(ids.begin(), ids.end(), [&](const QByteArray& id) { return request.body.contains(id); })) {
-                reply.delayMs = 1500;
-            }
+            reply.held =
+                std::any_of(ids.begin(), ids.end(), [&](const QByteArray& id) { return request.body.contains(id); });
             return reply;
         });
         auto* page = scene.open(new AdminLanguagePage(employeesAdminSession()));
@@ -299,6 +300,8 @@ private slots:
         QVERIFY(!rows().first()->selector()->isEnabled());
         emit rows().first()->selector()->activated(2);
         QCOMPARE(scene.writes().size(), 2);
+        QCOMPARE(scene.server.heldCount(), 1);
+        scene.server.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(scene.reads().size() == 3, 5000);
         QTRY_VERIFY(rows().size() == 4 && rows().first()->selector()->isEnabled());
         QCOMPARE(scene.writes().size(), 2);

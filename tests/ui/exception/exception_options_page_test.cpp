@@ -147,7 +147,7 @@ private slots:
                 body.replace(R"(, 3]})", R"(, {"id":12,"name":"崩牙","is_active":true}]})");
             }
             FakeServer::Response reply = FakeServer::Response::json(body);
-            reply.delayMs = ++*reads == 2 ? 1500 : 0;
+            reply.held = ++*reads == 2;
             return reply;
         });
         scene.server.on("POST", kExceptionPath, [added](const FakeServer::Request& request) {
@@ -158,8 +158,11 @@ private slots:
         scene.field("nameZhField")->setText(QStringLiteral("崩牙"));
         shownNamed<QPushButton>(scene.page, QStringLiteral("toggleButton")).first()->click();
         QTRY_COMPARE(ngRequests(scene.server, "options").size(), 3);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         scene.page->findChild<QPushButton*>(QStringLiteral("addOptionButton"))->click();
         QTRY_COMPARE(scene.snack(), appText("exc_option_added"));
+        // The write has ended; the older read's answer comes after it.
+        scene.server.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(ngRequests(scene.server, "options").size() == 6 && scene.idle(), 5000);
         QTRY_VERIFY(scene.titles().contains(QStringLiteral("崩牙")));
     }

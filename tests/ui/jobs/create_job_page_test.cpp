@@ -270,13 +270,15 @@ private slots:
     {
         CreateScene scene;
         FakeServer::Response late = FakeServer::Response::json(R"({"success":true,"message":"晚到"})");
-        late.delayMs = 300;
+        late.held = true;
         scene.server.on("POST", kCreateJobApiPath, late);
         scene.probe().fill(QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("1"));
         scene.probe().saveButton()->click();
-        QTRY_COMPARE(scene.server.requestsTo(kCreateJobApiPath).size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         scene.navigator.pop();
-        QTest::qWait(600);
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
+        QTest::qWait(100); // nothing comes of the late reply
         QCOMPARE(scene.snack(), QString());
         QCOMPARE(scene.navigator.topPage(), scene.erpHome.data());
     }

@@ -246,19 +246,21 @@ private slots:
     {
         ActionScene scene;
         FakeServer::Response slow = FakeServer::Response::json(R"({"success":false})");
-        slow.delayMs = 400;
+        slow.held = true;
         scene.server.on("POST", kForceClosePath, slow);
         scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
         QVERIFY(scene.waitLoaded());
         QPushButton* button = pageButton(scene.page, "forceCloseButton");
         button->click();
         QVERIFY(confirm(scene.page));
-        QTRY_VERIFY(JobDetailPageProbe(scene.page).writeBusy());
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QVERIFY(JobDetailPageProbe(scene.page).writeBusy());
         QVERIFY(!button->isEnabled());
         button->click();
+        scene.server.releaseHeld();
         QTRY_VERIFY(!JobDetailPageProbe(scene.page).writeBusy());
         QVERIFY(button->isEnabled());
-        QTest::qWait(100);
+        QTest::qWait(100); // no second close follows
         QCOMPARE(scene.server.requestsTo(kForceClosePath).size(), 1);
     }
 
@@ -364,7 +366,7 @@ private slots:
     {
         ActionScene scene;
         FakeServer::Response slow = FakeServer::Response::json(R"({"success":false,"message":"額度不足"})");
-        slow.delayMs = 400;
+        slow.held = true;
         scene.server.on("POST", kBatchPath, slow);
         scene.open(QStringLiteral("C1"), {}, QStringLiteral("admin"));
         QVERIFY(scene.waitLoaded());
@@ -372,9 +374,11 @@ private slots:
         QTest::keyClicks(card->materialField(), QStringLiteral("5"));
         card->materialButton()->click();
         QVERIFY(confirm(scene.page));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QTRY_COMPARE(card->materialButton()->text(), QStringLiteral("material_qty_processing"));
         QVERIFY(!card->materialButton()->isEnabled());
         QVERIFY(!card->materialField()->isEnabled());
+        scene.server.releaseHeld();
         QTRY_COMPARE(scene.snack(), QStringLiteral("額度不足"));
         QCOMPARE(card->materialButton()->text(), QStringLiteral("confirm_material_qty_and_complete"));
         QCOMPARE(scene.server.requestsTo(kBatchPath).size(), 1);
@@ -601,7 +605,7 @@ private slots:
         auto reads = std::make_shared<int>(0);
         scene.server.on("GET", kJobDetailApiPath, [undone, reads](const FakeServer::Request&) {
             FakeServer::Response order = FakeServer::Response::json(actionsOrder(*undone ? "車削" : "FORCE_CLOSED"));
-            order.delayMs = ++*reads == 2 ? 1500 : 0;
+            order.held = ++*reads == 2;
             return order;
         });
         scene.server.on("POST", kForceClosePath, [undone, lost](const FakeServer::Request&) {
@@ -619,7 +623,11 @@ private slots:
         pageButton(scene.page, "undoForceCloseButton")->click();
         QVERIFY(confirm(scene.page));
         QTRY_COMPARE(scene.server.requestsTo(kForceClosePath).size(), 1);
+        // The refresh's reply comes once the write has ended.
+        QTRY_VERIFY(!probe.writeBusy());
         QVERIFY(probe.loadInFlight());
+        QCOMPARE(scene.server.heldCount(), 1);
+        scene.server.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(scene.server.requestsTo(kJobDetailApiPath).size() == 3 && !probe.loadInFlight(), 5000);
         QVERIFY(!probe.data().isJobForceClosed());
         QVERIFY(pageButton(scene.page, "forceCloseButton"));
@@ -682,16 +690,18 @@ private slots:
     {
         ActionScene scene;
         FakeServer::Response slow = FakeServer::Response::json(R"({"success":true})");
-        slow.delayMs = 400;
+        slow.held = true;
         scene.server.on("POST", kForceClosePath, slow);
         scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
         QVERIFY(scene.waitLoaded());
         pageButton(scene.page, "forceCloseButton")->click();
         QVERIFY(confirm(scene.page));
-        QTRY_COMPARE(scene.server.requestsTo(kForceClosePath).size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         scene.navigator.pop(false);
         QTRY_VERIFY(!scene.page);
-        QTest::qWait(600);
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
+        QTest::qWait(100); // nothing comes of the late reply
         QCOMPARE(scene.navigator.depth(), 1);
         QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
     }

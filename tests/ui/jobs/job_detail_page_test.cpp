@@ -265,21 +265,25 @@ private slots:
         DetailScene scene;
         const QString textPath = QStringLiteral("/api/language_api.php");
         FakeServer::Response slowOrder = FakeServer::Response::json(orderOf(kThreePlainProcesses));
-        slowOrder.delayMs = 300;
+        slowOrder.held = true;
         scene.server.on("GET", kJobDetailApiPath, slowOrder);
         if (duringTextLoad) {
             FakeServer::Response slowTexts = FakeServer::Response::json(R"({"status":"ok","translations":{}})");
-            slowTexts.delayMs = 300;
-            scene.server.on("", textPath, slowTexts);
+            slowTexts.held = true;
+            // The load's request is kept back; what the client asks after the reply is answered.
+            scene.server.on("POST", textPath, slowTexts);
         }
         scene.open(QStringLiteral("C1"));
         const QString pending = duringTextLoad ? textPath : kJobDetailApiPath;
         QVERIFY(QTest::qWaitFor([&] { return !scene.server.requestsTo(pending).isEmpty(); }, 5000));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QVERIFY(JobDetailPageProbe(scene.page).loading());
 
         scene.navigator.pop(false);
         QTRY_VERIFY(!scene.page);
-        QTest::qWait(600);
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
+        QTest::qWait(100); // nothing comes of the late reply
         QCOMPARE(scene.navigator.depth(), 1);
         QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), duringTextLoad ? 0 : 1);
     }

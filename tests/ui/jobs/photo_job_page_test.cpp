@@ -538,7 +538,7 @@ private slots:
     }
 
     // What the press shows at once (the label's size as printing starts, or what is missing), and
-    // what printing ends with. The first is read as the press returns: a print may outlast it.
+    // what printing ends with, read from what was shown: a failed print may end before a look.
     void printChecksAndPrints_data()
     {
         QTest::addColumn<QString>("emptied");
@@ -577,12 +577,11 @@ private slots:
         if (sent) {
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^JobLabel PDF")));
         }
+        scene.snacks.clear();
         scene.probe().print()->click();
-        QCOMPARE(scene.snack(), message);
         QVERIFY(scene.settle());
-        if (!ending.isEmpty()) {
-            QTRY_COMPARE(scene.snack(), ending);
-        }
+        const QStringList shown = ending.isEmpty() ? QStringList{message} : QStringList{message, ending};
+        QTRY_COMPARE(scene.snacks.all(), shown);
         QCOMPARE(printer->jobs.size(), sent && fonts ? 1 : 0);
         if (sent && fonts) {
             QCOMPARE(printer->jobs.first().jobName, QStringLiteral("TovraJobLabel_JC-77"));

@@ -343,10 +343,13 @@ private slots:
         scene.navigator.pushDetached(list);
         QVERIFY(scene.waitList(list, 1));
         RecordsListPageProbe(list).quietLoad();
-        QTRY_COMPARE(scene.server.requestsTo(kListPath).size(), 2);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         shownWorkOrderCards(list).first()->deleteButton()->click();
         QVERIFY(answerConfirmDialog(true));
         QTRY_COMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
+        // The deletion has ended; the older read's answer comes after it.
+        QTRY_VERIFY(RecordsListPageProbe(list).changed());
+        scene.server.releaseHeld();
         QVERIFY(scene.waitList(list, 3));
         QCOMPARE(scene.server.requestsTo(kListPath).size(), 3);
         QCOMPARE(shownWorkOrderCards(list).size(), 1);

@@ -122,15 +122,21 @@ private slots:
     void pageLeftWhileItsTextsLoad()
     {
         FakeServer::Response slowTexts = FakeServer::Response::json(R"({"status":"ok","translations":{}})");
-        slowTexts.delayMs = 300;
+        slowTexts.held = true;
         ScanScene scene;
-        scene.server.on("", QStringLiteral("/api/language_api.php"), slowTexts);
+        // The first screen's own loads end first, so that only the screen left is kept waiting.
+        ServerScene::settleRequests();
+        // The load's request is kept back; what the client asks after the reply is answered.
+        scene.server.on("POST", QStringLiteral("/api/language_api.php"), slowTexts);
         QPointer<ScanJobPage> page = new ScanJobPage(Session{}, ScanJobDestination::erpView);
         scene.navigator.pushDetached(page);
         QCOMPARE(scene.navigator.depth(), 3);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         scene.navigator.pop(false);
         QTRY_VERIFY(!page);
-        QTest::qWait(600);
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
+        QTest::qWait(100); // nothing comes of the late reply
         QCOMPARE(scene.navigator.depth(), 2);
     }
 
@@ -187,7 +193,7 @@ private slots:
     {
         ScanScene scene;
         FakeServer::Response slowOrder = FakeServer::Response::json(R"({"success":true,"job":{"control_no":"C123"}})");
-        slowOrder.delayMs = 300;
+        slowOrder.held = true;
         scene.server.on("GET", QStringLiteral("/api/job_detail_api.php"), slowOrder);
         ScanJobPageProbe probe(scene.page);
         QVERIFY(QTest::qWaitFor([&] { return probe.scanResult() == kNotScannedYetVi; }, 5000));
@@ -195,12 +201,13 @@ private slots:
         QPointer<QWidget> detail = scene.navigator.topPage();
         QPointer<ScanJobPage> scan = scene.page;
         QVERIFY(qobject_cast<JobDetailPage*>(detail));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return !scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).isEmpty(); }, 5000));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
 
         scene.navigator.popUntil([](const Navigator::RouteInfo& route) { return route.isFirst; });
         QTRY_VERIFY(!detail && !scan);
-        QTest::qWait(600);
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
+        QTest::qWait(100); // nothing comes of the late reply
         QCOMPARE(scene.navigator.depth(), 1);
         QCOMPARE(scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).size(), 1);
     }

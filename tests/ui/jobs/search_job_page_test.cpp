@@ -326,10 +326,13 @@ private slots:
         scene.search(QStringLiteral("D"));
         QVERIFY(scene.waitSearches(1));
         scene.probe().quietSearch();
-        QTRY_COMPARE(scene.server.requestsTo(kSearchPath).size(), 2);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         shownWorkOrderCards(scene.page).first()->deleteButton()->click();
         QVERIFY(answerConfirmDialog(true));
         QTRY_COMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
+        // The deletion has ended; the older search's answer comes after it.
+        QTRY_VERIFY(!scene.probe().deleting());
+        scene.server.releaseHeld();
         // Every answer in, the older one included.
         QTRY_VERIFY_WITH_TIMEOUT(scene.server.requestsTo(kSearchPath).size() == 3 && !scene.probe().searching(), 6000);
         QTest::qWait(100);

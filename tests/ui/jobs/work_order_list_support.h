@@ -63,16 +63,16 @@ inline bool answerConfirmDialog(bool confirm)
 inline const QByteArray kJobsAfterDeletingC1 = R"({"status":"ok","success":true,"jobs":[{"id":43,"control_no":"C2"}]})";
 
 // A list (`listPath`) that answers `before` until a deletion reaches the server and `after` from
-// then on, and whose second read is answered `delayMs` after it was read: a read that was
-// answered as of before a deletion that ended meanwhile.
+// then on, and whose second read's answer is kept back until the test releases it
+// (FakeServer::releaseHeld): a read that was answered as of before a deletion that ended meanwhile.
 inline void scriptAReadOvertakenByADeletion(FakeServer& server, const QString& listPath, const QByteArray& before,
-                                            const QByteArray& after, int delayMs = 1500)
+                                            const QByteArray& after)
 {
     auto deleted = std::make_shared<std::atomic<bool>>(false);
     auto reads = std::make_shared<std::atomic<int>>(0);
-    server.on("GET", listPath, [deleted, reads, before, after, delayMs](const FakeServer::Request&) {
+    server.on("GET", listPath, [deleted, reads, before, after](const FakeServer::Request&) {
         FakeServer::Response answer = FakeServer::Response::json(*deleted ? after : before);
-        answer.delayMs = ++*reads == 2 ? delayMs : 0;
+        answer.held = ++*reads == 2;
         return answer;
     });
     server.on("POST", kDeleteJobApiPath, [deleted](const FakeServer::Request&) {

@@ -364,14 +364,16 @@ private slots:
         scene().store.entries.insert(kAccountKey, QStringLiteral("A001"));
         FakeServer::Response response = FakeServer::Response::json(body);
         response.drop = answer == QLatin1String("drop");
-        response.delayMs = 300;
+        response.held = true;
         scene().server.on("POST", kSessionPath, response);
         _startReachable();
 
+        QTRY_COMPARE(scene().server.heldCount(), 1);
         QTRY_VERIFY(scene().shown("restoringRow"));
         QCOMPARE(scene().message(), QStringLiteral("正在恢復登入…"));
         QVERIFY(!scene().find("qrLoginButton")->isEnabled());
         QVERIFY(!scene().find("otherLoginMethodsButton")->isEnabled());
+        scene().server.releaseHeld();
 
         QTRY_COMPARE_WITH_TIMEOUT(scene().message(), appText(key), 10000);
         QVERIFY(!HomePageProbe::userName(*scene().home()));
@@ -494,9 +496,12 @@ private slots:
     void qrButtonOpensNothingWhileABadgeSignInIsApplied()
     {
         _startReachable();
-        FakeServer::Response slowTexts = FakeServer::Response::json(HomeScene::kTranslations);
-        slowTexts.delayMs = 600;
-        scene().server.on("POST", HomeScene::kLanguagePath, slowTexts);
+        // The user's texts are kept back; the scanner's come at once.
+        scene().server.on("POST", HomeScene::kLanguagePath, [](const FakeServer::Request& request) {
+            FakeServer::Response texts = FakeServer::Response::json(HomeScene::kTranslations);
+            texts.held = bodyOf(request)["language"] == Json("vi");
+            return texts;
+        });
         auto* qrButton = scene().find<QPushButton>("qrLoginButton");
         QMetaObject::invokeMethod(qrButton, "click");
         Navigator* navigator = scene().app->navigator();
@@ -508,11 +513,13 @@ private slots:
         navigator->pop(QVariant::fromValue(badge));
         // The user's texts are on their way.
         QTRY_VERIFY(bodyOf(scene().server.requestsTo(HomeScene::kLanguagePath).last())["language"] == Json("vi"));
+        QTRY_COMPARE(scene().server.heldCount(), 1);
         QCOMPARE(navigator->depth(), 1);
         QVERIFY(scene().shown("qrLoginButton"));
         QMetaObject::invokeMethod(qrButton, "click");
-        QTest::qWait(50);
+        QTest::qWait(50); // no scanner opens
         QCOMPARE(navigator->depth(), 1);
+        scene().server.releaseHeld();
 
         _waitSignedIn();
         QCOMPARE(navigator->depth(), 1);

@@ -130,16 +130,18 @@ private slots:
 
     void checkWaitsForTheHomeTexts()
     {
-        FakeServer::Response slowTexts = FakeServer::Response::json(HomeScene::kTranslations);
-        slowTexts.delayMs = 600;
-        _scene->server.on("POST", HomeScene::kLanguagePath, slowTexts);
+        FakeServer::Response heldTexts = FakeServer::Response::json(HomeScene::kTranslations);
+        heldTexts.held = true;
+        _scene->server.on("POST", HomeScene::kLanguagePath, heldTexts);
         _scene->healthy();
         _scene->start();
-        QTRY_COMPARE(_scene->server.requestsTo(HomeScene::kLanguagePath).size(), 1);
+        QTRY_COMPARE(_scene->server.heldCount(), 1);
+        // The texts are kept back: no check starts meanwhile, however long this pause is.
         QTest::qWait(300);
         QCOMPARE(_scene->server.requestsTo(HomeScene::kHealthPath).size(), 0);
         QCOMPARE(_scene->status(), QString());
         QCOMPARE(_scene->visibleParts(), (QStringList{"companyHeroBanner", "nasStatus", "retryConnectionButton"}));
+        _scene->server.releaseHeld();
         _waitForCheck(HomeScene::kConnected);
         QCOMPARE(_scene->server.requestsTo(HomeScene::kHealthPath).size(), 1);
     }
@@ -200,13 +202,15 @@ private slots:
     void checkingShowsOnlyTheStatusLine()
     {
         FakeServer::Response slow = FakeServer::Response::json(R"({"status":"ok"})");
-        slow.delayMs = 1500;
+        slow.held = true;
         _scene->server.on("GET", HomeScene::kHealthPath, slow);
         _scene->start();
+        QTRY_COMPARE(_scene->server.heldCount(), 1);
         _waitForCheck(HomeScene::kConnecting);
         QCOMPARE(_scene->statusColor(), ThemeColor::warning);
         QCOMPARE(_scene->visibleParts(), (QStringList{"companyHeroBanner", "nasStatus", "retryConnectionButton"}));
         _scene->snap(QStringLiteral("home_checking.png"));
+        _scene->server.releaseHeld();
         _waitForCheck(HomeScene::kConnected);
     }
 

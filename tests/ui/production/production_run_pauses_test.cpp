@@ -4,6 +4,7 @@
 #include "ui/toolkit/navigator.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 using namespace std::chrono;
@@ -145,16 +146,19 @@ private slots:
         ProductionRunScene scene;
         SignalLog signals_;
         FakeServer::Response slow = jsonReply(withRun(abnormalPaused));
-        slow.delayMs = 300;
+        slow.held = true;
         answerActions(scene.server, kProductionPath, {{QStringLiteral("start_abnormal"), slow}});
-        ProductionRunPage* page = scene.pushRun(productionRunJob());
+        QPointer<ProductionRunPage> page = scene.pushRun(productionRunJob());
         buttonOf(page, "abnormalPauseButton")->click();
         pauseFor("tool_wear");
-        QTRY_COMPARE(scene.requests("start_abnormal").size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QVERIFY(ProductionRunPageProbe::busy(page));
         QVERIFY(!buttonOf(page, "reportFaultButton")->isEnabled());
         scene.navigator.pop();
-        QTest::qWait(500);
+        QTRY_VERIFY(!page);
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
+        QTest::qWait(100); // nothing comes of the late reply
         QVERIFY(signals_.runIds.isEmpty());
     }
 

@@ -97,7 +97,7 @@ private slots:
         // The camera is released before the code is handed on.
         QCOMPARE(scene.stoppedAtCode, 1);
         QCOMPARE(scene.disposedAtCode, 1);
-        QTest::qWait(100);
+        QTest::qWait(100); // no second outcome follows
         QCOMPARE(scene.outcomes(), 1);
         QVERIFY(ScanDecodeDiag::decoded());
     }
@@ -127,7 +127,7 @@ private slots:
         });
         frames.start(30);
         QTRY_COMPARE(scene.timeouts, 1);
-        QTest::qWait(kShortTimeoutMs * 2);
+        QTest::qWait(kShortTimeoutMs * 2); // no second outcome follows
         QCOMPARE(scene.outcomes(), 1);
         QCOMPARE(_env->camera.log().disposed, 1);
         QVERIFY(!ScanDecodeDiag::decoded());
@@ -144,7 +144,7 @@ private slots:
         saveScreenshot(scene.window, QStringLiteral("scan_camera_box_failed.png"));
         QCOMPARE(scene.errors, 0); // delivered after the failure was drawn
         QTRY_COMPARE(scene.errors, 1);
-        QTest::qWait(50);
+        QTest::qWait(50); // no second outcome follows
         QCOMPARE(scene.outcomes(), 1);
         QCOMPARE(_env->camera.log().disposed, 1);
     }
@@ -164,7 +164,7 @@ private slots:
         CameraScanner::install(nullptr);
         CameraScene scene;
         QTRY_COMPARE(scene.errors, 1);
-        QTest::qWait(50);
+        QTest::qWait(50); // no second outcome follows
         QCOMPARE(scene.outcomes(), 1);
     }
 
@@ -202,13 +202,17 @@ private slots:
 
     void takenCodeSilencesTheOtherOutcomes()
     {
-        ControlNoCameraBox::setFirstCodeTimeoutMsForTests(kShortTimeoutMs);
+        // Long enough that the code comes first though the process is stopped for a while
+        // between the camera's start and the code.
+        constexpr int kTimeoutMs = 1500;
+        ControlNoCameraBox::setFirstCodeTimeoutMsForTests(kTimeoutMs);
         _env->camera.stopDelayMs = 100;
         CameraScene scene;
         QTRY_VERIFY(_env->camera.current());
         _env->camera.current()->showCodes({QStringLiteral("J1")});
         AppLifecycle::instance().setState(AppLifecycleState::Hidden);
-        QTest::qWait(kShortTimeoutMs * 2);
+        QTRY_COMPARE(scene.codes, QStringList{QStringLiteral("J1")});
+        QTest::qWait(kTimeoutMs + 300); // past the time-out: neither it nor the hiding adds an outcome
         QCOMPARE(scene.codes, QStringList{QStringLiteral("J1")});
         QCOMPARE(scene.outcomes(), 1);
     }
@@ -223,7 +227,7 @@ private slots:
         scene.box->deleteLater();
         camera->showCodes({QStringLiteral("J1")});
         QTRY_COMPARE(_env->camera.log().disposed, 1);
-        QTest::qWait(kShortTimeoutMs * 2);
+        QTest::qWait(kShortTimeoutMs * 2); // no second outcome follows
         QCOMPARE(scene.outcomes(), 0);
         QVERIFY(scene.box.isNull());
         QVERIFY(camera.isNull());

@@ -333,22 +333,24 @@ private slots:
     void onlyTheLatestReadIsApplied()
     {
         StatsScene scene;
-        // "today" answers slowly, "week" at once.
+        // "today" is answered when the test lets it, "week" at once.
         scene.server.on("GET", kPath, [](const FakeServer::Request& request) {
             const std::string period = request.queryValue(QStringLiteral("period")).toStdString();
             FakeServer::Response response =
                 FakeServer::Response::json(reply(Json{{"rows", Json::array({{{"date", period}, {"dept", "lathe"}}})}}));
-            response.delayMs = period == "today" ? 600 : 0;
+            response.held = period == "today";
             return response;
         });
         const Section section = openSection(scene, QStringLiteral("summary"));
-        QTRY_COMPARE(scene.reads(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QTest::mouseClick(section.chip("week"), Qt::LeftButton);
         QTRY_COMPARE(scene.reads(), 2);
         // The week's reply is in while today's still runs: the spinner stays for the latest only.
         QTRY_VERIFY(section.settled());
         QVERIFY(section.lines().contains(QStringLiteral("week　車床")));
-        QTest::qWait(900); // today's late reply arrives and changes nothing
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
+        QTest::qWait(100); // today's late reply arrives and changes nothing
         QVERIFY(section.lines().contains(QStringLiteral("week　車床")));
         QVERIFY(!section.lines().contains(QStringLiteral("today　車床")));
     }

@@ -132,7 +132,7 @@ private slots:
         PageScene scene;
         FakeServer::Response late =
             FakeServer::Response::json(R"({"success":true,"item":{"machine_name":"舊的","elapsed_seconds":"3660"}})");
-        late.delayMs = 700;
+        late.held = true;
         scene.server.onSequence(
             "GET", kWarRoomApiPath,
             {FakeServer::Response::json(R"({"success":true,"item":{"machine_name":"銑床 09","status_group":"setup"}})"),
@@ -150,13 +150,15 @@ private slots:
 
         // A slow load overtaken by a newer one: the newer reply stays; no spinner meanwhile.
         refresh->click();
-        QTRY_COMPARE(scene.server.requestsTo(kWarRoomApiPath).size(), 3);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QVERIFY(refresh->isEnabled());
         QVERIFY(detail.settled());
         refresh->click();
         QTRY_COMPARE(detail.text("machineName"), QStringLiteral("新的"));
         QCOMPARE(detail.text("errorLine"), QString());
-        QTest::qWait(900);
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
+        QTest::qWait(100); // nothing comes of the late reply
         QCOMPARE(detail.text("machineName"), QStringLiteral("新的"));
         QCOMPARE(detail.texts("workLine"), QStringList{"狀態：空閒"});
     }
