@@ -13,9 +13,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<int>("distinct");
-        QTest::newRow("production screens") << kProductionLanguageKeys << 275;
-        QTest::newRow("reminder") << kProductionReminderLanguageKeys << 100;
-        QTest::newRow("both with the machine names") << productionTextKeys() << 297;
+        QTest::newRow("production screens") << kProductionLanguageKeys << 276;
+        QTest::newRow("reminder") << kProductionReminderLanguageKeys << 101;
+        QTest::newRow("both with the machine names") << productionTextKeys() << 298;
     }
     void everyKeyIsKept()
     {
