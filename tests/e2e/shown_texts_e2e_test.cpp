@@ -3,8 +3,10 @@
 // screen means a screen's key list (or the stand-in's texts) lacks it; a code or a foreign name,
 // that a reply did not name the machine as the server does, in the reader's language.
 #include "core/l10n/app_text.h"
+#include "core/production/overdue_reminder_screen.h"
 #include "core/production/production_abnormal_reasons.h"
 #include "core/production/production_api.h"
+#include "core/production/production_overdue_monitor.h"
 #include "core/setup/setup_api.h"
 #include "support/await.h"
 #include "support/stand_in_sign_in.h"
@@ -14,7 +16,9 @@
 #include "support_ui/stand_in_scene.h"
 #include "ui/jobs/job_detail_page.h"
 #include "ui/main/home_openers.h"
+#include "ui/main/home_page.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/production/navigator_reminder_screen.h"
 #include "ui/production/production_home_page.h"
 #include "ui/production/production_job_page.h"
 #include "ui/setup/setup_home_page.h"
@@ -34,7 +38,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -258,6 +264,70 @@ QList<ShownTextsStep> shownTextsWalk(const ShiftRound& round, const Session& s)
     return walk;
 }
 
+// The keys drawn through appText while it lives, once each.
+class DrawnKeys {
+public:
+    DrawnKeys()
+    {
+        AppText::watchDrawnKeys([this](const QString& key) { _keys.insert(key); });
+    }
+    ~DrawnKeys() { AppText::watchDrawnKeys({}); }
+    DrawnKeys(const DrawnKeys&) = delete;
+    DrawnKeys& operator=(const DrawnKeys&) = delete;
+
+    // What was drawn since the last take.
+    QSet<QString> take() { return std::exchange(_keys, {}); }
+
+private:
+    QSet<QString> _keys;
+};
+
+// The drawn keys no request asked for: the texts of the screen's module (held since its first
+// screen opened) lack them, so that an Indonesian or Vietnamese user reads the built-in Chinese,
+// or the key itself. Only names of the keys' form count: a screen may pass a server's word on.
+QStringList shownTextsKeysNotAsked(const QSet<QString>& drawn)
+{
+    QStringList missing;
+    for (const QString& key : drawn) {
+        if (translationKeysIn(key) == QStringList{key} && !AppText::holdsLoadedText(key)
+            && !shownTextsIsUnlistedReason(key)) {
+            missing << key;
+        }
+    }
+    missing.sort();
+    return missing;
+}
+
+// The overdue reminder as the monitor of the session shows it over the application's navigator,
+// its texts whole, then dismissed; empty when none came.
+QStringList shownTextsOfTheReminder(Navigator& navigator, const Session& session)
+{
+    OverdueReminderScreen::install(std::make_unique<NavigatorReminderScreen>());
+    QStringList texts;
+    {
+        // A user of its own: no snooze of another test holds its runs back.
+        ProductionOverdueMonitor monitor(session.language, {}, session.cookie,
+                                         QStringLiteral("shown-texts-") + session.employeeCode);
+        monitor.start();
+        QDialog* dialog = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                dialog = navigator.findChild<QDialog*>(QStringLiteral("productionReminderDialog"));
+                return dialog && dialog->isVisible();
+            },
+            20000);
+        if (dialog && dialog->isVisible()) {
+            texts = shownTextsOf(dialog);
+            if (auto* dismiss = dialog->findChild<QAbstractButton*>(QStringLiteral("reminderDismissButton"))) {
+                dismiss->click();
+            }
+        }
+        monitor.stop();
+    }
+    OverdueReminderScreen::install(nullptr);
+    return texts;
+}
+
 } // namespace
 
 class ShownTextsEndToEndTest : public QObject {
@@ -297,12 +367,18 @@ private slots:
         ShiftRound round(scene.navigator, session);
         QVERIFY(round.prepare());
         QStringList offences;
+        DrawnKeys drawn;
         for (const ShownTextsStep& step : shownTextsWalk(round, session)) {
             QVERIFY2(step.screen.build, qPrintable(step.screen.name));
             if (step.firstOfModule) {
                 AppText::clear();
             }
+            drawn.take();
             QVERIFY2(ShiftRound::open(scene.navigator, step.screen), qPrintable(step.screen.name));
+            // Every key the screen drew is one its module asked the server for.
+            for (const QString& key : shownTextsKeysNotAsked(drawn.take())) {
+                offences << QStringLiteral("%1: draws %2, which its texts' request lacks").arg(step.screen.name, key);
+            }
             // The screen and what it opened on top of it, each page whole.
             QStringList texts;
             for (const Navigator::RouteInfo& route : scene.navigator.routes().mid(1)) {
@@ -331,6 +407,105 @@ private slots:
         QVERIFY2(
             offences.isEmpty(),
             qPrintable(QStringLiteral("%1 shown texts, the first: %2").arg(offences.size()).arg(offences.value(0))));
+    }
+
+    // The server's texts fail to load: every screen and the reminder over the home still show
+    // words, the built-in ones, for each account in its language, and never a key.
+    void noKeyOnAnyScreenWithoutTheServersTexts_data()
+    {
+        QTest::addColumn<QByteArray>("account");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<bool>("reminded"); // the account holds the overdue reminder's right
+        QTest::newRow("A001, zh-TW") << QByteArray("A001") << QByteArray("admin123") << true;
+        QTest::newRow("T001, id") << QByteArray("T001") << QByteArray("tech123") << true;
+        QTest::newRow("W001, vi") << QByteArray("W001") << QByteArray("worker123") << false;
+    }
+    void noKeyOnAnyScreenWithoutTheServersTexts()
+    {
+        QFETCH(QByteArray, account);
+        QFETCH(QByteArray, password);
+        QFETCH(bool, reminded);
+        StandInScene scene(QSize(1280, 900));
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.navigator));
+        setAppNavigator(&scene.navigator);
+        const Session session = standInSession(account.constData(), password.constData());
+        QVERIFY(!session.cookie.isEmpty());
+        QCOMPARE(session.can(QStringLiteral("production_overdue_reminder")), reminded);
+        {
+            devserver::DevState& state = scene.standIn.state();
+            const std::lock_guard lock(state.mutex);
+            state.textsFail = true;
+        }
+        const QString reader = session.language;
+        static const QRegularExpression technicalLine(QStringLiteral(R"(^\w+=)"));
+        QStringList offences;
+        const auto judge = [&](const QString& where, const QStringList& texts) {
+            for (const QString& text : texts) {
+                for (const QString& line : text.split(QLatin1Char('\n'))) {
+                    // The occupancy screen's technical reference names the server's tables.
+                    if (technicalLine.match(line).hasMatch()) {
+                        continue;
+                    }
+                    for (const QString& key : translationKeysIn(line)) {
+                        if (!shownTextsIsUnlistedReason(key)) {
+                            offences << QStringLiteral("%1: \"%2\" holds %3").arg(where, line, key);
+                        }
+                    }
+                }
+            }
+        };
+        // The home loads its texts in the user's language, as after a sign-in; the reminder opens
+        // over it.
+        QVERIFY(!awaitTask(AppText::load(reader, HomePage::textKeys())));
+        QCOMPARE(AppText::currentLanguage(), reader);
+        if (reminded) {
+            const QStringList reminder = shownTextsOfTheReminder(scene.navigator, session);
+            QVERIFY(!reminder.isEmpty());
+            judge(QStringLiteral("the overdue reminder"), reminder);
+        }
+
+        // Every screen, as the administrator's walk opens them, in the user's session.
+        ShiftRound round(scene.navigator, session);
+        const bool prepared = round.prepare();
+        QList<ShownTextsStep> walk;
+        if (prepared) {
+            walk = shownTextsWalk(round, session);
+        } else {
+            // The user may not read what the inner screens are built from: the modules' first
+            // screens, as the home's cards open them.
+            for (const HomeOpener& opener : homeOpeners()) {
+                if (opener.factory) {
+                    walk.append({{opener.trigger,
+                                  opener.routeName,
+                                  [factory = opener.factory, session] { return factory(session); },
+                                  {}},
+                                 true});
+                }
+            }
+        }
+        QVERIFY(!walk.isEmpty());
+        for (const ShownTextsStep& step : std::as_const(walk)) {
+            QVERIFY2(step.screen.build, qPrintable(step.screen.name));
+            QVERIFY2(ShiftRound::open(scene.navigator, step.screen), qPrintable(step.screen.name));
+            for (const Navigator::RouteInfo& route : scene.navigator.routes().mid(1)) {
+                judge(step.screen.name, shownTextsOf(route.page));
+                for (QDialog* dialog : route.page->findChildren<QDialog*>()) {
+                    if (dialog->isVisible()) {
+                        judge(step.screen.name, shownTextsOf(dialog));
+                        dialog->reject();
+                    }
+                }
+            }
+            QVERIFY(ShiftRound::leave(scene.navigator));
+        }
+        setAppNavigator(nullptr);
+        offences.removeDuplicates();
+        for (const QString& offence : std::as_const(offences)) {
+            qWarning("%s", qPrintable(offence));
+        }
+        QVERIFY2(
+            offences.isEmpty(),
+            qPrintable(QStringLiteral("%1 keys shown, the first: %2").arg(offences.size()).arg(offences.value(0))));
     }
 };
 

@@ -13,9 +13,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<int>("distinct");
-        QTest::newRow("production screens") << kProductionLanguageKeys << 276;
+        QTest::newRow("production screens") << kProductionLanguageKeys << 278;
         QTest::newRow("reminder") << kProductionReminderLanguageKeys << 101;
-        QTest::newRow("both with the machine names") << productionTextKeys() << 298;
+        QTest::newRow("both with the machine names") << productionTextKeys() << 300;
     }
     void everyKeyIsKept()
     {
