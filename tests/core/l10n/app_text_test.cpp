@@ -281,8 +281,7 @@ private slots:
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("id"));
         QCOMPARE(appText(QStringLiteral("setup_minutes")), QStringLiteral("分鐘"));
         QCOMPARE(appText(QStringLiteral("dialog_cancel")), QStringLiteral("Batal"));
-        QCOMPARE(appText(QStringLiteral("prod_abnormal_already_active")),
-                 QStringLiteral("prod_abnormal_already_active"));
+        QCOMPARE(appText(QStringLiteral("stats_history_unrecorded")), QStringLiteral("stats_history_unrecorded"));
     }
 };
 
