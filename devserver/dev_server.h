@@ -63,6 +63,8 @@ struct DevForceClosure {
 struct DevState {
     std::mutex mutex;
     Json texts; // language → key → text
+    // The language endpoint answers 500 while set: the client shows its built-in texts.
+    bool textsFail = false;
     std::vector<DevEmployee> employees;
     std::map<std::string, std::string> sessions;      // session id → employee code
     std::map<std::string, std::string> persistTokens; // remembered-login token → employee code

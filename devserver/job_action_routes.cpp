@@ -173,6 +173,8 @@ const BatchMessage kNoBatch{"找不到批次", "Batch tidak ditemukan", "Không 
 const BatchMessage kBatchNotFinishable{"此批次無法結束", "Batch ini tidak dapat diselesaikan",
                                        "Không thể kết thúc lô này"};
 const BatchMessage kBatchQtyWrong{"批次數量不正確", "Jumlah batch tidak benar", "Số lượng lô không đúng"};
+const BatchMessage kNgOverProcessed{"不良數量不可大於加工數量", "Jumlah NG tidak boleh melebihi jumlah diproses",
+                                    "Số NG không được lớn hơn số gia công"};
 const BatchMessage kUnknownAction{"未知的操作", "Tindakan tidak dikenal", "Thao tác không xác định"};
 
 std::string batchMessageIn(const BatchMessage& message, const std::string& language, long long n = 0)
@@ -287,6 +289,9 @@ Json batchAction(DevState& state, ActionMemory& memory, const DevEmployee& emplo
         if (action == "complete_batch") {
             if (!running || ng < 0) {
                 return messageRefusal(employee, kBatchNotFinishable);
+            }
+            if (ng > batch.value("planned_qty", 0LL)) {
+                return messageRefusal(employee, kNgOverProcessed);
             }
             finishBatch(batch, ng, employee);
             completeWhenAllWorked(*at.owner.order, *at.owner.process);

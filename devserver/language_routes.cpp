@@ -22,11 +22,23 @@ Json translationsFor(DevState& state, const std::string& language, const std::ve
     return out;
 }
 
+bool textsFail(DevState& state, httplib::Response& response)
+{
+    std::lock_guard lock(state.mutex);
+    if (state.textsFail) {
+        response.status = 500;
+    }
+    return state.textsFail;
+}
+
 } // namespace
 
 void registerLanguageRoutes(httplib::Server& server, DevState& state)
 {
     server.Post("/api/language_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
+        if (textsFail(state, response)) {
+            return;
+        }
         const Json body = requestJson(request);
         std::vector<std::string> keys;
         if (body.contains("keys") && body["keys"].is_array()) {
@@ -40,6 +52,9 @@ void registerLanguageRoutes(httplib::Server& server, DevState& state)
         replyJson(response, Json{{"status", "ok"}, {"translations", translationsFor(state, language, keys)}});
     });
     server.Get("/api/language_api.php", [&state](const httplib::Request& request, httplib::Response& response) {
+        if (textsFail(state, response)) {
+            return;
+        }
         std::vector<std::string> keys;
         std::stringstream list(request.get_param_value("keys"));
         for (std::string key; std::getline(list, key, ',');) {

@@ -51,6 +51,16 @@ const char* addNg(DevState& state, const DevEmployee& employee, Json& production
     if (run.is_null()) {
         return "prod_no_active_run";
     }
+    // The run's NG cannot outnumber the pieces it was started to make; voided records count 0.
+    long long booked = entry.quantity;
+    for (const Json& record : production.value("ng_records", Json::array())) {
+        if (record.value("production_run_id", 0LL) == run.value("id", 0LL)) {
+            booked += record.value("quantity", 0LL);
+        }
+    }
+    if (booked > run.value("planned_qty", 0LL)) {
+        return "prod_ng_exceeds_processed";
+    }
     if (!production.contains("ng_records")) {
         production["ng_records"] = Json::array();
     }

@@ -1,5 +1,6 @@
 #include "setup_sample_ng.h"
 
+#include "field_work_occupancy.h"
 #include "local_time.h"
 #include "machine_use.h"
 #include "ng_entry.h"
@@ -86,6 +87,19 @@ const char* addSetupNg(DevState& state, const DevEmployee& employee, Json& setup
     const Json& active = setup.value("active_run", Json());
     const Json& stage = setup.value("current_stage", Json());
     const Json& run = isSample(setup) ? sample : active;
+    // A stage's (or the sample's) NG cannot outnumber the order; voided records count 0.
+    const Json& order = memberOrNull(memberOrNull(state.jobs, textOf(setup["job"], "control_no").c_str()), "job");
+    const Json& quantity = order.contains("quantity") ? order["quantity"] : setup["job"]["quantity"];
+    const Json stageNo = isSample(setup) || !stage.is_object() ? Json() : stage["stage_no"];
+    long long booked = entry.quantity;
+    for (const Json& record : setup.value("ng_records", Json::array())) {
+        if (record.value("stage_no", Json()) == stageNo && !record.value("is_voided", false)) {
+            booked += record.value("quantity", 0LL);
+        }
+    }
+    if (quantity.is_number_integer() && booked > quantity.get<long long>()) {
+        return "ng_exceeds_processed";
+    }
     Json record{{"id", nextNgId(state, "setup")},
                 {"stage_no", isSample(setup) || !stage.is_object() ? Json() : stage["stage_no"]},
                 {"option_id", entry.optionId},

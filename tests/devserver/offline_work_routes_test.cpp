@@ -69,6 +69,34 @@ private slots:
         QCOMPARE(jsonText(order.job, "current_process_code"), QStringLiteral("A50"));
     }
 
+    // A batch of 20 cannot end with 25 NG: refused, and the batch still runs with nothing booked.
+    void aBatchEndingWithMoreNgThanItsPiecesIsRefusedAndNothingStored()
+    {
+        OfflineWorkStandIn standIn;
+        const QString technician = standInCookie("T001", "tech123");
+        QVERIFY(standIn
+                    .post(BatchEndpoint::ProcessBatch, startBatchBody(Json(3013), 20), technician,
+                          OperationScope::Area2Offline)
+                    .applied());
+        const std::optional<Json> batch =
+            offlineActiveBatch(standIn.order("JC20261110-031", technician).processWithId(3013).value());
+        QVERIFY(batch);
+        const BatchReply refused =
+            standIn.post(BatchEndpoint::ProcessBatch, completeBatchBody(jsonMember(*batch, "id"), 25), technician,
+                         OperationScope::Area2Offline);
+        QCOMPARE(refused.outcome, BatchReply::Outcome::Refused);
+        QCOMPARE(jsonText(refused.body, "message"), QStringLiteral("Jumlah NG tidak boleh melebihi jumlah diproses"));
+        const std::optional<Json> still =
+            offlineActiveBatch(standIn.order("JC20261110-031", technician).processWithId(3013).value());
+        QVERIFY(still);
+        QVERIFY(jsonMember(*still, "id") == jsonMember(*batch, "id"));
+        QVERIFY(jsonMember(*still, "ng_qty").is_null());
+        QVERIFY(standIn
+                    .post(BatchEndpoint::ProcessBatch, completeBatchBody(jsonMember(*batch, "id"), 20), technician,
+                          OperationScope::Area2Offline)
+                    .applied());
+    }
+
     void materialWithTheSameRequestIdIsAppliedOnce()
     {
         OfflineWorkStandIn standIn;

@@ -1,6 +1,7 @@
 #include "core/auth/sign_in_requests.h"
 #include "core/net/server_config.h"
 #include "core/production/production_api.h"
+#include "core/production/production_run_completion.h"
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
@@ -145,6 +146,27 @@ private slots:
         const ProductionApi admin = signedInApi<ProductionApi>("A001", "admin123");
         QCOMPARE(ngRefusalOf([&] { awaitTask(admin.addNg(kRunning, 10, 2, QStringLiteral("夾治具鬆動"), 603)); }),
                  QStringLiteral("prod_no_active_run"));
+    }
+
+    // Run 603 of JC20261105-033 was started for 80 pieces: NG beyond them is refused and nothing
+    // is stored, up to them it is booked.
+    void ngAboveWhatTheRunWasStartedForIsRefusedAndNothingStored()
+    {
+        devserver::DevServer server;
+        ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
+        const ProductionApi worker = signedInApi<ProductionApi>("W001", "worker123");
+        const QString overdue = QStringLiteral("JC20261105-033");
+        const std::size_t before = awaitTask(worker.lookup(overdue)).ngRecords.size();
+        QCOMPARE(ngRefusalOf([&] { awaitTask(worker.addNg(overdue, 5, 200, {}, 603)); }),
+                 QStringLiteral("prod_ng_exceeds_processed"));
+        QCOMPARE(awaitTask(worker.lookup(overdue)).ngRecords.size(), before);
+        QCOMPARE(awaitTask(worker.addNg(overdue, 5, 79, {}, 603)).ngRecords.size(), before + 1);
+        QCOMPARE(ngRefusalOf([&] { awaitTask(worker.addNg(overdue, 5, 2, {})); }),
+                 QStringLiteral("prod_ng_exceeds_processed"));
+        QCOMPARE(awaitTask(worker.addNg(overdue, 5, 1, {})).ngRecords.size(), before + 2);
+        const ProductionPayload after = awaitTask(worker.lookup(overdue));
+        QCOMPARE(after.ngRecords.size(), before + 2);
+        QCOMPARE(productionRunNgSum(after.ngRecords, 603), 80LL);
     }
 
     void writesTheServerRefuses_data()

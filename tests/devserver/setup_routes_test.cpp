@@ -1,5 +1,6 @@
 #include "core/machine_fault/machine_fault_api.h"
 #include "core/setup/setup_api.h"
+#include "core/setup/setup_payload.h"
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
@@ -256,6 +257,31 @@ private slots:
         QVERIFY(paused.sampleRun->timingPaused);
         QCOMPARE(paused.sampleRun->faultPauses.size(), std::size_t(1));
         QCOMPARE(setupRefusalOf(api.completeSample(kMillSampleWaiting)), QStringLiteral("setup_timing_paused"));
+    }
+
+    // The stage at work cannot hold more NG than the order has pieces: beyond them the entry is
+    // refused and nothing stored, up to them it is booked.
+    void setupNgAboveTheOrderIsRefusedAndNothingStored()
+    {
+        StandIn standIn;
+        const SetupApi technician = setupApiOf("T001", "tech123");
+        const std::vector<Json> options = awaitTask(technician.ngOptions());
+        const auto plain = std::find_if(options.begin(), options.end(),
+                                        [](const Json& o) { return !jsonFlag(o, "is_other", FlagRule::TrueOnly); });
+        QVERIFY(plain != options.end());
+        const long long reason = jsonInt(*plain, "id");
+        const SetupPayload seeded = awaitTask(technician.lookup(kLathePaused));
+        const std::optional<NgCount> held = setupNgCount(seeded, 0);
+        QVERIFY(held);
+        const long long room = held->processed - held->booked;
+        QVERIFY(room > 1);
+        QCOMPARE(setupRefusalOf(technician.addNg(kLathePaused, {}, reason, room + 1)),
+                 QStringLiteral("ng_exceeds_processed"));
+        QCOMPARE(awaitTask(technician.lookup(kLathePaused)).ngRecords.size(), seeded.ngRecords.size());
+        const SetupPayload full = awaitTask(technician.addNg(kLathePaused, {}, reason, room));
+        QCOMPARE(full.ngRecords.size(), seeded.ngRecords.size() + 1);
+        QCOMPARE(setupRefusalOf(technician.addNg(kLathePaused, {}, reason, 1)), QStringLiteral("ng_exceeds_processed"));
+        QCOMPARE(awaitTask(technician.lookup(kLathePaused)).ngRecords.size(), full.ngRecords.size());
     }
 
     void setupNgIsAddedAndVoidedByTheRights()

@@ -3,8 +3,10 @@
 // screen means a screen's key list (or the stand-in's texts) lacks it; a code or a foreign name,
 // that a reply did not name the machine as the server does, in the reader's language.
 #include "core/l10n/app_text.h"
+#include "core/production/overdue_reminder_screen.h"
 #include "core/production/production_abnormal_reasons.h"
 #include "core/production/production_api.h"
+#include "core/production/production_overdue_monitor.h"
 #include "core/setup/setup_api.h"
 #include "support/await.h"
 #include "support/stand_in_sign_in.h"
@@ -14,7 +16,9 @@
 #include "support_ui/stand_in_scene.h"
 #include "ui/jobs/job_detail_page.h"
 #include "ui/main/home_openers.h"
+#include "ui/main/home_page.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/production/navigator_reminder_screen.h"
 #include "ui/production/production_home_page.h"
 #include "ui/production/production_job_page.h"
 #include "ui/setup/setup_home_page.h"
@@ -34,7 +38,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -258,6 +264,70 @@ QList<ShownTextsStep> shownTextsWalk(const ShiftRound& round, const Session& s)
     return walk;
 }
 
+// The keys drawn through appText while it lives, once each.
+class DrawnKeys {
+public:
+    DrawnKeys()
+    {
+        AppText::watchDrawnKeys([this](const QString& key) { _keys.insert(key); });
+    }
+    ~DrawnKeys() { AppText::watchDrawnKeys({}); }
+    DrawnKeys(const DrawnKeys&) = delete;
+    DrawnKeys& operator=(const DrawnKeys&) = delete;
+
+    // What was drawn since the last take.
+    QSet<QString> take() { return std::exchange(_keys, {}); }
+
+private:
+    QSet<QString> _keys;
+};
+
+// The drawn keys no request asked for: the texts of the screen's module (held since its first
+// screen opened) lack them, so that an Indonesian or Vietnamese user reads the built-in Chinese,
+// or the key itself. Only names of the keys' form count: a screen may pass a server's word on.
+QStringList shownTextsKeysNotAsked(const QSet<QString>& drawn)
+{
+    QStringList missing;
+    for (const QString& key : drawn) {
+        if (translationKeysIn(key) == QStringList{key} && !AppText::holdsLoadedText(key)
+            && !shownTextsIsUnlistedReason(key)) {
+            missing << key;
+        }
+    }
+    missing.sort();
+    return missing;
+}
+
+// The overdue reminder as the monitor of the session shows it over the application's navigator,
+// its texts whole, then dismissed; empty when none came.
+QStringList shownTextsOfTheReminder(Navigator& navigator, const Session& session)
+{
+    OverdueReminderScreen::install(std::make_unique<NavigatorReminderScreen>());
+    QStringList texts;
+    {
+        // A user of its own: no snooze of another test holds its runs back.
+        ProductionOverdueMonitor monitor(session.language, {}, session.cookie,
+                                         QStringLiteral("shown-texts-") + session.employeeCode);
+        monitor.start();
+        QDialog* dialog = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                dialog = navigator.findChild<QDialog*>(QStringLiteral("productionReminderDialog"));
+                return dialog && dialog->isVisible();
+            },
+            20000);
+        if (dialog && dialog->isVisible()) {
+            texts = shownTextsOf(dialog);
+            if (auto* dismiss = dialog->findChild<QAbstractButton*>(QStringLiteral("reminderDismissButton"))) {
+                dismiss->click();
+            }
+        }
+        monitor.stop();
+    }
+    OverdueReminderScreen::install(nullptr);
+    return texts;
+}
+
 } // namespace
 
 class ShownTextsEndToEndTest : public QObject {
@@ -297,12 +367,18 @@ private slots:
         ShiftRound round(scene.navigator, session);
         QVERIFY(round.prepare());
         QStringList offences;
+        DrawnKeys drawn;
         for (const ShownTextsStep& step : shownTextsWalk(round, session)) {
             QVERIFY2(step.screen.build, qPrintable(step.screen.name));
             if (step.firstOfModule) {
                 AppText::clear();
             }
+            drawn.take();
             QVERIFY2(ShiftRound::open(scene.navigator, step.screen), qPrintable(step.screen.name));
+            // Every key the screen drew is one its module asked the server for.
+            for (const QString& key : shownTextsKeysNotAsked(drawn.take())) {
+                offences << QStringLiteral("%1: draws %2, which its texts' request lacks").arg(step.screen.name, key);
+            }
             // The screen and what it opened on top of it, each page whole.
             QStringList texts;
             for (const Navigator::RouteInfo& route : scene.navigator.routes().mid(1)) {
@@ -331,6 +407,44 @@ private slots:
         QVERIFY2(
             offences.isEmpty(),
             qPrintable(QStringLiteral("%1 shown texts, the first: %2").arg(offences.size()).arg(offences.value(0))));
+    }
+
+    // The server's texts fail to load: the overdue reminder that opens over the home, before any
+    // module has loaded texts, still shows words, the built-in ones in the user's language, never a
+    // key.
+    void theReminderOverTheHomeShowsNoKeyWithoutTheServersTexts_data()
+    {
+        QTest::addColumn<QByteArray>("account");
+        QTest::addColumn<QByteArray>("password");
+        QTest::newRow("A001, zh-TW") << QByteArray("A001") << QByteArray("admin123");
+        QTest::newRow("T001, id") << QByteArray("T001") << QByteArray("tech123");
+    }
+    void theReminderOverTheHomeShowsNoKeyWithoutTheServersTexts()
+    {
+        QFETCH(QByteArray, account);
+        QFETCH(QByteArray, password);
+        StandInScene scene(QSize(1280, 900));
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.navigator));
+        setAppNavigator(&scene.navigator);
+        const Session session = standInSession(account.constData(), password.constData());
+        QVERIFY(!session.cookie.isEmpty());
+        QVERIFY(session.can(QStringLiteral("production_overdue_reminder")));
+        {
+            devserver::DevState& state = scene.standIn.state();
+            const std::lock_guard lock(state.mutex);
+            state.textsFail = true;
+        }
+        // The home loads its texts in the user's language, as after a sign-in.
+        QVERIFY(!awaitTask(AppText::load(session.language, HomePage::textKeys())));
+        QCOMPARE(AppText::currentLanguage(), session.language);
+        const QStringList reminder = shownTextsOfTheReminder(scene.navigator, session);
+        setAppNavigator(nullptr);
+        QVERIFY(!reminder.isEmpty());
+        QStringList keys;
+        for (const QString& text : reminder) {
+            keys << translationKeysIn(text);
+        }
+        QVERIFY2(keys.isEmpty(), qPrintable(keys.join(QStringLiteral(", "))));
     }
 };
 

@@ -89,6 +89,15 @@ std::optional<Json> offlineActiveBatch(const Json& process)
     return std::nullopt;
 }
 
+std::optional<NgCount> offlineBatchNgCount(const Json& batch, long long ngQty)
+{
+    const std::optional<long long> planned = jsonIntOpt(batch, "planned_qty");
+    if (!planned || *planned < 1) {
+        return std::nullopt;
+    }
+    return NgCount{*planned, 0, ngQty};
+}
+
 bool offlineProcessWorkable(const Json& process, ProcessWorkScope scope)
 {
     return belongsToScope(process, scope) && (offlineActiveBatch(process) || offlineAvailableQty(process) > 0);

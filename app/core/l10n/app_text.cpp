@@ -11,6 +11,7 @@
 QString AppText::_currentLanguage = QStringLiteral("zh-TW");
 QHash<QString, QString> AppText::_translations;
 int AppText::_generation = 0;
+std::function<void(const QString&)> AppText::_drawnKeyWatcher;
 
 namespace {
 
@@ -59,6 +60,16 @@ QString AppText::currentLanguage()
 int AppText::generation()
 {
     return _generation;
+}
+
+bool AppText::holdsLoadedText(const QString& key)
+{
+    return _hasCachedText(key);
+}
+
+void AppText::watchDrawnKeys(std::function<void(const QString& key)> watcher)
+{
+    _drawnKeyWatcher = std::move(watcher);
 }
 
 bool AppText::_hasCachedText(const QString& key)
@@ -192,6 +203,9 @@ bool AppText::_applyTranslationMap(const QList<QPair<QString, QString>>& entries
 QString appText(QAnyStringView keyView)
 {
     const QString key = keyView.toString();
+    if (AppText::_drawnKeyWatcher) {
+        AppText::_drawnKeyWatcher(key);
+    }
     if (AppText::_hasCachedText(key)) {
         return AppText::_translations.value(key);
     }

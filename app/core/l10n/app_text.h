@@ -7,6 +7,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 
 struct HttpReply;
 
@@ -23,6 +24,11 @@ public:
     // The language the cache holds; only load and clear change it.
     static QString currentLanguage();
     static int generation();
+    // Whether the server's text of the key is held.
+    static bool holdsLoadedText(const QString& key);
+    // While one is set, every key a text is asked for is handed to it (on the UI thread, as every
+    // text is): how a test learns which keys a screen draws.
+    static void watchDrawnKeys(std::function<void(const QString& key)> watcher);
 
     static constexpr int kChunkSize = 40;
     // Each request (the POST and every GET chunk) waits this long for its whole reply.
@@ -42,6 +48,7 @@ private:
     static QString _currentLanguage;
     static QHash<QString, QString> _translations;
     static int _generation;
+    static std::function<void(const QString&)> _drawnKeyWatcher;
 };
 
 // The text for a key in the current language: the loaded text, else the built-in one, else the key.

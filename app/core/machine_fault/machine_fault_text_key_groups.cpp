@@ -11,6 +11,8 @@ const QStringList& machineFaultRecordTextKeys()
         QStringLiteral("machine_fault_record_title"),
         QStringLiteral("machine_fault_export_pending_confirm"),
         QStringLiteral("machine_fault_active_banner"),
+        // the banner's start line
+        QStringLiteral("fault_started_at"),
         QStringLiteral("machine_fault_start_confirm"),
         QStringLiteral("machine_fault_clear_confirm"),
         QStringLiteral("machine_fault_save_failed"),

@@ -5,6 +5,9 @@ const QStringList& packagingTextKeys()
     static const QStringList keys{
         QStringLiteral("module_packaging"),
         QStringLiteral("module_packaging_desc"),
+        // the module footer
+        QStringLiteral("back_previous"),
+        QStringLiteral("back_system_home"),
         QStringLiteral("packaging_scan_hint"),
         QStringLiteral("packaging_detail"),
         QStringLiteral("packaging_new_guide"),

@@ -91,6 +91,9 @@ const QStringList kProductionLanguageKeys = QStringList{
     QStringLiteral("setup_refresh_failed"),
     QStringLiteral("prod_save_failed"),
     QStringLiteral("module_production"),
+    // the module footer
+    QStringLiteral("back_previous"),
+    QStringLiteral("back_system_home"),
     QStringLiteral("setup_drawing_no"),
     QStringLiteral("setup_erp_qty"),
     QStringLiteral("setup_current_process"),

@@ -17,6 +17,28 @@ long long productionRunNgSum(const std::vector<Json>& ngRecords, long long runId
     return sum;
 }
 
+std::optional<NgCount> productionRunNgCount(const ProductionPayload& payload, std::optional<long long> runId,
+                                            long long adding)
+{
+    const auto booked = [runId](const std::optional<ProductionRunInfo>& run) {
+        return run && (!runId || run->id == *runId);
+    };
+    const ProductionRunInfo* run = nullptr;
+    for (const ProductionStageInfo& stage : payload.stages) {
+        if (booked(stage.activeRun)) {
+            run = &*stage.activeRun;
+            break;
+        }
+    }
+    if (!run && booked(payload.activeRun)) {
+        run = &*payload.activeRun;
+    }
+    if (!run || run->plannedQty < 1) {
+        return std::nullopt;
+    }
+    return NgCount{run->plannedQty, productionRunNgSum(payload.ngRecords, run->id), adding};
+}
+
 long long productionGoodQty(long long completedQty, long long ngQty)
 {
     return std::max(0LL, saturatingSub(completedQty, ngQty));

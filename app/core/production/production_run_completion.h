@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/exception/ng_count_limit.h"
 #include "core/net/json_read.h"
 #include "core/production/production_payload.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The figures and words of completing a production run.
@@ -13,6 +15,12 @@
 // is the run's, voided ones included (the server zeroes their quantity). Both are read from
 // their text form; a quantity that is no whole number counts as 0. The sum stops at the limits.
 long long productionRunNgSum(const std::vector<Json>& ngRecords, long long runId);
+
+// An NG entry on the running run of that id (without one, the first that runs, as the server books
+// it): the pieces it was started to make, against its NG and what is added. None when no run is
+// found or it names no quantity: the server judges then.
+std::optional<NgCount> productionRunNgCount(const ProductionPayload& payload, std::optional<long long> runId,
+                                            long long adding);
 
 // The good pieces of a completion: the completed quantity less the NG, never below 0.
 long long productionGoodQty(long long completedQty, long long ngQty);

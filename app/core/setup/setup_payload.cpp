@@ -1,5 +1,8 @@
 #include "core/setup/setup_payload.h"
 
+#include "core/base/saturating_math.h"
+#include "core/exception/ng_record.h"
+
 SetupPayload SetupPayload::fromJson(const Json& json)
 {
     jsonRequireMapsOrAbsent(json, {"job", "permissions"}, "setup payload");
@@ -31,4 +34,21 @@ SetupPayload SetupPayload::fromJson(const Json& json)
     }
     payload.machineFault = MachineFaultInfo::fromJson(jsonMember(json, "machine_fault"));
     return payload;
+}
+
+std::optional<NgCount> setupNgCount(const SetupPayload& payload, long long adding)
+{
+    if (payload.job.quantity < 1) {
+        return std::nullopt;
+    }
+    const bool sample = payload.mode == QStringLiteral("sample");
+    const std::optional<long long> stageNo =
+        !sample && payload.currentStage ? std::optional<long long>(payload.currentStage->stageNo) : std::nullopt;
+    long long booked = 0;
+    for (const Json& record : payload.ngRecords) {
+        if (!ngIsVoided(record) && jsonIntOpt(record, "stage_no") == stageNo) {
+            booked = saturatingAdd(booked, jsonInt(record, "quantity"));
+        }
+    }
+    return NgCount{payload.job.quantity, booked, adding};
 }

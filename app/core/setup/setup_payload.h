@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exception/ng_count_limit.h"
 #include "core/machine_fault/machine_fault_info.h"
 #include "core/net/json_read.h"
 #include "core/setup/setup_job_info.h"
@@ -35,3 +36,9 @@ struct SetupPayload {
     // `stages`, `machines`, `ng_records` or a run's `fault_pauses` present but not a list.
     static SetupPayload fromJson(const Json& json);
 };
+
+// An NG entry on the setup's run, as the server books it: to the current stage, or to the sample
+// in sample mode. A run's trial pieces cannot outnumber the order: its quantity against the NG not
+// voided of that stage (the sample's: of no stage) and what is added. None when the order names no
+// quantity: the server judges then.
+std::optional<NgCount> setupNgCount(const SetupPayload& payload, long long adding);

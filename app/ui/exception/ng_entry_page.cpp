@@ -170,6 +170,10 @@ QCoro::Task<void> NgEntryPage::_save()
         SnackBar::show(this, appText("setup_ng_reason_required"));
         co_return;
     }
+    if (const QString refusal = ngCountRefusal(quantity.value); !refusal.isEmpty()) {
+        SnackBar::show(this, appText(refusal));
+        co_return;
+    }
     QPointer<NgEntryPage> self(this);
     BusyScope busy(this, _busy);
     _render();

@@ -69,6 +69,9 @@ protected:
     virtual const std::vector<Json>& ngRecords() const = 0;
     // The run a registration is booked to, when the screen names one.
     virtual std::optional<long long> bookedRunId() const = 0;
+    // The key of the refusal when the quantity added would put more NG on the run than it
+    // processed (`NgCount`); empty when it may be sent.
+    virtual QString ngCountRefusal(long long quantity) const = 0;
     // The machine a void names when the record names none.
     virtual QString fallbackMachine() const = 0;
     virtual QCoro::Task<std::vector<Json>> fetchOptions() const = 0;

@@ -72,6 +72,8 @@ const QStringList& OfflineWorkPage::textKeys()
         QStringLiteral("process_requires_area2_entry"),
         // The cancel of the closing questions, whose other texts are the language's too.
         QStringLiteral("dialog_cancel"),
+        // An NG count above the batch's pieces, refused before it is sent.
+        QStringLiteral("ng_exceeds_processed"),
     };
     return keys;
 }

@@ -113,7 +113,7 @@ QCoro::Task<void> OfflineWorkPage::_finish()
     if (_busy || !_activeBatch) {
         co_return;
     }
-    const Json batchId = jsonMember(*_activeBatch, "id");
+    const Json batch = *_activeBatch;
     QPointer<OfflineWorkPage> self(this);
     const CompleteAskNgChoice choice = co_await showCompleteAskNgDialog(this);
     if (!self || choice == CompleteAskNgChoice::cancelled) {
@@ -127,11 +127,15 @@ QCoro::Task<void> OfflineWorkPage::_finish()
         }
         ngQty = *typed;
     }
+    if (const std::optional<NgCount> count = offlineBatchNgCount(batch, ngQty); count && count->exceedsProcessed()) {
+        _show(appText("ng_exceeds_processed"));
+        co_return;
+    }
     if (_busy) {
         co_return;
     }
     const std::optional<BatchReply> reply =
-        co_await _postBusy(BatchEndpoint::ProcessBatch, completeBatchBody(batchId, ngQty));
+        co_await _postBusy(BatchEndpoint::ProcessBatch, completeBatchBody(jsonMember(batch, "id"), ngQty));
     if (!reply || !self) {
         co_return;
     }

@@ -1,5 +1,6 @@
 #include "ui/jobs/edit_batch_dialog.h"
 
+#include "core/exception/ng_count_limit.h"
 #include "core/jobs/quantity_input.h"
 #include "core/l10n/app_text.h"
 #include "ui/toolkit/dialogs.h"
@@ -37,7 +38,7 @@ std::optional<QString> EditBatchResult::refusalKey() const
     if (ngQty < 0) {
         return QStringLiteral("ng_must_not_negative");
     }
-    if (ngQty > qty) {
+    if (NgCount{qty, 0, ngQty}.exceedsProcessed()) {
         return QStringLiteral("ng_exceeds_processed");
     }
     return std::nullopt;

@@ -96,26 +96,27 @@ PlainTextLabel* heading(QWidget* parent, const char* key)
 const QStringList& OutsourceOrderPage::textKeys()
 {
     static const QStringList keys =
-        QStringLiteral("outsource_order outsource_order_desc outsource_order_pending "
-                       "outsource_order_opened outsource_order_opened_empty "
-                       "outsource_order_printed_at outsource_order_drawing_numbers "
-                       "outsource_order_control_numbers outsource_order_delete_pending "
-                       "outsource_order_delete_pending_confirm "
-                       "outsource_order_delete_pending_success outsource_order_delete "
-                       "outsource_order_delete_confirm outsource_order_delete_success "
-                       "outsource_order_delete_no_permission outsource_order_delete_failed "
-                       "dialog_cancel outsource_order_empty outsource_order_unassigned_vendor "
-                       "outsource_order_vendor_required outsource_order_items "
-                       "outsource_order_edit_item outsource_order_vendor outsource_order_process "
-                       "outsource_order_product_spec outsource_order_quantity "
-                       "outsource_order_unit outsource_order_item_note outsource_order_save "
-                       "outsource_order_load_failed outsource_order_printed "
-                       "outsource_order_print_form outsource_order_print_labels "
-                       "outsource_order_labels_print_success outsource_order_label_pending "
-                       "outsource_order_labels_printed outsource_order_label_print_failed "
-                       "outsource_order_completed outsource_order_waiting_return "
-                       "outsource_order_reprint_form outsource_order_reprint_labels print_in_progress "
-                       "back_previous")
+        QStringLiteral(
+            "outsource_order outsource_order_desc outsource_order_pending "
+            "outsource_order_opened outsource_order_opened_empty "
+            "outsource_order_printed_at outsource_order_drawing_numbers "
+            "outsource_order_control_numbers outsource_order_delete_pending "
+            "outsource_order_delete_pending_confirm "
+            "outsource_order_delete_pending_success outsource_order_delete "
+            "outsource_order_delete_confirm outsource_order_delete_success "
+            "outsource_order_delete_no_permission outsource_order_delete_failed "
+            "dialog_cancel back_previous back_system_home outsource_order_empty outsource_order_unassigned_vendor "
+            "outsource_order_vendor_required outsource_order_items "
+            "outsource_order_edit_item outsource_order_vendor outsource_order_process "
+            "outsource_order_product_spec outsource_order_quantity "
+            "outsource_order_unit outsource_order_item_note outsource_order_save "
+            "outsource_order_load_failed outsource_order_printed "
+            "outsource_order_print_form outsource_order_print_labels "
+            "outsource_order_labels_print_success outsource_order_label_pending "
+            "outsource_order_labels_printed outsource_order_label_print_failed "
+            "outsource_order_completed outsource_order_waiting_return "
+            "outsource_order_reprint_form outsource_order_reprint_labels print_in_progress "
+            "back_previous")
             .split(QLatin1Char(' '));
     return keys;
 }

@@ -6,6 +6,7 @@
 #include "core/exception/ng_record.h"
 #include "core/l10n/app_text.h"
 #include "core/production/production_language_keys.h"
+#include "core/production/production_run_completion.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/production/production_home_page.h"
 #include "ui/production/production_ng_quantity_dialog.h"
@@ -69,6 +70,12 @@ QString ProductionNgPage::drawingNo() const
 const std::vector<Json>& ProductionNgPage::ngRecords() const
 {
     return _payload.ngRecords;
+}
+
+QString ProductionNgPage::ngCountRefusal(long long quantity) const
+{
+    const std::optional<NgCount> count = productionRunNgCount(_payload, _runId, quantity);
+    return count && count->exceedsProcessed() ? QStringLiteral("prod_ng_exceeds_processed") : QString();
 }
 
 QString ProductionNgPage::fallbackMachine() const

@@ -29,6 +29,7 @@ private:
 
     QString drawingNo() const override;
     const std::vector<Json>& ngRecords() const override;
+    QString ngCountRefusal(long long quantity) const override;
     std::optional<long long> bookedRunId() const override { return _runId; }
     // The active run's raw code.
     QString fallbackMachine() const override;

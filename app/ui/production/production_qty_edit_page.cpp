@@ -163,7 +163,7 @@ QCoro::Task<void> ProductionQtyEditPage::_save()
         co_return;
     }
     const long long ng = _ngQty();
-    if (processed < ng) {
+    if (NgCount{processed, ng, 0}.exceedsProcessed()) {
         SnackBar::show(this, appText("prod_ng_exceeds_processed"));
         co_return;
     }

@@ -86,7 +86,7 @@ QCoro::Task<void> ProductionRunPage::_complete()
         }
     }
     const long long ng = choice == CompleteAskNgChoice::noNg ? 0 : _ngSum();
-    if (completed < ng) {
+    if (NgCount{completed, ng, 0}.exceedsProcessed()) {
         SnackBar::show(this, appText("prod_ng_exceeds_processed"));
         co_return;
     }

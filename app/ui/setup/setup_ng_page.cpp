@@ -1,6 +1,7 @@
 #include "ui/setup/setup_ng_page.h"
 
 #include "core/setup/setup_language_keys.h"
+#include "core/setup/setup_payload.h"
 #include "core/setup/setup_write_outcome.h"
 #include "ui/setup/setup_home_page.h"
 
@@ -24,19 +25,21 @@ QCoro::Task<NgEntryPage::WriteOutcome> setupWrite(QCoro::Task<SetupPayload> requ
 
 const QStringList& SetupNgPage::textKeys()
 {
-    static const QStringList keys = kSetupLanguageKeys + QStringList{QStringLiteral("ng_not_registered"),
-                                                                     QStringLiteral("void_ng"),
-                                                                     QStringLiteral("ng_void_confirm"),
-                                                                     QStringLiteral("ng_void_deduct_hint"),
-                                                                     QStringLiteral("ng_voided"),
-                                                                     QStringLiteral("ng_void_success"),
-                                                                     QStringLiteral("ng_void_no_permission"),
-                                                                     QStringLiteral("ng_already_voided"),
-                                                                     QStringLiteral("setup_drawing_no"),
-                                                                     QStringLiteral("setup_machine_no"),
-                                                                     QStringLiteral("setup_ng_reason"),
-                                                                     QStringLiteral("setup_ng_qty"),
-                                                                     QStringLiteral("dialog_cancel")}
+    static const QStringList keys = kSetupLanguageKeys
+        + QStringList{QStringLiteral("ng_not_registered"),
+                      QStringLiteral("void_ng"),
+                      QStringLiteral("ng_void_confirm"),
+                      QStringLiteral("ng_void_deduct_hint"),
+                      QStringLiteral("ng_voided"),
+                      QStringLiteral("ng_void_success"),
+                      QStringLiteral("ng_void_no_permission"),
+                      QStringLiteral("ng_already_voided"),
+                      QStringLiteral("setup_drawing_no"),
+                      QStringLiteral("setup_machine_no"),
+                      QStringLiteral("setup_ng_reason"),
+                      QStringLiteral("setup_ng_qty"),
+                      QStringLiteral("dialog_cancel"),
+                      QStringLiteral("ng_exceeds_processed")}
         + ngEntrySettledTextKeys();
     return keys;
 }
@@ -59,6 +62,12 @@ QString SetupNgPage::drawingNo() const
 const std::vector<Json>& SetupNgPage::ngRecords() const
 {
     return _payload.ngRecords;
+}
+
+QString SetupNgPage::ngCountRefusal(long long quantity) const
+{
+    const std::optional<NgCount> count = setupNgCount(_payload, quantity);
+    return count && count->exceedsProcessed() ? QStringLiteral("ng_exceeds_processed") : QString();
 }
 
 QString SetupNgPage::fallbackMachine() const

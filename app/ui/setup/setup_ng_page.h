@@ -26,6 +26,7 @@ public:
 private:
     QString drawingNo() const override;
     const std::vector<Json>& ngRecords() const override;
+    QString ngCountRefusal(long long quantity) const override;
     std::optional<long long> bookedRunId() const override { return _runId; }
     // The active run's raw code, else the sample run's.
     QString fallbackMachine() const override;

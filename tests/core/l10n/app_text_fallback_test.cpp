@@ -81,6 +81,27 @@ const char* const kSharedKeys[] = {
     "outsource_order_reprint_form",
     "outsource_order_reprint_labels",
     "production_overdue_reminder",
+    // The overdue reminder's words: it opens over the home before any module has loaded texts.
+    "prod_due_alert",
+    "prod_delay_alert",
+    "prod_overdue_alert",
+    "prod_due_body",
+    "prod_delay_body",
+    "prod_overdue20_body",
+    "prod_remind_many",
+    "prod_job_no",
+    "prod_gate",
+    "setup_gate_no",
+    "prod_expected_end",
+    "prod_over_expected",
+    "prod_badge_due",
+    "prod_badge_delay",
+    "prod_badge_overdue",
+    "prod_view_production",
+    "prod_overdue_dismiss",
+    // An NG count refused before it is sent, whether or not the texts loaded.
+    "ng_exceeds_processed",
+    "prod_ng_exceeds_processed",
     "edit_job_structure",
     "process_category_a",
     "records_category_a_desc",
@@ -666,9 +687,9 @@ private slots:
         QCOMPARE(table[0].language, QStringLiteral("zh-TW"));
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
-        QCOMPARE(table[0].entries.size(), std::size_t(593));
-        QCOMPARE(table[1].entries.size(), std::size_t(432));
-        QCOMPARE(table[2].entries.size(), std::size_t(432));
+        QCOMPARE(table[0].entries.size(), std::size_t(612));
+        QCOMPARE(table[1].entries.size(), std::size_t(451));
+        QCOMPARE(table[2].entries.size(), std::size_t(451));
     }
 
     void zhTwHoldsSharedThenZhOnlyKeysInOrder()

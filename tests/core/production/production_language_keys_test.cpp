@@ -13,9 +13,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<int>("distinct");
-        QTest::newRow("production screens") << kProductionLanguageKeys << 277;
-        QTest::newRow("reminder") << kProductionReminderLanguageKeys << 100;
-        QTest::newRow("both with the machine names") << productionTextKeys() << 299;
+        QTest::newRow("production screens") << kProductionLanguageKeys << 280;
+        QTest::newRow("reminder") << kProductionReminderLanguageKeys << 101;
+        QTest::newRow("both with the machine names") << productionTextKeys() << 302;
     }
     void everyKeyIsKept()
     {

@@ -1,3 +1,4 @@
+#include "core/l10n/app_text.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 #include "support_ui/destructive_confirmation.h"
@@ -337,8 +338,14 @@ private slots:
             << QStringLiteral("0")
             << QByteArray(
                    R"({"action":"complete_batch","batch_id":"b7","ng_qty":0,"operation_scope":"area2_offline"})");
+        QTest::newRow("NG 5, the whole batch")
+            << QStringLiteral("5")
+            << QByteArray(
+                   R"({"action":"complete_batch","batch_id":"b7","ng_qty":5,"operation_scope":"area2_offline"})");
         QTest::newRow("text") << QStringLiteral("abc") << QByteArray();
         QTest::newRow("negative") << QStringLiteral("-3") << QByteArray();
+        // More NG than the batch's 5 pieces cannot be true.
+        QTest::newRow("NG 6") << QStringLiteral("6") << QByteArray();
     }
     void finishAsksForNg()
     {
@@ -355,6 +362,9 @@ private slots:
         shownButton(scene.page, "finishButton")->click();
         QVERIFY(answerNg(scene.page, typed));
         if (sent.isEmpty()) {
+            if (typed.toLongLong() > 0) {
+                QTRY_COMPARE(scene.snack(), appText("ng_exceeds_processed"));
+            }
             QTest::qWait(100);
             QVERIFY(scene.server.requestsTo(kBatchPath).isEmpty());
             QCOMPARE(scene.navigator.depth(), 2);

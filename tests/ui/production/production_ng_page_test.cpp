@@ -268,6 +268,41 @@ private slots:
         QCOMPARE(scene.result->payload->ngRecords.size(), std::size_t(1));
     }
 
+    // Run 77 was started for 80 pieces and holds 30 NG (and a voided 9): up to 50 more can be true,
+    // whatever the other runs of the order hold.
+    void aCountAboveWhatTheRunWasStartedForIsRefusedUnsent_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("50 more") << "50" << true;
+        QTest::newRow("51 more") << "51" << false;
+        QTest::newRow("200 more") << "200" << false;
+    }
+    void aCountAboveWhatTheRunWasStartedForIsRefusedUnsent()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, sent);
+        Json order = runningOrder(R"([{"id": 11, "production_run_id": 77, "option_name": "刮傷", "quantity": 30},
+            {"id": 12, "production_run_id": 77, "option_name": "刮傷", "quantity": 0, "is_voided": true,
+             "display_quantity": 9},
+            {"id": 13, "production_run_id": 70, "option_name": "刮傷", "quantity": 60}])");
+        order["active_run"]["planned_qty"] = 80;
+        ProductionNgScene scene(order, {{QStringLiteral("add_ng"), jsonReply(order)}}, 77);
+        scene.reason(QStringLiteral("毛邊"))->click();
+        scene.field("quantityField")->setText(typed);
+        buttonOf(scene.page, "confirmButton")->click();
+        if (sent) {
+            QTRY_VERIFY(scene.closedWithPayload());
+            QCOMPARE(scene.requests("add_ng").size(), 1);
+            return;
+        }
+        QCOMPARE(scene.snack(), appText("prod_ng_exceeds_processed"));
+        QVERIFY(!NgEntryPageProbe::busy(scene.page));
+        QVERIFY(scene.requests("add_ng").isEmpty());
+        QVERIFY(!scene.result.has_value());
+        QCOMPARE(scene.field("quantityField")->text(), typed);
+    }
+
     void aRegistrationNamesItsRunOnlyWhenOneIsKnown_data()
     {
         QTest::addColumn<long long>("runId"); // 0: none known

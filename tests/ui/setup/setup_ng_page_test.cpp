@@ -137,6 +137,34 @@ private slots:
         QVERIFY(!scene.closedWithPayload());
     }
 
+    // The order is of 40 and stage 2 holds 2 NG not voided (stage 1's and the voided ones count
+    // not): up to 38 more can be true.
+    void aCountAboveTheOrderIsRefusedUnsent_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("38 more") << "38" << true;
+        QTest::newRow("39 more") << "39" << false;
+    }
+    void aCountAboveTheOrderIsRefusedUnsent()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, sent);
+        SetupNgScene scene(withRecords(), {{QStringLiteral("add_ng"), jsonReply(withRecords())}});
+        reason(scene.page, QStringLiteral("毛邊"))->click();
+        typeQuantity(scene.page, typed);
+        buttonOf(scene.page, "confirmButton")->click();
+        if (sent) {
+            QTRY_VERIFY(scene.closedWithPayload());
+            QCOMPARE(requestsFor(scene.server, kSetupPath, "add_ng").size(), 1);
+            return;
+        }
+        QCOMPARE(scene.snack(), appText("ng_exceeds_processed"));
+        QVERIFY(!SetupNgPageProbe::busy(scene.page));
+        QVERIFY(requestsFor(scene.server, kSetupPath, "add_ng").isEmpty());
+        QVERIFY(!scene.result.has_value());
+    }
+
     void aPaddedQuantityIsAddedAndClosesWithThePayload()
     {
         Json added = runningSetup();
