@@ -453,6 +453,8 @@ const ScreenText kScreenTexts[] = {
     {"ng_entry_recorded", "伺服器已收到：{entry}", "Server sudah menerima: {entry}", "Máy chủ đã nhận: {entry}"},
     {"ng_entry_not_received", "伺服器沒有收到：{entry}，可以再登錄一次",
      "Server tidak menerima: {entry}; silakan catat lagi", "Máy chủ chưa nhận: {entry}; có thể ghi lại"},
+    {"ng_ask_server_holds", "伺服器已登錄本批 NG：{entries}", "Server sudah mencatat NG batch ini: {entries}",
+     "Máy chủ đã ghi nhận NG của lô này: {entries}"},
     {"prod_abnormal_pause_done", "異常暫停已記錄，生產暫停中", "Jeda abnormal tercatat, produksi dijeda",
      "Đã ghi nhận tạm dừng bất thường, sản xuất đang tạm dừng"},
     {"prod_abnormal_resume_done", "異常已結束，繼續生產", "Abnormal selesai, produksi dilanjutkan",

@@ -6,6 +6,7 @@
 #include "core/setup/setup_api.h"
 #include "setup_work.h"
 #include "support/await.h"
+#include "support/ng_gate.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -88,12 +89,14 @@ private slots:
         QTest::newRow("production completion")
             << QStringLiteral("production") << QStringLiteral("running")
             << RunWrite([=](const QString& c, const NamedRun& r) {
-                   awaitTask(production(c).completeRun(QString::fromStdString(r.controlNo), r.id, 1, 0));
+                   awaitTask(
+                       production(c).completeRun(productionGate(QString::fromStdString(r.controlNo)), r.id, 1, 0));
                });
         QTest::newRow("production NG") << QStringLiteral("production") << QStringLiteral("")
                                        << RunWrite([=](const QString& c, const NamedRun& r) {
-                                              awaitTask(production(c).addNg(QString::fromStdString(r.controlNo),
-                                                                            r.ngOption, 1, QString(), r.id));
+                                              awaitTask(production(c).addNg(
+                                                  productionGate(QString::fromStdString(r.controlNo)), r.ngOption, 1,
+                                                  QString(), r.id));
                                           });
         QTest::newRow("production pause")
             << QStringLiteral("production") << QStringLiteral("running")
@@ -117,21 +120,21 @@ private slots:
         QTest::newRow("setup completion")
             << QStringLiteral("setup") << QStringLiteral("running")
             << RunWrite([=](const QString& c, const NamedRun& r) {
-                   awaitTask(setup(c).completeSetup(QString::fromStdString(r.controlNo), 30));
+                   awaitTask(setup(c).completeSetup(setupGate(QString::fromStdString(r.controlNo)), 30));
                });
         QTest::newRow("setup NG") << QStringLiteral("setup") << QStringLiteral("")
                                   << RunWrite([=](const QString& c, const NamedRun& r) {
-                                         awaitTask(setup(c).addNg(QString::fromStdString(r.controlNo), QString(),
-                                                                  r.ngOption, 1, r.id));
+                                         awaitTask(setup(c).addNg(setupGate(QString::fromStdString(r.controlNo)),
+                                                                  QString(), r.ngOption, 1, r.id));
                                      });
         QTest::newRow("sample completion")
             << QStringLiteral("sample") << QStringLiteral("") << RunWrite([=](const QString& c, const NamedRun& r) {
-                   awaitTask(setup(c).completeSample(QString::fromStdString(r.controlNo)));
+                   awaitTask(setup(c).completeSample(setupGate(QString::fromStdString(r.controlNo))));
                });
         QTest::newRow("sample NG") << QStringLiteral("sample") << QStringLiteral("")
                                    << RunWrite([=](const QString& c, const NamedRun& r) {
-                                          awaitTask(setup(c).addNg(QString::fromStdString(r.controlNo), QString(),
-                                                                   r.ngOption, 1, r.id));
+                                          awaitTask(setup(c).addNg(setupGate(QString::fromStdString(r.controlNo)),
+                                                                   QString(), r.ngOption, 1, r.id));
                                       });
     }
     void aWriteOnAClosedOrdersRunIsRefused()

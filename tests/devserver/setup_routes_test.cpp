@@ -4,6 +4,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/ng_gate.h"
 #include "support/seed_times.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
@@ -118,7 +119,7 @@ private slots:
         QCOMPARE(started.activeRun->stageNo, std::optional<long long>(1));
         QCOMPARE(started.currentStage->pieceSeconds, 95LL);
 
-        const SetupPayload completed = awaitTask(admin.completeSetup(kMillWithoutMode, 125));
+        const SetupPayload completed = awaitTask(admin.completeSetup(setupGate(kMillWithoutMode), 125));
         QVERIFY(!completed.activeRun);
         QCOMPARE(completed.stages.front().status, QStringLiteral("completed"));
         QCOMPARE(completed.stages.front().pieceSeconds, 125LL);
@@ -165,7 +166,7 @@ private slots:
         QVERIFY(paused.activeRun->timingPaused);
         QCOMPARE(paused.activeRun->faultPauses.size(), std::size_t(1));
         QVERIFY(paused.activeRun->faultPauses.front().isOpen);
-        QCOMPARE(setupRefusalOf(api.completeSetup(kMillRunning, 60)), QStringLiteral("setup_timing_paused"));
+        QCOMPARE(setupRefusalOf(api.completeSetup(setupGate(kMillRunning), 60)), QStringLiteral("setup_timing_paused"));
 
         awaitTask(faults.clear(QStringLiteral("MILL_02")));
         const SetupPayload waiting = awaitTask(api.lookup(kMillRunning));
@@ -181,7 +182,8 @@ private slots:
         const SetupPayload waiting = awaitTask(api.lookup(kMillSampleWaiting));
         QCOMPARE(waiting.mode, std::optional<QString>(QStringLiteral("sample")));
         QVERIFY(!waiting.sampleRun);
-        QCOMPARE(setupRefusalOf(api.completeSample(kMillSampleWaiting)), QStringLiteral("setup_no_active_sample"));
+        QCOMPARE(setupRefusalOf(api.completeSample(setupGate(kMillSampleWaiting))),
+                 QStringLiteral("setup_no_active_sample"));
         QCOMPARE(setupRefusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_02"))),
                  QStringLiteral("machine_occupied"));
         QCOMPARE(setupRefusalOf(api.startSample(kMillRunning, QStringLiteral("MILL_01"))),
@@ -195,7 +197,7 @@ private slots:
         QCOMPARE(setupRefusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_03"))),
                  QStringLiteral("setup_already_active"));
 
-        const SetupPayload completed = awaitTask(api.completeSample(kMillSampleWaiting));
+        const SetupPayload completed = awaitTask(api.completeSample(setupGate(kMillSampleWaiting)));
         QCOMPARE(completed.sampleRun->status, QStringLiteral("completed"));
         QCOMPARE(setupRefusalOf(api.startSample(kMillSampleWaiting, QStringLiteral("MILL_01"))),
                  QStringLiteral("setup_sample_already_done"));
@@ -256,7 +258,8 @@ private slots:
         QVERIFY(paused.machineFault.active);
         QVERIFY(paused.sampleRun->timingPaused);
         QCOMPARE(paused.sampleRun->faultPauses.size(), std::size_t(1));
-        QCOMPARE(setupRefusalOf(api.completeSample(kMillSampleWaiting)), QStringLiteral("setup_timing_paused"));
+        QCOMPARE(setupRefusalOf(api.completeSample(setupGate(kMillSampleWaiting))),
+                 QStringLiteral("setup_timing_paused"));
     }
 
     // The stage at work cannot hold more NG than the order has pieces: beyond them the entry is
@@ -275,12 +278,13 @@ private slots:
         QVERIFY(held);
         const long long room = held->processed - held->booked;
         QVERIFY(room > 1);
-        QCOMPARE(setupRefusalOf(technician.addNg(kLathePaused, {}, reason, room + 1)),
+        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), {}, reason, room + 1)),
                  QStringLiteral("ng_exceeds_processed"));
         QCOMPARE(awaitTask(technician.lookup(kLathePaused)).ngRecords.size(), seeded.ngRecords.size());
-        const SetupPayload full = awaitTask(technician.addNg(kLathePaused, {}, reason, room));
+        const SetupPayload full = awaitTask(technician.addNg(setupGate(kLathePaused), {}, reason, room));
         QCOMPARE(full.ngRecords.size(), seeded.ngRecords.size() + 1);
-        QCOMPARE(setupRefusalOf(technician.addNg(kLathePaused, {}, reason, 1)), QStringLiteral("ng_exceeds_processed"));
+        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), {}, reason, 1)),
+                 QStringLiteral("ng_exceeds_processed"));
         QCOMPARE(awaitTask(technician.lookup(kLathePaused)).ngRecords.size(), full.ngRecords.size());
     }
 
@@ -304,25 +308,28 @@ private slots:
         QCOMPARE(jsonInt(ngRecord(seeded, 73), "stage_no"), 2LL);
         QVERIFY(!jsonFlag(ngRecord(seeded, 71), "can_void", FlagRule::TrueOnly)); // not the technician's right
 
-        QCOMPARE(setupRefusalOf(technician.addNg(kLathePaused, {}, other, 1)),
+        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), {}, other, 1)),
                  QStringLiteral("setup_ng_note_required"));
-        QCOMPARE(setupRefusalOf(technician.addNg(kLathePaused, {}, 4, 1)), QStringLiteral("setup_ng_reason_required"));
-        QCOMPARE(setupRefusalOf(technician.addNg(kLathePaused, {}, 1, 0)), QStringLiteral("setup_ng_qty_invalid"));
-        const SetupPayload added = awaitTask(technician.addNg(kLathePaused, QStringLiteral("刀具崩裂"), other, 2));
+        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), {}, 4, 1)),
+                 QStringLiteral("setup_ng_reason_required"));
+        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), {}, 1, 0)),
+                 QStringLiteral("setup_ng_qty_invalid"));
+        const SetupPayload added =
+            awaitTask(technician.addNg(setupGate(kLathePaused), QStringLiteral("刀具崩裂"), other, 2));
         const Json record = added.ngRecords.back();
         QCOMPARE(jsonInt(record, "stage_no"), 2LL); // the stage at work
         QCOMPARE(jsonInt(record, "quantity"), 2LL);
         QCOMPARE(jsonText(record, "machine_no"), QStringLiteral("LATHE_02"));
-        QCOMPARE(setupRefusalOf(technician.voidNg(kLathePaused, jsonInt(record, "id"))),
+        QCOMPARE(setupRefusalOf(technician.voidNg(setupGate(kLathePaused), jsonInt(record, "id"))),
                  QStringLiteral("ng_void_no_permission"));
 
         const SetupApi admin = setupApiOf("A001", "admin123");
         QVERIFY(jsonFlag(ngRecord(awaitTask(admin.lookup(kLathePaused)), 71), "can_void", FlagRule::TrueOnly));
-        const SetupPayload voided = awaitTask(admin.voidNg(kLathePaused, 71));
+        const SetupPayload voided = awaitTask(admin.voidNg(setupGate(kLathePaused), 71));
         QVERIFY(jsonFlag(ngRecord(voided, 71), "is_voided", FlagRule::TrueOnly));
         QVERIFY(!jsonFlag(ngRecord(voided, 71), "can_void", FlagRule::TrueOnly));
         QCOMPARE(jsonInt(ngRecord(voided, 71), "display_quantity"), 2LL);
-        QCOMPARE(setupRefusalOf(admin.voidNg(kLathePaused, 71)), QStringLiteral("ng_already_voided"));
+        QCOMPARE(setupRefusalOf(admin.voidNg(setupGate(kLathePaused), 71)), QStringLiteral("ng_already_voided"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "core/exception/ng_lost_write.h"
+#include "core/exception/order_ng_ledger.h"
 #include "core/net/requests_in_flight.h"
 #include "support/relayed_answers.h"
 #include "support/stand_in_sign_in.h"
@@ -10,6 +11,8 @@
 #include "ui/production/production_run_scene.h"
 #include "ui/setup/setup_page_support.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -20,6 +23,12 @@ namespace {
 
 // The run screens that follow a work order and send what depends on its NG.
 enum class GateScreen { productionRun, setupStage, setupSample };
+
+// How the user leaves the run screen after the lost entry, and so how the order is reopened: back
+// (production: to the job page, whose stage card reopens the run from the job page's data; setup:
+// to the home, which looks the order up), to the module's home, signed out and in again, or the
+// client started again (new client objects, the station's stored state read anew).
+enum class GateLeave { back, home, signOut, restart };
 
 const QString kGateEntry = QStringLiteral("刮傷 3 PCS");
 
@@ -295,6 +304,63 @@ struct GateScene : StandInScene {
         QTRY_COMPARE(snack(), appText("system_connection_failed"));
     }
 
+    // Leaves the run screen as `how` says, while the network still fails.
+    void leave(GateLeave how)
+    {
+        QVERIFY(page);
+        switch (how) {
+        case GateLeave::back:
+            fireAndForget(safeBack(page));
+            QTRY_VERIFY(navigator.topPage() != page.data());
+            break;
+        case GateLeave::home:
+            navigator.popUntil([this](const Navigator::RouteInfo& route) { return route.page == home; });
+            break;
+        case GateLeave::signOut:
+        case GateLeave::restart:
+            navigator.popUntil([](const Navigator::RouteInfo& route) { return route.isFirst; });
+            home = nullptr;
+            if (how == GateLeave::restart) {
+                OrderNgLedger::instance().restartForTests();
+            }
+            break;
+        }
+        QTRY_VERIFY(!page);
+    }
+
+    // Opens the order's run screen again after `how`, the network back: from the job page's stage
+    // card, from the module's home, or signed in anew from a new home.
+    void reopen(GateLeave how)
+    {
+        if (how == GateLeave::signOut || how == GateLeave::restart) {
+            admin = standInSession("A001", "admin123");
+            page = screen == GateScreen::productionRun ? openProductionRun() : openSetupRun();
+            return;
+        }
+        if (screen != GateScreen::productionRun) {
+            QTRY_COMPARE(navigator.topPage(), home);
+            auto* setup = qobject_cast<SetupHomePage*>(home);
+            (void)QTest::qWaitFor([setup] { return SetupHomePageProbe::idle(setup); }, 5000);
+            SetupHomePageProbe::field(setup)->setText(controlNo());
+            buttonOf(setup, "queryButton")->click();
+            page = screen == GateScreen::setupStage ? static_cast<QWidget*>(waitForTop<SetupStagePage>())
+                                                    : static_cast<QWidget*>(waitForTop<SetupSamplePage>());
+            return;
+        }
+        if (how == GateLeave::home) {
+            QTRY_COMPARE(navigator.topPage(), home);
+            auto* production = qobject_cast<ProductionHomePage*>(home);
+            (void)QTest::qWaitFor([production] { return ProductionHomePageProbe::idle(production); }, 5000);
+            ProductionHomePageProbe::field(production)->setText(controlNo());
+            buttonOf(production, "queryButton")->click();
+        }
+        auto* job = waitForTop<ProductionJobPage>();
+        QVERIFY(job);
+        (void)QTest::qWaitFor([job] { return !shownNamed(job, QStringLiteral("stageCard")).isEmpty(); }, 5000);
+        QTest::mouseClick(shownNamed(job, QStringLiteral("stageCard")).value(0), Qt::LeftButton);
+        page = waitForTop<ProductionRunPage>();
+    }
+
     // Presses every button the screen shows while the entry's outcome is unknown and every read
     // fails: none may send what depends on the NG, open the NG screen or ask the completion's
     // question. A dialog another button asks is answered no.
@@ -329,12 +395,56 @@ struct GateScene : StandInScene {
             QTRY_COMPARE(requestsInFlight(), 0);
             QVERIFY2(ngDependentSent() == dependent, qPrintable(name + QStringLiteral(" sent what depends on the NG")));
         }
+        pressEveryOtherControl();
+    }
+
+    // Every other clickable widget the screen shows (tool buttons, check boxes, radio buttons, a
+    // button of any kind a screen may add) and Return in every field: none may send what depends
+    // on the NG, open the NG screen or ask the completion's question. A dialog it asks is answered no.
+    void pressEveryOtherControl()
+    {
+        const qsizetype dependent = ngDependentSent();
+        QList<QWidget*> controls;
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+            if (!qobject_cast<QPushButton*>(button) && shownInPage(button, page) && !gateNavigates(button)) {
+                controls.append(button);
+            }
+        }
+        for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
+            if (shownInPage(field, page) && !gateNavigates(field)) {
+                controls.append(field);
+            }
+        }
+        for (QWidget* control : controls) {
+            if (!page || !control->isVisible() || !control->isEnabled()) {
+                continue;
+            }
+            const QString name = control->objectName() + QLatin1Char(' ') + control->metaObject()->className();
+            if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                button->click();
+            } else {
+                control->setFocus();
+                QTest::keyClick(control, Qt::Key_Return);
+            }
+            QTRY_VERIFY(!busy());
+            QTRY_COMPARE(requestsInFlight(), 0);
+            QVERIFY2(navigator.topPage() == page.data(), qPrintable(name + QStringLiteral(" left the screen")));
+            const QDialog* asked = gateShownDialog();
+            QVERIFY2(!asked || asked->objectName() != QLatin1String("completeAskNgDialog"),
+                     qPrintable(name + QStringLiteral(" asked the completion's question")));
+            if (QDialog* dialog = gateShownDialog()) {
+                dialog->reject();
+            }
+            QTRY_VERIFY(!gateShownDialog());
+            QVERIFY2(ngDependentSent() == dependent, qPrintable(name + QStringLiteral(" sent what depends on the NG")));
+        }
     }
 };
 
 } // namespace
 
 Q_DECLARE_METATYPE(GateScreen)
+Q_DECLARE_METATYPE(GateLeave)
 
 namespace {
 
@@ -504,6 +614,170 @@ private slots:
                                     .arg(place.value().y())
                                     .arg(moved.y())));
         }
+    }
+
+    void aLostEntryOutlivesTheScreenUntilAReadAfterIt_data()
+    {
+        QTest::addColumn<GateScreen>("screen");
+        QTest::addColumn<GateLeave>("leave");
+        QTest::addColumn<bool>("reached");
+        const std::pair<const char*, GateScreen> screens[] = {{"production run", GateScreen::productionRun},
+                                                              {"setup stage", GateScreen::setupStage},
+                                                              {"sample", GateScreen::setupSample}};
+        const std::pair<const char*, GateLeave> leaves[] = {{"back", GateLeave::back},
+                                                            {"home", GateLeave::home},
+                                                            {"sign-out", GateLeave::signOut},
+                                                            {"restart", GateLeave::restart}};
+        for (const auto& [screenName, screen] : screens) {
+            for (const auto& [leaveName, leave] : leaves) {
+                for (const bool reached : {true, false}) {
+                    QTest::addRow("%s, %s, %s", screenName, leaveName, reached ? "recorded" : "not received")
+                        << screen << leave << reached;
+                }
+            }
+        }
+    }
+
+    // A registration whose answer is lost, the network failing while the user leaves the screen
+    // and the order, then reopens it by the path left and completes: the reopened screen reads the
+    // order before anything that depends on the NG leaves, the read names the entry, an entry not
+    // received is entered again with one press, and the order ends with it booked once.
+    void aLostEntryOutlivesTheScreenUntilAReadAfterIt()
+    {
+        QFETCH(GateScreen, screen);
+        QFETCH(GateLeave, leave);
+        QFETCH(bool, reached);
+        GateScene scene(screen);
+        QVERIFY(scene.page);
+        const std::vector<long long> before = ngRecordIds(scene.records());
+        scene.loseRegistration(reached);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        scene.leave(leave);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        scene.rules = RelayRules{};
+        const qsizetype back = scene.relay.requests().size();
+        const QString named = ngEntrySettledText(reached, kGateEntry);
+        scene.snacks.clear();
+        scene.reopen(leave);
+        QVERIFY(scene.page);
+        // The screen reads the order as it opens, and names the entry.
+        QTRY_VERIFY(scene.snacks.all().contains(named));
+        QTRY_VERIFY(!scene.busy());
+        QCOMPARE(labelOf(scene.page, "outcomeLine"), named);
+
+        const bool sample = screen == GateScreen::setupSample;
+        if (sample) {
+            if (!reached) {
+                buttonOf(scene.page, "ngButton")->click();
+            }
+        } else {
+            buttonOf(scene.page, "completeButton")->click();
+            QTRY_VERIFY(shownDialog("completeAskNgDialog"));
+            // The question says what the server holds for the run: the entry when it arrived.
+            const QString held = labelOf(shownDialog("completeAskNgDialog"), "heldLine");
+            QCOMPARE(held.contains(kGateEntry), reached);
+            scene.answerHasNg();
+        }
+        if (!sample || !reached) {
+            QPointer<NgEntryPage> ng = scene.ngScreen();
+            QVERIFY(ng);
+            if (reached) {
+                QTRY_VERIFY(shownTexts(ng, QStringLiteral("ngRecordTitle")).contains(kGateEntry));
+                fireAndForget(safeBack(ng));
+            } else {
+                // Filled in with what did not arrive: one press enters it again.
+                QCOMPARE(ng->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->text(),
+                         QStringLiteral("3"));
+                buttonOf(ng, "confirmButton")->click();
+            }
+            QTRY_VERIFY(scene.navigator.topPage() != ng.data());
+        }
+        if (sample) {
+            QTRY_COMPARE(scene.navigator.topPage(), scene.page.data());
+            QTRY_VERIFY(!scene.busy());
+            buttonOf(scene.page, "completeButton")->click();
+        }
+        const char* completion = screen == GateScreen::productionRun ? "complete_run"
+            : sample                                                 ? "complete_sample"
+                                                                     : "complete_setup";
+        QTRY_COMPARE(scene.sent(completion).size(), 1);
+
+        // After the network came back, a read of the order left before anything that depends on
+        // the NG, and the order holds the entry once.
+        const QList<FakeServer::Request> since = scene.relay.requests().mid(back);
+        const auto firstDependent = std::find_if(since.begin(), since.end(), gateNgDependent);
+        const auto firstRead = std::find_if(since.begin(), since.end(), [](const FakeServer::Request& request) {
+            return actionOf(request) == QLatin1String("lookup");
+        });
+        QVERIFY(firstDependent != since.end());
+        QVERIFY(firstRead < firstDependent);
+        QCOMPARE(scene.addedSince(before), QStringList{QStringLiteral("刮傷 3")});
+        QVERIFY(!OrderNgLedger::instance().unknown(screen == GateScreen::productionRun
+                                                       ? NgOrder::production(scene.controlNo())
+                                                       : NgOrder::setup(scene.controlNo())));
+    }
+
+    void aReopenedScreenSendsNothingThatDependsOnTheNg_data()
+    {
+        QTest::addColumn<GateScreen>("screen");
+        QTest::addColumn<GateLeave>("leave");
+        const std::pair<const char*, GateScreen> screens[] = {{"production run", GateScreen::productionRun},
+                                                              {"setup stage", GateScreen::setupStage},
+                                                              {"sample", GateScreen::setupSample}};
+        const std::pair<const char*, GateLeave> leaves[] = {{"back", GateLeave::back},
+                                                            {"home", GateLeave::home},
+                                                            {"sign-out", GateLeave::signOut},
+                                                            {"restart", GateLeave::restart}};
+        for (const auto& [screenName, screen] : screens) {
+            for (const auto& [leaveName, leave] : leaves) {
+                QTest::addRow("%s, %s", screenName, leaveName) << screen << leave;
+            }
+        }
+    }
+
+    // Reopened while the entry's outcome is unknown and every read of the order from the screen
+    // fails: every clickable widget and Return in every field sends only reads; the first read
+    // that gets through names the entry.
+    void aReopenedScreenSendsNothingThatDependsOnTheNg()
+    {
+        QFETCH(GateScreen, screen);
+        QFETCH(GateLeave, leave);
+        GateScene scene(screen);
+        QVERIFY(scene.page);
+        scene.loseRegistration(true);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        scene.leave(leave);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // The way back to the screen works; every read the run screen sends is lost.
+        scene.rules = RelayRules{};
+        scene.rules.withhold = [&scene](const FakeServer::Request& request) {
+            const QWidget* top = scene.navigator.topPage();
+            const bool runScreen = qobject_cast<const ProductionRunPage*>(top)
+                || qobject_cast<const SetupStagePage*>(top) || qobject_cast<const SetupSamplePage*>(top);
+            return runScreen && actionOf(request) == QLatin1String("lookup");
+        };
+        scene.reopen(leave);
+        QVERIFY(scene.page);
+        QTRY_VERIFY(!scene.busy());
+        scene.pressEveryButton();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY(scene.sent("add_ng").size() == 1);
+
+        scene.rules = RelayRules{};
+        scene.snacks.clear();
+        buttonOf(scene.page, "completeButton")->click();
+        QTRY_VERIFY(scene.snacks.all().contains(ngEntrySettledText(true, kGateEntry)));
     }
 };
 

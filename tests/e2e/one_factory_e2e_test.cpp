@@ -11,6 +11,7 @@
 #include "core/war_room/war_room_records.h"
 #include "local_time.h"
 #include "support/await.h"
+#include "support/ng_gate.h"
 #include "support/seed_times.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
@@ -274,7 +275,8 @@ private slots:
         const SetupApi setup(cookie, QStringLiteral("zh-TW"));
         const NgToday before = ngToday(ng, stats);
         const long long reason = jsonInt(awaitTask(setup.ngOptions()).front(), "id");
-        const SetupPayload registered = awaitTask(setup.addNg(QStringLiteral("JC20261105-014"), QString(), reason, 3));
+        const SetupPayload registered =
+            awaitTask(setup.addNg(setupGate(QStringLiteral("JC20261105-014")), QString(), reason, 3));
         long long added = 0;
         for (const Json& record : registered.ngRecords) {
             added = std::max(added, jsonInt(record, "id"));
@@ -320,14 +322,14 @@ private slots:
         const ProductionPayload before = awaitTask(api.lookup(order));
         QCOMPARE(before.stages[1].availableQty, before.stages[0].goodQty);
         const long long reason = jsonInt(awaitTask(api.ngOptions()).front(), "id");
-        const ProductionPayload registered = awaitTask(api.addNg(order, reason, 3, QString(), 603));
+        const ProductionPayload registered = awaitTask(api.addNg(productionGate(order), reason, 3, QString(), 603));
         // The running run's NG is its stage's at once; the pieces it made good are not yet counted.
         QCOMPARE(registered.stages[0].ngQty, before.stages[0].ngQty + 3);
         QCOMPARE(registered.stages[0].activeRun->ngQty, 3LL);
         QCOMPARE(registered.stages[0].goodQty, before.stages[0].goodQty);
         QCOMPARE(registered.stages[1].availableQty, before.stages[1].availableQty);
         const long long processed = before.stages[0].activeRun->plannedQty;
-        const ProductionPayload done = awaitTask(api.completeRun(order, 603, processed, 3));
+        const ProductionPayload done = awaitTask(api.completeRun(productionGate(order), 603, processed, 3));
         QVERIFY2(productionFiguresAmiss(done).isEmpty(), qPrintable(productionFiguresAmiss(done)));
         QCOMPARE(done.stages[0].productionStatus, QStringLiteral("completed"));
         QCOMPARE(done.stages[0].goodQty, before.stages[0].goodQty + processed - 3);
@@ -430,7 +432,7 @@ private slots:
         }
         QVERIFY(scratched > 0);
         const SetupPayload registered =
-            awaitTask(technician.addNg(QStringLiteral("JC20261105-014"), QString(), scratched, 4));
+            awaitTask(technician.addNg(setupGate(QStringLiteral("JC20261105-014")), QString(), scratched, 4));
         long long added = 0;
         for (const Json& record : registered.ngRecords) {
             added = std::max(added, jsonInt(record, "id"));

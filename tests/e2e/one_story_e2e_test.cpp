@@ -5,6 +5,7 @@
 #include "core/setup/setup_api.h"
 #include "local_time.h"
 #include "support/await.h"
+#include "support/ng_gate.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -466,7 +467,7 @@ void completeASetup(const QString& cookie)
     for (const Json& entry : jsonObjectList(homeLists("/api/setup_api.php", cookie), "active")) {
         const SetupPayload payload = awaitTask(setup.lookup(jsonText(entry, "control_no")));
         if (payload.activeRun && !payload.activeRun->timingPaused) {
-            awaitTask(setup.completeSetup(jsonText(entry, "control_no"), 60));
+            awaitTask(setup.completeSetup(setupGate(jsonText(entry, "control_no")), 60));
             return;
         }
     }
@@ -479,12 +480,12 @@ void registerNgOnARunAndCompleteAnother(const QString& cookie)
     const long long reason = jsonInt(awaitTask(production.ngOptions()).front(), "id");
     const auto kept = workingProductionRun(cookie);
     QVERIFY(kept);
-    awaitTask(production.addNg(kept->first, reason, 2, QString(), jsonInt(kept->second, "id")));
+    awaitTask(production.addNg(productionGate(kept->first), reason, 2, QString(), jsonInt(kept->second, "id")));
     const auto done = workingProductionRun(cookie, 1);
     QVERIFY(done);
-    awaitTask(production.addNg(done->first, reason, 1, QString(), jsonInt(done->second, "id")));
-    awaitTask(
-        production.completeRun(done->first, jsonInt(done->second, "id"), jsonInt(done->second, "planned_qty"), 1));
+    awaitTask(production.addNg(productionGate(done->first), reason, 1, QString(), jsonInt(done->second, "id")));
+    awaitTask(production.completeRun(productionGate(done->first), jsonInt(done->second, "id"),
+                                     jsonInt(done->second, "planned_qty"), 1));
 }
 
 void reportAndClearAFault(const QString& cookie)
@@ -508,7 +509,7 @@ void voidAnNgRecord(const QString& cookie)
         const Json reply = readOf("/api/production_api.php", {{"action", "lookup"}, {"control_no", controlNo}}, cookie);
         for (const Json& record : jsonObjectList(reply, "ng_records")) {
             if (record.value("can_void", false) && !record.value("is_voided", false)) {
-                awaitTask(production.voidNg(controlNo, jsonInt(record, "id")));
+                awaitTask(production.voidNg(productionGate(controlNo), jsonInt(record, "id")));
                 return;
             }
         }

@@ -9,6 +9,7 @@
 #include "core/war_room/war_room_records.h"
 #include "local_time.h"
 #include "support/await.h"
+#include "support/ng_gate.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -448,7 +449,7 @@ void completeSetupOf009(StatsScene& scene)
     QVERIFY(!offered.machines.empty());
     awaitTask(scene.setup.startSetup(order, offered.machines.front().code, 60));
     waitForTheNextSecond(); // a setup of a second at least
-    awaitTask(scene.setup.completeSetup(order, 60));
+    awaitTask(scene.setup.completeSetup(setupGate(order), 60));
 }
 
 // The sample of JC20261106-018 set up and completed too, a second later at least.
@@ -461,7 +462,7 @@ void completeSetupOf009AndSample018(StatsScene& scene)
     waitForTheNextSecond();
     awaitTask(scene.setup.startSample(order, offered.machines.front().code));
     waitForTheNextSecond();
-    awaitTask(scene.setup.completeSample(order));
+    awaitTask(scene.setup.completeSample(setupGate(order)));
 }
 
 // Run 603 completed with every piece it was to make.
@@ -470,7 +471,7 @@ void completeRun603(StatsScene& scene)
     const QString order = QStringLiteral("JC20261105-033");
     const ProductionPayload running = awaitTask(scene.production.lookup(order));
     const long long pieces = running.stages.front().activeRun ? running.stages.front().activeRun->plannedQty : 0;
-    awaitTask(scene.production.completeRun(order, 603, pieces, 0));
+    awaitTask(scene.production.completeRun(productionGate(order), 603, pieces, 0));
 }
 
 } // namespace
@@ -536,8 +537,8 @@ private slots:
         QTest::newRow("workers' drawings with NG; NG added on run 601, then voided")
             << StatsCheck(operatorNgAmiss) << StatsWrite([](StatsScene& scene) {
                    const long long reason = jsonInt(awaitTask(scene.production.ngOptions()).front(), "id");
-                   const ProductionPayload added =
-                       awaitTask(scene.production.addNg(QStringLiteral("JC20261105-031"), reason, 2, QString(), 601));
+                   const ProductionPayload added = awaitTask(scene.production.addNg(
+                       productionGate(QStringLiteral("JC20261105-031")), reason, 2, QString(), 601));
                    QCOMPARE(operatorNgAmiss(scene), QString());
                    for (const Json& record : added.ngRecords) {
                        if (jsonInt(record, "production_run_id") == 601) {

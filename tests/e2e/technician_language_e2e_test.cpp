@@ -79,8 +79,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(_home()->findChild<QWidget*>(QStringLiteral("homeModuleSections")), 10000);
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("id"));
         // The overdue monitor loads its texts first: a screen whose load overlaps it shows the
-        // built-in texts until it loads again.
-        QTRY_COMPARE_WITH_TIMEOUT(appText("prod_due_alert"), QStringLiteral("Produksi mencapai waktu selesai"), 10000);
+        // built-in texts until it loads again. Its words are built in too: what counts is that the
+        // server's have arrived.
+        QTRY_VERIFY_WITH_TIMEOUT(AppText::holdsLoadedText(QStringLiteral("prod_due_alert")), 10000);
+        QCOMPARE(appText("prod_due_alert"), QStringLiteral("Produksi mencapai waktu selesai"));
     }
 
     void cleanup()

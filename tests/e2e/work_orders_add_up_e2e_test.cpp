@@ -10,6 +10,7 @@
 #include "core/war_room/war_room_api.h"
 #include "core/war_room/war_room_records.h"
 #include "support/await.h"
+#include "support/ng_gate.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -287,8 +288,8 @@ QString setUpStagesShowInTheDetailAndTheSetup(const QString& cookie)
     }
     const ProductionApi production(cookie, QStringLiteral("zh-TW"));
     const ProductionPayload running = awaitTask(production.lookup(kTwoStageOrder));
-    const ProductionPayload done =
-        awaitTask(production.completeRun(kTwoStageOrder, 603, running.stages[0].activeRun->plannedQty, 0));
+    const ProductionPayload done = awaitTask(
+        production.completeRun(productionGate(kTwoStageOrder), 603, running.stages[0].activeRun->plannedQty, 0));
     if (QString missing = startedStage(); !missing.isEmpty()) {
         return QStringLiteral("completed: ") + missing;
     }
@@ -317,7 +318,7 @@ QString goodAndNgMakeWhatAStageProcessed(const QString& cookie)
     }
     const ProductionApi production(cookie, QStringLiteral("zh-TW"));
     const long long reason = jsonInt(awaitTask(production.ngOptions()).front(), "id");
-    const ProductionPayload added = awaitTask(production.addNg(kNgOrder, reason, 2, QString(), 604));
+    const ProductionPayload added = awaitTask(production.addNg(productionGate(kNgOrder), reason, 2, QString(), 604));
     if (QString amiss = stagesAmiss(kNgOrder, cookie); !amiss.isEmpty()) {
         return QStringLiteral("after an NG: ") + amiss;
     }
@@ -325,7 +326,7 @@ QString goodAndNgMakeWhatAStageProcessed(const QString& cookie)
     for (const Json& record : added.ngRecords) {
         newest = std::max(newest, jsonInt(record, "id"));
     }
-    awaitTask(production.voidNg(kNgOrder, newest));
+    awaitTask(production.voidNg(productionGate(kNgOrder), newest));
     if (QString amiss = stagesAmiss(kNgOrder, cookie); !amiss.isEmpty()) {
         return QStringLiteral("after its void: ") + amiss;
     }
@@ -338,7 +339,7 @@ QString aStageOffersNothingItsRunningRunMakes(const QString& cookie)
         return QStringLiteral("running: ") + amiss;
     }
     const ProductionApi production(cookie, QStringLiteral("zh-TW"));
-    const ProductionPayload done = awaitTask(production.completeRun(kRunningOrder, 601, 50, 0));
+    const ProductionPayload done = awaitTask(production.completeRun(productionGate(kRunningOrder), 601, 50, 0));
     if (done.stages[0].availableQty != done.job.quantity - 50) {
         return QStringLiteral("after 50 pieces the stage offers %1").arg(done.stages[0].availableQty);
     }
@@ -362,11 +363,12 @@ QString aMachineStepFollowsARunCompletedWithNgAndItsVoid(const QString& cookie)
 {
     const ProductionApi production(cookie, QStringLiteral("zh-TW"));
     const long long reason = jsonInt(awaitTask(production.ngOptions()).front(), "id");
-    const ProductionPayload added = awaitTask(production.addNg(kRunningOrder, reason, 3, QString(), 601));
+    const ProductionPayload added =
+        awaitTask(production.addNg(productionGate(kRunningOrder), reason, 3, QString(), 601));
     if (QString amiss = machineStepAmiss(kRunningOrder, "車床", cookie); !amiss.isEmpty()) {
         return QStringLiteral("NG on the running run: ") + amiss;
     }
-    awaitTask(production.completeRun(kRunningOrder, 601, 80, 3));
+    awaitTask(production.completeRun(productionGate(kRunningOrder), 601, 80, 3));
     const auto figures = [] {
         const JobDetailData detail = workOrderDetail(kRunningOrder);
         const Json& lathe = processNamed(detail, "車床");
@@ -385,7 +387,7 @@ QString aMachineStepFollowsARunCompletedWithNgAndItsVoid(const QString& cookie)
     for (const Json& record : added.ngRecords) {
         newest = std::max(newest, jsonInt(record, "id"));
     }
-    awaitTask(production.voidNg(kRunningOrder, newest));
+    awaitTask(production.voidNg(productionGate(kRunningOrder), newest));
     if (QString amiss = machineStepAmiss(kRunningOrder, "車床", cookie); !amiss.isEmpty()) {
         return QStringLiteral("voided: ") + amiss;
     }

@@ -1,5 +1,6 @@
 #include "support/fake_server.h"
 
+#include "core/exception/order_ng_ledger.h"
 #include "core/net/server_config.h"
 
 #include <QPointer>
@@ -193,6 +194,9 @@ FakeServer::FakeServer(QObject* parent)
         qFatal("fake server cannot listen");
     }
     _listeningPort = _server.serverPort();
+    // An earlier test's server may have had this address: what the station kept of its orders is
+    // none of this one's.
+    OrderNgLedger::instance().forgetServerForTests(baseUrl().toString());
 }
 
 FakeServer::~FakeServer()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/exception/order_ng_ledger.h"
 #include "core/l10n/app_text.h"
+#include "core/net/server_config.h"
 #include "support/fake_server.h"
 #include "support/server_scene.h"
 #include "support_ui/shown_snacks.h"
@@ -37,6 +39,7 @@ struct StandInScene {
     StandInScene(QSize size, long long startsAt)
         : standIn(startsAt)
     {
+        OrderNgLedger::instance().forgetServerForTests(ServerConfig::baseUrl().toString());
         applyTovraTheme(*qApp);
         AppText::clear();
         Navigator::setAnimationsEnabled(false);

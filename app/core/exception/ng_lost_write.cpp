@@ -41,8 +41,30 @@ QString ngEntrySettledText(bool recorded, const QString& name)
 
 const QStringList& ngEntrySettledTextKeys()
 {
-    static const QStringList keys{QStringLiteral("ng_entry_recorded"), QStringLiteral("ng_entry_not_received")};
+    static const QStringList keys{QStringLiteral("ng_entry_recorded"), QStringLiteral("ng_entry_not_received"),
+                                  QStringLiteral("ng_ask_server_holds")};
     return keys;
+}
+
+QStringList ngHeldEntries(const std::vector<Json>& records, const std::function<bool(const Json&)>& ofRun)
+{
+    QStringList entries;
+    for (const Json& record : records) {
+        if (!ngIsVoided(record) && ofRun(record)) {
+            const Json& quantity = firstPresent(record, {"display_quantity", "quantity"});
+            entries << jsonText(record, "option_name") + QLatin1Char(' ')
+                    + (quantity.is_null() ? QStringLiteral("0") : jsonText(quantity)) + QStringLiteral(" PCS");
+        }
+    }
+    return entries;
+}
+
+QString ngHeldText(const QStringList& entries)
+{
+    if (entries.isEmpty()) {
+        return QString();
+    }
+    return appText("ng_ask_server_holds").replace(QStringLiteral("{entries}"), entries.join(QStringLiteral("、")));
 }
 
 std::vector<long long> ngRecordIds(const std::vector<Json>& records)
@@ -76,4 +98,110 @@ bool ngCorrectionApplied(const std::vector<Json>& records, long long id, long lo
 {
     const Json* record = ngRecordWithId(records, id);
     return record && !ngIsVoided(*record) && jsonInt(*record, "quantity") == quantity;
+}
+
+LostNgWrite LostNgWrite::added(NgAddition addition, QString name)
+{
+    LostNgWrite write;
+    write.kind = Kind::addition;
+    write.addition = std::move(addition);
+    write.name = std::move(name);
+    return write;
+}
+
+LostNgWrite LostNgWrite::voided(long long recordId, QString name)
+{
+    LostNgWrite write;
+    write.kind = Kind::voiding;
+    write.recordId = recordId;
+    write.name = std::move(name);
+    return write;
+}
+
+LostNgWrite LostNgWrite::corrected(long long recordId, long long quantity, QString name)
+{
+    LostNgWrite write;
+    write.kind = Kind::correction;
+    write.recordId = recordId;
+    write.quantity = quantity;
+    write.name = std::move(name);
+    return write;
+}
+
+bool LostNgWrite::applied(const std::vector<Json>& records) const
+{
+    switch (kind) {
+    case Kind::addition:
+        return ngAdditionBooked(records, addition);
+    case Kind::voiding:
+        return ngVoidApplied(records, recordId);
+    case Kind::correction:
+        return ngCorrectionApplied(records, recordId, quantity);
+    }
+    return false;
+}
+
+namespace {
+
+const char* lostNgKindName(LostNgWrite::Kind kind)
+{
+    switch (kind) {
+    case LostNgWrite::Kind::addition:
+        return "add";
+    case LostNgWrite::Kind::voiding:
+        return "void";
+    case LostNgWrite::Kind::correction:
+        return "correct";
+    }
+    return "";
+}
+
+} // namespace
+
+Json LostNgWrite::toJson() const
+{
+    Json ids = Json::array();
+    for (const long long id : addition.idsBefore) {
+        ids.push_back(id);
+    }
+    Json object{{"kind", lostNgKindName(kind)},
+                {"ids_before", ids},
+                {"option_id", addition.optionId},
+                {"option_name", toStd(addition.optionName)},
+                {"quantity", kind == Kind::addition ? addition.quantity : quantity},
+                {"record_id", recordId},
+                {"name", toStd(name)}};
+    object["run_id"] = addition.runId ? Json(*addition.runId) : Json();
+    return object;
+}
+
+std::optional<LostNgWrite> LostNgWrite::fromJson(const Json& object)
+{
+    if (!object.is_object()) {
+        return std::nullopt;
+    }
+    const QString kindName = jsonText(object, "kind");
+    LostNgWrite write;
+    write.name = jsonText(object, "name");
+    if (kindName == QLatin1String("add")) {
+        write.kind = Kind::addition;
+        for (const Json& id :
+             jsonMember(object, "ids_before").is_array() ? jsonMember(object, "ids_before") : Json::array()) {
+            write.addition.idsBefore.push_back(jsonInt(id));
+        }
+        write.addition.runId = jsonIntOpt(object, "run_id");
+        write.addition.optionId = jsonInt(object, "option_id");
+        write.addition.optionName = jsonText(object, "option_name");
+        write.addition.quantity = jsonInt(object, "quantity");
+    } else if (kindName == QLatin1String("void")) {
+        write.kind = Kind::voiding;
+        write.recordId = jsonInt(object, "record_id");
+    } else if (kindName == QLatin1String("correct")) {
+        write.kind = Kind::correction;
+        write.recordId = jsonInt(object, "record_id");
+        write.quantity = jsonInt(object, "quantity");
+    } else {
+        return std::nullopt;
+    }
+    return write;
 }

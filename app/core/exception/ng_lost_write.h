@@ -21,11 +21,27 @@ struct NgAddition {
     long long quantity = 0;
 };
 
-// An NG write whose answer was lost: how the records read again judge it, and what the user entered,
-// as the NG screen lists it ("刮傷 3 PCS"), to name it when it is settled.
-struct LostNgEntry {
-    std::function<bool(const std::vector<Json>& records)> applied;
+// An NG write whose answer was lost, as the station keeps it until a read judges it: what it was
+// (a registration, a void or a correction), and what the user entered, as the NG screen lists it
+// ("刮傷 3 PCS"), to name it when it is settled.
+struct LostNgWrite {
+    enum class Kind { addition, voiding, correction };
+    Kind kind = Kind::addition;
+    NgAddition addition;    // a registration's
+    long long recordId = 0; // the record a void or a correction names
+    long long quantity = 0; // a correction's
     QString name;
+
+    static LostNgWrite added(NgAddition addition, QString name);
+    static LostNgWrite voided(long long recordId, QString name);
+    static LostNgWrite corrected(long long recordId, long long quantity, QString name);
+
+    // Whether the order's records, read after the write, show it applied.
+    bool applied(const std::vector<Json>& records) const;
+
+    Json toJson() const;
+    // None when the object is no write this client kept.
+    static std::optional<LostNgWrite> fromJson(const Json& object);
 };
 
 // What a read found of a lost entry, in the user's words: recorded, or not received (and so the
@@ -33,6 +49,12 @@ struct LostNgEntry {
 QString ngEntrySettledText(bool recorded, const QString& name);
 // The keys of those texts, for the screens that settle an entry.
 const QStringList& ngEntrySettledTextKeys();
+
+// The entries the records hold for a run (those `ofRun` takes), not voided, as the NG screen
+// lists them ("刮傷 3 PCS"), and the line that says so where a completion asks about its NG: empty
+// when there are none.
+QStringList ngHeldEntries(const std::vector<Json>& records, const std::function<bool(const Json&)>& ofRun);
+QString ngHeldText(const QStringList& entries);
 
 // The ids of the records.
 std::vector<long long> ngRecordIds(const std::vector<Json>& records);

@@ -1,27 +1,15 @@
 #include "core/exception/run_order_reads.h"
 
-#include <utility>
-
 bool RunOrderReads::take(Stamp read)
 {
-    if (read <= _staleUpTo) {
+    if (read <= _shownUpTo || read <= OrderNgLedger::instance().lastWrite(_order)) {
         return false;
     }
-    _staleUpTo = read;
+    _shownUpTo = read;
     return true;
 }
 
-void RunOrderReads::ngLost(LostNgEntry entry)
+std::vector<SettledNgWrite> RunOrderReads::settle(Stamp read, const std::vector<Json>& records)
 {
-    writeMade();
-    _lostNg = std::move(entry);
-}
-
-std::optional<QString> RunOrderReads::settle(const std::vector<Json>& records)
-{
-    if (!_lostNg) {
-        return std::nullopt;
-    }
-    const LostNgEntry entry = *std::exchange(_lostNg, std::nullopt);
-    return ngEntrySettledText(entry.applied(records), entry.name);
+    return OrderNgLedger::instance().settle(_order, read, records);
 }

@@ -68,6 +68,10 @@ QCoro::Task<Json> ProductionApi::_get(QueryItems query, std::chrono::millisecond
 
 QCoro::Task<Json> ProductionApi::_post(Json json) const
 {
+    // A write of an order makes the reads of it sent before stale, whichever screen sent them.
+    if (const std::optional<QString> controlNo = jsonTextOpt(json, "control_no")) {
+        OrderNgLedger::instance().writeMade(NgOrder::production(*controlNo));
+    }
     json["lang"] = toStd(language());
     const HttpReply reply = co_await postJson(std::move(json), TimeLimit::whole(kLimit));
     Json decoded = decodedJson(reply);
@@ -143,22 +147,25 @@ QCoro::Task<ProductionPayload> ProductionApi::startRun(QString controlNo, long l
     }
 }
 
-QCoro::Task<ProductionPayload> ProductionApi::addNg(QString controlNo, long long ngOptionId, long long quantity,
+QCoro::Task<ProductionPayload> ProductionApi::addNg(NgGatePass order, long long ngOptionId, long long quantity,
                                                     QString note, std::optional<long long> runId) const
 {
+    const QString controlNo = std::move(order).leave(NgOrder::Module::production);
     Json json = ngAddBody(controlNo, ngOptionId, quantity, note, runId);
     co_return ProductionPayload::fromJson(co_await _post(std::move(json)));
 }
 
-QCoro::Task<ProductionPayload> ProductionApi::updateNg(long long ngId, long long quantity) const
+QCoro::Task<ProductionPayload> ProductionApi::updateNg(NgGatePass order, long long ngId, long long quantity) const
 {
+    std::move(order).leave(NgOrder::Module::production);
     Json json = actionBody("update_ng", {{"ng_id", ngId}, {"quantity", quantity}});
     co_return ProductionPayload::fromJson(co_await _post(std::move(json)));
 }
 
-QCoro::Task<ProductionPayload> ProductionApi::voidNg(QString controlNo, long long ngId,
+QCoro::Task<ProductionPayload> ProductionApi::voidNg(NgGatePass order, long long ngId,
                                                      std::optional<QString> reason) const
 {
+    const QString controlNo = std::move(order).leave(NgOrder::Module::production);
     Json json = ngVoidBody(controlNo, ngId, reason);
     co_return ProductionPayload::fromJson(co_await _post(std::move(json)));
 }
@@ -174,9 +181,10 @@ QCoro::Task<ProductionPayload> ProductionApi::updateCompletedQty(QString control
     co_return ProductionPayload::fromJson(co_await _post(std::move(json)));
 }
 
-QCoro::Task<ProductionPayload> ProductionApi::completeRun(QString controlNo, long long runId, long long processedQty,
+QCoro::Task<ProductionPayload> ProductionApi::completeRun(NgGatePass order, long long runId, long long processedQty,
                                                           long long ngQty) const
 {
+    const QString controlNo = std::move(order).leave(NgOrder::Module::production);
     Json json = actionBody(
         "complete_run",
         {{"control_no", toStd(controlNo)}, {"run_id", runId}, {"processed_qty", processedQty}, {"ng_qty", ngQty}});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exception/order_ng_ledger.h"
 #include "core/net/api_client.h"
 #include "core/production/production_overdue_run.h"
 #include "core/production/production_payload.h"
@@ -45,14 +46,16 @@ public:
                                             long long plannedQty, std::optional<QString> machineCode = {}) const;
     // `run_id` goes out after the note when the run is known, so that the server books the NG to
     // that run and need not guess among the order's running stages.
-    QCoro::Task<ProductionPayload> addNg(QString controlNo, long long ngOptionId, long long quantity, QString note,
+    // The NG writes and the completion name the order by the gate's pass (OrderNgLedger): none
+    // leaves while an NG write of the order is of unknown outcome.
+    QCoro::Task<ProductionPayload> addNg(NgGatePass order, long long ngOptionId, long long quantity, QString note,
                                          std::optional<long long> runId = {}) const;
-    QCoro::Task<ProductionPayload> updateNg(long long ngId, long long quantity) const;
+    QCoro::Task<ProductionPayload> updateNg(NgGatePass order, long long ngId, long long quantity) const;
     // `void_reason` goes out trimmed, and only when it is not blank.
-    QCoro::Task<ProductionPayload> voidNg(QString controlNo, long long ngId, std::optional<QString> reason = {}) const;
+    QCoro::Task<ProductionPayload> voidNg(NgGatePass order, long long ngId, std::optional<QString> reason = {}) const;
     QCoro::Task<ProductionPayload> updateCompletedQty(QString controlNo, long long runId, long long processedQty,
                                                       QString reason) const;
-    QCoro::Task<ProductionPayload> completeRun(QString controlNo, long long runId, long long processedQty,
+    QCoro::Task<ProductionPayload> completeRun(NgGatePass order, long long runId, long long processedQty,
                                                long long ngQty) const;
     QCoro::Task<ProductionPayload> startAbnormal(QString controlNo, long long runId, QString machineCode,
                                                  QString reasonCode, QString note, QString requestId) const;

@@ -95,6 +95,10 @@ QCoro::Task<Json> SetupApi::_get(QueryItems query, std::chrono::milliseconds lim
 
 QCoro::Task<Json> SetupApi::_post(Json json) const
 {
+    // A write of an order makes the reads of it sent before stale, whichever screen sent them.
+    if (const std::optional<QString> controlNo = jsonTextOpt(json, "control_no")) {
+        OrderNgLedger::instance().writeMade(NgOrder::setup(*controlNo));
+    }
     const QString action = jsonText(json, "action");
     json["lang"] = toStd(language());
     HttpReply reply;
@@ -172,8 +176,9 @@ QCoro::Task<SetupPayload> SetupApi::startSetup(QString controlNo, QString machin
     co_return std::move(*payload);
 }
 
-QCoro::Task<SetupPayload> SetupApi::completeSetup(QString controlNo, long long pieceSeconds) const
+QCoro::Task<SetupPayload> SetupApi::completeSetup(NgGatePass order, long long pieceSeconds) const
 {
+    const QString controlNo = std::move(order).leave(NgOrder::Module::setup);
     Json json = actionBody("complete_setup", {{"control_no", toStd(controlNo)}, {"piece_seconds", pieceSeconds}});
     co_return completedPayload(co_await _post(std::move(json)));
 }
@@ -203,21 +208,24 @@ QCoro::Task<SetupPayload> SetupApi::startSample(QString controlNo, QString machi
     co_return std::move(*payload);
 }
 
-QCoro::Task<SetupPayload> SetupApi::completeSample(QString controlNo) const
+QCoro::Task<SetupPayload> SetupApi::completeSample(NgGatePass order) const
 {
+    const QString controlNo = std::move(order).leave(NgOrder::Module::setup);
     Json json = actionBody("complete_sample", {{"control_no", toStd(controlNo)}});
     co_return completedPayload(co_await _post(std::move(json)));
 }
 
-QCoro::Task<SetupPayload> SetupApi::addNg(QString controlNo, QString note, long long ngOptionId, long long quantity,
+QCoro::Task<SetupPayload> SetupApi::addNg(NgGatePass order, QString note, long long ngOptionId, long long quantity,
                                           std::optional<long long> runId) const
 {
+    const QString controlNo = std::move(order).leave(NgOrder::Module::setup);
     Json json = ngAddBody(controlNo, ngOptionId, quantity, note, runId);
     co_return SetupPayload::fromJson(co_await _post(std::move(json)));
 }
 
-QCoro::Task<SetupPayload> SetupApi::voidNg(QString controlNo, long long ngId, std::optional<QString> reason) const
+QCoro::Task<SetupPayload> SetupApi::voidNg(NgGatePass order, long long ngId, std::optional<QString> reason) const
 {
+    const QString controlNo = std::move(order).leave(NgOrder::Module::setup);
     Json json = ngVoidBody(controlNo, ngId, reason);
     co_return SetupPayload::fromJson(co_await _post(std::move(json)));
 }

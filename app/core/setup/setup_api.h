@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exception/order_ng_ledger.h"
 #include "core/net/api_client.h"
 #include "core/setup/setup_payload.h"
 
@@ -45,15 +46,17 @@ public:
     QCoro::Task<SetupPayload> updateStageCount(QString controlNo, long long totalStages) const;
     // `piece_seconds` goes out only when above 0.
     QCoro::Task<SetupPayload> startSetup(QString controlNo, QString machineCode, long long pieceSeconds) const;
-    QCoro::Task<SetupPayload> completeSetup(QString controlNo, long long pieceSeconds) const;
+    // The completions and the NG writes name the order by the gate's pass (OrderNgLedger): none
+    // leaves while an NG write of the order is of unknown outcome.
+    QCoro::Task<SetupPayload> completeSetup(NgGatePass order, long long pieceSeconds) const;
     QCoro::Task<SetupPayload> updatePieceSeconds(QString controlNo, long long stageNo, long long pieceSeconds) const;
     QCoro::Task<SetupPayload> startSample(QString controlNo, QString machineCode) const;
-    QCoro::Task<SetupPayload> completeSample(QString controlNo) const;
+    QCoro::Task<SetupPayload> completeSample(NgGatePass order) const;
     // `run_id` goes out after the note when the run is known.
-    QCoro::Task<SetupPayload> addNg(QString controlNo, QString note, long long ngOptionId, long long quantity,
+    QCoro::Task<SetupPayload> addNg(NgGatePass order, QString note, long long ngOptionId, long long quantity,
                                     std::optional<long long> runId = {}) const;
     // `void_reason` goes out trimmed, and only when it is not blank.
-    QCoro::Task<SetupPayload> voidNg(QString controlNo, long long ngId, std::optional<QString> reason = {}) const;
+    QCoro::Task<SetupPayload> voidNg(NgGatePass order, long long ngId, std::optional<QString> reason = {}) const;
     QCoro::Task<SetupPayload> resumeFromFault(QString controlNo, QString machineCode, QString requestId,
                                               long long runId, QString runKind) const;
 

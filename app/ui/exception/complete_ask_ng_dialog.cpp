@@ -17,7 +17,7 @@ constexpr int kHasNg = 3;
 
 } // namespace
 
-QCoro::Task<CompleteAskNgChoice> showCompleteAskNgDialog(QWidget* context)
+QCoro::Task<CompleteAskNgChoice> showCompleteAskNgDialog(QWidget* context, QString held)
 {
     auto* dialog = new QDialog(context);
     dialog->setObjectName(QStringLiteral("completeAskNgDialog"));
@@ -31,6 +31,13 @@ QCoro::Task<CompleteAskNgChoice> showCompleteAskNgDialog(QWidget* context)
     hint->setText(appText("prod_ask_has_ng_hint"));
     hint->setMinimumWidth(kDialogTextMinWidth);
     layout->addWidget(hint);
+    if (!held.isEmpty()) {
+        PlainTextLabel* heldLine = plainTextLabel(dialog, 15, QFont::Bold);
+        heldLine->setObjectName(QStringLiteral("heldLine"));
+        heldLine->setText(held);
+        heldLine->setMinimumWidth(kDialogTextMinWidth);
+        layout->addWidget(heldLine);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* noNg = new QPushButton(shownText(appText("prod_no_ng")), dialog);

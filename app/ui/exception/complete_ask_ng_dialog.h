@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QCoroTask>
 
 class QWidget;
@@ -10,7 +11,9 @@ enum class CompleteAskNgChoice {
     hasNg,
 };
 
-// Asks before a run is completed whether it had NG pieces. Only its two buttons answer; a
-// click outside leaves it open, Escape or closing it gives `cancelled`. The caller loads
-// "prod_ask_has_ng", "prod_ask_has_ng_hint", "prod_no_ng" and "prod_has_ng".
-QCoro::Task<CompleteAskNgChoice> showCompleteAskNgDialog(QWidget* context);
+// Asks before a run is completed whether it had NG pieces, saying under the question what the
+// server already holds for the run (`held`, ngHeldText()), so that nobody books it twice unknowingly.
+// Only its two buttons answer; a click outside leaves it open, Escape or closing it gives
+// `cancelled`. The caller loads "prod_ask_has_ng", "prod_ask_has_ng_hint", "prod_no_ng",
+// "prod_has_ng" and "ng_ask_server_holds".
+QCoro::Task<CompleteAskNgChoice> showCompleteAskNgDialog(QWidget* context, QString held = {});

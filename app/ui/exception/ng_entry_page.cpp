@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -101,12 +102,27 @@ NgEntryPage::WriteOutcome NgEntryPage::WriteOutcome::lostAnswer()
 
 void NgEntryPage::start()
 {
+    // What a read found not received is entered again with one press.
+    if (const std::optional<NgAddition> refill = OrderNgLedger::instance().takeRefill(ngOrder())) {
+        _chosen = refill->optionId;
+        _quantityField->setText(QString::number(refill->quantity));
+    }
     _render();
     fireAndForget(_load());
 }
 
 void NgEntryPage::correctRecord(const Json&)
 {
+}
+
+QCoro::Task<std::optional<NgGatePass>> NgEntryPage::writePass()
+{
+    QPointer<NgEntryPage> self(this);
+    co_await OrderNgLedger::instance().restored();
+    if (!self) {
+        co_return std::nullopt;
+    }
+    co_return OrderNgLedger::instance().pass(ngOrder());
 }
 
 QCoro::Task<void> NgEntryPage::_load()
@@ -123,6 +139,11 @@ QCoro::Task<void> NgEntryPage::_load()
             co_return;
         }
         _options = std::move(options);
+        for (const Json& option : _options) {
+            if (_chosen && jsonInt(option, "id") == *_chosen) {
+                _other = jsonFlag(option, "is_other", FlagRule::TrueOnly);
+            }
+        }
         _renderReasons();
         _render();
     } catch (const std::exception&) {
@@ -152,7 +173,12 @@ QCoro::Task<void> NgEntryPage::_save()
     if (writing()) {
         co_return;
     }
-    if (_lostWrite) {
+    QPointer<NgEntryPage> self(this);
+    std::optional<NgGatePass> pass = co_await writePass();
+    if (!self || writing()) {
+        co_return;
+    }
+    if (!pass) {
         co_await _readAfterLostWrite();
         co_return;
     }
@@ -174,15 +200,14 @@ QCoro::Task<void> NgEntryPage::_save()
         SnackBar::show(this, appText(refusal));
         co_return;
     }
-    QPointer<NgEntryPage> self(this);
     BusyScope busy(this, _busy);
     _render();
     const NgAddition addition{ngRecordIds(ngRecords()), bookedRunId(), *_chosen, _chosenReasonName(), quantity.value};
-    LostNgEntry booked{[addition](const std::vector<Json>& records) { return ngAdditionBooked(records, addition); },
-                       addition.optionName + QLatin1Char(' ') + QString::number(quantity.value)
-                           + QStringLiteral(" PCS")};
+    LostNgWrite booked = LostNgWrite::added(
+        addition, addition.optionName + QLatin1Char(' ') + QString::number(quantity.value) + QStringLiteral(" PCS"));
     // The note goes out whatever reason is chosen: what was typed under an "other" one stays.
-    const WriteOutcome outcome = co_await sendAdd(_noteField->text().trimmed(), *_chosen, quantity.value);
+    const WriteOutcome outcome =
+        co_await sendAdd(std::move(*pass), _noteField->text().trimmed(), *_chosen, quantity.value);
     if (!self) {
         co_return;
     }
@@ -191,7 +216,7 @@ QCoro::Task<void> NgEntryPage::_save()
         _close(outcome.payload);
         co_return;
     }
-    const bool closed = co_await _showFailure(outcome, std::move(booked), nullptr);
+    const bool closed = co_await _showFailure(outcome, std::move(booked));
     if (!self) {
         co_return;
     }
@@ -241,12 +266,15 @@ QCoro::Task<void> NgEntryPage::_voidNg(Json record)
     if (!self || !confirmed || !mayChangeRecords()) {
         co_return;
     }
-    LostNgEntry voided{[id](const std::vector<Json>& records) { return ngVoidApplied(records, id); },
-                       appText("void_ng") + QLatin1Char(' ') + recordTitle(record)};
-    co_await changeRecord(sendVoid(id), "ng_void_success", std::move(voided));
+    std::optional<NgGatePass> pass = co_await writePass();
+    if (!self || !pass || !mayChangeRecords()) {
+        co_return;
+    }
+    co_await changeRecord(sendVoid(std::move(*pass), id), "ng_void_success",
+                          LostNgWrite::voided(id, appText("void_ng") + QLatin1Char(' ') + recordTitle(record)));
 }
 
-QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey, LostNgEntry change)
+QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey, LostNgWrite change)
 {
     QPointer<NgEntryPage> self(this);
     BusyScope changing(this, _changingRecord);
@@ -263,7 +291,7 @@ QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, con
         _close(outcome.payload);
         co_return;
     }
-    const bool closed = co_await _showFailure(outcome, std::move(change), successKey);
+    const bool closed = co_await _showFailure(outcome, std::move(change));
     if (!self) {
         co_return;
     }
@@ -275,13 +303,14 @@ QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, con
     _render();
 }
 
-QCoro::Task<bool> NgEntryPage::_showFailure(WriteOutcome outcome, LostNgEntry entry, const char* successKey)
+QCoro::Task<bool> NgEntryPage::_showFailure(WriteOutcome outcome, LostNgWrite entry)
 {
     SnackBar::show(this, outcome.failureText);
     if (!outcome.outcomeUnknown) {
         co_return false;
     }
-    _lostWrite = LostWrite{std::move(entry), successKey};
+    // Kept on the station at once: leaving, signing out or a restart does not lose it.
+    OrderNgLedger::instance().lost(ngOrder(), std::move(entry));
     co_return co_await _settleLostWrite() == LostWriteEnd::applied;
 }
 
@@ -289,22 +318,42 @@ QCoro::Task<NgEntryPage::LostWriteEnd> NgEntryPage::_settleLostWrite()
 {
     // The caller stays busy: nothing is sent before the records show what the server holds.
     QPointer<NgEntryPage> self(this);
+    OrderNgLedger& ledger = OrderNgLedger::instance();
+    const NgOrder order = ngOrder();
+    co_await ledger.restored();
+    if (!self) {
+        co_return LostWriteEnd::unknown;
+    }
+    const OrderNgLedger::Stamp stamp = ledger.readSent(order);
     QVariant payload = co_await reread();
     if (!self || !payload.isValid()) {
         co_return LostWriteEnd::unknown;
     }
     _reread = payload;
-    const LostWrite lost = *std::exchange(_lostWrite, std::nullopt);
-    if (lost.entry.applied(ngRecords())) {
+    const std::vector<SettledNgWrite> settled = ledger.settle(order, stamp, ngRecords());
+    if (ledger.unknown(order)) {
+        co_return LostWriteEnd::unknown;
+    }
+    if (settled.empty()) {
+        // Nothing waited (restored just now): the screen stays as it is.
+        co_return LostWriteEnd::notApplied;
+    }
+    const auto notApplied =
+        std::find_if(settled.begin(), settled.end(), [](const SettledNgWrite& write) { return !write.applied; });
+    if (notApplied == settled.end()) {
         // The connection's failure is on screen: what the server holds replaces it.
-        const QString text = lost.successKey ? appText(lost.successKey) : ngEntrySettledText(true, lost.entry.name);
+        QStringList said;
+        for (const SettledNgWrite& write : settled) {
+            said << (write.write.kind == LostNgWrite::Kind::voiding ? appText("ng_void_success") : write.text());
+        }
+        const QString text = said.join(QLatin1Char('\n'));
         SnackBar::show(this, text);
         emit lostWriteFoundApplied(text);
         _close(payload);
         co_return LostWriteEnd::applied;
     }
     // Named as the screen beneath would name it: the user may send it again.
-    SnackBar::show(this, ngEntrySettledText(false, lost.entry.name));
+    SnackBar::show(this, notApplied->text());
     co_return LostWriteEnd::notApplied;
 }
 
@@ -315,11 +364,11 @@ QCoro::Task<bool> NgEntryPage::mayPop()
     if (writing()) {
         co_return false;
     }
-    if (_lostWrite) {
+    if (_lostWrite()) {
         // No read has shown what the server holds: the screen beneath reads the order itself.
         QTimer::singleShot(0, this, [this] {
-            if (_lostWrite) {
-                _close(QVariant::fromValue(NgOutcomeUnknown{_lostWrite->entry}));
+            if (_lostWrite()) {
+                _close(QVariant::fromValue(NgOutcomeUnknown{}));
             }
         });
         co_return false;

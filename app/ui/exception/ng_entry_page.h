@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exception/ng_lost_write.h"
+#include "core/exception/order_ng_ledger.h"
 #include "core/net/json_read.h"
 #include "ui/toolkit/navigator.h"
 
@@ -28,7 +29,8 @@ class QVBoxLayout;
 // and reads the order again before anything else is sent: the records showing the write applied
 // close the screen as after its success; else the screen names the entry not received, keeps the typed
 // input and hands the read payload back when left. While no read has succeeded since, a press of
-// the confirm button reads again instead of sending, and leaving hands back NgOutcomeUnknown.
+// the confirm button reads again instead of sending, and leaving hands back NgOutcomeUnknown. An
+// entry a read found not received opens the screen again filled in.
 // A module's screen supplies its payload and requests.
 class NgEntryPage : public QWidget, public PopGuard {
     Q_OBJECT
@@ -65,6 +67,8 @@ protected:
     // Renders and loads the texts and reasons; the module's screen calls it once it is built.
     void start();
 
+    // The order whose records the screen lists and writes, on the station's record of lost writes.
+    virtual NgOrder ngOrder() const = 0;
     virtual QString drawingNo() const = 0;
     virtual const std::vector<Json>& ngRecords() const = 0;
     // The run a registration is booked to, when the screen names one.
@@ -75,9 +79,10 @@ protected:
     // The machine a void names when the record names none.
     virtual QString fallbackMachine() const = 0;
     virtual QCoro::Task<std::vector<Json>> fetchOptions() const = 0;
-    virtual QCoro::Task<WriteOutcome> sendAdd(QString note, long long optionId, long long quantity) = 0;
+    virtual QCoro::Task<WriteOutcome> sendAdd(NgGatePass order, QString note, long long optionId,
+                                              long long quantity) = 0;
     // On success the screen's payload is the reply's before it closes.
-    virtual QCoro::Task<WriteOutcome> sendVoid(long long id) = 0;
+    virtual QCoro::Task<WriteOutcome> sendVoid(NgGatePass order, long long id) = 0;
     // Reads the order again and takes it over; its payload, invalid when the read failed.
     virtual QCoro::Task<QVariant> reread() = 0;
     // Rows that are not voided offer a correction: a tap on them, and an edit button where
@@ -89,13 +94,16 @@ protected:
     // Sends one change of a registered record: closes with its payload (after the success text
     // when given), else shows its failure and stays; after a lost answer, `change` judges the
     // records read again. Start it only while records may change.
-    QCoro::Task<void> changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey, LostNgEntry change);
+    QCoro::Task<void> changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey, LostNgWrite change);
+    // The pass for a write of the order, once the station's record is restored: none while a write
+    // of it waits for a read (then the confirm button reads) or the screen went.
+    QCoro::Task<std::optional<NgGatePass>> writePass();
     // A record as the list shows it: "刮傷 3 PCS".
     static QString recordTitle(const Json& record);
     // A registration or a record change is under way: the screen sends no other write.
     bool writing() const { return _busy || _changingRecord; }
     // Nothing is writing, and no write's answer was lost without a read of the order since.
-    bool mayChangeRecords() const { return !writing() && !_lostWrite; }
+    bool mayChangeRecords() const { return !writing() && !_lostWrite(); }
 
 private:
     friend class NgEntryPageProbe;
@@ -103,11 +111,9 @@ private:
     QCoro::Task<void> _load();
     QCoro::Task<void> _save();
     QCoro::Task<void> _voidNg(Json record);
-    // A write whose answer was lost, until a read of the order shows whether it was applied.
-    struct LostWrite {
-        LostNgEntry entry;
-        const char* successKey = nullptr; // none: the entry named as recorded
-    };
+    // A write of the order whose answer was lost, until a read of the order shows whether it was
+    // applied: kept on the station's record, whichever screen lost it.
+    bool _lostWrite() const { return OrderNgLedger::instance().unknown(ngOrder()); }
     enum class LostWriteEnd {
         applied,    // the screen closes as after the write's success
         notApplied, // said so: the screen may send it
@@ -115,7 +121,7 @@ private:
     };
     // Shows the failure; after a lost answer reads the order again while the caller stays busy.
     // True when the read shows the write applied and the screen closes.
-    QCoro::Task<bool> _showFailure(WriteOutcome outcome, LostNgEntry entry, const char* successKey);
+    QCoro::Task<bool> _showFailure(WriteOutcome outcome, LostNgWrite entry);
     QCoro::Task<LostWriteEnd> _settleLostWrite();
     // The confirm button's press while a write is lost: a read, never the write again.
     QCoro::Task<void> _readAfterLostWrite();
@@ -134,7 +140,6 @@ private:
     bool _other = false;
     bool _busy = false;
     bool _changingRecord = false;
-    std::optional<LostWrite> _lostWrite;
     // The payload read after a lost answer: what leaving the screen hands back.
     QVariant _reread;
 
@@ -152,6 +157,4 @@ private:
 // What the NG screen hands back when it is left while a write's answer is lost and no read of the
 // order has succeeded since: the screen beneath reads the order before it sends anything that
 // depends on the NG, and judges the entry by it.
-struct NgOutcomeUnknown {
-    LostNgEntry entry;
-};
+struct NgOutcomeUnknown {};

@@ -2,6 +2,7 @@
 
 #include "core/base/busy_scope.h"
 #include "core/exception/ng_lost_write.h"
+#include "core/exception/order_ng_ledger.h"
 #include "core/exception/run_order_reads.h"
 #include "core/l10n/app_text.h"
 #include "ui/toolkit/named_label.h"
@@ -12,6 +13,7 @@
 #include <QBoxLayout>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <QCoroTask>
 
@@ -23,9 +25,10 @@
 template <class Payload>
 class RunOrderFollower;
 
-// Proof that no NG entry waits for a read of the order: what a run's screen must hand over to send
-// anything that depends on the NG (a completion, the NG screen). Only the screen's follower makes
-// one (RunOrderFollower::ngSettled), right before the send, so a send cannot go around the gate.
+// Proof that no NG write of the order waits for a read, as a run's screen gets it from its
+// follower (RunOrderFollower::ngSettled) right before a send that depends on the NG: the core's
+// pass, which the client's completion or NG write takes, and whether the gate's read just named
+// an entry.
 class NgSettled {
 public:
     NgSettled(NgSettled&&) = default;
@@ -36,23 +39,29 @@ public:
     // enter the entry again) first.
     bool named() const { return _named; }
 
+    // The pass the client's request spends.
+    NgGatePass pass() && { return std::move(_pass); }
+
 private:
-    explicit NgSettled(bool named)
-        : _named(named)
+    NgSettled(NgGatePass pass, bool named)
+        : _pass(std::move(pass))
+        , _named(named)
     {
     }
     template <class Payload>
     friend class RunOrderFollower;
 
+    NgGatePass _pass;
     bool _named = false;
 };
 
 // How a run's screen (production run, setup stage or sample) follows the work order it shows:
 // every read of the order stamped as it leaves and shown only when it left after the screen's last
-// write and after the answer last shown (RunOrderReads); the writes marked; an NG entry the NG
-// screen left with its outcome unknown settled by the first such read, which names it in the
-// snack bar and in the outcome line (kept until the next action, in a room kept for it so that no
-// button moves); and the gate before anything that depends on the NG is sent.
+// write of the order and after the answer last shown (RunOrderReads); the writes marked; the
+// order's NG writes of unknown outcome (the station's OrderNgLedger, whichever screen lost them)
+// settled by the first such read, which names them in the snack bar and in the outcome line (kept
+// until the next action, in a room kept for it so that no button moves); a read first when the
+// screen opens while one waits; and the gate before anything that depends on the NG is sent.
 // `Payload` is the module's state of the order, with its `ngRecords`.
 template <class Payload>
 class RunOrderFollower {
@@ -62,13 +71,26 @@ public:
 
     // `lookup` reads the order, `show` takes an answer over and shows it; `busy` and `render` are
     // the page's, for the gate's read.
-    RunOrderFollower(QWidget* page, bool& busy, std::function<void()> render, Lookup lookup, Show show)
+    RunOrderFollower(QWidget* page, NgOrder order, bool& busy, std::function<void()> render, Lookup lookup, Show show)
         : _page(page)
         , _busy(busy)
         , _render(std::move(render))
         , _lookup(std::move(lookup))
         , _show(std::move(show))
+        , _reads(std::move(order))
     {
+    }
+
+    // The screen opened for the order: while an NG write of it waits (also one lost on another
+    // screen, before a sign-out or before the client started again), the order is read first, with
+    // the screen busy, and the read names the entry.
+    QCoro::Task<void> opened()
+    {
+        QPointer<QWidget> page(_page);
+        co_await OrderNgLedger::instance().restored();
+        if (page && _reads.ngUnknown()) {
+            co_await ngSettled();
+        }
     }
 
     // The line that says what a read found of an NG entry, at the end of `layout`: two lines high
@@ -92,7 +114,7 @@ public:
         if (!page || (wanted && !wanted(payload)) || !_reads.take(stamp)) {
             co_return std::nullopt;
         }
-        _settle(payload);
+        _settle(stamp, payload);
         co_return payload;
     }
 
@@ -108,12 +130,8 @@ public:
         co_return true;
     }
 
-    // The answer of a write sent just now: it holds the server's records, so it settles too.
-    QCoro::Task<void> showAnswer(Payload payload)
-    {
-        _settle(payload);
-        co_await _show(std::move(payload));
-    }
+    // The answer of a write sent just now. Only a read settles an NG write of unknown outcome.
+    QCoro::Task<void> showAnswer(Payload payload) { co_await _show(std::move(payload)); }
 
     // A write leaves, or the NG screen opens: older reads are stale, and the last word goes.
     void writeMade()
@@ -129,14 +147,12 @@ public:
         SnackBar::show(_page, text);
     }
 
-    // The NG screen closed: with the entry whose outcome is unknown, the outcome read for at once;
-    // else after its writes, with the order it read or wrote, and what it said (over itself, as it
-    // closed) of a lost write its own read found applied, kept in the line.
-    QCoro::Task<void> ngScreenClosed(std::optional<Payload> payload, std::optional<LostNgEntry> lost,
-                                     QString foundApplied)
+    // The NG screen closed: with an entry of the order whose outcome is unknown, the outcome read
+    // for at once; else after its writes, with the order it read or wrote, and what it said (over
+    // itself, as it closed) of a lost write its own read found applied, kept in the line.
+    QCoro::Task<void> ngScreenClosed(std::optional<Payload> payload, QString foundApplied)
     {
-        if (lost) {
-            _reads.ngLost(std::move(*lost));
+        if (_reads.ngUnknown()) {
             co_await ngSettled();
             co_return;
         }
@@ -147,18 +163,25 @@ public:
         }
     }
 
-    // An NG entry waits for a read: nothing that depends on the NG may be sent.
+    // An NG entry of the order waits for a read: nothing that depends on the NG may be sent.
     bool ngUnknown() const { return _reads.ngUnknown(); }
+
+    const NgOrder& order() const { return _reads.order(); }
 
     // The gate before a send that depends on the NG: while an entry waits, the order is read with
     // the screen busy. The proof to send with once the outcome is known; none, with the connection's
     // failure shown, while it is not: a failed read, or an answer older than a write, settles nothing.
     QCoro::Task<std::optional<NgSettled>> ngSettled()
     {
-        if (!_reads.ngUnknown()) {
-            co_return NgSettled(false);
-        }
         QPointer<QWidget> page(_page);
+        OrderNgLedger& ledger = OrderNgLedger::instance();
+        co_await ledger.restored();
+        if (!page) {
+            co_return std::nullopt;
+        }
+        if (std::optional<NgGatePass> pass = ledger.pass(_reads.order())) {
+            co_return NgSettled(std::move(*pass), false);
+        }
         BusyScope busy(page, _busy);
         _render();
         try {
@@ -171,18 +194,23 @@ public:
         }
         busy.release();
         _render();
-        if (_reads.ngUnknown()) {
+        std::optional<NgGatePass> pass = ledger.pass(_reads.order());
+        if (!pass) {
             SnackBar::show(_page, appText("system_connection_failed"));
             co_return std::nullopt;
         }
-        co_return NgSettled(true);
+        co_return NgSettled(std::move(*pass), true);
     }
 
 private:
-    void _settle(const Payload& payload)
+    void _settle(RunOrderReads::Stamp stamp, const Payload& payload)
     {
-        if (const std::optional<QString> settled = _reads.settle(payload.ngRecords)) {
-            tell(*settled);
+        QStringList said;
+        for (const SettledNgWrite& settled : _reads.settle(stamp, payload.ngRecords)) {
+            said << settled.text();
+        }
+        if (!said.isEmpty()) {
+            tell(said.join(QLatin1Char('\n')));
         }
     }
 

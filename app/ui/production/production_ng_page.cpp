@@ -62,6 +62,11 @@ ProductionNgPage::ProductionNgPage(ProductionApi api, ProductionPayload payload,
     start();
 }
 
+NgOrder ProductionNgPage::ngOrder() const
+{
+    return NgOrder::production(_payload.job.controlNo);
+}
+
 QString ProductionNgPage::drawingNo() const
 {
     return _payload.job.drawingNo;
@@ -88,15 +93,16 @@ QCoro::Task<std::vector<Json>> ProductionNgPage::fetchOptions() const
     return _api.ngOptions();
 }
 
-QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendAdd(QString note, long long optionId, long long quantity)
+QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendAdd(NgGatePass order, QString note, long long optionId,
+                                                                 long long quantity)
 {
-    return productionWrite(_api.addNg(_payload.job.controlNo, optionId, quantity, std::move(note), _runId));
+    return productionWrite(_api.addNg(std::move(order), optionId, quantity, std::move(note), _runId));
 }
 
-QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendVoid(long long id)
+QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendVoid(NgGatePass order, long long id)
 {
     QPointer<ProductionNgPage> self(this);
-    WriteOutcome outcome = co_await productionWrite(_api.voidNg(_payload.job.controlNo, id));
+    WriteOutcome outcome = co_await productionWrite(_api.voidNg(std::move(order), id));
     if (self && outcome.payload.isValid()) {
         _payload = outcome.payload.value<ProductionPayload>();
     }
@@ -158,10 +164,12 @@ QCoro::Task<void> ProductionNgPage::_correct(Json record)
     Json changed = record;
     changed["quantity"] = quantity;
     changed.erase("display_quantity");
-    LostNgEntry corrected{
-        [id, quantity](const std::vector<Json>& records) { return ngCorrectionApplied(records, id, quantity); },
-        recordTitle(changed)};
-    co_await changeRecord(productionWrite(_api.updateNg(id, quantity)), nullptr, std::move(corrected));
+    std::optional<NgGatePass> pass = co_await writePass();
+    if (!self || !pass || !mayChangeRecords()) {
+        co_return;
+    }
+    co_await changeRecord(productionWrite(_api.updateNg(std::move(*pass), id, quantity)), nullptr,
+                          LostNgWrite::corrected(id, quantity, recordTitle(changed)));
 }
 
 QCoro::Task<ProductionNgResult> pushProductionNgPage(QWidget* context, ProductionApi api, ProductionPayload payload,
@@ -177,9 +185,6 @@ QCoro::Task<ProductionNgResult> pushProductionNgPage(QWidget* context, Productio
     closed.foundApplied = *foundApplied;
     if (result.metaType() == QMetaType::fromType<ProductionPayload>()) {
         closed.payload = result.value<ProductionPayload>();
-    }
-    if (result.metaType() == QMetaType::fromType<NgOutcomeUnknown>()) {
-        closed.lostEntry = result.value<NgOutcomeUnknown>().entry;
     }
     co_return closed;
 }

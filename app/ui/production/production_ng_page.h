@@ -27,6 +27,7 @@ public:
 private:
     friend class ProductionNgPageProbe;
 
+    NgOrder ngOrder() const override;
     QString drawingNo() const override;
     const std::vector<Json>& ngRecords() const override;
     QString ngCountRefusal(long long quantity) const override;
@@ -34,8 +35,8 @@ private:
     // The active run's raw code.
     QString fallbackMachine() const override;
     QCoro::Task<std::vector<Json>> fetchOptions() const override;
-    QCoro::Task<WriteOutcome> sendAdd(QString note, long long optionId, long long quantity) override;
-    QCoro::Task<WriteOutcome> sendVoid(long long id) override;
+    QCoro::Task<WriteOutcome> sendAdd(NgGatePass order, QString note, long long optionId, long long quantity) override;
+    QCoro::Task<WriteOutcome> sendVoid(NgGatePass order, long long id) override;
     QCoro::Task<QVariant> reread() override;
     bool correctsRecords() const override { return true; }
     bool showsEditButton() const override { return _payload.canEditNg; }

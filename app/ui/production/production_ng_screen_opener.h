@@ -12,12 +12,10 @@
 
 class QWidget;
 
-// How the NG screen was left: with the new state when NG was recorded there, or with the entry
-// whose outcome is unknown when a write's answer was lost and no read of the order has succeeded
-// since.
+// How the NG screen was left: with the new state when NG was recorded there. A write whose answer
+// was lost with no read of the order since is on the station's OrderNgLedger.
 struct ProductionNgResult {
     std::optional<ProductionPayload> payload;
-    std::optional<LostNgEntry> lostEntry;
     QString foundApplied; // what the NG screen said of a lost write its read found applied
 };
 

@@ -64,7 +64,8 @@ ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload
     , _session(session)
     , _faultApi(api.cookie(), api.language())
     , _follow(
-          this, _busy, [this] { _render(); }, [this] { return _api.lookup(_payload.job.controlNo); },
+          this, NgOrder::production(_payload.job.controlNo), _busy, [this] { _render(); },
+          [this] { return _api.lookup(_payload.job.controlNo); },
           [this](ProductionPayload answer) -> QCoro::Task<void> {
               _takeOrder(std::move(answer));
               co_return;
@@ -133,6 +134,9 @@ ProductionRunPage::ProductionRunPage(const ProductionApi& api, ProductionPayload
     }
     _render();
     fireAndForget(_syncFault());
+    // Opened from data held elsewhere (the job page's): an NG entry of the order that waits is
+    // read for first.
+    fireAndForget(_follow.opened());
 }
 
 const ProductionRunInfo* ProductionRunPage::_run() const

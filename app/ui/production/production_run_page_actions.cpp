@@ -1,6 +1,7 @@
 #include "core/auth/machine_fault_rights.h"
 #include "core/auth/production_abnormal_rights.h"
 #include "core/base/busy_scope.h"
+#include "core/exception/ng_lost_write.h"
 #include "core/l10n/app_text.h"
 #include "core/production/production_abnormal_reasons.h"
 #include "core/production/production_reminder_refresh.h"
@@ -71,7 +72,10 @@ QCoro::Task<void> ProductionRunPage::_complete()
         SnackBar::show(this, appText("prod_qty_invalid"));
         co_return;
     }
-    const CompleteAskNgChoice choice = co_await showCompleteAskNgDialog(this);
+    const long long runId = _run()->id;
+    const QString held = ngHeldText(ngHeldEntries(
+        _payload.ngRecords, [runId](const Json& record) { return jsonIntOpt(record, "production_run_id") == runId; }));
+    const CompleteAskNgChoice choice = co_await showCompleteAskNgDialog(this, held);
     if (!self || choice == CompleteAskNgChoice::cancelled) {
         co_return;
     }
@@ -103,19 +107,19 @@ QCoro::Task<void> ProductionRunPage::_complete()
     co_await _sendCompletion(std::move(*settled), run->id, completed, ng);
 }
 
-QCoro::Task<void> ProductionRunPage::_sendCompletion(NgSettled, long long runId, long long completed, long long ng)
+QCoro::Task<void> ProductionRunPage::_sendCompletion(NgSettled settled, long long runId, long long completed,
+                                                     long long ng)
 {
     QPointer<ProductionRunPage> self(this);
     const QString controlNo = _payload.job.controlNo;
     const ProductionApi api = _api;
-    _follow.writeMade();
     BusyScope busy(this, _busy);
     _render();
     std::optional<ProductionPayload> done;
     FailedWrite failure;
     try {
         QCoro::Task<ProductionPayload> completion =
-            notifyingReminders(api.completeRun(controlNo, runId, completed, ng), runId);
+            notifyingReminders(api.completeRun(std::move(settled).pass(), runId, completed, ng), runId);
         done = co_await std::move(completion);
     } catch (const std::exception& error) {
         failure = failedWrite<ProductionApiException>(error, "system_connection_failed");
@@ -160,7 +164,7 @@ QCoro::Task<void> ProductionRunPage::_openNg()
     if (!self) {
         co_return;
     }
-    co_await _follow.ngScreenClosed(std::move(closed.payload), std::move(closed.lostEntry), closed.foundApplied);
+    co_await _follow.ngScreenClosed(std::move(closed.payload), closed.foundApplied);
 }
 
 QCoro::Task<void> ProductionRunPage::_startAbnormal()

@@ -54,6 +54,11 @@ SetupNgPage::SetupNgPage(const SetupApi& api, SetupPayload payload, std::optiona
     start();
 }
 
+NgOrder SetupNgPage::ngOrder() const
+{
+    return NgOrder::setup(_payload.job.controlNo);
+}
+
 QString SetupNgPage::drawingNo() const
 {
     return _payload.job.drawingNo;
@@ -83,15 +88,16 @@ QCoro::Task<std::vector<Json>> SetupNgPage::fetchOptions() const
     return _api.ngOptions();
 }
 
-QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendAdd(QString note, long long optionId, long long quantity)
+QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendAdd(NgGatePass order, QString note, long long optionId,
+                                                            long long quantity)
 {
-    return setupWrite(_api.addNg(_payload.job.controlNo, std::move(note), optionId, quantity, _runId));
+    return setupWrite(_api.addNg(std::move(order), std::move(note), optionId, quantity, _runId));
 }
 
-QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendVoid(long long id)
+QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendVoid(NgGatePass order, long long id)
 {
     QPointer<SetupNgPage> self(this);
-    WriteOutcome outcome = co_await setupWrite(_api.voidNg(_payload.job.controlNo, id));
+    WriteOutcome outcome = co_await setupWrite(_api.voidNg(std::move(order), id));
     if (self && outcome.payload.isValid()) {
         _payload = outcome.payload.value<SetupPayload>();
     }

@@ -24,6 +24,7 @@ public:
     static const QStringList& textKeys();
 
 private:
+    NgOrder ngOrder() const override;
     QString drawingNo() const override;
     const std::vector<Json>& ngRecords() const override;
     QString ngCountRefusal(long long quantity) const override;
@@ -31,8 +32,8 @@ private:
     // The active run's raw code, else the sample run's.
     QString fallbackMachine() const override;
     QCoro::Task<std::vector<Json>> fetchOptions() const override;
-    QCoro::Task<WriteOutcome> sendAdd(QString note, long long optionId, long long quantity) override;
-    QCoro::Task<WriteOutcome> sendVoid(long long id) override;
+    QCoro::Task<WriteOutcome> sendAdd(NgGatePass order, QString note, long long optionId, long long quantity) override;
+    QCoro::Task<WriteOutcome> sendVoid(NgGatePass order, long long id) override;
     QCoro::Task<QVariant> reread() override;
 
     const SetupApi _api;

@@ -58,7 +58,8 @@ SetupRunPage::SetupRunPage(const SetupApi& api, SetupPayload payload, std::optio
     , _faultApi(api.cookie(), api.language())
     , _selectedMachine(_fixedMachine)
     , _follow(
-          this, _busy, [this] { _render(); }, [this] { return _api.lookup(_payload.job.controlNo); },
+          this, NgOrder::setup(_payload.job.controlNo), _busy, [this] { _render(); },
+          [this] { return _api.lookup(_payload.job.controlNo); },
           [this](SetupPayload answer) { return _refresh(std::move(answer)); })
 {
     _timer.setInterval(s_setupRunRefreshPeriod);
@@ -71,6 +72,8 @@ void SetupRunPage::_begin()
     _render();
     fireAndForget(_syncFault());
     fireAndForget(_loadTexts());
+    // An NG entry of the order that waits, from any screen or an earlier run, is read for first.
+    fireAndForget(_follow.opened());
 }
 
 QCoro::Task<void> SetupRunPage::_loadTexts()
@@ -201,10 +204,9 @@ QCoro::Task<void> SetupRunPage::_sendStart(QCoro::Task<SetupPayload> request, QS
     SnackBar::show(this, appText(failureKey(outcome)));
 }
 
-QCoro::Task<void> SetupRunPage::_sendCompletion(NgSettled, QCoro::Task<SetupPayload> request, QString doneMessage)
+QCoro::Task<void> SetupRunPage::_sendCompletion(QCoro::Task<SetupPayload> request, QString doneMessage)
 {
     QPointer<SetupRunPage> self(this);
-    _follow.writeMade();
     BusyScope busy(this, _busy);
     _render();
     const SetupWriteOutcome outcome = co_await awaitSetupWrite(std::move(request));
@@ -283,11 +285,7 @@ QCoro::Task<void> SetupRunPage::_openNg()
     if (result.metaType() == QMetaType::fromType<SetupPayload>()) {
         changed = result.value<SetupPayload>();
     }
-    std::optional<LostNgEntry> lost;
-    if (result.metaType() == QMetaType::fromType<NgOutcomeUnknown>()) {
-        lost = result.value<NgOutcomeUnknown>().entry;
-    }
-    co_await _follow.ngScreenClosed(std::move(changed), std::move(lost), *foundApplied);
+    co_await _follow.ngScreenClosed(std::move(changed), *foundApplied);
 }
 
 void SetupRunPage::_goHome(const QString& message)

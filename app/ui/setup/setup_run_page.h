@@ -79,10 +79,10 @@ protected:
     QCoro::Task<void> _sendStart(QCoro::Task<SetupPayload> request, QString controlNo, QString machine,
                                  bool (*worthLookUp)(const SetupApiException&),
                                  QString (*failureKey)(const SetupWriteOutcome&));
-    // Sends a completion, made just now while not busy, once the NG is known. When the server did
-    // it, even though the reply says otherwise, the screen leaves for the back target's route with
-    // `doneMessage`; else it stays with the failure's text.
-    QCoro::Task<void> _sendCompletion(NgSettled settled, QCoro::Task<SetupPayload> request, QString doneMessage);
+    // Sends a completion, made just now while not busy with the gate's pass (the client takes no
+    // other). When the server did it, even though the reply says otherwise, the screen leaves for
+    // the back target's route with `doneMessage`; else it stays with the failure's text.
+    QCoro::Task<void> _sendCompletion(QCoro::Task<SetupPayload> request, QString doneMessage);
     // The NG screen, once the NG is known; what it closed with is taken over.
     QCoro::Task<void> _openNg();
     QCoro::Task<void> _startFault();

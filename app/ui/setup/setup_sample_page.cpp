@@ -148,8 +148,7 @@ QCoro::Task<void> SetupSamplePage::_complete()
     if (!self || !settled || settled->named() || _busy) {
         co_return;
     }
-    co_await _sendCompletion(std::move(*settled), _api.completeSample(_payload.job.controlNo),
-                             appText("setup_finished"));
+    co_await _sendCompletion(_api.completeSample(std::move(*settled).pass()), appText("setup_finished"));
 }
 
 void SetupSamplePage::_renderNgRecords()

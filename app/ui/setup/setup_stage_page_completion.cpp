@@ -1,5 +1,6 @@
 #include "ui/setup/setup_stage_page.h"
 
+#include "core/exception/ng_lost_write.h"
 #include "core/exception/ng_reason_totals.h"
 #include "core/l10n/app_text.h"
 #include "ui/exception/complete_ask_ng_dialog.h"
@@ -11,9 +12,9 @@ namespace {
 
 const QStringList& completionQuestionKeys()
 {
-    static const QStringList keys{QStringLiteral("prod_ask_has_ng"), QStringLiteral("prod_ask_has_ng_hint"),
-                                  QStringLiteral("prod_no_ng"), QStringLiteral("prod_has_ng"),
-                                  QStringLiteral("setup_ng_qty_invalid")};
+    static const QStringList keys{QStringLiteral("prod_ask_has_ng"),      QStringLiteral("prod_ask_has_ng_hint"),
+                                  QStringLiteral("prod_no_ng"),           QStringLiteral("prod_has_ng"),
+                                  QStringLiteral("setup_ng_qty_invalid"), QStringLiteral("ng_ask_server_holds")};
     return keys;
 }
 
@@ -43,7 +44,9 @@ QCoro::Task<void> SetupStagePage::_complete()
     if (!self) {
         co_return;
     }
-    const CompleteAskNgChoice choice = co_await showCompleteAskNgDialog(this);
+    const QString held = ngHeldText(ngHeldEntries(
+        _payload.ngRecords, [stageNo](const Json& record) { return jsonIntOpt(record, "stage_no") == stageNo; }));
+    const CompleteAskNgChoice choice = co_await showCompleteAskNgDialog(this, held);
     if (!self || choice == CompleteAskNgChoice::cancelled) {
         co_return;
     }
@@ -63,5 +66,5 @@ QCoro::Task<void> SetupStagePage::_complete()
         co_return;
     }
     const QString done = appText("setup_stage_n_done").replace(QStringLiteral("{n}"), QString::number(stageNo));
-    co_await _sendCompletion(std::move(*settled), _api.completeSetup(_payload.job.controlNo, pieceSeconds), done);
+    co_await _sendCompletion(_api.completeSetup(std::move(*settled).pass(), pieceSeconds), done);
 }

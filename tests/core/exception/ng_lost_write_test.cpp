@@ -85,6 +85,27 @@ private slots:
         QCOMPARE(ngVoidApplied(records, 11), voided);
         QCOMPARE(ngCorrectionApplied(records, 11, 4), corrected);
     }
+
+    // What the completion's question names: the run's entries, not voided, as the NG screen lists
+    // them; nothing when the run holds none.
+    void theHeldEntriesAreTheRunsStanding()
+    {
+        const std::vector<Json> records = ngLostWriteRecords(
+            R"([{"id":11,"production_run_id":7,"option_name":"刮傷","quantity":3},
+                {"id":12,"production_run_id":8,"option_name":"毛邊","quantity":2},
+                {"id":13,"production_run_id":7,"option_name":"尺寸","quantity":5,"is_voided":true},
+                {"id":14,"production_run_id":7,"option_name":"毛邊","quantity":1,"display_quantity":1}])");
+        const auto ofRun = [](long long run) {
+            return [run](const Json& record) { return jsonIntOpt(record, "production_run_id") == run; };
+        };
+        const QStringList held = ngHeldEntries(records, ofRun(7));
+        QCOMPARE(held, (QStringList{QStringLiteral("刮傷 3 PCS"), QStringLiteral("毛邊 1 PCS")}));
+        const QString text = ngHeldText(held);
+        QVERIFY(text.contains(QStringLiteral("刮傷 3 PCS")) && text.contains(QStringLiteral("毛邊 1 PCS")));
+        QVERIFY(!text.contains(QStringLiteral("{entries}")));
+        QVERIFY(ngHeldEntries(records, ofRun(9)).isEmpty());
+        QVERIFY(ngHeldText({}).isEmpty());
+    }
 };
 
 TOVRA_TEST(NgLostWriteTest)

@@ -469,6 +469,7 @@ const char* const kSharedKeys[] = {
     "remember_keep_login",
     "session_expired_login",
     "session_restoring",
+    "ng_ask_server_holds",
 };
 
 // Keys with a Traditional Chinese text only, in table order after the shared ones.
@@ -687,9 +688,9 @@ private slots:
         QCOMPARE(table[0].language, QStringLiteral("zh-TW"));
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
-        QCOMPARE(table[0].entries.size(), std::size_t(612));
-        QCOMPARE(table[1].entries.size(), std::size_t(451));
-        QCOMPARE(table[2].entries.size(), std::size_t(451));
+        QCOMPARE(table[0].entries.size(), std::size_t(613));
+        QCOMPARE(table[1].entries.size(), std::size_t(452));
+        QCOMPARE(table[2].entries.size(), std::size_t(452));
     }
 
     void zhTwHoldsSharedThenZhOnlyKeysInOrder()

@@ -3,6 +3,7 @@
 #include "core/production/production_api.h"
 #include "core/setup/setup_api.h"
 #include "support/await.h"
+#include "support/ng_gate.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
@@ -18,11 +19,12 @@ QString endOf(const QString& client)
 {
     try {
         if (client == QLatin1String("production")) {
-            awaitTask(ProductionApi(QString(), QStringLiteral("zh-TW")).completeRun(QStringLiteral("C9"), 7, 8, 0));
+            awaitTask(ProductionApi(QString(), QStringLiteral("zh-TW"))
+                          .completeRun(productionGate(QStringLiteral("C9")), 7, 8, 0));
         } else if (client == QLatin1String("fault")) {
             awaitTask(MachineFaultApi(QString(), QStringLiteral("zh-TW")).clear(QStringLiteral("MILL_03")));
         } else if (client == QLatin1String("setup")) {
-            awaitTask(SetupApi(QString(), QStringLiteral("zh-TW")).completeSetup(QStringLiteral("C1"), 60));
+            awaitTask(SetupApi(QString(), QStringLiteral("zh-TW")).completeSetup(setupGate(QStringLiteral("C1")), 60));
         } else {
             awaitTask(OutsourceOrderApi(QString()).deleteHistory(5));
         }

@@ -4,6 +4,7 @@
 #include "support/api_paths.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/ng_gate.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 
@@ -24,7 +25,7 @@ Call callOf(const QString& name)
         {"lookup", [](const ProductionApi& api) { awaitTask(api.lookup("C1")); }},
         {"overdue_active", [](const ProductionApi& api) { awaitTask(api.overdueActive()); }},
         {"start_run", [](const ProductionApi& api) { awaitTask(api.startRun("C1", 1, 1, 10)); }},
-        {"complete_run", [](const ProductionApi& api) { awaitTask(api.completeRun("C1", 9, 10, 0)); }},
+        {"complete_run", [](const ProductionApi& api) { awaitTask(api.completeRun(productionGate("C1"), 9, 10, 0)); }},
         {"delete_abnormal", [](const ProductionApi& api) { awaitTask(api.deleteAbnormal(3)); }},
     };
     return calls.value(name);
@@ -92,11 +93,11 @@ private slots:
         ScopedServerUrl url(server.baseUrl());
         server.on("POST", kProductionApiPath, FakeServer::Response::json(kPayload));
         const ProductionApi api(QStringLiteral("S=1"), QStringLiteral("id"));
-        awaitTask(api.addNg(QStringLiteral("C1"), 7, 2, QStringLiteral(" n ")));
-        awaitTask(api.updateNg(4, 3));
-        awaitTask(api.voidNg(QStringLiteral("C1"), 4, QStringLiteral("  ")));
+        awaitTask(api.addNg(productionGate(QStringLiteral("C1")), 7, 2, QStringLiteral(" n ")));
+        awaitTask(api.updateNg(productionGate(QStringLiteral("C1")), 4, 3));
+        awaitTask(api.voidNg(productionGate(QStringLiteral("C1")), 4, QStringLiteral("  ")));
         awaitTask(api.updateCompletedQty(QStringLiteral("C1"), 9, 40, QStringLiteral("recount")));
-        awaitTask(api.completeRun(QStringLiteral("C1"), 9, 40, 1));
+        awaitTask(api.completeRun(productionGate(QStringLiteral("C1")), 9, 40, 1));
         awaitTask(api.startAbnormal(QStringLiteral("C1"), 9, QStringLiteral("M1"), QStringLiteral("tool_wear"),
                                     QString(), QStringLiteral("abn_start_9_1")));
         awaitTask(api.resumeAbnormal(QStringLiteral("C1"), 9, QStringLiteral("M1"), QStringLiteral("abn_resume_9_2"),
@@ -277,7 +278,7 @@ private slots:
         awaitTask(api.lookup(QStringLiteral("C1")));
         QCOMPARE(stampedAt(), 1766000000);
         Clock::install(std::make_unique<FixedClock>(system_clock::time_point(seconds(1766000100))));
-        awaitTask(api.completeRun(QStringLiteral("C1"), 9, 1, 0));
+        awaitTask(api.completeRun(productionGate(QStringLiteral("C1")), 9, 1, 0));
         QCOMPARE(stampedAt(), 1766000000);
         server.on("", kProductionApiPath, jsonReply(404, R"({"success":false})"));
         QCOMPARE(outcomeOf("lookup", api), QStringLiteral("production:prod_save_failed"));

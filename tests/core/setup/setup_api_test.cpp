@@ -4,6 +4,7 @@
 #include "core/setup/setup_api_error_kind_metatype.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/ng_gate.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 
@@ -29,8 +30,8 @@ Call callOf(const QString& name)
         {"lookup", [](const SetupApi& api) { awaitTask(api.lookup("C1")); }},
         {"ng_options", [](const SetupApi& api) { awaitTask(api.ngOptions()); }},
         {"start_setup", [](const SetupApi& api) { awaitTask(api.startSetup("C1", "MILL_03", 0)); }},
-        {"complete_setup", [](const SetupApi& api) { awaitTask(api.completeSetup("C1", 0)); }},
-        {"add_ng", [](const SetupApi& api) { awaitTask(api.addNg("C1", "n", 3, 2)); }},
+        {"complete_setup", [](const SetupApi& api) { awaitTask(api.completeSetup(setupGate("C1"), 0)); }},
+        {"add_ng", [](const SetupApi& api) { awaitTask(api.addNg(setupGate("C1"), "n", 3, 2)); }},
     };
     return calls.value(name);
 }
@@ -96,12 +97,12 @@ private slots:
         ScopedServerUrl url(server.baseUrl());
         server.on("POST", kPath, FakeServer::Response::json(kPayload));
         const SetupApi api(QStringLiteral("S=1"), QStringLiteral("vi"));
-        awaitTask(api.completeSetup(QStringLiteral("C1"), 0));
-        awaitTask(api.voidNg(QStringLiteral("C1"), 4, QStringLiteral("   ")));
-        awaitTask(api.voidNg(QStringLiteral("C1"), 4, QStringLiteral(" wrong ")));
+        awaitTask(api.completeSetup(setupGate(QStringLiteral("C1")), 0));
+        awaitTask(api.voidNg(setupGate(QStringLiteral("C1")), 4, QStringLiteral("   ")));
+        awaitTask(api.voidNg(setupGate(QStringLiteral("C1")), 4, QStringLiteral(" wrong ")));
         awaitTask(api.createWorkflow(QStringLiteral("C1"), QStringLiteral("sample"), std::nullopt));
         awaitTask(api.createWorkflow(QStringLiteral("C1"), QStringLiteral("production"), 3));
-        awaitTask(api.addNg(QStringLiteral("C1"), QStringLiteral("毛邊"), 7, 2));
+        awaitTask(api.addNg(setupGate(QStringLiteral("C1")), QStringLiteral("毛邊"), 7, 2));
         awaitTask(api.resumeFromFault(QStringLiteral("C1"), QStringLiteral("LATHE_02"), QStringLiteral("resume_9_1"), 9,
                                       QStringLiteral("setup")));
         const QList<QByteArray> expected{
@@ -256,7 +257,7 @@ private slots:
         drop.drop = true;
         server.on("", kPath, drop);
         const SetupApi api(QStringLiteral("S=1"), QStringLiteral("zh-TW"));
-        QVERIFY_THROWS_EXCEPTION(HttpException, awaitTask(api.completeSample(QStringLiteral("C1"))));
+        QVERIFY_THROWS_EXCEPTION(HttpException, awaitTask(api.completeSample(setupGate(QStringLiteral("C1")))));
         QVERIFY_THROWS_EXCEPTION(HttpException, awaitTask(api.lookup(QStringLiteral("C1"))));
     }
 
@@ -271,7 +272,7 @@ private slots:
 
         Clock::install(std::make_unique<FixedClock>(at(1765000000)));
         server.on("", kPath, FakeServer::Response::json(kPayload));
-        awaitTask(api.completeSample(QStringLiteral("C1")));
+        awaitTask(api.completeSample(setupGate(QStringLiteral("C1"))));
         QCOMPARE(stampedAt(), 1765000000);
 
         Clock::install(std::make_unique<FixedClock>(at(1765000100)));
@@ -341,9 +342,9 @@ private slots:
             } else if (operation == QLatin1String("sample")) {
                 awaitTask(api.startSample(QStringLiteral("C1"), QStringLiteral("M1")));
             } else if (operation == QLatin1String("complete")) {
-                awaitTask(api.completeSetup(QStringLiteral("C1"), 30));
+                awaitTask(api.completeSetup(setupGate(QStringLiteral("C1")), 30));
             } else {
-                awaitTask(api.completeSample(QStringLiteral("C1")));
+                awaitTask(api.completeSample(setupGate(QStringLiteral("C1"))));
             }
         } catch (const SetupApiException& error) {
             QCOMPARE(error.kind, SetupApiErrorKind::refreshFailed);

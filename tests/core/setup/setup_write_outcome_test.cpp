@@ -1,6 +1,7 @@
 #include "core/setup/setup_write_outcome.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/ng_gate.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -40,7 +41,8 @@ private slots:
         response.drop = drop;
         server.on("POST", QStringLiteral("/api/setup_api.php"), response);
         const SetupApi api(QStringLiteral("PHPSESSID=s"), QStringLiteral("zh-TW"));
-        const SetupWriteOutcome outcome = awaitTask(awaitSetupWrite(api.addNg(QStringLiteral("C1"), {}, 3, 1)));
+        const SetupWriteOutcome outcome =
+            awaitTask(awaitSetupWrite(api.addNg(setupGate(QStringLiteral("C1")), {}, 3, 1)));
         QCOMPARE(outcome.payload.has_value(), payload);
         QCOMPARE(outcome.error.has_value(), error);
         if (payload) {

@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(values.title, QStringLiteral("MILL_09")); // no name: the code
         QCOMPARE(values.status, WarRoomStatus::abnormal);
         QCOMPARE(values.statusLabel, QStringLiteral("生產異常暫停"));
-        QCOMPARE(values.bodyLines, (QStringList{"prod_job_no：C240209", "製程：銑削"})); // no built-in text: the key
+        QCOMPARE(values.bodyLines, (QStringList{"製令編號：C240209", "製程：銑削"}));
         QCOMPARE(values.abnormalLine, QStringLiteral("異常原因：斷刀"));
         QCOMPARE(values.maintenanceLine, QStringLiteral("維修狀態："));
         QCOMPARE(values.elapsedLine, QStringLiteral("持續時間：1 小時 1 分鐘"));

@@ -485,7 +485,7 @@ private slots:
         dialog->qtyField()->setText(qty);
         dialog->ngField()->setText(ng);
         dialog->accept();
-        QTRY_COMPARE(scene.snack(), shown);
+        QTRY_COMPARE(scene.snack(), appText(shown));
         QVERIFY(scene.server.requestsTo(kBatchPath).isEmpty());
     }
 

@@ -1,4 +1,5 @@
 #include "core/exception/ng_lost_write.h"
+#include "core/exception/order_ng_ledger.h"
 #include "core/net/requests_in_flight.h"
 #include "support/await.h"
 #include "support/lost_answers.h"
@@ -366,7 +367,7 @@ private slots:
         QVERIFY(page.isNull());
         QVERIFY(scene.result);
         QVERIFY(!scene.result->payload);
-        QVERIFY(!scene.result->lostEntry);
+        QVERIFY(!OrderNgLedger::instance().unknown(NgOrder::production(QStringLiteral("C9"))));
         QVERIFY(QTest::qWaitFor([] { return requestsInFlight() == 0; }, 5000));
         QCOMPARE(scene.server.requestsTo(kProductionPath).size(), sent);
         QCOMPARE(scene.navigator.depth(), 0);
@@ -772,15 +773,18 @@ private slots:
         QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page));
         fireAndForget(safeBack(scene.page));
         QTRY_VERIFY(scene.result);
-        QCOMPARE(scene.result->lostEntry.has_value(), !readWorks);
+        // Without a read, the entry stays on the station's record of the order, for the screen
+        // beneath (or any screen of the order) to judge and name.
+        const NgOrder order = NgOrder::production(QStringLiteral("C9"));
+        QCOMPARE(OrderNgLedger::instance().unknown(order), !readWorks);
         QCOMPARE(scene.result->payload.has_value(), readWorks);
         if (!readWorks) {
-            // The entry goes down, for the screen beneath to judge and name.
-            QCOMPARE(scene.result->lostEntry->name, QStringLiteral("毛邊 3 PCS"));
+            const OrderNgLedger::Stamp read = OrderNgLedger::instance().readSent(order);
             const Json booked = heldAfter(add, true);
-            QVERIFY(scene.result->lostEntry->applied(booked.at("ng_records").get<std::vector<Json>>()));
-            const Json other = heldAfter(add, false);
-            QVERIFY(!scene.result->lostEntry->applied(other.at("ng_records").get<std::vector<Json>>()));
+            const std::vector<SettledNgWrite> settled =
+                OrderNgLedger::instance().settle(order, read, booked.at("ng_records").get<std::vector<Json>>());
+            QCOMPARE(settled.size(), size_t(1));
+            QCOMPARE(settled.front().text(), ngEntrySettledText(true, QStringLiteral("毛邊 3 PCS")));
         }
         if (readWorks) {
             QCOMPARE(scene.result->payload->ngRecords.size(), size_t(6));

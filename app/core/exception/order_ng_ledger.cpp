@@ -1,0 +1,199 @@
+#include "core/exception/order_ng_ledger.h"
+
+#include "core/base/fire_and_forget.h"
+#include "core/net/server_config.h"
+#include "core/platform/secure_store.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const char* ngModuleName(NgOrder::Module module)
+{
+    return module == NgOrder::Module::setup ? "setup" : "production";
+}
+
+NgOrder ngOrderOn(NgOrder::Module module, const QString& controlNo)
+{
+    return NgOrder{module, controlNo.trimmed(), ServerConfig::baseUrl().toString()};
+}
+
+} // namespace
+
+NgOrder NgOrder::production(const QString& controlNo)
+{
+    return ngOrderOn(Module::production, controlNo);
+}
+
+NgOrder NgOrder::setup(const QString& controlNo)
+{
+    return ngOrderOn(Module::setup, controlNo);
+}
+
+NgGateClosed::NgGateClosed()
+    : ApiError(QStringLiteral("system_connection_failed"), "an NG write of the order is of unknown outcome")
+{
+}
+
+QString NgGatePass::leave(NgOrder::Module module) &&
+{
+    OrderNgLedger& ledger = OrderNgLedger::instance();
+    if (_order.module != module || ledger.unknown(_order)) {
+        throw NgGateClosed();
+    }
+    ledger.writeMade(_order);
+    ledger._orders[_order].refill.reset();
+    return _order.controlNo;
+}
+
+OrderNgLedger& OrderNgLedger::instance()
+{
+    static OrderNgLedger ledger;
+    return ledger;
+}
+
+QCoro::Task<void> OrderNgLedger::restored()
+{
+    if (_restored) {
+        co_return;
+    }
+    std::optional<QString> kept;
+    try {
+        kept = co_await SecureStore::instance().read(kStoreKey);
+    } catch (const SecureStoreError&) {
+        // Nothing could be read: the station holds nothing it knows of.
+    }
+    if (_restored) {
+        // Another caller restored it meanwhile, and may have changed it since.
+        co_return;
+    }
+    _restored = true;
+    const std::optional<Json> list = kept ? parseJson(kept->toUtf8()) : std::nullopt;
+    if (!list || !list->is_array()) {
+        co_return;
+    }
+    for (const Json& item : *list) {
+        std::optional<LostNgWrite> write = LostNgWrite::fromJson(jsonMember(item, "write"));
+        const QString module = jsonText(item, "module");
+        if (!write || (module != QLatin1String("production") && module != QLatin1String("setup"))) {
+            continue;
+        }
+        const NgOrder order{module == QLatin1String("setup") ? NgOrder::Module::setup : NgOrder::Module::production,
+                            jsonText(item, "control_no"), jsonText(item, "server")};
+        _orders[order].lost.push_back(Kept{std::move(*write), 0});
+    }
+}
+
+void OrderNgLedger::restartForTests()
+{
+    _restored = false;
+    _orders.clear();
+}
+
+void OrderNgLedger::forgetServerForTests(const QString& server)
+{
+    const auto dropped = std::erase_if(_orders, [&server](const auto& entry) { return entry.first.server == server; });
+    if (dropped > 0) {
+        fireAndForget(_save());
+    }
+}
+
+OrderNgLedger::Stamp OrderNgLedger::readSent(const NgOrder&)
+{
+    return ++_clock;
+}
+
+OrderNgLedger::Stamp OrderNgLedger::writeMade(const NgOrder& order)
+{
+    OrderState& state = _orders[order];
+    state.lastWrite = ++_clock;
+    return state.lastWrite;
+}
+
+OrderNgLedger::Stamp OrderNgLedger::lastWrite(const NgOrder& order) const
+{
+    const auto found = _orders.find(order);
+    return found == _orders.end() ? 0 : found->second.lastWrite;
+}
+
+void OrderNgLedger::lost(const NgOrder& order, LostNgWrite write)
+{
+    OrderState& state = _orders[order];
+    // The write left before anything stamped from now on.
+    state.lost.push_back(Kept{std::move(write), ++_clock});
+    state.refill.reset();
+    fireAndForget(_save());
+}
+
+bool OrderNgLedger::unknown(const NgOrder& order) const
+{
+    if (!_restored) {
+        return true;
+    }
+    const auto found = _orders.find(order);
+    return found != _orders.end() && !found->second.lost.empty();
+}
+
+std::vector<SettledNgWrite> OrderNgLedger::settle(const NgOrder& order, Stamp read, const std::vector<Json>& records)
+{
+    std::vector<SettledNgWrite> settled;
+    const auto found = _orders.find(order);
+    if (!_restored || found == _orders.end()) {
+        return settled;
+    }
+    OrderState& state = found->second;
+    const auto judged = std::stable_partition(state.lost.begin(), state.lost.end(),
+                                              [read](const Kept& kept) { return kept.sentBefore >= read; });
+    for (auto kept = judged; kept != state.lost.end(); ++kept) {
+        const bool applied = kept->write.applied(records);
+        if (!applied && kept->write.kind == LostNgWrite::Kind::addition) {
+            state.refill = kept->write.addition;
+        }
+        settled.push_back(SettledNgWrite{std::move(kept->write), applied});
+    }
+    state.lost.erase(judged, state.lost.end());
+    if (!settled.empty()) {
+        fireAndForget(_save());
+    }
+    return settled;
+}
+
+std::optional<NgGatePass> OrderNgLedger::pass(const NgOrder& order)
+{
+    if (unknown(order)) {
+        return std::nullopt;
+    }
+    return NgGatePass(order);
+}
+
+std::optional<NgAddition> OrderNgLedger::takeRefill(const NgOrder& order)
+{
+    const auto found = _orders.find(order);
+    if (found == _orders.end()) {
+        return std::nullopt;
+    }
+    return std::exchange(found->second.refill, std::nullopt);
+}
+
+QCoro::Task<void> OrderNgLedger::_save()
+{
+    Json list = Json::array();
+    for (const auto& [order, state] : _orders) {
+        for (const Kept& kept : state.lost) {
+            list.push_back(Json{{"module", ngModuleName(order.module)},
+                                {"control_no", toStd(order.controlNo)},
+                                {"server", toStd(order.server)},
+                                {"write", kept.write.toJson()}});
+        }
+    }
+    try {
+        if (list.empty()) {
+            co_await SecureStore::instance().remove(kStoreKey);
+        } else {
+            co_await SecureStore::instance().write(kStoreKey, QString::fromStdString(list.dump()));
+        }
+    } catch (const SecureStoreError&) {
+        // Kept in memory for this run all the same.
+    }
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/exception/ng_lost_write.h"
+#include "core/net/api_client.h"
+#include "core/net/json_read.h"
+
+#include <QString>
+#include <QCoroTask>
+
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+// The station's record of the NG writes whose outcome is unknown, one per work order, beside the
+// session: it outlives the screen that sent the write, a sign-out and a restart (kept in the
+// station's secure store until settled), and only a successful read of the order sent after the
+// write settles it. While an order holds one, nothing that depends on its NG may be sent: every
+// completion and NG write of the clients takes a pass only this record gives.
+
+// A work order of one module's records on one server.
+struct NgOrder {
+    enum class Module { production, setup };
+    Module module = Module::production;
+    QString controlNo;
+    QString server; // the base URL the order was read from
+
+    // The order on the server the client talks to now.
+    static NgOrder production(const QString& controlNo);
+    static NgOrder setup(const QString& controlNo);
+
+    bool operator<(const NgOrder& other) const
+    {
+        return std::tie(module, controlNo, server) < std::tie(other.module, other.controlNo, other.server);
+    }
+    bool operator==(const NgOrder& other) const = default;
+};
+
+// Proof that no NG write of the order waits for a read: what every completion and NG write of the
+// clients takes. Only OrderNgLedger::pass() makes one; the client spends it as its request leaves.
+class NgGatePass {
+public:
+    NgGatePass(NgGatePass&&) = default;
+    NgGatePass& operator=(NgGatePass&&) = default;
+    NgGatePass(const NgGatePass&) = delete;
+    NgGatePass& operator=(const NgGatePass&) = delete;
+
+    const NgOrder& order() const { return _order; }
+
+    // The write leaves now for a client of `module`: marked on the order, so that older reads are
+    // stale; the order's control number. Throws NgGateClosed when a write of the order was lost
+    // since the pass was given, or the pass is another module's.
+    QString leave(NgOrder::Module module) &&;
+
+private:
+    explicit NgGatePass(NgOrder order)
+        : _order(std::move(order))
+    {
+    }
+    friend class OrderNgLedger;
+
+    NgOrder _order;
+};
+
+// A write refused before it left: an NG write of its order is of unknown outcome.
+class NgGateClosed : public ApiError {
+public:
+    NgGateClosed();
+};
+
+// What a read found of a lost write.
+struct SettledNgWrite {
+    LostNgWrite write;
+    bool applied = false;
+
+    // "伺服器已收到：刮傷 3 PCS" or "伺服器沒有收到：刮傷 3 PCS，可以再登錄一次".
+    QString text() const { return ngEntrySettledText(applied, write.name); }
+};
+
+class OrderNgLedger {
+    friend class NgGatePass;
+
+public:
+    using Stamp = unsigned long long;
+
+    static inline const QString kStoreKey = QStringLiteral("tovra_ng_unknown_outcomes");
+
+    static OrderNgLedger& instance();
+
+    // Reads what the station kept, once; every later call returns at once. Until it has, every
+    // order counts as holding a lost write.
+    QCoro::Task<void> restored();
+    // Forgets what it holds in memory, as a client that starts again: the next restored() reads
+    // the store.
+    void restartForTests();
+    // Drops what it holds of the orders on `server` (a test's new server at an address an earlier
+    // one had), here and in the store.
+    void forgetServerForTests(const QString& server);
+
+    // A read of the order leaves now.
+    Stamp readSent(const NgOrder& order);
+    // A write of the order leaves now (or a screen over it closed): reads sent before are stale.
+    Stamp writeMade(const NgOrder& order);
+    // The last write of the order, 0 when none this run.
+    Stamp lastWrite(const NgOrder& order) const;
+
+    // The answer of a write of the order was lost: kept, and written to the station's store.
+    void lost(const NgOrder& order, LostNgWrite write);
+    // A write of the order waits for a read (or the record is not restored yet).
+    bool unknown(const NgOrder& order) const;
+    // What the order's records, read by the read stamped `read`, say of the writes lost before it
+    // left; those are settled and leave the store. An addition found not received is kept to be
+    // offered again (refill()).
+    std::vector<SettledNgWrite> settle(const NgOrder& order, Stamp read, const std::vector<Json>& records);
+
+    // The pass for a completion or an NG write of the order; none while a write waits.
+    std::optional<NgGatePass> pass(const NgOrder& order);
+
+    // The last addition a read found not received, for the NG screen to open filled in with; taken
+    // once. An addition sent since drops it.
+    std::optional<NgAddition> takeRefill(const NgOrder& order);
+
+private:
+    OrderNgLedger() = default;
+
+    struct Kept {
+        LostNgWrite write;
+        Stamp sentBefore = 0; // the write left before this stamp; 0: kept from an earlier run
+    };
+    struct OrderState {
+        Stamp lastWrite = 0;
+        std::vector<Kept> lost;
+        std::optional<NgAddition> refill;
+    };
+
+    QCoro::Task<void> _save();
+
+    Stamp _clock = 0;
+    bool _restored = false;
+    std::map<NgOrder, OrderState> _orders;
+};
