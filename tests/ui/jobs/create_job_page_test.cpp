@@ -257,7 +257,7 @@ private slots:
             QTRY_COMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 2);
         } else {
             QTRY_VERIFY(scene.probe().saveButton()->isEnabled());
-            QTest::qWait(100);
+            QTest::qWait(100); // the page stays: nothing opens the detail
             QCOMPARE(scene.navigator.topPage(), scene.page.data());
             QCOMPARE(scene.probe().controlNo(), QStringLiteral("JC-77"));
             QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
@@ -313,7 +313,7 @@ private slots:
         CreateJobPageProbe probe(page);
         probe.fill(QStringLiteral("JC20261214-001"), QStringLiteral("DW-5521-A"), QStringLiteral("120"));
         probe.setProcesses({QStringLiteral("車削"), QStringLiteral("銑削"), QString()});
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         saveScreenshot(scene.navigator, QStringLiteral("create_job_1280.png"));
         QVERIFY(page->findChild<QWidget*>(QStringLiteral("materialStepBox"))->isVisible());
     }

@@ -99,7 +99,7 @@ private slots:
         QVERIFY(!request.hasQuery(QStringLiteral("lang")));
 
         // The barcode comes first, the quiet reload after it.
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing is read again while the barcode shows
         QCOMPARE(scene.reloads(), 0);
         QVERIFY(JobDetailPageProbe(scene.page).changed());
         barcode->reject();
@@ -153,7 +153,7 @@ private slots:
         QDialog* dialog = visibleDialog(scene.page, "confirmDialog");
         QVERIFY(dialog);
         dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing is sent
         QVERIFY(scene.server.requestsTo(kForceClosePath).isEmpty());
     }
 
@@ -174,7 +174,7 @@ private slots:
         if (QTest::currentTestFailed()) {
             return;
         }
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing is sent
         QVERIFY(scene.server.requestsTo(kForceClosePath).isEmpty());
         QVERIFY(pageButton(scene.page, "forceCloseButton")->isEnabled());
     }
@@ -413,7 +413,7 @@ private slots:
         probe.typeMaterial(56, QStringLiteral("5"));
         probe.typeMaterial(57, QStringLiteral("5"));
         awaitTask(probe.completeMaterialQty(Json::parse(process.toStdString())));
-        QTest::qWait(50);
+        QTest::qWait(50); // no dialog and no other message follow
         QCOMPARE(scene.snack(), shown);
         QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("confirmDialog")).isEmpty());
     }
@@ -541,7 +541,7 @@ private slots:
         // A second press while the change is sent opens nothing and sends nothing.
         QVERIFY(!button->isEnabled());
         button->click();
-        QTest::qWait(50);
+        QTest::qWait(50); // no dialog opens
         QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("jobStructureDialog")).isEmpty());
         QTRY_COMPARE(scene.snack(), QStringLiteral(u"系統連線失敗"));
         QTRY_COMPARE(scene.server.requestsTo(kStructurePath).size(), 1);
@@ -579,7 +579,7 @@ private slots:
             QTRY_COMPARE(jsonText(*JobDetailPageProbe(scene.page).data().job, "quantity"), QStringLiteral("120"));
         } else {
             QCOMPARE(scene.snacks.last(), QStringLiteral("製程已有紀錄"));
-            QTest::qWait(50);
+            QTest::qWait(50); // no read follows a refusal
             // A read sent after the refusal would be on its way by now: let it land first.
             ServerScene::settleRequests();
             QCOMPARE(scene.reloads(), 0);
@@ -727,13 +727,15 @@ private slots:
         QVERIFY(confirm(page));
         QDialog* barcode = visibleDialog(page, "closeBarcodeDialog");
         QVERIFY(barcode);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         saveScreenshot(*barcode, QStringLiteral("job_detail_temp_close_barcode.png"));
         barcode->reject();
         QVERIFY(QTest::qWaitFor(
             [&] { return jsonText(*JobDetailPageProbe(page).data().processes.at(2), "status_code") == "暫時結案"; },
             5000));
-        QTest::qWait(50);
+        // The read after the close builds its cards over several turns.
+        QTRY_VERIFY(!JobDetailPageProbe(page).loadInFlight() && !JobDetailPageProbe(page).cardsPending());
+        QCoreApplication::processEvents();
         saveScreenshot(scene.navigator, QStringLiteral("job_detail_after_temp_close.png"));
     }
 };

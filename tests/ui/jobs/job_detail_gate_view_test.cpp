@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(seen.runId, 12LL);
         QCOMPARE(seen.controlNo, QStringLiteral("C1"));
         QVERIFY(JobDetailPageProbe(scene.page).changed());
-        QTest::qWait(50);
+        QTest::qWait(50); // no second read follows
         QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
     }
 
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(clickFirst(scene.page, QStringLiteral("productionDetailsButton")));
         scene.server.clearRequests();
         QVERIFY(clickFirst(scene.page, QStringLiteral("productionQtyEditButton")));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing opens and nothing is read
         QCOMPARE(seen.count, 0);
         QVERIFY(scene.server.requestsTo(kJobDetailApiPath).isEmpty());
         QVERIFY(!JobDetailPageProbe(scene.page).changed());

@@ -6,6 +6,7 @@
 #include "ui/jobs/job_detail_page.h"
 #include "ui/jobs/job_detail_process_card.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -65,7 +66,7 @@ private slots:
         if (!lathe->isOpen()) {
             lathe->toggle();
         }
-        QTest::qWait(50);
+        QTRY_VERIFY(labelTexts(lathe).contains(appText("erp_production_stage_records")));
         const QStringList shown = labelTexts(lathe);
         const QString inProgress = appText("setup_in_progress");
         QCOMPARE(inProgress, QStringLiteral(u"架機中"));
@@ -79,13 +80,13 @@ private slots:
         auto* details = lathe->findChild<QPushButton*>(QStringLiteral("productionDetailsButton"));
         QVERIFY(details);
         details->click();
-        QTest::qWait(50);
+        QTRY_COMPARE(lathe->findChildren<QFrame*>(QStringLiteral("completedRunBox")).size(), 3);
         const QStringList withRuns = labelTexts(lathe);
         QCOMPARE(withRuns.count(appText("prod_qty_modified")), 1);
         QCOMPARE(lathe->findChildren<QFrame*>(QStringLiteral("completedRunBox")).size(), 3);
         auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("jobDetailScroll"));
         scroll->verticalScrollBar()->setValue(lathe->y() - 40);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         saveScreenshot(scene.navigator, QStringLiteral("job_detail_lathe_setup_1280x720.png"));
         scene.navigator.pop(false);
 
@@ -94,7 +95,7 @@ private slots:
         cards = loadedCards(sample, 2);
         QCOMPARE(cards.size(), 2);
         QVERIFY(labelTexts(cards[1]).join('\n').contains(appText("setup_erp_complete")));
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         saveScreenshot(scene.navigator, QStringLiteral("job_detail_mill_sample_1280x720.png"));
     }
 };

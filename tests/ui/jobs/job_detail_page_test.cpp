@@ -203,12 +203,14 @@ private slots:
         scene.open(QStringLiteral("C1"));
         QVERIFY(scene.waitLoaded());
         FakeServer::Response slow = FakeServer::Response::json(orderOf("[]"));
-        slow.delayMs = 300;
+        slow.held = true;
         scene.server.on("GET", kJobDetailApiPath, slow);
         JobDetailPageProbe probe(scene.page);
         probe.refresh();
         probe.refresh();
         QVERIFY(probe.loadInFlight());
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        scene.server.releaseHeld();
         QVERIFY(scene.waitLoaded());
         QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 2);
     }
@@ -523,7 +525,7 @@ private slots:
             QCOMPARE(badge->toolTip(), sent);
             QCOMPARE(badge->height(), 40);
         }
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QString tag = QString::fromLatin1(QTest::currentDataTag());
         tag.replace(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")), QStringLiteral("_"));
         saveScreenshot(scene.navigator, QStringLiteral("job_detail_order_badge_%1.png").arg(tag));
@@ -538,7 +540,8 @@ private slots:
         QVERIFY(scene.waitLoaded());
         auto* column = scene.page->findChild<QWidget*>(QStringLiteral("jobDetailColumn"));
         // The scroll bar comes with the layout's second pass.
-        QTest::qWait(20);
+        QTRY_VERIFY(
+            scene.page->findChild<QScrollArea*>(QStringLiteral("jobDetailScroll"))->verticalScrollBar()->isVisible());
         const QList<QWidget*> before = scene.page->findChildren<QWidget*>();
         const QImage picture = column->grab().toImage();
 
@@ -751,14 +754,14 @@ private slots:
         QVERIFY(JobDetailPageProbe(page).errorKey().isEmpty());
         QCOMPARE(shownCards(page).size(), 5);
         QVERIFY(shownCards(page)[2]->isOpen());
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         saveScreenshot(navigator, QStringLiteral("job_detail_seeded_1280x720.png"));
         auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("jobDetailScroll"));
         scroll->verticalScrollBar()->setValue(560);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         saveScreenshot(navigator, QStringLiteral("job_detail_seeded_1280x720_batches.png"));
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         saveScreenshot(navigator, QStringLiteral("job_detail_seeded_1280x720_end.png"));
 
         // What an administrator sees: the material block, the closing controls and banners.
@@ -779,10 +782,10 @@ private slots:
                     card->toggle();
                 }
             }
-            QTest::qWait(50);
+            QCoreApplication::processEvents();
             auto* adminScroll = admin->findChild<QScrollArea*>(QStringLiteral("jobDetailScroll"));
             adminScroll->verticalScrollBar()->setValue(adminScroll->verticalScrollBar()->maximum());
-            QTest::qWait(20);
+            QCoreApplication::processEvents();
             saveScreenshot(navigator, QLatin1String(view.file));
             navigator.pop(false);
         }

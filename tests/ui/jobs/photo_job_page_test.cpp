@@ -308,7 +308,7 @@ private slots:
         input->setFocus();
         input->clear();
         QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
-        QTest::qWait(50);
+        QTest::qWait(50); // the picture is not replaced
         QCOMPARE(input->text(), QStringLiteral("typed"));
         QCOMPARE(scene.probe().imageBytes(), std::optional<QByteArray>(kJpeg));
     }
@@ -516,7 +516,7 @@ private slots:
         PhotoScene scene;
         QVERIFY(scene.recognise());
         FakeServer::Response late = FakeServer::Response::json(kRecognised);
-        late.delayMs = 400;
+        late.held = true;
         scene.server.on("POST", kGeminiPath, late);
         scene.server.on("POST", kMistralPath, late);
         scene.server.on("POST", kCreatePath, late);
@@ -528,6 +528,9 @@ private slots:
         QVERIFY(scene.probe().addRow()->isEnabled());
         scene.clipboard->offeredBytes = QByteArray("\xFF\xD8\xFF new");
         QTest::keyClick(scene.page, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QVERIFY(scene.probe().busy());
+        scene.server.releaseHeld();
         QVERIFY(scene.settle());
         QCOMPARE(scene.server.requestsTo(kGeminiPath).size() + scene.server.requestsTo(kCreatePath).size(), 2);
         QVERIFY(scene.server.requestsTo(kMistralPath).isEmpty());
@@ -612,7 +615,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return probe.resultShown() && !probe.busy(); }, 5000));
         QCOMPARE(probe.rows().size(), 3);
         QVERIFY(probe.controlNo()->text().startsWith(QLatin1String("JC")));
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         saveScreenshot(scene.navigator, QStringLiteral("photo_job_recognised_1280.png"));
         Clipboard::install(nullptr);
     }

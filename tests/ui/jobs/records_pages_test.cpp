@@ -38,6 +38,7 @@ public:
     }
     bool loading() const { return _page->_loading; }
     bool inFlight() const { return _page->_inFlight; }
+    bool cardsPending() const { return _page->_cards->filling(); }
     bool changed() const { return _page->_changed; }
     QString message() const { return _page->_message; }
     void quietLoad() { _page->_loadJobs(false); }
@@ -101,15 +102,20 @@ struct RecordsScene : PageScene {
     {
         const bool sent = QTest::qWaitFor([&] { return server.requestsTo(kCountsPath).size() >= requests; }, 5000);
         const bool done = QTest::qWaitFor([&] { return !RecordsPageProbe(overview).loading(); }, 5000);
-        QTest::qWait(30);
+        // New widgets of a shown page appear with the next turn of the event loop.
+        QCoreApplication::processEvents();
         return sent && done;
     }
     RecordsListPage* topList() const { return qobject_cast<RecordsListPage*>(navigator.topPage()); }
     bool waitList(RecordsListPage* list, int requests)
     {
         const bool sent = QTest::qWaitFor([&] { return server.requestsTo(kListPath).size() >= requests; }, 5000);
-        const bool done = QTest::qWaitFor([&] { return list && !RecordsListPageProbe(list).inFlight(); }, 5000);
-        QTest::qWait(30);
+        const bool done = QTest::qWaitFor(
+            [&] {
+                return list && !RecordsListPageProbe(list).inFlight() && !RecordsListPageProbe(list).cardsPending();
+            },
+            5000);
+        QCoreApplication::processEvents();
         return sent && done;
     }
     RecordCategoryTile* tile(int index) const
@@ -177,7 +183,8 @@ private slots:
         scene.navigator.resize(1400, 900);
         scene.openOverview();
         QVERIFY(scene.waitCounts(1));
-        QTest::qWait(50);
+        // The grid places its tiles once it lays out.
+        QTRY_VERIFY(scene.tile(3) && scene.tile(3)->geometry().top() > scene.tile(0)->geometry().bottom());
         const QRect first = scene.tile(0)->geometry();
         const QRect second = scene.tile(1)->geometry();
         const QRect fourth = scene.tile(3)->geometry();
@@ -231,7 +238,7 @@ private slots:
         if (deleteOne) {
             QTRY_COMPARE(scene.server.requestsTo(kCountsPath).size(), 2);
         } else {
-            QTest::qWait(100);
+            QTest::qWait(100); // the counts are not read again
             QCOMPARE(scene.server.requestsTo(kCountsPath).size(), 1);
         }
         QCOMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), deleteOne ? 1 : 0);
@@ -268,7 +275,7 @@ private slots:
         QTRY_COMPARE(scene.snack(), message);
         const int lists = mayHaveChanged ? 2 : 1;
         QVERIFY(scene.waitList(list, lists));
-        QTest::qWait(100);
+        QTest::qWait(100); // neither the deletion nor the list is sent again
         QCOMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
         QCOMPARE(scene.server.requestsTo(kListPath).size(), lists);
         QCOMPARE(RecordsListPageProbe(list).changed(), mayHaveChanged);
@@ -319,16 +326,18 @@ private slots:
     {
         RecordsScene scene;
         FakeServer::Response slow = FakeServer::Response::json(kTwoJobs);
-        slow.delayMs = 300;
+        slow.held = true;
         scene.server.on("GET", kListPath, slow);
         auto* list = new RecordsListPage(Session{}, QStringLiteral("active"), QStringLiteral("mill"));
         scene.navigator.pushDetached(list);
-        QVERIFY(QTest::qWaitFor([&] { return RecordsListPageProbe(list).inFlight(); }, 3000));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QVERIFY(RecordsListPageProbe(list).inFlight());
         RecordsListPageProbe(list).quietLoad();
         scene.navigator.activateWindow();
         QTest::keyClick(list, Qt::Key_F5);
+        scene.server.releaseHeld();
         QVERIFY(scene.waitList(list, 1));
-        QTest::qWait(50);
+        QTest::qWait(50); // no second read follows
         QCOMPARE(scene.server.requestsTo(kListPath).size(), 1);
     }
 
@@ -379,13 +388,15 @@ private slots:
         auto result = scene.navigator.push(list);
         QVERIFY(scene.waitList(list, 1));
         FakeServer::Response slow = FakeServer::Response::json(kTwoJobs);
-        slow.delayMs = 400;
+        slow.held = true;
         scene.server.on("GET", kListPath, slow);
         shownWorkOrderCards(list).first()->deleteButton()->click();
         QVERIFY(answerConfirmDialog(true));
-        QVERIFY(QTest::qWaitFor([&] { return scene.server.requestsTo(kListPath).size() == 2; }, 3000));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QVERIFY(RecordsListPageProbe(list).inFlight());
         QVERIFY(awaitTask(scene.navigator.maybePop()) == false);
         QCOMPARE(awaitTask(std::move(result)), QVariant(true));
+        scene.server.releaseHeld();
     }
 
     // A double click on the confirmation's delete button deletes once; its second click lands on
@@ -411,7 +422,8 @@ private slots:
         shownWorkOrderCards(list).first()->deleteButton()->click();
         QTRY_VERIFY(shownConfirmDialog());
         // The list drawn again with its delete buttons off shows its new cards on the next turn.
-        QTest::qWait(50);
+        QTRY_VERIFY(!RecordsListPageProbe(list).cardsPending());
+        QCoreApplication::processEvents();
         QPushButton* confirm = shownConfirmDialog()->findChild<QPushButton*>(QStringLiteral("confirmButton"));
         const QPoint at = confirm->mapToGlobal(confirm->rect().center());
         bool cardUnder = false;
@@ -439,14 +451,15 @@ private slots:
         auto* overview = new RecordsPage(Session{.role = QStringLiteral("admin")});
         navigator.pushDetached(overview);
         QVERIFY(QTest::qWaitFor([&] { return !RecordsPageProbe(overview).loading(); }, 5000));
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
         saveScreenshot(navigator, QStringLiteral("records_overview_seeded_1280x900.png"));
 
         auto* list = new RecordsListPage(Session{.role = QStringLiteral("admin")}, QStringLiteral("active"),
                                          QStringLiteral("category_b"));
         navigator.pushDetached(list);
-        QVERIFY(QTest::qWaitFor([&] { return !RecordsListPageProbe(list).loading(); }, 5000));
-        QTest::qWait(100);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !RecordsListPageProbe(list).loading() && !RecordsListPageProbe(list).cardsPending(); }, 5000));
+        QCoreApplication::processEvents();
         QSet<QRgb> tints;
         for (WorkOrderCard* card : shownWorkOrderCards(list)) {
             tints.insert(card->fill().rgb());

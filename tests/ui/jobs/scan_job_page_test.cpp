@@ -148,7 +148,7 @@ private slots:
         PageScene scene;
         FakeServer::Response slowScreenTexts = FakeServer::Response::json(
             R"({"status":"ok","translations":{"barcode_scanner":"dropped","not_scanned_yet":"dropped"}})");
-        slowScreenTexts.delayMs = 300;
+        slowScreenTexts.held = true;
         const FakeServer::Response otherTexts =
             FakeServer::Response::json(R"({"status":"ok","translations":{"prod_save_failed":"Lưu thất bại"}})");
         // The other load starts as the screen's own one reaches the server, so that it always
@@ -167,6 +167,10 @@ private slots:
         scene.navigator.pushDetached(page);
         QTRY_VERIFY(otherLoad.has_value());
         QVERIFY(awaitTask(std::move(*otherLoad)));
+        // The screen's own answer comes after the other load has ended.
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
         auto* result = page->findChild<QLabel*>(QStringLiteral("scanResult"));
         QVERIFY(result);
         QTRY_COMPARE(result->text(), kNotScannedYetVi);
@@ -286,7 +290,7 @@ private slots:
             }
             QCOMPARE(host->mode(), QrScanUiMode::choose);
         }
-        QTest::qWait(200);
+        QTest::qWait(200); // no late camera outcome opens the camera again
         QCOMPARE(host->mode(), QrScanUiMode::choose);
     }
 };

@@ -26,6 +26,7 @@ public:
     bool loading() const { return _page->_loading; }
     bool deleting() const { return _page->_deleting; }
     bool searching() const { return _page->_searchesRunning > 0; }
+    bool cardsPending() const { return _page->_resultCards->filling(); }
     QString message() const { return _page->_message; }
     QLineEdit* input() const { return _page->_input; }
     QPushButton* searchButton() const { return _page->_searchButton; }
@@ -56,10 +57,9 @@ struct SearchScene : PageScene {
         server.on("GET", kSearchPath, FakeServer::Response::json(kThreeJobs));
         page = new SearchJobPage(session);
         navigator.pushDetached(page);
-        // The texts are asked for first; the tests' waits cover a slow answer.
-        [[maybe_unused]] const bool asked =
-            QTest::qWaitFor([this] { return !server.requestsTo(kLanguageApiPath).isEmpty(); }, 3000);
-        QTest::qWait(20);
+        // The texts come first, so that every message reads in them.
+        [[maybe_unused]] const bool loaded =
+            QTest::qWaitFor([] { return appText("search_result_count").startsWith(QStringLiteral("找到")); }, 3000);
     }
     SearchJobPageProbe probe() const { return SearchJobPageProbe(page); }
     void search(const QString& text)
@@ -71,8 +71,9 @@ struct SearchScene : PageScene {
     bool waitSearches(int count)
     {
         const bool sent = QTest::qWaitFor([&] { return server.requestsTo(kSearchPath).size() >= count; }, 5000);
-        const bool done = QTest::qWaitFor([&] { return !probe().loading(); }, 5000);
-        QTest::qWait(30);
+        const bool done = QTest::qWaitFor([&] { return !probe().loading() && !probe().cardsPending(); }, 5000);
+        // New widgets of a shown page appear with the next turn of the event loop.
+        QCoreApplication::processEvents();
         return sent && done;
     }
     QString messageLine() const
@@ -105,7 +106,7 @@ private slots:
     {
         SearchScene scene;
         scene.search(QStringLiteral("   "));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(scene.server.requestsTo(kSearchPath).isEmpty());
         QCOMPARE(scene.messageLine(), QStringLiteral("請輸入圖號或管制批號"));
     }
@@ -147,7 +148,7 @@ private slots:
         ScopedTimeLimitCut divisor("GET", kSearchPath);
         scene.probe().quietSearch();
         QVERIFY(QTest::qWaitFor([&] { return scene.probe().message() == QStringLiteral("NAS 伺服器無法連線"); }, 3000));
-        QTest::qWait(20);
+        QTest::qWait(20); // the list is not emptied
         QCOMPARE(shownWorkOrderCards(scene.page).size(), 3);
     }
 
@@ -157,15 +158,16 @@ private slots:
         scene.search(QStringLiteral("D"));
         QVERIFY(scene.waitSearches(1));
         FakeServer::Response slow = FakeServer::Response::json(kThreeJobs);
-        slow.delayMs = 300;
+        slow.held = true;
         scene.server.on("GET", kSearchPath, slow);
         scene.search(QStringLiteral("D"));
         QVERIFY(scene.probe().loading());
         QVERIFY(!scene.probe().searchButton()->isEnabled());
-        QTest::qWait(20);
-        QCOMPARE(shownWorkOrderCards(scene.page).size(), 0);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QTRY_COMPARE(shownWorkOrderCards(scene.page).size(), 0);
         scene.probe().searchButton()->click();
         QTest::keyClick(scene.probe().input(), Qt::Key_Return);
+        scene.server.releaseHeld();
         QVERIFY(scene.waitSearches(2));
         QCOMPARE(scene.server.requestsTo(kSearchPath).size(), 2);
         QVERIFY(scene.probe().searchButton()->isEnabled());
@@ -177,10 +179,9 @@ private slots:
         scene.search(QStringLiteral("D"));
         QVERIFY(scene.waitSearches(1));
         scene.probe().input()->findChild<QAction*>(QStringLiteral("clearSearchAction"))->trigger();
-        QTest::qWait(20);
+        QTRY_COMPARE(shownWorkOrderCards(scene.page).size(), 0);
         QCOMPARE(scene.probe().input()->text(), QString());
         QCOMPARE(scene.messageLine(), QString());
-        QCOMPARE(shownWorkOrderCards(scene.page).size(), 0);
     }
 
     void deleteButtonsFollowTheRight_data()
@@ -223,7 +224,7 @@ private slots:
         QVERIFY(scene.waitSearches(1));
         shownWorkOrderCards(scene.page).first()->deleteButton()->click();
         QCOMPARE(scene.snack(), QStringLiteral("刪除失敗"));
-        QTest::qWait(50);
+        QTest::qWait(50); // no dialog opens and nothing is sent
         QVERIFY(!shownConfirmDialog());
         QVERIFY(scene.server.requestsTo(kDeleteJobApiPath).isEmpty());
         QVERIFY(!scene.probe().deleting());
@@ -237,7 +238,7 @@ private slots:
         shownWorkOrderCards(scene.page).first()->deleteButton()->click();
         QVERIFY(answerConfirmDialog(false));
         QTRY_VERIFY(!scene.probe().deleting());
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(scene.server.requestsTo(kDeleteJobApiPath).isEmpty());
     }
 
@@ -245,20 +246,20 @@ private slots:
     {
         SearchScene scene;
         FakeServer::Response slow = FakeServer::Response::json(R"({"success":true})");
-        slow.delayMs = 300;
+        slow.held = true;
         scene.server.on("POST", kDeleteJobApiPath, slow);
         scene.search(QStringLiteral("D"));
         QVERIFY(scene.waitSearches(1));
         WorkOrderCard* first = shownWorkOrderCards(scene.page).first();
         first->deleteButton()->click();
         QVERIFY(answerConfirmDialog(true));
-        QVERIFY(QTest::qWaitFor([&] { return !scene.server.requestsTo(kDeleteJobApiPath).isEmpty(); }, 3000));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         // While the deletion runs every delete button is off.
         for (WorkOrderCard* card : shownWorkOrderCards(scene.page)) {
             QVERIFY(!card->deleteButton()->isEnabled());
         }
-        QTest::qWait(20);
-        QVERIFY(!shownConfirmDialog());
+        QTRY_VERIFY(!shownConfirmDialog());
+        scene.server.releaseHeld();
         QVERIFY(scene.waitSearches(2));
         QTRY_VERIFY(!scene.probe().deleting());
         const FakeServer::Request request = scene.server.requestsTo(kDeleteJobApiPath).first();
@@ -279,7 +280,7 @@ private slots:
         shownWorkOrderCards(scene.page).first()->deleteButton()->click();
         QVERIFY(answerConfirmDialog(true));
         QTRY_COMPARE(scene.snack(), QStringLiteral("沒有刪除權限"));
-        QTest::qWait(50);
+        QTest::qWait(50); // no search follows a refusal
         QCOMPARE(scene.server.requestsTo(kSearchPath).size(), 1);
     }
 
@@ -311,7 +312,7 @@ private slots:
         QVERIFY(answerConfirmDialog(true));
         QTRY_COMPARE(scene.snack(), message);
         QVERIFY(scene.waitSearches(searches));
-        QTest::qWait(100);
+        QTest::qWait(100); // neither the deletion nor the search is sent again
         QCOMPARE(scene.server.requestsTo(kDeleteJobApiPath).size(), 1);
         QCOMPARE(scene.server.requestsTo(kSearchPath).size(), searches);
         QVERIFY(!scene.probe().deleting());
@@ -335,7 +336,7 @@ private slots:
         scene.server.releaseHeld();
         // Every answer in, the older one included.
         QTRY_VERIFY_WITH_TIMEOUT(scene.server.requestsTo(kSearchPath).size() == 3 && !scene.probe().searching(), 6000);
-        QTest::qWait(100);
+        QTest::qWait(100); // no fourth search follows
         QCOMPARE(scene.server.requestsTo(kSearchPath).size(), 3);
         QCOMPARE(shownWorkOrderCards(scene.page).size(), 1);
     }
@@ -360,19 +361,21 @@ private slots:
         QCOMPARE(scene.server.requestsTo(QStringLiteral("/api/job_detail_api.php")).first().query.first().second,
                  QStringLiteral("C1"));
         FakeServer::Response slow = FakeServer::Response::json(kThreeJobs);
-        slow.delayMs = 300;
+        slow.held = true;
         scene.server.on("GET", kSearchPath, slow);
         scene.navigator.pop(changed);
         if (changed) {
-            QTRY_COMPARE(scene.server.requestsTo(kSearchPath).size(), 2);
+            QTRY_COMPARE(scene.server.heldCount(), 1);
         } else {
-            QTest::qWait(100);
+            QTest::qWait(100); // no search follows
             QCOMPARE(scene.server.requestsTo(kSearchPath).size(), 1);
         }
         // The quiet search keeps the list and message while it runs.
         QCOMPARE(shownWorkOrderCards(scene.page).size(), 3);
         QVERIFY(!scene.messageLine().isEmpty());
+        scene.server.releaseHeld();
         QVERIFY(scene.waitSearches(changed ? 2 : 1));
+        QCOMPARE(scene.server.requestsTo(kSearchPath).size(), changed ? 2 : 1);
     }
 
     void refreshKeyRunsAQuietSearch()
