@@ -69,7 +69,8 @@ struct MachineScene : PageScene {
         // Loaded: the list replaces the progress indicator.
         QVERIFY(
             QTest::qWaitFor([this] { return page->template findChild<QStackedWidget*>()->currentIndex() == 1; }, 5000));
-        QTest::qWait(20);
+        // New widgets of a shown page appear with the next turn of the event loop.
+        QCoreApplication::processEvents();
     }
     QList<QPushButton*> buttons(const char* name) const { return shownNamed<QPushButton>(page, QLatin1String(name)); }
     // The first shown button of that name; none while a redraw has not shown it yet.
@@ -162,7 +163,7 @@ private slots:
         QVERIFY(shownTexts(shownConfirmDialog(), QString())
                     .contains(QStringLiteral("確定刪除「大型銑床」（MILL_09）？刪除後無法恢復。")));
         QVERIFY(answerConfirmDialog(false));
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing is sent
         QVERIFY(requestsOf(scene.server, "POST").isEmpty());
 
         QTRY_VERIFY(scene.button("deleteMachineButton"));
@@ -269,7 +270,7 @@ private slots:
         dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
         QTRY_COMPARE(shownTexts(dialog, QStringLiteral("machineFormError")), QStringList{message});
         QTRY_COMPARE(requestsOf(scene.server, "GET").size(), reads);
-        QTest::qWait(100);
+        QTest::qWait(100); // no further read follows
         QCOMPARE(requestsOf(scene.server, "GET").size(), reads);
         QCOMPARE(requestsOf(scene.server, "POST").size(), 1);
         QVERIFY(dialog->isVisible());

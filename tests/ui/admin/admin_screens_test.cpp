@@ -38,7 +38,7 @@ struct AdminStandIn : StandInScene {
         navigator.pushDetached(page);
         QVERIFY(QTest::qWaitFor([page, readyChild] { return !shownNamed(page, QLatin1String(readyChild)).isEmpty(); },
                                 5000));
-        QTest::qWait(150);
+        QCoreApplication::processEvents();
         saveScreenshot(navigator, fileName);
     }
 };
@@ -54,7 +54,7 @@ private slots:
         scene.show(new AdminHomePage(scene.session), "peopleButton", "admin_home_1280x900.png");
         scene.show(new EmployeesPage(scene.session, QStringLiteral("admin_people"), false), "employeeCard",
                    "admin_people_1280x900.png");
-        QCOMPARE(shownNamed(scene.navigator.topPage(), QStringLiteral("employeeRoleSectionHeader")).size(), 5);
+        QTRY_COMPARE(shownNamed(scene.navigator.topPage(), QStringLiteral("employeeRoleSectionHeader")).size(), 5);
         scene.show(new EmployeesPage(scene.session, QStringLiteral("admin_permissions"), true), "employeeCard",
                    "admin_permissions_list_1280x900.png");
         scene.show(new AdminLanguagePage(scene.session), "employeeLanguageRow", "admin_language_1280x900.png");
@@ -73,7 +73,7 @@ private slots:
         self->findChild<QPushButton*>(QStringLiteral("view_login_qrButton"))->click();
         QDialog* dialog = visibleDialog(self, "employeeQrDialog");
         QVERIFY(dialog);
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
         saveScreenshot(*dialog, QStringLiteral("employee_login_qr_dialog.png"));
         dialog->reject();
     }
@@ -94,7 +94,7 @@ private slots:
         shownNamed<QPushButton>(qr, QStringLiteral("viewMachineQrButton")).first()->click();
         QDialog* dialog = visibleDialog(qr, "machineQrDialog");
         QVERIFY(dialog);
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
         saveScreenshot(*dialog, QStringLiteral("admin_machine_qr_dialog.png"));
         dialog->reject();
         scene.show(new AdminInfoPage(scene.session), "calendarLine", "admin_info_1280x900.png");

@@ -153,7 +153,7 @@ private slots:
         page->findChild<QPushButton*>(QStringLiteral("clearSelectedButton"))->click();
         QCOMPARE(shownTexts(page, QStringLiteral("messageLine")),
                  QStringList{appText("occupancy_clear_select_required")});
-        QTest::qWait(50);
+        QTest::qWait(50); // no question opens
         QVERIFY(!shownConfirmDialog());
     }
 
@@ -229,22 +229,24 @@ private slots:
         shownNamed<QCheckBox>(page, QStringLiteral("occupancyTick"))[0]->setChecked(true);
         page->findChild<QPushButton*>(QStringLiteral("clearSelectedButton"))->click();
         QVERIFY(answerConfirmDialog(false));
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing is sent
         QVERIFY(clears(scene.server).isEmpty());
     }
 
     void closingTheScreenMidPassStillSendsTheRest()
     {
         PageScene scene;
-        scene.server.on("POST", kOccupancyPath, [](const FakeServer::Request& request) {
+        auto sent = std::make_shared<int>(0);
+        scene.server.on("POST", kOccupancyPath, [sent](const FakeServer::Request& request) {
             const Json body = Json::parse(request.body.toStdString());
             if (body["action"] == "list_active") {
                 return FakeServer::Response::json(listReply(occupancyItem(1, "a", true) + ","
                                                             + occupancyItem(2, "a", true) + ","
                                                             + occupancyItem(3, "a", true)));
             }
+            // The first clear is kept back until the screen has gone.
             FakeServer::Response slow = FakeServer::Response::json(R"({"success":true})");
-            slow.delayMs = 150;
+            slow.held = ++*sent == 1;
             return slow;
         });
         auto* page = push(scene, new AdminOccupancyClearPage(session()), "occupancyCard");
@@ -253,9 +255,11 @@ private slots:
         }
         page->findChild<QPushButton*>(QStringLiteral("clearSelectedButton"))->click();
         QVERIFY(answerConfirmDialog(true));
-        QVERIFY(QTest::qWaitFor([&] { return clears(scene.server).size() == 1; }, 3000));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QCOMPARE(clears(scene.server).size(), 1);
         QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("refreshButton"))->isEnabled());
         scene.navigator.pop();
+        scene.server.releaseHeld();
         QTRY_COMPARE_WITH_TIMEOUT(clears(scene.server).size(), 3, 5000);
     }
 };
@@ -295,7 +299,7 @@ private slots:
         auto* page = push(scene, new AdminReminderDiagPage(session()), "diagRow");
         page->findChild<QPushButton*>(QStringLiteral("checkNowButton"))->click();
         scene.navigator.pop();
-        QTest::qWait(int(AdminReminderDiagPage::kCheckWait.count()) * 3);
+        QTest::qWait(int(AdminReminderDiagPage::kCheckWait.count()) * 3); // nothing comes of the check
         QCOMPARE(scene.navigator.depth(), 1);
     }
 

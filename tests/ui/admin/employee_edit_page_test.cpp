@@ -270,30 +270,30 @@ private slots:
     void detailFailures_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("unanswered");
         QTest::addColumn<QString>("error");
-        QTest::newRow("status not ok") << QByteArray(R"({"status":"x","success":true,"employee":{}})") << 0
+        QTest::newRow("status not ok") << QByteArray(R"({"status":"x","success":true,"employee":{}})") << false
                                        << "employee_not_found";
         QTest::newRow("named refusal") << QByteArray(R"({"success":false,"message_key":"employees_no_permission"})")
-                                       << 0 << "employees_no_permission";
+                                       << false << "employees_no_permission";
         QTest::newRow("employee not an object")
-            << QByteArray(R"({"status":"ok","success":true,"employee":[1]})") << 0 << "nas_connection_failed";
+            << QByteArray(R"({"status":"ok","success":true,"employee":[1]})") << false << "nas_connection_failed";
         QTest::newRow("permission not a text")
-            << detailReply(R"(,"permissions":["field_work",3])") << 0 << "nas_connection_failed";
-        QTest::newRow("time-out") << detailReply("") << 60000 << "nas_connection_failed";
+            << detailReply(R"(,"permissions":["field_work",3])") << false << "nas_connection_failed";
+        QTest::newRow("time-out") << detailReply("") << true << "nas_connection_failed";
     }
     void detailFailures()
     {
         QFETCH(QByteArray, body);
-        QFETCH(int, delayMs);
+        QFETCH(bool, unanswered);
         QFETCH(QString, error);
         EditScene scene;
         std::optional<ScopedTimeLimitCut> divisor;
-        if (delayMs > 0) {
+        if (unanswered) {
             divisor.emplace("GET", kEmployeesApiPath);
         }
         FakeServer::Response reply = FakeServer::Response::json(body);
-        reply.delayMs = delayMs;
+        reply.held = unanswered;
         scene.server.on("GET", kEmployeesApiPath, reply);
         scene.open(4);
         QCOMPARE(shownTexts(scene.page, QStringLiteral("loadError")), QStringList{appText(error)});
@@ -393,7 +393,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !scene.posts().isEmpty(); }, 5000));
         QVERIFY(scene.idle());
         QTRY_COMPARE(scene.snack(), lost ? appText("system_connection_failed") : appText("employees_no_permission"));
-        QTest::qWait(100);
+        QTest::qWait(100); // no second write and no further read follow
         QCOMPARE(scene.posts().size(), 1);
         QCOMPARE(QString::fromStdString(Json::parse(scene.posts().first().body.toStdString()).value("action", "")),
                  action);
@@ -462,7 +462,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !scene.posts().isEmpty(); }, 5000));
         QVERIFY(scene.idle());
         QTRY_COMPARE(scene.snack(), lost ? appText("system_connection_failed") : appText("employees_no_permission"));
-        QTest::qWait(100);
+        QTest::qWait(100); // no second write and no further read follow
         QCOMPARE(scene.server.requestsTo(kEmployeesApiPath).size(), 2);
         QCOMPARE(scene.navigator.topPage(), scene.page);
         QVERIFY(tree->tile(QStringLiteral("scan_job"))->isChecked());
@@ -784,7 +784,7 @@ private slots:
             QCOMPARE(form->verticalScrollBar()->value(), scrolled);
         }
         mouse.click(at, 150);
-        QTest::qWait(50);
+        QTest::qWait(50); // the second click sends nothing
         // A request the click sent would be on its way by now: let it land first.
         ServerScene::settleRequests();
 

@@ -172,7 +172,7 @@ private slots:
             QTest::mouseClick(shownNamed(page, QStringLiteral("employeeCard")).first(), Qt::LeftButton);
             QTRY_VERIFY(qobject_cast<EmployeeEditPage*>(scene.navigator.topPage()));
             scene.navigator.pop(result);
-            QTest::qWait(100);
+            QTest::qWait(100); // a pop that changed nothing reads nothing
         };
         openFirstAndPop(false);
         openFirstAndPop(QVariant());
@@ -230,7 +230,7 @@ private slots:
         const int notches = scrolled < list->verticalScrollBar()->maximum() ? -1 : 1;
 
         turnWheelAt(selector->mapToGlobal(selector->rect().center()), notches);
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing is sent
         // A write the turn sent would be on its way by now: let it land first.
         ServerScene::settleRequests();
 
@@ -268,7 +268,7 @@ private slots:
         QTRY_COMPARE(page->findChildren<EmployeeLanguageRow*>().size(), 4);
         emit page->findChildren<EmployeeLanguageRow*>().first()->selector()->activated(0);
         QTRY_COMPARE(scene.snack(), appText(message));
-        QTest::qWait(100);
+        QTest::qWait(100); // no second write follows
         QTRY_COMPARE(int(scene.reads().size()), reads);
         QCOMPARE(scene.writes().size(), 1);
     }
