@@ -70,7 +70,7 @@ private slots:
         banner.setContentWidth(700);
         banner.setContentWidth(920);
         QTRY_COMPARE(banner.image().size(), shownBox(920) * banner.devicePixelRatioF());
-        QTest::qWait(300);
+        QTest::qWait(300); // no further decode follows
         QCOMPARE(ready.size(), 2);
     }
 

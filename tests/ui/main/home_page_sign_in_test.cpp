@@ -109,7 +109,7 @@ private slots:
         _typeAndSignIn(account, password, false);
         QCOMPARE(scene().message(), appText(QStringLiteral("enter_account_password")));
         QCOMPARE(scene().find<QLabel>("homeMessage")->palette().color(QPalette::WindowText), ThemeColor::error);
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing is sent
         QVERIFY(scene().server.requestsTo(kLoginPath).isEmpty());
         QVERIFY(scene().find("loginButton")->isEnabled());
     }
@@ -181,7 +181,7 @@ private slots:
     void enterInThePasswordFieldSignsInOnce()
     {
         FakeServer::Response slow = signedIn(kAdminUser, "SID=abc", "");
-        slow.delayMs = 300;
+        slow.held = true;
         scene().server.on("POST", kLoginPath, slow);
         _startReachable();
         QTest::mouseClick(scene().find<QPushButton>("otherLoginMethodsButton"), Qt::LeftButton);
@@ -190,6 +190,9 @@ private slots:
         QTest::keyClick(scene().find<QLineEdit>("passwordField"), Qt::Key_Return);
         // A second Enter while the first sign-in runs sends nothing more.
         QTest::keyClick(scene().find<QLineEdit>("passwordField"), Qt::Key_Return);
+        QTRY_COMPARE(scene().server.heldCount(), 1);
+        QTest::keyClick(scene().find<QLineEdit>("passwordField"), Qt::Key_Return);
+        scene().server.releaseHeld();
         _waitSignedIn();
         QCOMPARE(scene().server.requestsTo(kLoginPath).size(), 1);
     }
@@ -400,7 +403,7 @@ private slots:
         scene().store.failRemoves = removalsFail;
         _startReachable();
 
-        QTest::qWait(100);
+        QTest::qWait(100); // no restore follows
         QCOMPARE(scene().status(), HomeScene::kConnected);
         QCOMPARE(scene().statusColor(), ThemeColor::success);
         QVERIFY(scene().shown("signedOutArea"));
@@ -418,7 +421,7 @@ private slots:
         scene().store.entries.insert(kTokenKey, QStringLiteral("T"));
         scene().store.readDelayMs = 150;
         FakeServer::Response slow = signedIn(kAdminUser, "SID=r");
-        slow.delayMs = 400;
+        slow.held = true;
         scene().server.on("POST", kSessionPath, slow);
         scene().healthy();
         scene().start();
@@ -428,6 +431,10 @@ private slots:
         auto* retry = scene().find<QPushButton>("retryConnectionButton");
         QTest::mouseClick(retry, Qt::LeftButton);
         QTest::mouseClick(retry, Qt::LeftButton);
+        // The restore's answer is kept back until both checks have run.
+        QTRY_COMPARE(scene().server.requestsTo(HomeScene::kHealthPath).size(), 3);
+        QTRY_COMPARE(scene().server.heldCount(), 1);
+        scene().server.releaseHeld();
         _waitSignedIn();
         QCOMPARE(scene().server.requestsTo(HomeScene::kHealthPath).size(), 3);
 
@@ -435,7 +442,7 @@ private slots:
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(scene().server.requestsTo(HomeScene::kHealthPath).size(), 4);
         QTRY_COMPARE(scene().status(), HomeScene::kConnected);
-        QTest::qWait(300);
+        QTest::qWait(300); // no restore follows
         QCOMPARE(scene().server.requestsTo(kSessionPath).size(), 1);
         QVERIFY(scene().shown("signedInArea"));
     }
@@ -632,7 +639,7 @@ private slots:
     {
         scene().server.on("POST", kLoginPath, signedIn(kAdminUser, "SID=abc"));
         FakeServer::Response hanging = FakeServer::Response::json(R"({"status":"ok"})");
-        hanging.delayMs = 20000;
+        hanging.held = true;
         scene().server.on("POST", kSessionPath, hanging);
         _startReachable();
         _typeAndSignIn(QStringLiteral("A001"), QStringLiteral("admin123"), false);

@@ -255,7 +255,7 @@ private slots:
 
         _scene->app->navigator()->pushDetached(new QWidget());
         QTest::keyClick(_scene->app.get(), Qt::Key_F5);
-        QTest::qWait(300);
+        QTest::qWait(300); // no check starts under another page
         QCOMPARE(_scene->server.requestsTo(HomeScene::kHealthPath).size(), 2);
 
         _scene->app->navigator()->pop();

@@ -88,7 +88,7 @@ struct HomeScene : ServerScene {
     // Saves the window once pending layouts have settled.
     void snap(const QString& name)
     {
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
         saveScreenshot(*app, name);
     }
 };

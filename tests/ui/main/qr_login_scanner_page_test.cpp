@@ -119,14 +119,16 @@ private slots:
         ScopedServerUrl guard(server.baseUrl());
         FakeServer::Response ok = FakeServer::Response::json(R"({"status":"ok","user":{"name":"Ana","code":"W001"}})");
         ok.headers.append({QByteArray("Set-Cookie"), QByteArray("SID=qr; Path=/; HttpOnly")});
-        ok.delayMs = 300;
+        ok.held = true;
         server.on("POST", "/api/qr_login_api.php", ok);
         ScannerScene scene;
         QVERIFY(QTest::qWaitForWindowActive(&scene.navigator));
         QTRY_VERIFY(scene.host() && scene.host()->isVisible());
         scene.scan(kScannedBadge);
-        QTRY_VERIFY(scene.host() && scene.host()->isBusy());
+        QTRY_COMPARE(server.heldCount(), 1);
+        QVERIFY(scene.host() && scene.host()->isBusy());
         QVERIFY(!scene.button("backToLoginButton")->isEnabled());
+        server.releaseHeld();
         QTRY_VERIFY(scene.closed);
         QVERIFY(!scene.page);
         QVERIFY(scene.result.canConvert<QrLoginResult>());
