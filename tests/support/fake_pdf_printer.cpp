@@ -7,8 +7,8 @@
 QCoro::Task<bool> FakePdfPrinter::print(QByteArray pdf, PdfPageFormat format, QString jobName)
 {
     jobs.append(Job{pdf, format, jobName});
-    if (pagesOutMs > 0) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(pagesOutMs));
+    while (pagesHeld) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
     }
     if (failure) {
         throw PrintError(failure->toStdString());

@@ -20,7 +20,7 @@ public:
     QList<Job> jobs;
     bool printed = true;            // the dialog's answer
     std::optional<QString> failure; // when set, the dialog fails with PrintError
-    int pagesOutMs = 0;             // how long the pages take to come out after the dialog
+    bool pagesHeld = false;         // the pages come out after the dialog once the test sets it false
 };
 
 // Installs a FakePdfPrinter for the lifetime of this object.

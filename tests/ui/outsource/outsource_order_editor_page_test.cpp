@@ -70,10 +70,10 @@ const char* lostAnswerText(const char* way)
                                                                       : "outsource_order_load_failed";
 }
 
-FakeServer::Response editorReply(const Json& body, int delayMs = 0)
+FakeServer::Response editorReply(const Json& body, bool held = false)
 {
     FakeServer::Response response = FakeServer::Response::json(QByteArray::fromStdString(body.dump()));
-    response.delayMs = delayMs;
+    response.held = held;
     return response;
 }
 
@@ -92,7 +92,7 @@ struct EditorScene : PageScene {
     std::optional<Json> refusedMarkPrinted;
     // Takes the place of the next write's answer, whatever its action.
     std::optional<FakeServer::Response> lostAnswer;
-    int markPrintedDelayMs = 0;
+    bool markPrintedHeld = false;
     long long nextOrderId = 41;
     OutsourceOrderEditorPage* page = nullptr;
     std::shared_ptr<std::optional<QVariant>> popped = std::make_shared<std::optional<QVariant>>();
@@ -113,9 +113,9 @@ struct EditorScene : PageScene {
             if (body["action"] == "mark_printed") {
                 if (refusedMarkPrinted) {
                     const Json refusal = *std::exchange(refusedMarkPrinted, std::nullopt);
-                    return editorReply(refusal, markPrintedDelayMs);
+                    return editorReply(refusal, markPrintedHeld);
                 }
-                return editorReply(Json{{"success", true}, {"order_id", nextOrderId++}}, markPrintedDelayMs);
+                return editorReply(Json{{"success", true}, {"order_id", nextOrderId++}}, markPrintedHeld);
             }
             return editorReply(Json{{"success", true}});
         });
@@ -451,10 +451,11 @@ private slots:
     void nothingChangesWhileTheOrderIsBeingRegistered()
     {
         EditorScene scene;
-        scene.markPrintedDelayMs = 1500;
+        scene.markPrintedHeld = true;
         scene.open(groupOf({1, 2}));
         scene.button("printFormButton")->click();
-        QTRY_COMPARE(scene.posts().size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QCOMPARE(scene.posts().size(), 1);
         QVERIFY(scene.headerClosed());
         QVERIFY(!scene.named("vendorChips")->isEnabled());
         for (const char* name : {"printFormButton", "printLabelsButton", "previewButton"}) {
@@ -466,6 +467,7 @@ private slots:
         QCOMPARE(scene.ticked(), 2);
         QVERIFY(scene.dates->requests.isEmpty());
         scene.button("printFormButton")->click();
+        scene.server.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(scene.idle(), 5000);
         QCOMPARE(scene.printer->jobs.size(), 1);
         QCOMPARE(scene.posts().size(), 1);
@@ -518,7 +520,7 @@ private slots:
         if (failure == "lost") {
             scene.lostAnswer = lostAnswers().first().second;
         }
-        scene.printer->pagesOutMs = 300;
+        scene.printer->pagesHeld = true;
         scene.snacks.clear();
         scene.button(leftDuring.constData())->click();
         QTRY_COMPARE(scene.printer->jobs.size(), printedBefore.isEmpty() ? 1 : 2);
@@ -527,6 +529,7 @@ private slots:
         scene.navigator.pop();
         QTRY_VERIFY(!editor);
         QCOMPARE(scene.posts().size(), sentBefore);
+        scene.printer->pagesHeld = false;
 
         QTRY_COMPARE(scene.posts().size(), posts.size());
         for (qsizetype i = 0; i < posts.size(); ++i) {
@@ -535,7 +538,7 @@ private slots:
         QTRY_COMPARE(scene.snack(), message);
         // The orders screen has waited for this to read its lists.
         QCOMPARE(OutsourceMarksInFlight::count(), 0);
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing more is sent or read
         QCOMPARE(scene.posts().size(), posts.size());
         QCOMPARE(scene.listReads(), 0);
     }
@@ -687,7 +690,7 @@ private slots:
             QCOMPARE(scene.navigator.topPage(), scene.page);
             saveScreenshot(scene.navigator, QStringLiteral("outsource_editor_lost_registration.png"));
         }
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing more is sent or read
         QCOMPARE(scene.posts().size(), 1);
         QCOMPARE(scene.listReads(), 1);
     }
@@ -738,7 +741,7 @@ private slots:
                                : QStringList({QStringLiteral(u"D3　5 PCS"), QStringLiteral(u"D1　5 PCS")}));
             QVERIFY(scene.headerOpen());
         }
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing more is sent or read
         QCOMPARE(scene.posts().size(), 1);
         QCOMPARE(scene.listReads(), reads);
     }
