@@ -231,7 +231,7 @@ private slots:
         setAppNavigator(nullptr);
         const ShownSnacks snacks(_window.get());
         ::popToNamedModuleHome(_navigator->topPage(), kSetupHomeRoute, QStringLiteral("done"));
-        QTest::qWait(50);
+        QTest::qWait(50); // no message comes later
         QCOMPARE(_navigator->topName(), kSetupHomeRoute);
         QCOMPARE(snacks.last(), QString());
     }

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(homeButton(footer)->fullText(), QStringLiteral("返回系統首頁"));
         QVERIFY(backButton(footer)->property("outlined").toBool());
         QVERIFY(homeButton(footer)->property("filled").toBool());
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
         saveScreenshot(*_window, QStringLiteral("module_navigation_footer_row.png"));
     }
 
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(home->text().endsWith(QChar(0x2026)));
         QVERIFY(!home->text().contains(QLatin1Char('\n')));
         QCOMPARE(home->toolTip(), home->fullText());
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
         saveScreenshot(*_window, QStringLiteral("module_navigation_footer_narrow.png"));
     }
 

@@ -191,7 +191,7 @@ private slots:
         QTRY_COMPARE(shownScanError(page), appText("scan_format_mismatch"));
         saveScreenshot(scene.navigator, QStringLiteral("packaging_scan_refused.png"));
         QVERIFY(!probe.busy());
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent and nothing opens
         QVERIFY(scene.server.requestsTo(kPath).isEmpty());
         QCOMPARE(scene.navigator.depth(), 2);
     }
@@ -261,7 +261,7 @@ private slots:
             QVERIFY(card->noteText().isEmpty());
             QVERIFY(!card->findChild<QWidget*>(QStringLiteral("packagingOriginalName")));
         }
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(scene.server.requestsTo(kPath).isEmpty());
         saveScreenshot(scene.navigator, QStringLiteral("packaging_new_guide.png"));
     }
@@ -338,7 +338,7 @@ private slots:
         DetailScene scene(R"({"exists":true,"drawing_no":"D1","vendor":"old"})");
         FakeServer::Response saved = FakeServer::Response::json(
             R"({"ok":true,"guide":{"exists":true,"drawing_no":"D1","vendor":"V","slots":[{"slot_no":1,"note":"a "}]}})");
-        saved.delayMs = 200;
+        saved.held = true;
         scene.server.on("POST", kPath, saved);
         QWidget* page = scene.page;
         vendorOf(page)->setText(QStringLiteral(" V "));
@@ -349,6 +349,8 @@ private slots:
         QVERIFY(vendorOf(page)->isReadOnly());
         QVERIFY(cardOf(page, 3)->noteField()->isReadOnly());
         saveButtonOf(page)->click();
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        scene.server.releaseHeld();
         QTRY_COMPARE(scene.snack(), QStringLiteral("包裝資料已儲存"));
         QVERIFY(saveButtonOf(page)->isEnabled());
         QVERIFY(!vendorOf(page)->isReadOnly());
@@ -435,7 +437,7 @@ private slots:
         scene.dialogs->openAnswer = writeFile(dir, name, bytes);
         cardOf(scene.page, 1)->findChild<QPushButton*>(QStringLiteral("choosePhotoButton"))->click();
         QTRY_COMPARE(scene.snack(), message);
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(postsTo(scene.server).isEmpty());
         QVERIFY(saveButtonOf(scene.page)->isEnabled());
     }

@@ -3,6 +3,7 @@
 #include "core/platform/pdf_document_builder.h"
 #include "support/await.h"
 #include "support/fake_font_source.h"
+#include "support/image_ink.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
 #include "ui/platform/pdf_preview_view.h"
@@ -59,7 +60,8 @@ private slots:
         auto* pages = view.findChild<QPdfView*>(QStringLiteral("pdfPreviewPages"));
         QVERIFY(pages && pages->document());
         QCOMPARE(pages->document()->pageCount(), 2);
-        QTest::qWait(100);
+        // The view draws its pages as their pictures come in.
+        QTRY_VERIFY(!inkBounds(pages->grab().toImage()).isNull());
         saveScreenshot(view, QStringLiteral("pdf_preview_view.png"));
     }
 

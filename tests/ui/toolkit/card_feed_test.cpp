@@ -519,7 +519,7 @@ private slots:
         });
         QCOMPARE(oldBuilt, CardFeed::kCardsPerTurn);
         screen.feed->setCards(3, [](qsizetype index) { return new QLabel(QString::number(index)); });
-        QTest::qWait(20);
+        QTest::qWait(20); // the old builder is not asked again
         QCOMPARE(oldBuilt, CardFeed::kCardsPerTurn);
         QCOMPARE(screen.feed->builtCount(), qsizetype(3));
         screen.feed->clear();
@@ -647,7 +647,7 @@ private slots:
         QVERIFY(graveyard->waiting());
         window.reset();
         QVERIFY(!buried);
-        QTest::qWait(0);
+        QTest::qWait(0); // a later turn finds nothing left to delete
     }
 
     // A list built anew comes back where it was scrolled to, once enough of it is built.

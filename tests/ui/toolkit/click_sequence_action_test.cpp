@@ -190,7 +190,7 @@ private slots:
         QSignalSpy finished(page->finish, &QPushButton::clicked);
         for (int press = 1; press < presses; ++press) {
             mouse.click(aim, gap * press);
-            QTest::qWait(30);
+            QTest::qWait(30); // the later presses act on nothing
         }
 
         const QStringList once = shape == QLatin1String("reveals") ? QStringList() : QStringList{"start"};

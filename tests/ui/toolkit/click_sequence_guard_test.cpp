@@ -160,7 +160,7 @@ private slots:
         QSignalSpy pressed(shownAfter.data(), &QPushButton::pressed);
         QSignalSpy clicked(shownAfter.data(), &QPushButton::clicked);
         mouse.click(_centre(), 150);
-        QTest::qWait(20);
+        QTest::qWait(20); // the second click presses nothing
         QCOMPARE(pressed.count(), 0);
         QCOMPARE(clicked.count(), 0);
         QVERIFY(!shownAfter->isDown());

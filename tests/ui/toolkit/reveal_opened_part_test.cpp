@@ -70,7 +70,7 @@ private slots:
         scene.page->verticalScrollBar()->setValue(300);
         scene.part->show();
         revealOpenedPart(scene.part);
-        QTest::qWait(20);
+        QTest::qWait(20); // nothing scrolls
         QVERIFY(scene.bottom() <= scene.page->viewport()->height());
         QCOMPARE(scene.page->verticalScrollBar()->value(), 300);
     }

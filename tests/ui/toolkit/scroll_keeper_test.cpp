@@ -74,7 +74,7 @@ private slots:
 
         QCOMPARE(scene.buttons.back()->hasFocus(), true);
         QCOMPARE(scene.scrolled(), ActionPage::kScrolled);
-        QTest::qWait(20);
+        QTest::qWait(20); // nothing scrolls later
         QCOMPARE(scene.scrolled(), ActionPage::kScrolled);
     }
 
