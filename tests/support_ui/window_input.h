@@ -107,10 +107,10 @@ inline void repeatedClickOn(QWidget* widget, int presses, const std::function<bo
     mouse.click(aim, 0);
     QVERIFY(QTest::qWaitFor(answered, 5000));
     // The screen lays out what the answer changed before the user presses again.
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     for (int press = 1; press < presses; ++press) {
         mouse.click(aim, 150 * press);
-        QTest::qWait(30);
+        QTest::qWait(30); // what the press would set off shows: the callers claim nothing does
     }
 }
 
