@@ -364,10 +364,25 @@ private slots:
         const ShownTextsMachines machines = shownTextsMachinesOf(scene.standIn.state());
         QVERIFY(machines.codes.contains(QStringLiteral("LATHE_09")));
 
-        ShiftRound round(scene.navigator, session);
-        QVERIFY(round.prepare());
         QStringList offences;
         DrawnKeys drawn;
+        // The overdue reminder over the home, as after a sign-in: its words and the keys it draws.
+        AppText::clear();
+        QVERIFY(awaitTask(AppText::load(language, HomePage::textKeys())));
+        drawn.take();
+        const QStringList reminder = shownTextsOfTheReminder(scene.navigator, session);
+        QVERIFY(!reminder.isEmpty());
+        for (const QString& text : reminder) {
+            if (const QString offence = shownTextsOffence(text, reminder, language, machines); !offence.isEmpty()) {
+                offences << QStringLiteral("the overdue reminder: \"%1\" holds %2").arg(text, offence);
+            }
+        }
+        for (const QString& key : shownTextsKeysNotAsked(drawn.take())) {
+            offences << QStringLiteral("the overdue reminder: draws %1, which its texts' request lacks").arg(key);
+        }
+
+        ShiftRound round(scene.navigator, session);
+        QVERIFY(round.prepare());
         for (const ShownTextsStep& step : shownTextsWalk(round, session)) {
             QVERIFY2(step.screen.build, qPrintable(step.screen.name));
             if (step.firstOfModule) {
@@ -375,10 +390,6 @@ private slots:
             }
             drawn.take();
             QVERIFY2(ShiftRound::open(scene.navigator, step.screen), qPrintable(step.screen.name));
-            // Every key the screen drew is one its module asked the server for.
-            for (const QString& key : shownTextsKeysNotAsked(drawn.take())) {
-                offences << QStringLiteral("%1: draws %2, which its texts' request lacks").arg(step.screen.name, key);
-            }
             // The screen and what it opened on top of it, each page whole.
             QStringList texts;
             for (const Navigator::RouteInfo& route : scene.navigator.routes().mid(1)) {
@@ -395,6 +406,11 @@ private slots:
                 if (const QString offence = shownTextsOffence(text, texts, language, machines); !offence.isEmpty()) {
                     offences << QStringLiteral("%1: \"%2\" holds %3").arg(step.screen.name, text, offence);
                 }
+            }
+            // Every key the screen drew while it stood, its dialogs' too, is one its module asked the
+            // server for.
+            for (const QString& key : shownTextsKeysNotAsked(drawn.take())) {
+                offences << QStringLiteral("%1: draws %2, which its texts' request lacks").arg(step.screen.name, key);
             }
             QVERIFY(ShiftRound::leave(scene.navigator));
         }
