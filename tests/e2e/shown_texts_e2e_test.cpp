@@ -364,10 +364,25 @@ private slots:
         const ShownTextsMachines machines = shownTextsMachinesOf(scene.standIn.state());
         QVERIFY(machines.codes.contains(QStringLiteral("LATHE_09")));
 
-        ShiftRound round(scene.navigator, session);
-        QVERIFY(round.prepare());
         QStringList offences;
         DrawnKeys drawn;
+        // The overdue reminder over the home, as after a sign-in: its words and the keys it draws.
+        AppText::clear();
+        QVERIFY(awaitTask(AppText::load(language, HomePage::textKeys())));
+        drawn.take();
+        const QStringList reminder = shownTextsOfTheReminder(scene.navigator, session);
+        QVERIFY(!reminder.isEmpty());
+        for (const QString& text : reminder) {
+            if (const QString offence = shownTextsOffence(text, reminder, language, machines); !offence.isEmpty()) {
+                offences << QStringLiteral("the overdue reminder: \"%1\" holds %2").arg(text, offence);
+            }
+        }
+        for (const QString& key : shownTextsKeysNotAsked(drawn.take())) {
+            offences << QStringLiteral("the overdue reminder: draws %1, which its texts' request lacks").arg(key);
+        }
+
+        ShiftRound round(scene.navigator, session);
+        QVERIFY(round.prepare());
         for (const ShownTextsStep& step : shownTextsWalk(round, session)) {
             QVERIFY2(step.screen.build, qPrintable(step.screen.name));
             if (step.firstOfModule) {
@@ -375,10 +390,6 @@ private slots:
             }
             drawn.take();
             QVERIFY2(ShiftRound::open(scene.navigator, step.screen), qPrintable(step.screen.name));
-            // Every key the screen drew is one its module asked the server for.
-            for (const QString& key : shownTextsKeysNotAsked(drawn.take())) {
-                offences << QStringLiteral("%1: draws %2, which its texts' request lacks").arg(step.screen.name, key);
-            }
             // The screen and what it opened on top of it, each page whole.
             QStringList texts;
             for (const Navigator::RouteInfo& route : scene.navigator.routes().mid(1)) {
@@ -396,6 +407,11 @@ private slots:
                     offences << QStringLiteral("%1: \"%2\" holds %3").arg(step.screen.name, text, offence);
                 }
             }
+            // Every key the screen drew while it stood, its dialogs' too, is one its module asked the
+            // server for.
+            for (const QString& key : shownTextsKeysNotAsked(drawn.take())) {
+                offences << QStringLiteral("%1: draws %2, which its texts' request lacks").arg(step.screen.name, key);
+            }
             QVERIFY(ShiftRound::leave(scene.navigator));
         }
         setAppNavigator(nullptr);
@@ -409,42 +425,103 @@ private slots:
             qPrintable(QStringLiteral("%1 shown texts, the first: %2").arg(offences.size()).arg(offences.value(0))));
     }
 
-    // The server's texts fail to load: the overdue reminder that opens over the home, before any
-    // module has loaded texts, still shows words, the built-in ones in the user's language, never a
-    // key.
-    void theReminderOverTheHomeShowsNoKeyWithoutTheServersTexts_data()
+    // The server's texts fail to load: every screen and the reminder over the home still show
+    // words, the built-in ones, for each account in its language, and never a key.
+    void noKeyOnAnyScreenWithoutTheServersTexts_data()
     {
         QTest::addColumn<QByteArray>("account");
         QTest::addColumn<QByteArray>("password");
-        QTest::newRow("A001, zh-TW") << QByteArray("A001") << QByteArray("admin123");
-        QTest::newRow("T001, id") << QByteArray("T001") << QByteArray("tech123");
+        QTest::addColumn<bool>("reminded"); // the account holds the overdue reminder's right
+        QTest::newRow("A001, zh-TW") << QByteArray("A001") << QByteArray("admin123") << true;
+        QTest::newRow("T001, id") << QByteArray("T001") << QByteArray("tech123") << true;
+        QTest::newRow("W001, vi") << QByteArray("W001") << QByteArray("worker123") << false;
     }
-    void theReminderOverTheHomeShowsNoKeyWithoutTheServersTexts()
+    void noKeyOnAnyScreenWithoutTheServersTexts()
     {
         QFETCH(QByteArray, account);
         QFETCH(QByteArray, password);
+        QFETCH(bool, reminded);
         StandInScene scene(QSize(1280, 900));
         QVERIFY(QTest::qWaitForWindowExposed(&scene.navigator));
         setAppNavigator(&scene.navigator);
         const Session session = standInSession(account.constData(), password.constData());
         QVERIFY(!session.cookie.isEmpty());
-        QVERIFY(session.can(QStringLiteral("production_overdue_reminder")));
+        QCOMPARE(session.can(QStringLiteral("production_overdue_reminder")), reminded);
         {
             devserver::DevState& state = scene.standIn.state();
             const std::lock_guard lock(state.mutex);
             state.textsFail = true;
         }
-        // The home loads its texts in the user's language, as after a sign-in.
-        QVERIFY(!awaitTask(AppText::load(session.language, HomePage::textKeys())));
-        QCOMPARE(AppText::currentLanguage(), session.language);
-        const QStringList reminder = shownTextsOfTheReminder(scene.navigator, session);
-        setAppNavigator(nullptr);
-        QVERIFY(!reminder.isEmpty());
-        QStringList keys;
-        for (const QString& text : reminder) {
-            keys << translationKeysIn(text);
+        const QString reader = session.language;
+        static const QRegularExpression technicalLine(QStringLiteral(R"(^\w+=)"));
+        QStringList offences;
+        const auto judge = [&](const QString& where, const QStringList& texts) {
+            for (const QString& text : texts) {
+                for (const QString& line : text.split(QLatin1Char('\n'))) {
+                    // The occupancy screen's technical reference names the server's tables.
+                    if (technicalLine.match(line).hasMatch()) {
+                        continue;
+                    }
+                    for (const QString& key : translationKeysIn(line)) {
+                        if (!shownTextsIsUnlistedReason(key)) {
+                            offences << QStringLiteral("%1: \"%2\" holds %3").arg(where, line, key);
+                        }
+                    }
+                }
+            }
+        };
+        // The home loads its texts in the user's language, as after a sign-in; the reminder opens
+        // over it.
+        QVERIFY(!awaitTask(AppText::load(reader, HomePage::textKeys())));
+        QCOMPARE(AppText::currentLanguage(), reader);
+        if (reminded) {
+            const QStringList reminder = shownTextsOfTheReminder(scene.navigator, session);
+            QVERIFY(!reminder.isEmpty());
+            judge(QStringLiteral("the overdue reminder"), reminder);
         }
-        QVERIFY2(keys.isEmpty(), qPrintable(keys.join(QStringLiteral(", "))));
+
+        // Every screen, as the administrator's walk opens them, in the user's session.
+        ShiftRound round(scene.navigator, session);
+        const bool prepared = round.prepare();
+        QList<ShownTextsStep> walk;
+        if (prepared) {
+            walk = shownTextsWalk(round, session);
+        } else {
+            // The user may not read what the inner screens are built from: the modules' first
+            // screens, as the home's cards open them.
+            for (const HomeOpener& opener : homeOpeners()) {
+                if (opener.factory) {
+                    walk.append({{opener.trigger,
+                                  opener.routeName,
+                                  [factory = opener.factory, session] { return factory(session); },
+                                  {}},
+                                 true});
+                }
+            }
+        }
+        QVERIFY(!walk.isEmpty());
+        for (const ShownTextsStep& step : std::as_const(walk)) {
+            QVERIFY2(step.screen.build, qPrintable(step.screen.name));
+            QVERIFY2(ShiftRound::open(scene.navigator, step.screen), qPrintable(step.screen.name));
+            for (const Navigator::RouteInfo& route : scene.navigator.routes().mid(1)) {
+                judge(step.screen.name, shownTextsOf(route.page));
+                for (QDialog* dialog : route.page->findChildren<QDialog*>()) {
+                    if (dialog->isVisible()) {
+                        judge(step.screen.name, shownTextsOf(dialog));
+                        dialog->reject();
+                    }
+                }
+            }
+            QVERIFY(ShiftRound::leave(scene.navigator));
+        }
+        setAppNavigator(nullptr);
+        offences.removeDuplicates();
+        for (const QString& offence : std::as_const(offences)) {
+            qWarning("%s", qPrintable(offence));
+        }
+        QVERIFY2(
+            offences.isEmpty(),
+            qPrintable(QStringLiteral("%1 keys shown, the first: %2").arg(offences.size()).arg(offences.value(0))));
     }
 };
 

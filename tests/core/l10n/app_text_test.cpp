@@ -281,7 +281,8 @@ private slots:
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("id"));
         QCOMPARE(appText(QStringLiteral("setup_minutes")), QStringLiteral("分鐘"));
         QCOMPARE(appText(QStringLiteral("dialog_cancel")), QStringLiteral("Batal"));
-        QCOMPARE(appText(QStringLiteral("stats_history_unrecorded")), QStringLiteral("stats_history_unrecorded"));
+        QCOMPARE(appText(QStringLiteral("prod_abnormal_already_active")),
+                 QStringLiteral("prod_abnormal_already_active"));
     }
 };
 

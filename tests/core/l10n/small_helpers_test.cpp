@@ -46,8 +46,8 @@ private slots:
 
     void recordedName()
     {
-        QCOMPARE(recordedPersonName(std::nullopt), QStringLiteral("stats_history_unrecorded"));
-        QCOMPARE(recordedPersonName(QStringLiteral("   ")), QStringLiteral("stats_history_unrecorded"));
+        QCOMPARE(recordedPersonName(std::nullopt), appText("stats_history_unrecorded"));
+        QCOMPARE(recordedPersonName(QStringLiteral("   ")), appText("stats_history_unrecorded"));
         QCOMPARE(recordedPersonName(QStringLiteral("  王小明 ")), QStringLiteral("王小明"));
     }
 

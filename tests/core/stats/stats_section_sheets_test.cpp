@@ -74,7 +74,7 @@ private slots:
             built("summary",
                   Json::parse(R"({"rows":[{"date":"2024-03-05","dept":"mill","completed_work":"4",)"
                               R"("overdue_work":1.5,"deliverable_jobs":2},{"date":"x","dept":"paint"}]})"));
-        QCOMPARE(book.sheetNames, QStringList{"stats_overview"});
+        QCOMPARE(book.sheetNames, QStringList{appText("stats_overview")});
         QCOMPARE(book.value("B1"), QStringLiteral("部門"));
         QCOMPARE(book.cells["A2"].numberFormat, QStringLiteral("yyyy/mm/dd"));
         QCOMPARE(book.value("B2"), QStringLiteral("銑床"));
@@ -134,8 +134,8 @@ private slots:
                                        R"("drawing_no":5,"control_no":null,"ng_qty":"3","reason":"毛邊"}]})");
         QByteArray bytes = _buildExcelBytes(QStringLiteral("ng"), reply, texts()).value();
         const ReadWorkbook book = ReadWorkbook::of(bytes);
-        QCOMPARE(book.sheetNames, QStringList{"stats_ng"});
-        QCOMPARE(book.value("B2"), QStringLiteral("stats_history_unrecorded"));
+        QCOMPARE(book.sheetNames, QStringList{appText("stats_ng")});
+        QCOMPARE(book.value("B2"), appText("stats_history_unrecorded"));
         QCOMPARE(book.value("C2"), QStringLiteral("5"));
         QCOMPARE(book.value("D2"), QString());
         QCOMPARE(book.value("E2"), QStringLiteral("3"));
@@ -203,7 +203,7 @@ private slots:
         const ReadWorkbook allLathe = built(
             "machine",
             Json::parse(R"({"rows":[{"dept":"lathe","machine_code":"M1"},{"dept":"lathe","machine_code":"M2"}]})"));
-        QCOMPARE(allLathe.sheetNames, QStringList{"stats_by_machine"});
+        QCOMPARE(allLathe.sheetNames, QStringList{appText("stats_by_machine")});
         QCOMPARE(allLathe.value("A1"), QStringLiteral("車床"));
         QCOMPARE(allLathe.value("A5"), QStringLiteral("合計"));
         QCOMPARE(allLathe.value("J1"), QStringLiteral("銑床"));
@@ -255,7 +255,7 @@ private slots:
         // `items` stand in for an empty `rows`; no totals.
         const ReadWorkbook book =
             built("efficiency", Json::parse(R"({"rows":[],"items":[{"dept":"lathe","achievement_pct":79}]})"));
-        QCOMPARE(book.sheetNames, QStringList{"stats_efficiency"});
+        QCOMPARE(book.sheetNames, QStringList{appText("stats_efficiency")});
         QCOMPARE(book.cells["E3"].fill, QStringLiteral("FFC62828"));
         QVERIFY(!book.has("A4"));
         const ReadWorkbook rowsFirst =
@@ -311,8 +311,8 @@ private slots:
             built("operator",
                   Json::parse(R"({"masters":[{"operator_name":"A"}],"operators":[{"operator_name":"B"},)"
                               R"({"operator_name":"C"}]})"));
-        QCOMPARE(book.value("A1"), QStringLiteral("stats_technicians"));
-        QCOMPARE(book.value("I1"), QStringLiteral("stats_workers"));
+        QCOMPARE(book.value("A1"), appText("stats_technicians"));
+        QCOMPARE(book.value("I1"), appText("stats_workers"));
         QCOMPARE(book.value("J4"), QStringLiteral("C"));
         QVERIFY(!book.has("A4"));
     }

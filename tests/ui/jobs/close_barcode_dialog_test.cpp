@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(read->text, QStringLiteral("JC20261020-001"));
         QCOMPARE(read->format, QStringLiteral("Code128"));
         auto* caption = dialog->findChild<QLabel*>(QStringLiteral("closeBarcodeCaption"));
-        QCOMPARE(caption->text(), QStringLiteral("control_no：JC20261020-001"));
+        QCOMPARE(caption->text(), appText("control_no") + QStringLiteral("：JC20261020-001"));
         QCOMPARE(caption->font().pixelSize(), 16);
         QCOMPARE(caption->font().weight(), QFont::DemiBold);
         QCOMPARE(caption->geometry().top() - box->geometry().bottom() - 1, 12);
@@ -87,7 +87,7 @@ private slots:
         QWidget* box = scene.dialog()->findChild<QWidget*>(QStringLiteral("closeBarcodeBox"));
         QVERIFY(inkBounds(boxOnWhite(box)).isNull());
         QCOMPARE(scene.dialog()->findChild<QLabel*>(QStringLiteral("closeBarcodeCaption"))->text(),
-                 QStringLiteral("control_no：製令一號"));
+                 appText("control_no") + QStringLiteral("：製令一號"));
         saveScreenshot(*scene.dialog(), QStringLiteral("close_barcode_dialog_cjk.png"));
         scene.dialog()->reject();
         QTRY_VERIFY(scene.done);

@@ -670,8 +670,8 @@ private slots:
         QCOMPARE(found, buttons);
         if (forceClosed) {
             const QStringList info = texts(scene.page, QStringLiteral("infoLine"));
-            QCOMPARE(info.at(3), QStringLiteral("current_process_label：force_closed_status"));
-            QCOMPARE(info.at(4), QStringLiteral("status_label：force_closed_status"));
+            QCOMPARE(info.at(3), appText("current_process_label") + QStringLiteral("：force_closed_status"));
+            QCOMPARE(info.at(4), appText("status_label") + QStringLiteral("：force_closed_status"));
         }
     }
 

@@ -146,11 +146,12 @@ private slots:
         QTRY_COMPARE(tileTitles(scene.overview).size(), 9);
         const QStringList titles = tileTitles(scene.overview);
         QCOMPARE(titles.mid(0, 5),
-                 (QStringList{QStringLiteral("process_material（12）"), QStringLiteral("process_lathe（4）"),
-                              QStringLiteral("process_mill（0）"), QStringLiteral("process_offline（0）"),
-                              QStringLiteral("A類別（0）")}));
-        QCOMPARE(titles.last(), QStringLiteral("records_completed（3）"));
-        QCOMPARE(title(scene.overview), QStringLiteral("records_title"));
+                 (QStringList{appText("process_material") + QStringLiteral("（12）"),
+                              appText("process_lathe") + QStringLiteral("（4）"),
+                              appText("process_mill") + QStringLiteral("（0）"),
+                              appText("process_offline") + QStringLiteral("（0）"), QStringLiteral("A類別（0）")}));
+        QCOMPARE(titles.last(), appText("records_completed") + QStringLiteral("（3）"));
+        QCOMPARE(title(scene.overview), appText("records_title"));
     }
 
     void failureKeepsTheCountsUntilAGoodLoad()
@@ -162,7 +163,7 @@ private slots:
         // Quiet loads set no flag: their answers show as the message.
         RecordsPageProbe(scene.overview).quietLoad();
         QTRY_COMPARE(shownMessage(scene.overview), QStringLiteral("NAS 伺服器無法連線"));
-        QTRY_COMPARE(tileTitles(scene.overview).value(0), QStringLiteral("process_material（12）"));
+        QTRY_COMPARE(tileTitles(scene.overview).value(0), appText("process_material") + QStringLiteral("（12）"));
         scene.server.on("GET", kCountsPath, FakeServer::Response::json(kCounts));
         scene.navigator.activateWindow();
         QTest::keyClick(scene.overview, Qt::Key_F5);
@@ -206,7 +207,7 @@ private slots:
         QVERIFY(list);
         QVERIFY(scene.waitList(list, 1));
         QCOMPARE(scene.server.requestsTo(kListPath).first().rawQuery, QByteArray("type=completed&process=&lang=zh-TW"));
-        QCOMPARE(title(list), QStringLiteral("records_completed"));
+        QCOMPARE(title(list), appText("records_completed"));
         QCOMPARE(shownMessage(list), QStringLiteral("records_no_completed"));
     }
 
@@ -294,15 +295,14 @@ private slots:
         QTest::addColumn<QString>("process");
         QTest::addColumn<QString>("title");
         QTest::newRow("lathe") << "active"
-                               << "lathe" << QStringLiteral("process_lathe｜records_active");
+                               << "lathe"
+                               << appText("process_lathe") + QStringLiteral("｜") + appText("records_active");
         QTest::newRow("category a") << "active"
-                                    << "category_a" << QStringLiteral("A類別｜records_active");
+                                    << "category_a" << QStringLiteral("A類別｜") + appText("records_active");
         QTest::newRow("unknown process") << "active"
-                                         << "welding"
-                                         << "records_active";
+                                         << "welding" << appText("records_active");
         QTest::newRow("completed") << "completed"
-                                   << ""
-                                   << "records_completed";
+                                   << "" << appText("records_completed");
     }
     void titleNamesTheCategory()
     {
@@ -313,10 +313,11 @@ private slots:
         scene.navigator.pushDetached(list);
         QVERIFY(scene.waitList(list, 1));
         QTEST(title(list), "title");
-        QCOMPARE(shownMessage(list), QStringLiteral("records_count_prefix2records_count_suffix"));
+        QCOMPARE(shownMessage(list),
+                 appText("records_count_prefix") + QStringLiteral("2") + appText("records_count_suffix"));
         const QList<WorkOrderCard*> cards = shownWorkOrderCards(list);
         QCOMPARE(cards.size(), 2);
-        QCOMPARE(cardTexts(cards[0]).last(), QStringLiteral("current_process車床"));
+        QCOMPARE(cardTexts(cards[0]).last(), appText("current_process") + QStringLiteral("車床"));
         QCOMPARE(cardTexts(cards[1]).last(), QStringLiteral(u"✓ all_process_done"));
         QCOMPARE(cards[1]->fill(), QColor(Qt::white));
         QVERIFY(!cards[0]->deleteButton());

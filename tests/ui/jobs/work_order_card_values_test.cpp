@@ -38,8 +38,9 @@ private slots:
         QCOMPARE(values.title, QStringLiteral("D-1"));
         QCOMPARE(values.controlNo, QStringLiteral("C1"));
         QCOMPARE(lineTexts(values),
-                 (QStringList{QStringLiteral("control_no：C1"), QStringLiteral("quantity：100 PCS"),
-                              QStringLiteral("current_process_label：-"), QStringLiteral("status_label：生產中"),
+                 (QStringList{appText("control_no") + QStringLiteral("：C1"), QStringLiteral("quantity：100 PCS"),
+                              appText("current_process_label") + QStringLiteral("：-"),
+                              appText("status_label") + QStringLiteral("：生產中"),
                               QStringLiteral("created_date：2026/03/01 08:30")}));
         QVERIFY(values.chevron);
         QCOMPARE(qRound(values.background.greenF() * 2550), 2364);
@@ -67,33 +68,41 @@ private slots:
         QTest::newRow("all done") << QByteArray(R"({"total_processes":5,"completed_processes":"5",
                                                     "last_completed_at":"2026-03-02 17:00","created_at":"2026-01-01"})")
                                   << false
-                                  << QStringList{QStringLiteral("process_completed：5 / 5"),
+                                  << QStringList{appText("process_completed") + QStringLiteral("：5 / 5"),
                                                  QStringLiteral(u"✓ all_process_done"),
                                                  QStringLiteral("completed_time2026-03-02 17:00")}
                                   << true;
         QTest::newRow("all done without time")
             << QByteArray(R"({"total_processes":2,"completed_processes":2})") << false
-            << QStringList{QStringLiteral("process_completed：2 / 2"), QStringLiteral(u"✓ all_process_done")} << true;
-        QTest::newRow("no steps")
-            << QByteArray(R"({"total_processes":0,"completed_processes":0,"current_process":"車床",
+            << QStringList{appText("process_completed") + QStringLiteral("：2 / 2"),
+                           QStringLiteral(u"✓ all_process_done")}
+            << true;
+        QTest::newRow("no steps") << QByteArray(
+            R"({"total_processes":0,"completed_processes":0,"current_process":"車床",
                                                    "created_at":"2026-01-01"})")
-            << false << QStringList{QStringLiteral("process_completed：0 / 0"), QStringLiteral("current_process車床")}
-            << false;
+                                  << false
+                                  << QStringList{appText("process_completed") + QStringLiteral("：0 / 0"),
+                                                 appText("current_process") + QStringLiteral("車床")}
+                                  << false;
         QTest::newRow("force closed") << QByteArray(R"({"total_processes":3,"completed_processes":1,
                                                        "current_process_code":"FORCE_CLOSED","current_process":"車床",
                                                        "created_at":"2026-01-01"})")
                                       << false
-                                      << QStringList{QStringLiteral("process_completed：1 / 3"),
-                                                     QStringLiteral("current_processforce_closed_status")}
+                                      << QStringList{appText("process_completed") + QStringLiteral("：1 / 3"),
+                                                     appText("current_process") + QStringLiteral("force_closed_status")}
                                       << true;
-        QTest::newRow("not started")
-            << QByteArray(R"({"total_processes":"3","completed_processes":"x","created_at":"2026-01-01"})") << false
-            << QStringList{QStringLiteral("process_completed：0 / 3"), QStringLiteral("current_processnot_started")}
-            << false;
-        QTest::newRow("completed list")
-            << QByteArray(R"({"total_processes":3,"completed_processes":1,"created_at":"2026-01-01"})") << true
-            << QStringList{QStringLiteral("process_completed：1 / 3"), QStringLiteral("current_processnot_started")}
-            << true;
+        QTest::newRow("not started") << QByteArray(
+            R"({"total_processes":"3","completed_processes":"x","created_at":"2026-01-01"})")
+                                     << false
+                                     << QStringList{appText("process_completed") + QStringLiteral("：0 / 3"),
+                                                    appText("current_process") + QStringLiteral("not_started")}
+                                     << false;
+        QTest::newRow("completed list") << QByteArray(
+            R"({"total_processes":3,"completed_processes":1,"created_at":"2026-01-01"})")
+                                        << true
+                                        << QStringList{appText("process_completed") + QStringLiteral("：1 / 3"),
+                                                       appText("current_process") + QStringLiteral("not_started")}
+                                        << true;
     }
     void recordsCards()
     {

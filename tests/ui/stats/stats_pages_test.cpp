@@ -1,4 +1,5 @@
 #include "core/base/clock.h"
+#include "core/l10n/app_text.h"
 #include "support/fake_clipboard.h"
 #include "support/scoped_time_zone.h"
 #include "support/stats_workbook_reading.h"
@@ -215,7 +216,7 @@ private slots:
             }
             lastTop = button->y();
         }
-        QCOMPARE(home->findChild<QPushButton*>(names[5])->text(), QStringLiteral("stats_ng"));
+        QCOMPARE(home->findChild<QPushButton*>(names[5])->text(), appText("stats_ng"));
         // The home's footer leads to the system home only.
         const auto footerButtons = home->findChild<ModuleNavigationFooter*>()->findChildren<QAbstractButton*>();
         int shownButtons = 0;

@@ -1,3 +1,4 @@
+#include "core/l10n/app_text.h"
 #include "support/api_paths.h"
 #include "support/test_registry.h"
 #include "support_ui/page_scene.h"
@@ -99,8 +100,8 @@ private slots:
         QCOMPARE(detail.text("errorLine"), QString());
         // The rebuilt sections show on the next turn of the event loop.
         QTRY_COMPARE(detail.texts("workLine"),
-                     (QStringList{"狀態：機台故障", "圖號：D-1", "製程：銑削", "prod_started_by：Budi",
-                                  "prod_start_at：2026-12-14 08:00:00"}));
+                     (QStringList{"狀態：機台故障", "圖號：D-1", "製程：銑削", appText("prod_started_by") + "：Budi",
+                                  appText("prod_start_at") + "：2026-12-14 08:00:00"}));
         QCOMPARE(detail.texts("heading"), (QStringList{"目前作業", "近期生產異常", "近期機台故障"}));
         QCOMPARE(detail.entries(),
                  (QStringList{entry(ToolkitIcon::PauseCircle, "斷刀", "2026-12-14 09:00:00\n1 分鐘"),
