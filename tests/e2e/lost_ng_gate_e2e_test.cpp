@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QToolButton>
 
 #include <chrono>
 
@@ -848,8 +849,8 @@ private slots:
     // The registration's answer lost on the run screen (applied), the user leaves for the off-line
     // screen of the same order: its first read names the entry. Another entry lost meanwhile,
     // while its reads of the order fail, every press there sends nothing that depends on the NG;
-    // once the network is back the finish reads first, the read names that entry, and the batch
-    // finishes once over the records the order holds.
+    // once the network is back a read goes first and names that entry, and the batch finishes
+    // once over the records the order holds.
     void theOffLineCompletionWaitsForAReadAfterTheLostEntry()
     {
         GateScene scene(GateScreen::productionRun);
@@ -883,9 +884,12 @@ private slots:
         scene.rules = RelayRules{};
         const qsizetype back = scene.relay.requests().size();
         scene.snacks.clear();
+        // The failed reads left the screen without its steps: the user reads again.
+        scene.page->findChild<QToolButton*>(QStringLiteral("refreshButton"))->click();
+        QTRY_VERIFY(scene.snacks.all().contains(ngEntrySettledText(false, kGateEntry)));
+        QTRY_VERIFY(buttonOf(scene.page, "finishButton")->isVisible() && !scene.busy());
         buttonOf(scene.page, "finishButton")->click();
-        QTRY_VERIFY(shownDialog("completeAskNgDialog"));
-        QVERIFY(scene.snacks.all().contains(ngEntrySettledText(false, kGateEntry)));
+        QTRY_VERIFY(gateShownDialog());
         clickIn(shownDialog("completeAskNgDialog"), "noNgButton");
         QTRY_COMPARE(scene.finishedBatches(), 1);
 
