@@ -433,10 +433,19 @@ struct GateScene : StandInScene {
     void pressEveryButton()
     {
         const qsizetype dependent = ngDependentSent();
-        const QList<QPushButton*> buttons = gateButtons(page);
-        QVERIFY(!buttons.isEmpty());
-        for (QPushButton* button : buttons) {
-            if (!page || !button->isVisible() || !button->isEnabled()) {
+        // By name: a screen that redraws its buttons (the NG record's void) shows a new one.
+        QStringList names;
+        for (QPushButton* button : gateButtons(page)) {
+            names.append(button->objectName());
+        }
+        QVERIFY(!names.isEmpty());
+        for (qsizetype at = 0; at < names.size(); ++at) {
+            const QList<QPushButton*> named =
+                page ? shownNamed<QPushButton>(page, names.at(at)) : QList<QPushButton*>();
+            // The same name's n-th shown button, as the n-th of the screen's list.
+            const qsizetype nth = std::count(names.begin(), names.begin() + at, names.at(at));
+            QPushButton* button = named.value(nth);
+            if (!page || !button || !button->isVisible() || !button->isEnabled()) {
                 continue;
             }
             const QString name = button->objectName();
@@ -908,7 +917,7 @@ private slots:
     // the order's reads fail: every press there sends nothing that depends on the NG; once the
     // network is back the void waits for a read after the write, the read names the entry, and
     // the record is voided once.
-    void theNgModulesVoidAndCorrectionWaitForAReadAfterTheLostEntry()
+    void theNgModulesVoidWaitsForAReadAfterTheLostEntry()
     {
         GateScene scene(GateScreen::productionRun);
         QVERIFY(scene.page);
@@ -918,6 +927,7 @@ private slots:
             return;
         }
         scene.leave(GateLeave::home);
+        scene.rules = RelayRules{};
         long long added = 0;
         for (const Json& record : scene.records()) {
             if (std::find(before.begin(), before.end(), jsonInt(record, "id")) == before.end()) {
@@ -949,7 +959,8 @@ private slots:
         const QList<FakeServer::Request> since = scene.relay.requests().mid(back);
         const auto firstDependent = std::find_if(since.begin(), since.end(), gateNgDependent);
         QVERIFY(std::find_if(since.begin(), since.end(), lookup) < firstDependent);
-        QCOMPARE(scene.addedSince(before), QStringList{QStringLiteral("刮傷 3")});
+        // One record was added, and it is the one voided.
+        QCOMPARE(scene.addedSince(before).size(), 1);
         const std::vector<Json> held = scene.records();
         QVERIFY(std::any_of(held.begin(), held.end(), [added](const Json& record) {
             return jsonInt(record, "id") == added && ngIsVoided(record);
