@@ -5,6 +5,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/ng_gate.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -207,9 +208,15 @@ private slots:
     {
         JobActionStandIn standIn;
         const QString admin = standInCookie("A001", "admin123");
-        QCOMPARE(standIn.post(BatchEndpoint::ProcessBatch, editBatchBody(5004, 40, 41), admin).outcome,
+        QCOMPARE(standIn
+                     .post(BatchEndpoint::ProcessBatch,
+                           editBatchBody(productionGate(QStringLiteral("JC20261020-001")), 5004, 40, 41), admin)
+                     .outcome,
                  BatchReply::Outcome::Refused);
-        QVERIFY(standIn.post(BatchEndpoint::ProcessBatch, editBatchBody(5004, 40, 2), admin).applied());
+        QVERIFY(standIn
+                    .post(BatchEndpoint::ProcessBatch,
+                          editBatchBody(productionGate(QStringLiteral("JC20261020-001")), 5004, 40, 2), admin)
+                    .applied());
         const Json order = standIn.order("JC20261020-001");
         const Json& tapping = processAt(order, 2);
         QCOMPARE(jsonInt(tapping["batches"][0], "good_qty"), 38LL);

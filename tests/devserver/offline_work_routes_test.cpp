@@ -3,6 +3,7 @@
 #include "dev_server.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/ng_gate.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -58,10 +59,12 @@ private slots:
         QCOMPARE(availableOf(order, 3013), 0LL);
         QCOMPARE(jsonText(*batch, "started_by"), QStringLiteral("Budi Santoso"));
 
-        QVERIFY(standIn
-                    .post(BatchEndpoint::ProcessBatch, completeBatchBody(jsonMember(*batch, "id"), 3), technician,
-                          OperationScope::Area2Offline)
-                    .applied());
+        QVERIFY(
+            standIn
+                .post(BatchEndpoint::ProcessBatch,
+                      completeBatchBody(productionGate(QStringLiteral("JC20261110-031")), jsonMember(*batch, "id"), 3),
+                      technician, OperationScope::Area2Offline)
+                .applied());
         order = standIn.order("JC20261110-031", technician);
         // Every piece worked: the step is done and its 45 good pieces go on to tapping.
         QVERIFY(!order.processWithId(3013));
@@ -81,9 +84,10 @@ private slots:
         const std::optional<Json> batch =
             offlineActiveBatch(standIn.order("JC20261110-031", technician).processWithId(3013).value());
         QVERIFY(batch);
-        const BatchReply refused =
-            standIn.post(BatchEndpoint::ProcessBatch, completeBatchBody(jsonMember(*batch, "id"), 25), technician,
-                         OperationScope::Area2Offline);
+        const BatchReply refused = standIn.post(
+            BatchEndpoint::ProcessBatch,
+            completeBatchBody(productionGate(QStringLiteral("JC20261110-031")), jsonMember(*batch, "id"), 25),
+            technician, OperationScope::Area2Offline);
         QCOMPARE(refused.outcome, BatchReply::Outcome::Refused);
         QCOMPARE(jsonText(refused.body, "message"), QStringLiteral("Jumlah NG tidak boleh melebihi jumlah diproses"));
         const std::optional<Json> still =
@@ -91,10 +95,12 @@ private slots:
         QVERIFY(still);
         QVERIFY(jsonMember(*still, "id") == jsonMember(*batch, "id"));
         QVERIFY(jsonMember(*still, "ng_qty").is_null());
-        QVERIFY(standIn
-                    .post(BatchEndpoint::ProcessBatch, completeBatchBody(jsonMember(*batch, "id"), 20), technician,
-                          OperationScope::Area2Offline)
-                    .applied());
+        QVERIFY(
+            standIn
+                .post(BatchEndpoint::ProcessBatch,
+                      completeBatchBody(productionGate(QStringLiteral("JC20261110-031")), jsonMember(*batch, "id"), 20),
+                      technician, OperationScope::Area2Offline)
+                .applied());
     }
 
     void materialWithTheSameRequestIdIsAppliedOnce()

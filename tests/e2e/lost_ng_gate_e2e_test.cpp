@@ -1,11 +1,15 @@
 #include "core/exception/ng_lost_write.h"
+#include "core/exception/ng_record.h"
 #include "core/exception/order_ng_ledger.h"
 #include "core/net/requests_in_flight.h"
 #include "support/relayed_answers.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
+#include "support_ui/ng_page_support.h"
 #include "support_ui/screenshot.h"
 #include "support_ui/stand_in_scene.h"
+#include "ui/exception/exception_detail_page.h"
+#include "ui/field_work/offline_work_scene.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/production/production_run_scene.h"
@@ -16,6 +20,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QToolButton>
 
 #include <chrono>
 
@@ -36,9 +41,10 @@ const QString kGateEntry = QStringLiteral("刮傷 3 PCS");
 // which close a run with the NG it holds.
 bool gateNgDependent(const FakeServer::Request& request)
 {
-    static const QStringList actions{QStringLiteral("add_ng"),         QStringLiteral("void_ng"),
-                                     QStringLiteral("update_ng"),      QStringLiteral("complete_run"),
-                                     QStringLiteral("complete_setup"), QStringLiteral("complete_sample")};
+    static const QStringList actions{
+        QStringLiteral("add_ng"),          QStringLiteral("void_ng"),        QStringLiteral("update_ng"),
+        QStringLiteral("update_quantity"), QStringLiteral("complete_run"),   QStringLiteral("complete_setup"),
+        QStringLiteral("complete_sample"), QStringLiteral("complete_batch"), QStringLiteral("edit_batch")};
     return actions.contains(actionOf(request));
 }
 
@@ -182,6 +188,12 @@ struct GateScene : StandInScene {
 
     bool busy() const
     {
+        if (auto* offline = qobject_cast<OfflineWorkPage*>(page)) {
+            return OfflineWorkPageProbe(offline).busy() || OfflineWorkPageProbe(offline).loading();
+        }
+        if (auto* detail = qobject_cast<ExceptionDetailPage*>(page)) {
+            return ExceptionDetailPageProbe::busy(detail) || !ExceptionDetailPageProbe::idle(detail);
+        }
         if (auto* run = qobject_cast<ProductionRunPage*>(page)) {
             return ProductionRunPageProbe::busy(run);
         }
@@ -304,6 +316,60 @@ struct GateScene : StandInScene {
         QTRY_COMPARE(snack(), appText("system_connection_failed"));
     }
 
+    // A discharge step after the order's lathe, with a batch of 20 running: the off-line screen
+    // of area 2 finishes it.
+    void addOffLineBatch()
+    {
+        const Json batch{{"id", 7990},
+                         {"job_process_id", 2079},
+                         {"batch_no", "1"},
+                         {"status_code", "進行中"},
+                         {"status", "進行中"},
+                         {"planned_qty", 20},
+                         {"ng_qty", nullptr},
+                         {"good_qty", nullptr},
+                         {"started_at", "2026-11-05 08:00:00"},
+                         {"started_by", "陳志明"},
+                         {"completed_at", nullptr},
+                         {"completed_by", nullptr}};
+        std::lock_guard lock(standIn.state().mutex);
+        standIn.state().jobs[controlNo().toStdString()]["processes"].push_back(Json{{"id", 2079},
+                                                                                    {"process_order", 3},
+                                                                                    {"process_name", "放電加工"},
+                                                                                    {"process_code", "A40"},
+                                                                                    {"process_label", ""},
+                                                                                    {"status_code", "進行中"},
+                                                                                    {"status", "進行中"},
+                                                                                    {"processed_qty", 0},
+                                                                                    {"ng_qty", 0},
+                                                                                    {"setup_ng_qty", 0},
+                                                                                    {"good_qty", 0},
+                                                                                    {"has_active_batch", true},
+                                                                                    {"default_vendor", ""},
+                                                                                    {"batches", Json::array({batch})}});
+    }
+
+    // The batches the stand-in holds finished on the discharge step.
+    qsizetype finishedBatches()
+    {
+        std::lock_guard lock(standIn.state().mutex);
+        const Json& processes = standIn.state().jobs[controlNo().toStdString()]["processes"];
+        qsizetype finished = 0;
+        for (const Json& process : processes) {
+            for (const Json& batch : process.value("batches", Json::array())) {
+                finished += batch.value("status_code", "") == "已完成" && batch.value("id", 0) == 7990 ? 1 : 0;
+            }
+        }
+        return finished;
+    }
+
+    // A screen that follows no run, pushed over the home.
+    void push(QWidget* screen)
+    {
+        navigator.pushDetached(screen, QStringLiteral("gate_screen"));
+        page = screen;
+    }
+
     // Leaves the run screen as `how` says, while the network still fails.
     void leave(GateLeave how)
     {
@@ -367,10 +433,19 @@ struct GateScene : StandInScene {
     void pressEveryButton()
     {
         const qsizetype dependent = ngDependentSent();
-        const QList<QPushButton*> buttons = gateButtons(page);
-        QVERIFY(!buttons.isEmpty());
-        for (QPushButton* button : buttons) {
-            if (!page || !button->isVisible() || !button->isEnabled()) {
+        // By name: a screen that redraws its buttons (the NG record's void) shows a new one.
+        QStringList names;
+        for (QPushButton* button : gateButtons(page)) {
+            names.append(button->objectName());
+        }
+        QVERIFY(!names.isEmpty());
+        for (qsizetype at = 0; at < names.size(); ++at) {
+            const QList<QPushButton*> named =
+                page ? shownNamed<QPushButton>(page, names.at(at)) : QList<QPushButton*>();
+            // The same name's n-th shown button, as the n-th of the screen's list.
+            const qsizetype nth = std::count(names.begin(), names.begin() + at, names.at(at));
+            QPushButton* button = named.value(nth);
+            if (!page || !button || !button->isVisible() || !button->isEnabled()) {
                 continue;
             }
             const QString name = button->objectName();
@@ -778,6 +853,118 @@ private slots:
         scene.snacks.clear();
         buttonOf(scene.page, "completeButton")->click();
         QTRY_VERIFY(scene.snacks.all().contains(ngEntrySettledText(true, kGateEntry)));
+    }
+
+    // The registration's answer lost on the run screen (applied), the user leaves for the off-line
+    // screen of the same order: its first read names the entry. Another entry lost meanwhile,
+    // while its reads of the order fail, every press there sends nothing that depends on the NG;
+    // once the network is back a read goes first and names that entry, and the batch finishes
+    // once over the records the order holds.
+    void theOffLineCompletionWaitsForAReadAfterTheLostEntry()
+    {
+        GateScene scene(GateScreen::productionRun);
+        QVERIFY(scene.page);
+        scene.addOffLineBatch();
+        const std::vector<long long> before = ngRecordIds(scene.records());
+        scene.loseRegistration(true);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        scene.leave(GateLeave::home);
+        scene.rules = RelayRules{};
+        scene.snacks.clear();
+        scene.push(new OfflineWorkPage(scene.controlNo(), scene.admin, ProcessWorkScope::area2Offline));
+        QTRY_VERIFY(scene.snacks.all().contains(ngEntrySettledText(true, kGateEntry)));
+        QTRY_VERIFY(!scene.busy());
+
+        // An entry another screen lost, never received, while the order cannot be read.
+        const NgOrder order = NgOrder::production(scene.controlNo());
+        const NgAddition addition{ngRecordIds(scene.records()), std::nullopt, 0, QStringLiteral("刮傷"), 3};
+        OrderNgLedger::instance().lost(order, LostNgWrite::added(addition, kGateEntry));
+        scene.rules.withhold = [](const FakeServer::Request& request) {
+            return request.path == QLatin1String("/api/job_detail_api.php");
+        };
+        scene.pressEveryButton();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(scene.finishedBatches(), 0);
+
+        scene.rules = RelayRules{};
+        const qsizetype back = scene.relay.requests().size();
+        scene.snacks.clear();
+        // The failed reads left the screen without its steps: the user reads again.
+        scene.page->findChild<QToolButton*>(QStringLiteral("refreshButton"))->click();
+        QTRY_VERIFY(scene.snacks.all().contains(ngEntrySettledText(false, kGateEntry)));
+        QTRY_VERIFY(buttonOf(scene.page, "finishButton")->isVisible() && !scene.busy());
+        buttonOf(scene.page, "finishButton")->click();
+        QTRY_VERIFY(gateShownDialog());
+        clickIn(shownDialog("completeAskNgDialog"), "noNgButton");
+        QTRY_COMPARE(scene.finishedBatches(), 1);
+
+        const QList<FakeServer::Request> since = scene.relay.requests().mid(back);
+        const auto firstDependent = std::find_if(since.begin(), since.end(), gateNgDependent);
+        const auto firstRead = std::find_if(since.begin(), since.end(), [](const FakeServer::Request& request) {
+            return request.path == QLatin1String("/api/job_detail_api.php");
+        });
+        QVERIFY(firstDependent != since.end());
+        QVERIFY(firstRead < firstDependent);
+        QCOMPARE(scene.addedSince(before), QStringList{QStringLiteral("刮傷 3")});
+        QVERIFY(!OrderNgLedger::instance().unknown(order));
+    }
+
+    // The registration's answer lost (applied), the user opens the record in the NG module while
+    // the order's reads fail: every press there sends nothing that depends on the NG; once the
+    // network is back the void waits for a read after the write, the read names the entry, and
+    // the record is voided once.
+    void theNgModulesVoidWaitsForAReadAfterTheLostEntry()
+    {
+        GateScene scene(GateScreen::productionRun);
+        QVERIFY(scene.page);
+        const std::vector<long long> before = ngRecordIds(scene.records());
+        scene.loseRegistration(true);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        scene.leave(GateLeave::home);
+        scene.rules = RelayRules{};
+        long long added = 0;
+        for (const Json& record : scene.records()) {
+            if (std::find(before.begin(), before.end(), jsonInt(record, "id")) == before.end()) {
+                added = jsonInt(record, "id");
+            }
+        }
+        QVERIFY(added > 0);
+        const auto lookup = [](const FakeServer::Request& request) {
+            return actionOf(request) == QLatin1String("lookup");
+        };
+        scene.rules = RelayRules{};
+        scene.rules.withhold = lookup;
+        const ExceptionApi ng(scene.admin.cookie, scene.admin.language);
+        scene.push(new ExceptionDetailPage(ng, QStringLiteral("production"), added));
+        QTRY_VERIFY(!scene.busy());
+        scene.pressEveryButton();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        scene.rules = RelayRules{};
+        scene.snacks.clear();
+        const qsizetype back = scene.relay.requests().size();
+        buttonOf(scene.page, "voidButton")->click();
+        QTRY_VERIFY(shownDialog("confirmDialog"));
+        clickIn(shownDialog("confirmDialog"), "confirmButton");
+        QTRY_VERIFY(scene.snacks.all().contains(ngEntrySettledText(true, kGateEntry)));
+        QTRY_COMPARE(requestsFor(scene.relay, kExceptionPath, "void_ng").size(), 1);
+        const QList<FakeServer::Request> since = scene.relay.requests().mid(back);
+        const auto firstDependent = std::find_if(since.begin(), since.end(), gateNgDependent);
+        QVERIFY(std::find_if(since.begin(), since.end(), lookup) < firstDependent);
+        // One record was added, and it is the one voided.
+        QCOMPARE(scene.addedSince(before).size(), 1);
+        const std::vector<Json> held = scene.records();
+        QVERIFY(std::any_of(held.begin(), held.end(), [added](const Json& record) {
+            return jsonInt(record, "id") == added && ngIsVoided(record);
+        }));
     }
 };
 

@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(more.statsQty, more.homeQty);
         QCOMPARE(more.statsRows, before.statsRows + 1);
 
-        awaitTask(ng.voidNg(QStringLiteral("setup"), added));
+        awaitTask(ng.voidNg(setupGate(QStringLiteral("JC20261105-014")), added));
         const NgToday voided = ngToday(ng, stats);
         QCOMPARE(voided.homeQty, before.homeQty);
         QCOMPARE(voided.statsQty, voided.homeQty);
@@ -345,7 +345,7 @@ private slots:
         const ExceptionApi ng(standInCookie("A001", "admin123"), QStringLiteral("zh-TW"));
         for (const Json& record : done.ngRecords) {
             if (jsonInt(record, "production_run_id") == 603) {
-                awaitTask(ng.voidNg(QStringLiteral("production"), jsonInt(record, "id")));
+                awaitTask(ng.voidNg(productionGate(QStringLiteral("JC20261105-033")), jsonInt(record, "id")));
             }
         }
         const ProductionPayload voided = awaitTask(api.lookup(order));
@@ -389,8 +389,8 @@ private slots:
             }
         }
         QVERIFY(standing > 0);
-        awaitTask(ng.voidNg(QStringLiteral("production"), standing));
-        awaitTask(ng.voidNg(QStringLiteral("setup"), 101));
+        awaitTask(ng.voidNg(productionGate(QStringLiteral("JC20261105-034")), standing));
+        awaitTask(ng.voidNg(setupGate(QStringLiteral("JC20261105-014")), 101));
         allAddUp();
     }
 

@@ -212,7 +212,8 @@ QString batchesAddUpBeforeAndAfterACompletion(const QString& cookie)
         return QStringLiteral("before: ") + amiss;
     }
     const long long tappedBefore = jsonInt(processNamed(before, "攻牙"), "processed_qty");
-    if (QString refused = sendBatch(completeBatchBody(5005, 2), cookie); !refused.isEmpty()) {
+    if (QString refused = sendBatch(completeBatchBody(productionGate(kTurningOrder), 5005, 2), cookie);
+        !refused.isEmpty()) {
         return refused;
     }
     const JobDetailData after = workOrderDetail(kTurningOrder);

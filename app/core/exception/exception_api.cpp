@@ -65,17 +65,25 @@ QCoro::Task<Json> ExceptionApi::detail(QString ngType, long long id) const
     return _send(Method::get, withAction("detail", Json{{"ng_type", toStd(ngType)}, {"id", id}}));
 }
 
-QCoro::Task<Json> ExceptionApi::updateQuantity(QString ngType, long long id, long long quantity, QString note) const
+QCoro::Task<Json> ExceptionApi::updateQuantity(NgGatePass record, long long id, long long quantity, QString note) const
 {
-    return _send(
-        Method::post,
-        withAction("update_quantity",
-                   Json{{"ng_type", toStd(ngType)}, {"id", id}, {"quantity", quantity}, {"note", toStd(note)}}));
+    const NgOrder order = record.order();
+    std::move(record).leave(order.module);
+    QCoro::Task<Json> request =
+        _send(Method::post,
+              withAction(
+                  "update_quantity",
+                  Json{{"ng_type", toStd(order.ngType())}, {"id", id}, {"quantity", quantity}, {"note", toStd(note)}}));
+    co_return co_await std::move(request);
 }
 
-QCoro::Task<Json> ExceptionApi::voidNg(QString ngType, long long id) const
+QCoro::Task<Json> ExceptionApi::voidNg(NgGatePass record, long long id) const
 {
-    return _send(Method::post, withAction("void_ng", Json{{"ng_type", toStd(ngType)}, {"id", id}}));
+    const NgOrder order = record.order();
+    std::move(record).leave(order.module);
+    QCoro::Task<Json> request =
+        _send(Method::post, withAction("void_ng", Json{{"ng_type", toStd(order.ngType())}, {"id", id}}));
+    co_return co_await std::move(request);
 }
 
 QCoro::Task<Json> ExceptionApi::options(QString type) const

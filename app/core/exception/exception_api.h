@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exception/order_ng_ledger.h"
 #include "core/net/api_client.h"
 #include "core/net/json_read.h"
 
@@ -30,8 +31,10 @@ public:
     QCoro::Task<Json> list(Json filters) const;
     // `item` and `can_edit_qty`.
     QCoro::Task<Json> detail(QString ngType, long long id) const;
-    QCoro::Task<Json> updateQuantity(QString ngType, long long id, long long quantity, QString note) const;
-    QCoro::Task<Json> voidNg(QString ngType, long long id) const;
+    // The NG writes name the record's order by the gate's pass (OrderNgLedger), whose module is
+    // the record's `ng_type`: none leaves while an NG write of the order is of unknown outcome.
+    QCoro::Task<Json> updateQuantity(NgGatePass record, long long id, long long quantity, QString note) const;
+    QCoro::Task<Json> voidNg(NgGatePass record, long long id) const;
     // `type` is "setup" or "production"; the reply's `items` are the options.
     QCoro::Task<Json> options(QString type) const;
     QCoro::Task<void> setOptionActive(long long id, bool isActive) const;

@@ -34,6 +34,9 @@ QCoro::Task<NgCallOutcome<std::conditional_t<std::is_void_v<T>, bool, T>>> await
             outcome.reply = co_await std::move(call);
         }
         outcome.done = true;
+    } catch (const NgGateClosed& closed) {
+        // Never sent: an NG write of the order waits for a read.
+        outcome.failure = appText(closed.messageKey);
     } catch (const ExceptionApiException& refusal) {
         outcome.failure = appText(refusal.messageKey);
         outcome.outcomeUnknown = refusal.outcomeUnknown;

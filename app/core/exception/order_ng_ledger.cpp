@@ -31,6 +31,31 @@ NgOrder NgOrder::setup(const QString& controlNo)
     return ngOrderOn(Module::setup, controlNo);
 }
 
+std::optional<NgOrder> NgOrder::ofNgType(const QString& ngType, const QString& controlNo)
+{
+    if (ngType == QLatin1String("production")) {
+        return production(controlNo);
+    }
+    if (ngType == QLatin1String("setup")) {
+        return setup(controlNo);
+    }
+    return std::nullopt;
+}
+
+QString NgOrder::ngType() const
+{
+    return QString::fromLatin1(ngModuleName(module));
+}
+
+QString ngSettledText(const std::vector<SettledNgWrite>& settled)
+{
+    QStringList lines;
+    for (const SettledNgWrite& write : settled) {
+        lines << write.text();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 NgGateClosed::NgGateClosed()
     : ApiError(QStringLiteral("system_connection_failed"), "an NG write of the order is of unknown outcome")
 {

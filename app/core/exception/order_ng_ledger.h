@@ -28,6 +28,12 @@ struct NgOrder {
     // The order on the server the client talks to now.
     static NgOrder production(const QString& controlNo);
     static NgOrder setup(const QString& controlNo);
+    // The order of an NG record of the NG module, by its `ng_type` ("setup" or "production");
+    // none for another type.
+    static std::optional<NgOrder> ofNgType(const QString& ngType, const QString& controlNo);
+
+    // The module as the NG module names a record's type: "setup" or "production".
+    QString ngType() const;
 
     bool operator<(const NgOrder& other) const
     {
@@ -76,6 +82,9 @@ struct SettledNgWrite {
     // "伺服器已收到：刮傷 3 PCS" or "伺服器沒有收到：刮傷 3 PCS，可以再登錄一次".
     QString text() const { return ngEntrySettledText(applied, write.name); }
 };
+
+// What a read found of the writes that waited, one line each: empty when none did.
+QString ngSettledText(const std::vector<SettledNgWrite>& settled);
 
 class OrderNgLedger {
     friend class NgGatePass;

@@ -24,8 +24,9 @@ public:
 
     // A read's request leaves now.
     Stamp readSent() { return OrderNgLedger::instance().readSent(_order); }
-    // A write leaves now, or the NG screen over the screen closed: older reads are stale.
-    void writeMade() { OrderNgLedger::instance().writeMade(_order); }
+    // The NG screen over the run's screen closed, with the order it read or wrote: reads that
+    // left before are stale, as after a write. The writes themselves the clients mark.
+    void ngScreenClosed() { OrderNgLedger::instance().writeMade(_order); }
     // Whether the answer of that read may be shown; when it may, older reads become stale.
     bool take(Stamp read);
 

@@ -53,8 +53,9 @@ Json startBatchBody(const Json& processId, long long qty, std::optional<Operatio
     return withScope(std::move(body), scope);
 }
 
-Json completeBatchBody(const Json& batchId, long long ngQty, std::optional<OperationScope> scope)
+Json completeBatchBody(NgGatePass order, const Json& batchId, long long ngQty, std::optional<OperationScope> scope)
 {
+    std::move(order).leave(NgOrder::Module::production);
     Json body = actionBody("complete_batch");
     body["batch_id"] = batchId;
     body["ng_qty"] = ngQty;
@@ -78,8 +79,9 @@ Json tempCloseProcessBody(const Json& processId)
     return withScope(std::move(body), OperationScope::AdminRecovery);
 }
 
-Json editBatchBody(long long batchId, long long qty, long long ngQty)
+Json editBatchBody(NgGatePass order, long long batchId, long long qty, long long ngQty)
 {
+    std::move(order).leave(NgOrder::Module::production);
     Json body = actionBody("edit_batch");
     body["batch_id"] = batchId;
     body["qty"] = qty;

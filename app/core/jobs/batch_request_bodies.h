@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exception/order_ng_ledger.h"
 #include "core/net/json_read.h"
 
 #include <QString>
@@ -22,12 +23,17 @@ QString operationScopeWord(OperationScope scope);
 // Ids are integers when the detail sends them and the entry's `id` as received when the
 // off-line screen does. A body built without a scope gets the sender's own scope word.
 Json startBatchBody(const Json& processId, long long qty, std::optional<OperationScope> scope = std::nullopt);
-Json completeBatchBody(const Json& batchId, long long ngQty, std::optional<OperationScope> scope = std::nullopt);
+// A batch's NG count goes out with the gate's pass of its work order (OrderNgLedger): none is
+// built while an NG write of the order is of unknown outcome (NgGateClosed). The order's
+// production records are its NG the batch counts against: the machine step, whose figures they
+// make, hands on what the off-line steps after it work.
+Json completeBatchBody(NgGatePass order, const Json& batchId, long long ngQty,
+                       std::optional<OperationScope> scope = std::nullopt);
 Json completeMaterialQtyBody(const Json& processId, long long qty, const QString& requestId,
                              std::optional<OperationScope> scope = std::nullopt);
 // Always under "admin_recovery".
 Json tempCloseProcessBody(const Json& processId);
-Json editBatchBody(long long batchId, long long qty, long long ngQty);
+Json editBatchBody(NgGatePass order, long long batchId, long long qty, long long ngQty);
 // The control number goes out as the screen was given it, not trimmed.
 Json forceCloseJobBody(const QString& controlNo);
 Json undoForceCloseJobBody(const QString& controlNo);

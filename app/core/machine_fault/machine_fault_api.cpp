@@ -85,13 +85,18 @@ QCoro::Task<MachineFaultInfo> MachineFaultApi::start(QString controlNo, long lon
     body["job_id"] = jobId;
     body["process_name"] = toStd(processName);
     body["stage_no"] = stageNo;
+    OrderNgLedger::instance().writeMade(workType == QLatin1String("production") ? NgOrder::production(controlNo)
+                                                                                : NgOrder::setup(controlNo));
     co_return infoOf(co_await _post(std::move(body)));
 }
 
-QCoro::Task<MachineFaultInfo> MachineFaultApi::clear(QString machineCode) const
+QCoro::Task<MachineFaultInfo> MachineFaultApi::clear(QString machineCode, std::optional<NgOrder> runOrder) const
 {
     Json body = actionBody("clear");
     body["machine_code"] = toStd(machineCode);
+    if (runOrder) {
+        OrderNgLedger::instance().writeMade(*runOrder);
+    }
     co_return infoOf(co_await _post(std::move(body)));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exception/order_ng_ledger.h"
 #include "core/machine_fault/machine_fault_info.h"
 #include "core/machine_fault/machine_fault_record.h"
 #include "core/machine_fault/machine_fault_time_summary.h"
@@ -32,9 +33,13 @@ public:
     MachineFaultApi(QString cookie, QString lang);
 
     QCoro::Task<MachineFaultInfo> status(QString machineCode) const;
+    // A fault pauses the order's run: marked as a write of the order (of the production records for
+    // the work type "production", else of the setup's), so that its older reads are stale.
     QCoro::Task<MachineFaultInfo> start(QString controlNo, long long jobId, QString machineCode, QString processName,
                                         long long stageNo, QString workType) const;
-    QCoro::Task<MachineFaultInfo> clear(QString machineCode) const;
+    // The body names only the machine: `runOrder`, the order whose run the screen follows, is
+    // marked as a write of it.
+    QCoro::Task<MachineFaultInfo> clear(QString machineCode, std::optional<NgOrder> runOrder = std::nullopt) const;
     // "" means all machines or all states.
     QCoro::Task<std::vector<MachineFaultRecord>> list(QString machineCode = {}, QString status = {}) const;
     QCoro::Task<MachineFaultRecord> detail(long long faultId) const;

@@ -10,6 +10,7 @@
 #include "core/l10n/full_width_punctuation.h"
 #include "core/machines/machine_catalog.h"
 #include "ui/exception/exception_home_page.h"
+#include "ui/exception/ng_record_order_gate.h"
 #include "ui/exception/ng_void_confirmation.h"
 #include "ui/exception/ng_write_report.h"
 #include "ui/navigation/app_navigation.h"
@@ -129,6 +130,20 @@ QCoro::Task<void> ExceptionDetailPage::_load(bool afterWrite)
         _canEditQty = jsonFlag(*outcome.reply, "can_edit_qty", FlagRule::TrueOnly);
     }
     _render();
+    // Opened on an order whose NG write is of unknown outcome: the order is read, and names it.
+    const std::optional<NgOrder> order = _order();
+    if (order) {
+        co_await OrderNgLedger::instance().restored();
+        if (self && OrderNgLedger::instance().unknown(*order)) {
+            QCoro::Task<void> read = readNgRecordOrder(this, _api, *order);
+            co_await std::move(read);
+        }
+    }
+}
+
+std::optional<NgOrder> ExceptionDetailPage::_order() const
+{
+    return _record ? NgOrder::ofNgType(_ngType, jsonText(*_record, "control_no")) : std::nullopt;
 }
 
 QCoro::Task<void> ExceptionDetailPage::_voidNg()
@@ -150,12 +165,21 @@ QCoro::Task<void> ExceptionDetailPage::_voidNg()
     if (!self) {
         co_return;
     }
-    if (!confirmed) {
+    const std::optional<NgOrder> order = _order();
+    std::optional<NgGatePass> pass;
+    if (confirmed && order) {
+        QCoro::Task<std::optional<NgGatePass>> gate = ngRecordWritePass(this, _api, *order);
+        pass = co_await std::move(gate);
+    }
+    if (!self) {
+        co_return;
+    }
+    if (!pass) {
         voiding.release();
         _render();
         co_return;
     }
-    QCoro::Task<Json> request = _api.voidNg(_ngType, _id);
+    QCoro::Task<Json> request = _api.voidNg(std::move(*pass), _id);
     const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
@@ -163,6 +187,15 @@ QCoro::Task<void> ExceptionDetailPage::_voidNg()
     voiding.release();
     _render();
     if (reportNgWrite(this, outcome, "ng_void_success")) {
+        if (outcome.outcomeUnknown) {
+            const QString name = appText("void_ng") + QLatin1Char(' ') + jsonText(record, "option_name")
+                + QLatin1Char(' ') + quantity + QStringLiteral(" PCS");
+            QCoro::Task<void> lost = ngRecordWriteLost(this, _api, *order, LostNgWrite::voided(_id, name));
+            co_await std::move(lost);
+            if (!self) {
+                co_return;
+            }
+        }
         co_await _load(true);
     }
 }
@@ -183,10 +216,34 @@ QCoro::Task<void> ExceptionDetailPage::_saveQty()
         SnackBar::show(this, appText("setup_ng_qty_invalid"));
         co_return;
     }
+    const std::optional<NgOrder> order = _order();
+    if (!order) {
+        co_return;
+    }
     BusyScope saving(this, _saving);
     _render();
     QPointer<ExceptionDetailPage> self(this);
-    QCoro::Task<Json> request = _api.updateQuantity(_ngType, _id, *quantity, _note->text().trimmed());
+    const Json record = *_record;
+    co_await OrderNgLedger::instance().restored();
+    if (!self) {
+        co_return;
+    }
+    // A read that names a waiting write stops here: the user reads what the server holds first.
+    const bool waited = OrderNgLedger::instance().unknown(*order);
+    QCoro::Task<std::optional<NgGatePass>> gate = ngRecordWritePass(this, _api, *order);
+    std::optional<NgGatePass> pass = co_await std::move(gate);
+    if (!self) {
+        co_return;
+    }
+    if (!pass || waited) {
+        saving.release();
+        _render();
+        if (pass) {
+            co_await _load(true);
+        }
+        co_return;
+    }
+    QCoro::Task<Json> request = _api.updateQuantity(std::move(*pass), _id, *quantity, _note->text().trimmed());
     const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
@@ -194,6 +251,16 @@ QCoro::Task<void> ExceptionDetailPage::_saveQty()
     saving.release();
     _render();
     if (reportNgWrite(this, outcome, "exc_qty_updated")) {
+        if (outcome.outcomeUnknown) {
+            const QString name = jsonText(record, "option_name") + QLatin1Char(' ') + QString::number(*quantity)
+                + QStringLiteral(" PCS");
+            QCoro::Task<void> lost =
+                ngRecordWriteLost(this, _api, *order, LostNgWrite::corrected(_id, *quantity, name));
+            co_await std::move(lost);
+            if (!self) {
+                co_return;
+            }
+        }
         co_await _load(true);
     }
 }

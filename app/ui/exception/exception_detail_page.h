@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/exception/exception_api.h"
+#include "core/exception/ng_lost_write.h"
+#include "core/exception/order_ng_ledger.h"
 #include "core/net/json_read.h"
 
 #include <QString>
@@ -37,6 +39,10 @@ private:
     QCoro::Task<void> _load(bool afterWrite = false);
     QCoro::Task<void> _voidNg();
     QCoro::Task<void> _saveQty();
+    // The record's order on the station's record of NG writes of unknown outcome; none for a
+    // type the NG module does not write.
+    std::optional<NgOrder> _order() const;
+
     bool _isVoided() const;
     void _render();
     void _renderRecord(const Json& record);

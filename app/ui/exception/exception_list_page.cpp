@@ -12,6 +12,7 @@
 #include "ui/exception/exception_home_page.h"
 #include "ui/exception/ng_filter_fields.h"
 #include "ui/exception/ng_record_card.h"
+#include "ui/exception/ng_record_order_gate.h"
 #include "ui/exception/ng_void_confirmation.h"
 #include "ui/exception/ng_write_report.h"
 #include "ui/navigation/app_navigation.h"
@@ -200,12 +201,21 @@ QCoro::Task<void> ExceptionListPage::_voidFromList(Json record)
     if (!self) {
         co_return;
     }
-    if (!confirmed) {
+    const std::optional<NgOrder> order = NgOrder::ofNgType(target->ngType, jsonText(record, "control_no"));
+    std::optional<NgGatePass> pass;
+    if (confirmed && order) {
+        QCoro::Task<std::optional<NgGatePass>> gate = ngRecordWritePass(this, _api, *order);
+        pass = co_await std::move(gate);
+    }
+    if (!self) {
+        co_return;
+    }
+    if (!pass) {
         voiding.release();
         _render();
         co_return;
     }
-    QCoro::Task<Json> request = _api.voidNg(target->ngType, target->id);
+    QCoro::Task<Json> request = _api.voidNg(std::move(*pass), target->id);
     const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
@@ -213,6 +223,16 @@ QCoro::Task<void> ExceptionListPage::_voidFromList(Json record)
     voiding.release();
     _render();
     if (reportNgWrite(this, outcome, "ng_void_success")) {
+        if (outcome.outcomeUnknown) {
+            const QString name = appText("void_ng") + QLatin1Char(' ') + jsonText(record, "option_name")
+                + QLatin1Char(' ') + (quantity.is_null() ? QStringLiteral("0") : jsonText(quantity))
+                + QStringLiteral(" PCS");
+            QCoro::Task<void> lost = ngRecordWriteLost(this, _api, *order, LostNgWrite::voided(target->id, name));
+            co_await std::move(lost);
+            if (!self) {
+                co_return;
+            }
+        }
         co_await _load();
     }
 }

@@ -56,11 +56,12 @@ private:
 };
 
 // How a run's screen (production run, setup stage or sample) follows the work order it shows:
-// every read of the order stamped as it leaves and shown only when it left after the screen's last
-// write of the order and after the answer last shown (RunOrderReads); the writes marked; the
+// every read of the order stamped as it leaves and shown only when it left after the order's last
+// write (which the clients mark as it leaves) and after the answer last shown (RunOrderReads); the
 // order's NG writes of unknown outcome (the station's OrderNgLedger, whichever screen lost them)
 // settled by the first such read, which names them in the snack bar and in the outcome line (kept
-// until the next action, in a room kept for it so that no button moves); a read first when the
+// until the answer of the next write or the NG screen opening, in a room kept for it so that no
+// button moves); a read first when the
 // screen opens while one waits; and the gate before anything that depends on the NG is sent.
 // `Payload` is the module's state of the order, with its `ngRecords`.
 template <class Payload>
@@ -114,6 +115,7 @@ public:
         if (!page || (wanted && !wanted(payload)) || !_reads.take(stamp)) {
             co_return std::nullopt;
         }
+        _dropWordBeforeWrite();
         _settle(stamp, payload);
         co_return payload;
     }
@@ -131,21 +133,21 @@ public:
     }
 
     // The answer of a write sent just now. Only a read settles an NG write of unknown outcome.
-    QCoro::Task<void> showAnswer(Payload payload) { co_await _show(std::move(payload)); }
-
-    // A write leaves, or the NG screen opens: older reads are stale, and the last word goes.
-    void writeMade()
+    QCoro::Task<void> showAnswer(Payload payload)
     {
-        _reads.writeMade();
-        _line->clear();
+        _dropWordBeforeWrite();
+        co_await _show(std::move(payload));
     }
 
     // Says what the server was found to hold, in the snack bar and in the outcome line.
     void tell(const QString& text)
     {
-        _line->setText(text);
+        _say(text);
         SnackBar::show(_page, text);
     }
+
+    // The NG screen opens over the screen: the last word goes.
+    void ngScreenOpens() { _line->clear(); }
 
     // The NG screen closed: with an entry of the order whose outcome is unknown, the outcome read
     // for at once; else after its writes, with the order it read or wrote, and what it said (over
@@ -156,8 +158,9 @@ public:
             co_await ngSettled();
             co_return;
         }
-        writeMade();
-        _line->setText(foundApplied);
+        // What it read or wrote stands: reads that left before are stale.
+        _reads.ngScreenClosed();
+        _say(foundApplied);
         if (payload) {
             co_await showAnswer(std::move(*payload));
         }
@@ -203,6 +206,20 @@ public:
     }
 
 private:
+    // The outcome line says `text` until the answer of a write of the order left after it.
+    void _say(const QString& text)
+    {
+        _line->setText(text);
+        _saidAt = OrderNgLedger::instance().lastWrite(_reads.order());
+    }
+    // A write of the order left since the line spoke (the clients mark it): its word is old.
+    void _dropWordBeforeWrite()
+    {
+        if (OrderNgLedger::instance().lastWrite(_reads.order()) > _saidAt) {
+            _line->clear();
+        }
+    }
+
     void _settle(RunOrderReads::Stamp stamp, const Payload& payload)
     {
         QStringList said;
@@ -221,4 +238,5 @@ private:
     const Show _show;
     RunOrderReads _reads;
     PlainTextLabel* _line = nullptr;
+    OrderNgLedger::Stamp _saidAt = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/field_work/offline_process_rules.h"
 #include "core/field_work/offline_work_order.h"
+#include "core/jobs/work_order_ng_read.h"
 #include "core/l10n/app_text.h"
 #include "ui/field_work/offline_process_tile.h"
 #include "ui/navigation/app_navigation.h"
@@ -11,6 +12,7 @@
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/rounded_panel.h"
+#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include <QFrame>
@@ -253,10 +255,14 @@ QCoro::Task<void> OfflineWorkPage::_load()
     _errorText.clear();
     _render();
     std::optional<OfflineWorkOrder> order;
+    // What the read found of the order's NG writes of unknown outcome, from its records.
+    QString ngFound;
     try {
+        const WorkOrderNgRead ngRead(_controlNo);
         const HttpReply reply = co_await fetchOfflineJobDetail(_controlNo, _session.language, _session.cookie);
         if (self) {
             order = OfflineWorkOrder::fromReply(reply);
+            ngFound = ngRead.settle(reply);
         }
     } catch (const std::exception&) {
         // No reply in time, no connection, a body that is no JSON, or a refusal: the reply's
@@ -290,6 +296,9 @@ QCoro::Task<void> OfflineWorkPage::_load()
         _fillQuantity(current);
     }
     _render();
+    if (!ngFound.isEmpty()) {
+        SnackBar::show(this, ngFound);
+    }
 }
 
 void OfflineWorkPage::_selectProcess(const Json& process)

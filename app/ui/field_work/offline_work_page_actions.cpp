@@ -3,6 +3,7 @@
 #include "ui/field_work/offline_work_page.h"
 
 #include "core/base/busy_scope.h"
+#include "core/exception/order_ng_gate.h"
 #include "core/field_work/offline_process_rules.h"
 #include "core/field_work/offline_work_order.h"
 #include "core/jobs/quantity_input.h"
@@ -113,8 +114,28 @@ QCoro::Task<void> OfflineWorkPage::_finish()
     if (_busy || !_activeBatch) {
         co_return;
     }
-    const Json batch = *_activeBatch;
     QPointer<OfflineWorkPage> self(this);
+    std::optional<NgGatePass> pass;
+    {
+        // While an NG write of the order waits, the order is read first: the read names it.
+        BusyScope busy(this, _busy);
+        _render();
+        QCoro::Task<std::optional<NgGatePass>> gate =
+            ngPassAfterRead(NgOrder::production(_controlNo), [this] { return _load(); });
+        pass = co_await std::move(gate);
+        if (!self) {
+            co_return;
+        }
+    }
+    _render();
+    if (!pass) {
+        _show(appText("system_connection_failed"));
+        co_return;
+    }
+    if (!_activeBatch) {
+        co_return;
+    }
+    const Json batch = *_activeBatch;
     const CompleteAskNgChoice choice = co_await showCompleteAskNgDialog(this);
     if (!self || choice == CompleteAskNgChoice::cancelled) {
         co_return;
@@ -134,8 +155,15 @@ QCoro::Task<void> OfflineWorkPage::_finish()
     if (_busy) {
         co_return;
     }
-    const std::optional<BatchReply> reply =
-        co_await _postBusy(BatchEndpoint::ProcessBatch, completeBatchBody(jsonMember(batch, "id"), ngQty));
+    Json body;
+    try {
+        body = completeBatchBody(std::move(*pass), jsonMember(batch, "id"), ngQty);
+    } catch (const NgGateClosed&) {
+        // An NG write of the order was lost while the user answered.
+        _show(appText("system_connection_failed"));
+        co_return;
+    }
+    const std::optional<BatchReply> reply = co_await _postBusy(BatchEndpoint::ProcessBatch, std::move(body));
     if (!reply || !self) {
         co_return;
     }

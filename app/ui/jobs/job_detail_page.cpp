@@ -3,6 +3,7 @@
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/jobs/job_detail_endpoint.h"
+#include "core/jobs/work_order_ng_read.h"
 #include "core/l10n/app_text.h"
 #include "core/machines/machine_catalog.h"
 #include "core/production/production_language_keys.h"
@@ -17,6 +18,7 @@
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/reveal_opened_part.h"
+#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
 
 #include <QLabel>
@@ -140,11 +142,19 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrit
     std::optional<QString> errorKey;
     // Over every read of this load: the first may have changed what the last gives again.
     bool unchanged = true;
+    // What the reads found of the order's NG writes of unknown outcome.
+    QStringList ngFound;
     do {
         _readAfterRunningLoad = false;
         errorKey.reset();
         try {
+            const WorkOrderNgRead ngRead(_controlNo);
             const HttpReply reply = co_await fetchJobDetail(_controlNo, _session.language);
+            if (self && reply.status == 200) {
+                if (const QString found = ngRead.settle(reply); !found.isEmpty()) {
+                    ngFound << found;
+                }
+            }
             if (self) {
                 const bool same = reply.status == 200 && !_lastTakenReply.isEmpty() && reply.body == _lastTakenReply;
                 unchanged = unchanged && same;
@@ -183,6 +193,9 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrit
     if (!unchanged || !errorLineStays) {
         _holdColumnHeightWhileCardsBuild();
         _render();
+    }
+    if (!ngFound.isEmpty()) {
+        SnackBar::show(this, ngFound.join(QLatin1Char('\n')));
     }
 }
 

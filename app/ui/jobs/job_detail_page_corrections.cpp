@@ -3,6 +3,7 @@
 #include "ui/jobs/job_detail_page.h"
 
 #include "core/base/busy_scope.h"
+#include "core/exception/order_ng_gate.h"
 #include "core/jobs/batch_request_sender.h"
 #include "core/jobs/job_process_entry.h"
 #include "core/jobs/job_request_error.h"
@@ -32,10 +33,23 @@ QCoro::Task<void> JobDetailPage::_editBatch(Json batch)
     }
     BusyScope busy(this, _writeBusy);
     _showWriteBusy();
+    // While an NG write of the order waits, the order is read first: the read names it.
+    QCoro::Task<std::optional<NgGatePass>> gate =
+        ngPassAfterRead(NgOrder::production(_controlNo), [this] { return _loadJobDetail(false, true); });
+    std::optional<NgGatePass> pass = co_await std::move(gate);
+    if (!self) {
+        co_return;
+    }
+    if (!pass) {
+        busy.release();
+        _showWriteBusy();
+        SnackBar::show(this, appText("system_connection_failed"));
+        co_return;
+    }
     // No time limit: a slow server still applies it, and leaving the page is always possible.
-    const BatchReply reply = co_await sendBatchRequest(BatchEndpoint::ProcessBatch,
-                                                       editBatchBody(batchId, correction->qty, correction->ngQty),
-                                                       _session.cookie, BatchRequestHabits::detail());
+    const BatchReply reply = co_await sendBatchRequest(
+        BatchEndpoint::ProcessBatch, editBatchBody(std::move(*pass), batchId, correction->qty, correction->ngQty),
+        _session.cookie, BatchRequestHabits::detail());
     if (!self) {
         co_return;
     }

@@ -159,7 +159,7 @@ QCoro::Task<void> ProductionRunPage::_openNg()
     }
     // NG entered while completing belongs to this run, whatever else runs on the order.
     const std::optional<long long> runId = _run() ? std::optional<long long>(_run()->id) : std::nullopt;
-    _follow.writeMade();
+    _follow.ngScreenOpens();
     ProductionNgResult closed = co_await productionNgScreenOpener()(this, _api, _payload, runId);
     if (!self) {
         co_return;
@@ -182,7 +182,6 @@ QCoro::Task<void> ProductionRunPage::_startAbnormal()
         co_return;
     }
     const ProductionRunInfo& run = *_run();
-    _follow.writeMade();
     co_await _abnormalAction(_api.startAbnormal(_payload.job.controlNo, run.id, run.machineNo, choice->reasonCode,
                                                 choice->note, productionRequestId("abn_start_", run.id)),
                              run.id, true);
@@ -202,7 +201,6 @@ QCoro::Task<void> ProductionRunPage::_resumeAbnormal()
         co_return;
     }
     const ProductionRunInfo& run = *_run();
-    _follow.writeMade();
     co_await _abnormalAction(_api.resumeAbnormal(_payload.job.controlNo, run.id, run.machineNo,
                                                  productionRequestId("abn_resume_", run.id), *note),
                              run.id, false);
@@ -258,7 +256,6 @@ QCoro::Task<void> ProductionRunPage::_startFault()
     }
     const ProductionJobInfo& job = _payload.job;
     const ProductionRunInfo& run = *_run();
-    _follow.writeMade();
     co_await _faultAction(_faultApi.start(job.controlNo, job.id, run.machineNo, job.currentProcess, _stageNo,
                                           QStringLiteral("production")),
                           run.id);
@@ -276,8 +273,7 @@ QCoro::Task<void> ProductionRunPage::_clearFault()
         co_return;
     }
     const ProductionRunInfo& run = *_run();
-    _follow.writeMade();
-    co_await _faultAction(_faultApi.clear(run.machineNo), run.id);
+    co_await _faultAction(_faultApi.clear(run.machineNo, _follow.order()), run.id);
 }
 
 QCoro::Task<void> ProductionRunPage::_faultAction(QCoro::Task<MachineFaultInfo> request, long long runId)

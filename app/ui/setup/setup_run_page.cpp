@@ -180,7 +180,6 @@ QCoro::Task<void> SetupRunPage::_sendStart(QCoro::Task<SetupPayload> request, QS
                                            QString (*failureKey)(const SetupWriteOutcome&))
 {
     QPointer<SetupRunPage> self(this);
-    _follow.writeMade();
     BusyScope busy(this, _busy);
     _render();
     SetupWriteOutcome outcome = co_await awaitSetupWrite(std::move(request));
@@ -271,11 +270,11 @@ QCoro::Task<void> SetupRunPage::_openNg()
     const SetupRunInfo* run = _run();
     const std::optional<long long> runId = run && run->id > 0 ? std::optional<long long>(run->id) : std::nullopt;
     auto* page = new SetupNgPage(_api, _payload, runId);
+    _follow.ngScreenOpens();
     // Said over the NG screen as it closes: kept in view here.
     auto foundApplied = std::make_shared<QString>();
     connect(page, &NgEntryPage::lostWriteFoundApplied, page,
             [foundApplied](const QString& text) { *foundApplied = text; });
-    _follow.writeMade();
     const QVariant result = co_await appPageRoute(this, page);
     if (!self) {
         co_return;
@@ -366,7 +365,6 @@ QCoro::Task<void> SetupRunPage::_startFault()
     if (!self || !confirmed || _busy) {
         co_return;
     }
-    _follow.writeMade();
     const SetupJobInfo& job = _payload.job;
     const QString process = job.currentProcessCode.isEmpty() ? job.currentProcess : job.currentProcessCode;
     co_await _faultAction(_faultApi.start(job.controlNo, job.id, code, process, _faultStageNo(), _faultWorkType()));
@@ -383,8 +381,7 @@ QCoro::Task<void> SetupRunPage::_clearFault()
     if (!self || !confirmed || _busy) {
         co_return;
     }
-    _follow.writeMade();
-    co_await _faultAction(_faultApi.clear(code));
+    co_await _faultAction(_faultApi.clear(code, _follow.order()));
 }
 
 QCoro::Task<void> SetupRunPage::_faultAction(QCoro::Task<MachineFaultInfo> request)

@@ -195,7 +195,6 @@ QCoro::Task<void> SetupStagePage::_editStagePiece(SetupStageInfo stage)
     if (_busy) {
         co_return;
     }
-    _follow.writeMade();
     const PageRequestEnd end = co_await sendPageRequest<SetupApiException>(
         this, _busy, &SetupStagePage::_render,
         _api.updatePieceSeconds(_payload.job.controlNo, stage.stageNo, *answer.pieceSeconds), "setup_save_failed",

@@ -1,6 +1,7 @@
 #include "core/exception/exception_api.h"
 #include "core/exception/exception_language_keys.h"
 #include "support/await.h"
+#include "support/ng_gate.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
@@ -104,11 +105,11 @@ private slots:
         scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":true})"));
         const std::vector<Call> calls{
             [](const ExceptionApi& api) -> QCoro::Task<void> {
-                QCoro::Task<Json> request = api.updateQuantity(QStringLiteral("production"), 42, 0, QString());
+                QCoro::Task<Json> request = api.updateQuantity(productionGate(QStringLiteral("C1")), 42, 0, QString());
                 co_await std::move(request);
             },
             [](const ExceptionApi& api) -> QCoro::Task<void> {
-                QCoro::Task<Json> request = api.voidNg(QStringLiteral("setup"), 7);
+                QCoro::Task<Json> request = api.voidNg(setupGate(QStringLiteral("C1")), 7);
                 co_await std::move(request);
             },
             [](const ExceptionApi& api) { return api.setOptionActive(5, true); },
@@ -166,7 +167,7 @@ private slots:
     {
         Scene scene;
         scene.server.close();
-        QCOMPARE(outcomeOf([&] { awaitTask(scene.api.voidNg(QStringLiteral("setup"), 1)); }),
+        QCOMPARE(outcomeOf([&] { awaitTask(scene.api.voidNg(setupGate(QStringLiteral("C1")), 1)); }),
                  "http:" + QString::number(int(HttpException::Kind::Connection)));
     }
 

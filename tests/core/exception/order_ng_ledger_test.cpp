@@ -66,13 +66,12 @@ private slots:
         QFETCH(QList<bool>, shown);
         LedgerScene scene;
         RunOrderReads reads(scene.order);
-        // Another screen of the same order: its writes make this one's reads stale too.
-        RunOrderReads other(scene.order);
+        // A write of the same order from any client makes this screen's reads stale too.
         QMap<QChar, RunOrderReads::Stamp> stamps;
         QList<bool> taken;
         for (const QString& step : steps) {
             if (step == QLatin1String("w")) {
-                other.writeMade();
+                OrderNgLedger::instance().writeMade(scene.order);
             } else if (step.startsWith(QLatin1Char('s'))) {
                 stamps[step.at(1)] = reads.readSent();
             } else {

@@ -2,6 +2,7 @@
 #include "core/jobs/batch_request_bodies.h"
 #include "core/jobs/batch_request_sender.h"
 #include "support/await.h"
+#include "support/ng_gate.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
@@ -75,14 +76,14 @@ private slots:
             << QByteArray(R"({"action":"complete_material_qty","process_id":57,"qty":120,"request_id":"57_120_1",)"
                           R"("operation_scope":"erp_material"})");
         QTest::newRow("edit batch")
-            << dumped(editBatchBody(9, 30, 2))
+            << dumped(editBatchBody(productionGate(QStringLiteral("C1")), 9, 30, 2))
             << QByteArray(
                    R"({"action":"edit_batch","batch_id":9,"qty":30,"ng_qty":2,"operation_scope":"admin_recovery"})");
         // The off-line screen passes ids as received and leaves the scope to its sender.
         QTest::newRow("start, text id") << dumped(startBatchBody(Json("57"), 5))
                                         << QByteArray(R"({"action":"start_batch","process_id":"57","qty":5})");
         QTest::newRow("complete, area 2")
-            << dumped(completeBatchBody(Json(9), 0, OperationScope::Area2Offline))
+            << dumped(completeBatchBody(productionGate(QStringLiteral("C1")), Json(9), 0, OperationScope::Area2Offline))
             << QByteArray(R"({"action":"complete_batch","batch_id":9,"ng_qty":0,"operation_scope":"area2_offline"})");
         QTest::newRow("off-line material without scope")
             << dumped(completeMaterialQtyBody(Json("57"), 3, QStringLiteral("r")))

@@ -255,7 +255,8 @@ private slots:
         const auto voids = ngRequests(scene.server, "void_ng");
         QCOMPARE(voids.first().body, QByteArray(R"({"action":"void_ng","ng_type":"setup","id":7,"lang":"zh-TW"})"));
         QTRY_COMPARE(ngRequests(scene.server, "list").size(), loads);
-        QCOMPARE(shownCards(scene.page).size(), 2);
+        // A lost void reads the record's order first: the list's answer follows.
+        QTRY_COMPARE(shownCards(scene.page).size(), 2);
     }
 
     void cancellingTheVoidSendsNothing()
