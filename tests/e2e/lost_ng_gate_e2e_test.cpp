@@ -114,7 +114,7 @@ struct GateScene : StandInScene {
         ProductionRunPage::setRefreshPeriodForTests(std::chrono::hours(1));
         SetupRunPage::setRefreshPeriodForTests(std::chrono::hours(1));
         relayAnswers(relay, port, rules);
-        admin = standInSession("A001", "admin123");
+        admin = signIn();
         setAppNavigator(&navigator);
         page = screen == GateScreen::productionRun ? openProductionRun() : openSetupRun();
         if (page) {
@@ -126,6 +126,15 @@ struct GateScene : StandInScene {
         setAppNavigator(nullptr);
         ProductionRunPage::setRefreshPeriodForTests(ProductionRunPage::kRefreshPeriod);
         SetupRunPage::setRefreshPeriodForTests(SetupRunPage::kRefreshPeriod);
+    }
+
+    // The session the screens are opened with, signed in at the stand-in itself: the sign-in is
+    // the test's step, not the client's, and the relay may still be closing the connections the
+    // client had open while its network failed.
+    Session signIn() const
+    {
+        const ScopedServerUrl direct(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        return standInSession("A001", "admin123");
     }
 
     QString controlNo() const
@@ -399,7 +408,7 @@ struct GateScene : StandInScene {
     void reopen(GateLeave how)
     {
         if (how == GateLeave::signOut || how == GateLeave::restart) {
-            admin = standInSession("A001", "admin123");
+            admin = signIn();
             page = screen == GateScreen::productionRun ? openProductionRun() : openSetupRun();
             return;
         }

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -11,6 +12,12 @@ namespace {
 FakeServer::Response relayedAnswer(int port, const FakeServer::Request& request)
 {
     httplib::Client client("127.0.0.1", port);
+    // The relay is the wire, not a party with limits of its own: on a loaded or stalled machine a
+    // slow answer must reach the client as it came (the client's own limits judge it), not be
+    // dropped after httplib's default 5 s.
+    client.set_connection_timeout(std::chrono::seconds(120));
+    client.set_read_timeout(std::chrono::seconds(120));
+    client.set_write_timeout(std::chrono::seconds(120));
     // The query is passed on as it was encoded.
     client.set_url_encode(false);
     httplib::Headers headers;
