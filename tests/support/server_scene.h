@@ -5,6 +5,7 @@
 
 #include "core/net/requests_in_flight.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 // A scripted server the client is pointed at, with an in-memory secure store in place of the
@@ -21,5 +22,13 @@ struct ServerScene {
         if (!QTest::qWaitFor([] { return requestsInFlight() == 0; }, 5000)) {
             qWarning("requests still running when the screens are torn down");
         }
+    }
+
+    // The screens' requests answered and what they drew on them shown: a layout shows the widgets
+    // it is given through posted events, delivered here however slow the machine.
+    static void settleAndShow()
+    {
+        settleRequests();
+        QCoreApplication::sendPostedEvents();
     }
 };

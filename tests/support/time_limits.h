@@ -47,11 +47,11 @@ public:
     // machine, so it is cut less in a build whose waits are scaled (TOVRA_TEST_WAIT_SCALE).
     static int scaledDivisor() { return std::max(1, kDivisor / testWaitScale()); }
 
-    // The route answers long after any limit.
+    // The route never answers.
     static void silence(FakeServer& server, const QByteArray& method, const QString& path)
     {
         FakeServer::Response late = FakeServer::Response::json("{}");
-        late.delayMs = 60000;
+        late.held = true;
         server.on(method, path, late);
     }
 

@@ -92,10 +92,11 @@ inline void answerNgActions(FakeServer& server, QMap<QString, FakeServer::Respon
     });
 }
 
-inline FakeServer::Response lateReply(const QByteArray& body, int delayMs)
+// Kept back until the test releases it; never answered when it does not.
+inline FakeServer::Response heldReply(const QByteArray& body)
 {
     FakeServer::Response reply = FakeServer::Response::json(body);
-    reply.delayMs = delayMs;
+    reply.held = true;
     return reply;
 }
 

@@ -6,7 +6,6 @@
 #include "support/server_scene.h"
 #include "support/test_registry.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QRegularExpression>
 #include <QSet>
@@ -72,28 +71,28 @@ private slots:
     void clearsOneAfterAnotherAndGoesOnAfterARefusal()
     {
         ServerScene scene;
-        QElapsedTimer timer;
-        timer.start();
-        QList<qint64> arrivals;
-        scene.server.on("POST", kMachineOccupancyManageApiPath, [&](const FakeServer::Request& request) {
+        scene.server.on("POST", kMachineOccupancyManageApiPath, [](const FakeServer::Request& request) {
             const Json body = Json::parse(request.body.toStdString());
-            arrivals.append(timer.elapsed());
             if (body["run_id"] == 2) {
                 return FakeServer::Response::json(R"({"success":false,"message_key":"occupancy_run_not_active"})", 409);
             }
             FakeServer::Response ok = FakeServer::Response::json(R"({"success":true})");
-            ok.delayMs = 150;
+            // The first answer waits for the test, the third comes at once.
+            ok.held = body["run_id"] == 1;
             return ok;
         });
         const MachineOccupancyManageApi api(QStringLiteral("PHPSESSID=abc"), QStringLiteral("zh-TW"));
-        const OccupancyClearOutcome outcome = awaitTask(runOccupancyClearPass(
+        QCoro::Task<OccupancyClearOutcome> pass = runOccupancyClearPass(
             api, {item("setup", 1, "setup_runs"), item("production", 2, "production_runs"), item("fault", 3, "faults")},
-            QStringLiteral("管理者清除")));
+            QStringLiteral("管理者清除"));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        // Each request waits for the answer before it: nothing follows the unanswered first.
+        QTest::qWait(200);
+        QCOMPARE(scene.server.requestsTo(kMachineOccupancyManageApiPath).size(), 1);
+        scene.server.releaseHeld();
+        const OccupancyClearOutcome outcome = awaitTask(std::move(pass));
         QCOMPARE(outcome.cleared, 2);
         QCOMPARE(outcome.lastError, QStringLiteral("occupancy_run_not_active"));
-        // Each request waits for the answer before it, which takes 150 ms for the first.
-        QCOMPARE(arrivals.size(), 3);
-        QVERIFY2(arrivals[1] - arrivals[0] >= 140, qPrintable(QString::number(arrivals[1] - arrivals[0])));
 
         const auto requests = scene.server.requestsTo(kMachineOccupancyManageApiPath);
         QCOMPARE(requests.size(), 3);

@@ -3,6 +3,7 @@
 #include "core/auth/session_controller_probe.h"
 #include "core/auth/sign_in_test_support.h"
 #include "core/l10n/app_text.h"
+#include "core/net/requests_in_flight.h"
 #include "support/api_paths.h"
 #include "support/server_scene.h"
 #include "support/test_registry.h"
@@ -39,9 +40,10 @@ QByteArray officeUserIn(const QString& language)
     return R"({"name":"A","code":"A1","role":"office","language":")" + language.toUtf8() + "\"}";
 }
 
-FakeServer::Response slow(FakeServer::Response response, int delayMs)
+// An answer kept back until the test releases it.
+FakeServer::Response held(FakeServer::Response response)
 {
-    response.delayMs = delayMs;
+    response.held = true;
     return response;
 }
 
@@ -99,11 +101,13 @@ private slots:
 
     void doublePressSendsOneRequest()
     {
-        _scene->server.on("POST", kLoginApiPath, slow(replyWithCookie(acceptedBody(kUser), "SID=abc"), 300));
+        _scene->server.on("POST", kLoginApiPath, held(replyWithCookie(acceptedBody(kUser), "SID=abc")));
         QSignalSpy signedIn(&controller(), &SessionController::signedIn);
         controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
         QVERIFY(controller().isLoggingIn());
         controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
+        QTRY_COMPARE(_scene->server.heldCount(), 1);
+        _scene->server.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(controller().isSignedIn(), 5000);
         QCOMPARE(_scene->server.requestsTo(kLoginApiPath).size(), 1);
         QCOMPARE(signedIn.size(), 1);
@@ -115,7 +119,7 @@ private slots:
 
         // Signed in, a further press sends nothing.
         controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
-        QTest::qWait(100);
+        QTest::qWait(100); // no request follows
         QCOMPARE(_scene->server.requestsTo(kLoginApiPath).size(), 1);
     }
 
@@ -123,18 +127,19 @@ private slots:
     {
         _scene->store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         _scene->store.readDelayMs = 150;
-        _scene->server.on("POST", kSessionApiPath, slow(replyWithCookie(acceptedBody(kUser), "SID=r"), 300));
+        _scene->server.on("POST", kSessionApiPath, held(replyWithCookie(acceptedBody(kUser), "SID=r")));
         QSignalSpy signedIn(&controller(), &SessionController::signedIn);
         controller().tryRestorePersistedLogin();
         // Once while the store is read, once while the server is asked.
         controller().tryRestorePersistedLogin();
-        QTRY_COMPARE(_scene->server.requestsTo(kSessionApiPath).size(), 1);
+        QTRY_COMPARE(_scene->server.heldCount(), 1);
         QVERIFY(controller().isRestoringSession());
         controller().tryRestorePersistedLogin();
         // Nor does a password sign-in go while the restore runs.
         controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
+        _scene->server.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(controller().isSignedIn(), 5000);
-        // Nor over the signed-in user.
+        // Nor over the signed-in user: no request follows.
         controller().tryRestorePersistedLogin();
         QTest::qWait(400);
         QCOMPARE(_scene->server.requestsTo(kSessionApiPath).size(), 1);
@@ -163,7 +168,7 @@ private slots:
         QCOMPARE(opened, 1);
         // No password sign-in or restore under the open page either.
         controller().tryRestorePersistedLogin();
-        QTest::qWait(200);
+        QTest::qWait(200); // nothing is sent
         QVERIFY(!controller().isSignedIn());
         QVERIFY(_scene->server.requests().isEmpty());
 
@@ -191,10 +196,10 @@ private slots:
     {
         QFETCH(QString, way);
         const QByteArray accepted = acceptedBody(kUser, R"(,"persist_token":"T9")");
-        _scene->server.on("POST", kLoginApiPath, slow(replyWithCookie(accepted, "SID=abc"), 400));
+        _scene->server.on("POST", kLoginApiPath, held(replyWithCookie(accepted, "SID=abc")));
         _scene->server.on("POST", kSessionApiPath, [accepted](const FakeServer::Request& request) {
             if (request.body.contains("restore")) {
-                return slow(replyWithCookie(accepted, "SID=abc"), 400);
+                return held(replyWithCookie(accepted, "SID=abc"));
             }
             return FakeServer::Response::json(R"({"status":"ok"})");
         });
@@ -204,23 +209,26 @@ private slots:
         if (way == QLatin1String("password")) {
             controller().setRememberLogin(true);
             controller().login(QStringLiteral("A001"), QStringLiteral("pw"));
-            QTRY_COMPARE(_scene->server.requestsTo(kLoginApiPath).size(), 1);
+            QTRY_COMPARE(_scene->server.heldCount(), 1);
         } else if (way == QLatin1String("restore")) {
             _scene->store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
             controller().tryRestorePersistedLogin();
-            QTRY_COMPARE(_scene->server.requestsTo(kSessionApiPath).size(), 1);
+            QTRY_COMPARE(_scene->server.heldCount(), 1);
         } else {
             overtakenScan.emplace(controller().scanQrLogin([&opened] { return badgeAfter(400, opened); }));
         }
 
         awaitTask(controller().logout());
         QVERIFY(!controller().isSignedIn());
+        // The sign-in's answer comes after the sign-out.
+        _scene->server.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(_idle(), 5000);
-        QTest::qWait(600);
+        QTRY_COMPARE(requestsInFlight(), 0);
         // The badge read before the sign-out is in, however late a stalled process takes it.
         if (overtakenScan) {
             awaitTask(std::move(*overtakenScan));
         }
+        QTest::qWait(200); // and nothing comes of either
 
         QVERIFY(!controller().isSignedIn());
         QCOMPARE(signedIn.size(), 0);
@@ -240,21 +248,22 @@ private slots:
     // sign-out request goes, and the request still carries the token it had.
     void signOutForgetsTheLoginBeforeTheServerAnswers()
     {
-        _scene->server.on("POST", kSessionApiPath, slow(FakeServer::Response::json(R"({"status":"ok"})"), 3000));
+        _scene->server.on("POST", kSessionApiPath, held(FakeServer::Response::json(R"({"status":"ok"})")));
         Session signedIn = Session::fromSignIn(Json::parse(kUser.toStdString()), QStringLiteral("SID=abc"));
         SessionControllerProbe::enterSession(controller(), signedIn);
         _scene->store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         _scene->store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("A001"));
 
         controller().logout();
-        QTRY_COMPARE(_scene->server.requestsTo(kSessionApiPath).size(), 1);
+        QTRY_COMPARE(_scene->server.heldCount(), 1);
         QVERIFY(_scene->store.entries.isEmpty());
         const FakeServer::Request request = _scene->server.requestsTo(kSessionApiPath).first();
         QCOMPARE(request.body, QByteArray(R"({"action":"logout","persist_token":"T"})"));
         QCOMPARE(request.header("Cookie"), QByteArray("SID=abc"));
         // The window closes while the server still thinks.
         _controller.reset();
-        QTest::qWait(200);
+        _scene->server.releaseHeld();
+        QTRY_COMPARE(requestsInFlight(), 0);
         QVERIFY(_scene->store.entries.isEmpty());
     }
 

@@ -253,11 +253,11 @@ private slots:
         scene.store.entries.insert(LoginPersistStore::kTokenKey, QStringLiteral("T"));
         scene.store.entries.insert(LoginPersistStore::kAccountKey, QStringLiteral("E001"));
         FakeServer::Response slow = FakeServer::Response::json(R"({"status":"ok"})");
-        slow.delayMs = 3000;
+        slow.held = true;
         scene.server.on("POST", kSessionApiPath, slow);
         bool done = false;
         QCoro::Task<void> signOut = endRememberedSessionThenMark(QStringLiteral("SID=abc"), done);
-        QTRY_COMPARE(scene.server.requestsTo(kSessionApiPath).size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QVERIFY(!done);
         QVERIFY(scene.store.entries.isEmpty());
         QCOMPARE(scene.store.calls,
@@ -266,7 +266,8 @@ private slots:
                               QStringLiteral("remove:") + LoginPersistStore::kAccountKey}));
         QCOMPARE(scene.server.requestsTo(kSessionApiPath).first().body,
                  QByteArray(R"({"action":"logout","persist_token":"T"})"));
-        QTRY_VERIFY_WITH_TIMEOUT(done, 6000);
+        scene.server.releaseHeld();
+        QTRY_VERIFY(done);
     }
 
     // Sign-out always finishes, even with a broken store and no server.

@@ -226,7 +226,7 @@ private slots:
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
         FakeServer::Response silent = FakeServer::Response::json("{}");
-        silent.delayMs = 30000;
+        silent.held = true;
         server.on("POST", "/api/session_api.php", silent);
         takeExpiredTimeLimit();
         QElapsedTimer clock;

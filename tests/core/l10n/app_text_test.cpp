@@ -217,11 +217,12 @@ private slots:
         ScopedServerUrl url(server.baseUrl());
         server.on("POST", kPath, FakeServer::Response::text("down", 503));
         FakeServer::Response slow = translations(R"({"k000":"late"})");
-        slow.delayMs = 300;
+        slow.held = true;
         server.on("GET", kPath, slow);
         auto task = AppText::load(QStringLiteral("zh-TW"), numberedKeys(95));
-        QTRY_COMPARE(server.requests().size(), 2);
+        QTRY_COMPARE(server.heldCount(), 1);
         AppText::clear();
+        server.releaseHeld();
         QVERIFY(!awaitTask(std::move(task)));
         QCOMPARE(server.requests().size(), 2);
         QCOMPARE(appText(QStringLiteral("k000")), QStringLiteral("k000"));
@@ -232,13 +233,14 @@ private slots:
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         FakeServer::Response slow = translations(R"({"a":"early"})");
-        slow.delayMs = 300;
+        slow.held = true;
         server.on("POST", kPath, [&](const FakeServer::Request& request) {
             return request.body.contains("\"a\"") ? slow : translations(R"({"b":"late"})");
         });
         auto first = AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("a")});
-        QTRY_COMPARE(server.requests().size(), 1);
+        QTRY_COMPARE(server.heldCount(), 1);
         QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("b")})));
+        server.releaseHeld();
         QVERIFY(!awaitTask(std::move(first)));
         QCOMPARE(appText(QStringLiteral("a")), QStringLiteral("a"));
         QCOMPARE(appText(QStringLiteral("b")), QStringLiteral("late"));

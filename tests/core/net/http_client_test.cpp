@@ -151,7 +151,7 @@ private slots:
     {
         FakeServer server;
         FakeServer::Response late = FakeServer::Response::text("x");
-        late.delayMs = 1500;
+        late.held = true;
         server.on("GET", "/late", late);
         takeExpiredTimeLimit();
         QElapsedTimer clock;
@@ -240,6 +240,7 @@ private slots:
         } catch (const HttpException& error) {
             QCOMPARE(int(error.kind()), int(HttpException::Kind::Connection));
         }
+        // Not sent again: no second request follows.
         QTest::qWait(200);
         QCOMPARE(server.requests().size(), 1);
     }
@@ -256,6 +257,7 @@ private slots:
             awaitTask(Http::post(server.baseUrl().resolved(QUrl("/a")), headers({{"Content-Type", "application/json"}}),
                                  "{}", TimeLimit::whole(5s)));
         QCOMPARE(reply.status, 307);
+        // Nothing is posted to the new place.
         QTest::qWait(100);
         QCOMPARE(server.requests().size(), 1);
     }
@@ -265,7 +267,7 @@ private slots:
     {
         FakeServer server;
         FakeServer::Response silent = FakeServer::Response::json("{}");
-        silent.delayMs = 10000;
+        silent.held = true;
         server.on("GET", "/silent", silent);
         for (const auto limit : {230ms, 310ms, 470ms, 170ms, 390ms, 270ms, 430ms, 190ms}) {
             QElapsedTimer clock;

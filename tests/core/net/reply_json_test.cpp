@@ -126,7 +126,7 @@ private slots:
         HeldWorkers workers;
         fireAndForget(replyJsonReceive(&client, &reply));
         QTRY_VERIFY(!server.requestsTo(kListPath).isEmpty() && requestsInFlight() == 0);
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing is handed back while the workers are held
         QVERIFY(!reply);
         workers.release();
         QTRY_VERIFY(reply);

@@ -68,7 +68,7 @@ private slots:
         }
         QCOMPARE(taken, 1);
         QVERIFY(analysed.wait(scaledWaitMs(2000)));
-        QTest::qWait(150);
+        QTest::qWait(150); // no second decode follows
         QCOMPARE(counter->started.load(), 1);
         QCOMPARE(analysed.size(), 1);
         // The first frame offered is the one analysed, and the result comes back here.
@@ -136,9 +136,9 @@ private slots:
         analyser.dispose();
         QTRY_COMPARE(counter->started.load(), 1);
         QTRY_COMPARE(counter->running.load(), 0);
-        QTest::qWait(150);
+        QTest::qWait(150); // the ended decode reports nothing
         QVERIFY(!analyser.offer(plainFrame()));
-        QTest::qWait(150);
+        QTest::qWait(150); // nor does the refused frame start one
         QCOMPARE(analysed.size(), 0);
         QCOMPARE(counter->started.load(), 1);
     }
@@ -152,7 +152,7 @@ private slots:
         QTRY_COMPARE(counter->running.load(), 1);
         analyser.reset();
         QTRY_COMPARE(counter->running.load(), 0);
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is delivered to the gone analyser
     }
 
     void theRealDecoderReadsTheSessionsSymbologies()

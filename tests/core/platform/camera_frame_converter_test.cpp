@@ -51,7 +51,7 @@ private slots:
         QVERIFY(!converter.offer(later->frame(200)));
         QVERIFY(!converter.offer(later->frame(300)));
         QTRY_VERIFY(held->ran);
-        QTest::qWait(20);
+        QTest::qWait(20); // nothing is reported while it is held
         QVERIFY(converted.isEmpty());
 
         held->released = true;
@@ -77,7 +77,7 @@ private slots:
         QTRY_VERIFY(held->ran);
         converter.dispose();
         held->released = true;
-        QTest::qWait(100);
+        QTest::qWait(100); // the ended conversion reports nothing
         QVERIFY(converted.isEmpty());
         auto next = std::make_shared<HeldFrame>();
         next->released = true;

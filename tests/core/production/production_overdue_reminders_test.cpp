@@ -352,11 +352,11 @@ private slots:
         _screen->setLifecycle(QStringLiteral("resumed"));
         _screen->navigatorOpen = true;
         QTRY_COMPARE(_screen->openDialogs, 1);
-        QTest::qWait(200);
+        QTest::qWait(200); // no second dialog opens
         QCOMPARE(_screen->shown.size(), 1);
         _screen->closeDialog();
         QTRY_COMPARE(monitor->diagnostics().pendingCount, 0LL);
-        QTest::qWait(200);
+        QTest::qWait(200); // nor after the first closes
         QCOMPARE(_screen->shown.size(), 1);
     }
 
@@ -390,11 +390,13 @@ private slots:
     void signingOutDuringACheckRemindsNobody()
     {
         FakeServer::Response late = reply({run(42, "due")});
-        late.delayMs = 300;
+        late.held = true;
         _answer(late);
         QPointer<ProductionOverdueMonitor> monitor = _monitor();
         monitor->start();
+        QTRY_COMPARE(_scene->server.heldCount(), 1);
         awaitTask(monitor->stopAndClearUserSnooze());
+        _scene->server.releaseHeld();
         QTRY_COMPARE(requestsInFlight(), 0);
         QTRY_COMPARE(monitor->diagnostics().skipReason, QStringLiteral("monitor_not_started"));
         QVERIFY(_screen->shown.isEmpty());
@@ -403,8 +405,10 @@ private slots:
         // The same when the signed-out monitor is gone before the reply.
         ProductionOverdueMonitor* second = _monitor();
         second->start();
+        QTRY_COMPARE(_scene->server.heldCount(), 1);
         awaitTask(second->stopAndClearUserSnooze());
         delete second;
+        _scene->server.releaseHeld();
         QTRY_COMPARE(requestsInFlight(), 0);
         QVERIFY(_screen->shown.isEmpty());
         QVERIFY(OverdueSnoozeStore::entriesForUser(kUser).isEmpty());

@@ -102,7 +102,7 @@ private slots:
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         FakeServer::Response late = FakeServer::Response::json(R"({"success":true})");
-        late.delayMs = 5000;
+        late.held = true;
         server.on("GET", kPath, late);
         QCOMPARE(keyOf(StatsApi(QStringLiteral("S=1"), QStringLiteral("zh-TW"), 150ms)),
                  QStringLiteral("stats_timeout"));

@@ -164,14 +164,16 @@ private slots:
         scene.server.onSequence(
             "GET", kExceptionPath,
             {FakeServer::Response::json(detailReply(kOpenRecord)), FakeServer::Response::json(detailReply(corrected))});
-        scene.server.on("POST", kExceptionPath, lateReply(R"({"success":true})", 200));
+        scene.server.on("POST", kExceptionPath, heldReply(R"({"success":true})"));
         scene.open();
         scene.field("qtyField")->setText(QStringLiteral(" 12 "));
         scene.field("noteField")->setText(QStringLiteral(" fix "));
         scene.save()->click();
-        QTRY_VERIFY(ExceptionDetailPageProbe::busy(scene.page));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QVERIFY(ExceptionDetailPageProbe::busy(scene.page));
         QVERIFY(!scene.save()->isEnabled());
         QTest::mouseClick(scene.save(), Qt::LeftButton); // a double click writes once
+        scene.server.releaseHeld();
         QTRY_COMPARE(scene.snack(), appText("exc_qty_updated"));
         QTRY_COMPARE(ngRequests(scene.server, "detail").size(), 2);
         QVERIFY(scene.idle());
@@ -195,10 +197,9 @@ private slots:
         if (failure == 0) {
             divisor.emplace("POST", kExceptionPath, ScopedTimeLimitCut::scaledDivisor());
         }
-        answerNgActions(
-            scene.server,
-            {{"detail", FakeServer::Response::json(detailReply(kOpenRecord))},
-             {"update_quantity", failure == 0 ? lateReply("{}", 60000) : FakeServer::Response::text("<html>")}});
+        answerNgActions(scene.server,
+                        {{"detail", FakeServer::Response::json(detailReply(kOpenRecord))},
+                         {"update_quantity", failure == 0 ? heldReply("{}") : FakeServer::Response::text("<html>")}});
         scene.open();
         scene.save()->click();
         QTRY_COMPARE(scene.snack(), appText("nas_connection_failed"));

@@ -61,7 +61,7 @@ private slots:
         } else if (failure == 1) {
             replies << FakeServer::Response::text("<html>502</html>", 502);
         } else {
-            replies << lateReply("{}", 60000);
+            replies << heldReply("{}");
         }
         scene.server.onSequence("GET", kExceptionPath, replies);
         auto* page = scene.push(new ExceptionHomePage(kSession));

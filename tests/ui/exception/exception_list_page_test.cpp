@@ -117,11 +117,12 @@ private slots:
     void buttonsAreOffWhileLoading()
     {
         ListScene scene;
-        scene.server.on("GET", kExceptionPath, lateReply(R"({"success":true,"items":[]})", 400));
+        scene.server.on("GET", kExceptionPath, heldReply(R"({"success":true,"items":[]})"));
         auto* page = scene.push(new ExceptionListPage(scene.api, QString()));
-        QTRY_COMPARE(ngRequests(scene.server, "list").size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("applyFilterButton"))->isEnabled());
         QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("clearFilterButton"))->isEnabled());
+        scene.server.releaseHeld();
         QVERIFY(scene.waitIdle<ExceptionListPageProbe>(page));
         QVERIFY(page->findChild<QPushButton*>(QStringLiteral("applyFilterButton"))->isEnabled());
     }
@@ -242,8 +243,8 @@ private slots:
         }
         const QList<FakeServer::Response> voidReplies{
             FakeServer::Response::json(R"({"success":true})"),
-            FakeServer::Response::json(R"({"success":false,"message_key":"ng_void_no_permission"})"),
-            lateReply("{}", 60000), FakeServer::Response::text("<html>")};
+            FakeServer::Response::json(R"({"success":false,"message_key":"ng_void_no_permission"})"), heldReply("{}"),
+            FakeServer::Response::text("<html>")};
         answerNgActions(scene.server,
                         {{"list", FakeServer::Response::json(kTwoRecords)}, {"void_ng", voidReplies.at(reply)}});
         scene.open();
@@ -278,14 +279,15 @@ private slots:
         ListScene scene;
         answerNgActions(scene.server,
                         {{"list", FakeServer::Response::json(kTwoRecords)},
-                         {"void_ng", lateReply(R"({"success":false,"message_key":"x"})", 400)}});
+                         {"void_ng", heldReply(R"({"success":false,"message_key":"x"})")}});
         scene.open();
         shownNamed<QPushButton>(scene.page, QStringLiteral("voidButton")).first()->click();
         QVERIFY(answerConfirmDialog(true));
-        QTRY_COMPARE(ngRequests(scene.server, "void_ng").size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QPushButton* button = shownNamed<QPushButton>(scene.page, QStringLiteral("voidButton")).first();
         QVERIFY(!button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
+        scene.server.releaseHeld();
         QTRY_COMPARE(scene.snack(), QStringLiteral("x"));
         QVERIFY(!shownConfirmDialog());
         QCOMPARE(ngRequests(scene.server, "void_ng").size(), 1);

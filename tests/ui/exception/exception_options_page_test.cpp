@@ -185,16 +185,17 @@ private slots:
         QFETCH(QString, buttonKey);
         QFETCH(QByteArray, body);
         OptionsScene scene;
-        scene.answerOptions(kSetupOptions, kProductionOptions, lateReply(R"({"success":true})", 200));
+        scene.answerOptions(kSetupOptions, kProductionOptions, heldReply(R"({"success":true})"));
         scene.open();
         QPushButton* toggle = shownNamed<QPushButton>(scene.page, QStringLiteral("toggleButton")).at(entry);
         QCOMPARE(toggle->text(), appText(buttonKey));
         toggle->click();
-        QTRY_COMPARE(ngRequests(scene.server, "set_option_active").size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         // One write at a time: the toggles are off until it is answered.
         toggle = shownNamed<QPushButton>(scene.page, QStringLiteral("toggleButton")).at(entry);
         QVERIFY(!toggle->isEnabled());
         QTest::mouseClick(toggle, Qt::LeftButton);
+        scene.server.releaseHeld();
         QTRY_COMPARE(ngRequests(scene.server, "options").size(), 4);
         QVERIFY(scene.idle());
         QCOMPARE(ngRequests(scene.server, "set_option_active").size(), 1);

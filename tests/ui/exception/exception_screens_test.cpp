@@ -30,7 +30,7 @@ struct NgStandIn : StandInScene {
     {
         navigator.pushDetached(page);
         QVERIFY(QTest::qWaitFor([page] { return Probe::idle(page); }, 5000));
-        QTest::qWait(100);
+        QTest::qWait(100); // laid out for the picture
         saveScreenshot(navigator, fileName);
     }
 };
@@ -58,7 +58,7 @@ private slots:
         auto* options = new ExceptionOptionsPage(scene.api, QStringLiteral("admin_home"));
         scene.show<ExceptionOptionsPageProbe>(options, "ng_options_setup_1280x900.png");
         options->findChild<QTabBar*>()->setCurrentIndex(1);
-        QTest::qWait(50);
+        QTest::qWait(50); // laid out for the picture
         saveScreenshot(scene.navigator, QStringLiteral("ng_options_production_1280x900.png"));
     }
 
@@ -88,7 +88,7 @@ private slots:
         // The stand-in's void and the reload take longer than QTRY's 5 s on a loaded sanitizer run.
         QTRY_COMPARE_WITH_TIMEOUT(shownTexts(detail, QStringLiteral("voidedMark")).size(), 1, 15000);
         QVERIFY(QTest::qWaitFor([detail] { return ExceptionDetailPageProbe::idle(detail); }, 5000));
-        QTest::qWait(100);
+        QTest::qWait(100); // laid out for the picture
         saveScreenshot(scene.navigator, QStringLiteral("ng_detail_after_void_1280x900.png"));
     }
 
@@ -110,7 +110,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return (dialog = scene.navigator.findChild<QDialog*>(QStringLiteral("completeAskNgDialog"))); },
             3000));
-        QTest::qWait(50);
+        QTest::qWait(50); // laid out for the picture
         saveScreenshot(*dialog, QStringLiteral("ng_complete_ask_dialog.png"));
         dialog->reject();
     }

@@ -47,9 +47,10 @@ FakeServer::Response statusReply(const char* occupancy, bool reportFlag = false)
     return jsonReply(reply);
 }
 
-FakeServer::Response late(FakeServer::Response reply, int delayMs)
+// An answer kept back until the test releases it.
+FakeServer::Response held(FakeServer::Response reply)
 {
-    reply.delayMs = delayMs;
+    reply.held = true;
     return reply;
 }
 
@@ -172,15 +173,16 @@ private slots:
     void aMachineScanSendsItsCodeAndIgnoresScansWhileItLoads()
     {
         FieldWorkScene scene;
-        answerInTurn(scene.server, kFieldWorkPath, {{"machine_status", {late(statusReply(kIdle), 400)}}});
+        answerInTurn(scene.server, kFieldWorkPath, {{"machine_status", {held(statusReply(kIdle))}}});
         FieldWorkPageProbe::scan(scene.page, QStringLiteral("TOVRAMACHINE1:lathe_01"));
-        QTRY_COMPARE(scene.fieldWork("machine_status").size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QCOMPARE(jsonText(bodyOf(scene.fieldWork("machine_status").first()), "machine_code"),
                  QStringLiteral("lathe_01"));
         QVERIFY(FieldWorkPageProbe::busy(scene.page));
         QVERIFY(FieldWorkPageProbe::loadingShown(scene.page));
         QVERIFY(!shownFieldButton(scene.page, "rescanMachine")->isEnabled());
         FieldWorkPageProbe::scan(scene.page, QStringLiteral("TOVRAMACHINE1:MILL_01"));
+        scene.server.releaseHeld();
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));
         QCOMPARE(scene.fieldWork("machine_status").size(), 1);
         QCOMPARE(FieldWorkPageProbe::machine(scene.page), QStringLiteral("lathe_01"));
@@ -195,15 +197,16 @@ private slots:
     {
         FieldWorkScene scene;
         answerInTurn(scene.server, kFieldWorkPath,
-                     {{"machine_status", {late(statusReply(R"({"status":"fault_active"})"), 300)}}});
+                     {{"machine_status", {held(statusReply(R"({"status":"fault_active"})"))}}});
         FieldWorkPageProbe::scan(scene.page, QStringLiteral("TOVRAMACHINE1:LATHE_01"));
-        QTRY_COMPARE(scene.fieldWork("machine_status").size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         // The button is disabled meanwhile; its action drops the answer all the same.
         QVERIFY(!shownFieldButton(scene.page, "rescanMachine")->isEnabled());
         FieldWorkPageProbe::rescanMachine(scene.page);
         QVERIFY(!FieldWorkPageProbe::busy(scene.page));
+        scene.server.releaseHeld();
         scene.settleRequests();
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing comes of the late answer
         QVERIFY(!FieldWorkPageProbe::machine(scene.page));
         QVERIFY(!FieldWorkPageProbe::occupancy(scene.page));
         QVERIFY(FieldWorkPageProbe::error(scene.page).isEmpty());
@@ -275,7 +278,7 @@ private slots:
         QCOMPARE(FieldWorkPageProbe::expectedKind(scene.page), QrScanContentKind::machine);
         FieldWorkPageProbe::scan(scene.page, QStringLiteral("J1"));
         QCOMPARE(FieldWorkPageProbe::error(scene.page), appText("machine_occupied_scan_blocked"));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(scene.fieldWork("resolve").isEmpty());
     }
 
@@ -498,7 +501,7 @@ private slots:
         scene.scanMachine();
         shownFieldButton(scene.page, "resumeFromFault")->click();
         confirm(scene.page, "confirmDialog", "cancelButton");
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(requestsFor(scene.server, kSetupPath, "resume_from_fault").isEmpty());
         QVERIFY(!FieldWorkPageProbe::busy(scene.page));
     }
@@ -768,7 +771,7 @@ private slots:
         scene.scanMachine();
         shownFieldButton(scene.page, "continueOccupiedWork")->click();
         QTRY_VERIFY(FieldWorkPageProbe::resolve(scene.page));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(requestsFor(scene.server, kProductionPath, "lookup").isEmpty());
         QCOMPARE(scene.navigator.topPage(), scene.page);
         QCOMPARE(shownTexts(scene.page, QStringLiteral("productionBlockedReason")).value(0),
@@ -792,7 +795,7 @@ private slots:
         shownFieldButton(scene.page, "continueOccupiedWork")->click();
         QCOMPARE(FieldWorkPageProbe::error(scene.page), appText("machine_status_mismatch"));
         QVERIFY(!FieldWorkPageProbe::occupancy(scene.page));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(scene.fieldWork("resolve").isEmpty());
     }
 

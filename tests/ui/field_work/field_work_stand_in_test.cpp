@@ -23,7 +23,7 @@ struct FieldWorkStandIn : StandInScene {
         setAppNavigator(&navigator);
         page = new FieldWorkPage(standInSession("A001", "admin123"));
         navigator.pushDetached(page, kFieldWorkRoute);
-        QTest::qWait(100);
+        ServerScene::settleAndShow(); // the screen's texts are in
     }
     ~FieldWorkStandIn() { setAppNavigator(nullptr); }
 
@@ -31,7 +31,7 @@ struct FieldWorkStandIn : StandInScene {
     {
         FieldWorkPageProbe::scan(page, text);
         (void)QTest::qWaitFor([this] { return !FieldWorkPageProbe::busy(page); }, 5000);
-        QTest::qWait(50);
+        QTest::qWait(50); // laid out for the picture
     }
 
     // Waits for the button to be shown: the page lays its answer out a turn after it is idle, later
@@ -77,7 +77,7 @@ private slots:
         QTRY_VERIFY(scene.button("continueOccupiedWork"));
         scene.button("continueOccupiedWork")->click();
         QTRY_VERIFY(qobject_cast<SetupStagePage*>(scene.navigator.topPage()));
-        QTest::qWait(150);
+        ServerScene::settleAndShow(); // the stage screen's reads are in
         scene.shoot(QStringLiteral("field_work_stand_in_setup_continued.png"));
         scene.navigator.pop();
         QTRY_VERIFY(!FieldWorkPageProbe::busy(scene.page));

@@ -268,7 +268,7 @@ private slots:
         const QRect startOnWindow(start->mapTo(start->window(), QPoint()), start->size());
         QVERIFY(start->visibleRegion().boundingRect().height() == start->height());
         QVERIFY(!start->window()->findChild<SnackBar*>()->geometry().intersects(startOnWindow));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(scene.server.requestsTo(kBatchPath).isEmpty());
         QCOMPARE(scene.navigator.depth(), 2);
     }
@@ -309,15 +309,17 @@ private slots:
         OfflineScene scene;
         scene.server.on("GET", kDetailPath, FakeServer::Response::json(orderWith(kOfflineStep)));
         FakeServer::Response slow = FakeServer::Response::json(R"({"success":false,"message":"忙碌"})");
-        slow.delayMs = 300;
+        slow.held = true;
         scene.server.on("POST", kBatchPath, slow);
         scene.open(ProcessWorkScope::area2Offline);
         QVERIFY(scene.waitLoaded());
         QPushButton* start = shownButton(scene.page, "startButton");
         start->click();
         QVERIFY(OfflineWorkPageProbe(scene.page).busy());
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         // Enter in the field while the first request runs.
         QTest::keyClick(OfflineWorkPageProbe(scene.page).quantityField(), Qt::Key_Return);
+        scene.server.releaseHeld();
         QTRY_COMPARE(scene.snack(), QStringLiteral(u"忙碌"));
         QCOMPARE(scene.server.requestsTo(kBatchPath).size(), 1);
     }
@@ -365,7 +367,7 @@ private slots:
             if (typed.toLongLong() > 0) {
                 QTRY_COMPARE(scene.snack(), appText("ng_exceeds_processed"));
             }
-            QTest::qWait(100);
+            QTest::qWait(100); // nothing is sent
             QVERIFY(scene.server.requestsTo(kBatchPath).isEmpty());
             QCOMPARE(scene.navigator.depth(), 2);
             QVERIFY(shownButton(scene.page, "finishButton")->isEnabled());
@@ -386,7 +388,7 @@ private slots:
         QDialog* ask = visibleDialog(scene.page, "completeAskNgDialog");
         QVERIFY(ask);
         ask->reject();
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing is sent
         QVERIFY(scene.server.requestsTo(kBatchPath).isEmpty());
     }
 
@@ -564,7 +566,7 @@ private slots:
         if (QTest::currentTestFailed()) {
             return;
         }
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing is sent
         QVERIFY(scene.server.requestsTo(kForceClosePath).isEmpty());
         QVERIFY(shownButton(scene.page, "forceCloseButton")->isEnabled());
     }
@@ -595,13 +597,15 @@ private slots:
     {
         OfflineScene scene;
         FakeServer::Response slow = FakeServer::Response::json(orderWith(kOfflineStep));
-        slow.delayMs = 300;
+        slow.held = true;
         scene.server.on("GET", kDetailPath, slow);
         scene.open(ProcessWorkScope::area2Offline);
-        QTRY_COMPARE(scene.server.requestsTo(kDetailPath).size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         scene.navigator.pop(false);
         QTRY_VERIFY(!scene.page);
-        QTest::qWait(500);
+        scene.server.releaseHeld();
+        scene.settleRequests();
+        QTest::qWait(100); // nothing comes of the late reply
         QCOMPARE(scene.navigator.depth(), 1);
     }
 };

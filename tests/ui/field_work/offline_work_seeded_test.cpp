@@ -23,7 +23,7 @@ OfflineWorkPage* scanned(Navigator& navigator, const Session& session, ScanJobDe
     if (!page || !QTest::qWaitFor([page] { return !OfflineWorkPageProbe(page).loading(); }, 5000)) {
         return nullptr;
     }
-    QTest::qWait(50);
+    QTest::qWait(50); // laid out for the picture
     return page;
 }
 
@@ -91,7 +91,8 @@ private slots:
         // server's: so it reads on a PC set to any zone, each read after the screen's next second.
         QLabel* elapsed = shownIn<QLabel>(running, QStringLiteral("infoValue")).last();
         QCOMPARE(readInEachPcZone([elapsed] {
-                     QTest::qWait(1100);
+                     const QString before = elapsed->text();
+                     (void)QTest::qWaitFor([&] { return elapsed->text() != before; }, 3000);
                      return elapsed->text().left(6);
                  }),
                  inEachPcZone(QStringLiteral("03:00:")));

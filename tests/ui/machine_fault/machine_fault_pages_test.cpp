@@ -300,7 +300,7 @@ private slots:
         QTRY_COMPARE(scene.snack(), message);
         QTRY_VERIFY(write->isEnabled());
         QTRY_COMPARE(requestsFor("detail"), lost ? 2 : 1);
-        QTest::qWait(100);
+        QTest::qWait(100); // no further read or write follows
         ServerScene::settleRequests();
         QCOMPARE(requestsFor("detail"), lost ? 2 : 1);
         QCOMPARE(requestsFor(action.constData()), 1);
@@ -329,7 +329,7 @@ private slots:
             if (!request.parts.isEmpty()) {
                 *stored = true;
                 FakeServer::Response late = FakeServer::Response::json(R"({"ok":true})");
-                late.delayMs = 5000;
+                late.held = true;
                 return late;
             }
             Json record{{"id", 7}, {"machine_code", "MILL_01"}, {"status", "cleared"}, {"photos", Json::array()}};
@@ -393,7 +393,7 @@ private slots:
         QTRY_VERIFY(settled(page));
         button(page, "clearButton")->click();
         answerConfirm(false);
-        QTest::qWait(50);
+        QTest::qWait(50); // a refused question clears nothing
         QVERIFY(shown(page, "clearButton"));
         button(page, "clearButton")->click();
         answerConfirm(true);
@@ -431,11 +431,11 @@ private slots:
         if (QTest::currentTestFailed()) {
             return;
         }
-        QTest::qWait(100);
+        QTest::qWait(100); // a cancelled question deletes nothing
         QCOMPARE(photoNames(), before);
         button(page, "deletePhotoButton")->click();
         answerConfirm(false);
-        QTest::qWait(50);
+        QTest::qWait(50); // nor does a refused one
         QCOMPARE(photoNames(), before);
         button(page, "deletePhotoButton")->click();
         answerConfirm(true);
@@ -516,7 +516,7 @@ private slots:
         // Cancelling the first picker sends nothing and keeps the month.
         button(page, "customChip")->click();
         QTRY_COMPARE(dates->requests.size(), 1);
-        QTest::qWait(50);
+        QTest::qWait(50); // no read follows
         QCOMPARE(scene.server.requestsTo(path).size(), 1);
         QVERIFY(button(page, "monthChip")->isChecked());
         QVERIFY(!button(page, "customChip")->isChecked());
@@ -559,7 +559,7 @@ private slots:
         if (QTest::currentTestFailed()) {
             return;
         }
-        QTest::qWait(100);
+        QTest::qWait(100); // a cancelled question deletes nothing
         QCOMPARE(scene.navigator.topPage(), page);
         QVERIFY(settled(page));
         button(page, "deleteRecordButton")->click();

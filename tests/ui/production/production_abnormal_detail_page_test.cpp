@@ -98,7 +98,7 @@ private slots:
         if (!editable) {
             // Even pressed, it opens nothing.
             scene.page->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
-            QTest::qWait(50);
+            QTest::qWait(50); // no dialog follows
             QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("abnormalCorrectionDialog")).isEmpty());
         }
     }
@@ -215,7 +215,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, reads);
         DetailScene scene;
-        reply.delayMs = 300;
+        reply.held = true;
         scene.server.on("POST", kAbnormalPath, reply);
         scene.open(Json::parse(R"({"is_open":false,"reason_code":"tool_wear"})"));
         QDialog* dialog = scene.edit();
@@ -226,13 +226,15 @@ private slots:
         // One request at a time: a second press while it runs sends nothing.
         QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
         save(dialog);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        scene.server.releaseHeld();
         QTRY_COMPARE(dialogSnacks.last(), message);
         QCOMPARE(scene.updates().size(), 1);
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
         QCOMPARE(input(dialog, "correctionReasonField")->toPlainText(), QStringLiteral("補說明"));
         QTRY_COMPARE(scene.details().size(), reads);
-        QTest::qWait(100);
+        QTest::qWait(100); // no further read or save follows
         QCOMPARE(scene.details().size(), reads);
         QCOMPARE(scene.updates().size(), 1);
         QVERIFY(dialog->isVisible());
@@ -247,7 +249,7 @@ private slots:
         const QPointer<QDialog> guard(dialog); // deleted once closed
         dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
         QTRY_VERIFY(!guard || !guard->isVisible());
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(scene.updates().isEmpty());
         QCOMPARE(scene.details().size(), 1);
     }

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(asked.initial, (DateRange{QDate(2026, 3, 10), QDate(2026, 3, 10)}));
         QCOMPARE(asked.first, QDate(2021, 1, 1));
         QCOMPARE(asked.last, QDate(2027, 1, 1));
-        QTest::qWait(50);
+        QTest::qWait(50); // the chosen range reads nothing before it is applied
         QCOMPARE(scene.history().size(), 3);
 
         scene.child<QPushButton>("applyButton")->click();
@@ -199,14 +199,14 @@ private slots:
         });
         QVERIFY(scene.loaded(1));
         QTest::mouseClick(scene.cards().at(0), Qt::LeftButton, {}, QPoint(80, 20));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing opens
         QCOMPARE(scene.navigator.depth(), 2);
         // A double tap opens one detail screen.
         QWidget* card = scene.cards().at(1);
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(80, 20));
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(80, 20));
         QTRY_COMPARE(scene.navigator.depth(), 3);
-        QTest::qWait(100);
+        QTest::qWait(100); // no second screen follows
         QCOMPARE(scene.navigator.depth(), 3);
         QVERIFY(qobject_cast<ProductionAbnormalDetailPage*>(scene.navigator.topPage()));
         QTRY_COMPARE(scene.server.requestsTo(kAbnormalPath).last().queryValue(QStringLiteral("abnormal_id")),
@@ -233,7 +233,7 @@ private slots:
         QFETCH(QString, error);
         HistoryScene scene;
         FakeServer::Response failure = FakeServer::Response::json(body, status);
-        failure.delayMs = 200;
+        failure.held = true;
         scene.server.onSequence(
             "GET", kAbnormalPath,
             {FakeServer::Response::json(historyReply(Json::array({endedPause(8)}), true, 2, 60)), failure});
@@ -242,8 +242,10 @@ private slots:
         QVERIFY(refresh->isEnabled());
         scene.child<QPushButton>("applyButton")->click();
         // Only the refresh button waits for the load.
-        QTRY_VERIFY(!refresh->isEnabled());
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QVERIFY(!refresh->isEnabled());
         QVERIFY(scene.child<QPushButton>("applyButton")->isEnabled());
+        scene.server.releaseHeld();
         QVERIFY(scene.loaded(2));
         QCOMPARE(abnormalLabelTexts(scene.page, "errorLine"), QStringList{error});
         QCOMPARE(scene.cards().size(), 1);
@@ -256,14 +258,16 @@ private slots:
         scene.server.on("GET", kAbnormalPath, FakeServer::Response::json(historyReply(Json::array({endedPause(8)}))));
         FakeServer::Response refused =
             FakeServer::Response::json(R"({"success":false,"message_key":"prod_abnormal_cannot_delete_open"})");
-        refused.delayMs = 300;
+        refused.held = true;
         scene.server.on("POST", kAbnormalPath, refused);
         QVERIFY(scene.loaded(1));
         scene.deleteButton()->click();
         pressInDialog(scene.page, "confirmDialog", "confirmButton");
         // While it runs the button is disabled; a second press sends nothing.
-        QTRY_VERIFY(scene.deleteButton() && !scene.deleteButton()->isEnabled());
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QVERIFY(scene.deleteButton() && !scene.deleteButton()->isEnabled());
         scene.deleteButton()->click();
+        scene.server.releaseHeld();
         QTRY_COMPARE(scene.snack(), appText("prod_abnormal_cannot_delete_open"));
         QCOMPARE(requestsForAction(scene.server, "delete_abnormal").size(), 1);
         QCOMPARE(scene.history().size(), 1);
@@ -306,7 +310,7 @@ private slots:
         QVERIFY(scene.loaded(1));
         scene.deleteButton()->click();
         pressInDialog(scene.page, "confirmDialog", "cancelButton");
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QCOMPARE(scene.server.requestsTo(kAbnormalPath).size(), 1);
     }
 };

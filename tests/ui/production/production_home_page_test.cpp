@@ -32,18 +32,16 @@ struct HomeScene : ProductionScene {
     QPointer<ProductionHomePage> page;
 
     explicit HomeScene(const FakeServer::Response& lookup,
-                       const FakeServer::Response& lists = FakeServer::Response::json(kLists),
-                       std::optional<QString> initial = std::nullopt)
+                       const FakeServer::Response& lists = FakeServer::Response::json(kLists))
     {
         answerActions(server, kProductionPath,
                       {{QStringLiteral("home_lists"), lists}, {QStringLiteral("lookup"), lookup}});
-        page = new ProductionHomePage(worker(), std::move(initial));
+        page = new ProductionHomePage(worker(), std::nullopt);
         navigator.pushDetached(page, QStringLiteral("production_home"));
         (void)QTest::qWaitFor([this] { return ProductionHomePageProbe::idle(page); }, 5000);
         // A layout shows the rows it was given through posted events: deliver them now, however
         // slow the machine, so that the rows are shown before a test looks for them.
         QCoreApplication::sendPostedEvents();
-        QTest::qWait(50);
     }
 
     void type(const QString& text)
@@ -78,10 +76,18 @@ private slots:
 
     void anInitialNumberOpensTrimmedOnceTextsAndListsAreIn()
     {
-        FakeServer::Response slowLists = FakeServer::Response::json(kLists);
-        slowLists.delayMs = 200;
-        HomeScene scene(notFound(), slowLists, QStringLiteral(" C9 "));
-        QTRY_COMPARE(scene.lookups(), 1);
+        ProductionScene scene;
+        FakeServer::Response heldLists = FakeServer::Response::json(kLists);
+        heldLists.held = true;
+        answerActions(scene.server, kProductionPath,
+                      {{QStringLiteral("home_lists"), heldLists}, {QStringLiteral("lookup"), notFound()}});
+        auto* page = new ProductionHomePage(worker(), QStringLiteral(" C9 "));
+        scene.navigator.pushDetached(page, QStringLiteral("production_home"));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QTest::qWait(100); // no look-up while the lists are out
+        QVERIFY(scene.requests("lookup").isEmpty());
+        scene.server.releaseHeld();
+        QTRY_COMPARE(scene.requests("lookup").size(), 1);
         const QList<FakeServer::Request> all = scene.server.requests();
         const auto position = [&](const char* action) {
             for (int index = 0; index < all.size(); ++index) {
@@ -94,8 +100,8 @@ private slots:
         QVERIFY(position("home_lists") < position("lookup"));
         QCOMPARE(scene.requests("lookup").front().queryValue(QStringLiteral("control_no")), QStringLiteral("C9"));
         QTRY_COMPARE(scene.snack(), appText("prod_control_no_not_found"));
-        QCOMPARE(ProductionHomePageProbe::field(scene.page)->text(), QStringLiteral("C9"));
-        QVERIFY(!ProductionHomePageProbe::busy(scene.page));
+        QCOMPARE(ProductionHomePageProbe::field(page)->text(), QStringLiteral("C9"));
+        QVERIFY(!ProductionHomePageProbe::busy(page));
     }
 
     void blankQueriesSendNothing_data()
@@ -110,7 +116,7 @@ private slots:
         HomeScene scene(notFound());
         scene.type(typed);
         QCOMPARE(scene.snack(), appText("no_control_no"));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QCOMPARE(scene.lookups(), 0);
     }
 
@@ -128,7 +134,7 @@ private slots:
         ProductionHomePageProbe::scan(scene.page, scan);
         QCOMPARE(scene.page->findChild<QrScanMethodHost*>()->errorText(), appText("scan_format_mismatch"));
         QCOMPARE(ProductionHomePageProbe::resetCounter(scene.page), 1);
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QCOMPARE(scene.lookups(), 0);
     }
 
@@ -205,7 +211,7 @@ private slots:
         scene.navigator.pop();
         QTRY_VERIFY(!scene.page);
         ProductionReminderRefresh::notify();
-        QTest::qWait(100);
+        QTest::qWait(100); // the gone screen loads nothing
         QCOMPARE(scene.listLoads(), before + 1);
     }
 

@@ -118,7 +118,7 @@ private slots:
         if (selected) {
             QTRY_COMPARE(ProductionJobPageProbe::selected(page).value_or(0), selected);
         } else {
-            QTest::qWait(100);
+            QTest::qWait(100); // nothing is chosen
             QVERIFY(!ProductionJobPageProbe::selected(page));
         }
         QCOMPARE(runs.opened, opened ? QList<long long>{selected} : QList<long long>{});
@@ -130,7 +130,7 @@ private slots:
         RecordingRunOpener runs;
         ProductionScene scene;
         ProductionJobPage* page = scene.pushJob(withActiveRun(productionJob(), 0, "MILL_01"));
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing is chosen
         QVERIFY(!ProductionJobPageProbe::selected(page));
         QVERIFY(runs.opened.isEmpty());
     }
@@ -245,7 +245,7 @@ private slots:
         // The button of a faulted machine is disabled; the start checks all the same.
         QMetaObject::invokeMethod(buttonOf(page, "startButton"), "clicked");
         QCOMPARE(scene.snack(), snackKey.isEmpty() ? QString() : appText(snackKey));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QCOMPARE(scene.requests("start_run").size(), 0);
         QVERIFY(!ProductionJobPageProbe::busy(page));
     }
@@ -255,7 +255,7 @@ private slots:
         RecordingRunOpener runs;
         ProductionScene scene;
         FakeServer::Response started = jsonReply(withActiveRun(productionJob(), 1, "MILL_03"));
-        started.delayMs = 200;
+        started.held = true;
         answerActions(scene.server, kProductionPath, {{QStringLiteral("start_run"), started}});
         ProductionJobPage* page = scene.pushJob(productionJob());
         ProductionJobPageProbe::select(page, 2);
@@ -265,6 +265,8 @@ private slots:
         buttonOf(page, "startButton")->click();
         QVERIFY(ProductionJobPageProbe::busy(page));
         QVERIFY(!buttonOf(page, "startButton")->isEnabled());
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        scene.server.releaseHeld();
         QTRY_COMPARE(runs.opened, QList<long long>{2});
         QCOMPARE(scene.requests("start_run").size(), 1);
         const Json body = bodyOf(scene.requests("start_run").front());
@@ -314,7 +316,7 @@ private slots:
         mouse.click(at, 0);
         QTRY_VERIFY(runScreen && runScreen->isVisible());
         mouse.click(at, 150);
-        QTest::qWait(50);
+        QTest::qWait(50); // no second start follows
         // A second start the click sent would be on its way by now: let it land first.
         ServerScene::settleRequests();
 
@@ -374,7 +376,7 @@ private slots:
         } else if (failure == QLatin1String("timeout")) {
             shortLimit.emplace("POST", kProductionPath);
             start = FakeServer::Response::json(R"({"success":true})");
-            start.delayMs = 5000;
+            start.held = true;
         } else {
             start = jsonReply(Json{{"success", false}, {"message_key", failure.toStdString()}});
         }

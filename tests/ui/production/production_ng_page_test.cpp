@@ -56,9 +56,10 @@ FakeServer::Response productionNgOptions()
         {"id":5,"name":"刮傷","is_other":false},{"id":6,"name":"毛邊"},{"id":10,"name":"其他","is_other":true}]})");
 }
 
-FakeServer::Response slowly(FakeServer::Response response, int ms)
+// An answer kept back until the test releases it.
+FakeServer::Response held(FakeServer::Response response)
 {
-    response.delayMs = ms;
+    response.held = true;
     return response;
 }
 
@@ -227,7 +228,7 @@ private slots:
         scene.field("quantityField")->setText(typed);
         buttonOf(scene.page, "confirmButton")->click();
         QCOMPARE(scene.snack(), appText(message));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(scene.requests("add_ng").isEmpty());
         QTRY_COMPARE(scene.result.has_value(), closed);
         QVERIFY(!scene.closedWithPayload());
@@ -236,7 +237,7 @@ private slots:
     void theStartingQuantityRegistersOnePieceOnceAndClosesWithTheReply()
     {
         Json added = runningOrder(R"([{"id": 20, "option_name": "毛邊", "quantity": 1, "can_void": true}])");
-        ProductionNgScene scene(runningOrder(), {{QStringLiteral("add_ng"), slowly(jsonReply(added), 300)}});
+        ProductionNgScene scene(runningOrder(), {{QStringLiteral("add_ng"), held(jsonReply(added))}});
         QCOMPARE(scene.field("quantityField")->text(), QStringLiteral("1"));
         QCOMPARE(shownNamed<QRadioButton>(scene.page, QStringLiteral("reasonRow")).size(), 3);
         QVERIFY(shownNamed(scene.page, QStringLiteral("recordsHeading")).isEmpty());
@@ -245,6 +246,8 @@ private slots:
         QVERIFY(NgEntryPageProbe::busy(scene.page));
         QVERIFY(!buttonOf(scene.page, "confirmButton")->isEnabled());
         QMetaObject::invokeMethod(buttonOf(scene.page, "confirmButton"), "clicked");
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        scene.server.releaseHeld();
         QTRY_VERIFY(scene.closedWithPayload());
         const QList<FakeServer::Request> sent = scene.requests("add_ng");
         QCOMPARE(sent.size(), 1);
@@ -259,12 +262,14 @@ private slots:
     void backWhileRegisteringWaitsForTheReply()
     {
         Json added = runningOrder(R"([{"id": 20, "option_name": "毛邊", "quantity": 1, "can_void": true}])");
-        ProductionNgScene scene(runningOrder(), {{QStringLiteral("add_ng"), slowly(jsonReply(added), 300)}});
+        ProductionNgScene scene(runningOrder(), {{QStringLiteral("add_ng"), held(jsonReply(added))}});
         scene.reason(QStringLiteral("毛邊"))->click();
         buttonOf(scene.page, "confirmButton")->click();
         QVERIFY(NgEntryPageProbe::busy(scene.page));
         QVERIFY(!awaitTask(scene.navigator.maybePop()));
         QCOMPARE(scene.navigator.topPage(), scene.page);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        scene.server.releaseHeld();
         QTRY_VERIFY(scene.closedWithPayload());
         QCOMPARE(scene.result->payload->ngRecords.size(), std::size_t(1));
     }
@@ -353,13 +358,12 @@ private slots:
     // that comes later acts nowhere.
     void aScreenEndedMidWriteHandsNothingBack()
     {
-        ProductionNgScene scene(runningOrder(),
-                                {{QStringLiteral("add_ng"), slowly(jsonReply(runningOrder(kRecords)), 300)}});
+        ProductionNgScene scene(runningOrder(), {{QStringLiteral("add_ng"), held(jsonReply(runningOrder(kRecords)))}});
         QPointer<ProductionNgPage> page = scene.page;
         scene.reason(QStringLiteral("刮傷"))->click();
         scene.field("quantityField")->setText(QStringLiteral("3"));
         buttonOf(scene.page, "confirmButton")->click();
-        QTRY_COMPARE(scene.requests("add_ng").size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QVERIFY(requestsInFlight() > 0);
         const qsizetype sent = scene.server.requestsTo(kProductionPath).size();
 
@@ -368,6 +372,7 @@ private slots:
         QVERIFY(scene.result);
         QVERIFY(!scene.result->payload);
         QVERIFY(!OrderNgLedger::instance().unknown(NgOrder::production(QStringLiteral("C9"))));
+        scene.server.releaseHeld();
         QVERIFY(QTest::qWaitFor([] { return requestsInFlight() == 0; }, 5000));
         QCOMPARE(scene.server.requestsTo(kProductionPath).size(), sent);
         QCOMPARE(scene.navigator.depth(), 0);
@@ -418,7 +423,7 @@ private slots:
     {
         Json after = runningOrder(kRecords);
         after["ng_records"][0]["is_voided"] = true;
-        ProductionNgScene scene(runningOrder(kRecords), {{QStringLiteral("void_ng"), slowly(jsonReply(after), 300)}});
+        ProductionNgScene scene(runningOrder(kRecords), {{QStringLiteral("void_ng"), held(jsonReply(after))}});
         QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0));
         scene.rowButtons<QPushButton>("voidNgButton").value(0)->click();
         QDialog* confirm = visibleDialog(scene.page, "confirmDialog");
@@ -430,12 +435,14 @@ private slots:
                               appText("setup_ng_reason") + colon + QStringLiteral("刮傷"),
                               appText("setup_ng_qty") + colon + QStringLiteral("5"), appText("ng_void_deduct_hint")}));
         confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
-        QTRY_VERIFY(NgEntryPageProbe::changingRecord(scene.page));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QVERIFY(NgEntryPageProbe::changingRecord(scene.page));
         QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0)
                     && !scene.rowButtons<QPushButton>("voidNgButton").value(0)->isEnabled());
         // Another void or a correction while it runs sends nothing.
         NgEntryPageProbe::voidNg(scene.page, scene.record(0));
         ProductionNgPageProbe::correct(scene.page, scene.record(0));
+        scene.server.releaseHeld();
         QTRY_VERIFY(scene.closedWithPayload());
         const QList<FakeServer::Request> sent = scene.requests("void_ng");
         QCOMPARE(sent.size(), 1);
@@ -470,7 +477,7 @@ private slots:
         if (confirm) {
             confirm->reject();
         }
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(scene.requests("void_ng").isEmpty());
         QVERIFY(scene.snack().isEmpty());
     }
@@ -539,7 +546,7 @@ private slots:
                      bodyOf(scene.requests("update_ng").front()).dump().c_str());
             return;
         }
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(scene.requests("update_ng").isEmpty());
         QCOMPARE(scene.snacks.last(), confirmed ? appText("setup_ng_qty_invalid") : QString());
         QCOMPARE(scene.navigator.topPage(), scene.page);
@@ -562,7 +569,7 @@ private slots:
         ProductionNgScene scene(runningOrder(kRecords, canEditNg));
         ProductionNgPageProbe::correct(scene.page, scene.record(record));
         QCOMPARE(scene.snack(), appText(message));
-        QTest::qWait(50);
+        QTest::qWait(50); // no dialog follows
         QVERIFY(!scene.page->findChild<QDialog*>(QStringLiteral("ngQuantityDialog")));
     }
 
@@ -571,7 +578,7 @@ private slots:
         ProductionNgScene scene(runningOrder(kRecords, false));
         QTRY_VERIFY(scene.row(1));
         QTest::mouseClick(scene.row(1), Qt::LeftButton);
-        QTest::qWait(50);
+        QTest::qWait(50); // no message follows
         QVERIFY(scene.snack().isEmpty());
         QTest::mouseClick(scene.row(0), Qt::LeftButton);
         QCOMPARE(scene.snack(), appText("prod_ng_edit_no_permission"));
@@ -580,13 +587,14 @@ private slots:
     void whileACorrectionRunsNoOtherWriteIsSent()
     {
         ProductionNgScene scene(runningOrder(kRecords),
-                                {{QStringLiteral("update_ng"), slowly(jsonReply(runningOrder()), 300)}});
+                                {{QStringLiteral("update_ng"), held(jsonReply(runningOrder()))}});
         QTRY_VERIFY(scene.row(0));
         QTest::mouseClick(scene.row(0), Qt::LeftButton);
         QDialog* dialog = visibleDialog(scene.page, "ngQuantityDialog");
         QVERIFY(dialog);
         dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
-        QTRY_VERIFY(NgEntryPageProbe::changingRecord(scene.page));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QVERIFY(NgEntryPageProbe::changingRecord(scene.page));
         QTRY_VERIFY(scene.rowButtons<QToolButton>("editNgButton").value(0)
                     && !scene.rowButtons<QToolButton>("editNgButton").value(0)->isEnabled());
         ProductionNgPageProbe::correct(scene.page, scene.record(2));
@@ -594,6 +602,7 @@ private slots:
         scene.reason(QStringLiteral("毛邊"))->click();
         QVERIFY(!buttonOf(scene.page, "confirmButton")->isEnabled());
         QMetaObject::invokeMethod(buttonOf(scene.page, "confirmButton"), "clicked");
+        scene.server.releaseHeld();
         QTRY_VERIFY(scene.closedWithPayload());
         QCOMPARE(scene.requests("update_ng").size(), 1);
         QVERIFY(scene.requests("void_ng").isEmpty());
@@ -602,15 +611,16 @@ private slots:
 
     void whileARegistrationRunsNoRecordChangeIsSent()
     {
-        ProductionNgScene scene(runningOrder(kRecords),
-                                {{QStringLiteral("add_ng"), slowly(jsonReply(runningOrder()), 300)}});
+        ProductionNgScene scene(runningOrder(kRecords), {{QStringLiteral("add_ng"), held(jsonReply(runningOrder()))}});
         scene.reason(QStringLiteral("毛邊"))->click();
         buttonOf(scene.page, "confirmButton")->click();
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QTRY_VERIFY(scene.rowButtons<QPushButton>("voidNgButton").value(0)
                     && !scene.rowButtons<QPushButton>("voidNgButton").value(0)->isEnabled()
                     && !scene.rowButtons<QToolButton>("editNgButton").value(0)->isEnabled());
         NgEntryPageProbe::voidNg(scene.page, scene.record(0));
         ProductionNgPageProbe::correct(scene.page, scene.record(0));
+        scene.server.releaseHeld();
         QTRY_VERIFY(scene.closedWithPayload());
         QCOMPARE(scene.requests("add_ng").size(), 1);
         QVERIFY(scene.requests("void_ng").isEmpty());
@@ -732,7 +742,7 @@ private slots:
                     && !scene.rowButtons<QToolButton>("editNgButton").value(0)->isEnabled());
         NgEntryPageProbe::voidNg(scene.page, scene.record(0));
         ProductionNgPageProbe::correct(scene.page, scene.record(0));
-        QTest::qWait(50);
+        QTest::qWait(50); // no question follows
         QVERIFY(!anyDialogShown(scene.page));
 
         // The user's next press, as after any failure.

@@ -8,6 +8,7 @@
 #include "ui/production/production_page_support.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -41,7 +42,7 @@ struct ProductionNgStandIn : StandInScene {
         fireAndForget(awaitClose(this, awaitTask(api->lookup(controlNo))));
         page = qobject_cast<ProductionNgPage*>(navigator.topPage());
         (void)QTest::qWaitFor([this] { return !shownNamed(page, QStringLiteral("reasonRow")).isEmpty(); }, 5000);
-        QTest::qWait(100);
+        ServerScene::settleAndShow(); // the screen's reads are in
     }
 
     static QCoro::Task<void> awaitClose(ProductionNgStandIn* scene, ProductionPayload payload)
@@ -86,7 +87,7 @@ private slots:
         scene.shoot(QStringLiteral("production_ng_records.png"));
         scene.reason(QStringLiteral(u"其他（請說明）"))->click();
         scene.page->findChild<LabeledTextField*>(QStringLiteral("noteField"))->setText(QStringLiteral(u"夾治具鬆動"));
-        QTest::qWait(50);
+        QTest::qWait(50); // laid out for the picture
         scene.shoot(QStringLiteral("production_ng_other_note.png"));
 
         // The correction asked and left.
@@ -94,8 +95,9 @@ private slots:
         QDialog* correction = visibleDialog(scene.page, "ngQuantityDialog");
         QVERIFY(correction);
         saveScreenshot(*correction, QStringLiteral("production_ng_correction.png"));
+        const QPointer<QDialog> closing(correction);
         correction->reject();
-        QTest::qWait(50);
+        QTRY_VERIFY(!closing || !closing->isVisible());
 
         shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->click();
         QDialog* confirm = visibleDialog(scene.page, "confirmDialog");

@@ -36,7 +36,7 @@ struct QtyScene : ProductionScene {
     {
         page = new ProductionQtyEditPage(api, ProductionPayload::fromJson(payload), ProductionRunInfo::fromJson(run));
         fireAndForget(push());
-        QTest::qWait(20);
+        (void)QTest::qWaitFor([this] { return navigator.topPage() == page; });
     }
 
     // The push it awaits ends while the members it sets are still there.
@@ -168,7 +168,7 @@ private slots:
         scene.reason()->setPlainText(reason);
         buttonOf(scene.page, "saveButton")->click();
         QCOMPARE(scene.snack(), appText(key));
-        QTest::qWait(50);
+        QTest::qWait(50); // no question and no request follow
         QVERIFY(scene.page->findChildren<QDialog*>().isEmpty());
         QCOMPARE(scene.requests("update_completed_qty").size(), 0);
         QCOMPARE(scene.processed()->text(), typed);
@@ -181,7 +181,7 @@ private slots:
         Json saved = productionJob();
         saved["stages"][0]["good_qty"] = 43;
         FakeServer::Response reply = jsonReply(saved);
-        reply.delayMs = 200;
+        reply.held = true;
         answerActions(scene.server, kProductionPath, {{QStringLiteral("update_completed_qty"), reply}});
         scene.processed()->setText(QStringLiteral("50"));
         scene.reason()->setPlainText(QStringLiteral("  recount \n"));
@@ -201,8 +201,9 @@ private slots:
                                  .join(QLatin1Char('\n'));
         QVERIFY2(shown.contains(body), qPrintable(shown.join(QStringLiteral(" | "))));
         dialog->accept();
-        QTRY_COMPARE(scene.requests("update_completed_qty").size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QVERIFY(!buttonOf(scene.page, "saveButton")->isEnabled());
+        scene.server.releaseHeld();
         const QByteArray sent = scene.requests("update_completed_qty").front().body;
         QCOMPARE(sent,
                  QByteArray(R"({"action":"update_completed_qty","control_no":"C9","run_id":41,)"
@@ -219,7 +220,7 @@ private slots:
         QDialog* dialog = visibleDialog(scene.page, "confirmDialog");
         QVERIFY(dialog);
         dialog->reject();
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QCOMPARE(scene.requests("update_completed_qty").size(), 0);
         QVERIFY(!scene.closed);
         QVERIFY(buttonOf(scene.page, "saveButton")->isEnabled());

@@ -83,7 +83,7 @@ private slots:
         typeQty(page, qty);
         buttonOf(page, "completeButton")->click();
         QTRY_COMPARE(scene.snack(), appText("prod_qty_invalid"));
-        QTest::qWait(50);
+        QTest::qWait(50); // no question and no request follow
         QVERIFY(page->findChildren<QDialog*>(QStringLiteral("completeAskNgDialog")).isEmpty());
         QVERIFY(scene.requests("complete_run").isEmpty());
     }
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(ng.runIds, (QList<std::optional<long long>>{7LL}));
         if (!refusal.isEmpty()) {
             QTRY_COMPARE(scene.snack(), refusal);
-            QTest::qWait(50);
+            QTest::qWait(50); // nothing is sent
             QVERIFY(scene.requests("complete_run").isEmpty());
             QCOMPARE(scene.navigator.topPage(), page);
             if (refusal == appText("prod_ng_exceeds_processed")) {
@@ -271,18 +271,19 @@ private slots:
         ProductionRunScene scene;
         SignalLog signals_;
         FakeServer::Response slow = jsonReply(completedWith("completed", "completed"));
-        slow.delayMs = 300;
+        slow.held = true;
         answerActions(scene.server, kProductionPath, {{QStringLiteral("complete_run"), slow}});
         ProductionRunPage* page = scene.pushRun(productionRunJob());
         auto* other = new QWidget;
         buttonOf(page, "completeButton")->click();
         answerNgQuestion("noNgButton");
-        QTRY_COMPARE(scene.requests("complete_run").size(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QVERIFY(!buttonOf(page, "completeButton")->isEnabled());
         scene.navigator.pop();
         scene.navigator.pushDetached(other);
+        scene.server.releaseHeld();
         QTRY_COMPARE(signals_.runIds, (QList<std::optional<long long>>{7LL}));
-        QTest::qWait(100);
+        QTest::qWait(100); // and goes nowhere
         QCOMPARE(scene.navigator.topPage(), other);
         QVERIFY(scene.snack().isEmpty());
     }
@@ -326,7 +327,7 @@ private slots:
         ProductionRunPageProbe::complete(page);
         QTRY_COMPARE(scene.snack(), appText(lockKey.toLatin1().constData()));
         ProductionRunPageProbe::openNg(page);
-        QTest::qWait(50);
+        QTest::qWait(50); // no NG screen opens
         QCOMPARE(ng.opened, 0);
         QCOMPARE(page->findChild<QWidget*>(QStringLiteral("abnormalBanner"))->isVisibleTo(page),
                  state == QLatin1String("abnormal_paused"));
@@ -393,7 +394,7 @@ private slots:
         ProductionRunPage* page = scene.pushRun(productionRunJob(), QStringLiteral("admin"), {}, 1);
         QCOMPARE(labelOf(page, "noRunLine"), appText("prod_no_active_run"));
         QVERIFY(!ProductionRunPageProbe::timerActive(page));
-        QTest::qWait(200);
+        QTest::qWait(200); // no refresh is sent
         QVERIFY(scene.requests("lookup").isEmpty());
     }
 

@@ -136,7 +136,7 @@ private slots:
         QVERIFY(!ProductionRunPageProbe::busy(page));
         QCOMPARE(abnormalBanner(page)->isVisibleTo(page), applied);
         QCOMPARE(labelOf(page, "outcomeLine"), applied ? appText(message) : QString());
-        QTest::qWait(100);
+        QTest::qWait(100); // no second look-up follows
         QCOMPARE(scene.requests("lookup").size(), 1);
         QCOMPARE(buttonOf(page, "abnormalResumeButton")->isVisibleTo(page), applied);
     }

@@ -23,7 +23,7 @@ ProductionRunPage* continueRun(ProductionStandIn& scene, const QString& controlN
     scene.tapStage(job, 0);
     ProductionRunPage* run = scene.waitFor<ProductionRunPage>();
     // The fault state and the texts arrive after the screen shows.
-    QTest::qWait(300);
+    ServerScene::settleAndShow();
     return run;
 }
 
@@ -88,7 +88,7 @@ private slots:
         QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("abnormalBanner"))->isVisibleTo(page));
         QVERIFY(!buttonOf(page, "completeButton")->isEnabled());
         QVERIFY(!overdueRunIds(scene).contains(603));
-        QTest::qWait(100);
+        QTest::qWait(100); // laid out for the picture
         scene.shoot(QStringLiteral("production_run_abnormal_paused.png"));
 
         buttonOf(page, "abnormalResumeButton")->click();
@@ -96,7 +96,7 @@ private slots:
         QTRY_VERIFY(!page->findChild<QWidget*>(QStringLiteral("abnormalBanner"))->isVisibleTo(page));
         QTRY_COMPARE(shownNamed(page, QStringLiteral("abnormalPauseLine")).size(), 1);
         QVERIFY(buttonOf(page, "completeButton")->isEnabled());
-        QTest::qWait(100);
+        QTest::qWait(100); // laid out for the picture
         scene.shoot(QStringLiteral("production_run_resumed.png"));
 
         // Two NG pieces recorded on the NG screen.

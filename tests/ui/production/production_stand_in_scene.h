@@ -22,7 +22,7 @@ struct ProductionStandIn : StandInScene {
         home = new ProductionHomePage(admin);
         navigator.pushDetached(home, QStringLiteral("production_home"));
         (void)QTest::qWaitFor([this] { return ProductionHomePageProbe::idle(home); }, 5000);
-        QTest::qWait(100);
+        ServerScene::settleAndShow(); // the home's reads are in
     }
     ~ProductionStandIn() { setAppNavigator(nullptr); }
 
@@ -37,14 +37,14 @@ struct ProductionStandIn : StandInScene {
     Page* waitFor()
     {
         (void)QTest::qWaitFor([this] { return qobject_cast<Page*>(navigator.topPage()) != nullptr; }, 5000);
-        QTest::qWait(150);
+        ServerScene::settleAndShow(); // the screen's reads are in
         return qobject_cast<Page*>(navigator.topPage());
     }
 
     void tapStage(ProductionJobPage* page, int index)
     {
         QTest::mouseClick(shownNamed(page, QStringLiteral("stageCard")).value(index), Qt::LeftButton);
-        QTest::qWait(50);
+        ServerScene::settleAndShow(); // what the stage asks for is in
     }
 
     // Corrects the open correction screen to `processed` pieces and confirms.

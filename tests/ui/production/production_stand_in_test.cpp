@@ -97,11 +97,10 @@ private slots:
         if (!lathe->isOpen()) {
             lathe->toggle();
         }
-        QTest::qWait(50);
         lathe->findChild<QPushButton*>(QStringLiteral("productionDetailsButton"))->click();
-        QTest::qWait(50);
-        QPushButton* fromDetail = shownNamed<QPushButton>(lathe, QStringLiteral("productionQtyEditButton")).value(0);
-        QVERIFY(fromDetail);
+        QPushButton* fromDetail = nullptr;
+        QTRY_VERIFY((fromDetail = shownNamed<QPushButton>(lathe, QStringLiteral("productionQtyEditButton")).value(0))
+                    != nullptr);
         fromDetail->click();
         edit = scene.waitFor<ProductionQtyEditPage>();
         QVERIFY(edit);

@@ -249,7 +249,7 @@ private slots:
         QVERIFY(!scene.panel->findChild<QPushButton*>(QStringLiteral("scanBackToMethodButton"))->isEnabled());
         saveScreenshot(scene.window, QStringLiteral("scan_gun_panel_busy.png"));
         scene.window.type(QStringLiteral("XYZ<Enter>"));
-        QTest::qWait(kPastIdleMs);
+        QTest::qWait(kPastIdleMs); // no code is handed on while busy
         QVERIFY(scene.codes.isEmpty());
         scene.panel->setBusy(false);
         QTRY_VERIFY(scene.panel->hasFocus());
@@ -322,7 +322,7 @@ private slots:
         QVERIFY(scene.start());
         scene.panel->setBusy(true);
         scene.otherField->setFocus();
-        QTest::qWait(BarcodeGunScanPanel::kRefocusMs * 3);
+        QTest::qWait(BarcodeGunScanPanel::kRefocusMs * 3); // the focus is not taken back
         QVERIFY(scene.otherField->hasFocus());
         scene.panel->setBusy(false);
         QTRY_VERIFY(scene.panel->hasFocus());
@@ -339,7 +339,7 @@ private slots:
         elsewhere.column()->addWidget(field);
         QVERIFY(elsewhere.showActive());
         AppLifecycle::instance().setState(AppLifecycleState::Inactive);
-        QTest::qWait(BarcodeGunScanPanel::kRefocusMs * 3);
+        QTest::qWait(BarcodeGunScanPanel::kRefocusMs * 3); // the focus stays where it went
         QVERIFY(!scene.panel->hasFocus());
         QVERIFY(field->hasFocus()); // the refocus never pulls the focus out of another window
 

@@ -99,7 +99,7 @@ private slots:
         QTRY_COMPARE(scene.codes, QStringList{QStringLiteral("JC20261020-001")});
         QVERIFY(ScanDecodeDiag::decoded());
         scene.frame = labelFrame(ZXing::BarcodeFormat::Code128, QStringLiteral("JC20261020-002"));
-        QTest::qWait(400);
+        QTest::qWait(400); // no second code follows
         QCOMPARE(scene.codes, QStringList{QStringLiteral("JC20261020-001")});
         QCOMPARE(scene.outcomes(), 1);
         // The session was released before the code was handed on.
@@ -130,7 +130,7 @@ private slots:
                 QVERIFY(scene.startFeeding(renderCameraFrame(QSize(1280, 720))));
                 QTRY_VERIFY_WITH_TIMEOUT(scene.timeouts == 1, timeoutMs * 4);
                 analysed = ScanDecodeDiag::frames();
-                QTest::qWait(300);
+                QTest::qWait(300); // no second outcome follows
                 QCOMPARE(scene.outcomes(), 1);
                 QVERIFY(!ScanDecodeDiag::decoded());
                 // The released session analyses nothing more.

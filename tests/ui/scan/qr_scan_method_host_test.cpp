@@ -312,7 +312,7 @@ private slots:
         QTRY_COMPARE(scene.host->mode(), QrScanUiMode::choose);
         QCOMPARE(scene.snacks.last(), kNoCodeText);
         saveScreenshot(scene.window, QStringLiteral("scan_host_camera_timeout.png"));
-        QTest::qWait(600);
+        QTest::qWait(600); // no second camera opens and no code follows
         QCOMPARE(_env->camera.log().created, 1);
         QVERIFY(scene.codes.isEmpty());
     }
@@ -359,7 +359,7 @@ private slots:
         scene.host->setResetNonce(7);
         QCOMPARE(scene.host->mode(), QrScanUiMode::choose);
         QTRY_COMPARE(_env->camera.log().disposed, 1);
-        QTest::qWait(500);
+        QTest::qWait(500); // past the time-out: the reset camera says nothing
         QCOMPARE(scene.snacks.last(), QString());
         QVERIFY(scene.codes.isEmpty());
     }

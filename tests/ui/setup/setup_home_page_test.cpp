@@ -80,7 +80,7 @@ private slots:
         HomeScene scene(FakeServer::Response::json("{}"));
         scene.type(typed);
         QCOMPARE(scene.snack(), appText("no_control_no"));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QCOMPARE(scene.lookups(), 0);
     }
 
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(SetupHomePageProbe::resetCounter(scene.page), 1);
         // At once, under the method buttons the control has returned to.
         QTRY_COMPARE(shownScanError(scene.page), appText("scan_format_mismatch"));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QCOMPARE(scene.lookups(), 0);
     }
 
@@ -108,16 +108,17 @@ private slots:
     {
         FakeServer::Response slow =
             FakeServer::Response::json(R"({"success":false,"message_key":"job_not_found"})", 404);
-        slow.delayMs = 300;
+        slow.held = true;
         HomeScene scene(slow);
         scene.type(QStringLiteral(" C1 "));
-        QTRY_COMPARE(scene.lookups(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QCOMPARE(SetupHomePageProbe::field(scene.page)->text(), QStringLiteral("C1"));
         QVERIFY(SetupHomePageProbe::busy(scene.page));
         QVERIFY(!buttonOf(scene.page, "queryButton")->isEnabled());
         QCOMPARE(requestsFor(scene.server, kSetupPath, "lookup").front().queryValue(QStringLiteral("control_no")),
                  QStringLiteral("C1"));
         // Not found: typed shows a snack bar, and the number stays for a correction.
+        scene.server.releaseHeld();
         QTRY_COMPARE(scene.snack(), appText("setup_control_no_not_found"));
         QVERIFY(!SetupHomePageProbe::busy(scene.page));
         QCOMPARE(SetupHomePageProbe::field(scene.page)->text(), QStringLiteral("C1"));
@@ -171,7 +172,7 @@ private slots:
         scene.type(QStringLiteral("C1"));
         SetupSamplePage* sample = nullptr;
         QTRY_VERIFY((sample = qobject_cast<SetupSamplePage*>(scene.navigator.topPage())));
-        QTest::qWait(50);
+        ServerScene::settleAndShow(); // the sample screen's reads are in
         // The technician may report and clear faults elsewhere; here neither is offered.
         QVERIFY(buttonOf(sample, "completeButton")->isVisibleTo(sample));
         QVERIFY(!buttonOf(sample, "reportFaultButton")->isVisibleTo(sample));

@@ -86,7 +86,7 @@ private slots:
         dialog = openList(dropdown);
         QVERIFY(dialog);
         dialog->reject();
-        QTest::qWait(20);
+        QTest::qWait(20); // nothing is chosen
         QCOMPARE(chosen, QStringList{"M2"});
     }
 
@@ -117,7 +117,7 @@ private slots:
 
         dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
         QTRY_VERIFY(!dialog->isVisible());
-        QTest::qWait(20);
+        QTest::qWait(20); // nothing is chosen
         QVERIFY(chosen.isEmpty());
     }
 };

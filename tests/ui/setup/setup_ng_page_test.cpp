@@ -92,9 +92,10 @@ Json setupHeldAfter(const QString& action, bool applied)
     return held;
 }
 
-FakeServer::Response slowly(FakeServer::Response response, int ms)
+// An answer kept back until the test releases it.
+FakeServer::Response held(FakeServer::Response response)
 {
-    response.delayMs = ms;
+    response.held = true;
     return response;
 }
 
@@ -131,7 +132,7 @@ private slots:
         typeQuantity(scene.page, typed);
         buttonOf(scene.page, "confirmButton")->click();
         QCOMPARE(scene.snack(), appText(message));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(requestsFor(scene.server, kSetupPath, "add_ng").isEmpty());
         QTRY_COMPARE(scene.result.has_value(), closed);
         QVERIFY(!scene.closedWithPayload());
@@ -170,7 +171,7 @@ private slots:
         Json added = runningSetup();
         added["ng_records"] =
             Json::array({Json{{"id", 20}, {"stage_no", 2}, {"option_name", "毛邊"}, {"quantity", 3}}});
-        FakeServer::Response reply = slowly(jsonReply(added), 300);
+        FakeServer::Response reply = held(jsonReply(added));
         SetupNgScene scene(runningSetup(), {{QStringLiteral("add_ng"), reply}});
         QCOMPARE(shownNamed<QRadioButton>(scene.page, QStringLiteral("reasonRow")).size(), 3);
         reason(scene.page, QStringLiteral("毛邊"))->click();
@@ -179,6 +180,8 @@ private slots:
         QVERIFY(SetupNgPageProbe::busy(scene.page));
         QVERIFY(!buttonOf(scene.page, "confirmButton")->isEnabled());
         QMetaObject::invokeMethod(buttonOf(scene.page, "confirmButton"), "clicked");
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        scene.server.releaseHeld();
         QTRY_VERIFY(scene.closedWithPayload());
         const QList<FakeServer::Request> sent = requestsFor(scene.server, kSetupPath, "add_ng");
         QCOMPARE(sent.size(), 1);
@@ -233,7 +236,7 @@ private slots:
     {
         Json after = withRecords();
         after["ng_records"][0]["is_voided"] = true;
-        SetupNgScene scene(withRecords(), {{QStringLiteral("void_ng"), slowly(jsonReply(after), 300)}});
+        SetupNgScene scene(withRecords(), {{QStringLiteral("void_ng"), held(jsonReply(after))}});
         QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty());
         shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->click();
         QDialog* confirm = visibleDialog(scene.page, "confirmDialog");
@@ -248,11 +251,13 @@ private slots:
         QVERIFY2(body.contains(appText("setup_ng_qty") + QStringLiteral(u"：2\n")), qPrintable(body));
         QVERIFY(body.contains(appText("setup_drawing_no") + QStringLiteral(u"：DWG-1\n")));
         confirm->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
-        QTRY_VERIFY(SetupNgPageProbe::voiding(scene.page));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QVERIFY(SetupNgPageProbe::voiding(scene.page));
         QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty()
                     && !shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->isEnabled());
         // A second void while the first runs asks nothing and sends nothing.
         SetupNgPageProbe::voidNg(scene.page, withRecords()["ng_records"][0]);
+        scene.server.releaseHeld();
         QTRY_VERIFY(scene.closedWithPayload());
         const QList<FakeServer::Request> sent = requestsFor(scene.server, kSetupPath, "void_ng");
         QCOMPARE(sent.size(), 1);
@@ -297,7 +302,7 @@ private slots:
         QVERIFY2(lines.contains(appText("setup_machine_no") + QStringLiteral(u"：") + machine),
                  qPrintable(lines.join(" | ")));
         confirm->reject();
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(requestsFor(scene.server, kSetupPath, "void_ng").isEmpty());
         QVERIFY(!SetupNgPageProbe::voiding(scene.page));
     }
@@ -404,7 +409,7 @@ private slots:
         buttonOf(scene.page, "confirmButton")->click();
         QTRY_COMPARE(requestsFor(scene.server, kSetupPath, "lookup").size(), 2);
         QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page));
-        QTest::qWait(50);
+        QTest::qWait(50); // no question follows
         QVERIFY(!anyDialogShown(scene.page));
         QCOMPARE(requestsFor(scene.server, kSetupPath, action.toLatin1().constData()).size(), 1);
 

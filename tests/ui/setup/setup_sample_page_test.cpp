@@ -114,7 +114,8 @@ private slots:
         QFETCH(bool, slowReply);
         SetupScene scene;
         FakeServer::Response started = jsonReply(sampleSetup("in_progress"));
-        started.delayMs = slowReply ? 300 : 0;
+        // A slow reply is kept back until the press before the last.
+        started.held = slowReply;
         answerActions(scene.server, kSetupPath,
                       {{QStringLiteral("start_sample"), started},
                        {QStringLiteral("complete_sample"), jsonReply(sampleSetup("completed"))}});
@@ -131,9 +132,12 @@ private slots:
         for (int press = 1; press < presses; ++press) {
             // The answer lands, and the screen lays it out, before this press.
             if (press == (slowReply ? presses - 1 : 1)) {
+                if (slowReply) {
+                    QTRY_COMPARE(scene.server.heldCount(), 1);
+                    scene.server.releaseHeld();
+                }
                 QVERIFY(QTest::qWaitFor(completionShown, 5000));
-                QTest::qWait(20);
-                QCOMPARE(QApplication::widgetAt(aim), buttonOf(page, "completeButton"));
+                QTRY_COMPARE(QApplication::widgetAt(aim), buttonOf(page, "completeButton"));
             }
             mouse.click(aim, gap * press);
             QTest::qWait(30);
@@ -185,7 +189,7 @@ private slots:
         QVERIFY(buttonOf(page, "startButton")->isEnabled());
         buttonOf(page, "startButton")->click();
         QCOMPARE(scene.snack(), appText("setup_select_machine"));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(requestsFor(scene.server, kSetupPath, "start_sample").isEmpty());
     }
 
@@ -220,7 +224,7 @@ private slots:
         if (start == QLatin1String("timeout")) {
             shortLimit.emplace("POST", kSetupPath);
             startReply = jsonReply(sampleSetup("in_progress"));
-            startReply.delayMs = 3000;
+            startReply.held = true;
         } else if (start == QLatin1String("dropped")) {
             startReply = dropped();
         } else if (start == QLatin1String("unread")) {
@@ -261,7 +265,7 @@ private slots:
         // upper case); on another machine the start goes out.
         SetupSamplePageProbe::selectMachine(page, QStringLiteral(" mill_03 "));
         QMetaObject::invokeMethod(buttonOf(page, "startButton"), "clicked");
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(requestsFor(scene.server, kSetupPath, "start_sample").isEmpty());
         SetupSamplePageProbe::selectMachine(page, QStringLiteral("MILL_01"));
         QMetaObject::invokeMethod(buttonOf(page, "startButton"), "clicked");
@@ -426,7 +430,7 @@ private slots:
         QMetaObject::invokeMethod(buttonOf(page, "completeButton"), "clicked");
         QCOMPARE(scene.snack(), appText("machine_fault_active"));
         QMetaObject::invokeMethod(buttonOf(page, "ngButton"), "clicked");
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QCOMPARE(scene.navigator.topPage(), page);
         QVERIFY(requestsFor(scene.server, kSetupPath, "complete_sample").isEmpty());
     }
@@ -475,7 +479,7 @@ private slots:
         SetupSamplePage* page = scene.pushSample(setup);
         // The machine's fault state arrives and the screen is drawn anew.
         QTRY_COMPARE(requestsFor(scene.server, kFaultPath, "status").size(), 1);
-        QTest::qWait(50);
+        ServerScene::settleAndShow();
         FaultPauseSection* section = nullptr;
         QTRY_VERIFY((section = shownNamed<FaultPauseSection>(page, QStringLiteral("faultPauseSection")).value(0)));
         // Its title opens it, not only the small arrow beside it.

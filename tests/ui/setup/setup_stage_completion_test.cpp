@@ -72,7 +72,7 @@ private slots:
         QDialog* dialog = visibleDialog(page, "completeAskNgDialog");
         QVERIFY(dialog);
         dialog->reject();
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing is sent
         QVERIFY(requestsFor(scene.server, kSetupPath, "complete_setup").isEmpty());
         QVERIFY(!SetupStagePageProbe::busy(page));
         QCOMPARE(scene.navigator.topPage(), page);
@@ -302,7 +302,7 @@ private slots:
         FakeServer::Response lost;
         lost.drop = true;
         FakeServer::Response slowLookUp = jsonReply(productionSetup());
-        slowLookUp.delayMs = 300;
+        slowLookUp.held = true;
         // The screen is left as the look-up arrives, so that its answer always finds it gone.
         bool completionSent = false;
         bool leftDuringLookUp = false;
@@ -324,6 +324,7 @@ private slots:
         answerNgQuestion(page, "noNgButton");
         QTRY_VERIFY(leftDuringLookUp);
         QTRY_VERIFY(!page);
+        scene.server.releaseHeld();
         scene.settleRequests();
         QCoreApplication::processEvents();
         QCOMPARE(scene.navigator.topPage(), scene.home);

@@ -102,7 +102,7 @@ private slots:
         });
         // The completion would load its question's texts first.
         ServerScene::settleRequests();
-        QTest::qWait(50);
+        QTest::qWait(50); // no second start follows
         QCOMPARE(requestsFor(scene.server, kSetupPath, "start_setup").size(), 1);
         for (QDialog* dialog : page->findChildren<QDialog*>()) {
             QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
@@ -160,7 +160,7 @@ private slots:
         // A section built by the refresh shows on the next turn of the event loop.
         QTRY_COMPARE(shownNamed(page, QStringLiteral("faultPauseSection")).size(), 1);
         QVERIFY(!buttonOf(page, "completeButton")->isEnabled());
-        QTest::qWait(400);
+        QTest::qWait(400); // no further look-up follows
         QCOMPARE(requestsFor(scene.server, kSetupPath, "lookup").size(), lookups);
     }
 
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(buttonOf(page, "startButton")->isEnabled());
         buttonOf(page, "startButton")->click();
         QCOMPARE(scene.snack(), appText("setup_select_machine"));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing is sent
         QVERIFY(requestsFor(scene.server, kSetupPath, "start_setup").isEmpty());
     }
 

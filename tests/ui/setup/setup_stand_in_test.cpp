@@ -24,7 +24,7 @@ struct SetupStandIn : StandInScene {
         home = new SetupHomePage(standInSession("A001", "admin123"));
         navigator.pushDetached(home, QStringLiteral("setup_home"));
         (void)QTest::qWaitFor([this] { return SetupHomePageProbe::idle(home); }, 5000);
-        QTest::qWait(100);
+        ServerScene::settleAndShow(); // the home's reads are in
     }
 
     void open(const QString& controlNo)
@@ -37,7 +37,7 @@ struct SetupStandIn : StandInScene {
     Page* waitFor()
     {
         (void)QTest::qWaitFor([this] { return qobject_cast<Page*>(navigator.topPage()) != nullptr; }, 5000);
-        QTest::qWait(150);
+        ServerScene::settleAndShow(); // the screen's reads are in
         return qobject_cast<Page*>(navigator.topPage());
     }
 
@@ -108,7 +108,7 @@ private slots:
         buttonOf(stage, "startButton")->click();
         QTRY_VERIFY(buttonOf(stage, "completeButton")->isVisible());
         QTRY_VERIFY(!SetupStagePageProbe::busy(stage));
-        QTest::qWait(150);
+        ServerScene::settleAndShow(); // the screen's reads are in
         scene.shoot(QStringLiteral("setup_stage_running") + suffix);
 
         buttonOf(stage, "completeButton")->click();
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(labelOf(lathe, "pausedLine"), appText("setup_awaiting_resume"));
         QTRY_VERIFY(!shownNamed<FaultPauseSection>(lathe, QStringLiteral("faultPauseSection")).isEmpty());
         shownNamed<FaultPauseSection>(lathe, QStringLiteral("faultPauseSection")).value(0)->setExpanded(true);
-        QTest::qWait(100);
+        QTest::qWait(100); // laid out for the picture
         scene.shoot(QStringLiteral("setup_stage_fault_paused") + suffix);
     }
 
@@ -152,12 +152,12 @@ private slots:
         QTRY_VERIFY(!SetupSamplePageProbe::busy(sample));
 
         buttonOf(sample, "ngButton")->click();
-        QTest::qWait(200);
+        ServerScene::settleAndShow(); // the NG screen's reads are in
         scene.shoot(QStringLiteral("setup_ng_sample") + suffix);
         scene.registerNg(QStringLiteral("毛邊"), QStringLiteral("2"));
         QTRY_COMPARE(scene.navigator.topPage(), sample);
         QTRY_COMPARE(shownTexts(sample, QStringLiteral("sampleNgTitle")), QStringList{QStringLiteral(u"毛邊 × 2")});
-        QTest::qWait(150);
+        ServerScene::settleAndShow(); // the screen's reads are in
         scene.shoot(QStringLiteral("setup_sample_running") + suffix);
 
         buttonOf(sample, "completeButton")->click();

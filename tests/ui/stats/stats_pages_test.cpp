@@ -87,11 +87,12 @@ struct StatsScene : PageScene {
         Clock::install(nullptr);
     }
 
-    void answer(const std::function<Json(const FakeServer::Request&)>& body, int delayMs = 0)
+    // `held`: every answer kept back until the test releases it.
+    void answer(const std::function<Json(const FakeServer::Request&)>& body, bool held = false)
     {
-        server.on("GET", kPath, [body, delayMs](const FakeServer::Request& request) {
+        server.on("GET", kPath, [body, held](const FakeServer::Request& request) {
             FakeServer::Response response = FakeServer::Response::json(reply(body(request)));
-            response.delayMs = delayMs;
+            response.held = held;
             return response;
         });
     }
@@ -314,7 +315,7 @@ private slots:
         QTRY_COMPARE(scene.picker->requests.size(), 5);
         // The stored end lies before the new start: the second picker opens on the start.
         QCOMPARE(scene.picker->requests[4].initial, QDate(2026, 4, 1));
-        QTest::qWait(50);
+        QTest::qWait(50); // the cancelled range reads nothing
         QCOMPARE(scene.reads(), 4);
         QVERIFY(section.chip("week")->isChecked());
         QVERIFY(!section.chip("custom")->isChecked());
@@ -414,12 +415,13 @@ private slots:
     void exportWaitsWhileLoadingAndTheSpinnerShows()
     {
         StatsScene scene;
-        scene.answer([](const FakeServer::Request&) { return Json::object(); }, 400);
+        scene.answer([](const FakeServer::Request&) { return Json::object(); }, true);
         const Section section = openSection(scene, QStringLiteral("efficiency"));
-        QTRY_COMPARE(scene.reads(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QVERIFY(section.loading());
         QVERIFY(!section.exportButton()->isEnabled());
         QVERIFY(section.chip("week")->isEnabled());
+        scene.server.releaseHeld();
         QTRY_VERIFY(section.settled());
         QVERIFY(section.exportButton()->isEnabled());
     }
@@ -511,7 +513,7 @@ private slots:
         // The lines are made on a worker; no timed check here (the stall is the benchmark's), only
         // what keeps the UI thread short: no widget per row and a paint of the rows in view.
         QTRY_VERIFY_WITH_TIMEOUT(section.settled(), 20000);
-        QTest::qWait(100); // the first paint of the long list
+        QTRY_VERIFY(section.entries()->lastPaintedRows() > 0); // the first paint of the long list
         QCOMPARE(section.entries()->rows().size(), std::size_t(8000));
         QVERIFY2(int(QApplication::allWidgets().size()) - widgetsBefore < 80,
                  qPrintable(QString::number(QApplication::allWidgets().size() - widgetsBefore)));
@@ -521,12 +523,14 @@ private slots:
     void closingTheSectionDropsALateReply()
     {
         StatsScene scene;
-        scene.answer([](const FakeServer::Request&) { return Json::object(); }, 300);
+        scene.answer([](const FakeServer::Request&) { return Json::object(); }, true);
         QPointer<StatsSectionPage> page = openSection(scene, QStringLiteral("operator")).page;
-        QTRY_COMPARE(scene.reads(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         scene.navigator.pop();
         QTRY_VERIFY(!page);
-        QTest::qWait(400);
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
+        QTest::qWait(100); // the late reply changes nothing
         QCOMPARE(scene.navigator.depth(), 1);
     }
 };
@@ -623,7 +627,7 @@ private slots:
         scene.dialogs->saveFails = true;
         QTest::mouseClick(section.exportButton(), Qt::LeftButton);
         QTRY_VERIFY(scene.dialogs->calls.size() == 1 && section.exportButton()->isEnabled());
-        QTest::qWait(50);
+        QTest::qWait(50); // no message follows
         QVERIFY(scene.snack().isEmpty());
     }
 
@@ -640,7 +644,7 @@ private slots:
         QTest::mouseClick(Section{page}.exportButton(), Qt::LeftButton);
         QTRY_VERIFY(QFile::exists(target) && QFileInfo(target).size() > 0);
         QTRY_VERIFY(!page);
-        QTest::qWait(50);
+        QTest::qWait(50); // no message follows
         QVERIFY(scene.snack().isEmpty());
     }
 };

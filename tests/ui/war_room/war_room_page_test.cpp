@@ -283,7 +283,7 @@ private slots:
         QVERIFY(!board.refresh()->isEnabled());
         QCOMPARE(board.body()->currentIndex(), 0);
         QTest::keyClick(board.page, Qt::Key_F5);
-        QTest::qWait(300);
+        QTest::qWait(300); // no request follows
         QCOMPARE(board.loads(), 1);
         scene.server.on("GET", kWarRoomApiPath, FakeServer::Response::json(dashboardBody(generatedMachines(3))));
         scene.server.releaseHeld();
@@ -325,13 +325,15 @@ private slots:
         PageScene scene;
         WarRoomPage::setRefreshPeriodForTests(std::chrono::milliseconds(30));
         FakeServer::Response slow = FakeServer::Response::json(dashboardBody(generatedMachines(3)));
-        slow.delayMs = 300;
+        slow.held = true;
         scene.server.on("GET", kWarRoomApiPath, slow);
         Board board = openBoard(scene);
-        QTRY_COMPARE(board.loads(), 1);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         QPointer<WarRoomPage> page(board.page);
         scene.navigator.pop();
         QTRY_VERIFY(!page);
+        scene.server.releaseHeld();
+        ServerScene::settleRequests();
         QTest::qWait(600); // the load in flight ends on nothing, and no tick follows
         QCOMPARE(board.loads(), 1);
     }
@@ -346,7 +348,7 @@ private slots:
         QScrollBar* scroll = board.page->findChild<QScrollArea*>()->verticalScrollBar();
         QTRY_VERIFY(scroll->maximum() > 5000);
         scroll->setValue(1500);
-        QTest::qWait(50);
+        QTest::qWait(50); // the scrolled cards paint before the count starts
 
         // Ten machines in view pause.
         std::map<QString, WarRoomMachineCard*> byCode;
@@ -368,7 +370,8 @@ private slots:
                         FakeServer::Response::json(dashboardBody(generatedMachines(300, changed))));
         board.refresh()->click();
         QTRY_VERIFY(board.settled());
-        QTest::qWait(100);
+        QTRY_COMPARE(counter.paintedCodes(), changedCodes);
+        QTest::qWait(100); // and no other card paints
         for (WarRoomMachineCard* card : board.cards()) {
             QCOMPARE(byCode[card->values().machineCode], card);
         }
@@ -382,7 +385,7 @@ private slots:
         counter.paints.clear();
         board.refresh()->click();
         QTRY_VERIFY(board.settled());
-        QTest::qWait(100);
+        QTest::qWait(100); // no card paints
         QCOMPARE(counter.paintedCodes(), QStringList());
         QCOMPARE(scroll->value(), 1500);
     }
