@@ -10,6 +10,9 @@
 #include "support_ui/stand_in_scene.h"
 #include "ui/exception/exception_detail_page.h"
 #include "ui/field_work/offline_work_scene.h"
+#include "ui/jobs/edit_batch_dialog.h"
+#include "ui/jobs/job_detail_page.h"
+#include "ui/jobs/job_detail_process_card.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/production/production_run_scene.h"
@@ -327,20 +330,29 @@ struct GateScene : StandInScene {
 
     // A discharge step after the order's lathe, with a batch of 20 running: the off-line screen
     // of area 2 finishes it.
-    void addOffLineBatch()
+    // `finished`: the batch was finished with no NG, so that the work order's detail can correct it.
+    void addOffLineBatch(bool finished = false)
     {
-        const Json batch{{"id", 7990},
-                         {"job_process_id", 2079},
-                         {"batch_no", "1"},
-                         {"status_code", "進行中"},
-                         {"status", "進行中"},
-                         {"planned_qty", 20},
-                         {"ng_qty", nullptr},
-                         {"good_qty", nullptr},
-                         {"started_at", "2026-11-05 08:00:00"},
-                         {"started_by", "陳志明"},
-                         {"completed_at", nullptr},
-                         {"completed_by", nullptr}};
+        Json batch{{"id", 7990},
+                   {"job_process_id", 2079},
+                   {"batch_no", "1"},
+                   {"status_code", "進行中"},
+                   {"status", "進行中"},
+                   {"planned_qty", 20},
+                   {"ng_qty", nullptr},
+                   {"good_qty", nullptr},
+                   {"started_at", "2026-11-05 08:00:00"},
+                   {"started_by", "陳志明"},
+                   {"completed_at", nullptr},
+                   {"completed_by", nullptr}};
+        if (finished) {
+            batch.update(Json{{"status_code", "已完成"},
+                              {"status", "已完成"},
+                              {"ng_qty", 0},
+                              {"good_qty", 20},
+                              {"completed_at", "2026-11-05 09:00:00"},
+                              {"completed_by", "陳志明"}});
+        }
         std::lock_guard lock(standIn.state().mutex);
         standIn.state().jobs[controlNo().toStdString()]["processes"].push_back(Json{{"id", 2079},
                                                                                     {"process_order", 3},
@@ -353,7 +365,7 @@ struct GateScene : StandInScene {
                                                                                     {"ng_qty", 0},
                                                                                     {"setup_ng_qty", 0},
                                                                                     {"good_qty", 0},
-                                                                                    {"has_active_batch", true},
+                                                                                    {"has_active_batch", !finished},
                                                                                     {"default_vendor", ""},
                                                                                     {"batches", Json::array({batch})}});
     }
@@ -370,6 +382,20 @@ struct GateScene : StandInScene {
             }
         }
         return finished;
+    }
+
+    // The NG the stand-in holds for the discharge step's batch.
+    long long offLineBatchNg()
+    {
+        std::lock_guard lock(standIn.state().mutex);
+        for (const Json& process : standIn.state().jobs[controlNo().toStdString()]["processes"]) {
+            for (const Json& batch : process.value("batches", Json::array())) {
+                if (batch.value("id", 0) == 7990) {
+                    return batch.value("ng_qty", Json(0)).is_number() ? batch.value("ng_qty", 0LL) : 0;
+                }
+            }
+        }
+        return -1;
     }
 
     // A screen that follows no run, pushed over the home.
@@ -919,6 +945,78 @@ private slots:
         QVERIFY(firstDependent != since.end());
         QVERIFY(firstRead < firstDependent);
         QCOMPARE(scene.addedSince(before), QStringList{QStringLiteral("刮傷 3")});
+        QVERIFY(!OrderNgLedger::instance().unknown(order));
+    }
+
+    // The work order's detail corrects a finished off-line batch while an entry another screen lost
+    // waits: with the order unreadable the correction sends nothing and says the connection
+    // failed; the user presses again once the network is back, a read goes first and names the
+    // entry, and the correction is sent once.
+    void theJobPagesBatchCorrectionWaitsForAReadAfterTheLostEntry()
+    {
+        GateScene scene(GateScreen::productionRun);
+        QVERIFY(scene.page);
+        scene.addOffLineBatch(true);
+        scene.leave(GateLeave::home);
+        scene.push(new JobDetailPage(scene.controlNo(), scene.admin));
+        const auto batchCard = [&scene]() -> JobDetailProcessCard* {
+            for (auto* card : scene.page->findChildren<JobDetailProcessCard*>()) {
+                if (!card->isHidden() && card->values().processId == 2079) {
+                    return card;
+                }
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(batchCard());
+
+        const NgOrder order = NgOrder::production(scene.controlNo());
+        const NgAddition addition{ngRecordIds(scene.records()), std::nullopt, 0, QStringLiteral("刮傷"), 3};
+        OrderNgLedger::instance().lost(order, LostNgWrite::added(addition, kGateEntry));
+        const auto correct = [&scene, &batchCard] {
+            JobDetailProcessCard* card = batchCard();
+            QVERIFY(card);
+            if (!card->isOpen()) {
+                card->toggle();
+            }
+            QPushButton* edit = nullptr;
+            QTRY_VERIFY((edit = card->findChild<QPushButton*>(QStringLiteral("editBatchButton"))) && edit->isVisible());
+            edit->click();
+            QTRY_VERIFY(shownDialog("editBatchDialog"));
+            auto* dialog = static_cast<EditBatchDialog*>(shownDialog("editBatchDialog"));
+            dialog->ngField()->setText(QStringLiteral("2"));
+            clickIn(dialog, "confirmButton");
+        };
+
+        scene.rules.withhold = [](const FakeServer::Request& request) {
+            return request.path == QLatin1String("/api/job_detail_api.php");
+        };
+        const qsizetype failing = scene.relay.requests().size();
+        scene.snacks.clear();
+        correct();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTRY_VERIFY(scene.snacks.all().contains(appText("system_connection_failed")));
+        QVERIFY(std::none_of(scene.relay.requests().begin() + failing, scene.relay.requests().end(), gateNgDependent));
+        QCOMPARE(scene.offLineBatchNg(), 0);
+
+        scene.rules = RelayRules{};
+        const qsizetype back = scene.relay.requests().size();
+        scene.snacks.clear();
+        correct();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTRY_COMPARE(scene.offLineBatchNg(), 2);
+        QTRY_VERIFY(scene.snacks.all().contains(ngEntrySettledText(false, kGateEntry)));
+        const QList<FakeServer::Request> since = scene.relay.requests().mid(back);
+        const auto firstDependent = std::find_if(since.begin(), since.end(), gateNgDependent);
+        const auto firstRead = std::find_if(since.begin(), since.end(), [](const FakeServer::Request& request) {
+            return request.path == QLatin1String("/api/job_detail_api.php");
+        });
+        QVERIFY(firstDependent != since.end());
+        QVERIFY(firstRead < firstDependent);
+        QCOMPARE(std::count_if(since.begin(), since.end(), gateNgDependent), 1);
         QVERIFY(!OrderNgLedger::instance().unknown(order));
     }
 

@@ -18,11 +18,17 @@ QString WorkOrderNgRead::settle(const HttpReply& reply) const
     const Json body = replyJson(reply).value_or(Json());
     std::vector<SettledNgWrite> settled;
     for (const NgOrder& order : orders) {
-        const Json& records = jsonMember(jsonMember(body, toStd(order.ngType()).c_str()), "ng_records");
-        if (!records.is_array()) {
+        const Json& side = jsonMember(body, toStd(order.ngType()).c_str());
+        if (!side.is_object()) {
             continue;
         }
-        std::vector<SettledNgWrite> found = ledger.settle(order, _stamp, jsonObjectList(records));
+        // A module's work without the list holds no records, as its own look-up reads it.
+        const Json& records = jsonMember(side, "ng_records");
+        if (!records.is_null() && !records.is_array()) {
+            continue;
+        }
+        std::vector<SettledNgWrite> found =
+            ledger.settle(order, _stamp, records.is_array() ? jsonObjectList(side, "ng_records") : std::vector<Json>{});
         settled.insert(settled.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     }
     return ngSettledText(settled);
