@@ -14,13 +14,18 @@
 #include "support_ui/shift_round.h"
 #include "support_ui/shown_texts.h"
 #include "support_ui/stand_in_scene.h"
+#include "ui/field_work/field_work_page.h"
 #include "ui/jobs/job_detail_page.h"
-#include "ui/main/home_openers.h"
+#include "ui/main/home_card.h"
+#include "ui/main/home_module_sections.h"
 #include "ui/main/home_page.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/outsource/outsource_order_page.h"
 #include "ui/production/navigator_reminder_screen.h"
 #include "ui/production/production_home_page.h"
 #include "ui/production/production_job_page.h"
+#include "ui/production/production_run_page.h"
+#include "ui/production/production_screen_openers.h"
 #include "ui/setup/setup_home_page.h"
 #include "ui/setup/setup_sample_page.h"
 
@@ -188,115 +193,179 @@ QString shownTextsOffence(const QString& text, const QStringList& screen, const 
     return {};
 }
 
-// A screen of the walk, and whether it is a module's first screen, as the home opens it: there
-// the texts start empty, as for a user who opens that module first, since each module's screens
-// load their own texts (its inner screens may rely on what its first screen loaded).
-struct ShownTextsStep {
-    ShiftRound::Screen screen;
-    bool firstOfModule = false;
-};
-
-bool shownTextsOpensAModule(const QString& name)
+// The cards the home shows the user: what his walk may open.
+QSet<QString> shownTextsCardsOf(const Session& session)
 {
-    const auto& openers = homeOpeners();
-    return std::any_of(openers.begin(), openers.end(),
-                       [&](const HomeOpener& opener) { return opener.trigger == name; });
+    const HomeModuleSections sections(session);
+    QSet<QString> cards;
+    for (const HomeCard* card : sections.findChildren<HomeCard*>()) {
+        cards.insert(card->objectName().mid(QStringLiteral("card_").size()));
+    }
+    return cards;
 }
 
-// The shift's screens, and more beyond it, each after its module's first screen: running orders'
-// production screens opened from the production home (one stopped by a fault, one with NG, one
-// on a machine bought after the catalogue), the work order whose finished run worked on such a
-// machine, and the mill sample's machine list opened.
-QList<ShownTextsStep> shownTextsWalk(const ShiftRound& round, const Session& s)
+// The shift's screens the user reaches from his home's cards, and more beyond them: running
+// orders' job screens with the running stage chosen and their run screens (one stopped by a
+// fault, one with NG, one on a machine bought after the catalogue), the work order whose finished
+// run worked on such a machine, and the mill sample's machine list opened. The data is read with
+// `reader`'s account; the screens work in the user's session.
+QList<ShiftRound::Screen> shownTextsWalk(const ShiftRound& round, const Session& s, const Session& reader)
 {
-    QList<ShownTextsStep> walk;
-    const auto moduleHome = [&round](const QString& name) -> ShiftRound::Screen {
-        for (const ShiftRound::Screen& screen : round.screens()) {
-            if (screen.name == name) {
-                return screen;
-            }
-        }
-        return {};
-    };
-    for (const ShiftRound::Screen& screen : round.screens()) {
-        walk.append({screen, shownTextsOpensAModule(screen.name)});
-    }
+    QList<ShiftRound::Screen> walk = round.screens();
     const ProductionApi productionApi(s.cookie, s.language);
     const SetupApi setupApi(s.cookie, s.language);
-    const SetupPayload millSample = awaitTask(setupApi.lookup(QStringLiteral("JC20261106-018")));
-    walk.append({moduleHome(QStringLiteral("module_production")), true});
+    const SetupPayload millSample =
+        awaitTask(SetupApi(reader.cookie, s.language).lookup(QStringLiteral("JC20261106-018")));
+    const QString production = QStringLiteral("module_production");
     for (const char* controlNo : {"JC20261105-034", "JC20261215-061", "JC20261215-062"}) {
-        const ProductionPayload running = awaitTask(productionApi.lookup(QLatin1String(controlNo)));
-        walk.append({{QStringLiteral("production_job ") + QLatin1String(controlNo),
-                      {},
-                      [s, productionApi, running] {
-                          return new ProductionJobPage(productionApi, running, std::nullopt, kProductionHomeRoute,
-                                                       false, s);
-                      },
-                      // Its stage chosen: the operating section, and the running stage's run screen on top.
-                      [](QWidget* page) {
-                          if (auto* stage = page->findChild<QWidget*>(QStringLiteral("stageCard"))) {
-                              QTest::mouseClick(stage, Qt::LeftButton);
-                          }
-                      }},
-                     false});
+        const ProductionPayload running =
+            awaitTask(ProductionApi(reader.cookie, s.language).lookup(QLatin1String(controlNo)));
+        walk.append({QStringLiteral("production_job ") + QLatin1String(controlNo),
+                     {},
+                     [s, productionApi, running] {
+                         return new ProductionJobPage(productionApi, running, std::nullopt, kProductionHomeRoute, false,
+                                                      s);
+                     },
+                     // Its stage chosen: the operating section (the run screen it opens is a step of its own).
+                     [](QWidget* page) {
+                         if (auto* stage = page->findChild<QWidget*>(QStringLiteral("stageCard"))) {
+                             QTest::mouseClick(stage, Qt::LeftButton);
+                         }
+                     },
+                     production});
+        for (const ProductionStageInfo& stage : running.stages) {
+            if (stage.activeRun) {
+                walk.append({QStringLiteral("production_run ") + QLatin1String(controlNo),
+                             {},
+                             [s, productionApi, running, stageNo = stage.stageNo] {
+                                 return new ProductionRunPage(productionApi, running, stageNo, kProductionHomeRoute, s);
+                             },
+                             {},
+                             production});
+            }
+        }
     }
-    walk.append({moduleHome(QStringLiteral("module_erp")), true});
-    walk.append({{QStringLiteral("job_detail JC20261105-033"),
-                  {},
-                  [s] { return new JobDetailPage(QStringLiteral("JC20261105-033"), s); },
-                  {}},
-                 false});
-    walk.append({moduleHome(QStringLiteral("module_setup")), true});
-    walk.append({{QStringLiteral("setup_sample JC20261106-018, its machine list"),
-                  {},
-                  [s, setupApi, millSample] {
-                      return new SetupSamplePage(setupApi, millSample, std::nullopt, kSetupHomeRoute, s);
-                  },
-                  [](QWidget* page) {
-                      if (auto* picker = page->findChild<QWidget*>(QStringLiteral("machinePicker"))) {
-                          if (auto* field = picker->findChild<QAbstractButton*>()) {
-                              field->click();
-                          }
-                      }
-                  }},
-                 false});
+    walk.append({QStringLiteral("job_detail JC20261105-033"),
+                 {},
+                 [s] { return new JobDetailPage(QStringLiteral("JC20261105-033"), s); },
+                 {},
+                 QStringLiteral("module_erp")});
+    walk.append({QStringLiteral("setup_sample JC20261106-018, its machine list"),
+                 {},
+                 [s, setupApi, millSample] {
+                     return new SetupSamplePage(setupApi, millSample, std::nullopt, kSetupHomeRoute, s);
+                 },
+                 [](QWidget* page) {
+                     if (auto* picker = page->findChild<QWidget*>(QStringLiteral("machinePicker"))) {
+                         if (auto* field = picker->findChild<QAbstractButton*>()) {
+                             field->click();
+                         }
+                     }
+                 },
+                 QStringLiteral("module_setup")});
+    const QSet<QString> cards = shownTextsCardsOf(s);
+    walk.removeIf([&](const ShiftRound::Screen& screen) { return !cards.contains(screen.card); });
     return walk;
 }
 
-// The keys drawn through appText while it lives, once each.
-class DrawnKeys {
+// While it lives: the keys drawn through appText, and the keys the loads asked for, once each.
+class TextKeysWatch {
 public:
-    DrawnKeys()
+    TextKeysWatch()
     {
-        AppText::watchDrawnKeys([this](const QString& key) { _keys.insert(key); });
+        AppText::watchDrawnKeys([this](const QString& key) { _drawn.insert(key); });
+        AppText::watchAskedKeys([this](const QStringList& keys) {
+            for (const QString& key : keys) {
+                _asked.insert(key.trimmed());
+            }
+        });
     }
-    ~DrawnKeys() { AppText::watchDrawnKeys({}); }
-    DrawnKeys(const DrawnKeys&) = delete;
-    DrawnKeys& operator=(const DrawnKeys&) = delete;
+    ~TextKeysWatch()
+    {
+        AppText::watchDrawnKeys({});
+        AppText::watchAskedKeys({});
+    }
+    TextKeysWatch(const TextKeysWatch&) = delete;
+    TextKeysWatch& operator=(const TextKeysWatch&) = delete;
 
-    // What was drawn since the last take.
-    QSet<QString> take() { return std::exchange(_keys, {}); }
+    // From now on, as for a screen that has just been tapped.
+    void restart()
+    {
+        _drawn.clear();
+        _asked.clear();
+    }
+    // The keys drawn since the restart that no load since then asked for: the screen's request
+    // lacks them, so that, opened first, it shows the built-in Chinese to an Indonesian or
+    // Vietnamese user, or the key itself. Only names of the keys' form count: a screen may pass a
+    // server's word on.
+    QStringList drawnNotAsked() const
+    {
+        QStringList missing;
+        for (const QString& key : _drawn) {
+            if (translationKeysIn(key) == QStringList{key} && !_asked.contains(key)
+                && !shownTextsIsUnlistedReason(key)) {
+                missing << key;
+            }
+        }
+        missing.sort();
+        return missing;
+    }
+    // The keys drawn since the restart, asked for, whose text the server did not give.
+    QStringList drawnNotGiven() const
+    {
+        QStringList missing;
+        for (const QString& key : _drawn) {
+            if (_asked.contains(key) && !AppText::holdsLoadedText(key)) {
+                missing << key;
+            }
+        }
+        missing.sort();
+        return missing;
+    }
 
 private:
-    QSet<QString> _keys;
+    QSet<QString> _drawn;
+    QSet<QString> _asked;
 };
 
-// The drawn keys no request asked for: the texts of the screen's module (held since its first
-// screen opened) lack them, so that an Indonesian or Vietnamese user reads the built-in Chinese,
-// or the key itself. Only names of the keys' form count: a screen may pass a server's word on.
-QStringList shownTextsKeysNotAsked(const QSet<QString>& drawn)
+// What the screens that open the walk's screen asked for, when, as the design has it, the screen
+// draws texts it does not ask for itself but relies on its opener's load: the setup stage and
+// sample screens (opened from the setup home or from field work, so a key counts only when both
+// ask for it) and the outsourcing order's editor. Empty for every other screen.
+QStringList shownTextsOpenersRequest(const QString& screen)
 {
-    QStringList missing;
-    for (const QString& key : drawn) {
-        if (translationKeysIn(key) == QStringList{key} && !AppText::holdsLoadedText(key)
-            && !shownTextsIsUnlistedReason(key)) {
-            missing << key;
+    if (screen == QLatin1String("setup_stage") || screen.startsWith(QLatin1String("setup_sample"))) {
+        QStringList keys;
+        for (const QString& key : SetupHomePage::textKeys()) {
+            if (FieldWorkPage::textKeys().contains(key)) {
+                keys << key;
+            }
         }
+        return keys;
     }
-    missing.sort();
-    return missing;
+    if (screen == QLatin1String("outsource_editor")) {
+        return OutsourceOrderPage::textKeys();
+    }
+    return {};
 }
+
+// While it lives, a job screen's chosen stage opens no run screen: the walk opens that as a step
+// of its own, so that each screen's keys are judged against its own request.
+class RunScreensAsSteps {
+public:
+    RunScreensAsSteps()
+        : _kept(std::exchange(productionRunScreenOpener(),
+                              [](QWidget*, ProductionApi, ProductionPayload, long long, QString,
+                                 Session) -> QCoro::Task<void> { co_return; }))
+    {
+    }
+    ~RunScreensAsSteps() { productionRunScreenOpener() = std::move(_kept); }
+    RunScreensAsSteps(const RunScreensAsSteps&) = delete;
+    RunScreensAsSteps& operator=(const RunScreensAsSteps&) = delete;
+
+private:
+    ProductionRunScreenOpener _kept;
+};
 
 // The overdue reminder as the monitor of the session shows it over the application's navigator,
 // its texts whole, then dismissed; empty when none came.
@@ -365,11 +434,19 @@ private slots:
         QVERIFY(machines.codes.contains(QStringLiteral("LATHE_09")));
 
         QStringList offences;
-        DrawnKeys drawn;
+        const auto judgeKeys = [&offences](const QString& where, const TextKeysWatch& watch) {
+            for (const QString& key : watch.drawnNotAsked()) {
+                offences << QStringLiteral("%1: draws %2, which its texts' request lacks").arg(where, key);
+            }
+            for (const QString& key : watch.drawnNotGiven()) {
+                offences << QStringLiteral("%1: draws %2, whose text the stand-in did not give").arg(where, key);
+            }
+        };
+        TextKeysWatch watch;
         // The overdue reminder over the home, as after a sign-in: its words and the keys it draws.
         AppText::clear();
         QVERIFY(awaitTask(AppText::load(language, HomePage::textKeys())));
-        drawn.take();
+        watch.restart();
         const QStringList reminder = shownTextsOfTheReminder(scene.navigator, session);
         QVERIFY(!reminder.isEmpty());
         for (const QString& text : reminder) {
@@ -377,20 +454,22 @@ private slots:
                 offences << QStringLiteral("the overdue reminder: \"%1\" holds %2").arg(text, offence);
             }
         }
-        for (const QString& key : shownTextsKeysNotAsked(drawn.take())) {
-            offences << QStringLiteral("the overdue reminder: draws %1, which its texts' request lacks").arg(key);
-        }
+        judgeKeys(QStringLiteral("the overdue reminder"), watch);
 
         ShiftRound round(scene.navigator, session);
         QVERIFY(round.prepare());
-        for (const ShownTextsStep& step : shownTextsWalk(round, session)) {
-            QVERIFY2(step.screen.build, qPrintable(step.screen.name));
-            if (step.firstOfModule) {
-                AppText::clear();
+        const RunScreensAsSteps runScreensAsSteps;
+        for (const ShiftRound::Screen& screen : shownTextsWalk(round, session, session)) {
+            QVERIFY2(screen.build, qPrintable(screen.name));
+            // Each screen as the first one opened: only its own request fills its texts, and its
+            // opener's where it relies on that.
+            AppText::clear();
+            watch.restart();
+            if (const QStringList opener = shownTextsOpenersRequest(screen.name); !opener.isEmpty()) {
+                QVERIFY(awaitTask(AppText::load(language, opener)));
             }
-            drawn.take();
-            QVERIFY2(ShiftRound::open(scene.navigator, step.screen), qPrintable(step.screen.name));
-            // The screen and what it opened on top of it, each page whole.
+            QVERIFY2(ShiftRound::open(scene.navigator, screen), qPrintable(screen.name));
+            // The screen, each page whole, and its dialogs.
             QStringList texts;
             for (const Navigator::RouteInfo& route : scene.navigator.routes().mid(1)) {
                 texts << shownTextsOf(route.page);
@@ -401,17 +480,15 @@ private slots:
                     }
                 }
             }
-            QVERIFY2(!texts.isEmpty(), qPrintable(step.screen.name));
+            QVERIFY2(!texts.isEmpty(), qPrintable(screen.name));
             for (const QString& text : std::as_const(texts)) {
                 if (const QString offence = shownTextsOffence(text, texts, language, machines); !offence.isEmpty()) {
-                    offences << QStringLiteral("%1: \"%2\" holds %3").arg(step.screen.name, text, offence);
+                    offences << QStringLiteral("%1: \"%2\" holds %3").arg(screen.name, text, offence);
                 }
             }
-            // Every key the screen drew while it stood, its dialogs' too, is one its module asked the
-            // server for.
-            for (const QString& key : shownTextsKeysNotAsked(drawn.take())) {
-                offences << QStringLiteral("%1: draws %2, which its texts' request lacks").arg(step.screen.name, key);
-            }
+            // Every key the screen drew while it stood, its dialogs' too, is one its own request
+            // asked the server for.
+            judgeKeys(screen.name, watch);
             QVERIFY(ShiftRound::leave(scene.navigator));
         }
         setAppNavigator(nullptr);
@@ -431,28 +508,46 @@ private slots:
     {
         QTest::addColumn<QByteArray>("account");
         QTest::addColumn<QByteArray>("password");
-        QTest::addColumn<bool>("reminded"); // the account holds the overdue reminder's right
-        QTest::newRow("A001, zh-TW") << QByteArray("A001") << QByteArray("admin123") << true;
-        QTest::newRow("T001, id") << QByteArray("T001") << QByteArray("tech123") << true;
-        QTest::newRow("W001, vi") << QByteArray("W001") << QByteArray("worker123") << false;
+        QTest::addColumn<QString>("language");  // the account's, as the sign-in gives it
+        QTest::addColumn<bool>("reminded");     // the account holds the overdue reminder's right
+        QTest::addColumn<QStringList>("inner"); // some of the inner screens its cards reach
+        QTest::newRow("A001, zh-TW") << QByteArray("A001") << QByteArray("admin123") << QStringLiteral("zh-TW") << true
+                                     << QStringList{QStringLiteral("packaging_detail")};
+        QTest::newRow("T001, id") << QByteArray("T001") << QByteArray("tech123") << QStringLiteral("id") << true
+                                  << QStringList{QStringLiteral("setup_stage"),
+                                                 QStringLiteral("setup_ng"),
+                                                 QStringLiteral("fault_time"),
+                                                 QStringLiteral("ng_detail"),
+                                                 QStringLiteral("production_abnormal_detail"),
+                                                 QStringLiteral("offline_work")};
+        QTest::newRow("W001, vi") << QByteArray("W001") << QByteArray("worker123") << QStringLiteral("vi") << false
+                                  << QStringList{QStringLiteral("production_run"), QStringLiteral("production_ng"),
+                                                 QStringLiteral("production_run JC20261105-034"),
+                                                 QStringLiteral("fault_detail"), QStringLiteral("field_work_machine")};
     }
     void noKeyOnAnyScreenWithoutTheServersTexts()
     {
         QFETCH(QByteArray, account);
         QFETCH(QByteArray, password);
+        QFETCH(QString, language);
         QFETCH(bool, reminded);
+        QFETCH(QStringList, inner);
         StandInScene scene(QSize(1280, 900));
         QVERIFY(QTest::qWaitForWindowExposed(&scene.navigator));
         setAppNavigator(&scene.navigator);
-        const Session session = standInSession(account.constData(), password.constData());
+        Session session = standInSession(account.constData(), password.constData());
         QVERIFY(!session.cookie.isEmpty());
+        session.language = language;
         QCOMPARE(session.can(QStringLiteral("production_overdue_reminder")), reminded);
+        // What the inner screens are built from, read by the administrator: a user may not read
+        // all of it (a worker, the packaging guides), but opens only what his cards reach.
+        const Session reader = standInSession("A001", "admin123");
+        QVERIFY(!reader.cookie.isEmpty());
         {
             devserver::DevState& state = scene.standIn.state();
             const std::lock_guard lock(state.mutex);
             state.textsFail = true;
         }
-        const QString reader = session.language;
         static const QRegularExpression technicalLine(QStringLiteral(R"(^\w+=)"));
         QStringList offences;
         const auto judge = [&](const QString& where, const QStringList& texts) {
@@ -470,48 +565,52 @@ private slots:
                 }
             }
         };
+        TextKeysWatch watch;
+        const auto judgeKeys = [&offences](const QString& where, const TextKeysWatch& watched) {
+            for (const QString& key : watched.drawnNotAsked()) {
+                offences << QStringLiteral("%1: draws %2, which its texts' request lacks").arg(where, key);
+            }
+        };
         // The home loads its texts in the user's language, as after a sign-in; the reminder opens
         // over it.
-        QVERIFY(!awaitTask(AppText::load(reader, HomePage::textKeys())));
-        QCOMPARE(AppText::currentLanguage(), reader);
+        QVERIFY(!awaitTask(AppText::load(language, HomePage::textKeys())));
+        QCOMPARE(AppText::currentLanguage(), language);
         if (reminded) {
+            watch.restart();
             const QStringList reminder = shownTextsOfTheReminder(scene.navigator, session);
             QVERIFY(!reminder.isEmpty());
             judge(QStringLiteral("the overdue reminder"), reminder);
+            judgeKeys(QStringLiteral("the overdue reminder"), watch);
         }
 
-        // Every screen, as the administrator's walk opens them, in the user's session.
+        // Every screen the user's home's cards reach, in his session.
         ShiftRound round(scene.navigator, session);
-        const bool prepared = round.prepare();
-        QList<ShownTextsStep> walk;
-        if (prepared) {
-            walk = shownTextsWalk(round, session);
-        } else {
-            // The user may not read what the inner screens are built from: the modules' first
-            // screens, as the home's cards open them.
-            for (const HomeOpener& opener : homeOpeners()) {
-                if (opener.factory) {
-                    walk.append({{opener.trigger,
-                                  opener.routeName,
-                                  [factory = opener.factory, session] { return factory(session); },
-                                  {}},
-                                 true});
-                }
-            }
+        QVERIFY(round.prepare(reader));
+        const RunScreensAsSteps runScreensAsSteps;
+        const QList<ShiftRound::Screen> walk = shownTextsWalk(round, session, reader);
+        for (const QString& name : std::as_const(inner)) {
+            QVERIFY2(std::any_of(walk.begin(), walk.end(),
+                                 [&](const ShiftRound::Screen& screen) { return screen.name == name; }),
+                     qPrintable(name));
         }
-        QVERIFY(!walk.isEmpty());
-        for (const ShownTextsStep& step : std::as_const(walk)) {
-            QVERIFY2(step.screen.build, qPrintable(step.screen.name));
-            QVERIFY2(ShiftRound::open(scene.navigator, step.screen), qPrintable(step.screen.name));
+        for (const ShiftRound::Screen& screen : walk) {
+            QVERIFY2(screen.build, qPrintable(screen.name));
+            watch.restart();
+            // Where the screen relies on its opener's texts, they are asked for as the opener does.
+            if (const QStringList opener = shownTextsOpenersRequest(screen.name); !opener.isEmpty()) {
+                QVERIFY(!awaitTask(AppText::load(language, opener)));
+            }
+            QVERIFY2(ShiftRound::open(scene.navigator, screen), qPrintable(screen.name));
             for (const Navigator::RouteInfo& route : scene.navigator.routes().mid(1)) {
-                judge(step.screen.name, shownTextsOf(route.page));
+                judge(screen.name, shownTextsOf(route.page));
                 for (QDialog* dialog : route.page->findChildren<QDialog*>()) {
                     if (dialog->isVisible()) {
-                        judge(step.screen.name, shownTextsOf(dialog));
+                        judge(screen.name, shownTextsOf(dialog));
                         dialog->reject();
                     }
                 }
             }
+            judgeKeys(screen.name, watch);
             QVERIFY(ShiftRound::leave(scene.navigator));
         }
         setAppNavigator(nullptr);

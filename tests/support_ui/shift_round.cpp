@@ -94,7 +94,7 @@ ShiftRound::Screen homeScreen(const QString& trigger, const Session& session)
     if (opener == openers.end() || !opener->factory) {
         return {};
     }
-    return {trigger, opener->routeName, [factory = opener->factory, session] { return factory(session); }, {}};
+    return {trigger, opener->routeName, [factory = opener->factory, session] { return factory(session); }, {}, trigger};
 }
 
 } // namespace
@@ -151,17 +151,24 @@ bool ShiftRound::settle(int timeoutMs)
 
 bool ShiftRound::prepare()
 {
+    return prepare(_session);
+}
+
+bool ShiftRound::prepare(const Session& reader)
+{
     const Session& s = _session;
     const SetupApi setupApi(s.cookie, s.language);
     const ProductionApi productionApi(s.cookie, s.language);
     const ExceptionApi exceptionApi(s.cookie, s.language);
     const OutsourceOrderApi outsourceApi(s.cookie);
+    // Read in the user's language, as his own reads would be.
+    const ProductionApi productionReader(reader.cookie, s.language);
     try {
-        const SetupPayload setup = awaitTask(setupApi.lookup(kLatheSetupOrder));
-        const ProductionPayload production = awaitTask(productionApi.lookup(kRunningProductionOrder));
-        const PackagingGuide guide = awaitTask(PackagingApi(s.cookie, s.language).lookup(kPackagedOrder));
-        const OutsourceOrderListResult outsourced = awaitTask(outsourceApi.load());
-        const Json abnormals = awaitTask(productionApi.abnormalHistory({}));
+        const SetupPayload setup = awaitTask(SetupApi(reader.cookie, s.language).lookup(kLatheSetupOrder));
+        const ProductionPayload production = awaitTask(productionReader.lookup(kRunningProductionOrder));
+        const PackagingGuide guide = awaitTask(PackagingApi(reader.cookie, s.language).lookup(kPackagedOrder));
+        const OutsourceOrderListResult outsourced = awaitTask(OutsourceOrderApi(reader.cookie).load());
+        const Json abnormals = awaitTask(productionReader.abnormalHistory({}));
         const long long abnormalId = abnormals.at("items").at(0).at("abnormal_id").get<long long>();
         if (outsourced.items.empty()) {
             return false;
@@ -220,7 +227,8 @@ bool ShiftRound::prepare()
             {QStringLiteral("field_work_machine"), kFieldWorkRoute, homeScreen(QStringLiteral("field_work"), s).build,
              [](QWidget* page) {
                  FieldWorkPageProbe::scan(static_cast<FieldWorkPage*>(page), QStringLiteral("TOVRAMACHINE1:LATHE_02"));
-             }},
+             },
+             QStringLiteral("field_work")},
             homeScreen(QStringLiteral("job_qr_work"), s),
             {QStringLiteral("offline_work"),
              {},
@@ -269,6 +277,14 @@ bool ShiftRound::prepare()
         _screens.append({QStringLiteral("ng_options"), {}, [exceptionApi] {
                              return new ExceptionOptionsPage(exceptionApi, kAdminHomeRoute);
                          }});
+        // An inner screen is reached through the card of the module whose home comes before it.
+        QString card;
+        for (Screen& screen : _screens) {
+            if (screen.card.isEmpty()) {
+                screen.card = card;
+            }
+            card = screen.card;
+        }
         _voucherItems.assign(outsourced.items.begin(),
                              outsourced.items.begin() + std::min<size_t>(kVoucherItems, outsourced.items.size()));
     } catch (const std::exception& error) {

@@ -18,13 +18,15 @@ class QWidget;
 // benchmark's shift and the test that nothing outlives its screen.
 class ShiftRound {
 public:
-    // One screen of the round: what builds it (the tap), its route, and what is done on it once
-    // it has settled (a scan, a refresh), which counts to its open.
+    // One screen of the round: what builds it (the tap), its route, what is done on it once it
+    // has settled (a scan, a refresh), which counts to its open, and the home's card it is reached
+    // through (its module's, or the shortcut's).
     struct Screen {
         QString name;
         QString route;
         std::function<QWidget*()> build;
         std::function<void(QWidget*)> then;
+        QString card;
     };
 
     // `navigator` shows the home screen as its first route and is the application's navigator;
@@ -34,8 +36,11 @@ public:
     ShiftRound(Navigator& navigator, Session session);
 
     // Fetches what the inner screens are built from (payloads, ids); false when the stand-in
-    // refused any of it.
+    // refused any of it. The screens work in the round's session; `reader`, when given, is the
+    // account the data is fetched with, for a user who may not read all of it (only the screens
+    // his home's cards reach are his to open, see `card`).
     bool prepare();
+    bool prepare(const Session& reader);
     const QList<Screen>& screens() const { return _screens; }
 
     // What the caller watches: before the tap, once the screen is laid out with its data, and

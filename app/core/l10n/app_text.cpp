@@ -12,6 +12,7 @@ QString AppText::_currentLanguage = QStringLiteral("zh-TW");
 QHash<QString, QString> AppText::_translations;
 int AppText::_generation = 0;
 std::function<void(const QString&)> AppText::_drawnKeyWatcher;
+std::function<void(const QStringList&)> AppText::_askedKeysWatcher;
 
 namespace {
 
@@ -72,6 +73,11 @@ void AppText::watchDrawnKeys(std::function<void(const QString& key)> watcher)
     _drawnKeyWatcher = std::move(watcher);
 }
 
+void AppText::watchAskedKeys(std::function<void(const QStringList& keys)> watcher)
+{
+    _askedKeysWatcher = std::move(watcher);
+}
+
 bool AppText::_hasCachedText(const QString& key)
 {
     const auto it = _translations.constFind(key);
@@ -85,6 +91,9 @@ bool AppText::_isCurrentGeneration(const QString& language, int generation)
 
 QCoro::Task<bool> AppText::load(QString language, QStringList keys)
 {
+    if (_askedKeysWatcher) {
+        _askedKeysWatcher(keys);
+    }
     language = normalizedLanguage(language);
     if (keys.isEmpty()) {
         co_return false;

@@ -29,6 +29,9 @@ public:
     // While one is set, every key a text is asked for is handed to it (on the UI thread, as every
     // text is): how a test learns which keys a screen draws.
     static void watchDrawnKeys(std::function<void(const QString& key)> watcher);
+    // While one is set, every load hands it the keys it was given, before anything else: how a
+    // test learns which keys a screen asks for, cached or not.
+    static void watchAskedKeys(std::function<void(const QStringList& keys)> watcher);
 
     static constexpr int kChunkSize = 40;
     // Each request (the POST and every GET chunk) waits this long for its whole reply.
@@ -49,6 +52,7 @@ private:
     static QHash<QString, QString> _translations;
     static int _generation;
     static std::function<void(const QString&)> _drawnKeyWatcher;
+    static std::function<void(const QStringList&)> _askedKeysWatcher;
 };
 
 // The text for a key in the current language: the loaded text, else the built-in one, else the key.

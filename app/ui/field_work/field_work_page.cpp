@@ -129,8 +129,9 @@ const QStringList& FieldWorkPage::textKeys()
         for (const char* key : kMachineFaultLanguageKeys) {
             list.append(QString::fromLatin1(key));
         }
-        list << kSetupLanguageKeys << machineNameTextKeys() << QStringLiteral("back_previous")
-             << QStringLiteral("back_system_home") << QrScanMethodHost::textKeys();
+        // The setup stage screen opened from here relies on this load, its NG line's label too.
+        list << kSetupLanguageKeys << QStringLiteral("prod_ng") << machineNameTextKeys()
+             << QStringLiteral("back_previous") << QStringLiteral("back_system_home") << QrScanMethodHost::textKeys();
         return list;
     }();
     return keys;
