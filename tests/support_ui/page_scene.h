@@ -16,7 +16,9 @@ struct PageScene : ServerScene {
 
     // The latest message shown over the window, though it may have closed by now: a loaded
     // machine can take longer than a snack's time between two looks of a test. Empty when none
-    // was; `snacks.clear()` forgets what came before the step a test reads.
+    // was; `snacks.clear()` forgets what came before the step a test reads. Only a step's last
+    // message is read so: one that another may follow, and a claim that nothing was shown, read
+    // `snacks.all()`.
     QString snack() const { return snacks.last(); }
 
     explicit PageScene(QSize size = QSize(1280, 720))

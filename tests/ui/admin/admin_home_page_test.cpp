@@ -133,7 +133,7 @@ private slots:
         scene.button(qPrintable(entry))->click();
         QTRY_COMPARE(scene.navigator.depth(), 3);
         QCOMPARE(scene.navigator.topPage()->objectName(), page);
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
     }
 
     void theHomeCardOpensIt()

@@ -537,7 +537,7 @@ private slots:
         QCOMPARE(starts.size(), 1);
         QCOMPARE(starts.first().body, body);
         QVERIFY(FieldWorkPageProbe::occupancy(scene.page)->isFault());
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
     }
 
     // The report has been answered before the second press of a double click: that press
@@ -649,7 +649,7 @@ private slots:
         QCOMPARE(FieldWorkPageProbe::resolve(scene.page)->machineFault.active, !secondResolveWorks);
         QCOMPARE(shownFieldButton(scene.page, "openSetup")->isEnabled(), secondResolveWorks);
         QCOMPARE(shownFieldButton(scene.page, "clearMachineFault") != nullptr, !secondResolveWorks);
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
     }
 
     void continuingAnAbnormalPauseOpensTheJobScreenAtOnce()

@@ -228,7 +228,7 @@ private slots:
         // Back at the system home, without a message.
         QTRY_COMPARE(scene.navigator.depth(), 1);
         QVERIFY(!scene.page);
-        QCOMPARE(scene.snack(), QString());
+        QCOMPARE(scene.snacks.all(), QStringList());
         const QList<FakeServer::Request> requests = scene.server.requestsTo(kBatchPath);
         QCOMPARE(requests.size(), 1);
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(body))

@@ -228,15 +228,15 @@ private slots:
         // While the look-up runs the save stays off and a second click sends nothing: tried as the
         // look-up arrives, whatever the time its answer then takes.
         bool saveOffDuringLookUp = false;
-        QString snackDuringLookUp;
+        QStringList snacksDuringLookUp;
         int lookUps = 0;
         scene.server.on(
             "GET", kJobDetailApiPath,
-            [&scene, &saveOffDuringLookUp, &snackDuringLookUp, &lookUps, lookUp](const FakeServer::Request&) {
+            [&scene, &saveOffDuringLookUp, &snacksDuringLookUp, &lookUps, lookUp](const FakeServer::Request&) {
                 if (++lookUps == 1 && scene.page) {
                     QPushButton* save = scene.probe().saveButton();
                     saveOffDuringLookUp = !save->isEnabled();
-                    snackDuringLookUp = scene.snack();
+                    snacksDuringLookUp = scene.snacks.all();
                     save->click();
                 }
                 return lookUp;
@@ -245,14 +245,15 @@ private slots:
         scene.probe().saveButton()->click();
         QTRY_VERIFY(lookUps > 0);
         QVERIFY(saveOffDuringLookUp);
-        QCOMPARE(snackDuringLookUp, QStringLiteral("系統連線失敗"));
+        QCOMPARE(snacksDuringLookUp, QStringList{QStringLiteral("系統連線失敗")});
         QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).first().queryValue(QStringLiteral("control_no")),
                  QStringLiteral("JC-77"));
         if (created) {
             QTRY_VERIFY(scene.page.isNull());
             QVERIFY(qobject_cast<JobDetailPage*>(scene.navigator.topPage()));
             // Said as a creation is, over the connection failure.
-            QTRY_COMPARE(scene.snack(), QStringLiteral(u"製令建立成功"));
+            QTRY_COMPARE(scene.snacks.all(),
+                         (QStringList{QStringLiteral("系統連線失敗"), QStringLiteral(u"製令建立成功")}));
             // The detail reads the order for itself.
             QTRY_COMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 2);
         } else {
@@ -261,7 +262,7 @@ private slots:
             QCOMPARE(scene.navigator.topPage(), scene.page.data());
             QCOMPARE(scene.probe().controlNo(), QStringLiteral("JC-77"));
             QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
-            QCOMPARE(scene.snack(), QStringLiteral("系統連線失敗"));
+            QCOMPARE(scene.snacks.all(), QStringList{QStringLiteral("系統連線失敗")});
         }
         QCOMPARE(scene.server.requestsTo(kCreateJobApiPath).size(), 1);
     }
@@ -279,7 +280,7 @@ private slots:
         scene.server.releaseHeld();
         ServerScene::settleRequests();
         QTest::qWait(100); // nothing comes of the late reply
-        QCOMPARE(scene.snack(), QString());
+        QCOMPARE(scene.snacks.all(), QStringList());
         QCOMPARE(scene.navigator.topPage(), scene.erpHome.data());
     }
 

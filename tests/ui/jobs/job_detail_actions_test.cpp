@@ -105,7 +105,7 @@ private slots:
         barcode->reject();
         QTRY_COMPARE(scene.reloads(), 1);
         QVERIFY(scene.waitLoaded());
-        QCOMPARE(scene.snack(), QString());
+        QCOMPARE(scene.snacks.all(), QStringList());
     }
 
     void forceCloseFailures_data()
@@ -231,12 +231,18 @@ private slots:
         });
         scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
         QVERIFY(scene.waitLoaded());
+        scene.snacks.clear();
         pageButton(scene.page, "undoForceCloseButton")->click();
         QVERIFY(confirm(scene.page));
         QTRY_COMPARE(scene.reloads(), 1);
         JobDetailPageProbe probe(scene.page);
         QTRY_VERIFY(!probe.loadInFlight());
-        QCOMPARE(scene.snack(), shown);
+        // The connection failure first; the read's word, when it found the undo done, over it.
+        QStringList said{QStringLiteral(u"系統連線失敗")};
+        if (shown != said.first()) {
+            said << shown;
+        }
+        QCOMPARE(scene.snacks.all(), said);
         QCOMPARE(probe.changed(), read == QLatin1String("undone"));
         QCOMPARE(scene.server.requestsTo(kForceClosePath).size(), 1);
     }
@@ -414,7 +420,7 @@ private slots:
         probe.typeMaterial(57, QStringLiteral("5"));
         awaitTask(probe.completeMaterialQty(Json::parse(process.toStdString())));
         QTest::qWait(50); // no dialog and no other message follow
-        QCOMPARE(scene.snack(), shown);
+        QCOMPARE(scene.snacks.all(), shown.isEmpty() ? QStringList() : QStringList{shown});
         QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("confirmDialog")).isEmpty());
     }
 

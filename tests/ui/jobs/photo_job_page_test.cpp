@@ -188,7 +188,7 @@ private slots:
         scene.probe().paste()->click();
         if (accepted) {
             QTRY_VERIFY(scene.probe().imageBytes() == big);
-            QCOMPARE(scene.snack(), QString());
+            QCOMPARE(scene.snacks.all(), QStringList());
         } else {
             // The earlier picture stays: wait for the refusal, not for what was already there.
             QTRY_COMPARE(scene.snack(), QStringLiteral("圖片太大"));
@@ -490,10 +490,15 @@ private slots:
         scene.server.on("GET", kJobDetailApiPath,
                         created ? FakeServer::Response::json(R"({"success":true,"job":{"control_no":"JC-77"}})")
                                 : FakeServer::Response::json(R"({"success":false,"message_key":"job_not_found"})"));
+        scene.snacks.clear();
         scene.probe().create()->click();
         QVERIFY(scene.settle());
-        // Found, the last word is the creation's, not the connection failure.
-        QCOMPARE(scene.snack(), created ? appText("job_create_success") : QStringLiteral("系統連線失敗"));
+        // Found, the last word is the creation's, over the connection failure.
+        QStringList shown{QStringLiteral("系統連線失敗")};
+        if (created) {
+            shown << appText("job_create_success");
+        }
+        QCOMPARE(scene.snacks.all(), shown);
         QCOMPARE(scene.server.requestsTo(kCreatePath).size(), 1);
         const auto lookUps = scene.server.requestsTo(kJobDetailApiPath);
         QCOMPARE(lookUps.size(), 1);

@@ -347,7 +347,7 @@ private slots:
         SectionsScene scene({}, QStringLiteral("admin"));
         openHomeFirstScreen(QStringLiteral("module_unknown"), Session{}, scene.sections);
         QCOMPARE(scene.navigator.depth(), 1);
-        QVERIFY(scene.snacks.last().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
     }
 };
 

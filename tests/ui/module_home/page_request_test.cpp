@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(_log, QStringList{"render busy"});
         // Its flag is left as it was: it would be the closed page's.
         QVERIFY(_busy);
-        QCOMPARE(snacks.last(), QString());
+        QCOMPARE(snacks.all(), QStringList());
     }
 
 private:

@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(_navigator->topPage()->objectName(), top);
         QVERIFY(_navigator->topPage()->isVisible());
         QCoreApplication::processEvents();
-        QCOMPARE(snacks.last(), QString());
+        QCOMPARE(snacks.all(), QStringList());
     }
 
     void popToNamedModuleHomeShowsTheMessageAfterwards()
@@ -220,8 +220,8 @@ private slots:
         const ShownSnacks snacks(_window.get());
         ::popToNamedModuleHome(_navigator->topPage(), kSetupHomeRoute, QStringLiteral("架機已完成"));
         // Deferred until the module home is on top.
-        QCOMPARE(snacks.last(), QString());
-        QTRY_COMPARE(snacks.last(), QStringLiteral("架機已完成"));
+        QCOMPARE(snacks.all(), QStringList());
+        QTRY_COMPARE(snacks.all(), QStringList{QStringLiteral("架機已完成")});
         QCOMPARE(_navigator->topName(), kSetupHomeRoute);
     }
 
@@ -233,7 +233,7 @@ private slots:
         ::popToNamedModuleHome(_navigator->topPage(), kSetupHomeRoute, QStringLiteral("done"));
         QTest::qWait(50); // no message comes later
         QCOMPARE(_navigator->topName(), kSetupHomeRoute);
-        QCOMPARE(snacks.last(), QString());
+        QCOMPARE(snacks.all(), QStringList());
     }
 
     void popToSystemHomeLeavesOnlyTheFirstRoute()

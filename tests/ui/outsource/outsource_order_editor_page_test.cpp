@@ -374,7 +374,7 @@ private slots:
         QTRY_COMPARE(scene.printer->jobs.size(), 2);
         QTRY_VERIFY(scene.idle());
         QVERIFY(scene.posts().isEmpty());
-        QCOMPARE(scene.snack(), QString());
+        QCOMPARE(scene.snacks.all(), QStringList());
         QVERIFY(scene.headerOpen());
         // The cancelled labels count for nothing: the printed voucher reports no labels.
         scene.printer->printed = true;

@@ -443,7 +443,7 @@ private slots:
             QTRY_VERIFY(scene.shownOrder(2) && scene.shownOrder(2)->reprintLabelsButton()->isEnabled());
             QVERIFY(scene.posts().isEmpty());
             QCOMPARE(scene.listReads(), readsBefore);
-            QCOMPARE(scene.snack(), QString());
+            QCOMPARE(scene.snacks.all(), QStringList());
         }
     }
 

@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(labelText(page, "packagingUpdatedAt"), QStringLiteral("最後更新：—"));
         QVERIFY(!labelShown(page, "packagingCreatedBy"));
         QVERIFY(!labelShown(page, "packagingUpdatedBy"));
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
         QCOMPARE(cardsOf(page).size(), 4);
         for (PackagingSlotCard* card : cardsOf(page)) {
             QVERIFY(!card->hasPicture());

@@ -143,7 +143,7 @@ private slots:
         HomeScene scene(FakeServer::Response::json(R"({"success":false,"message_key":"job_locked"})"));
         ProductionHomePageProbe::scan(scene.page, QStringLiteral("C7"));
         QTRY_COMPARE(ProductionHomePageProbe::scanError(scene.page), appText("job_locked"));
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
         QVERIFY(!ProductionHomePageProbe::busy(scene.page));
     }
 

@@ -244,8 +244,8 @@ private slots:
         ProductionJobPageProbe::select(page, 2);
         // The button of a faulted machine is disabled; the start checks all the same.
         QMetaObject::invokeMethod(buttonOf(page, "startButton"), "clicked");
-        QCOMPARE(scene.snack(), snackKey.isEmpty() ? QString() : appText(snackKey));
-        QTest::qWait(50); // nothing is sent
+        QTest::qWait(50); // nothing is sent, and no other message follows
+        QCOMPARE(scene.snacks.all(), snackKey.isEmpty() ? QStringList() : QStringList{appText(snackKey)});
         QCOMPARE(scene.requests("start_run").size(), 0);
         QVERIFY(!ProductionJobPageProbe::busy(page));
     }

@@ -376,7 +376,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return requestsInFlight() == 0; }, 5000));
         QCOMPARE(scene.server.requestsTo(kProductionPath).size(), sent);
         QCOMPARE(scene.navigator.depth(), 0);
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
     }
 
     void optionsThatFailToLoadLeaveNoMessageAndNoReasons()
@@ -384,7 +384,7 @@ private slots:
         ProductionNgScene scene(
             runningOrder(), {{QStringLiteral("ng_options"), FakeServer::Response::json(R"({"success":false})", 500)}});
         QVERIFY(shownNamed<QRadioButton>(scene.page, QStringLiteral("reasonRow")).isEmpty());
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
         buttonOf(scene.page, "confirmButton")->click();
         QCOMPARE(scene.snack(), appText("setup_ng_reason_required"));
         QVERIFY(!scene.result);
@@ -479,7 +479,7 @@ private slots:
         }
         QTest::qWait(50); // nothing is sent
         QVERIFY(scene.requests("void_ng").isEmpty());
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
     }
 
     void theVoidNamesTheRecordsMachineElseTheActiveRuns_data()
@@ -579,7 +579,7 @@ private slots:
         QTRY_VERIFY(scene.row(1));
         QTest::mouseClick(scene.row(1), Qt::LeftButton);
         QTest::qWait(50); // no message follows
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
         QTest::mouseClick(scene.row(0), Qt::LeftButton);
         QCOMPARE(scene.snack(), appText("prod_ng_edit_no_permission"));
     }

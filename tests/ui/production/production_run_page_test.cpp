@@ -285,7 +285,7 @@ private slots:
         QTRY_COMPARE(signals_.runIds, (QList<std::optional<long long>>{7LL}));
         QTest::qWait(100); // and goes nowhere
         QCOMPARE(scene.navigator.topPage(), other);
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
     }
 
     void locksFollowThePausesAndTheFault_data()

@@ -129,15 +129,22 @@ private slots:
                       {{QStringLiteral("start_abnormal"), dropped},
                        {QStringLiteral("lookup"), jsonReply(applied ? withRun(abnormalPaused) : productionRunJob())}});
         ProductionRunPage* page = scene.pushRun(productionRunJob());
+        scene.snacks.clear();
         buttonOf(page, "abnormalPauseButton")->click();
         pauseFor("tool_wear");
         QTRY_COMPARE(scene.requests("lookup").size(), 1);
-        QTRY_COMPARE(scene.snack(), appText(message));
+        // The failure shows as the look-up leaves; a pause found done is said after it.
+        QStringList shown{appText("system_connection_failed")};
+        if (applied) {
+            shown << appText(message);
+        }
+        QTRY_COMPARE(scene.snacks.all(), shown);
         QVERIFY(!ProductionRunPageProbe::busy(page));
         QCOMPARE(abnormalBanner(page)->isVisibleTo(page), applied);
         QCOMPARE(labelOf(page, "outcomeLine"), applied ? appText(message) : QString());
-        QTest::qWait(100); // no second look-up follows
+        QTest::qWait(100); // no second look-up and no other message follow
         QCOMPARE(scene.requests("lookup").size(), 1);
+        QCOMPARE(scene.snacks.all(), shown);
         QCOMPARE(buttonOf(page, "abnormalResumeButton")->isVisibleTo(page), applied);
     }
 

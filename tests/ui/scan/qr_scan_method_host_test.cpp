@@ -285,7 +285,7 @@ private slots:
         _env->camera.current()->showCodes({QString(), QStringLiteral("X1")});
         QTRY_COMPARE(scene.codes, QStringList{QStringLiteral("X1")});
         QCOMPARE(scene.host->mode(), QrScanUiMode::choose);
-        QCOMPARE(scene.snacks.last(), QString());
+        QCOMPARE(scene.snacks.all(), QStringList());
         QCOMPARE(_env->camera.log().disposed, 1);
     }
 
@@ -346,7 +346,7 @@ private slots:
         scene.window.showMinimized();
         QTRY_COMPARE(scene.host->mode(), QrScanUiMode::choose);
         QCOMPARE(AppLifecycle::instance().state(), AppLifecycleState::Hidden);
-        QCOMPARE(scene.snacks.last(), QString());
+        QCOMPARE(scene.snacks.all(), QStringList());
         QCOMPARE(_env->camera.log().disposed, 1);
         scene.window.showNormal();
     }
@@ -360,7 +360,7 @@ private slots:
         QCOMPARE(scene.host->mode(), QrScanUiMode::choose);
         QTRY_COMPARE(_env->camera.log().disposed, 1);
         QTest::qWait(500); // past the time-out: the reset camera says nothing
-        QCOMPARE(scene.snacks.last(), QString());
+        QCOMPARE(scene.snacks.all(), QStringList());
         QVERIFY(scene.codes.isEmpty());
     }
 

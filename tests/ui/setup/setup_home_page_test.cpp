@@ -131,7 +131,7 @@ private slots:
         QTRY_COMPARE(SetupHomePageProbe::scanError(scene.page), appText("setup_control_no_not_found"));
         QCOMPARE(SetupHomePageProbe::resetCounter(scene.page), 1);
         QTRY_COMPARE(shownScanError(scene.page), appText("setup_control_no_not_found"));
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
         QVERIFY(!SetupHomePageProbe::busy(scene.page));
     }
 

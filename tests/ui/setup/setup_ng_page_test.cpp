@@ -214,7 +214,7 @@ private slots:
         SetupNgScene scene(runningSetup(),
                            {{QStringLiteral("ng_options"), FakeServer::Response::json(R"({"success":false})", 500)}});
         QVERIFY(shownNamed<QRadioButton>(scene.page, QStringLiteral("reasonRow")).isEmpty());
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
         buttonOf(scene.page, "confirmButton")->click();
         QCOMPARE(scene.snack(), appText("setup_ng_reason_required"));
         QVERIFY(!scene.result);

@@ -177,7 +177,7 @@ private slots:
                                                         "machine_no":"MILL_03","machine_code":"MILL_03","lang":"zh-TW"})"),
                  bodyOf(sent.front()).dump().c_str());
         QVERIFY(!SetupSamplePageProbe::busy(page));
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
         QVERIFY(SetupSamplePageProbe::timerActive(page));
     }
 
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(requestsFor(scene.server, kSetupPath, "start_sample").size(), 1);
         if (message.isEmpty()) {
             QVERIFY(buttonOf(page, "completeButton")->isVisibleTo(page));
-            QVERIFY(scene.snack().isEmpty());
+            QCOMPARE(scene.snacks.all(), QStringList());
         } else {
             QCOMPARE(scene.snack(), appText(message.toLatin1().constData()));
             QVERIFY(buttonOf(page, "startButton")->isEnabled());

@@ -328,7 +328,7 @@ private slots:
         scene.settleRequests();
         QCoreApplication::processEvents();
         QCOMPARE(scene.navigator.topPage(), scene.home);
-        QCOMPARE(scene.snack(), QString());
+        QCOMPARE(scene.snacks.all(), QStringList());
     }
 
     void aRefusedCompletionStaysWithTheMessage()

@@ -177,7 +177,7 @@ private slots:
         buttonOf(page, "startButton")->click();
         QTRY_VERIFY(buttonOf(page, "completeButton")->isVisible());
         QCOMPARE(requestsFor(scene.server, kSetupPath, "lookup").size(), 1);
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
         QVERIFY(!SetupStagePageProbe::busy(page));
     }
 

@@ -606,7 +606,7 @@ private slots:
         scene.dialogs->saveAnswer = std::nullopt;
         QTest::mouseClick(section.exportButton(), Qt::LeftButton);
         QTRY_VERIFY(scene.dialogs->calls.size() == 1 && section.exportButton()->isEnabled());
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
         QVERIFY(scene.clipboard->text.isEmpty());
 
         scene.dialogs->saveAnswer = QStringLiteral("/nonexistent-folder/deep/report");
@@ -628,7 +628,7 @@ private slots:
         QTest::mouseClick(section.exportButton(), Qt::LeftButton);
         QTRY_VERIFY(scene.dialogs->calls.size() == 1 && section.exportButton()->isEnabled());
         QTest::qWait(50); // no message follows
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
     }
 
     void closingTheScreenDuringTheDialogStillWritesWithoutAMessage()
@@ -645,7 +645,7 @@ private slots:
         QTRY_VERIFY(QFile::exists(target) && QFileInfo(target).size() > 0);
         QTRY_VERIFY(!page);
         QTest::qWait(50); // no message follows
-        QVERIFY(scene.snack().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList());
     }
 };
 
