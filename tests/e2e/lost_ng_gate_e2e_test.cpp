@@ -567,6 +567,36 @@ void addScreenRows()
     QTest::newRow("sample") << GateScreen::setupSample;
 }
 
+// Every run screen left every way; with `outcomes`, each once with the entry recorded and once
+// not received.
+void addScreenAndLeaveRows(bool outcomes)
+{
+    QTest::addColumn<GateScreen>("screen");
+    QTest::addColumn<GateLeave>("leave");
+    if (outcomes) {
+        QTest::addColumn<bool>("reached");
+    }
+    const std::pair<const char*, GateScreen> screens[] = {{"production run", GateScreen::productionRun},
+                                                          {"setup stage", GateScreen::setupStage},
+                                                          {"sample", GateScreen::setupSample}};
+    const std::pair<const char*, GateLeave> leaves[] = {{"back", GateLeave::back},
+                                                        {"home", GateLeave::home},
+                                                        {"sign-out", GateLeave::signOut},
+                                                        {"restart", GateLeave::restart}};
+    for (const auto& [screenName, screen] : screens) {
+        for (const auto& [leaveName, leave] : leaves) {
+            if (!outcomes) {
+                QTest::addRow("%s, %s", screenName, leaveName) << screen << leave;
+                continue;
+            }
+            for (const bool reached : {true, false}) {
+                QTest::addRow("%s, %s, %s", screenName, leaveName, reached ? "recorded" : "not received")
+                    << screen << leave << reached;
+            }
+        }
+    }
+}
+
 } // namespace
 
 // An NG registration whose answer is lost, on each screen that follows a run, while every read
@@ -726,27 +756,7 @@ private slots:
         }
     }
 
-    void aLostEntryOutlivesTheScreenUntilAReadAfterIt_data()
-    {
-        QTest::addColumn<GateScreen>("screen");
-        QTest::addColumn<GateLeave>("leave");
-        QTest::addColumn<bool>("reached");
-        const std::pair<const char*, GateScreen> screens[] = {{"production run", GateScreen::productionRun},
-                                                              {"setup stage", GateScreen::setupStage},
-                                                              {"sample", GateScreen::setupSample}};
-        const std::pair<const char*, GateLeave> leaves[] = {{"back", GateLeave::back},
-                                                            {"home", GateLeave::home},
-                                                            {"sign-out", GateLeave::signOut},
-                                                            {"restart", GateLeave::restart}};
-        for (const auto& [screenName, screen] : screens) {
-            for (const auto& [leaveName, leave] : leaves) {
-                for (const bool reached : {true, false}) {
-                    QTest::addRow("%s, %s, %s", screenName, leaveName, reached ? "recorded" : "not received")
-                        << screen << leave << reached;
-                }
-            }
-        }
-    }
+    void aLostEntryOutlivesTheScreenUntilAReadAfterIt_data() { addScreenAndLeaveRows(true); }
 
     // A registration whose answer is lost, the network failing while the user leaves the screen
     // and the order, then reopens it by the path left and completes: the reopened screen reads the
@@ -832,23 +842,7 @@ private slots:
                                                        : NgOrder::setup(scene.controlNo())));
     }
 
-    void aReopenedScreenSendsNothingThatDependsOnTheNg_data()
-    {
-        QTest::addColumn<GateScreen>("screen");
-        QTest::addColumn<GateLeave>("leave");
-        const std::pair<const char*, GateScreen> screens[] = {{"production run", GateScreen::productionRun},
-                                                              {"setup stage", GateScreen::setupStage},
-                                                              {"sample", GateScreen::setupSample}};
-        const std::pair<const char*, GateLeave> leaves[] = {{"back", GateLeave::back},
-                                                            {"home", GateLeave::home},
-                                                            {"sign-out", GateLeave::signOut},
-                                                            {"restart", GateLeave::restart}};
-        for (const auto& [screenName, screen] : screens) {
-            for (const auto& [leaveName, leave] : leaves) {
-                QTest::addRow("%s, %s", screenName, leaveName) << screen << leave;
-            }
-        }
-    }
+    void aReopenedScreenSendsNothingThatDependsOnTheNg_data() { addScreenAndLeaveRows(false); }
 
     // Reopened while the entry's outcome is unknown and every read of the order from the screen
     // fails: every clickable widget and Return in every field sends only reads; the first read
