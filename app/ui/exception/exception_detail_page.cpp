@@ -11,7 +11,7 @@
 #include "core/machines/machine_catalog.h"
 #include "ui/exception/exception_home_page.h"
 #include "ui/exception/ng_record_order_gate.h"
-#include "ui/exception/ng_void_confirmation.h"
+#include "ui/exception/ng_record_void.h"
 #include "ui/exception/ng_write_report.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/loading_screen_frame.h"
@@ -158,44 +158,14 @@ QCoro::Task<void> ExceptionDetailPage::_voidNg()
     BusyScope voiding(this, _voiding);
     _render();
     QPointer<ExceptionDetailPage> self(this);
-    const Json record = *_record;
-    const QString quantity = jsonText(firstPresent(record, {"display_quantity", "voided_quantity", "quantity"}));
-    QCoro::Task<bool> question = confirmNgVoid(this, record, quantity);
-    const bool confirmed = co_await std::move(question);
-    if (!self) {
-        co_return;
-    }
-    const std::optional<NgOrder> order = _order();
-    std::optional<NgGatePass> pass;
-    if (confirmed && order) {
-        QCoro::Task<std::optional<NgGatePass>> gate = ngRecordWritePass(this, _api, *order);
-        pass = co_await std::move(gate);
-    }
-    if (!self) {
-        co_return;
-    }
-    if (!pass) {
+    const Json& record = *_record;
+    NgRecordVoid target{record, _id, _order(),
+                        jsonText(firstPresent(record, {"display_quantity", "voided_quantity", "quantity"}))};
+    QCoro::Task<bool> voided = voidNgRecord(this, _api, std::move(target), [this, &voiding] {
         voiding.release();
         _render();
-        co_return;
-    }
-    QCoro::Task<Json> request = _api.voidNg(std::move(*pass), _id);
-    const auto outcome = co_await awaitNgCall(std::move(request));
-    if (!self) {
-        co_return;
-    }
-    voiding.release();
-    _render();
-    if (reportNgWrite(this, outcome, "ng_void_success")) {
-        if (outcome.outcomeUnknown) {
-            const QString name = appText("void_ng") + QLatin1Char(' ') + jsonText(record, "option_name")
-                + QLatin1Char(' ') + quantity + QStringLiteral(" PCS");
-            QCoro::Task<void> lost = ngRecordWriteLost(this, _api, *order, LostNgWrite::voided(_id, name));
-            co_await std::move(lost);
-            if (!self) {
-                co_return;
-            }
-        }
+    });
+    if (co_await std::move(voided) && self) {
         co_await _load(true);
     }
 }

@@ -12,9 +12,7 @@
 #include "ui/exception/exception_home_page.h"
 #include "ui/exception/ng_filter_fields.h"
 #include "ui/exception/ng_record_card.h"
-#include "ui/exception/ng_record_order_gate.h"
-#include "ui/exception/ng_void_confirmation.h"
-#include "ui/exception/ng_write_report.h"
+#include "ui/exception/ng_record_void.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/toolkit/card_feed.h"
@@ -191,48 +189,17 @@ QCoro::Task<void> ExceptionListPage::_voidFromList(Json record)
         co_return;
     }
     // One void at a time: every void button stays off until this one is answered.
-    BusyScope voiding(this, _voiding);
+    BusyScope busy(this, _voiding);
     _render();
     QPointer<ExceptionListPage> self(this);
     const Json& quantity = firstPresent(record, {"display_quantity", "quantity"});
-    QCoro::Task<bool> question =
-        confirmNgVoid(this, record, quantity.is_null() ? QStringLiteral("0") : jsonText(quantity));
-    const bool confirmed = co_await std::move(question);
-    if (!self) {
-        co_return;
-    }
-    const std::optional<NgOrder> order = NgOrder::ofNgType(target->ngType, jsonText(record, "control_no"));
-    std::optional<NgGatePass> pass;
-    if (confirmed && order) {
-        QCoro::Task<std::optional<NgGatePass>> gate = ngRecordWritePass(this, _api, *order);
-        pass = co_await std::move(gate);
-    }
-    if (!self) {
-        co_return;
-    }
-    if (!pass) {
-        voiding.release();
+    NgRecordVoid voiding{record, target->id, NgOrder::ofNgType(target->ngType, jsonText(record, "control_no")),
+                         quantity.is_null() ? QStringLiteral("0") : jsonText(quantity)};
+    QCoro::Task<bool> voided = voidNgRecord(this, _api, std::move(voiding), [this, &busy] {
+        busy.release();
         _render();
-        co_return;
-    }
-    QCoro::Task<Json> request = _api.voidNg(std::move(*pass), target->id);
-    const auto outcome = co_await awaitNgCall(std::move(request));
-    if (!self) {
-        co_return;
-    }
-    voiding.release();
-    _render();
-    if (reportNgWrite(this, outcome, "ng_void_success")) {
-        if (outcome.outcomeUnknown) {
-            const QString name = appText("void_ng") + QLatin1Char(' ') + jsonText(record, "option_name")
-                + QLatin1Char(' ') + (quantity.is_null() ? QStringLiteral("0") : jsonText(quantity))
-                + QStringLiteral(" PCS");
-            QCoro::Task<void> lost = ngRecordWriteLost(this, _api, *order, LostNgWrite::voided(target->id, name));
-            co_await std::move(lost);
-            if (!self) {
-                co_return;
-            }
-        }
+    });
+    if (co_await std::move(voided) && self) {
         co_await _load();
     }
 }

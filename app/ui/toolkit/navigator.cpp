@@ -11,6 +11,7 @@
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <coroutine>
 #include <optional>
 #include <utility>
@@ -112,9 +113,10 @@ void Navigator::endRoutes()
 
 Navigator* Navigator::of(const QWidget* widget)
 {
-    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+    const QWidget* child = widget;
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; child = w, w = w->parentWidget()) {
         if (auto* navigator = qobject_cast<Navigator*>(w)) {
-            return navigator;
+            return navigator->_hasLetGo(child) ? nullptr : navigator;
         }
     }
     return nullptr;
@@ -158,8 +160,7 @@ void Navigator::replaceTop(QWidget* page, const QString& name)
     _routes.back() = Route{page, name, nullptr};
     _show(page, true);
     if (replaced.page) {
-        replaced.page->hide();
-        replaced.page->deleteLater();
+        _letGo(replaced.page);
     }
     emit topChanged();
     _finishWait(replaced, QVariant());
@@ -296,10 +297,23 @@ void Navigator::_removeTop(const QVariant& result, bool animated)
         if (QWidget* focused = QApplication::focusWidget(); focused && route.page->isAncestorOf(focused)) {
             focused->clearFocus();
         }
-        route.page->hide();
-        route.page->deleteLater();
+        _letGo(route.page);
     }
     _finishWait(route, result);
+}
+
+void Navigator::_letGo(QWidget* page)
+{
+    page->hide();
+    page->deleteLater();
+    std::erase_if(_letGoPages, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
+    _letGoPages.emplace_back(page);
+}
+
+bool Navigator::_hasLetGo(const QWidget* page) const
+{
+    return std::any_of(_letGoPages.begin(), _letGoPages.end(),
+                       [page](const QPointer<QWidget>& left) { return left.data() == page; });
 }
 
 void Navigator::_finishWait(const Route& route, const QVariant& result)

@@ -28,7 +28,8 @@ Q_DECLARE_METATYPE(NavigatorGone)
 bool navigatorGone(const QVariant& popResult);
 
 // A stack of pages with named routes. Each push can be awaited for the result the page
-// is popped with. Pages find their navigator with Navigator::of(widget).
+// is popped with. Pages find their navigator with Navigator::of(widget); a page that has left the
+// stack finds none, so what it still finishes (a late reply) moves no one's screen.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -94,6 +95,9 @@ private:
 
     void _show(QWidget* page, bool animated);
     void _removeTop(const QVariant& result, bool animated);
+    // Hides a page that has left the stack; it is deleted on the next turn of the event loop.
+    void _letGo(QWidget* page);
+    bool _hasLetGo(const QWidget* page) const;
     // Answers whoever awaits the route's push, once.
     void _finishWait(const Route& route, const QVariant& result);
     void _animateIn(QWidget* page);
@@ -106,6 +110,8 @@ private:
     // Popped routes whose awaiting coroutine is resumed on the next turn of the event loop, or
     // with NavigatorGone when the routes end first.
     std::vector<std::shared_ptr<RouteWait>> _finishedWaits;
+    // Pages off the stack but not yet deleted.
+    std::vector<QPointer<QWidget>> _letGoPages;
 };
 
 // The one process-wide navigator of the application window.

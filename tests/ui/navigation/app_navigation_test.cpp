@@ -8,12 +8,14 @@
 #include "ui/war_room/war_room_page.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QCoroTask>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -275,6 +277,66 @@ private slots:
         QWidget loose;
         appPageReplace(&loose, orphan);
         QVERIFY(orphan.isNull());
+    }
+
+    // A page popped, replaced or sent home with the rest lives until the next turn of the event
+    // loop; whatever it finishes meanwhile (a late reply) must not move the screen the user is on.
+    void aPageThatHasLeftMovesNoOne_data()
+    {
+        QTest::addColumn<QString>("leaving");
+        QTest::addColumn<QString>("step");
+        const QStringList leavings{"popped", "replaced", "popped to home"};
+        const QStringList steps{"to module home", "to home", "push", "push awaited", "replace", "back"};
+        for (const QString& leaving : leavings) {
+            for (const QString& step : steps) {
+                QTest::addRow("%s, %s", qPrintable(leaving), qPrintable(step)) << leaving << step;
+            }
+        }
+    }
+
+    void aPageThatHasLeftMovesNoOne()
+    {
+        QFETCH(QString, leaving);
+        QFETCH(QString, step);
+        _stack({QStringLiteral("erp_home"), QStringLiteral("run")});
+        QPointer<QWidget> left = _navigator->topPage();
+        if (leaving == QLatin1String("popped")) {
+            _navigator->pop();
+        } else if (leaving == QLatin1String("replaced")) {
+            _navigator->replaceTop(pageWithBar(QStringLiteral("other")));
+        } else {
+            popToSystemHome(left);
+        }
+        // What the user opened next.
+        _navigator->pushDetached(pageWithBar(QStringLiteral("users")), QStringLiteral("users"));
+        const QStringList before = routeNames(*_navigator);
+        QVERIFY(left);
+        // A page it opens is deleted, as one opened without a navigator.
+        QPointer<QWidget> next = page(QStringLiteral("next"));
+        const std::unique_ptr<QWidget> unused(
+            step.startsWith(QLatin1String("push")) || step == QLatin1String("replace") ? nullptr : next.data());
+        std::optional<QCoro::Task<QVariant>> awaited;
+        if (step == QLatin1String("to module home")) {
+            ::popToNamedModuleHome(left, kErpHomeRoute);
+        } else if (step == QLatin1String("to home")) {
+            popToSystemHome(left);
+        } else if (step == QLatin1String("push")) {
+            appPageRouteDetached(left, next);
+        } else if (step == QLatin1String("push awaited")) {
+            awaited = appPageRoute(left, next);
+        } else if (step == QLatin1String("replace")) {
+            appPageReplace(left, next);
+        } else {
+            QVERIFY(!canSafePop(left));
+            awaitTask(safeBack(left));
+        }
+        QCOMPARE(routeNames(*_navigator), before);
+        QVERIFY(unused || next.isNull());
+        if (awaited) {
+            QVERIFY(!awaitTask(std::move(*awaited)).isValid());
+        }
+        QTRY_VERIFY(left.isNull());
+        QCOMPARE(routeNames(*_navigator), before);
     }
 
     void appPageRouteWithoutNavigatorDeletesThePage()

@@ -274,7 +274,8 @@ private slots:
         slow.held = true;
         answerActions(scene.server, kProductionPath, {{QStringLiteral("complete_run"), slow}});
         ProductionRunPage* page = scene.pushRun(productionRunJob());
-        auto* other = new QWidget;
+        // Held by a guard: a page the late reply took away is gone, and the comparison must say so.
+        const QPointer<QWidget> other = new QWidget;
         buttonOf(page, "completeButton")->click();
         answerNgQuestion("noNgButton");
         QTRY_COMPARE(scene.server.heldCount(), 1);
@@ -284,7 +285,7 @@ private slots:
         scene.server.releaseHeld();
         QTRY_COMPARE(signals_.runIds, (QList<std::optional<long long>>{7LL}));
         QTest::qWait(100); // and goes nowhere
-        QCOMPARE(scene.navigator.topPage(), other);
+        QCOMPARE(scene.navigator.topPage(), other.data());
         QCOMPARE(scene.snacks.all(), QStringList());
     }
 
