@@ -190,8 +190,5 @@ bool EmployeeAccountPage::_isSelf() const
 
 void EmployeeAccountPage::_closeWith(const QVariant& result)
 {
-    if (!canSafePop(this)) {
-        return;
-    }
-    Navigator::of(this)->pop(result);
+    popPage(this, result);
 }

@@ -12,7 +12,6 @@
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/labeled_text_field.h"
-#include "ui/toolkit/navigator.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/snack_bar.h"
@@ -383,9 +382,7 @@ QCoro::Task<bool> NgEntryPage::mayPop()
 
 void NgEntryPage::_close(const QVariant& result)
 {
-    if (Navigator* navigator = Navigator::of(this); navigator && navigator->topPage() == this) {
-        navigator->pop(result);
-    }
+    popPage(this, result);
 }
 
 void NgEntryPage::_renderReasons()

@@ -216,10 +216,7 @@ void JobDetailPage::_holdColumnHeightWhileCardsBuild()
 
 void JobDetailPage::_popJobDetail()
 {
-    if (!canSafePop(this)) {
-        return;
-    }
-    Navigator::of(this)->pop(_changed);
+    popPage(this, _changed);
 }
 
 bool JobDetailPage::_canEditJobStructure() const

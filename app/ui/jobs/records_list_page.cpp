@@ -86,10 +86,7 @@ QCoro::Task<bool> RecordsListPage::mayPop()
 
 void RecordsListPage::_popWithChangeFlag()
 {
-    if (!canSafePop(this)) {
-        return;
-    }
-    Navigator::of(this)->pop(_changed);
+    popPage(this, _changed);
 }
 
 QCoro::Task<void> RecordsListPage::_preparePage()

@@ -371,9 +371,7 @@ QCoro::Task<bool> MachineFaultDetailPage::_sendRecordDeletion()
         co_return false;
     }
     // The screen is leaving; nothing more is taken.
-    if (Navigator* navigator = Navigator::of(this); navigator && navigator->topPage() == this) {
-        navigator->pop(true);
-    }
+    popPage(this, true);
     co_return true;
 }
 

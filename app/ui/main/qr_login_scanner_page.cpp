@@ -116,10 +116,7 @@ QCoro::Task<void> QrLoginScannerPage::_onCode(QString text)
     }
     // Signed in: the page leaves and takes no second badge meanwhile.
     busy.keep();
-    Navigator* navigator = Navigator::of(this);
-    if (navigator && navigator->topPage() == this) {
-        navigator->pop(QVariant::fromValue(*result));
-    }
+    popPage(this, QVariant::fromValue(*result));
 }
 
 // The error shows under the scan control, which goes back to its choice of method.

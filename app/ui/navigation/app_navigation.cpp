@@ -60,6 +60,16 @@ bool canSafePop(const QWidget* context)
     return navigator && navigator->canPop();
 }
 
+bool popPage(QWidget* page, const QVariant& result)
+{
+    Navigator* navigator = Navigator::of(page);
+    if (!navigator || navigator->topPage() != page || !navigator->canPop()) {
+        return false;
+    }
+    navigator->pop(result);
+    return true;
+}
+
 QCoro::Task<void> safeBack(QWidget* context)
 {
     QPointer<Navigator> navigator = navigatorOf(context);
@@ -81,12 +91,14 @@ QCoro::Task<void> safeBackOrModuleHome(QWidget* context, QString moduleHomeRoute
 
 void popToNamedModuleHome(QWidget* context, const QString& routeName, const QString& message)
 {
-    if (Navigator* navigator = navigatorOf(context)) {
-        // An empty name matches no route: unnamed routes are not module homes.
-        navigator->popUntil([&routeName](const Navigator::RouteInfo& route) {
-            return !routeName.isEmpty() && route.name == routeName;
-        });
+    Navigator* navigator = navigatorOf(context);
+    // A screen that has left goes nowhere and says nothing: the user is elsewhere.
+    if (!navigator) {
+        return;
     }
+    // An empty name matches no route: unnamed routes are not module homes.
+    navigator->popUntil(
+        [&routeName](const Navigator::RouteInfo& route) { return !routeName.isEmpty() && route.name == routeName; });
     if (message.isEmpty()) {
         return;
     }

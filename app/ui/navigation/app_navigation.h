@@ -27,6 +27,9 @@ void appPageReplace(QWidget* context, QWidget* page, const QString& routeName = 
 
 // A navigator encloses the context and can pop.
 bool canSafePop(const QWidget* context);
+// Pops `page` with the result when it is the top route; a page under another, or one that has
+// left, pops nothing (a late step of its own must not take the user's screen). True when popped.
+bool popPage(QWidget* page, const QVariant& result = {});
 // Pops the top route if it lets itself be popped; nothing when nothing can be popped.
 QCoro::Task<void> safeBack(QWidget* context);
 // Back when possible; else to the named module home; else to the home page.

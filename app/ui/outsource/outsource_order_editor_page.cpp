@@ -517,10 +517,5 @@ QCoro::Task<bool> OutsourceOrderEditorPage::_saveItem(OutsourceOrderItem item, O
 
 bool OutsourceOrderEditorPage::_closeWithChange()
 {
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator || navigator->topPage() != this) {
-        return false;
-    }
-    navigator->pop(true);
-    return true;
+    return popPage(this, true);
 }

@@ -16,7 +16,6 @@
 #include "ui/production/production_home_page.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/labeled_text_field.h"
-#include "ui/toolkit/navigator.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/snack_bar.h"
@@ -293,12 +292,7 @@ QCoro::Task<bool> ProductionQtyEditPage::mayPop()
 
 bool ProductionQtyEditPage::_close(const ProductionPayload& payload)
 {
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator || navigator->topPage() != this) {
-        return false;
-    }
-    navigator->pop(QVariant::fromValue(payload));
-    return true;
+    return popPage(this, QVariant::fromValue(payload));
 }
 
 void ProductionQtyEditPage::_render()

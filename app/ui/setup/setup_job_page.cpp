@@ -11,7 +11,6 @@
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/setup/setup_home_page.h"
 #include "ui/toolkit/labeled_text_field.h"
-#include "ui/toolkit/navigator.h"
 #include "ui/toolkit/page_frame.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/snack_bar.h"
@@ -112,9 +111,7 @@ QCoro::Task<void> SetupJobPage::_create(QString mode)
     }
     _payload = std::move(*payload);
     _render();
-    if (Navigator* navigator = Navigator::of(this); navigator && navigator->topPage() == this) {
-        navigator->pop(QVariant::fromValue(_payload));
-    }
+    popPage(this, QVariant::fromValue(_payload));
 }
 
 QCoro::Task<void> SetupJobPage::_updateStages()
@@ -133,9 +130,7 @@ QCoro::Task<void> SetupJobPage::_updateStages()
 
 void SetupJobPage::_confirm()
 {
-    if (Navigator* navigator = Navigator::of(this); navigator && navigator->topPage() == this) {
-        navigator->pop(QVariant::fromValue(_payload));
-    }
+    popPage(this, QVariant::fromValue(_payload));
 }
 
 void SetupJobPage::_render()

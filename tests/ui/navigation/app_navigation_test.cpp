@@ -279,6 +279,37 @@ private slots:
         QVERIFY(orphan.isNull());
     }
 
+    void popPagePopsOnlyThePageOnTop_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("on top") << "on top" << QStringList{"home", "erp_home"};
+        QTest::newRow("under another") << "under another" << QStringList{"home", "erp_home", "run", "ng"};
+        QTest::newRow("left") << "left" << QStringList{"home", "erp_home", "users"};
+        QTest::newRow("first route") << "first route" << QStringList{"home"};
+    }
+
+    void popPagePopsOnlyThePageOnTop()
+    {
+        QFETCH(QString, where);
+        QFETCH(QStringList, after);
+        if (where == QLatin1String("first route")) {
+            QVERIFY(!popPage(_navigator->topPage(), true));
+            QCOMPARE(routeNames(*_navigator), after);
+            return;
+        }
+        _stack({QStringLiteral("erp_home"), QStringLiteral("run")});
+        QPointer<QWidget> run = _navigator->topPage();
+        if (where == QLatin1String("under another")) {
+            _navigator->pushDetached(pageWithBar(QStringLiteral("ng")));
+        } else if (where == QLatin1String("left")) {
+            _navigator->pop();
+            _navigator->pushDetached(pageWithBar(QStringLiteral("users")));
+        }
+        QCOMPARE(popPage(run, true), where == QLatin1String("on top"));
+        QCOMPARE(routeNames(*_navigator), after);
+    }
+
     // A page popped, replaced or sent home with the rest lives until the next turn of the event
     // loop; whatever it finishes meanwhile (a late reply) must not move the screen the user is on.
     void aPageThatHasLeftMovesNoOne_data()
@@ -316,8 +347,9 @@ private slots:
         const std::unique_ptr<QWidget> unused(
             step.startsWith(QLatin1String("push")) || step == QLatin1String("replace") ? nullptr : next.data());
         std::optional<QCoro::Task<QVariant>> awaited;
+        const ShownSnacks snacks(_window.get());
         if (step == QLatin1String("to module home")) {
-            ::popToNamedModuleHome(left, kErpHomeRoute);
+            ::popToNamedModuleHome(left, kErpHomeRoute, QStringLiteral("done"));
         } else if (step == QLatin1String("to home")) {
             popToSystemHome(left);
         } else if (step == QLatin1String("push")) {
@@ -337,6 +369,7 @@ private slots:
         }
         QTRY_VERIFY(left.isNull());
         QCOMPARE(routeNames(*_navigator), before);
+        QCOMPARE(snacks.all(), QStringList());
     }
 
     void appPageRouteWithoutNavigatorDeletesThePage()
