@@ -106,6 +106,12 @@ int runRegisteredTests(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
+    // A crash ends the process at once: QTest's own handler attaches a debugger and can go on
+    // meeting the same fault until the suite's time limit, which turns a failure into a hang. The
+    // sanitized build prints the crash's stack itself.
+    if (!arguments.contains(QStringLiteral("-nocrashhandler"))) {
+        arguments << QStringLiteral("-nocrashhandler");
+    }
     // A first argument that is no option names the one class to run; the rest goes to QTest.
     QString onlyClass;
     if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {

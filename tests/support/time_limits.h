@@ -64,9 +64,10 @@ public:
     }
 
     // Runs the request, which must fail with a time-out (or end, where it swallows its failures)
-    // when the divided limit runs out. Tells what went wrong; empty when nothing did.
+    // when the limit divided by `divisor` (the cut's) runs out. Tells what went wrong; empty when
+    // nothing did.
     static QString checkTimesOutAt(std::chrono::milliseconds limit, const std::function<void()>& request,
-                                   bool swallowsTimeOut = false)
+                                   bool swallowsTimeOut = false, int divisor = kDivisor)
     {
         takeExpiredTimeLimit();
         QElapsedTimer clock;
@@ -84,10 +85,10 @@ public:
             return swallowsTimeOut ? QStringLiteral("let its time-out through") : QStringLiteral("did not time out");
         }
         const qint64 elapsed = clock.elapsed();
-        const qint64 expected = limit.count() / kDivisor;
-        if (const std::chrono::milliseconds expired = takeExpiredTimeLimit(); expired != limit / kDivisor) {
+        const qint64 expected = limit.count() / divisor;
+        if (const std::chrono::milliseconds expired = takeExpiredTimeLimit(); expired != limit / divisor) {
             return QStringLiteral("ran out of a %1 ms limit; its own is %2 ms")
-                .arg(expired.count() * kDivisor)
+                .arg(expired.count() * divisor)
                 .arg(limit.count());
         }
         if (elapsed < expected) {

@@ -255,7 +255,9 @@ private slots:
         FakeServer server;
         ScopedServerUrl guard(server.baseUrl());
         ScopedTimeLimitCut::silence(server, "POST", path);
-        ScopedTimeLimitCut divisor("POST", path);
+        // The server's count of what it received is read: cut no shorter than the request takes to leave.
+        const int divisor = ScopedTimeLimitCut::scaledDivisor();
+        ScopedTimeLimitCut cut("POST", path, divisor);
         const auto send = [&] {
             switch (request) {
             case 0:
@@ -273,9 +275,10 @@ private slots:
         };
         const bool signOut = request == 3;
         const QString wrongTime =
-            ScopedTimeLimitCut::checkTimesOutAt(std::chrono::milliseconds(limitMs), send, signOut);
+            ScopedTimeLimitCut::checkTimesOutAt(std::chrono::milliseconds(limitMs), send, signOut, divisor);
         QVERIFY2(wrongTime.isEmpty(), qPrintable(wrongTime));
-        QCOMPARE(server.requests().size(), 1);
+        // Sent once, never again after its time-out (the server may read it after the client gave up).
+        QTRY_COMPARE(server.requests().size(), 1);
     }
 
     // Where the text form of a value is read, a number the 64 bits cannot hold keeps its digits,

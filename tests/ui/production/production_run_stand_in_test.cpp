@@ -93,7 +93,8 @@ private slots:
 
         buttonOf(page, "abnormalResumeButton")->click();
         clickIn(shownDialog("abnormalResumeDialog"), "confirmButton");
-        QTRY_VERIFY(!page->findChild<QWidget*>(QStringLiteral("abnormalBanner"))->isVisibleTo(page));
+        QTRY_VERIFY2(!page->findChild<QWidget*>(QStringLiteral("abnormalBanner"))->isVisibleTo(page),
+                     qPrintable(scene.snacks.all().join(QStringLiteral(" | "))));
         QTRY_COMPARE(shownNamed(page, QStringLiteral("abnormalPauseLine")).size(), 1);
         QVERIFY(buttonOf(page, "completeButton")->isEnabled());
         QTest::qWait(100); // laid out for the picture
