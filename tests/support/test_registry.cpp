@@ -13,6 +13,8 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 std::vector<std::pair<const char*, TestRegistry::Factory>>& TestRegistry::entries()
 {
@@ -106,6 +108,20 @@ int runRegisteredTests(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
+    // The test library names an exception a test function let out only as "unhandled", then
+    // rethrows it: its text is written before the process ends.
+    std::set_terminate([] {
+        if (const std::exception_ptr escaped = std::current_exception()) {
+            try {
+                std::rethrow_exception(escaped);
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "Uncaught exception: %s\n", error.what());
+            } catch (...) {
+                std::fprintf(stderr, "Uncaught exception of an unknown type\n");
+            }
+        }
+        std::abort();
+    });
     // A crash ends the process at once: QTest's own handler attaches a debugger and can go on
     // meeting the same fault until the suite's time limit, which turns a failure into a hang. The
     // sanitized build prints the crash's stack itself.
