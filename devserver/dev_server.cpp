@@ -11,6 +11,11 @@
 
 namespace devserver {
 
+namespace {
+// How long a connection may wait for its first request (see the constructor).
+constexpr time_t kFirstRequestWaitSeconds = 10;
+} // namespace
+
 DevServer::DevServer()
     : DevServer(static_cast<long long>(std::time(nullptr)))
 {
@@ -20,12 +25,15 @@ DevServer::DevServer(long long startsAt)
     : _clockShift(startsAt - static_cast<long long>(std::time(nullptr)))
     , _server(std::make_unique<httplib::Server>())
 {
-    // Each connection closes after its answer, as the tests' fake server's do. A kept-alive one
-    // that the stand-in closes once idle races a request sent on it at that moment: a write lost
-    // so (a body is never sent twice) failed as a lost answer whenever a loaded machine let a
-    // screen idle past the limit. Stopping then waits for no idle connection either.
+    // Each connection closes after its answer, as the tests' fake server's do. A connection the
+    // stand-in closes while the client may still send on it races that request: a write lost so
+    // (a body is never sent twice) fails as a lost answer. That leaves the connections the client
+    // opens ahead of a request and uses later (Qt opens one per queued request and may answer
+    // the request on another): on a loaded machine their first request can come seconds later,
+    // so the stand-in waits that long for it. Stopping waits for such a connection as long, only
+    // while the client still holds one unused.
     _server->set_keep_alive_max_count(1);
-    _server->set_keep_alive_timeout(1);
+    _server->set_keep_alive_timeout(kFirstRequestWaitSeconds);
     {
         const ScopedFrozenClock seedNow(startsAt);
         seedState(_state);
