@@ -159,13 +159,14 @@ private slots:
         const auto dated = texts.filter(QStringLiteral("維修日期："));
         QCOMPARE(dated.size(), 7);
         // The newest seeded repair is LATHE_02's two days before the stand-in started, the others
-        // a month before.
+        // a month before, the grinder's at 13:45 the newest of them. The story's day lies across
+        // two calendar days at most hours: each repair's day is read at its own hour.
         QCOMPARE(dated.first(),
                  QStringLiteral("維修日期：")
                      + QString::fromStdString(devserver::localDaysAgoAt(2, 9, 0).substr(0, 10)));
         QCOMPARE(dated.at(1),
                  QStringLiteral("維修日期：")
-                     + QString::fromStdString(devserver::localDaysAgoAt(30, 0, 0).substr(0, 10)));
+                     + QString::fromStdString(devserver::localDaysAgoAt(30, 13, 45).substr(0, 10)));
         QCOMPARE(dated.last(), QStringLiteral("維修日期："));
         saveScreenshot(scene.navigator, QStringLiteral("machine_fault_history.png"));
     }
