@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/requests_in_flight.h"
 #include "dev_server.h"
 #include "support/fake_server.h"
 
@@ -14,6 +15,9 @@ struct StandIn {
         : server(startsAt)
     {
     }
+    ~StandIn() { closeIdleConnections(); }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
     devserver::DevServer server;
     const int port = server.start(0); // 0 when it could not listen
     ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port))};

@@ -2,6 +2,7 @@
 
 #include "core/exception/order_ng_ledger.h"
 #include "core/l10n/app_text.h"
+#include "core/net/requests_in_flight.h"
 #include "core/net/server_config.h"
 #include "support/fake_server.h"
 #include "support/server_scene.h"
@@ -56,6 +57,7 @@ struct StandInScene {
         // A derived scene's members are gone by now: no page may act any more.
         navigator.endRoutes();
         ServerScene::settleRequests();
+        closeIdleConnections();
         standIn.stop();
     }
 };

@@ -234,6 +234,14 @@ int requestsInFlight()
     return gRequestsInFlight;
 }
 
+void closeIdleConnections()
+{
+    // Clearing the cache also ends the client's connection thread, and with it a reply under way.
+    if (gRequestsInFlight == 0) {
+        manager().clearConnectionCache();
+    }
+}
+
 std::chrono::milliseconds takeExpiredTimeLimit()
 {
     return std::exchange(lastExpiredTimeLimit(), std::chrono::milliseconds{0});
