@@ -247,6 +247,8 @@ private slots:
         scene.navigator.pushDetached(page, QStringLiteral("production_home"));
         QTRY_VERIFY(!labelOf(page, "listsError").isEmpty());
         QVERIFY(labelOf(page, "listsError") != QStringLiteral("清單讀取失敗"));
+        // The lists may fail before the texts' request has even reached the server.
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         scene.server.releaseHeld();
         QTRY_COMPARE(labelOf(page, "listsError"), QStringLiteral("清單讀取失敗"));
         AppText::clear();
