@@ -5,6 +5,7 @@
 #include "core/exception/exception_api.h"
 #include "core/field_work/process_work_scope.h"
 #include "core/l10n/app_text.h"
+#include "core/net/requests_in_flight.h"
 #include "support/fake_server.h"
 #include "support/server_scene.h"
 #include "support/stand_in_sign_in.h"
@@ -247,6 +248,7 @@ struct DestroyingQuestionScene {
     {
         navigator.popUntil([](const Navigator::RouteInfo& route) { return route.isFirst; });
         ServerScene::settleRequests();
+        closeIdleConnections();
         standIn.stop();
     }
 

@@ -12,6 +12,9 @@ Q_DECLARE_METATYPE(FakeServer::Response)
 // The ways the answer to a write is lost after the request went out, so that the client cannot
 // tell whether the server applied it: a reset, a connection closed without a word, a reply cut
 // off half-way and a reply that cannot be read.
+// Given to a read, the server may count it up to three times: Qt sends a bodiless request again
+// by itself when its connection breaks before the answer is read, as often as that connection
+// still allows, so a test counts such reads as "at least one more", never exactly.
 inline QList<QPair<const char*, FakeServer::Response>> lostAnswers()
 {
     FakeServer::Response reset;

@@ -68,7 +68,9 @@ private slots:
         std::optional<HttpException::Kind> failure;
         QCoro::Task<HttpReply> request = method == "GET" ? Http::get(url, {}, TimeLimit::whole(limit))
                                                          : Http::post(url, {}, "{}", TimeLimit::whole(limit));
-        QTest::qWait(600);
+        QTest::qWait(600); // past the cut limit
+        // Released only once the request is there, unless the cut ended it on its way.
+        QTRY_VERIFY(server.heldCount() == 1 || request.isReady());
         server.releaseHeld();
         try {
             awaitTask(std::move(request));

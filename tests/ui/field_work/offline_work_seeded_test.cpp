@@ -75,7 +75,6 @@ private slots:
         QCOMPARE(OfflineWorkPageProbe(page).quantityField()->text(), QStringLiteral("38"));
         const QList<OfflineProcessTile*> tiles = shownIn<OfflineProcessTile>(page);
         QCOMPARE(tiles.at(1)->values().subtitle, QStringLiteral(u"已加工 0 PCS｜目前可加工 8 PCS"));
-        scene.standIn.stop();
     }
 
     void seededScopesOnScreen()
@@ -106,7 +105,6 @@ private slots:
         QVERIFY(shownButton(area1, "tempCloseButton"));
         QVERIFY(shownButton(area1, "forceCloseButton"));
         saveScreenshot(scene.navigator, QStringLiteral("offline_work_area1_seeded_1280x900.png"));
-        scene.standIn.stop();
     }
 };
 

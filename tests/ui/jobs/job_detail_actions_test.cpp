@@ -234,7 +234,9 @@ private slots:
         scene.snacks.clear();
         pageButton(scene.page, "undoForceCloseButton")->click();
         QVERIFY(confirm(scene.page));
-        QTRY_COMPARE(scene.reloads(), 1);
+        // Qt sends a read again by itself when its connection breaks before the answer: the server
+        // may count a failed read more than once.
+        QTRY_VERIFY(scene.reloads() >= 1);
         JobDetailPageProbe probe(scene.page);
         QTRY_VERIFY(!probe.loadInFlight());
         // The connection failure first; the read's word, when it found the undo done, over it.

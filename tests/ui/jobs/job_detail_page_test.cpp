@@ -1,4 +1,5 @@
 #include "core/jobs/job_process_entry.h"
+#include "core/net/requests_in_flight.h"
 #include "support/api_paths.h"
 #include "support/await.h"
 #include "support/test_registry.h"
@@ -797,6 +798,7 @@ private slots:
         navigator.pushDetached(unknown);
         QVERIFY(QTest::qWaitFor([&] { return !JobDetailPageProbe(unknown).loading(); }, 5000));
         QCOMPARE(JobDetailPageProbe(unknown).errorKey(), QStringLiteral("job_not_found"));
+        closeIdleConnections();
         stand_in.stop();
     }
 };

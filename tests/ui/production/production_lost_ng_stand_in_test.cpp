@@ -94,20 +94,26 @@ private slots:
             return actionOf(request) == QLatin1String("add_ng") || actionOf(request) == QLatin1String("lookup");
         };
         RelayedProductionStandIn::registerThreeScratched(ng);
-        QTRY_COMPARE(scene.sent("lookup").size(), lookUps + 1);
+        // Qt sends a read again by itself when its connection breaks before the answer: the server
+        // may count each read whose answer is lost more than once.
+        QTRY_VERIFY(scene.sent("lookup").size() > lookUps);
         QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
         QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         // Told the connection failed, the user presses again: the order is read, nothing booked.
+        scene.snacks.clear();
+        const qsizetype ngScreenReads = scene.sent("lookup").size();
         buttonOf(ng, "confirmButton")->click();
-        QTRY_COMPARE(scene.sent("lookup").size(), lookUps + 2);
+        QTRY_VERIFY(scene.sent("lookup").size() > ngScreenReads);
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QTRY_VERIFY(ng && !NgEntryPageProbe::busy(ng));
         QCOMPARE(scene.sent("add_ng").size(), 1);
 
         // Back on the run screen, which reads the order itself: it fails, and nothing is sent.
         scene.snacks.clear();
+        const qsizetype pressReads = scene.sent("lookup").size();
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), run);
-        QTRY_COMPARE(scene.sent("lookup").size(), lookUps + 3);
+        QTRY_VERIFY(scene.sent("lookup").size() > pressReads);
         QTRY_VERIFY(!ProductionRunPageProbe::busy(run));
         QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QVERIFY(scene.sent("complete_run").isEmpty());

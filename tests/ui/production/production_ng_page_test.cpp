@@ -733,7 +733,9 @@ private slots:
         QFETCH(FakeServer::Response, answer);
         ProductionNgScene scene(runningOrder(kRecords), {{action, answer}, {QStringLiteral("lookup"), answer}});
         QVERIFY(scene.sendLost(action));
-        QTRY_COMPARE(scene.requests("lookup").size(), 1);
+        // Qt sends a read again by itself when its connection breaks before the answer: the server
+        // may count each read whose answer is lost more than once.
+        QTRY_VERIFY(!scene.requests("lookup").isEmpty());
         QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page) && !NgEntryPageProbe::changingRecord(scene.page));
         QCOMPARE(scene.snacks.last(), appText("system_connection_failed"));
         QVERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());
@@ -747,17 +749,19 @@ private slots:
 
         // The user's next press, as after any failure.
         scene.snacks.clear();
+        const qsizetype firstReads = scene.requests("lookup").size();
         buttonOf(scene.page, "confirmButton")->click();
-        QTRY_COMPARE(scene.requests("lookup").size(), 2);
+        QTRY_VERIFY(scene.requests("lookup").size() > firstReads);
         QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page));
         QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 1);
         QVERIFY(!scene.result);
 
         answerActions(scene.server, kProductionPath, {{QStringLiteral("lookup"), jsonReply(heldAfter(action, true))}});
+        const qsizetype failedReads = scene.requests("lookup").size();
         buttonOf(scene.page, "confirmButton")->click();
         QTRY_VERIFY(scene.closedWithPayload());
-        QCOMPARE(scene.requests("lookup").size(), 3);
+        QCOMPARE(scene.requests("lookup").size(), failedReads + 1);
         QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 1);
     }
 
@@ -779,8 +783,9 @@ private slots:
             runningOrder(kRecords),
             {{add, reset}, {QStringLiteral("lookup"), readWorks ? jsonReply(heldAfter(add, false)) : reset}});
         QVERIFY(scene.sendLost(add));
-        QTRY_COMPARE(scene.requests("lookup").size(), 1);
+        QTRY_VERIFY(!scene.requests("lookup").isEmpty());
         QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page));
+        const qsizetype reads = scene.requests("lookup").size();
         fireAndForget(safeBack(scene.page));
         QTRY_VERIFY(scene.result);
         // Without a read, the entry stays on the station's record of the order, for the screen
@@ -800,7 +805,7 @@ private slots:
             QCOMPARE(scene.result->payload->ngRecords.size(), size_t(6));
         }
         QCOMPARE(scene.requests("add_ng").size(), 1);
-        QCOMPARE(scene.requests("lookup").size(), 1);
+        QCOMPARE(scene.requests("lookup").size(), reads);
     }
 
     void leavingByTheBackButtonReturnsNothing()

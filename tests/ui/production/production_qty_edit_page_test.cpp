@@ -281,7 +281,9 @@ private slots:
             {{QStringLiteral("update_completed_qty"), answer},
              {QStringLiteral("lookup"), read == QLatin1String("failed") ? answer : jsonReply(qtyHeldAfter(applied))}});
         QVERIFY(scene.saveNinety());
-        QTRY_COMPARE(scene.requests("lookup").size(), 1);
+        // Qt sends a read again by itself when its connection breaks before the answer: the server
+        // may count a failed read more than once.
+        QTRY_VERIFY(!scene.requests("lookup").isEmpty());
         if (applied) {
             QTRY_VERIFY(scene.closed);
             QCOMPARE(scene.result.value<ProductionPayload>().stages[0].completedRuns.front().processedQty, 90LL);
@@ -297,8 +299,11 @@ private slots:
             QCOMPARE(scene.snacks.last(), appText("system_connection_failed"));
             QCOMPARE(scene.figures().value(0), numberLine("prod_original_processed", 100));
             // The user's next press reads the order again; nothing is asked or sent.
+            scene.snacks.clear();
+            const qsizetype reads = scene.requests("lookup").size();
             buttonOf(scene.page, "saveButton")->click();
-            QTRY_COMPARE(scene.requests("lookup").size(), 2);
+            QTRY_VERIFY(scene.requests("lookup").size() > reads);
+            QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
             QTRY_VERIFY(buttonOf(scene.page, "saveButton")->isEnabled());
             QVERIFY(!anyDialogShown(scene.page));
             QCOMPARE(scene.requests("update_completed_qty").size(), 1);

@@ -399,15 +399,21 @@ private slots:
         FakeServer::Response reset;
         reset.drop = true;
         SetupNgScene scene(withRecords(), {{action, reset}, {QStringLiteral("lookup"), reset}});
+        const auto reads = [&scene] { return requestsFor(scene.server, kSetupPath, "lookup").size(); };
         QVERIFY(sendWrite(scene.page, action, QStringLiteral("毛邊")));
-        QTRY_COMPARE(requestsFor(scene.server, kSetupPath, "lookup").size(), 1);
+        // Qt sends a read again by itself when its connection breaks before the answer: the server
+        // may count each read whose answer is lost more than once.
+        QTRY_VERIFY(reads() > 0);
         QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page) && !SetupNgPageProbe::voiding(scene.page));
         QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QTRY_VERIFY(!shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).isEmpty()
                     && !shownNamed<QPushButton>(scene.page, QStringLiteral("voidNgButton")).front()->isEnabled());
         SetupNgPageProbe::voidNg(scene.page, Json::parse(R"({"id": 11, "can_void": true})"));
+        scene.snacks.clear();
+        const qsizetype firstReads = reads();
         buttonOf(scene.page, "confirmButton")->click();
-        QTRY_COMPARE(requestsFor(scene.server, kSetupPath, "lookup").size(), 2);
+        QTRY_VERIFY(reads() > firstReads);
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QTRY_VERIFY(!SetupNgPageProbe::busy(scene.page));
         QTest::qWait(50); // no question follows
         QVERIFY(!anyDialogShown(scene.page));

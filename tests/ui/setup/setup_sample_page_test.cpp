@@ -344,6 +344,7 @@ private slots:
         QVERIFY(SetupSamplePageProbe::busy(page));
         QVERIFY(!buttonOf(page, "completeButton")->isEnabled());
         QMetaObject::invokeMethod(buttonOf(page, "completeButton"), "clicked");
+        QTRY_COMPARE(scene.server.heldCount(), 1);
         scene.server.releaseHeld();
         QTRY_COMPARE(scene.navigator.topPage(), scene.home);
         QCOMPARE(requestsFor(scene.server, kSetupPath, "complete_sample").size(), 1);

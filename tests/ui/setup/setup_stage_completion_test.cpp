@@ -168,14 +168,17 @@ private slots:
         }
         ng->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->setText(QStringLiteral("2"));
         buttonOf(ng, "confirmButton")->click();
-        QTRY_COMPARE(sent("lookup"), 1);
+        // Qt sends a read again by itself when its connection breaks before the answer: the server
+        // may count each read whose answer is lost more than once.
+        QTRY_VERIFY(sent("lookup") > 0);
         QTRY_VERIFY(ng && !SetupNgPageProbe::busy(ng));
 
         // The NG screen said the same; this is the stage screen's own read failing.
         scene.snacks.clear();
+        const qsizetype ngScreenReads = sent("lookup");
         fireAndForget(safeBack(ng));
         QTRY_COMPARE(scene.navigator.topPage(), page);
-        QTRY_COMPARE(sent("lookup"), 2);
+        QTRY_VERIFY(sent("lookup") > ngScreenReads);
         QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
         QTRY_VERIFY(buttonOf(page, "completeButton")->isEnabled());
         QCOMPARE(sent("complete_setup"), 0);
@@ -185,9 +188,10 @@ private slots:
                       {{QStringLiteral("ng_options"), setupNgOptions()},
                        {QStringLiteral("lookup"), jsonReply(booked)},
                        {QStringLiteral("complete_setup"), jsonReply(productionSetup())}});
+        const qsizetype failedReads = sent("lookup");
         buttonOf(page, "completeButton")->click();
         answerNgQuestion(page, "hasNgButton");
-        QCOMPARE(sent("lookup"), 3);
+        QCOMPARE(sent("lookup"), failedReads + 1);
         QTRY_VERIFY((ng = qobject_cast<SetupNgPage*>(scene.navigator.topPage())));
         QTRY_COMPARE(shownTexts(ng, QStringLiteral("ngRecordTitle")), QStringList{QStringLiteral("毛邊 2 PCS")});
         fireAndForget(safeBack(ng));
