@@ -239,6 +239,9 @@ private slots:
         QTRY_VERIFY(scene.reloads() >= 1);
         JobDetailPageProbe probe(scene.page);
         QTRY_VERIFY(!probe.loadInFlight());
+        if (read != QLatin1String("failed")) {
+            QCOMPARE(scene.reloads(), 1);
+        }
         // The connection failure first; the read's word, when it found the undo done, over it.
         QStringList said{QStringLiteral(u"系統連線失敗")};
         if (shown != said.first()) {

@@ -290,6 +290,7 @@ private slots:
             // The last word is the correction's, not the connection failure.
             QTRY_COMPARE(scene.snack(), appText("prod_qty_modified"));
             QCOMPARE(scene.requests("update_completed_qty").size(), 1);
+            QCOMPARE(scene.requests("lookup").size(), 1);
             return;
         }
         QTRY_VERIFY(buttonOf(scene.page, "saveButton")->isEnabled());
@@ -316,6 +317,7 @@ private slots:
         QCOMPARE(scene.figures().value(0), numberLine("prod_original_processed", 98));
         QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("auditBlock")).size(), 1);
         QCOMPARE(scene.requests("update_completed_qty").size(), 1);
+        QCOMPARE(scene.requests("lookup").size(), 1);
         fireAndForget(safeBack(scene.page));
         QTRY_VERIFY(scene.closed);
         QCOMPARE(scene.result.value<ProductionPayload>().stages[0].completedRuns.front().processedQty, 98LL);
