@@ -99,13 +99,6 @@ const std::vector<AppTextFallbackLanguage>& appTextFallbackTable()
 
 std::optional<QString> appTextFallback(const QString& language, const QString& key)
 {
-    const TextMap* zhTw = lookupMap(zhTwCode());
     const TextMap* own = lookupMap(language);
-    if (!own)
-        own = zhTw;
-    if (std::optional<QString> text = usableText(*own, key))
-        return text;
-    if (own != zhTw)
-        return usableText(*zhTw, key);
-    return std::nullopt;
+    return usableText(own ? *own : *lookupMap(zhTwCode()), key);
 }

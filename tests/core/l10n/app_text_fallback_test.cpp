@@ -12,7 +12,8 @@
 
 namespace {
 
-// Keys with a text in all three languages, in table order.
+// The keys each table starts with, in table order; the keys found in the client's sources since
+// follow them.
 const char* const kSharedKeys[] = {
     "offline_process_sequence",
     "waiting_previous_process",
@@ -698,8 +699,8 @@ const char* const kSharedKeys[] = {
     "ng_ask_server_holds",
 };
 
-// Keys with a Traditional Chinese text only, in table order after the shared ones.
-const char* const kZhTwOnlyKeys[] = {
+// The keys after them, in table order: field work's, the setup's and others.
+const char* const kFollowingKeys[] = {
     "choose_field_work_action",
     "setup_not_completed",
     "machine_process_mismatch",
@@ -914,30 +915,23 @@ private slots:
         QCOMPARE(table[0].language, QStringLiteral("zh-TW"));
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
-        QCOMPARE(table[0].entries.size(), std::size_t(838));
-        QCOMPARE(table[1].entries.size(), std::size_t(677));
-        QCOMPARE(table[2].entries.size(), std::size_t(677));
+        QCOMPARE(table[0].entries.size(), std::size_t(1163));
+        QCOMPARE(table[1].entries.size(), std::size_t(1163));
+        QCOMPARE(table[2].entries.size(), std::size_t(1163));
     }
 
-    void zhTwHoldsSharedThenZhOnlyKeysInOrder()
+    void eachTableStartsWithTheListedKeysInOrder()
     {
-        QCOMPARE(keysOf(languageAt(0)), toList(kSharedKeys) + toList(kZhTwOnlyKeys));
+        const QStringList listed = toList(kSharedKeys) + toList(kFollowingKeys);
+        for (const auto& language : appTextFallbackTable())
+            QCOMPARE(keysOf(language).mid(0, listed.size()), listed);
     }
 
-    void idAndViHoldTheSharedKeysInOrder()
+    // Each language has its own text of every key, in one order: no key falls back to another language.
+    void idAndViHoldZhTwsKeysInItsOrder()
     {
-        QCOMPARE(keysOf(languageAt(1)), toList(kSharedKeys));
-        QCOMPARE(keysOf(languageAt(2)), toList(kSharedKeys));
-    }
-
-    void idAndViKeysAreAZhTwSubset()
-    {
-        const QSet<QString> zhTw = keySetOf(languageAt(0));
-        const QSet<QString> id = keySetOf(languageAt(1));
-        const QSet<QString> vi = keySetOf(languageAt(2));
-        QCOMPARE(id, vi);
-        QVERIFY(zhTw.contains(id));
-        QCOMPARE(zhTw.size() - id.size(), qsizetype(std::size(kZhTwOnlyKeys)));
+        QCOMPARE(keysOf(languageAt(1)), keysOf(languageAt(0)));
+        QCOMPARE(keysOf(languageAt(2)), keysOf(languageAt(0)));
     }
 
     void keysAreUniquePerLanguage()
@@ -987,6 +981,18 @@ private slots:
             {"role_worker", u"作業員", u"Operator", u"Công nhân"},
             {"login_success", u"登入成功", u"Login berhasil", u"Đăng nhập thành công"},
             {"dialog_cancel", u"取消", u"Batal", u"Hủy"},
+            {"app_title", u"Tovra ERP", u"Tovra ERP", u"Tovra ERP"},
+            {"machine_fault_stage", u"關卡 {n}", u"Tahap {n}", u"Giai đoạn {n}"},
+            {"setup_minutes", u"分鐘", u"menit", u"phút"},
+            {"duration_hours", u"小時", u"jam", u"giờ"},
+            {"prod_seconds", u"秒", u"detik", u"giây"},
+            {"system_connection_failed", u"系統連線失敗", u"Koneksi sistem gagal", u"Kết nối hệ thống thất bại"},
+            {"login_connection_failed", u"登入失敗，請檢查網路連線", u"Login gagal, periksa koneksi",
+             u"Đăng nhập thất bại, kiểm tra kết nối"},
+            {"machine_fault_export_photo_placeholder", u"照片 {n}\n尚未上傳", u"Foto {n}\nBelum diunggah",
+             u"Ảnh {n}\nChưa tải lên"},
+            // The words of the completion's question, which opens from a button.
+            {"prod_ask_has_ng", u"本批是否有 NG？", u"Apakah batch ini ada NG?", u"Lô này có NG không?"},
         };
         for (const auto& row : rows) {
             const QString key = QString::fromLatin1(row.key);
@@ -994,27 +1000,10 @@ private slots:
             QTest::addRow("id %s", row.key) << QStringLiteral("id") << key << QString::fromUtf16(row.id);
             QTest::addRow("vi %s", row.key) << QStringLiteral("vi") << key << QString::fromUtf16(row.vi);
         }
-        const struct {
-            const char* key;
-            const char16_t* zhTw;
-        } zhTwOnlyRows[] = {
-            {"app_title", u"Tovra ERP"},
-            {"machine_fault_stage", u"關卡 {n}"},
-            {"setup_minutes", u"分鐘"},
-            {"duration_hours", u"小時"},
-            {"prod_seconds", u"秒"},
-            {"prod_seconds_unit", u"秒"},
-            {"system_connection_failed", u"系統連線失敗"},
-            {"login_connection_failed", u"登入失敗，請檢查網路連線"},
-            {"machine_fault_export_photo_placeholder", u"照片 {n}\n尚未上傳"},
-        };
-        for (const auto& row : zhTwOnlyRows)
-            QTest::addRow("zh-TW %s", row.key)
-                << QStringLiteral("zh-TW") << QString::fromLatin1(row.key) << QString::fromUtf16(row.zhTw);
     }
 
     // A transport failure is exactly when the server's texts cannot be loaded: every key a client
-    // gives a screen for one has a built-in text, in every language through the zh-TW one.
+    // gives a screen for one has a built-in text in every language.
     void everyTransportFailureKeyHasABuiltInText()
     {
         QVERIFY(!TransportFailureKey::all.empty());
@@ -1040,21 +1029,6 @@ private slots:
         QCOMPARE(row->second, text);
     }
 
-    void zhTwOnlyKeysHaveNoOwnTranslation_data()
-    {
-        QTest::addColumn<QString>("key");
-        QTest::newRow("search_machine") << QStringLiteral("search_machine");
-        QTest::newRow("machine_fault_stage") << QStringLiteral("machine_fault_stage");
-        QTest::newRow("setup_minutes") << QStringLiteral("setup_minutes");
-    }
-
-    void zhTwOnlyKeysHaveNoOwnTranslation()
-    {
-        QFETCH(QString, key);
-        QVERIFY(!keysOf(languageAt(1)).contains(key));
-        QVERIFY(!keysOf(languageAt(2)).contains(key));
-    }
-
     void lookup_data()
     {
         QTest::addColumn<QString>("language");
@@ -1073,16 +1047,13 @@ private slots:
                                                       << std::optional<QString>(QStringLiteral("登入成功"));
         QTest::newRow("empty language uses zh-TW")
             << QString() << QStringLiteral("role_worker") << std::optional<QString>(QStringLiteral("作業員"));
-        QTest::newRow("id without the key falls back to zh-TW")
-            << QStringLiteral("id") << QStringLiteral("setup_minutes")
-            << std::optional<QString>(QStringLiteral("分鐘"));
-        QTest::newRow("vi without the key falls back to zh-TW")
+        QTest::newRow("id of a key found in the sources") << QStringLiteral("id") << QStringLiteral("setup_minutes")
+                                                          << std::optional<QString>(QStringLiteral("menit"));
+        QTest::newRow("vi of a key found in the sources")
             << QStringLiteral("vi") << QStringLiteral("machine_fault_stage")
-            << std::optional<QString>(QStringLiteral("關卡 {n}"));
+            << std::optional<QString>(QStringLiteral("Giai đoạn {n}"));
         QTest::newRow("unknown key") << QStringLiteral("id") << QStringLiteral("no_such_key") << none;
         QTest::newRow("unknown key in zh-TW") << QStringLiteral("zh-TW") << QStringLiteral("no_such_key") << none;
-        QTest::newRow("key without a built-in text")
-            << QStringLiteral("zh-TW") << QStringLiteral("prod_abnormal_already_active") << none;
         QTest::newRow("empty key") << QStringLiteral("vi") << QString() << none;
     }
 

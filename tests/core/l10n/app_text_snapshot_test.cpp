@@ -17,18 +17,16 @@ private slots:
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
-        server.on(
-            "POST", QStringLiteral("/api/language_api.php"),
-            FakeServer::Response::json(
-                R"({"status":"ok","translations":{"prod_abnormal_already_active":"Already paused","machine_M9":"Big lathe"}})"));
-        QVERIFY(awaitTask(AppText::load(
-            QStringLiteral("vi"), {QStringLiteral("prod_abnormal_already_active"), QStringLiteral("machine_M9")})));
+        server.on("POST", QStringLiteral("/api/language_api.php"),
+                  FakeServer::Response::json(
+                      R"({"status":"ok","translations":{"a_server_word":"Already paused","machine_M9":"Big lathe"}})"));
+        QVERIFY(awaitTask(
+            AppText::load(QStringLiteral("vi"), {QStringLiteral("a_server_word"), QStringLiteral("machine_M9")})));
         const AppTextSnapshot snapshot =
-            AppTextSnapshot::take({QStringLiteral("prod_abnormal_already_active"), QStringLiteral("machine_M9")});
+            AppTextSnapshot::take({QStringLiteral("a_server_word"), QStringLiteral("machine_M9")});
         AppText::clear();
-        QCOMPARE(appText(QStringLiteral("prod_abnormal_already_active")),
-                 QStringLiteral("prod_abnormal_already_active"));
-        QCOMPARE(snapshot.get(QStringLiteral("prod_abnormal_already_active")), QStringLiteral("Already paused"));
+        QCOMPARE(appText(QStringLiteral("a_server_word")), QStringLiteral("a_server_word"));
+        QCOMPARE(snapshot.get(QStringLiteral("a_server_word")), QStringLiteral("Already paused"));
         QCOMPARE(snapshot.language(), QStringLiteral("vi"));
         QCOMPARE(machineDisplayName(snapshot, QStringLiteral("M9")), QStringLiteral("Big lathe"));
         QCOMPARE(machineDisplayName(QStringLiteral("M9")), QStringLiteral("M9"));

@@ -81,16 +81,16 @@ private slots:
         server.on("POST", kPath, translations(R"({"back_previous":"伺服器文字"})"));
         QVERIFY(awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("back_previous")})));
         QString seenDuringRequest;
-        QString zhOnlyDuringRequest;
+        QString builtInDuringRequest;
         server.on("POST", kPath, [&](const FakeServer::Request&) {
             seenDuringRequest = appText(QStringLiteral("back_previous"));
-            zhOnlyDuringRequest = appText(QStringLiteral("setup_minutes"));
+            builtInDuringRequest = appText(QStringLiteral("setup_minutes"));
             return translations("{}");
         });
         server.on("GET", kPath, translations("{}"));
         QVERIFY(!awaitTask(AppText::load(QStringLiteral("vi"), {QStringLiteral("back_previous")})));
         QCOMPARE(seenDuringRequest, QStringLiteral("Quay lại trang trước"));
-        QCOMPARE(zhOnlyDuringRequest, QStringLiteral("分鐘"));
+        QCOMPARE(builtInDuringRequest, QStringLiteral("phút"));
         QCOMPARE(appText(QStringLiteral("no_such_key_anywhere")), QStringLiteral("no_such_key_anywhere"));
     }
 
@@ -281,10 +281,9 @@ private slots:
         server.on("", kPath, translations("{}"));
         QVERIFY(!awaitTask(AppText::load(QStringLiteral("id"), {QStringLiteral("not_on_the_server")})));
         QCOMPARE(AppText::currentLanguage(), QStringLiteral("id"));
-        QCOMPARE(appText(QStringLiteral("setup_minutes")), QStringLiteral("分鐘"));
+        QCOMPARE(appText(QStringLiteral("setup_minutes")), QStringLiteral("menit"));
         QCOMPARE(appText(QStringLiteral("dialog_cancel")), QStringLiteral("Batal"));
-        QCOMPARE(appText(QStringLiteral("prod_abnormal_already_active")),
-                 QStringLiteral("prod_abnormal_already_active"));
+        QCOMPARE(appText(QStringLiteral("a_server_word")), QStringLiteral("a_server_word"));
     }
 };
 
