@@ -5,6 +5,7 @@
 #include "core/modules/home_modules.h"
 #include "core/net/transport_failure_keys.h"
 #include "core/production/production_abnormal_reasons.h"
+#include "core/setup/setup_status_text.h"
 #include "drawn_text_keys.h"
 #include "support/test_registry.h"
 
@@ -153,6 +154,48 @@ const std::vector<KeyFamily>& keyFamilies()
     return families;
 }
 
+// appText's arguments read from elsewhere than the forms the scan follows, and the function of
+// the same source whose returns they are (none: the server's key, or a fallback key its client
+// names). A new one fails `everyKeyArgumentIsAccountedFor` until it
+// is entered here.
+struct ReadKeyArgument {
+    const char* path;
+    const char* argument;
+    const char* returnedBy;
+};
+
+const ReadKeyArgument kReadKeyArguments[] = {
+    {"app/core/auth/session_controller.cpp", "*inputError", nullptr},
+    {"app/core/auth/sign_in_flow.cpp", "*inputError", "passwordSignInInputErrorKey"},
+    {"app/core/auth/sign_in_requests.cpp", "refusal.text", nullptr},
+    {"app/core/jobs/job_request_error.cpp", "text.text", nullptr},
+    {"app/core/outsource/outsource_order_error.cpp", "text", nullptr},
+    {"app/ui/admin/admin_language_page.cpp", "co_await _api.setLanguage(employee.id, code)", nullptr},
+    {"app/ui/admin/machine_dialogs.cpp", "*missing", "_missingInput"},
+    {"app/ui/exception/ng_entry_page.cpp", "refusal", nullptr},
+    {"app/ui/field_work/field_work_page_views.cpp", "reason", nullptr},
+    {"app/ui/jobs/job_detail_page_corrections.cpp", "*refusal", nullptr},
+    {"app/ui/outsource/outsource_order_editor_page.cpp", "*refusal", nullptr},
+    // A setup status's words: the keys of setupStatusText's table, added below.
+    {"app/core/setup/erp_lathe_mill_overlay.cpp", "setupStatusText(stage.status)", nullptr},
+    {"app/ui/setup/setup_home_page.cpp", "setupStatusText(status)", nullptr},
+    {"app/ui/setup/setup_job_page.cpp", "setupStatusText(stage.status)", nullptr},
+    {"app/ui/setup/setup_stage_page.cpp", "setupStatusText(stage.status)", nullptr},
+};
+
+// The words setupStatusText gives the status codes of its table.
+QStringList setupStatusKeys()
+{
+    QStringList keys;
+    for (const QString& code : initializerLiterals(clientSource(QStringLiteral("app/core/setup/setup_status_text.cpp")),
+                                                   QStringLiteral("keys"))) {
+        if (const QString key = setupStatusText(code); key != code) {
+            keys << key;
+        }
+    }
+    return keys;
+}
+
 // The functions that list a family's keys by gluing parts: their literals are parts, not keys.
 const QSet<QString> kFamilyEnumerators{QStringLiteral("reminderDiagTextKeys")};
 
@@ -173,6 +216,18 @@ KeySites everyDrawnKey()
     }
     for (const QLatin1String key : TransportFailureKey::all) {
         sites.insert(key, QStringLiteral("app/core/net/transport_failure_keys.h"));
+    }
+    for (const ReadKeyArgument& read : kReadKeyArguments) {
+        if (read.returnedBy) {
+            for (const QString& key :
+                 returnedLiterals(clientSource(QString::fromLatin1(read.path)), QString::fromLatin1(read.returnedBy))) {
+                sites.insert(key,
+                             QString::fromLatin1(read.path) + QStringLiteral(": ") + QLatin1String(read.returnedBy));
+            }
+        }
+    }
+    for (const QString& key : setupStatusKeys()) {
+        sites.insert(key, QStringLiteral("app/core/setup/setup_status_text.cpp"));
     }
     return sites;
 }
@@ -227,6 +282,12 @@ private slots:
             << QStringLiteral(
                    R"(const QStringList& P::textKeys() { static const QStringList k = QStringLiteral("x_a x_b").split(' '); return k; })")
             << QStringList{QStringLiteral("x_a"), QStringLiteral("x_b")};
+        QTest::newRow("a variable given literals")
+            << page
+            << QStringLiteral(
+                   R"(void f() { const char* state = open ? "x_open" : "x_done"; const char* labels[] = {"x_a", "x_b"}; l->setText(appText(state) + appText(labels[i])); })")
+            << QStringList{QStringLiteral("x_a"), QStringLiteral("x_b"), QStringLiteral("x_done"),
+                           QStringLiteral("x_open")};
         QTest::newRow("a list variable") << page
                                          << QStringLiteral(
                                                 R"(const char* const kPeriodKeys[] = {"x_today", "x_week"};)")
@@ -273,6 +334,19 @@ private slots:
         }
         QCOMPARE(literals,
                  (QStringList{QStringLiteral("x_status_"), QStringLiteral("_desc"), QStringLiteral("x_%1_desc")}));
+    }
+
+    void namesTheKeyArgumentsItCannotFollow()
+    {
+        const SourceText source =
+            sourceText(QStringLiteral("app/ui/x/x_page.cpp"),
+                       QStringLiteral(R"(void f(const Reply& reply, const QString& titleKey, const char* label) {
+                                  e->setText(appText(label));
+                                  a->setText(appText(reply.word));
+                                  b->setText(appText(titleKey) + appText(error.messageKey));
+                                  c->setText(appText(open ? "x_open" : "x_done"));
+                                  d->setText(appText(QStringLiteral("x_") + code)); })"));
+        QCOMPARE(unaccountedKeyArguments({source}), QStringList{QStringLiteral("app/ui/x/x_page.cpp: reply.word")});
     }
 
     // Every key the client can draw has its own built-in text in each of the three languages:
@@ -333,6 +407,28 @@ private slots:
         }
         QVERIFY2(unknown.isEmpty(),
                  qPrintable(QStringLiteral("keys composed with no known family:\n") + unknown.join(u'\n')));
+    }
+
+    // A key read from elsewhere is only covered when where it comes from is known above.
+    void everyKeyArgumentIsAccountedFor()
+    {
+        QStringList known;
+        for (const ReadKeyArgument& read : kReadKeyArguments) {
+            known << QString::fromLatin1(read.path) + QStringLiteral(": ") + QLatin1String(read.argument);
+        }
+        const QStringList unaccounted = unaccountedKeyArguments(clientSources());
+        QStringList unknown;
+        for (const QString& argument : unaccounted) {
+            if (!known.contains(argument)) {
+                unknown << argument;
+            }
+        }
+        QVERIFY2(unknown.isEmpty(),
+                 qPrintable(QStringLiteral("appText reads a key from an unknown source:\n") + unknown.join(u'\n')));
+        for (const QString& read : std::as_const(known)) {
+            QVERIFY2(unaccounted.contains(read), qPrintable(read));
+        }
+        QVERIFY(setupStatusKeys().size() >= 3);
     }
 
     // A family entered above that its source no longer composes, or that lists no key, is stale.

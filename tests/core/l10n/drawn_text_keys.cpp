@@ -75,9 +75,9 @@ QStringList topLevelArguments(const QString& arguments)
             at = pastQuoted(arguments, at);
             continue;
         }
-        if (c == u'(' || c == u'{' || c == u'[' || c == u'<') {
+        if (c == u'(' || c == u'{' || c == u'[') {
             ++depth;
-        } else if (c == u')' || c == u'}' || c == u']' || c == u'>') {
+        } else if (c == u')' || c == u'}' || c == u']') {
             --depth;
         } else if (c == u',' && depth == 0) {
             parts << arguments.mid(start, at - start);
@@ -249,7 +249,6 @@ std::vector<KeyTaker> keyTakers(const std::vector<Definition>& definitions)
 {
     std::vector<KeyTaker> takers{{QStringLiteral("appText"), QString(), 0},
                                  {QStringLiteral("labelledText"), QString(), 0}};
-    static const QRegularExpression keyParameter(QStringLiteral("[kK]ey"));
     const auto known = [&](const Definition& definition) {
         return std::any_of(takers.cbegin(), takers.cend(), [&](const KeyTaker& taker) {
             return taker.name == definition.name
@@ -264,17 +263,20 @@ std::vector<KeyTaker> keyTakers(const std::vector<Definition>& definitions)
             }
             for (int index = 0; index < definition.parameterNames.size() && !known(definition); ++index) {
                 const QString& parameter = definition.parameterNames.at(index);
-                if (!parameter.contains(keyParameter)) {
+                if (parameter.isEmpty()) {
                     continue;
                 }
                 const QRegularExpression use(QStringLiteral(R"(\b%1\b)").arg(parameter));
+                // The parameter as the key itself, not as what picks one (`type == kError ? "a" : "b"`).
+                static const QRegularExpression comparison(QStringLiteral(R"([\w.:>-]+\s*[=!]=\s*[\w.:>-]+)"));
                 const std::vector<KeyTaker> current = takers;
                 for (const KeyTaker& taker : current) {
                     if (!inScope(taker, *definition.source)) {
                         continue;
                     }
                     for (const QStringList& arguments : callsOf(definition.body, taker.name)) {
-                        if (taker.keyIndex < arguments.size() && arguments.at(taker.keyIndex).contains(use)) {
+                        if (taker.keyIndex < arguments.size()
+                            && keyArgument(arguments.at(taker.keyIndex)).remove(comparison).contains(use)) {
                             takers.push_back({definition.name, definition.source->path, index});
                             grown = true;
                             break;
@@ -297,6 +299,31 @@ void addAll(KeySites& sites, const QSet<QString>& keys, const QString& site)
             sites.insert(key, site);
         }
     }
+}
+
+// The variable a key argument reads, when it is one: `maintenance`, `labels[i]`, `*refusal`.
+QString variableOf(const QString& argument)
+{
+    static const QRegularExpression variable(QStringLiteral(R"(^\s*\*?\s*([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*$)"));
+    const QRegularExpressionMatch found = variable.match(argument);
+    return found.hasMatch() ? found.captured(1) : QString();
+}
+
+// What the source gives `variable` where it declares or sets it, as key arguments are read:
+// `const char* labels[] = {"lang_zh_tw", …}`, `maintenance = open ? "x_open" : "x_done"`.
+QString valuesOf(const QString& text, const QString& variable)
+{
+    const QRegularExpression set(
+        QStringLiteral(R"(\b%1\s*(?:\[[^\]]*\])?\s*(=|\{)(?!=))").arg(QRegularExpression::escape(variable)));
+    QString values;
+    for (auto it = set.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const qsizetype start = match.capturedStart(1);
+        const qsizetype end =
+            match.captured(1) == QLatin1String("{") ? pastClosing(text, start) : statementEnd(text, start);
+        values += keyArgument(text.mid(start + 1, end - start - 1)) + u' ';
+    }
+    return values;
 }
 
 } // namespace
@@ -360,9 +387,15 @@ KeySites drawnTextKeys(const std::vector<SourceText>& sources, const QSet<QStrin
                 continue;
             }
             for (const QStringList& arguments : callsOf(source.text, taker.name)) {
-                if (taker.keyIndex < arguments.size()) {
-                    addAll(sites, literalKeys(keyArgument(arguments.at(taker.keyIndex))),
-                           source.path + QStringLiteral(": ") + taker.name);
+                if (taker.keyIndex >= arguments.size()) {
+                    continue;
+                }
+                const QString& argument = arguments.at(taker.keyIndex);
+                const QString site = source.path + QStringLiteral(": ") + taker.name;
+                addAll(sites, literalKeys(keyArgument(argument)), site);
+                if (const QString variable = variableOf(argument); !variable.isEmpty()) {
+                    addAll(sites, literalKeys(valuesOf(source.text, variable)),
+                           site + QStringLiteral(" via ") + variable);
                 }
             }
         }
@@ -434,4 +467,51 @@ QSet<QString> initializerLiterals(const SourceText& source, const QString& varia
     const qsizetype end =
         match.captured(1) == QLatin1String("{") ? pastClosing(source.text, start) : statementEnd(source.text, start);
     return literalKeys(source.text.mid(start, end - start));
+}
+
+QStringList unaccountedKeyArguments(const std::vector<SourceText>& sources)
+{
+    static const QRegularExpression literal(QStringLiteral("\""));
+    static const QRegularExpression namedKey(QStringLiteral("[kK]ey"));
+    // A parameter handed on: the function is a key taker, whose callers' literals are read.
+    QSet<QString> handedOn;
+    for (const Definition& definition : definitions(sources)) {
+        for (const QStringList& arguments : callsOf(definition.body, QStringLiteral("appText"))) {
+            const QString argument = arguments.value(0).simplified();
+            if (const QString variable = variableOf(argument);
+                !variable.isEmpty() && definition.parameterNames.contains(variable)) {
+                handedOn.insert(definition.source->path + QStringLiteral(": ") + argument);
+            }
+        }
+    }
+    QStringList unaccounted;
+    for (const SourceText& source : sources) {
+        for (const QStringList& arguments : callsOf(source.text, QStringLiteral("appText"))) {
+            const QString argument = arguments.value(0).simplified();
+            const QString variable = variableOf(argument);
+            const bool accounted = argument.contains(literal) || argument.contains(namedKey)
+                || handedOn.contains(source.path + QStringLiteral(": ") + argument)
+                || (!variable.isEmpty() && !literalKeys(valuesOf(source.text, variable)).isEmpty());
+            if (!accounted && !argument.isEmpty()) {
+                unaccounted << source.path + QStringLiteral(": ") + argument;
+            }
+        }
+    }
+    return unaccounted;
+}
+
+QSet<QString> returnedLiterals(const SourceText& source, const QString& function)
+{
+    static const QRegularExpression returned(QStringLiteral(R"(\breturn\b([^;]*);)"));
+    QSet<QString> keys;
+    const std::vector<SourceText> sources{source};
+    for (const Definition& definition : definitions(sources)) {
+        if (definition.name != function) {
+            continue;
+        }
+        for (auto it = returned.globalMatch(definition.body); it.hasNext();) {
+            keys.unite(literalKeys(keyArgument(it.next().captured(1))));
+        }
+    }
+    return keys;
 }

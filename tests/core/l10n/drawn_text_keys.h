@@ -23,8 +23,9 @@ using KeySites = QMap<QString, QString>;
 
 // The keys written as literals where a key is expected:
 // - the key argument of appText, labelledText and of every function that hands one of its
-//   `…Key`/`key` parameters on to such an argument (found in the sources, in the scope of the
-//   definition: its folder and the files that include its header);
+//   parameters on to such an argument (found in the sources, in the scope of the definition: its
+//   folder and the files that include its header), and the literals a variable read there is
+//   given in the same source (`const char* labels[] = {"lang_zh_tw", …}`);
 // - the lists of keys: files named *_keys / *_key_groups, bodies of functions named …Keys
 //   (textKeys, productionTextKeys…), variables named …Keys or k…TextKey/HintKey/LabelKey/TitleKey;
 // - what functions named …TextKey, …LabelKey, …StatusKey, …TitleKeyFor, …FailureKey… return;
@@ -45,3 +46,11 @@ std::vector<KeyComposition> keyCompositions(const std::vector<SourceText>& sourc
 
 // The key-shaped literals of the initializer of `variable` in `source` (`kRoles{"admin", …}`).
 QSet<QString> initializerLiterals(const SourceText& source, const QString& variable);
+
+// appText's arguments that none of the forms above accounts for: neither literals, nor a key
+// glued from parts, nor a variable the same source gives literals, nor a value named a key
+// (`titleKey`, `error.messageKey`, `statsTitleKeyFor(kind)`). "path: argument", blanks squeezed.
+QStringList unaccountedKeyArguments(const std::vector<SourceText>& sources);
+
+// The key-shaped literals the definitions of `function` in `source` return.
+QSet<QString> returnedLiterals(const SourceText& source, const QString& function);
