@@ -70,7 +70,7 @@ private slots:
         const NewJobOrder known{QStringLiteral("JC20261020-001"), QStringLiteral("D"), 1, QStringList{}};
         const CreateJobReply reply = awaitTask(createJob(known, kCookie));
         QVERIFY(!reply.created);
-        QCOMPARE(reply.message, QStringLiteral("control_no_already_exists"));
+        QCOMPARE(reply.message, appText("control_no_already_exists"));
     }
 
     void recognitionReadsPicturesOnly_data()
@@ -93,7 +93,7 @@ private slots:
                 awaitTask(recognisePhotoJob(*service, image, QStringLiteral("x.png"), kCookie));
             QCOMPARE(reply.success, recognised);
             if (!recognised) {
-                QCOMPARE(reply.refusal, QStringLiteral("unsupported_image_type"));
+                QCOMPARE(reply.refusal, appText("unsupported_image_type"));
                 continue;
             }
             const PhotoJobRecognition& read = reply.recognition;

@@ -51,7 +51,7 @@ private slots:
                  qPrintable(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height())));
         const QString text = labelText(document);
         for (const QString& expected : {QStringLiteral("TovraERP"), QStringLiteral("大型銑床"),
-                                        QStringLiteral("MILL_09"), QStringLiteral("machine_qr")}) {
+                                        QStringLiteral("MILL_09"), appText("machine_qr").remove(u' ')}) {
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text));
         }
         QVERIFY(!text.contains(QStringLiteral("TOVRAMACHINE1")));

@@ -73,7 +73,7 @@ private slots:
                                  << QStringLiteral("建立成功");
         QTest::newRow("refused, known key")
             << 200 << QByteArray(R"({"success":false,"message_key":"control_no_already_exists","message":"x"})")
-            << false << QStringLiteral("control_no_already_exists");
+            << false << QStringLiteral("此管制編號已存在");
         QTest::newRow("key as a number") << 200 << QByteArray(R"({"success":false,"message_key":42})") << false
                                          << QStringLiteral("42");
         QTest::newRow("empty key, message")

@@ -90,14 +90,14 @@ private slots:
             << 200 << QByteArray(R"({"status":"ok","success":false,"message":"查無"})") << QStringList() << "查無"
             << false;
         QTest::newRow("refusal without message")
-            << 200 << QByteArray(R"({"status":"ok","success":false})") << QStringList() << "search_failed" << false;
+            << 200 << QByteArray(R"({"status":"ok","success":false})") << QStringList() << "查詢失敗" << false;
         QTest::newRow("message_key is not read") << 200 << QByteArray(R"({"success":false,"message_key":"job_locked"})")
-                                                 << QStringList() << "search_failed" << false;
+                                                 << QStringList() << "查詢失敗" << false;
         QTest::newRow("success without status ok")
-            << 200 << QByteArray(R"({"status":"error","success":true,"jobs":[]})") << QStringList() << "search_failed"
+            << 200 << QByteArray(R"({"status":"error","success":true,"jobs":[]})") << QStringList() << "查詢失敗"
             << false;
-        QTest::newRow("500 with a good body") << 500 << QByteArray(R"({"status":"ok","success":true,"jobs":[]})")
-                                              << QStringList() << "search_failed" << false;
+        QTest::newRow("500 with a good body")
+            << 500 << QByteArray(R"({"status":"ok","success":true,"jobs":[]})") << QStringList() << "查詢失敗" << false;
         QTest::newRow("HTML") << 200 << QByteArray("<html>") << QStringList() << QString() << true;
         QTest::newRow("message that is no text")
             << 200 << QByteArray(R"({"success":false,"message":5})") << QStringList() << QString() << true;

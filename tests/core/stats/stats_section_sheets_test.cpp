@@ -346,12 +346,12 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<std::optional<QString>>("path");
         QTest::addColumn<QString>("message");
-        QTest::newRow("downloaded") << "downloaded" << std::optional<QString>() << "stats_xlsx_downloaded";
-        QTest::newRow("copied") << "copied" << std::optional<QString>() << "stats_xlsx_copied";
-        QTest::newRow("saved, no path") << "saved" << std::optional<QString>() << "stats_xlsx_saved";
-        QTest::newRow("saved, blank path") << "saved" << std::optional<QString>("  ") << "stats_xlsx_saved";
+        QTest::newRow("downloaded") << "downloaded" << std::optional<QString>() << "已下載 Excel";
+        QTest::newRow("copied") << "copied" << std::optional<QString>() << "無法儲存，已複製檔名";
+        QTest::newRow("saved, no path") << "saved" << std::optional<QString>() << "已儲存 Excel";
+        QTest::newRow("saved, blank path") << "saved" << std::optional<QString>("  ") << "已儲存 Excel";
         QTest::newRow("saved with a path")
-            << "saved" << std::optional<QString>(" /tmp/a.xlsx ") << "stats_xlsx_saved\nstats_csv_path：/tmp/a.xlsx";
+            << "saved" << std::optional<QString>(" /tmp/a.xlsx ") << "已儲存 Excel\n路徑：/tmp/a.xlsx";
         QTest::newRow("cancelled") << "cancelled" << std::optional<QString>() << "";
         QTest::newRow("other") << "what" << std::optional<QString>("/p") << "";
     }

@@ -283,7 +283,7 @@ private slots:
             << QStringLiteral(u"上一製程尚未完成");
         QTest::newRow("refused without one")
             << 200 << QByteArray(R"({"success":false})") << QStringLiteral(u"開始作業失敗");
-        QTest::newRow("a list") << 200 << QByteArray("[1]") << "invalid_response";
+        QTest::newRow("a list") << 200 << QByteArray("[1]") << QStringLiteral(u"伺服器回應格式錯誤");
         QTest::newRow("HTML") << 502 << QByteArray("<html>") << QStringLiteral(u"系統連線失敗");
     }
     void failedStarts()
@@ -474,7 +474,7 @@ private slots:
         QVERIFY(scene.waitLoaded());
         QCOMPARE(scene.server.requestsTo(kBatchPath).first().body,
                  QByteArray(R"({"action":"temp_close_process","process_id":16,"operation_scope":"admin_recovery"})"));
-        QCOMPARE(scene.snack(), QStringLiteral("temp_close_process_success"));
+        QCOMPARE(scene.snack(), appText("temp_close_process_success"));
         QCOMPARE(OfflineWorkPageProbe(scene.page).selectedProcessId(), 17LL);
         QCOMPARE(scene.navigator.depth(), 2);
     }
@@ -488,7 +488,7 @@ private slots:
         QVERIFY(scene.waitLoaded());
         shownButton(scene.page, "tempCloseButton")->click();
         QVERIFY(clickIn(scene.page, "confirmDialog", "confirmButton"));
-        QTRY_COMPARE(scene.snack(), QStringLiteral("temp_close_process_failed"));
+        QTRY_COMPARE(scene.snack(), appText("temp_close_process_failed"));
         QCOMPARE(scene.server.requestsTo(kDetailPath).size(), 1);
     }
 
@@ -497,12 +497,12 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("reads");
-        QTest::newRow("closed") << QByteArray(R"({"success":true})") << "force_close_success" << 2;
+        QTest::newRow("closed") << QByteArray(R"({"success":true})") << QStringLiteral(u"製令已強制結案") << 2;
         QTest::newRow("refused with a key")
             << QByteArray(R"({"success":false,"message_key":"job_not_found","message":"gone"})")
             << QStringLiteral(u"找不到製令") << 1;
         QTest::newRow("refused without one")
-            << QByteArray(R"({"success":false,"message":"gone"})") << "force_close_failed" << 1;
+            << QByteArray(R"({"success":false,"message":"gone"})") << QStringLiteral(u"強制結案失敗") << 1;
         // A reply that cannot be read may hide a done close: the order is read again.
         QTest::newRow("a list") << QByteArray("[1]") << QStringLiteral(u"系統連線失敗") << 2;
         QTest::newRow("HTML") << QByteArray("<p>") << QStringLiteral(u"系統連線失敗") << 2;

@@ -74,8 +74,8 @@ struct CreateScene : PageScene {
             .role = QStringLiteral("office"), .cookie = QStringLiteral("SID=7"), .permissions = {"create_job"}});
         navigator.pushDetached(page);
         // The page's texts are loaded before anything is checked against them.
-        [[maybe_unused]] const bool loaded = QTest::qWaitFor(
-            [] { return appText("valid_quantity_required") != QLatin1String("valid_quantity_required"); }, 5000);
+        [[maybe_unused]] const bool loaded =
+            QTest::qWaitFor([] { return AppText::holdsLoadedText(QStringLiteral("valid_quantity_required")); }, 5000);
     }
     CreateJobPageProbe probe() const { return CreateJobPageProbe(page); }
     // Clicks save and waits until the page has settled or gone.
@@ -161,7 +161,7 @@ private slots:
         QTest::newRow("created") << 200 << QByteArray(R"({"success":true,"message_key":"job_create_success"})")
                                  << QStringLiteral("製令建立成功") << true;
         QTest::newRow("refused") << 200 << QByteArray(R"({"success":false,"message_key":"control_no_already_exists"})")
-                                 << QStringLiteral("control_no_already_exists") << false;
+                                 << QStringLiteral(u"此管制編號已存在") << false;
         QTest::newRow("success on 500") << 500 << QByteArray(R"({"success":true,"message":"半成功"})")
                                         << QStringLiteral("半成功") << false;
         QTest::newRow("html error page") << 502 << QByteArray("<html><body>Bad gateway</body></html>")
@@ -310,7 +310,7 @@ private slots:
         StandInScene scene(QSize(1280, 1000));
         auto* page = new CreateJobPage(Session{.role = QStringLiteral("office")});
         scene.navigator.pushDetached(page);
-        QVERIFY(QTest::qWaitFor([] { return appText("create_job") != QLatin1String("create_job"); }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return AppText::holdsLoadedText(QStringLiteral("create_job")); }, 5000));
         CreateJobPageProbe probe(page);
         probe.fill(QStringLiteral("JC20261214-001"), QStringLiteral("DW-5521-A"), QStringLiteral("120"));
         probe.setProcesses({QStringLiteral("車削"), QStringLiteral("銑削"), QString()});

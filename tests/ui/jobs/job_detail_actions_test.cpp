@@ -119,8 +119,9 @@ private slots:
         QTest::newRow("message") << 200 << QByteArray(R"({"success":false,"message_key":"","message":"鎖定中"})")
                                  << QStringLiteral("鎖定中");
         QTest::newRow("empty key, no message")
-            << 200 << QByteArray(R"({"success":false,"message_key":""})") << "force_close_failed";
-        QTest::newRow("500 with success") << 500 << QByteArray(R"({"success":true})") << "force_close_failed";
+            << 200 << QByteArray(R"({"success":false,"message_key":""})") << QStringLiteral(u"強制結案失敗");
+        QTest::newRow("500 with success")
+            << 500 << QByteArray(R"({"success":true})") << QStringLiteral(u"強制結案失敗");
         QTest::newRow("HTML") << 200 << QByteArray("<html>") << QStringLiteral(u"系統連線失敗");
         QTest::newRow("a list") << 200 << QByteArray("[]") << QStringLiteral(u"系統連線失敗");
     }
@@ -188,7 +189,7 @@ private slots:
         QVERIFY(scene.waitLoaded());
         pageButton(scene.page, "undoForceCloseButton")->click();
         QVERIFY(confirm(scene.page));
-        QTRY_COMPARE(scene.snack(), QStringLiteral("undo_force_close_success"));
+        QTRY_COMPARE(scene.snack(), appText("undo_force_close_success"));
         QTRY_COMPARE(scene.reloads(), 1);
         QCOMPARE(
             scene.server.requestsTo(kForceClosePath).first().body,
@@ -202,7 +203,7 @@ private slots:
     {
         QTest::addColumn<QString>("read"); // "undone", "still closed" or "failed"
         QTest::addColumn<QString>("shown");
-        QTest::newRow("undone") << "undone" << QStringLiteral("undo_force_close_success");
+        QTest::newRow("undone") << "undone" << QStringLiteral(u"已取消強制結案");
         QTest::newRow("still closed") << "still closed" << QStringLiteral(u"系統連線失敗");
         QTest::newRow("read failed") << "failed" << QStringLiteral(u"系統連線失敗");
     }
@@ -299,7 +300,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("shown");
         QTest::newRow("only a key") << QByteArray(R"({"success":false,"message_key":"job_not_found"})")
-                                    << "temp_close_process_failed";
+                                    << QStringLiteral(u"暫時結案失敗");
         QTest::newRow("message") << QByteArray(R"({"success":false,"message":"有進行中的批次"})")
                                  << QStringLiteral("有進行中的批次");
         QTest::newRow("not JSON") << QByteArray("oops") << QStringLiteral(u"系統連線失敗");
@@ -354,7 +355,7 @@ private slots:
         QTest::keyClicks(card->materialField(), typed);
         card->materialButton()->click();
         if (sent == 0) {
-            QTRY_COMPARE(scene.snack(), QStringLiteral("material_qty_invalid"));
+            QTRY_COMPARE(scene.snack(), appText("material_qty_invalid"));
             QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("confirmDialog")).isEmpty());
             return;
         }
@@ -369,7 +370,7 @@ private slots:
                 .arg(sent));
         QVERIFY2(shape.match(body).hasMatch(), qPrintable(body));
         // Refused: the message falls back, the controls come back.
-        QTRY_COMPARE(scene.snack(), QStringLiteral("material_qty_failed"));
+        QTRY_COMPARE(scene.snack(), appText("material_qty_failed"));
         QTRY_VERIFY(shownCards(scene.page).first()->materialButton()->isEnabled());
     }
 
@@ -386,12 +387,12 @@ private slots:
         card->materialButton()->click();
         QVERIFY(confirm(scene.page));
         QTRY_COMPARE(scene.server.heldCount(), 1);
-        QTRY_COMPARE(card->materialButton()->text(), QStringLiteral("material_qty_processing"));
+        QTRY_COMPARE(card->materialButton()->text(), appText("material_qty_processing"));
         QVERIFY(!card->materialButton()->isEnabled());
         QVERIFY(!card->materialField()->isEnabled());
         scene.server.releaseHeld();
         QTRY_COMPARE(scene.snack(), QStringLiteral("額度不足"));
-        QCOMPARE(card->materialButton()->text(), QStringLiteral("confirm_material_qty_and_complete"));
+        QCOMPARE(card->materialButton()->text(), appText("confirm_material_qty_and_complete"));
         QCOMPARE(scene.server.requestsTo(kBatchPath).size(), 1);
     }
 
@@ -461,7 +462,7 @@ private slots:
         QCOMPARE(scene.server.requestsTo(kBatchPath).first().body,
                  QByteArray(
                      R"({"action":"edit_batch","batch_id":9,"qty":30,"ng_qty":2,"operation_scope":"admin_recovery"})"));
-        QTRY_COMPARE(scene.snack(), QStringLiteral("edit_completed"));
+        QTRY_COMPARE(scene.snack(), appText("edit_completed"));
         QTRY_COMPARE(scene.reloads(), 1);
         QCOMPARE(JobDetailPageProbe(scene.page).expandedProcessId(), std::optional<long long>(57));
     }
@@ -511,7 +512,7 @@ private slots:
         QDialog* dialog = visibleDialog(scene.page, "editBatchDialog");
         QVERIFY(dialog);
         dialog->accept();
-        QTRY_COMPARE(scene.snack(), QStringLiteral("edit_failed"));
+        QTRY_COMPARE(scene.snack(), appText("edit_failed"));
         QCOMPARE(scene.reloads(), 0);
     }
 
@@ -644,7 +645,7 @@ private slots:
         QVERIFY(pageButton(scene.page, "forceCloseButton"));
         QVERIFY(!pageButton(scene.page, "undoForceCloseButton"));
         // Found undone, a lost answer ends as the undo does: the last word matches the server.
-        QTRY_COMPARE(scene.snacks.last(), QStringLiteral("undo_force_close_success"));
+        QTRY_COMPARE(scene.snacks.last(), appText("undo_force_close_success"));
     }
 
     // The view stays where it was over the read after a write, though the read's order moves

@@ -152,7 +152,8 @@ private slots:
         QVERIFY(scene.waitLoaded());
         QVERIFY(JobDetailPageProbe(scene.page).errorKey().isEmpty());
         QVERIFY(shownCards(scene.page).isEmpty());
-        QVERIFY(texts(scene.page, QStringLiteral("infoLine")).contains(QStringLiteral("quantity：100.0 PCS")));
+        QVERIFY(texts(scene.page, QStringLiteral("infoLine"))
+                    .contains(appText("quantity") + QStringLiteral("：100.0 PCS")));
         QCOMPARE(JobDetailPageProbe(scene.page).data().sourceQtyAt(0), 0LL);
     }
 
@@ -609,14 +610,12 @@ private slots:
         for (JobDetailProcessCard* card : list) {
             card->toggle();
         }
-        QVERIFY(texts(list[0], QStringLiteral("totalsLine")).contains(QStringLiteral("total_ng：5 PCS")));
-        QCOMPARE(texts(list[0], QStringLiteral("closedBannerText")),
-                 QStringList{QStringLiteral("process_all_completed")});
-        QCOMPARE(texts(list[1], QStringLiteral("closedBannerText")), QStringList{QStringLiteral("status_completed")});
+        QVERIFY(texts(list[0], QStringLiteral("totalsLine")).contains(appText("total_ng") + QStringLiteral("：5 PCS")));
+        QCOMPARE(texts(list[0], QStringLiteral("closedBannerText")), QStringList{appText("process_all_completed")});
+        QCOMPARE(texts(list[1], QStringLiteral("closedBannerText")), QStringList{appText("status_completed")});
         QCOMPARE(texts(list[2], QStringLiteral("closedBannerText")),
-                 QStringList{QStringLiteral("process_temp_closed")});
-        QCOMPARE(texts(list[3], QStringLiteral("closedBannerText")),
-                 QStringList{QStringLiteral("process_all_completed")});
+                 QStringList{QStringLiteral(u"放電（B09） 已暫時結案")});
+        QCOMPARE(texts(list[3], QStringLiteral("closedBannerText")), QStringList{appText("process_all_completed")});
         QCOMPARE(shown<QWidget>(list[1], QStringLiteral("noBatchRecords")).size(), 1);
         // Closed processes offer no temporary close, but finished batches offer their correction.
         QVERIFY(shown<QPushButton>(scene.page, QStringLiteral("tempCloseButton")).isEmpty());
@@ -671,8 +670,9 @@ private slots:
         QCOMPARE(found, buttons);
         if (forceClosed) {
             const QStringList info = texts(scene.page, QStringLiteral("infoLine"));
-            QCOMPARE(info.at(3), appText("current_process_label") + QStringLiteral("：force_closed_status"));
-            QCOMPARE(info.at(4), appText("status_label") + QStringLiteral("：force_closed_status"));
+            QCOMPARE(info.at(3),
+                     appText("current_process_label") + QStringLiteral("：") + appText("force_closed_status"));
+            QCOMPARE(info.at(4), appText("status_label") + QStringLiteral("：") + appText("force_closed_status"));
         }
     }
 
@@ -698,9 +698,9 @@ private slots:
         card->toggle();
         QCOMPARE(card->materialField() != nullptr, shown);
         QCOMPARE(texts(card, QStringLiteral("batchSectionHeading")),
-                 QStringList{QStringLiteral("material_qty_confirm_title")});
+                 QStringList{appText("material_qty_confirm_title")});
         if (shown) {
-            QCOMPARE(card->materialField()->placeholderText(), QStringLiteral("max_available 20 PCS"));
+            QCOMPARE(card->materialField()->placeholderText(), appText("max_available") + QStringLiteral(" 20 PCS"));
             QTest::keyClicks(card->materialField(), QStringLiteral("12"));
             JobDetailPageProbe(scene.page).refresh();
             QVERIFY(scene.waitLoaded());

@@ -72,13 +72,12 @@ private slots:
         QTest::newRow("temporarily closed")
             << R"({})"
             << R"({"status_code":"暫時結案","process_name":"放電","process_code":"B09"})" << false
-            << QStringLiteral("process_temp_closed") << true;
+            << QStringLiteral(u"放電（B09） 已暫時結案") << true;
         QTest::newRow("completed with batches") << R"({})"
                                                 << R"({"status":"已完成","batches":[{"status_code":"已完成"}]})"
-                                                << false << QStringLiteral("process_all_completed") << false;
+                                                << false << QStringLiteral(u"此製程已全部完成") << false;
         QTest::newRow("completed bare") << R"({})"
-                                        << R"({"status":"已完成"})" << false << QStringLiteral("status_completed")
-                                        << false;
+                                        << R"({"status":"已完成"})" << false << QStringLiteral(u"已完成") << false;
     }
     void closingControls()
     {

@@ -344,7 +344,7 @@ private slots:
     {
         PhotoScene scene;
         QVERIFY(scene.recognise(R"({"success":true,"job_no":"MO-1","control_no":"C","processes":[]})"));
-        QCOMPARE(scene.probe().rows(), QStringList{"process||"});
+        QCOMPARE(scene.probe().rows(), QStringList{QStringLiteral(u"製程||")});
         QCOMPARE(scene.snack(), QStringLiteral("辨識完成 0 道製程"));
     }
 
@@ -441,7 +441,7 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("message");
         QTest::newRow("control number") << "controlNo" << QStringLiteral("請輸入管制編號");
-        QTest::newRow("quantity") << "quantity" << QStringLiteral("valid_quantity_required");
+        QTest::newRow("quantity") << "quantity" << QStringLiteral(u"請輸入大於 0 的數量");
         QTest::newRow("every name empty") << "names" << QStringLiteral("請輸入製程");
     }
     void createChecks()
@@ -470,7 +470,7 @@ private slots:
                         FakeServer::Response::json(R"({"success":false,"message_key":"control_no_already_exists"})"));
         scene.probe().create()->click();
         QVERIFY(scene.settle());
-        QCOMPARE(scene.snack(), QStringLiteral("control_no_already_exists"));
+        QCOMPARE(scene.snack(), appText("control_no_already_exists"));
         QCOMPARE(scene.probe().fields(), (QStringList{"MO-77", "JC-77", "DWG-1", "12"}));
         QVERIFY(scene.probe().imageBytes());
         QVERIFY(scene.probe().create()->isEnabled());
@@ -612,7 +612,7 @@ private slots:
         auto* page = new PhotoJobPage(Session{.role = QStringLiteral("office"), .cookie = "PHPSESSID=photo-test"});
         scene.navigator.pushDetached(page);
         PhotoJobPageProbe probe(page);
-        QVERIFY(QTest::qWaitFor([] { return appText("photo_job") != QLatin1String("photo_job"); }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return AppText::holdsLoadedText(QStringLiteral("photo_job")); }, 5000));
         saveScreenshot(scene.navigator, QStringLiteral("photo_job_empty_1280.png"));
         probe.paste()->click();
         QVERIFY(QTest::qWaitFor([&] { return probe.preview()->hasImage(); }, 5000));

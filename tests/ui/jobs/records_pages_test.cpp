@@ -1,3 +1,4 @@
+#include "core/l10n/app_text.h"
 #include "support/api_paths.h"
 #include "support/await.h"
 #include "support/lost_answers.h"
@@ -208,7 +209,7 @@ private slots:
         QVERIFY(scene.waitList(list, 1));
         QCOMPARE(scene.server.requestsTo(kListPath).first().rawQuery, QByteArray("type=completed&process=&lang=zh-TW"));
         QCOMPARE(title(list), appText("records_completed"));
-        QCOMPARE(shownMessage(list), QStringLiteral("records_no_completed"));
+        QCOMPARE(shownMessage(list), appText("records_no_completed"));
     }
 
     void leavingAListReportsWhetherItChanged_data()
@@ -318,7 +319,7 @@ private slots:
         const QList<WorkOrderCard*> cards = shownWorkOrderCards(list);
         QCOMPARE(cards.size(), 2);
         QCOMPARE(cardTexts(cards[0]).last(), appText("current_process") + QStringLiteral("車床"));
-        QCOMPARE(cardTexts(cards[1]).last(), QStringLiteral(u"✓ all_process_done"));
+        QCOMPARE(cardTexts(cards[1]).last(), QStringLiteral(u"✓ ") + appText("all_process_done"));
         QCOMPARE(cards[1]->fill(), QColor(Qt::white));
         QVERIFY(!cards[0]->deleteButton());
     }

@@ -116,10 +116,12 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("cards"); // after a first search that found three
-        QTest::newRow("no jobs") << QByteArray(R"({"status":"ok","success":true})") << "drawing_not_found" << 0;
+        QTest::newRow("no jobs") << QByteArray(R"({"status":"ok","success":true})") << QStringLiteral(u"查無符合的製令")
+                                 << 0;
         QTest::newRow("refusal with message") << QByteArray(R"({"status":"ok","success":false,"message":"資料庫忙碌"})")
                                               << QStringLiteral("資料庫忙碌") << 3;
-        QTest::newRow("refusal without message") << QByteArray(R"({"success":false})") << "search_failed" << 3;
+        QTest::newRow("refusal without message")
+            << QByteArray(R"({"success":false})") << QStringLiteral(u"查詢失敗") << 3;
         QTest::newRow("HTML") << QByteArray("<html>") << QStringLiteral("NAS 伺服器無法連線") << 3;
     }
     void replies()
@@ -401,8 +403,7 @@ private slots:
         auto* page = new SearchJobPage(Session{.role = QStringLiteral("admin")});
         navigator.pushDetached(page);
         // A search before the texts arrive keeps its message in the built-in words.
-        QVERIFY(QTest::qWaitFor([] { return appText("search_result_count") != QLatin1String("search_result_count"); },
-                                5000));
+        QVERIFY(QTest::qWaitFor([] { return AppText::holdsLoadedText(QStringLiteral("search_result_count")); }, 5000));
         SearchJobPageProbe probe(page);
         probe.input()->setText(QStringLiteral("JC2026"));
         probe.searchButton()->click();

@@ -38,10 +38,11 @@ private slots:
         QCOMPARE(values.title, QStringLiteral("D-1"));
         QCOMPARE(values.controlNo, QStringLiteral("C1"));
         QCOMPARE(lineTexts(values),
-                 (QStringList{appText("control_no") + QStringLiteral("：C1"), QStringLiteral("quantity：100 PCS"),
+                 (QStringList{appText("control_no") + QStringLiteral("：C1"),
+                              appText("quantity") + QStringLiteral("：100 PCS"),
                               appText("current_process_label") + QStringLiteral("：-"),
                               appText("status_label") + QStringLiteral("：生產中"),
-                              QStringLiteral("created_date：2026/03/01 08:30")}));
+                              appText("created_date") + QStringLiteral("：2026/03/01 08:30")}));
         QVERIFY(values.chevron);
         QCOMPARE(qRound(values.background.greenF() * 2550), 2364);
     }
@@ -69,13 +70,13 @@ private slots:
                                                     "last_completed_at":"2026-03-02 17:00","created_at":"2026-01-01"})")
                                   << false
                                   << QStringList{appText("process_completed") + QStringLiteral("：5 / 5"),
-                                                 QStringLiteral(u"✓ all_process_done"),
-                                                 QStringLiteral("completed_time2026-03-02 17:00")}
+                                                 QStringLiteral(u"✓ ") + appText("all_process_done"),
+                                                 appText("completed_time") + QStringLiteral("2026-03-02 17:00")}
                                   << true;
         QTest::newRow("all done without time")
             << QByteArray(R"({"total_processes":2,"completed_processes":2})") << false
             << QStringList{appText("process_completed") + QStringLiteral("：2 / 2"),
-                           QStringLiteral(u"✓ all_process_done")}
+                           QStringLiteral(u"✓ ") + appText("all_process_done")}
             << true;
         QTest::newRow("no steps") << QByteArray(
             R"({"total_processes":0,"completed_processes":0,"current_process":"車床",
@@ -89,19 +90,19 @@ private slots:
                                                        "created_at":"2026-01-01"})")
                                       << false
                                       << QStringList{appText("process_completed") + QStringLiteral("：1 / 3"),
-                                                     appText("current_process") + QStringLiteral("force_closed_status")}
+                                                     appText("current_process") + appText("force_closed_status")}
                                       << true;
         QTest::newRow("not started") << QByteArray(
             R"({"total_processes":"3","completed_processes":"x","created_at":"2026-01-01"})")
                                      << false
                                      << QStringList{appText("process_completed") + QStringLiteral("：0 / 3"),
-                                                    appText("current_process") + QStringLiteral("not_started")}
+                                                    appText("current_process") + appText("not_started")}
                                      << false;
         QTest::newRow("completed list") << QByteArray(
             R"({"total_processes":3,"completed_processes":1,"created_at":"2026-01-01"})")
                                         << true
                                         << QStringList{appText("process_completed") + QStringLiteral("：1 / 3"),
-                                                       appText("current_process") + QStringLiteral("not_started")}
+                                                       appText("current_process") + appText("not_started")}
                                         << true;
     }
     void recordsCards()
@@ -114,7 +115,7 @@ private slots:
         const WorkOrderCardValues values = recordsListCardValues(Json::parse(json.toStdString()), completedList);
         const QStringList lines = lineTexts(values);
         QCOMPARE(lines.mid(2), lastLines);
-        QCOMPARE(lines.at(1), QStringLiteral("quantity：0 PCS"));
+        QCOMPARE(lines.at(1), appText("quantity") + QStringLiteral("：0 PCS"));
         QCOMPARE(values.lines.at(3).allDone, lastLines.at(1).startsWith(QStringLiteral(u"✓")));
         QCOMPARE(values.background == kWhite, white);
         QVERIFY(!values.chevron);

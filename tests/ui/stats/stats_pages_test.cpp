@@ -383,7 +383,7 @@ private slots:
         const Section section = openSection(scene, QStringLiteral("summary"));
         QTRY_VERIFY(section.settled());
         QTest::mouseClick(section.chip("week"), Qt::LeftButton);
-        QTRY_COMPARE(section.error(), QStringLiteral("stats_no_permission"));
+        QTRY_COMPARE(section.error(), appText("stats_no_permission"));
         QVERIFY(!section.viewShown());
         QVERIFY(section.chip("month")->isEnabled());
         QVERIFY(section.exportButton()->isEnabled());
@@ -567,7 +567,8 @@ private slots:
         QCOMPARE(scene.reads(), 4);
         QCOMPARE(scene.dialogs->calls.size(), 1);
         QCOMPARE(scene.dialogs->calls[0].titleOrSuggestedName, QStringLiteral("ng_1767225600000.xlsx"));
-        QCOMPARE(scene.snack(), QStringLiteral("stats_xlsx_saved\nstats_csv_path：") + written);
+        QCOMPARE(scene.snack(),
+                 appText("stats_xlsx_saved") + u'\n' + appText("stats_csv_path") + QStringLiteral("：") + written);
         QFile file(written);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const ReadWorkbook book = ReadWorkbook::of(file.readAll());
@@ -594,7 +595,7 @@ private slots:
         const ReadWorkbook book = ReadWorkbook::of(file.readAll());
         QCOMPARE(book.value(QStringLiteral("B4")), QStringLiteral("Shown"));
         QVERIFY(!book.has(QStringLiteral("B5")));
-        QVERIFY(scene.snack().startsWith(QStringLiteral("stats_xlsx_saved")));
+        QVERIFY(scene.snack().startsWith(appText("stats_xlsx_saved")));
     }
 
     void cancelSaysNothingAndAnUnwritablePathCopiesTheName()
@@ -611,7 +612,7 @@ private slots:
 
         scene.dialogs->saveAnswer = QStringLiteral("/nonexistent-folder/deep/report");
         QTest::mouseClick(section.exportButton(), Qt::LeftButton);
-        QTRY_COMPARE(scene.snack(), QStringLiteral("stats_xlsx_copied"));
+        QTRY_COMPARE(scene.snack(), appText("stats_xlsx_copied"));
         QCOMPARE(scene.clipboard->text, QStringLiteral("operator_1767225600000.xlsx"));
         QTRY_VERIFY(section.exportButton()->isEnabled());
     }
