@@ -146,8 +146,8 @@ QString keyArgument(QString argument)
         }
         const qsizetype open = found.capturedEnd() - 1;
         const qsizetype close = pastClosing(argument, open);
-        if (!wrappers.contains(found.captured(1))) {
-            argument.replace(open + 1, close - open - 2, QString(close - open - 2, u' '));
+        if (const qsizetype inside = close - open - 2; inside > 0 && !wrappers.contains(found.captured(1))) {
+            argument.replace(open + 1, inside, QString(inside, u' '));
         }
         from = open + 1;
     }
