@@ -579,6 +579,23 @@ private slots:
                              {"seconds", kClosedFor}});
                 }
             }
+            // The war room's detail of its machine lists it too.
+            for (const RunUnderWay& run : runs) {
+                const auto wanted = stretchesWanted.find(run.id);
+                if (run.side != "production" || wanted == stretchesWanted.end()) {
+                    continue;
+                }
+                Json listed = Json::array();
+                const WarRoomMachineDetail onBoard =
+                    awaitTask(scene.warRoom.detail(QString::fromStdString(run.machine)));
+                for (const WarRoomClosedStretch& stretch : onBoard.closedStretches) {
+                    listed.push_back(Json{{"from", stretch.from.toStdString()},
+                                          {"to", stretch.to.toStdString()},
+                                          {"seconds", stretch.seconds}});
+                }
+                QVERIFY2(listed == wanted->second,
+                         qPrintable(differs("war room's closed stretches", controlNo, listed, wanted->second)));
+            }
             const std::map<long long, Json> stretchesAfter = scene.closedStretches(controlNo);
             QVERIFY2(
                 stretchesAfter == stretchesWanted,
