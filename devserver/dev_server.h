@@ -55,8 +55,9 @@ struct DevFaultPhoto {
 struct DevForceClosure {
     Json jobBefore;            // the job's current_process, current_process_code and status
     std::set<long long> ended; // the batches and steps it ended
-    // The setup, sample and production runs it ended, each with what its undo puts back.
-    Json runs = Json::array();
+    // What it ended in each store of work under way (`endOrderWork`), by store, each with what
+    // its undo puts back.
+    Json work = Json::object();
 };
 
 // The in-memory state of the stand-in; routes lock `mutex` while they touch it.
@@ -79,7 +80,7 @@ struct DevState {
     Json machineWork = Json::object();
     // Run records the server holds outside the lathe and mill models and flags as not to be
     // trusted (`anomaly_flags`), in the occupancy list's item shape: each holds its machine until
-    // it is cleared.
+    // it is cleared, or its order is closed by force.
     Json flaggedRuns = Json::array();
     Json ngOptions = Json::array();                 // NG reasons: id, type, name_zh, name_id, name_vi, is_active
     Json machineFaults = Json::array();             // fault records with their photos' data, by id ascending

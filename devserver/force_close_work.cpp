@@ -2,6 +2,8 @@
 
 #include "field_work_occupancy.h"
 #include "local_time.h"
+#include "machine_names.h"
+#include "machine_use.h"
 #include "production_figures.h"
 #include "run_working_time.h"
 #include "setup_work.h"
@@ -18,7 +20,7 @@ const char* const kEnded = "force_closed";
 const char* const kRunFields[] = {
     "status", "timing_state",  "timing_paused", "current_pause_started_at", "expected_end_paused",
     "end_at", "processed_qty", "good_qty",      "duration_seconds",         "duration_minutes"};
-const char* const kPauseFields[] = {"is_open", "status", "wall_pause_seconds", "effective_pause_seconds"};
+const char* const kPauseFields[] = {"is_open", "status", "resumed_at", "wall_pause_seconds", "effective_pause_seconds"};
 const char* const kPauseLists[] = {"abnormal_pauses", "fault_pauses"};
 
 Json keptFields(const Json& object, const char* const* from, const char* const* to)
@@ -82,10 +84,10 @@ Json endRun(Json& run, const char* side, const Json& stageNo, const std::string&
                      {"pause", keptFields(pause, std::begin(kPauseFields), std::end(kPauseFields))}});
             const long long from = localSecondsOf(pause.value("paused_at", Json()));
             const long long stood = from < 0 ? 0 : std::max(0LL, closedAt - from);
+            // Ended by the close, at its time: no one resumed it.
             pause["is_open"] = false;
-            if (pause.value("status", "") == "paused") {
-                pause["status"] = kEnded;
-            }
+            pause["status"] = kEnded;
+            pause["resumed_at"] = at;
             pause["wall_pause_seconds"] = stood;
             pause["effective_pause_seconds"] = stood;
         }
@@ -145,6 +147,46 @@ Json* stageNumbered(Json& stages, const Json& stageNo)
     return nullptr;
 }
 
+// The flagged records that hold a machine for the order leave the machine with the close.
+Json endFlaggedRecords(DevState& state, const std::string& controlNo, const std::string&)
+{
+    Json ended = Json::array();
+    Json& records = state.flaggedRuns;
+    for (std::size_t index = 0; index < records.size();) {
+        if (records[index].value("control_no", "") != controlNo) {
+            ++index;
+            continue;
+        }
+        ended.push_back(Json{{"index", index + ended.size()},
+                             {"machine", records[index].value("machine_code", "")},
+                             {"record", records[index]}});
+        records.erase(index);
+    }
+    return ended;
+}
+
+void resumeFlaggedRecords(DevState& state, const std::string&, const Json& ended, const std::string&)
+{
+    Json& records = state.flaggedRuns;
+    for (const Json& entry : ended) {
+        const std::size_t index = std::min(entry.value("index", std::size_t(0)), records.size());
+        records.insert(records.begin() + static_cast<std::ptrdiff_t>(index), entry["record"]);
+    }
+}
+
+// Every store of the state that can hold work under way on an order, each with its close and its
+// undo: a store of work under way added to the state is added here, or a close leaves it running.
+struct WorkStore {
+    const char* name;
+    Json (*end)(DevState& state, const std::string& controlNo, const std::string& at);
+    void (*resume)(DevState& state, const std::string& controlNo, const Json& ended, const std::string& at);
+};
+
+const WorkStore kWorkStores[] = {
+    {"runs", endOrderRuns, resumeOrderRuns},
+    {"flagged", endFlaggedRecords, resumeFlaggedRecords},
+};
+
 } // namespace
 
 Json endOrderRuns(DevState& state, const std::string& controlNo, const std::string& at)
@@ -185,6 +227,7 @@ Json endOrderRuns(DevState& state, const std::string& controlNo, const std::stri
             Json& run = stage["active_run"];
             Json entry = endRun(run, "production", stage["stage_no"], at);
             entry["stage_status"] = stage.value("production_status", "");
+            entry["listed_done"] = stage.contains("completed_runs");
             const long long pieces = recordedNgOf(production, run);
             run["processed_qty"] = pieces;
             run["good_qty"] = 0;
@@ -239,6 +282,9 @@ void resumeOrderRuns(DevState& state, const std::string& controlNo, const Json& 
         }
         Json run = *found;
         done.erase(found);
+        if (done.empty() && !entry.value("listed_done", true)) {
+            stage->erase("completed_runs");
+        }
         resumeRun(run, entry, at);
         (*stage)["active_run"] = std::move(run);
         (*stage)["production_status"] = entry.value("stage_status", "in_progress");
@@ -252,11 +298,42 @@ void resumeOrderRuns(DevState& state, const std::string& controlNo, const Json& 
     settleFactoryProduction(state);
 }
 
-const char* resumeRefusal(const DevState& state, const Json& ended)
+Json endOrderWork(DevState& state, const std::string& controlNo, const std::string& at)
 {
-    for (const Json& entry : ended) {
-        if (runOnMachine(state, entry.value("machine", "")).run) {
-            return "machine_occupied";
+    Json ended = Json::object();
+    for (const WorkStore& store : kWorkStores) {
+        ended[store.name] = store.end(state, controlNo, at);
+    }
+    return ended;
+}
+
+void resumeOrderWork(DevState& state, const std::string& controlNo, const Json& ended, const std::string& at)
+{
+    for (const WorkStore& store : kWorkStores) {
+        if (ended.contains(store.name)) {
+            store.resume(state, controlNo, ended[store.name], at);
+        }
+    }
+}
+
+Json resumeRefusal(const DevState& state, const Json& ended, const std::string& language)
+{
+    for (const auto& [store, entries] : ended.items()) {
+        for (const Json& entry : entries) {
+            const std::string machine = entry.value("machine", "");
+            std::string holder;
+            if (const MachineRun held = runOnMachine(state, machine); held.run) {
+                holder = held.controlNo;
+            } else if (const Json* record = flaggedRunOn(state, machine)) {
+                holder = record->value("control_no", "");
+            } else {
+                continue;
+            }
+            return Json{{"success", false},
+                        {"message_key", "undo_force_close_machine_held"},
+                        {"machine_code", machine},
+                        {"machine_name", machineNameIn(state, machine, language)},
+                        {"holder_control_no", holder}};
         }
     }
     return nullptr;

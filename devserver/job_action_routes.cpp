@@ -317,7 +317,7 @@ std::string trimmed(const std::string& text)
 
 // A close by force ends the batches still running and closes the steps under way: they read as
 // closed, and as running again after its undo. The ids of the batches and steps it ended; the
-// order's machine runs end with them (`endOrderRuns`).
+// order's machine runs and records end with them (`endOrderWork`).
 std::set<long long> endRunningWork(Json& order, const std::string& by)
 {
     std::set<long long> ended;
@@ -382,7 +382,7 @@ Json forceCloseAction(DevState& state, const DevEmployee& employee, const Json& 
             DevForceClosure{Json{{"current_process", job["current_process"]},
                                  {"current_process_code", job["current_process_code"]},
                                  {"status", job["status"]}},
-                            endRunningWork(order, employee.name), endOrderRuns(state, controlNo, at)};
+                            endRunningWork(order, employee.name), endOrderWork(state, controlNo, at)};
         job["current_process"] = "FORCE_CLOSED";
         job["current_process_code"] = "FORCE_CLOSED";
         job["status"] = "強制結案";
@@ -396,14 +396,14 @@ Json forceCloseAction(DevState& state, const DevEmployee& employee, const Json& 
         if (closure == state.forceClosures.end()) {
             return Json{{"success", false}, {"message_key", "undo_force_close_failed"}};
         }
-        if (const char* busy = resumeRefusal(state, closure->second.runs)) {
-            return Json{{"success", false}, {"message_key", busy}};
+        if (Json busy = resumeRefusal(state, closure->second.work, employee.language); !busy.is_null()) {
+            return busy;
         }
         for (const auto& [key, value] : closure->second.jobBefore.items()) {
             job[key] = value;
         }
         resumeEndedWork(order, closure->second.ended);
-        resumeOrderRuns(state, controlNo, closure->second.runs, localNowText());
+        resumeOrderWork(state, controlNo, closure->second.work, localNowText());
         state.forceClosures.erase(closure);
         return Json{{"success", true}};
     }

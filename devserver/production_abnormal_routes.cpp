@@ -90,10 +90,15 @@ Json recordOf(const DevState& state, const PausePlace& place, bool withAudits, c
     const Json job = order != state.jobs.end() ? order->value("job", Json::object()) : Json::object();
     const long long effective = effectiveSeconds(pause, now);
     const bool open = pauseIsOpen(pause);
+    // A pause its order's close ended reads so, not as resumed.
+    const bool closed = pause.value("status", "") == "force_closed";
     Json record{{"id", pause.value("abnormal_id", Json())},
                 {"abnormal_id", pause.value("abnormal_id", Json())},
                 {"is_open", open},
-                {"status", open ? "paused" : "resumed"},
+                {"status",
+                 open         ? "paused"
+                     : closed ? "force_closed"
+                              : "resumed"},
                 {"reason_code", pause.value("reason_code", Json())},
                 {"control_no", place.controlNo},
                 {"drawing_no", job.value("drawing_no", "")},
@@ -195,7 +200,8 @@ Json update(DevState& state, const DevEmployee& employee, const Json& body)
         return refusal("abnormal_history_load_failed");
     }
     Json& pause = place->pause();
-    if (pauseIsOpen(pause)) {
+    // Open, or ended by its order's close rather than resumed: nothing to correct as resumed.
+    if (pauseIsOpen(pause) || pause.value("status", "") == "force_closed") {
         return refusal("abnormal_history_read_only");
     }
     const std::string reason = trimmed(body.value("reason", ""));
@@ -274,12 +280,30 @@ std::optional<Json> productionAbnormalWrite(DevState& state, const DevEmployee& 
 
 AbnormalToday abnormalPausesToday(DevState& state, const std::string& now)
 {
-    const std::string today = now.substr(0, 10);
+    const long long at = localSecondsOf(Json(now));
+    std::tm day = localCalendarAt(at);
+    day.tm_hour = day.tm_min = day.tm_sec = 0;
+    const long long midnight = localSecondsOfCalendar(day);
     AbnormalToday figures;
     for (const PausePlace& place : allPauses(state)) {
-        if (dayOf(place.pause().value("paused_at", Json())) == today) {
+        const Json& pause = place.pause();
+        const long long from = localSecondsOf(pause.value("paused_at", Json()));
+        const long long effective = effectiveSeconds(pause, now);
+        if (from < 0 || from > at) {
+            continue;
+        }
+        if (from >= midnight) {
             ++figures.count;
-            figures.seconds += effectiveSeconds(place.pause(), now);
+            figures.seconds += effective;
+            continue;
+        }
+        // Begun before midnight: counted while it stood today, with its share since midnight.
+        const bool open = pauseIsOpen(pause);
+        const long long resumed = localSecondsOf(pause.value("resumed_at", Json()));
+        const long long until = open ? at : resumed >= 0 ? resumed : from + effective;
+        if (open || until > midnight) {
+            ++figures.count;
+            figures.seconds += std::clamp(std::min(until, at) - midnight, 0LL, effective);
         }
     }
     return figures;

@@ -19,7 +19,8 @@ std::optional<Json> productionAbnormalRead(DevState& state, const DevEmployee& e
                                            const httplib::Request& request);
 std::optional<Json> productionAbnormalWrite(DevState& state, const DevEmployee& employee, const Json& body);
 
-// The abnormal pauses that began on `now`'s day: how many, and their effective time up to `now`.
+// The abnormal pauses that stood on `now`'s day up to `now`: how many, and their effective time
+// that day (of one begun before midnight, its share since midnight).
 struct AbnormalToday {
     long long count = 0;
     long long seconds = 0;

@@ -123,12 +123,20 @@ Json homeLists(DevState& state, const DevEmployee& employee, const httplib::Requ
                 last = &stage;
             }
         }
-        recent.push_back(Json{{"control_no", controlNo},
-                              {"drawing_no", job.value("drawing_no", "")},
-                              {"stage_no", (*last)["stage_no"]},
-                              {"machine_no", last->value("machine_no", "")},
-                              {"machine_label", runMachineNameIn(state, *last, employee.language)},
-                              {"status", last->value("production_status", "pending")}});
+        Json entry{{"control_no", controlNo},
+                   {"drawing_no", job.value("drawing_no", "")},
+                   {"stage_no", (*last)["stage_no"]},
+                   {"machine_no", last->value("machine_no", "")},
+                   {"machine_label", runMachineNameIn(state, *last, employee.language)},
+                   {"status", last->value("production_status", "pending")}};
+        // A stage whose last run its order's close ended reads closed, at the close.
+        const Json& done = last->value("completed_runs", Json::array());
+        if (entry["status"] != "completed" && done.is_array() && !done.empty()
+            && done.back().value("status", "") == "force_closed") {
+            entry["status"] = "force_closed";
+            entry["end_at"] = done.back().value("end_at", Json());
+        }
+        recent.push_back(std::move(entry));
     }
     return Json{{"success", true}, {"active", active}, {"recent", recent}};
 }

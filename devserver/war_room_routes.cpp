@@ -169,6 +169,17 @@ Json detailOf(DevState& state, const Json& entry, const std::string& language)
                                  {"effective_pause_seconds", record["effective_pause_seconds"]}});
     }
     item["recent_abnormals"] = std::move(abnormals);
+    // The stretches the run on the machine stood still while its order was closed by force: with
+    // its pauses, what its working time leaves out.
+    Json closed = Json::array();
+    if (const MachineRun held = runOnMachine(state, code); held.run) {
+        for (const Json& stretch : held.run->value("closed_pauses", Json::array())) {
+            closed.push_back(Json{{"paused_at", stretch.value("paused_at", Json())},
+                                  {"resumed_at", stretch.value("resumed_at", Json())},
+                                  {"wall_pause_seconds", stretch.value("wall_pause_seconds", 0LL)}});
+        }
+    }
+    item["closed_stretches"] = std::move(closed);
     item["recent_faults"] = recentFaultsOf(state, machineKey(code), language);
     return item;
 }

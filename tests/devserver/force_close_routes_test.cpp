@@ -7,6 +7,7 @@
 #include "setup_work.h"
 #include "support/await.h"
 #include "support/ng_gate.h"
+#include "support/seed_times.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -14,9 +15,13 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,6 +74,110 @@ std::optional<NamedRun> runUnderWay(devserver::DevServer& server, const std::str
 }
 
 using RunWrite = std::function<void(const QString& cookie, const NamedRun& run)>;
+
+// Every store of the stand-in's state that holds records of the factory's work, each by its name:
+// the members of `DevState` but its texts, its NG reasons and its sessions.
+std::vector<std::pair<const char*, const Json*>> workStores(const devserver::DevState& state)
+{
+    return {{"jobs", &state.jobs},
+            {"machineWork", &state.machineWork},
+            {"flaggedRuns", &state.flaggedRuns},
+            {"machineFaults", &state.machineFaults},
+            {"outsourcePending", &state.outsourcePending},
+            {"outsourceOrders", &state.outsourceOrders},
+            {"packagingGuides", &state.packagingGuides},
+            {"adminMachines", &state.adminMachines}};
+}
+
+// A record that reads as work under way: running or paused by its status (or, without one, by
+// its timing), open, with a batch running, or a flagged record (which holds its machine until
+// cleared).
+bool readsUnderWay(const Json& record, bool flagged)
+{
+    static const std::set<std::string> underWay{"in_progress",     "進行中",       "running",        "paused",
+                                                "abnormal_paused", "fault_paused", "awaiting_resume"};
+    const auto word = [&](const char* key) {
+        return record.contains(key) && record[key].is_string() && underWay.count(record[key].get<std::string>()) > 0;
+    };
+    const bool hasStatus = record.contains("status") && record["status"].is_string();
+    return flagged || word("status") || word("status_code") || word("production_status")
+        || (!hasStatus && word("timing_state")) || record.value("is_open", false) == true
+        || record.value("has_active_batch", false) == true;
+}
+
+// Where anything in the state reads as under way for each order: the order's own entries (of
+// `jobs` and `machineWork`, keyed by its number) and every record that names it (`control_no`).
+std::map<std::string, QStringList> workUnderWay(const devserver::DevState& state)
+{
+    std::map<std::string, QStringList> found;
+    std::function<void(const Json&, const std::string&, const std::string&, bool)> walk =
+        [&](const Json& node, const std::string& order, const std::string& where, bool flagged) {
+            if (node.is_array()) {
+                for (std::size_t i = 0; i < node.size(); ++i) {
+                    walk(node[i], order, where + "[" + std::to_string(i) + "]", flagged);
+                }
+                return;
+            }
+            if (!node.is_object()) {
+                return;
+            }
+            const std::string named = node.contains("control_no") && node["control_no"].is_string()
+                ? node["control_no"].get<std::string>()
+                : order;
+            if (!named.empty() && readsUnderWay(node, flagged)) {
+                found[named] << QString::fromStdString(where);
+            }
+            for (const auto& [key, value] : node.items()) {
+                walk(value, named, where + "." + key, false);
+            }
+        };
+    for (const auto& [name, store] : workStores(state)) {
+        const bool keyedByOrder = store == &state.jobs || store == &state.machineWork;
+        if (keyedByOrder) {
+            for (const auto& [controlNo, entry] : store->items()) {
+                walk(entry, controlNo, std::string(name) + "." + controlNo, false);
+            }
+            continue;
+        }
+        if (store->is_array()) {
+            for (std::size_t i = 0; i < store->size(); ++i) {
+                walk((*store)[i], std::string(), std::string(name) + "[" + std::to_string(i) + "]",
+                     store == &state.flaggedRuns);
+            }
+            continue;
+        }
+        for (const auto& [key, entry] : store->items()) {
+            walk(entry, std::string(), std::string(name) + "." + key, false);
+        }
+    }
+    return found;
+}
+
+// The state's stores with the stretches an undo lists as the run's pauses left out, and null
+// members read as missing (the settled setup names its current stage and run, null when none):
+// what a close and its undo at one instant give back.
+Json storesWithoutClosedStretches(const devserver::DevState& state)
+{
+    Json stores = Json::object();
+    for (const auto& [name, store] : workStores(state)) {
+        stores[name] = *store;
+    }
+    std::function<void(Json&)> strip = [&](Json& node) {
+        if (node.is_object()) {
+            node.erase("closed_pauses");
+            for (auto member = node.begin(); member != node.end();) {
+                member = member->is_null() ? node.erase(member) : std::next(member);
+            }
+        }
+        if (node.is_object() || node.is_array()) {
+            for (Json& value : node) {
+                strip(value);
+            }
+        }
+    };
+    strip(stores);
+    return stores;
+}
 
 } // namespace
 
@@ -165,6 +274,48 @@ private slots:
         QVERIFY2(work() == before, "nothing stored");
     }
 
+    // A close ends everything under way that names its order, in every store of the state (its
+    // runs, its batches and steps, the flagged records that hold a machine for it), and its undo
+    // at the same instant gives each back as it was. Every order with anything under way.
+    void aCloseEndsEverythingUnderWayOfItsOrderInEveryStore()
+    {
+        const long long at = taipeiTodayAt(14, 0);
+        std::map<std::string, QStringList> seeded;
+        {
+            StandIn standIn(at);
+            std::lock_guard lock(standIn.server.state().mutex);
+            seeded = workUnderWay(standIn.server.state());
+        }
+        // The flagged record MILL_12 holds for -005 among them.
+        QVERIFY(seeded.count("JC20261103-005") > 0);
+        QVERIFY2(seeded["JC20261103-005"].join(' ').contains(QStringLiteral("flaggedRuns")),
+                 qPrintable(seeded["JC20261103-005"].join(' ')));
+        for (const auto& [controlNo, where] : seeded) {
+            StandIn standIn(at);
+            standIn.server.holdClock(at);
+            const QString cookie = standInCookie("A001", "admin123");
+            const auto send = [&](const Json& body) {
+                return awaitTask(
+                    sendBatchRequest(BatchEndpoint::ForceCloseJob, body, cookie, BatchRequestHabits::detail()));
+            };
+            const auto stores = [&] {
+                std::lock_guard lock(standIn.server.state().mutex);
+                return storesWithoutClosedStretches(standIn.server.state());
+            };
+            const Json before = stores();
+            const QString number = QString::fromStdString(controlNo);
+            QVERIFY2(send(forceCloseJobBody(number)).applied(), controlNo.c_str());
+            {
+                std::lock_guard lock(standIn.server.state().mutex);
+                const QStringList left = workUnderWay(standIn.server.state())[controlNo];
+                QVERIFY2(left.isEmpty(), qPrintable(number + QStringLiteral(": ") + left.join(QStringLiteral(", "))));
+            }
+            QVERIFY2(send(undoForceCloseJobBody(number)).applied(), controlNo.c_str());
+            const Json after = stores();
+            QVERIFY2(after == before, (controlNo + ": " + Json::diff(before, after).dump()).c_str());
+        }
+    }
+
     // The machine a closed order's run held is free from the close on; while another run holds
     // it, the undo is refused and the order stays closed, and once it is free again the undo runs.
     void anUndoWaitsForTheMachinesItsRunsHeld()
@@ -180,12 +331,14 @@ private slots:
         };
         QVERIFY(send(forceCloseJobBody(controlNo)).applied());
         // Another order's setup run moves onto the freed machine, and off it again.
+        std::string holder; // that order
         const auto otherRun = [&](const std::function<void(Json & run)>& change) {
             std::lock_guard lock(standIn.server.state().mutex);
             for (auto& [number, work] : standIn.server.state().machineWork.items()) {
                 for (Json& stage : work["setup"]["stages"]) {
                     if (number != closedRun->controlNo && devserver::inProgress(stage["active_run"])) {
                         change(stage["active_run"]);
+                        holder = number;
                         return true;
                     }
                 }
@@ -199,7 +352,11 @@ private slots:
         }));
         const BatchReply refused = send(undoForceCloseJobBody(controlNo));
         QCOMPARE(refused.outcome, BatchReply::Outcome::Refused);
-        QCOMPARE(jsonText(refused.body, "message_key"), QStringLiteral("machine_occupied"));
+        // It names the machine, in the admin's words, and the order whose work holds it.
+        QCOMPARE(jsonText(refused.body, "message_key"), QStringLiteral("undo_force_close_machine_held"));
+        QCOMPARE(jsonText(refused.body, "machine_code"), closedRun->machine);
+        QVERIFY(!jsonText(refused.body, "machine_name").isEmpty());
+        QCOMPARE(jsonText(refused.body, "holder_control_no"), QString::fromStdString(holder));
         {
             std::lock_guard lock(standIn.server.state().mutex);
             QCOMPARE(standIn.server.state().jobs[closedRun->controlNo]["job"].value("current_process_code", ""),

@@ -4,6 +4,7 @@
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/scoped_time_zone.h"
+#include "support/seed_times.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -56,13 +57,17 @@ class ProductionAbnormalRoutesTest : public QObject {
 private slots:
     void historyFiltersByStatusControlNumberAndDay()
     {
-        StandIn standIn;
+        // At noon, when no seeded pause stands across midnight (those are counted by their share
+        // since midnight: the war room's test at clock times across the day).
+        const long long noon = taipeiTodayAt(12, 0);
+        StandIn standIn(noon);
+        standIn.server.holdClock(noon);
         const ProductionApi technician = signedInApi<ProductionApi>("T001", "tech123");
         const Json all = awaitTask(technician.abnormalHistory({{"status", ""}, {"limit", "200"}}));
         const std::vector<Json> records = jsonObjectList(all, "items");
         QCOMPARE(records.size(), std::size_t(12));
         QVERIFY(!jsonFlag(all, "can_manage", FlagRule::TrueOnly));
-        // Today's figures are those of the pauses that began today.
+        // Today's figures are those of the pauses that stood today.
         const QString today = taipeiToday();
         long long todayCount = 0;
         long long todaySeconds = 0;

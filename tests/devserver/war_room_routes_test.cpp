@@ -7,8 +7,11 @@
 #include "core/war_room/war_room_records.h"
 #include "core/war_room/war_room_status.h"
 #include "dev_server.h"
+#include "local_time.h"
 #include "support/await.h"
 #include "support/fake_server.h"
+#include "support/seed_times.h"
+#include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 
@@ -143,6 +146,69 @@ private slots:
         QCOMPARE(faulted.recentFaults.size(), std::size_t(1));
         awaitTask(faults.clear(QStringLiteral("MILL_05")));
         QCOMPARE(awaitTask(api.detail(QStringLiteral("MILL_05"))).statusGroup, QStringLiteral("idle"));
+    }
+
+    // Today's abnormal figures are the pauses that stood today, up to now: one begun before
+    // midnight counts with its share since midnight, while open or ended today; one of
+    // yesterday does not. Held at clock times across Taipei's day, with these pauses on one run:
+    // A open since two hours ago; B from three hours ago to one hour ago; E from an hour before
+    // midnight to halfway between midnight and now; C from 19:00 to 20:00 yesterday.
+    void todaysAbnormalFiguresCountTheirShareSinceMidnight_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<long long>("count");
+        QTest::addColumn<long long>("seconds");
+        QTest::newRow("00:05") << 0 << 5 << 2LL << 300LL + 150;          // A and E since midnight
+        QTest::newRow("00:30") << 0 << 30 << 2LL << 1800LL + 900;        // B ended before midnight
+        QTest::newRow("04:00") << 4 << 0 << 3LL << 7200LL + 7200 + 7200; // B today whole
+        QTest::newRow("12:00") << 12 << 0 << 3LL << 7200LL + 7200 + 21600;
+        QTest::newRow("23:55") << 23 << 55 << 3LL << 7200LL + 7200 + 43050;
+    }
+    void todaysAbnormalFiguresCountTheirShareSinceMidnight()
+    {
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        QFETCH(long long, count);
+        QFETCH(long long, seconds);
+        const long long at = taipeiTodayAt(hour, minute);
+        const long long midnight = at - (hour * 3600LL + minute * 60LL);
+        StandIn standIn(at);
+        standIn.server.holdClock(at);
+        {
+            std::lock_guard lock(standIn.server.state().mutex);
+            Json* held = nullptr;
+            for (auto& [controlNo, work] : standIn.server.state().machineWork.items()) {
+                for (Json& stage : work["production"]["stages"]) {
+                    for (Json& run : stage["completed_runs"]) {
+                        run.erase("abnormal_pauses");
+                    }
+                    if (stage["active_run"].is_object()) {
+                        stage["active_run"].erase("abnormal_pauses");
+                        held = held ? held : &stage["active_run"];
+                    }
+                }
+            }
+            QVERIFY(held);
+            const auto pause = [](long long id, long long from, long long to) {
+                const bool open = to < 0;
+                return Json{{"abnormal_id", id},
+                            {"reason_code", "tool_break"},
+                            {"paused_at", devserver::localTimeAt(from)},
+                            {"resumed_at", open ? Json() : Json(devserver::localTimeAt(to))},
+                            {"is_open", open},
+                            {"status", open ? "paused" : "resumed"},
+                            {"wall_pause_seconds", open ? 0 : to - from},
+                            {"effective_pause_seconds", open ? 0 : to - from}};
+            };
+            (*held)["abnormal_pauses"] = Json::array({pause(9901, at - 7200, -1), pause(9902, at - 10800, at - 3600),
+                                                      pause(9903, midnight - 3600, midnight + (at - midnight) / 2),
+                                                      pause(9904, midnight - 5 * 3600, midnight - 4 * 3600)});
+        }
+        const QString cookie = standInCookie("A001", "admin123");
+        const WarRoomDashboard board = awaitTask(WarRoomApi(cookie, QStringLiteral("zh-TW")).dashboard());
+        QCOMPARE(board.todayAbnormalCount, count);
+        QCOMPARE(board.todayAbnormalSeconds, seconds);
     }
 
     void refusalsNameTheirKey()

@@ -4,7 +4,10 @@
 #include "core/jobs/batch_request_bodies.h"
 #include "core/jobs/batch_request_sender.h"
 #include "core/jobs/job_detail_endpoint.h"
+#include "core/jobs/process_name_text.h"
+#include "core/l10n/app_text.h"
 #include "core/net/json_read.h"
+#include "core/production/production_abnormal_record.h"
 #include "core/production/production_api.h"
 #include "core/production/production_overdue_run.h"
 #include "core/setup/setup_api.h"
@@ -17,6 +20,7 @@
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
+#include "ui/jobs/job_detail_gate_view_values.h"
 #include "ui/production/production_run_scene.h"
 #include "ui/production/production_stand_in_scene.h"
 #include "ui/setup/setup_page_support.h"
@@ -48,12 +52,13 @@ long long afternoon()
 
 // A run under way on an order, as the stand-in holds it.
 struct RunUnderWay {
-    std::string side; // "setup", "sample" or "production"
+    std::string side; // "setup", "sample", "production" or "flagged" (a record that holds a machine)
     long long id = 0;
     std::string machine;
 };
 
-// Every order with work under way: a setup, sample or production run (listed), or a batch.
+// Every order with work under way: a setup, sample or production run or a flagged record
+// (listed), or a batch.
 std::map<std::string, std::vector<RunUnderWay>> ordersWithWorkUnderWay(devserver::DevServer& server)
 {
     std::lock_guard lock(server.state().mutex);
@@ -73,6 +78,10 @@ std::map<std::string, std::vector<RunUnderWay>> ordersWithWorkUnderWay(devserver
         for (const Json& stage : work.value("production", Json::object()).value("stages", Json::array())) {
             add(controlNo, "production", stage.value("active_run", Json()));
         }
+    }
+    for (const Json& record : server.state().flaggedRuns) {
+        orders[record.value("control_no", "")].push_back(
+            {"flagged", record.value("run_id", 0LL), devserver::machineKey(record.value("machine_code", ""))});
     }
     // And the orders whose steps have a batch running, with no run.
     for (const auto& [controlNo, order] : server.state().jobs.items()) {
@@ -178,6 +187,21 @@ struct CloseScene {
             detailSetup.push_back(stage.value("status", Json()));
         }
         const Json job = detail.value("job", Json::object());
+        // 生產紀錄, as the detail's stage records read.
+        Json records = Json::array();
+        const std::vector<Json> productionStages = jsonObjectList(jsonMember(detail, "production"), "stages");
+        for (const Json& stage : productionStages) {
+            const ProductionStageRecordValues values =
+                productionStageRecordValues(stage, static_cast<long long>(productionStages.size()), true, false);
+            QStringList runs;
+            for (const CompletedRunValues& run : values.runs) {
+                runs << run.lines;
+            }
+            records.push_back(Json{{"stage", values.stageNo},
+                                   {"lines", values.lines.join(QLatin1Char('|')).toStdString()},
+                                   {"runs", runs.join(QLatin1Char('|')).toStdString()}});
+        }
+        shown["records"] = records;
         shown["detail"] = Json{{"job_status", job.value("status", Json())},
                                {"current_process_code", job.value("current_process_code", Json())},
                                {"steps", steps},
@@ -270,6 +294,21 @@ struct CloseScene {
         }
         shown["war_room"] = board;
 
+        // The abnormal history's records of the order: open or not, and how each ended.
+        Json abnormal = Json::array();
+        const Json history =
+            awaitTask(this->production.abnormalHistory({{QStringLiteral("status"), QString()},
+                                                        {QStringLiteral("q"), number},
+                                                        {QStringLiteral("limit"), QStringLiteral("500")}}));
+        for (const Json& record : jsonObjectList(history, "items")) {
+            abnormal.push_back(Json{{"id", record.value("id", Json())},
+                                    {"open", productionAbnormalIsOpen(record)},
+                                    {"status", productionAbnormalStatusText(record).toStdString()},
+                                    {"ended_by_close", productionAbnormalEndedByClose(record)},
+                                    {"resumed_at", record.value("resumed_at", Json())}});
+        }
+        shown["abnormal"] = abnormal;
+
         Json field = Json::object();
         Json machineStats = Json::object();
         for (const std::string& machine : machines) {
@@ -277,6 +316,7 @@ struct CloseScene {
             const FieldWorkResolve offered = awaitTask(fieldWork.resolve(number, QString::fromStdString(machine)));
             field[machine] = Json{{"status", held.status.toStdString()},
                                   {"control_no", held.controlNo.toStdString()},
+                                  {"process", processNameText(offered.currentProcess).toStdString()},
                                   {"run_id", held.runId},
                                   {"working", held.actualSeconds ? Json(*held.actualSeconds) : Json()},
                                   {"continues", offered.canContinueSetup || offered.canContinueProduction}};
@@ -290,6 +330,30 @@ struct CloseScene {
         shown["field_work"] = field;
         shown["statistics"] = machineStats;
         return shown;
+    }
+
+    // The stretches each production run under way lists as the time its order stood closed.
+    std::map<long long, Json> closedStretches(const std::string& controlNo)
+    {
+        std::map<long long, Json> listed;
+        try {
+            const ProductionPayload payload = awaitTask(production.lookup(QString::fromStdString(controlNo)));
+            for (const ProductionStageInfo& stage : payload.stages) {
+                if (!stage.activeRun) {
+                    continue;
+                }
+                Json stretches = Json::array();
+                for (const ProductionClosedPause& pause : stage.activeRun->closedPauses) {
+                    stretches.push_back(Json{{"from", pause.from.toStdString()},
+                                             {"to", pause.to.toStdString()},
+                                             {"seconds", pause.seconds}});
+                }
+                listed[stage.activeRun->id] = stretches;
+            }
+        } catch (const ProductionApiException&) {
+            // An order without production stages has no production run.
+        }
+        return listed;
     }
 
     // The pause lengths of the order's production runs under way, by run.
@@ -309,6 +373,43 @@ struct CloseScene {
         return paused;
     }
 };
+
+// Where the screens do not tell what the close did: a pause it ended reads resumed, or not at the
+// close; the process reads "FORCE_CLOSED"; a stage record of a run it ended reads unfinished.
+QStringList closeUntold(const Json& before, const Json& closed, const std::string& closedAt)
+{
+    QStringList found;
+    std::set<long long> wereOpen;
+    for (const Json& record : before["abnormal"]) {
+        if (record["open"] == true) {
+            wereOpen.insert(record.value("id", 0LL));
+        }
+    }
+    for (const Json& record : closed["abnormal"]) {
+        if (wereOpen.count(record.value("id", 0LL))
+            && (record["ended_by_close"] != true || record["resumed_at"] != closedAt
+                || record["status"] != appText("abnormal_history_force_closed").toStdString())) {
+            found << QStringLiteral("abnormal history: %1").arg(QString::fromStdString(record.dump()));
+        }
+    }
+    for (const auto& [machine, held] : closed["field_work"].items()) {
+        if (held["process"] != appText("force_closed_status").toStdString()) {
+            found << QStringLiteral("field work %1: process %2")
+                         .arg(QString::fromStdString(machine), jsonText(held, "process"));
+        }
+    }
+    const QString closedWord = appText("force_closed_status");
+    for (std::size_t i = 0; i < closed["records"].size() && i < before["records"].size(); ++i) {
+        const QString lines = jsonText(closed["records"][i], "lines");
+        const bool ranBefore = before["production"].size() > i && before["production"][i]["run"].is_object();
+        if (ranBefore
+            && (!lines.contains(closedWord) || !lines.contains(QString::fromStdString(closedAt))
+                || !jsonText(closed["records"][i], "runs").contains(closedWord))) {
+            found << QStringLiteral("生產紀錄: %1").arg(lines);
+        }
+    }
+    return found;
+}
 
 // Where the screens still show the order working; empty when nowhere.
 QStringList stillWorking(const Json& shown)
@@ -352,11 +453,26 @@ QStringList stillWorking(const Json& shown)
         check(!machine["control_no"].get<std::string>().empty() && machine["group"] != "fault",
               QStringLiteral("war room: %1 %2").arg(jsonText(machine, "machine"), jsonText(machine, "group")));
     }
+    for (const Json& record : shown["abnormal"]) {
+        check(record["open"] == true, QStringLiteral("abnormal history: pause %1 open").arg(record.value("id", 0LL)));
+    }
     for (const auto& [machine, held] : shown["field_work"].items()) {
         check(!held["control_no"].get<std::string>().empty() || held["continues"] == true,
               QStringLiteral("field work: %1 %2").arg(QString::fromStdString(machine), jsonText(held, "status")));
     }
     return found;
+}
+
+// The screens without the war room's clock of a machine a flagged record holds: a record keeps
+// no pauses, its clock counts from its start, the time its order stood closed too.
+Json withoutFlaggedClocks(Json shown, const std::set<std::string>& flagged)
+{
+    for (Json& machine : shown["war_room"]) {
+        if (flagged.count(devserver::machineKey(machine.value("machine", "")))) {
+            machine["elapsed"] = nullptr;
+        }
+    }
+    return shown;
 }
 
 QString differs(const char* what, const std::string& controlNo, const Json& got, const Json& wanted)
@@ -385,12 +501,17 @@ private slots:
         for (const auto& [controlNo, runs] : orders) {
             CloseScene scene(at);
             std::set<std::string> machines;
+            std::set<std::string> flaggedMachines;
             for (const RunUnderWay& run : runs) {
                 machines.insert(run.machine);
+                if (run.side == "flagged") {
+                    flaggedMachines.insert(run.machine);
+                }
             }
             const Json before = scene.screens(controlNo, machines);
             QVERIFY2(!stillWorking(before).isEmpty(), controlNo.c_str());
             const std::map<long long, long long> pausedBefore = scene.pauseOf(controlNo);
+            const std::map<long long, Json> stretchesBefore = scene.closedStretches(controlNo);
 
             QVERIFY2(scene.send(forceCloseJobBody(QString::fromStdString(controlNo))).applied(), controlNo.c_str());
             const Json closed = scene.screens(controlNo, machines);
@@ -398,6 +519,10 @@ private slots:
             QVERIFY2(working.isEmpty(),
                      qPrintable(QString::fromStdString(controlNo) + QStringLiteral(": ")
                                 + working.join(QStringLiteral("; "))));
+            const QStringList untold = closeUntold(before, closed, devserver::localTimeAt(at));
+            QVERIFY2(untold.isEmpty(),
+                     qPrintable(QString::fromStdString(controlNo) + QStringLiteral(": ")
+                                + untold.join(QStringLiteral("; "))));
             // The time worked up to the close is kept.
             QVERIFY2(
                 closed["statistics"] == before["statistics"],
@@ -434,14 +559,47 @@ private slots:
             QVERIFY2(later == closed, qPrintable(differs("an hour after the close", controlNo, later, closed)));
 
             QVERIFY2(scene.send(undoForceCloseJobBody(QString::fromStdString(controlNo))).applied(), controlNo.c_str());
-            const Json after = scene.screens(controlNo, machines);
-            QVERIFY2(after == before, qPrintable(differs("after the undo", controlNo, after, before)));
+            const Json after = withoutFlaggedClocks(scene.screens(controlNo, machines), flaggedMachines);
+            QVERIFY2(after == withoutFlaggedClocks(before, flaggedMachines),
+                     qPrintable(differs("after the undo", controlNo, after, before)));
             // The hour it stood closed is a pause of each production run.
             std::map<long long, long long> pausedAfter = scene.pauseOf(controlNo);
             for (auto& [run, seconds] : pausedAfter) {
                 seconds -= kClosedFor;
             }
             QVERIFY2(pausedAfter == pausedBefore, controlNo.c_str());
+            // Listed with the run's pauses: the stretch from the close to the undo, on each run
+            // that was not standing in a pause of its own (that pause ran on over it).
+            std::map<long long, Json> stretchesWanted = stretchesBefore;
+            for (const Json& stage : before["production"]) {
+                if (stage["run"].is_object() && stage["run"]["paused"] == false) {
+                    stretchesWanted[stage["run"]["id"].get<long long>()].push_back(
+                        Json{{"from", devserver::localTimeAt(at)},
+                             {"to", devserver::localTimeAt(at + kClosedFor)},
+                             {"seconds", kClosedFor}});
+                }
+            }
+            // The war room's detail of its machine lists it too.
+            for (const RunUnderWay& run : runs) {
+                const auto wanted = stretchesWanted.find(run.id);
+                if (run.side != "production" || wanted == stretchesWanted.end()) {
+                    continue;
+                }
+                Json listed = Json::array();
+                const WarRoomMachineDetail onBoard =
+                    awaitTask(scene.warRoom.detail(QString::fromStdString(run.machine)));
+                for (const WarRoomClosedStretch& stretch : onBoard.closedStretches) {
+                    listed.push_back(Json{{"from", stretch.from.toStdString()},
+                                          {"to", stretch.to.toStdString()},
+                                          {"seconds", stretch.seconds}});
+                }
+                QVERIFY2(listed == wanted->second,
+                         qPrintable(differs("war room's closed stretches", controlNo, listed, wanted->second)));
+            }
+            const std::map<long long, Json> stretchesAfter = scene.closedStretches(controlNo);
+            QVERIFY2(
+                stretchesAfter == stretchesWanted,
+                qPrintable(differs("closed stretches listed", controlNo, Json(stretchesAfter), Json(stretchesWanted))));
             // And it runs on from there as before.
             scene.standIn.server.holdClock(at + kClosedFor + 60);
             const Json runningOn = scene.screens(controlNo, machines);
@@ -449,25 +607,45 @@ private slots:
         }
     }
 
-    // A run screen opened before the close refuses on the server's word, and says so.
+    // A run screen opened before the close refuses on the server's word, says so, and reads the
+    // order again: closed, no run to complete, no clock running. The demo admin's, and a worker's
+    // in Vietnamese.
     void theRunScreenShowsTheRefusalOfAClosedOrder_data()
     {
         QTest::addColumn<QString>("controlNo");
         QTest::addColumn<QString>("press"); // "complete", "pause" or "resume"
-        QTest::newRow("completion") << QStringLiteral("JC20261105-033") << QStringLiteral("complete");
-        QTest::newRow("abnormal pause") << QStringLiteral("JC20261105-033") << QStringLiteral("pause");
-        QTest::newRow("resume") << QStringLiteral("JC20261107-041") << QStringLiteral("resume");
+        QTest::addColumn<QByteArray>("employee");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("refusal"); // the refusal's words in the employee's language
+        const QString zh = QStringLiteral("此製令已強制結案");
+        QTest::newRow("completion") << QStringLiteral("JC20261105-033") << QStringLiteral("complete")
+                                    << QByteArray("A001") << QByteArray("admin123") << QByteArray("zh-TW") << zh;
+        QTest::newRow("abnormal pause") << QStringLiteral("JC20261105-033") << QStringLiteral("pause")
+                                        << QByteArray("A001") << QByteArray("admin123") << QByteArray("zh-TW") << zh;
+        QTest::newRow("resume") << QStringLiteral("JC20261107-041") << QStringLiteral("resume") << QByteArray("A001")
+                                << QByteArray("admin123") << QByteArray("zh-TW") << zh;
+        QTest::newRow("a worker's completion, vi")
+            << QStringLiteral("JC20261105-033") << QStringLiteral("complete") << QByteArray("W001")
+            << QByteArray("worker123") << QByteArray("vi") << QStringLiteral("Lệnh này đã bị đóng cưỡng chế");
+        QTest::newRow("a worker's completion, id")
+            << QStringLiteral("JC20261105-033") << QStringLiteral("complete") << QByteArray("W001")
+            << QByteArray("worker123") << QByteArray("id") << QStringLiteral("Perintah kerja ini ditutup paksa");
     }
     void theRunScreenShowsTheRefusalOfAClosedOrder()
     {
         QFETCH(QString, controlNo);
         QFETCH(QString, press);
+        QFETCH(QByteArray, employee);
+        QFETCH(QByteArray, password);
+        QFETCH(QByteArray, language);
+        QFETCH(QString, refusal);
         // The screen still holds the run it read before the close: no refresh of its own comes
         // between the close and the press.
         ProductionRunPage::setRefreshPeriodForTests(std::chrono::hours(1));
         const auto restore =
             qScopeGuard([] { ProductionRunPage::setRefreshPeriodForTests(ProductionRunPage::kRefreshPeriod); });
-        ProductionStandIn scene(QSize(1280, 1000));
+        ProductionStandIn scene(QSize(1280, 1000), employee.constData(), password.constData(), language.constData());
         ProductionJobPage* job = scene.open(controlNo);
         QVERIFY(job);
         QTRY_VERIFY(!shownNamed(job, QStringLiteral("stageCard")).isEmpty());
@@ -480,8 +658,9 @@ private slots:
                                                                 : "abnormalResumeButton";
         QTRY_VERIFY(buttonOf(run, button)->isVisible() && buttonOf(run, button)->isEnabled());
 
-        const BatchReply closed = awaitTask(sendBatchRequest(BatchEndpoint::ForceCloseJob, forceCloseJobBody(controlNo),
-                                                             scene.admin.cookie, BatchRequestHabits::detail()));
+        const BatchReply closed =
+            awaitTask(sendBatchRequest(BatchEndpoint::ForceCloseJob, forceCloseJobBody(controlNo),
+                                       standInCookie("A001", "admin123"), BatchRequestHabits::detail()));
         QVERIFY(closed.applied());
         const auto work = [&] {
             std::lock_guard lock(scene.standIn.state().mutex);
@@ -502,31 +681,55 @@ private slots:
             QTRY_VERIFY((question = shownDialog("abnormalResumeDialog")) != nullptr);
             clickIn(question, "confirmButton");
         }
-        QTRY_VERIFY2(scene.snacks.all().contains(appText("setup_job_force_closed")),
-                     qPrintable(scene.snacks.all().join(QStringLiteral(" | "))));
-        QCOMPARE(appText("setup_job_force_closed"), QStringLiteral("此製令已強制結案"));
+        QTRY_VERIFY2(scene.snacks.all().contains(refusal), qPrintable(scene.snacks.all().join(QStringLiteral(" | "))));
+        QCOMPARE(appText("setup_job_force_closed"), refusal);
+        // It read the order again: closed, in the refusal's words, with no run, clock or
+        // completion left on it.
+        QTRY_COMPARE(labelOf(run, "noRunLine"), refusal);
+        QVERIFY(!buttonOf(run, "completeButton")->isVisible());
+        QVERIFY(labelOf(run, "elapsedLine").isEmpty());
         QVERIFY2(work() == atClose, "nothing stored");
     }
 
-    // So do the setup stage's and the sample's screens.
+    // So do the setup stage's and the sample's screens; the sample's then reads the order closed,
+    // as the setup job page does, with nothing to start or report on it. The demo admin's, and a
+    // technician's in Indonesian.
     void theSetupScreensShowTheRefusalOfAClosedOrder_data()
     {
         QTest::addColumn<QString>("controlNo");
         QTest::addColumn<bool>("asksNg");
-        QTest::newRow("setup stage") << QStringLiteral("JC20261105-014") << true;
-        QTest::newRow("sample") << QStringLiteral("JC20261107-043") << false;
+        QTest::addColumn<QByteArray>("employee");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("refusal");
+        const QString zh = QStringLiteral("此製令已強制結案");
+        QTest::newRow("setup stage") << QStringLiteral("JC20261105-014") << true << QByteArray("A001")
+                                     << QByteArray("admin123") << QByteArray("zh-TW") << zh;
+        QTest::newRow("sample") << QStringLiteral("JC20261107-043") << false << QByteArray("A001")
+                                << QByteArray("admin123") << QByteArray("zh-TW") << zh;
+        QTest::newRow("a technician's sample, id")
+            << QStringLiteral("JC20261107-043") << false << QByteArray("T001") << QByteArray("tech123")
+            << QByteArray("id") << QStringLiteral("Perintah kerja ini ditutup paksa");
+        QTest::newRow("a technician's sample, vi")
+            << QStringLiteral("JC20261107-043") << false << QByteArray("T001") << QByteArray("tech123")
+            << QByteArray("vi") << QStringLiteral("Lệnh này đã bị đóng cưỡng chế");
     }
     void theSetupScreensShowTheRefusalOfAClosedOrder()
     {
         QFETCH(QString, controlNo);
         QFETCH(bool, asksNg);
+        QFETCH(QByteArray, employee);
+        QFETCH(QByteArray, password);
+        QFETCH(QByteArray, language);
+        QFETCH(QString, refusal);
         SetupRunPage::setRefreshPeriodForTests(std::chrono::hours(1));
         const auto restore = qScopeGuard([] { SetupRunPage::setRefreshPeriodForTests(SetupRunPage::kRefreshPeriod); });
         StandInScene scene(QSize(1280, 1000));
         setAppNavigator(&scene.navigator);
         const auto unset = qScopeGuard([] { setAppNavigator(nullptr); });
-        const Session admin = standInSession("A001", "admin123");
-        auto* home = new SetupHomePage(admin);
+        Session user = standInSession(employee.constData(), password.constData());
+        user.language = QString::fromLatin1(language);
+        auto* home = new SetupHomePage(user);
         scene.navigator.pushDetached(home, QStringLiteral("setup_home"));
         QTRY_VERIFY(SetupHomePageProbe::idle(home));
         SetupHomePageProbe::field(home)->setText(controlNo);
@@ -535,8 +738,9 @@ private slots:
         QWidget* page = scene.navigator.topPage();
         QTRY_VERIFY(buttonOf(page, "completeButton")->isVisible() && buttonOf(page, "completeButton")->isEnabled());
 
-        const BatchReply closed = awaitTask(sendBatchRequest(BatchEndpoint::ForceCloseJob, forceCloseJobBody(controlNo),
-                                                             admin.cookie, BatchRequestHabits::detail()));
+        const BatchReply closed =
+            awaitTask(sendBatchRequest(BatchEndpoint::ForceCloseJob, forceCloseJobBody(controlNo),
+                                       standInCookie("A001", "admin123"), BatchRequestHabits::detail()));
         QVERIFY(closed.applied());
         const auto work = [&] {
             std::lock_guard lock(scene.standIn.state().mutex);
@@ -550,9 +754,16 @@ private slots:
             QTRY_VERIFY((question = shownDialog("completeAskNgDialog")) != nullptr);
             clickIn(question, "noNgButton");
         }
-        QTRY_VERIFY2(scene.snacks.all().contains(appText("setup_job_force_closed")),
-                     qPrintable(scene.snacks.all().join(QStringLiteral(" | "))));
+        QTRY_VERIFY2(scene.snacks.all().contains(refusal), qPrintable(scene.snacks.all().join(QStringLiteral(" | "))));
         QVERIFY2(work() == atClose, "nothing stored");
+        // It read the order again: no completion left on it.
+        QTRY_VERIFY(!buttonOf(page, "completeButton")->isVisible());
+        if (qobject_cast<SetupSamplePage*>(page)) {
+            QCOMPARE(labelOf(page, "forceClosedNotice"), refusal);
+            QVERIFY(!buttonOf(page, "startButton")->isVisible());
+            QVERIFY(!buttonOf(page, "ngButton")->isVisible());
+            QVERIFY(!labelOf(page, "processLine").contains(QStringLiteral("FORCE_CLOSED")));
+        }
     }
 };
 

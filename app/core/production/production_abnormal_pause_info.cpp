@@ -14,5 +14,6 @@ ProductionAbnormalPauseInfo ProductionAbnormalPauseInfo::fromJson(const Json& js
     pause.startedByName = jsonText(json, "started_by_name");
     pause.isOpen =
         jsonFlag(json, "is_open", FlagRule::ProductionSetup) || jsonText(json, "status") == QLatin1String("paused");
+    pause.endedByClose = !pause.isOpen && jsonText(json, "status") == QLatin1String("force_closed");
     return pause;
 }

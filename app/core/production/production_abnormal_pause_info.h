@@ -15,6 +15,7 @@ struct ProductionAbnormalPauseInfo {
     long long wallPauseSeconds = 0;
     QString startedByName;
     bool isOpen = false;
+    bool endedByClose = false; // ended by its order's close by force (`status` "force_closed") at `resumedAt`
 
     static ProductionAbnormalPauseInfo fromJson(const Json& json);
 };

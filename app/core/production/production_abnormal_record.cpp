@@ -17,6 +17,20 @@ bool productionAbnormalIsOpen(const Json& record)
     return jsonFlag(record, "is_open", FlagRule::TrueOnly) || jsonText(record, "status") == QLatin1String("paused");
 }
 
+bool productionAbnormalEndedByClose(const Json& record)
+{
+    return !productionAbnormalIsOpen(record) && jsonText(record, "status") == QLatin1String("force_closed");
+}
+
+QString productionAbnormalStatusText(const Json& record)
+{
+    if (productionAbnormalIsOpen(record)) {
+        return appText("abnormal_history_open");
+    }
+    return appText(productionAbnormalEndedByClose(record) ? "abnormal_history_force_closed"
+                                                          : "abnormal_history_closed");
+}
+
 QString productionAbnormalMachineText(const Json& record)
 {
     const QString name = jsonText(record, "machine_name").trimmed();

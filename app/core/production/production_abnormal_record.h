@@ -15,6 +15,11 @@
 
 // Open while `is_open` is JSON true or `status` is "paused".
 bool productionAbnormalIsOpen(const Json& record);
+// Ended by its order's close by force (`status` "force_closed"), not resumed: its end is the close
+// and no one corrects it as a resumed pause.
+bool productionAbnormalEndedByClose(const Json& record);
+// What the record's status reads: open, ended by the close, or resumed.
+QString productionAbnormalStatusText(const Json& record);
 // The trimmed machine name with the code in brackets after it; the code alone when the name is
 // empty or the code itself.
 QString productionAbnormalMachineText(const Json& record);

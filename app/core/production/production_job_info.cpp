@@ -10,3 +10,8 @@ ProductionJobInfo ProductionJobInfo::fromJson(const Json& json)
     job.currentProcess = jsonText(json, "current_process");
     return job;
 }
+
+bool ProductionJobInfo::isForceClosed() const
+{
+    return currentProcess.trimmed() == QLatin1String("FORCE_CLOSED");
+}

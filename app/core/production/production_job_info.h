@@ -12,5 +12,8 @@ struct ProductionJobInfo {
     long long quantity = 0;
     QString currentProcess;
 
+    // Closed by force: its current process reads "FORCE_CLOSED".
+    bool isForceClosed() const;
+
     static ProductionJobInfo fromJson(const Json& json);
 };

@@ -7,7 +7,8 @@ bool ProductionRunInfo::isAbnormalPaused() const
 
 ProductionRunInfo ProductionRunInfo::fromJson(const Json& json)
 {
-    jsonRequireListsOrAbsent(json, {"qty_audits", "fault_pauses", "abnormal_pauses"}, "production run");
+    jsonRequireListsOrAbsent(json, {"qty_audits", "fault_pauses", "abnormal_pauses", "closed_pauses"},
+                             "production run");
 
     ProductionRunInfo run;
     run.id = jsonInt(json, "id");
@@ -62,6 +63,10 @@ ProductionRunInfo ProductionRunInfo::fromJson(const Json& json)
                 break;
             }
         }
+    }
+    for (const Json& pause : jsonObjectList(json, "closed_pauses")) {
+        run.closedPauses.push_back(ProductionClosedPause{jsonText(pause, "paused_at"), jsonText(pause, "resumed_at"),
+                                                         jsonInt(pause, "wall_pause_seconds")});
     }
     run.totalEffectivePauseSeconds = jsonInt(json, "total_effective_pause_seconds");
     run.currentPauseEffectiveSeconds = jsonInt(json, "current_pause_effective_seconds");

@@ -9,6 +9,13 @@
 #include <optional>
 #include <vector>
 
+// A stretch the run's order stood closed by force, from the close to its undo: a pause of the run.
+struct ProductionClosedPause {
+    QString from;
+    QString to;
+    long long seconds = 0;
+};
+
 // One production run of a stage, in progress or completed.
 struct ProductionRunInfo {
     long long id = 0;
@@ -36,7 +43,7 @@ struct ProductionRunInfo {
     long long currentPauseSeconds = 0;
     long long totalPauseSeconds = 0;
     std::optional<QString> currentPauseStartedAt;
-    QString status;        // "in_progress" or "completed"
+    QString status;        // "in_progress", "completed", or "force_closed" when its order's close ended it
     QString reminderStage; // "due", "delay10", "overdue20" or empty
     long long minutesAfterExpected = 0;
     bool qtyModified = false;
@@ -48,12 +55,13 @@ struct ProductionRunInfo {
     std::vector<ProductionAbnormalPauseInfo> abnormalPauses;
     long long abnormalPauseCount = 0;
     std::optional<ProductionAbnormalPauseInfo> currentAbnormal; // `current_abnormal`, else the first open pause
+    std::vector<ProductionClosedPause> closedPauses;            // `closed_pauses`
     long long totalEffectivePauseSeconds = 0;
     long long currentPauseEffectiveSeconds = 0;
 
     bool isAbnormalPaused() const;
 
-    // Throws std::invalid_argument when `qty_audits`, `fault_pauses` or `abnormal_pauses` is
-    // present but not a list.
+    // Throws std::invalid_argument when `qty_audits`, `fault_pauses`, `abnormal_pauses` or
+    // `closed_pauses` is present but not a list.
     static ProductionRunInfo fromJson(const Json& json);
 };

@@ -25,6 +25,9 @@ QString productionStatusTextKey(const QString& code)
     if (code == QLatin1String("incomplete")) {
         return QStringLiteral("prod_incomplete");
     }
+    if (code == QLatin1String("force_closed")) {
+        return QStringLiteral("force_closed_status");
+    }
     return QStringLiteral("prod_not_started");
 }
 

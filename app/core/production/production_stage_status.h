@@ -9,7 +9,8 @@
 // How the job screen names a stage's production state: "in_progress" while a run is active,
 // else the server's status, else "incomplete" once pieces were made, else "pending".
 QString productionStatusCode(const ProductionStageInfo& stage);
-// The text key of a production status code; unknown codes read as not started.
+// The text key of a production status code ("force_closed": a stage its order's close ended);
+// unknown codes read as not started.
 QString productionStatusTextKey(const QString& code);
 // The text key of a stage's setup status.
 QString productionSetupStatusTextKey(const QString& setupStatus);

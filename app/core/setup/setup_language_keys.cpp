@@ -74,6 +74,7 @@ const QStringList kSetupLanguageKeys = QStringList{
     // Refusals and failures
     QStringLiteral("setup_no_edit_stage_count"),
     QStringLiteral("setup_job_force_closed"),
+    QStringLiteral("force_closed_status"),
     QStringLiteral("setup_not_production"),
     QStringLiteral("setup_not_sample"),
     QStringLiteral("setup_no_pending_stage"),

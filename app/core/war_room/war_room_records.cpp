@@ -92,5 +92,10 @@ WarRoomMachineDetail WarRoomMachineDetail::fromJson(const Json& item)
     for (const Json& fault : jsonObjectList(item, "recent_faults")) {
         detail.recentFaults.push_back(WarRoomFault::fromJson(fault));
     }
+    for (const Json& stretch : jsonObjectList(item, "closed_stretches")) {
+        detail.closedStretches.push_back(WarRoomClosedStretch{jsonText(stretch, "paused_at"),
+                                                              jsonText(stretch, "resumed_at"),
+                                                              warRoomAsInt(jsonMember(stretch, "wall_pause_seconds"))});
+    }
     return detail;
 }

@@ -67,6 +67,13 @@ struct WarRoomAbnormal {
     static WarRoomAbnormal fromJson(const Json& object);
 };
 
+// A stretch the run on a machine stood still while its order was closed by force.
+struct WarRoomClosedStretch {
+    QString from;
+    QString to;
+    long long seconds = 0;
+};
+
 // A recent fault of one machine.
 struct WarRoomFault {
     std::optional<QString> status; // none when missing or null
@@ -90,6 +97,7 @@ struct WarRoomMachineDetail {
     Json startAt;
     std::vector<WarRoomAbnormal> recentAbnormals;
     std::vector<WarRoomFault> recentFaults;
+    std::vector<WarRoomClosedStretch> closedStretches; // `closed_stretches`
 
     static WarRoomMachineDetail fromJson(const Json& item);
 };

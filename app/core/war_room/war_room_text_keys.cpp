@@ -16,7 +16,8 @@ const QStringList& warRoomTextKeys()
                            "war_room_elapsed war_room_hour war_room_minute war_room_total_machines "
                            "war_room_today_abnormal war_room_today_abnormal_time war_room_lathe_department "
                            "war_room_mill_department war_room_other_department prod_job_no setup_drawing_no "
-                           "prod_started_by prod_start_at prod_abnormal_reason prod_maintenance_status")
+                           "prod_started_by prod_start_at prod_abnormal_reason prod_maintenance_status "
+                           "prod_force_closed_intervals")
                 .split(QLatin1Char(' '));
         for (const char* code : kProductionAbnormalReasonCodes) {
             out << productionAbnormalReasonLabelKey(QLatin1String(code));

@@ -118,6 +118,7 @@ const QStringList& FieldWorkPage::textKeys()
             QStringLiteral("setup_no_permission"),
             QStringLiteral("prod_no_permission"),
             QStringLiteral("setup_job_force_closed"),
+            QStringLiteral("force_closed_status"),
             QStringLiteral("setup_not_lathe_mill"),
             QStringLiteral("prod_sample_not_allowed"),
             QStringLiteral("prod_not_lathe_mill"),

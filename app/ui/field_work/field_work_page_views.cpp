@@ -3,6 +3,7 @@
 
 #include "core/auth/machine_fault_rights.h"
 #include "core/base/fire_and_forget.h"
+#include "core/jobs/process_name_text.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
 #include "core/l10n/duration_format.h"
@@ -47,7 +48,7 @@ void addJobLines(QVBoxLayout* layout, QWidget* parent, const MachineOccupancy& o
 {
     addLineIfAny(layout, parent, "setup_enter_control_no", occupancy.controlNo);
     addLineIfAny(layout, parent, "setup_drawing_no", occupancy.drawingNo);
-    addLineIfAny(layout, parent, "setup_current_process", occupancy.processName);
+    addLineIfAny(layout, parent, "setup_current_process", processNameText(occupancy.processName));
     if (occupancy.stageNo > 0) {
         addText(layout, parent,
                 appText("machine_fault_stage").replace(QStringLiteral("{n}"), QString::number(occupancy.stageNo)));
@@ -156,7 +157,7 @@ QWidget* FieldWorkPage::_resolveView(const FieldWorkResolve& resolve)
     addLine(lines, card, "current_machine", resolve.machineName);
     addLine(lines, card, "setup_enter_control_no", resolve.controlNo);
     addLine(lines, card, "setup_drawing_no", resolve.drawingNo);
-    addLine(lines, card, "setup_current_process", resolve.currentProcess);
+    addLine(lines, card, "setup_current_process", processNameText(resolve.currentProcess));
     if (resolve.stageNo > 0) {
         addText(lines, card, setupStageOfText(resolve.stageNo, resolve.totalStages));
     }

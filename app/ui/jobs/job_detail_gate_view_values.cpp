@@ -175,6 +175,9 @@ CompletedRunValues completedRunValues(const Json& runJson, int position, bool ca
     if (!run.completedByName.isEmpty() && run.completedByName != run.startedByName) {
         values.lines << labelledText("prod_completed_by", run.completedByName);
     }
+    if (run.status == QLatin1String("force_closed")) {
+        values.lines << labelledText("status_label", appText("force_closed_status"));
+    }
     if (run.qtyModified) {
         values.lines << appText("prod_qty_modified");
         values.lines << labelledText("prod_qty_last_modified",
@@ -217,6 +220,12 @@ ProductionStageRecordValues productionStageRecordValues(const Json& stage, long 
     JsonObjectRefs runs = jsonObjectRefs(stage, "completed_runs");
     std::stable_sort(runs.begin(), runs.end(),
                      [](const Json& a, const Json& b) { return jsonInt(a, "id") < jsonInt(b, "id"); });
+    // A stage whose last run its order's close ended reads closed, at the close.
+    const bool closed = !active->is_object() && status != QLatin1String("completed") && !runs.empty()
+        && jsonText(runs.back().get(), "status") == QLatin1String("force_closed");
+    const QString endText = status == QLatin1String("completed") ? erpDash(end)
+        : closed                                                 ? erpDash(jsonTextOpt(runs.back().get(), "end_at"))
+                                                                 : appText("prod_not_completed");
 
     values.lines << stageOf(values.stageNo, stageCount) << labelledText("setup_machine_no", machine)
                  << labelledText("erp_production_operator", erpDash(operatorName));
@@ -224,12 +233,12 @@ ProductionStageRecordValues productionStageRecordValues(const Json& stage, long 
         values.lines << labelledText("prod_completed_by", completer);
     }
     values.lines << labelledText("erp_production_start_at", erpDash(start))
-                 << labelledText("erp_production_end_at",
-                                 status == QLatin1String("completed") ? erpDash(end) : appText("prod_not_completed"))
+                 << labelledText("erp_production_end_at", endText)
                  << labelledText("erp_processed_qty", quantityAsSent(stage, "processed_qty") + QStringLiteral(" PCS"))
                  << labelledText("prod_good", quantityAsSent(stage, "good_qty"))
                  << labelledText("prod_ng", quantityAsSent(stage, "ng_qty"))
-                 << labelledText("status_label", productionStatusLabel(status));
+                 << labelledText("status_label",
+                                 closed ? appText("force_closed_status") : productionStatusLabel(status));
     values.hasCompletedRuns = !runs.empty();
     if (expanded) {
         for (size_t i = 0; i < runs.size(); ++i) {

@@ -95,6 +95,14 @@ QCoro::Task<void> JobDetailPage::_undoForceCloseJob()
     }
     ApiErrorText refusal =
         readApiError(reply->body, QStringLiteral("undo_force_close_failed"), ApiErrorKeyRule{.plainMessage = true});
+    if (refusal.text == QLatin1String("undo_force_close_machine_held")) {
+        // Which machine, and whose work holds it now.
+        const QString machine = jsonText(reply->body, "machine_name").trimmed();
+        refusal = ApiErrorText{appText(refusal.text)
+                                   .arg(machine.isEmpty() ? jsonText(reply->body, "machine_code") : machine,
+                                        jsonText(reply->body, "holder_control_no")),
+                               ApiErrorText::Source::Message};
+    }
     // The undo is offered only on an order closed by force: read open again, it was undone.
     std::optional<LostWriteCheck> undone =
         LostWriteCheck{[](const JobDetailData& data) { return data.job && !data.isJobForceClosed(); },

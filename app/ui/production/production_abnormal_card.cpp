@@ -1,5 +1,6 @@
 #include "ui/production/production_abnormal_card.h"
 
+#include "core/jobs/process_name_text.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/full_width_punctuation.h"
 #include "core/production/production_abnormal_reasons.h"
@@ -26,7 +27,7 @@ QStringList recordLines(const Json& record)
     QStringList lines{pair("prod_job_no", jsonText(record, "control_no")) + kFullWidthSpace
                           + pair("setup_drawing_no", jsonText(record, "drawing_no")),
                       pair("setup_machine_no", productionAbnormalMachineText(record)) + kFullWidthSpace
-                          + pair("setup_process", jsonText(record, "process_name")),
+                          + pair("setup_process", processNameText(jsonText(record, "process_name"))),
                       pair("prod_abnormal_started_at", jsonText(record, "paused_at")) + kFullWidthSpace
                           + pair("abnormal_history_effective_time",
                                  productionAbnormalDuration(jsonMember(record, "effective_pause_seconds")))};
@@ -83,7 +84,7 @@ ProductionAbnormalCard::ProductionAbnormalCard(const Json& record, Delete deleti
     auto* statusRow = new QHBoxLayout;
     PlainTextLabel* status = plainTextLabel(this, 14, QFont::Bold, color);
     status->setObjectName(QStringLiteral("statusWord"));
-    status->setText(appText(open ? "abnormal_history_open" : "abnormal_history_closed"));
+    status->setText(productionAbnormalStatusText(record));
     status->setWordWrap(false);
     statusRow->addWidget(status);
     auto* arrow = new QLabel(this);

@@ -3,6 +3,7 @@
 #include "core/auth/production_abnormal_rights.h"
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
+#include "core/jobs/process_name_text.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/full_width_punctuation.h"
 #include "core/production/production_abnormal_reasons.h"
@@ -96,7 +97,8 @@ ProductionAbnormalDetailPage::ProductionAbnormalDetailPage(const Session& sessio
 
 bool ProductionAbnormalDetailPage::_canEdit() const
 {
-    return !productionAbnormalIsOpen(_record) && _canManage && canManageProductionAbnormal(_session);
+    return !productionAbnormalIsOpen(_record) && !productionAbnormalEndedByClose(_record) && _canManage
+        && canManageProductionAbnormal(_session);
 }
 
 QCoro::Task<void> ProductionAbnormalDetailPage::_load()
@@ -185,17 +187,19 @@ void ProductionAbnormalDetailPage::_render()
     const QColor color = productionAbnormalStatusColor(open);
     _statusIcon->setPixmap(toolkitIcon(open ? ToolkitIcon::Pause : ToolkitIcon::CheckCircle, color).pixmap(28, 28));
     _reasonLabel->setText(productionAbnormalReasonLabel(jsonText(_record, "reason_code")));
-    _statusWord->setText(appText(open ? "abnormal_history_open" : "abnormal_history_closed"));
+    _statusWord->setText(productionAbnormalStatusText(_record));
     setTextColor(_statusWord, color);
 
     clearRebuiltLayout(_lines);
     _addLine("prod_job_no", jsonText(_record, "control_no"));
     _addLine("setup_drawing_no", jsonText(_record, "drawing_no"));
     _addLine("setup_machine_no", jsonText(_record, "machine_name"));
-    _addLine("setup_process", jsonText(_record, "process_name"));
+    _addLine("setup_process", processNameText(jsonText(_record, "process_name")));
     _addLine("setup_stage", jsonText(_record, "stage_no"));
     _addLine("prod_abnormal_started_at", jsonText(_record, "paused_at"));
-    _addLine("abnormal_history_resumed_at", jsonText(_record, "resumed_at"));
+    _addLine(productionAbnormalEndedByClose(_record) ? "abnormal_history_force_closed_at"
+                                                     : "abnormal_history_resumed_at",
+             jsonText(_record, "resumed_at"));
     _addLine("prod_abnormal_reported_by", jsonText(_record, "started_by_name"));
     _addLine("abnormal_history_resumed_by", jsonText(_record, "resumed_by_name"));
     _addLine("abnormal_history_wall_time", productionAbnormalDuration(jsonMember(_record, "wall_pause_seconds")));

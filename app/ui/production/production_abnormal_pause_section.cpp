@@ -16,6 +16,9 @@ QString pauseLine(const ProductionAbnormalPauseInfo& pause)
     if (const QString resumed = pause.resumedAt.value_or(QString()); !resumed.isEmpty()) {
         line += QStringLiteral(" → ") + resumed;
     }
+    if (pause.endedByClose) {
+        line += kFullWidthSpace + appText("abnormal_history_force_closed");
+    }
     const QString by = pause.startedByName.trimmed();
     return line + kFullWidthSpace + formatWorkDuration(pause.wallPauseSeconds) + kFullWidthSpace
         + (by.isEmpty() ? appText("stats_history_unrecorded") : by);
@@ -43,6 +46,25 @@ ProductionAbnormalPauseSection::ProductionAbnormalPauseSection(const ProductionR
         PlainTextLabel* line = plainTextLabel(this, 13);
         line->setObjectName(QStringLiteral("abnormalPauseLine"));
         line->setText(pauseLine(pause));
+        layout->addWidget(line);
+    }
+}
+
+ProductionClosedPauseSection::ProductionClosedPauseSection(const ProductionRunInfo& run, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("closedPauseSection"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(4);
+    PlainTextLabel* heading = plainTextLabel(this, 16, QFont::Bold);
+    heading->setText(appText("prod_force_closed_intervals"));
+    layout->addWidget(heading);
+    for (const ProductionClosedPause& pause : run.closedPauses) {
+        PlainTextLabel* line = plainTextLabel(this, 13);
+        line->setObjectName(QStringLiteral("closedPauseLine"));
+        line->setText(QStringLiteral("• ") + pause.from + QStringLiteral(" → ") + pause.to + kFullWidthSpace
+                      + formatWorkDuration(pause.seconds));
         layout->addWidget(line);
     }
 }

@@ -11,3 +11,12 @@ class ProductionAbnormalPauseSection : public QWidget {
 public:
     explicit ProductionAbnormalPauseSection(const ProductionRunInfo& run, QWidget* parent = nullptr);
 };
+
+// The stretches the run's order stood closed by force, each from the close to its undo and how
+// long: pauses of the run, so that its working time and all its listed pauses make the time since
+// its start.
+class ProductionClosedPauseSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProductionClosedPauseSection(const ProductionRunInfo& run, QWidget* parent = nullptr);
+};

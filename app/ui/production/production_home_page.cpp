@@ -47,6 +47,11 @@ TappableCard* productionJobTile(QWidget* parent, const Json& entry)
     // The server sends the status's code ("in_progress"), which the chip below reads too.
     const QString status = jsonText(entry, "status");
     parts << (status.isEmpty() ? status : appText(productionStatusTextKey(status)));
+    // A stage its order's close ended: when.
+    if (const QString closedAt = jsonText(entry, "end_at");
+        status == QLatin1String("force_closed") && !closedAt.isEmpty()) {
+        parts << closedAt;
+    }
     PlainTextLabel* details = plainTextLabel(card, 14, QFont::Normal, ThemeColor::secondaryText);
     details->setObjectName(QStringLiteral("tileDetails"));
     details->setText(parts.join(QStringLiteral(u" ｜ ")));

@@ -291,6 +291,9 @@ void ProductionRunPage::_renderSections(const ProductionRunInfo& run)
     if (!run.abnormalPauses.empty()) {
         _sections->addWidget(new ProductionAbnormalPauseSection(run, box));
     }
+    if (!run.closedPauses.empty()) {
+        _sections->addWidget(new ProductionClosedPauseSection(run, box));
+    }
     if (!run.faultPauses.empty()) {
         _faultSection = new FaultPauseSection(FaultPauseSectionKeys::production(), run.faultPauses, run.faultPauseCount,
                                               run.totalEffectivePauseSeconds, box);
@@ -333,7 +336,8 @@ void ProductionRunPage::_render()
     _footer->refreshTexts();
     const ProductionRunInfo* run = _run();
     _noRunLine->setVisible(!run);
-    _noRunLine->setText(appText("prod_no_active_run"));
+    // An order closed by force says so rather than that no run is under way.
+    _noRunLine->setText(appText(_payload.job.isForceClosed() ? "setup_job_force_closed" : "prod_no_active_run"));
     _runBox->setVisible(run != nullptr);
     if (!run) {
         return;

@@ -143,6 +143,10 @@ QCoro::Task<void> ProductionRunPage::_sendCompletion(NgSettled settled, long lon
     busy.release();
     _render();
     SnackBar::show(this, failure.text);
+    if (!failure.outcomeUnknown) {
+        // Refused: the order may have changed under the screen (closed by force, say).
+        co_await _rereadOrder(false);
+    }
 }
 
 QCoro::Task<void> ProductionRunPage::_openNg()
@@ -217,6 +221,10 @@ QCoro::Task<void> ProductionRunPage::_abnormalAction(QCoro::Task<ProductionPaylo
             ProductionReminderRefresh::notify(runId);
             co_await _follow.showAnswer(std::move(payload));
         });
+    if (end == PageRequestEnd::refused) {
+        // The order may have changed under the screen (closed by force, say).
+        co_await _rereadOrder(false);
+    }
     if (end != PageRequestEnd::unanswered) {
         co_return;
     }

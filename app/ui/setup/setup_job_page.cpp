@@ -2,6 +2,7 @@
 
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
+#include "core/jobs/process_name_text.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/full_width_punctuation.h"
 #include "core/setup/setup_stage_of_text.h"
@@ -143,7 +144,8 @@ void SetupJobPage::_render()
     drawing->setObjectName(QStringLiteral("drawingLine"));
     _header->addWidget(drawing);
     _header->addWidget(line(box, appText("setup_erp_qty") + kFullWidthColon + QString::number(job.quantity)));
-    _header->addWidget(line(box, appText("setup_current_process") + kFullWidthColon + job.currentProcess));
+    _header->addWidget(
+        line(box, appText("setup_current_process") + kFullWidthColon + processNameText(job.currentProcess)));
     if (job.isForceClosed) {
         PlainTextLabel* closed = line(box, appText("setup_job_force_closed"), 16, QFont::Bold, ThemeColor::errorText);
         closed->setObjectName(QStringLiteral("forceClosedNotice"));

@@ -246,9 +246,16 @@ QCoro::Task<bool> SetupRunPage::_runEndedOnServer()
             // The screen left meanwhile; the caller's own guard ends there.
             co_return false;
         }
-        // A close of the order by force ends its run too, and refuses the completion.
+        // A close of the order by force ends its run too, and refuses the completion: the screen
+        // then shows the order as read, closed.
+        if (payload.job.isForceClosed) {
+            _payload = payload;
+            _payloadTaken();
+            _syncTimer();
+            co_return false;
+        }
         const SetupRunInfo* run = _runIn(payload);
-        co_return !payload.job.isForceClosed && (!run || run->status != QLatin1String("in_progress"));
+        co_return !run || run->status != QLatin1String("in_progress");
     } catch (const std::exception&) {
         co_return false;
     }

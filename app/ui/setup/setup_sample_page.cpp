@@ -1,5 +1,6 @@
 #include "ui/setup/setup_sample_page.h"
 
+#include "core/jobs/process_name_text.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/full_width_punctuation.h"
 #include "core/machines/machine_catalog.h"
@@ -58,6 +59,7 @@ SetupSamplePage::SetupSamplePage(const SetupApi& api, SetupPayload payload, std:
     _drawingLine = addNamedLabel(layout, "drawingLine", 22, QFont::Bold);
     _quantityLine = addNamedLabel(layout, "quantityLine", 16);
     _processLine = addNamedLabel(layout, "processLine", 16);
+    _closedLine = addNamedLabel(layout, "forceClosedNotice", 16, QFont::Bold, ThemeColor::errorText);
     _banner = new MachineFaultBanner(column);
     layout->addWidget(_banner);
 
@@ -174,17 +176,21 @@ void SetupSamplePage::_render()
     _drawingLine->setText(appText("setup_drawing_no") + kFullWidthColon + job.drawingNo);
     _quantityLine->setText(appText("setup_erp_qty") + kFullWidthColon + QString::number(job.quantity)
                            + QStringLiteral(" PCS"));
-    _processLine->setText(appText("setup_current_process") + kFullWidthColon + job.currentProcess);
+    _processLine->setText(appText("setup_current_process") + kFullWidthColon + processNameText(job.currentProcess));
+    // Closed by force: nothing more to start or report, its sample ended at the close.
+    const bool closed = job.isForceClosed;
+    _closedLine->setVisible(closed);
+    _closedLine->setText(appText("setup_job_force_closed"));
 
     const SetupRunInfo* run = _run();
     const QString status = run ? run->status : QString();
     const bool running = status == QLatin1String("in_progress");
-    const bool completed = status == QLatin1String("completed");
+    const bool completed = status == QLatin1String("completed") || (closed && run && !running);
     const bool paused = _timingPaused();
     const bool locked = _setupLocked();
 
-    _renderMachineChoice(!running && !completed);
-    _startButton->setVisible(!running && !completed);
+    _renderMachineChoice(!running && !completed && !closed);
+    _startButton->setVisible(!running && !completed && !closed);
     _startButton->setEnabled(!_busy && _selectedMachine.has_value() && !locked);
     _startButton->setText(shownText(appText("setup_start_sample")));
 
@@ -198,6 +204,7 @@ void SetupSamplePage::_render()
     _completeButton->setText(shownText(appText("setup_complete_sample")));
     _renderFault(running);
 
+    _ngButton->setVisible(!closed);
     _ngButton->setEnabled(!_busy && !locked);
     _ngButton->setText(shownText(appText("setup_ng")));
     _renderNgRecords();

@@ -44,6 +44,7 @@ private:
     PlainTextLabel* _drawingLine = nullptr;
     PlainTextLabel* _quantityLine = nullptr;
     PlainTextLabel* _processLine = nullptr;
+    PlainTextLabel* _closedLine = nullptr; // an order closed by force says so, as its job page does
     SetupRunLines* _runLines = nullptr;
     QPushButton* _startButton = nullptr;
     QPushButton* _completeButton = nullptr;

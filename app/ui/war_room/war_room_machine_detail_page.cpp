@@ -172,6 +172,11 @@ void WarRoomMachineDetailPage::_renderCurrentWork()
     if (const long long elapsed = warRoomAsInt(_item.elapsedSeconds); elapsed > 0) {
         lines << appText("war_room_elapsed") + QStringLiteral("：") + warRoomDuration(elapsed);
     }
+    // The time its order stood closed, which the working time leaves out as it does a pause.
+    for (const WarRoomClosedStretch& stretch : _item.closedStretches) {
+        lines << appText("prod_force_closed_intervals") + QStringLiteral("：") + stretch.from + QStringLiteral(" → ")
+                + stretch.to + QStringLiteral("　") + warRoomDuration(stretch.seconds);
+    }
     for (const QString& text : lines) {
         PlainTextLabel* line = plainTextLabel(nullptr, 15);
         line->setObjectName(QStringLiteral("workLine"));

@@ -433,6 +433,8 @@ const char* const kSharedKeys[] = {
     "abnormal_history_detail",
     "abnormal_history_open",
     "abnormal_history_closed",
+    "abnormal_history_force_closed",
+    "abnormal_history_force_closed_at",
     "abnormal_history_effective_time",
     "abnormal_history_wall_time",
     "abnormal_history_resumed_at",
@@ -470,6 +472,7 @@ const char* const kSharedKeys[] = {
     "prod_abnormal_reported_by",
     "prod_abnormal_records",
     "prod_abnormal_count",
+    "prod_force_closed_intervals",
     "prod_abnormal_other_note_required",
     "prod_abnormal_reason_tool_break",
     "prod_abnormal_reason_tool_wear",
@@ -541,6 +544,7 @@ const char* const kSharedKeys[] = {
     "machine_fault_active",
     "setup_job_force_closed",
     "machine_occupied",
+    "undo_force_close_machine_held",
     "machine_fault_photos",
     "machine_fault_repair_photos",
     "fault_reason",
@@ -915,9 +919,9 @@ private slots:
         QCOMPARE(table[0].language, QStringLiteral("zh-TW"));
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
-        QCOMPARE(table[0].entries.size(), std::size_t(1163));
-        QCOMPARE(table[1].entries.size(), std::size_t(1163));
-        QCOMPARE(table[2].entries.size(), std::size_t(1163));
+        QCOMPARE(table[0].entries.size(), std::size_t(1167));
+        QCOMPARE(table[1].entries.size(), std::size_t(1167));
+        QCOMPARE(table[2].entries.size(), std::size_t(1167));
     }
 
     void eachTableStartsWithTheListedKeysInOrder()

@@ -13,9 +13,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<int>("distinct");
-        QTest::newRow("production screens") << kProductionLanguageKeys << 280;
+        QTest::newRow("production screens") << kProductionLanguageKeys << 283;
         QTest::newRow("reminder") << kProductionReminderLanguageKeys << 101;
-        QTest::newRow("both with the machine names") << productionTextKeys() << 302;
+        QTest::newRow("both with the machine names") << productionTextKeys() << 305;
     }
     void everyKeyIsKept()
     {

@@ -23,6 +23,9 @@ private slots:
                                                    << "prod_incomplete";
         QTest::newRow("nothing made") << QByteArray(R"({"production_status":""})") << "pending"
                                       << "prod_not_started";
+        QTest::newRow("closed by force") << QByteArray(R"({"production_status":"force_closed","good_qty":4})")
+                                         << "force_closed"
+                                         << "force_closed_status";
         QTest::newRow("unknown status as sent")
             << QByteArray(R"({"production_status":"queued","good_qty":4})") << "queued"
             << "prod_not_started";

@@ -235,7 +235,7 @@ private slots:
     {
         const QStringList& keys = kSetupLanguageKeys;
         // Built at start-up from groups other screens share: none may be lost or read unbuilt.
-        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 251);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 252);
         QCOMPARE(keys.first(), QStringLiteral("module_setup"));
         QCOMPARE(keys.mid(keys.size() - 2), (QStringList{"setup_minutes", "duration_hours"}));
         const qsizetype firstMachine = keys.indexOf(QStringLiteral("machine_LATHE_01"));

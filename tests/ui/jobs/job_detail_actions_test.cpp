@@ -197,6 +197,25 @@ private slots:
         QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("closeBarcodeDialog")).isEmpty());
     }
 
+    // An undo refused while another order's work holds a machine the closed order's work held
+    // names the machine and that order.
+    void aRefusedUndoNamesTheMachineAndTheOrderThatHoldIt()
+    {
+        ActionScene scene;
+        scene.server.on("GET", kJobDetailApiPath, FakeServer::Response::json(actionsOrder("FORCE_CLOSED")));
+        scene.server.on(
+            "POST", kForceClosePath,
+            FakeServer::Response::json(
+                R"({"success":false,"message_key":"undo_force_close_machine_held","machine_code":"MILL_12",)"
+                R"("machine_name":"十二號銑床","holder_control_no":"JC20261105-014"})"));
+        scene.open(QStringLiteral("C1"), {QStringLiteral("force_close_job")});
+        QVERIFY(scene.waitLoaded());
+        pageButton(scene.page, "undoForceCloseButton")->click();
+        QVERIFY(confirm(scene.page));
+        QTRY_COMPARE(scene.snack(),
+                     QStringLiteral(u"十二號銑床 目前有製令 JC20261105-014 的作業進行中，無法取消強制結案"));
+    }
+
     // An undo whose answer is lost: the order read after it tells. Read open again, the undo is
     // said done, as when answered; still closed by force, or unread, the connection failure stays.
     void aLostUndoSaysWhatTheReadFound_data()

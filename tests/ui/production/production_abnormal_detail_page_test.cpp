@@ -2,6 +2,7 @@
 #include "support/test_registry.h"
 #include "support_ui/shown_snacks.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/production/production_abnormal_card.h"
 #include "ui/production/production_abnormal_support.h"
 #include "ui/toolkit/multi_line_field.h"
 
@@ -82,6 +83,9 @@ private slots:
         QTest::newRow("ended, flag 1") << ended << "1" << QStringList{"production_abnormal_manage"} << "" << false;
         QTest::newRow("ended, flag text 1") << ended << "\"1\"" << QStringList{} << "admin" << false;
         QTest::newRow("ended, production only") << ended << "true" << QStringList{"module_production"} << "" << false;
+        // Ended by its order's close, not resumed: nothing to correct as a resumed pause.
+        QTest::newRow("ended by a close, role admin") << R"({"is_open":false,"status":"force_closed"})"
+                                                      << "true" << QStringList{} << "admin" << false;
     }
     void editingFollowsTheStateTheFlagAndTheRights()
     {
@@ -101,6 +105,28 @@ private slots:
             QTest::qWait(50); // no dialog follows
             QVERIFY(scene.page->findChildren<QDialog*>(QStringLiteral("abnormalCorrectionDialog")).isEmpty());
         }
+    }
+
+    // A pause its order's close ended reads so, with the close as its end, and its process in
+    // words; the history's card reads it so too.
+    void aPauseEndedByACloseReadsEndedByTheClose()
+    {
+        DetailScene scene;
+        const Json item = Json::parse(R"({"is_open":false,"status":"force_closed","reason_code":"tool_break",
+            "control_no":"JC-1","machine_name":"7號車床","process_name":"FORCE_CLOSED",
+            "paused_at":"2026-03-02 08:00:00","resumed_at":"2026-03-02 09:30:00","wall_pause_seconds":5400,
+            "effective_pause_seconds":5400})");
+        scene.open(item);
+        QCOMPARE(abnormalLabelTexts(scene.page, "statusWord"), QStringList{appText("abnormal_history_force_closed")});
+        const QStringList lines = abnormalLabelTexts(scene.page, "detailLine");
+        QVERIFY2(lines.contains(abnormalLine({{"abnormal_history_force_closed_at", "2026-03-02 09:30:00"}})),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains(appText("setup_process") + QStringLiteral(u"：") + appText("force_closed_status")));
+        QVERIFY(!lines.join('\n').contains(appText("abnormal_history_resumed_at")));
+        QVERIFY(!scene.editOffered());
+        ProductionAbnormalCard card(item, ProductionAbnormalCard::Delete::hidden);
+        QCOMPARE(abnormalLabelTexts(&card, "statusWord"), QStringList{appText("abnormal_history_force_closed")});
+        QVERIFY(!abnormalLabelTexts(&card, "recordLine").join('\n').contains(QStringLiteral("FORCE_CLOSED")));
     }
 
     void linesHideBlankValuesButNeverTheDurations()

@@ -175,6 +175,15 @@ private slots:
         QVERIFY(chips.front()->parentWidget() == shownNamed(scene.page, QStringLiteral("productionJobTile")).front());
     }
 
+    // A stage whose last run its order's close ended reads closed, and when.
+    void aRecentStageItsOrdersCloseEndedReadsClosedAndWhen()
+    {
+        HomeScene scene(notFound(), FakeServer::Response::json(R"({"success":true,"active":[],"recent":[
+            {"control_no":"C4","drawing_no":"DWG-4","status":"force_closed","end_at":"2026-11-05 14:00:00"}]})"));
+        QTRY_COMPARE(shownTexts(scene.page, QStringLiteral("tileDetails")),
+                     QStringList{appText("force_closed_status") + QStringLiteral(u" ｜ 2026-11-05 14:00:00")});
+    }
+
     void anEmptyReplyShowsBothEmptyTexts()
     {
         HomeScene scene(notFound(), FakeServer::Response::json(R"({"success":true})"));

@@ -1,4 +1,5 @@
 #include "core/base/clock.h"
+#include "core/l10n/duration_format.h"
 #include "support/test_registry.h"
 #include "ui/production/production_run_scene.h"
 #include "ui/toolkit/navigator.h"
@@ -108,6 +109,24 @@ private slots:
         QVERIFY(jsonText(body, "request_id").startsWith(QStringLiteral("abn_resume_7_")));
         QCOMPARE(signals_.runIds.size(), 2);
         QVERIFY(buttonOf(page, "completeButton")->isEnabled());
+    }
+
+    // The time its order stood closed by force, from the close to its undo, is listed with the
+    // run's pauses, so that its working time and its listed pauses make the time since its start.
+    void theTimeItsOrderStoodClosedIsListedWithItsPauses()
+    {
+        ProductionRunScene scene;
+        const Json job = withRun([](Json& run) {
+            run["closed_pauses"] = Json::array({Json{{"paused_at", "2026-11-05 10:00:00"},
+                                                     {"resumed_at", "2026-11-05 10:11:18"},
+                                                     {"wall_pause_seconds", 678},
+                                                     {"effective_pause_seconds", 678},
+                                                     {"is_open", false}}});
+        });
+        ProductionRunPage* page = scene.pushRun(job);
+        QTRY_COMPARE(
+            shownTexts(page, QStringLiteral("closedPauseLine")),
+            QStringList{QStringLiteral(u"• 2026-11-05 10:00:00 → 2026-11-05 10:11:18　") + formatWorkDuration(678)});
     }
 
     // The look-up shows whether the pause went through all the same; the last word says which.

@@ -9,16 +9,19 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 
-// The production screens against the stand-in, as the demo admin uses them.
+// The production screens against the stand-in, as the demo admin uses them, or another employee
+// in a language.
 struct ProductionStandIn : StandInScene {
-    Session admin;
+    Session admin; // the signed-in employee: the demo admin unless another is named
     ProductionHomePage* home = nullptr;
 
-    explicit ProductionStandIn(QSize size)
+    explicit ProductionStandIn(QSize size, const char* code = "A001", const char* password = "admin123",
+                               const char* language = "zh-TW")
         : StandInScene(size)
     {
         setAppNavigator(&navigator);
-        admin = standInSession("A001", "admin123");
+        admin = standInSession(code, password);
+        admin.language = QString::fromLatin1(language);
         home = new ProductionHomePage(admin);
         navigator.pushDetached(home, QStringLiteral("production_home"));
         (void)QTest::qWaitFor([this] { return ProductionHomePageProbe::idle(home); }, 5000);
