@@ -95,9 +95,11 @@ int launch(RecordingHostPlatform& platform, QStringList& log, const Launch& how)
         new WindowProbe(root.get(), log, how.whileRunning);
         return root;
     };
-    // A loop that would never end fails the test instead of hanging it.
+    // Only stops a loop that would never end, failing the test instead of hanging it: it judges no
+    // pace, so it lies far past the slowest first frame (a sanitized client on a loaded machine
+    // paints it after tens of seconds) and scales with every other limit.
     QObject guard;
-    QTimer::singleShot(20000, &guard, [&log] {
+    QTimer::singleShot(scaledWaitMs(120000), &guard, [&log] {
         log.append(QStringLiteral("timed out"));
         QCoreApplication::exit(0);
     });

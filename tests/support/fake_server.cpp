@@ -336,6 +336,7 @@ void FakeServer::_dispatch(Connection* connection, Request request)
     if (response.held) {
         _held.append({connection, response});
     } else if (response.delayMs > 0) {
+        // unscaled: the delay a test asked the server for, as an answer would take
         QTimer::singleShot(response.delayMs, this, [this, connection, response] { _send(connection, response); });
     } else {
         _send(connection, response);
@@ -386,6 +387,7 @@ void FakeServer::_send(Connection* connection, const Response& response)
     if (response.dropAfterHeaders) {
         socket->write(response.body.left(response.body.size() / 2));
         socket->flush();
+        // unscaled: the drop's own moment, after the half body has left
         QTimer::singleShot(20, socket, [socket] {
             if (socket) {
                 socket->abort();

@@ -81,6 +81,7 @@ void finishPendingWork()
     constexpr int kPassMs = 20;
     int quietPasses = 0;
     while (quietPasses < kQuietPasses && !limit.hasExpired()) {
+        // unscaled: one pass of the drain, whose whole limit above scales
         const bool poolIdle = QThreadPool::globalInstance()->waitForDone(kPassMs);
         delivered.count = 0;
         QTest::qWait(kPassMs);

@@ -91,7 +91,7 @@ private slots:
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
                     {QString::fromLatin1(kDrainFixtureClass), QStringLiteral("leavesWorkBehind:") + kind});
-        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForStarted(scaledWaitMs(30000)));
         QVERIFY(QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, 60000));
         const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);

@@ -84,6 +84,7 @@ private slots:
     void qWaitForWaitsTheScaledLimit()
     {
         bool came = false;
+        // unscaled: the late event the scaled limit is measured against
         QTimer::singleShot(kScaledWaitsLateMs, [&came] { came = true; });
         {
             ScopedWaitScale unscaled("1");
@@ -98,13 +99,14 @@ private slots:
     {
         ScopedWaitScale scaled(kScaledWaitsFactor);
         bool came = false;
+        // unscaled: the late event the scaled limit is measured against (twice)
         QTimer::singleShot(kScaledWaitsLateMs, [&came] { came = true; });
         QElapsedTimer clock;
         clock.start();
         QTRY_VERIFY_WITH_TIMEOUT(came, kScaledWaitsLimitMs);
         QVERIFY(clock.elapsed() >= kScaledWaitsLateMs);
         came = false;
-        QTimer::singleShot(kScaledWaitsLateMs, [&came] { came = true; });
+        QTimer::singleShot(kScaledWaitsLateMs, [&came] { came = true; }); // unscaled: as above
         QTRY_COMPARE_WITH_TIMEOUT(came, true, kScaledWaitsLimitMs);
     }
 

@@ -303,7 +303,7 @@ print(sheet.print_area)
 print(len(sheet._images))
 )",
                       path});
-        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY(reader.waitForFinished(scaledWaitMs(60000)));
         QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
         const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split('\n');
         QCOMPARE(lines.value(0), QStringLiteral("O'Neil"));

@@ -114,7 +114,7 @@ private slots:
                 released.acquire();
             });
         }
-        QVERIFY(holding.tryAcquire(blockers, 10000));
+        QVERIFY(holding.tryAcquire(blockers, scaledWaitMs(10000)));
         const QByteArray body = ngListLikeBody(300);
         QFuture<ParallelJsonParse> parsing =
             QtConcurrent::run(pool, [body] { return parseJsonInParallel(body, kSplitEveryList); });

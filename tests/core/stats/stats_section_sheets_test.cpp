@@ -335,7 +335,7 @@ private slots:
             bytes = _buildExcelBytes(QStringLiteral("machine"), reply, snapshot);
         }));
         worker->start();
-        QVERIFY(worker->wait(30000));
+        QVERIFY(worker->wait(scaledWaitMs(30000)));
         QVERIFY(ranOn && ranOn != uiThread);
         QVERIFY(bytes);
         QCOMPARE(ReadWorkbook::of(*bytes).value("B3"), QStringLiteral("LATHE_01"));

@@ -250,7 +250,7 @@ for path in sys.argv[1:]:
           sheet.column_dimensions["C"].width)
 )",
                       plainPath, sidePath});
-        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY(reader.waitForFinished(scaledWaitMs(60000)));
         QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
         const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split('\n');
         QCOMPARE(lines.value(0), QStringLiteral("NG_不良 A2 A1:C2"));

@@ -79,7 +79,7 @@ private slots:
         CompanyHeroBanner banner;
         QSignalSpy ready(&banner, &CompanyHeroBanner::imageReady);
         banner.setContentWidth(0);
-        QVERIFY(!ready.wait(300));
+        QVERIFY(!ready.wait(300)); // unscaled: nothing comes within it
         QVERIFY(banner.image().isNull());
     }
 };

@@ -138,7 +138,7 @@ sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
 print(sheet.title, sheet.max_row, sheet["B2"].value)
 )",
                       written});
-        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY(reader.waitForFinished(scaledWaitMs(60000)));
         QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
         const QStringList parts = QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
         QCOMPARE(parts.value(0), QStringLiteral("依圖號"));

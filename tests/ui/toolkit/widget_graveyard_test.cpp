@@ -28,6 +28,7 @@ public:
     {
         QElapsedTimer teardown;
         teardown.start();
+        // unscaled: the time the teardown costs, no limit
         while (!teardown.hasExpired(kDeleteMs)) {
         }
         ++(*_deletedPerTurn)[*_turn];
