@@ -1,3 +1,4 @@
+#include "machine_names.h"
 #include "ng_ledger.h"
 #include "ng_reason_names.h"
 #include "production_figures.h"
@@ -49,6 +50,10 @@ Json shownRecord(const DevState& state, const Json& record, const DevEmployee& e
 {
     Json shown = record;
     shown["option_name"] = ngReasonNameIn(state, record["ng_type"], record, language);
+    shown["machine_label"] = recordMachineNameIn(
+        state, record.value("machine_no", ""),
+        record.value("machine_label", Json()).is_string() ? record["machine_label"].get<std::string>() : std::string(),
+        language);
     shown["can_void"] = mayCorrect(employee) && !record["is_voided"].get<bool>();
     return shown;
 }

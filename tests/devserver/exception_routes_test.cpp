@@ -135,6 +135,47 @@ private slots:
                  reason);
     }
 
+    // A record names its machine by its name in the caller's language, also one made on a machine
+    // the client's catalogue does not know, as a new registration is (machine code alone).
+    void machinesAreNamedInTheCallersLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("machine");
+        QTest::newRow("zh-TW") << QStringLiteral("zh-TW") << QStringLiteral("九號車床");
+        QTest::newRow("id") << QStringLiteral("id") << QStringLiteral("Bubut 9");
+        QTest::newRow("vi") << QStringLiteral("vi") << QStringLiteral("Máy tiện số 9");
+    }
+
+    void machinesAreNamedInTheCallersLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, machine);
+        ExceptionStandIn standIn;
+        standIn.signedIn("T001");
+        {
+            std::lock_guard lock(standIn.server.state().mutex);
+            standIn.server.state().machineWork["JC20261105-014"]["setup"]["ng_records"].push_back(
+                Json{{"id", 199},
+                     {"stage_no", 1},
+                     {"option_id", 2},
+                     {"option_name", "刮傷"},
+                     {"quantity", 1},
+                     {"display_quantity", 1},
+                     {"note", ""},
+                     {"is_voided", false},
+                     {"machine_no", "LATHE_09"},
+                     {"created_by_name", "Budi Santoso"},
+                     {"created_at", "2026-11-05 09:00:00"}});
+        }
+        const ExceptionApi api(QStringLiteral("PHPSESSID=s-T001"), language);
+        const std::vector<Json> items = jsonObjectList(awaitTask(api.list(Json{{"type", "setup"}})), "items");
+        const auto added =
+            std::find_if(items.begin(), items.end(), [](const Json& item) { return jsonInt(item, "id") == 199; });
+        QVERIFY(added != items.end());
+        QCOMPARE(ngMachineText(*added), machine);
+        QCOMPARE(ngMachineText(jsonMember(awaitTask(api.detail(QStringLiteral("setup"), 199)), "item")), machine);
+    }
+
     void optionsAddAndToggle()
     {
         ExceptionStandIn standIn;

@@ -3,15 +3,20 @@
 // screen means a screen's key list (or the stand-in's texts) lacks it; a code or a foreign name,
 // that a reply did not name the machine as the server does, in the reader's language.
 #include "core/l10n/app_text.h"
+#include "core/l10n/app_text_fallback.h"
 #include "core/production/overdue_reminder_screen.h"
 #include "core/production/production_abnormal_reasons.h"
 #include "core/production/production_api.h"
 #include "core/production/production_overdue_monitor.h"
 #include "core/setup/setup_api.h"
+#include "support/api_paths.h"
 #include "support/await.h"
+#include "support/relayed_answers.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 #include "support_ui/shift_round.h"
+#include "support_ui/shown_in_page.h"
+#include "support_ui/shown_snacks.h"
 #include "support_ui/shown_texts.h"
 #include "support_ui/stand_in_scene.h"
 #include "ui/field_work/field_work_page.h"
@@ -20,6 +25,7 @@
 #include "ui/main/home_module_sections.h"
 #include "ui/main/home_page.h"
 #include "ui/navigation/app_navigation.h"
+#include "ui/navigation/module_navigation_footer.h"
 #include "ui/outsource/outsource_order_page.h"
 #include "ui/production/navigator_reminder_screen.h"
 #include "ui/production/production_home_page.h"
@@ -28,6 +34,7 @@
 #include "ui/production/production_screen_openers.h"
 #include "ui/setup/setup_home_page.h"
 #include "ui/setup/setup_sample_page.h"
+#include "ui/toolkit/tappable_card.h"
 
 #include "field_work_occupancy.h"
 #include "machine_names.h"
@@ -36,8 +43,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -310,6 +322,13 @@ public:
         missing.sort();
         return missing;
     }
+    // The keys drawn since the restart, sorted.
+    QStringList drawn() const
+    {
+        QStringList keys(_drawn.begin(), _drawn.end());
+        keys.sort();
+        return keys;
+    }
     // The keys drawn since the restart, asked for, whose text the server did not give.
     QStringList drawnNotGiven() const
     {
@@ -395,6 +414,214 @@ QStringList shownTextsOfTheReminder(Navigator& navigator, const Session& session
     }
     OverdueReminderScreen::install(nullptr);
     return texts;
+}
+
+// Whether the widget lies in the bar or the footer: they leave the screen for one the walk opens
+// on its own (or the home), and show nothing of it.
+bool shownTextsNavigates(const QWidget* widget)
+{
+    for (const QWidget* up = widget; up; up = up->parentWidget()) {
+        if (qobject_cast<const AppNavBar*>(up) || qobject_cast<const ModuleNavigationFooter*>(up)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the user presses on a screen: an enabled button, and the cards, photo slots and machine
+// cards that act on a tap.
+bool shownTextsPressable(const QWidget* widget)
+{
+    if (!widget->isEnabled()) {
+        return false;
+    }
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const TappableCard*>(widget)
+        || widget->inherits("PhotoSlot") || widget->inherits("PackagingSlotCard")
+        || widget->inherits("WarRoomMachineCard");
+}
+
+// One kind of pressable: its class and name, else its class and the name of the nearest named
+// widget around it. The rows of one list share a kind, and one of them is pressed.
+QString shownTextsKindOf(const QWidget* widget, const QWidget* page)
+{
+    const QString kind = QString::fromLatin1(widget->metaObject()->className()) + u'#';
+    if (!widget->objectName().isEmpty()) {
+        return kind + widget->objectName();
+    }
+    for (const QWidget* up = widget->parentWidget(); up && up != page; up = up->parentWidget()) {
+        if (!up->objectName().isEmpty() && !up->objectName().startsWith(QLatin1String("qt_"))) {
+            return kind + QStringLiteral("in ") + up->objectName();
+        }
+    }
+    return kind;
+}
+
+// The first pressable the page shows whose kind is not yet pressed.
+QWidget* shownTextsNextToPress(QWidget* page, const QSet<QString>& pressed)
+{
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (shownTextsPressable(widget) && shownInPage(widget, page) && !shownTextsNavigates(widget)
+            && !pressed.contains(shownTextsKindOf(widget, page))) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// The dialogs shown now, the system's file and print dialogs apart (their words are the system's).
+QList<QDialog*> shownTextsOpenDialogs()
+{
+    QList<QDialog*> open;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible()) {
+            open.append(dialog);
+        }
+    }
+    return open;
+}
+
+bool shownTextsIsSystemDialog(const QDialog* dialog)
+{
+    return qobject_cast<const QFileDialog*>(dialog) || dialog->inherits("QPrintDialog")
+        || dialog->inherits("QPageSetupDialog");
+}
+
+// A write of the client: every request but the texts, the reads sent as POST (a look-up) and
+// the GETs. The walk withholds them, so that a press sends nothing that changes the stand-in.
+bool shownTextsIsWrite(const FakeServer::Request& request)
+{
+    if (request.method == "GET" || request.path == kLanguageApiPath) {
+        return false;
+    }
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    return body.value(QStringLiteral("action")).toString() != QLatin1String("lookup");
+}
+
+// Presses each kind of pressable the screen on top shows, one at a time, and hands `judge` what
+// each press showed: every dialog it opened (read, then cancelled: the walk writes nothing; a
+// dialog that cancelling opens is read and cancelled in turn), every screen it pushed (read whole,
+// then left), the snack bar's messages and the screen itself after it. Returns how each was
+// reached, one line each, as "screen: kind → what opened".
+QStringList shownTextsPressEveryButton(Navigator& navigator, const ShownSnacks& snacks, const QString& where,
+                                       const std::function<void(const QString&, const QStringList&)>& judge)
+{
+    QPointer<QWidget> page = navigator.topPage();
+    const qsizetype depth = navigator.routes().size();
+    QStringList reached;
+    QSet<QString> pressed;
+    while (page) {
+        QWidget* next = shownTextsNextToPress(page, pressed);
+        if (!next) {
+            break;
+        }
+        const QString kind = shownTextsKindOf(next, page);
+        pressed.insert(kind);
+        const qsizetype snacksBefore = snacks.all().size();
+        const QString pressedAt = where + QStringLiteral(": ") + kind;
+        if (auto* button = qobject_cast<QAbstractButton*>(next)) {
+            button->click();
+        } else {
+            QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+        }
+        (void)ShiftRound::settle();
+        for (int round = 0; round < 4; ++round) {
+            const QList<QDialog*> open = shownTextsOpenDialogs();
+            if (open.isEmpty()) {
+                break;
+            }
+            for (QDialog* dialog : open) {
+                const QString name = dialog->objectName().isEmpty()
+                    ? QString::fromLatin1(dialog->metaObject()->className())
+                    : dialog->objectName();
+                reached << pressedAt + QStringLiteral(" → dialog ") + name;
+                if (!shownTextsIsSystemDialog(dialog)) {
+                    judge(pressedAt + QStringLiteral(" → ") + name, shownTextsOf(dialog));
+                }
+                dialog->reject();
+            }
+            (void)ShiftRound::settle();
+        }
+        const QList<Navigator::RouteInfo> routes = navigator.routes();
+        for (qsizetype at = depth; page && at < routes.size(); ++at) {
+            reached << pressedAt + QStringLiteral(" → screen ") + routes.at(at).page->objectName();
+            judge(pressedAt + QStringLiteral(" → ") + routes.at(at).page->objectName(),
+                  shownTextsOf(routes.at(at).page));
+        }
+        if (page && navigator.routes().size() > depth) {
+            navigator.popUntil([&page](const Navigator::RouteInfo& route) { return route.page == page.data(); });
+            (void)ShiftRound::settle();
+        }
+        if (snacks.all().size() > snacksBefore) {
+            judge(pressedAt + QStringLiteral(" → snack bar"), snacks.all().mid(snacksBefore));
+        }
+        if (page) {
+            judge(pressedAt, shownTextsOf(page));
+        }
+    }
+    return reached;
+}
+
+// The server's data as the stand-in holds it, whose words are the factory's and may be Chinese on
+// any screen: work orders, runs, records, reasons, faults, guides, machines and people.
+QString shownTextsServersData(devserver::DevState& state)
+{
+    const std::lock_guard lock(state.mutex);
+    QString data;
+    for (const devserver::Json* part :
+         {&state.jobs, &state.machineWork, &state.flaggedRuns, &state.ngOptions, &state.machineFaults,
+          &state.packagingGuides, &state.outsourcePending, &state.outsourceOrders, &state.adminMachines}) {
+        data += QString::fromStdString(part->dump(-1, ' ', false, devserver::Json::error_handler_t::replace));
+    }
+    for (const devserver::DevEmployee& employee : state.employees) {
+        data += QString::fromStdString(employee.name + '\n' + employee.organization + '\n' + employee.jobTitle);
+    }
+    // A machine without a name in the reader's language goes by its Chinese one, as the server
+    // names it.
+    for (const devserver::Json& machine : state.adminMachines) {
+        data +=
+            u'\n' + QString::fromStdString(devserver::machineNameIn(state, machine.value("machine_code", ""), "zh-TW"));
+    }
+    return data;
+}
+
+// The date picker's calendar is Taiwan's whatever the language, its day and month names too.
+QSet<QString> shownTextsCalendarNames()
+{
+    const QLocale taiwan(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+    QSet<QString> names;
+    for (const QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat, QLocale::NarrowFormat}) {
+        for (int day = 1; day <= 7; ++day) {
+            names << taiwan.dayName(day, format) << taiwan.standaloneDayName(day, format);
+        }
+        for (int month = 1; month <= 12; ++month) {
+            names << taiwan.monthName(month, format) << taiwan.standaloneMonthName(month, format);
+        }
+    }
+    // "12月" as its Chinese word, "月".
+    static const QRegularExpression han(QStringLiteral(R"([\p{Han}]+)"));
+    for (const QString& name : QSet<QString>(names)) {
+        for (auto found = han.globalMatch(name); found.hasNext();) {
+            names << found.next().captured();
+        }
+    }
+    return names;
+}
+
+// The Chinese words of a line that are none of the server's data: a word the client drew in
+// Chinese for a reader of another language.
+QStringList shownTextsChineseWordsIn(const QString& line, const QString& serversData)
+{
+    static const QRegularExpression han(QStringLiteral(R"([\p{Han}]+)"));
+    static const QSet<QString> calendar = shownTextsCalendarNames();
+    QStringList words;
+    for (auto found = han.globalMatch(line); found.hasNext();) {
+        const QString word = found.next().captured();
+        if (!serversData.contains(word) && !calendar.contains(word)) {
+            words << word;
+        }
+    }
+    return words;
 }
 
 } // namespace
@@ -501,10 +728,174 @@ private slots:
             offences.isEmpty(),
             qPrintable(QStringLiteral("%1 shown texts, the first: %2").arg(offences.size()).arg(offences.value(0))));
     }
+};
 
-    // The server's texts fail to load: every screen and the reminder over the home still show
-    // words, the built-in ones, for each account in its language, and never a key.
-    void noKeyOnAnyScreenWithoutTheServersTexts_data()
+TOVRA_TEST(ShownTextsEndToEndTest)
+
+namespace {
+
+// The built-in texts of the language itself, keys only: a key drawn for an Indonesian or
+// Vietnamese reader without one of its own falls back to the Chinese.
+QSet<QString> shownTextsBuiltInKeysOf(const QString& language)
+{
+    QSet<QString> keys;
+    for (const AppTextFallbackLanguage& table : appTextFallbackTable()) {
+        if (table.language == language) {
+            for (const auto& [key, text] : table.entries) {
+                if (!text.isEmpty() && text != key) {
+                    keys.insert(key);
+                }
+            }
+        }
+    }
+    return keys;
+}
+
+// The server's texts fail to load: every screen the account's home reaches and the reminder over
+// the home show words, the built-in ones, in the account's language, and never a key; an
+// Indonesian or Vietnamese one no Chinese word of the client's. On every screen each kind of
+// button and card is pressed (shownTextsPressEveryButton), and what it opens read: the writes it
+// would send are withheld, so that the stand-in stays as seeded.
+void shownTextsWithoutTheServersTexts(const char* account, const char* password, const QString& language, bool reminded,
+                                      const QStringList& inner)
+{
+    StandInScene scene(QSize(1280, 900));
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.navigator));
+    setAppNavigator(&scene.navigator);
+    Session session = standInSession(account, password);
+    QVERIFY(!session.cookie.isEmpty());
+    session.language = language;
+    QCOMPARE(session.can(QStringLiteral("production_overdue_reminder")), reminded);
+    // What the inner screens are built from, read by the administrator: a user may not read
+    // all of it (a worker, the packaging guides), but opens only what his cards reach.
+    const Session reader = standInSession("A001", "admin123");
+    QVERIFY(!reader.cookie.isEmpty());
+    {
+        devserver::DevState& state = scene.standIn.state();
+        const std::lock_guard lock(state.mutex);
+        state.textsFail = true;
+    }
+    // The client talks to the stand-in through a relay that withholds its writes.
+    RelayRules rules;
+    rules.withhold = shownTextsIsWrite;
+    FakeServer relay;
+    relayAnswers(relay, scene.port, rules);
+    const ScopedServerUrl relayUrl(relay.baseUrl());
+    const bool ownLanguage = language != QLatin1String("zh-TW");
+    const QSet<QString> builtIn = shownTextsBuiltInKeysOf(language);
+    // A built-in text may name a field as the server does ("machine_code 建立後不可修改"): shown
+    // whole, it is the client's word and no key.
+    QSet<QString> builtInTexts;
+    for (const AppTextFallbackLanguage& table : appTextFallbackTable()) {
+        for (const auto& [key, text] : table.entries) {
+            builtInTexts.insert(text);
+        }
+    }
+    const QString serversData = shownTextsServersData(scene.standIn.state());
+    static const QRegularExpression technicalLine(QStringLiteral(R"(^\w+=)"));
+    QStringList offences;
+    const auto judge = [&](const QString& where, const QStringList& texts) {
+        for (const QString& text : texts) {
+            for (const QString& line : text.split(QLatin1Char('\n'))) {
+                // The occupancy screen's technical reference names the server's tables.
+                if (technicalLine.match(line).hasMatch()) {
+                    continue;
+                }
+                for (const QString& key : builtInTexts.contains(line) ? QStringList() : translationKeysIn(line)) {
+                    if (!shownTextsIsUnlistedReason(key)) {
+                        offences << QStringLiteral("%1: \"%2\" holds %3").arg(where, line, key);
+                    }
+                }
+                if (ownLanguage) {
+                    for (const QString& word : shownTextsChineseWordsIn(line, serversData)) {
+                        offences << QStringLiteral("%1: \"%2\" holds the Chinese %3").arg(where, line, word);
+                    }
+                }
+            }
+        }
+    };
+    TextKeysWatch watch;
+    const auto judgeKeys = [&](const QString& where, const TextKeysWatch& watched) {
+        for (const QString& key : watched.drawnNotAsked()) {
+            offences << QStringLiteral("%1: draws %2, which its texts' request lacks").arg(where, key);
+        }
+        if (ownLanguage) {
+            for (const QString& key : watched.drawn()) {
+                if (!builtIn.contains(key) && translationKeysIn(key) == QStringList{key}
+                    && !shownTextsIsUnlistedReason(key)) {
+                    offences << QStringLiteral("%1: draws %2, which has no built-in %3 text").arg(where, key, language);
+                }
+            }
+        }
+    };
+    // The home loads its texts in the user's language, as after a sign-in; the reminder opens
+    // over it.
+    QVERIFY(!awaitTask(AppText::load(language, HomePage::textKeys())));
+    QCOMPARE(AppText::currentLanguage(), language);
+    if (reminded) {
+        watch.restart();
+        const QStringList reminder = shownTextsOfTheReminder(scene.navigator, session);
+        QVERIFY(!reminder.isEmpty());
+        judge(QStringLiteral("the overdue reminder"), reminder);
+        judgeKeys(QStringLiteral("the overdue reminder"), watch);
+    }
+
+    // Every screen the user's home's cards reach, in his session.
+    ShiftRound round(scene.navigator, session);
+    QVERIFY(round.prepare(reader));
+    const RunScreensAsSteps runScreensAsSteps;
+    const QList<ShiftRound::Screen> walk = shownTextsWalk(round, session, reader);
+    for (const QString& name : inner) {
+        QVERIFY2(std::any_of(walk.begin(), walk.end(),
+                             [&](const ShiftRound::Screen& screen) { return screen.name == name; }),
+                 qPrintable(name));
+    }
+    QStringList reached;
+    for (const ShiftRound::Screen& screen : walk) {
+        QVERIFY2(screen.build, qPrintable(screen.name));
+        watch.restart();
+        // Where the screen relies on its opener's texts, they are asked for as the opener does.
+        if (const QStringList opener = shownTextsOpenersRequest(screen.name); !opener.isEmpty()) {
+            QVERIFY(!awaitTask(AppText::load(language, opener)));
+        }
+        QVERIFY2(ShiftRound::open(scene.navigator, screen), qPrintable(screen.name));
+        for (const Navigator::RouteInfo& route : scene.navigator.routes().mid(1)) {
+            judge(screen.name, shownTextsOf(route.page));
+            for (QDialog* dialog : route.page->findChildren<QDialog*>()) {
+                if (dialog->isVisible()) {
+                    judge(screen.name, shownTextsOf(dialog));
+                    dialog->reject();
+                }
+            }
+        }
+        judgeKeys(screen.name, watch);
+        scene.snacks.clear();
+        reached << shownTextsPressEveryButton(scene.navigator, scene.snacks, screen.name, judge);
+        judgeKeys(screen.name, watch);
+        QVERIFY(ShiftRound::leave(scene.navigator));
+    }
+    setAppNavigator(nullptr);
+    for (const QString& line : std::as_const(reached)) {
+        qInfo("reached %s", qPrintable(line));
+    }
+    offences.removeDuplicates();
+    for (const QString& offence : std::as_const(offences)) {
+        qWarning("%s", qPrintable(offence));
+    }
+    QVERIFY2(offences.isEmpty(),
+             qPrintable(QStringLiteral("%1 keys or Chinese words shown, the first: %2")
+                            .arg(offences.size())
+                            .arg(offences.value(0))));
+}
+
+} // namespace
+
+// The walk without the server's texts is a class of its own, so that it runs beside the walk above
+// in another shard.
+class ShownTextsWithoutServerTextsEndToEndTest : public QObject {
+    Q_OBJECT
+private slots:
+    void noKeyOrChineseWordOnAnyScreenOrDialog_data()
     {
         QTest::addColumn<QByteArray>("account");
         QTest::addColumn<QByteArray>("password");
@@ -525,104 +916,16 @@ private slots:
                                                  QStringLiteral("production_run JC20261105-034"),
                                                  QStringLiteral("fault_detail"), QStringLiteral("field_work_machine")};
     }
-    void noKeyOnAnyScreenWithoutTheServersTexts()
+    void noKeyOrChineseWordOnAnyScreenOrDialog()
     {
         QFETCH(QByteArray, account);
         QFETCH(QByteArray, password);
         QFETCH(QString, language);
         QFETCH(bool, reminded);
         QFETCH(QStringList, inner);
-        StandInScene scene(QSize(1280, 900));
-        QVERIFY(QTest::qWaitForWindowExposed(&scene.navigator));
-        setAppNavigator(&scene.navigator);
-        Session session = standInSession(account.constData(), password.constData());
-        QVERIFY(!session.cookie.isEmpty());
-        session.language = language;
-        QCOMPARE(session.can(QStringLiteral("production_overdue_reminder")), reminded);
-        // What the inner screens are built from, read by the administrator: a user may not read
-        // all of it (a worker, the packaging guides), but opens only what his cards reach.
-        const Session reader = standInSession("A001", "admin123");
-        QVERIFY(!reader.cookie.isEmpty());
-        {
-            devserver::DevState& state = scene.standIn.state();
-            const std::lock_guard lock(state.mutex);
-            state.textsFail = true;
-        }
-        static const QRegularExpression technicalLine(QStringLiteral(R"(^\w+=)"));
-        QStringList offences;
-        const auto judge = [&](const QString& where, const QStringList& texts) {
-            for (const QString& text : texts) {
-                for (const QString& line : text.split(QLatin1Char('\n'))) {
-                    // The occupancy screen's technical reference names the server's tables.
-                    if (technicalLine.match(line).hasMatch()) {
-                        continue;
-                    }
-                    for (const QString& key : translationKeysIn(line)) {
-                        if (!shownTextsIsUnlistedReason(key)) {
-                            offences << QStringLiteral("%1: \"%2\" holds %3").arg(where, line, key);
-                        }
-                    }
-                }
-            }
-        };
-        TextKeysWatch watch;
-        const auto judgeKeys = [&offences](const QString& where, const TextKeysWatch& watched) {
-            for (const QString& key : watched.drawnNotAsked()) {
-                offences << QStringLiteral("%1: draws %2, which its texts' request lacks").arg(where, key);
-            }
-        };
-        // The home loads its texts in the user's language, as after a sign-in; the reminder opens
-        // over it.
-        QVERIFY(!awaitTask(AppText::load(language, HomePage::textKeys())));
-        QCOMPARE(AppText::currentLanguage(), language);
-        if (reminded) {
-            watch.restart();
-            const QStringList reminder = shownTextsOfTheReminder(scene.navigator, session);
-            QVERIFY(!reminder.isEmpty());
-            judge(QStringLiteral("the overdue reminder"), reminder);
-            judgeKeys(QStringLiteral("the overdue reminder"), watch);
-        }
-
-        // Every screen the user's home's cards reach, in his session.
-        ShiftRound round(scene.navigator, session);
-        QVERIFY(round.prepare(reader));
-        const RunScreensAsSteps runScreensAsSteps;
-        const QList<ShiftRound::Screen> walk = shownTextsWalk(round, session, reader);
-        for (const QString& name : std::as_const(inner)) {
-            QVERIFY2(std::any_of(walk.begin(), walk.end(),
-                                 [&](const ShiftRound::Screen& screen) { return screen.name == name; }),
-                     qPrintable(name));
-        }
-        for (const ShiftRound::Screen& screen : walk) {
-            QVERIFY2(screen.build, qPrintable(screen.name));
-            watch.restart();
-            // Where the screen relies on its opener's texts, they are asked for as the opener does.
-            if (const QStringList opener = shownTextsOpenersRequest(screen.name); !opener.isEmpty()) {
-                QVERIFY(!awaitTask(AppText::load(language, opener)));
-            }
-            QVERIFY2(ShiftRound::open(scene.navigator, screen), qPrintable(screen.name));
-            for (const Navigator::RouteInfo& route : scene.navigator.routes().mid(1)) {
-                judge(screen.name, shownTextsOf(route.page));
-                for (QDialog* dialog : route.page->findChildren<QDialog*>()) {
-                    if (dialog->isVisible()) {
-                        judge(screen.name, shownTextsOf(dialog));
-                        dialog->reject();
-                    }
-                }
-            }
-            judgeKeys(screen.name, watch);
-            QVERIFY(ShiftRound::leave(scene.navigator));
-        }
-        setAppNavigator(nullptr);
-        offences.removeDuplicates();
-        for (const QString& offence : std::as_const(offences)) {
-            qWarning("%s", qPrintable(offence));
-        }
-        QVERIFY2(
-            offences.isEmpty(),
-            qPrintable(QStringLiteral("%1 keys shown, the first: %2").arg(offences.size()).arg(offences.value(0))));
+        shownTextsWithoutTheServersTexts(account.constData(), password.constData(), language, reminded, inner);
     }
 };
 
-TOVRA_TEST(ShownTextsEndToEndTest)
+TOVRA_TEST(ShownTextsWithoutServerTextsEndToEndTest)
 #include "shown_texts_e2e_test.moc"

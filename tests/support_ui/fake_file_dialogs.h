@@ -31,9 +31,10 @@ public:
         co_return openAnswer;
     }
 
-    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel, QString extension) override
+    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel, QString extension,
+                                                 QString startFolder) override
     {
-        calls.append({QStringLiteral("save"), suggestedName, filterLabel, {extension}});
+        calls.append({QStringLiteral("save"), suggestedName, filterLabel, {extension}, startFolder});
         if (saveFails) {
             throw std::runtime_error("no save dialog");
         }

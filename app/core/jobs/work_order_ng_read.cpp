@@ -8,12 +8,12 @@ WorkOrderNgRead::WorkOrderNgRead(const QString& controlNo)
 {
 }
 
-QString WorkOrderNgRead::settle(const HttpReply& reply) const
+std::vector<SettledNgWrite> WorkOrderNgRead::settle(const HttpReply& reply) const
 {
     OrderNgLedger& ledger = OrderNgLedger::instance();
     const NgOrder orders[] = {NgOrder::production(_controlNo), NgOrder::setup(_controlNo)};
     if (!ledger.unknown(orders[0]) && !ledger.unknown(orders[1])) {
-        return QString();
+        return {};
     }
     const Json body = replyJson(reply).value_or(Json());
     std::vector<SettledNgWrite> settled;
@@ -31,5 +31,5 @@ QString WorkOrderNgRead::settle(const HttpReply& reply) const
             ledger.settle(order, _stamp, records.is_array() ? jsonObjectList(side, "ng_records") : std::vector<Json>{});
         settled.insert(settled.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     }
-    return ngSettledText(settled);
+    return settled;
 }

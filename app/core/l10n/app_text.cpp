@@ -1,5 +1,6 @@
 #include "core/l10n/app_text.h"
 
+#include "core/l10n/app_text_arrivals.h"
 #include "core/l10n/app_text_fallback.h"
 #include "core/net/api_client.h"
 #include "core/net/http_client.h"
@@ -7,10 +8,12 @@
 #include "core/net/query_encoding.h"
 
 #include <QSet>
+#include <QCoroSignal>
 
 QString AppText::_currentLanguage = QStringLiteral("zh-TW");
 QHash<QString, QString> AppText::_translations;
 int AppText::_generation = 0;
+int AppText::_loadsInFlight = 0;
 std::function<void(const QString&)> AppText::_drawnKeyWatcher;
 std::function<void(const QStringList&)> AppText::_askedKeysWatcher;
 
@@ -36,6 +39,32 @@ QByteArray formQueryComponent(const QString& value)
 {
     return encodeQueryComponent(value).replace("%20", "+");
 }
+
+void announceChange()
+{
+    emit AppTextArrivals::instance().changed();
+}
+
+// Counts a load in flight for as long as it lives, whichever way it ends.
+class LoadInFlight {
+public:
+    explicit LoadInFlight(int& count)
+        : _count(count)
+    {
+        ++_count;
+    }
+    ~LoadInFlight()
+    {
+        if (--_count == 0) {
+            emit AppTextArrivals::instance().loadsSettled();
+        }
+    }
+    LoadInFlight(const LoadInFlight&) = delete;
+    LoadInFlight& operator=(const LoadInFlight&) = delete;
+
+private:
+    int& _count;
+};
 
 QByteArray chunkQuery(const QString& language, const QStringList& chunk)
 {
@@ -66,6 +95,23 @@ int AppText::generation()
 bool AppText::holdsLoadedText(const QString& key)
 {
     return _hasCachedText(key);
+}
+
+void AppText::followChanges(const QObject* context, std::function<void()> redraw)
+{
+    QObject::connect(&AppTextArrivals::instance(), &AppTextArrivals::changed, context, std::move(redraw));
+}
+
+bool AppText::loading()
+{
+    return _loadsInFlight > 0;
+}
+
+QCoro::Task<void> AppText::loadsSettled()
+{
+    while (_loadsInFlight > 0) {
+        co_await qCoro(&AppTextArrivals::instance(), &AppTextArrivals::loadsSettled);
+    }
 }
 
 void AppText::watchDrawnKeys(std::function<void(const QString& key)> watcher)
@@ -102,6 +148,7 @@ QCoro::Task<bool> AppText::load(QString language, QStringList keys)
     if (language != _currentLanguage) {
         _translations.clear();
         _currentLanguage = language;
+        announceChange();
     }
 
     QStringList missing;
@@ -120,6 +167,7 @@ QCoro::Task<bool> AppText::load(QString language, QStringList keys)
         co_return true;
     }
 
+    const LoadInFlight inFlight(_loadsInFlight);
     try {
         if (co_await _loadViaPost(language, missing, generation)) {
             co_return true;
@@ -206,6 +254,9 @@ bool AppText::_applyTranslationMap(const QList<QPair<QString, QString>>& entries
             _translations.remove(key);
         }
     }
+    if (stored) {
+        announceChange();
+    }
     return stored;
 }
 
@@ -229,4 +280,5 @@ void AppText::clear()
     _translations.clear();
     ++_generation;
     _currentLanguage = QStringLiteral("zh-TW");
+    announceChange();
 }

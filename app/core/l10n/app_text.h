@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+class QObject;
 struct HttpReply;
 
 // The process-wide translation cache: one language at a time, texts from the server's
@@ -20,6 +21,17 @@ public:
     // Fetches the keys that have no cached text. True when a text was stored or all were cached.
     static QCoro::Task<bool> load(QString language, QStringList keys);
     static void clear();
+
+    // Runs `redraw` each time the texts `appText` gives may have changed (a load stored texts, the
+    // language changed, the cache was cleared), for as long as `context` lives: a line or message
+    // drawn before its texts arrived says them once they have.
+    static void followChanges(const QObject* context, std::function<void()> redraw);
+    // Whether a load is waiting for the server's texts.
+    static bool loading();
+    // Returns once no load is in flight (at once when none is): a message shown once, from an
+    // answer that may come before the screen's texts, is worded with what the loads brought, or
+    // with the built-in texts when they failed.
+    static QCoro::Task<void> loadsSettled();
 
     // The language the cache holds; only load and clear change it.
     static QString currentLanguage();
@@ -51,6 +63,7 @@ private:
     static QString _currentLanguage;
     static QHash<QString, QString> _translations;
     static int _generation;
+    static int _loadsInFlight;
     static std::function<void(const QString&)> _drawnKeyWatcher;
     static std::function<void(const QStringList&)> _askedKeysWatcher;
 };

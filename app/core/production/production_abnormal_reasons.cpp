@@ -30,7 +30,7 @@ const QStringList kProductionAbnormalHistoryLanguageKeys = [] {
                        "abnormal_history_read_only abnormal_history_load_failed prod_job_no setup_drawing_no "
                        "setup_machine_no setup_process setup_stage prod_abnormal_reason prod_abnormal_started_at "
                        "prod_abnormal_reported_by prod_abnormal_note prod_abnormal_resume_note_optional save "
-                       "dialog_cancel back_previous back_system_home")
+                       "dialog_cancel back_previous back_system_home duration_hours setup_minutes")
             .split(QLatin1Char(' '));
     for (const char* code : kProductionAbnormalReasonCodes) {
         out << productionAbnormalReasonLabelKey(QLatin1String(code));

@@ -5,13 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString kMinutes = QStringLiteral(u" 分鐘");
-const QString kHours = QStringLiteral(u" 小時 ");
-
-} // namespace
-
 bool productionAbnormalIsOpen(const Json& record)
 {
     return jsonFlag(record, "is_open", FlagRule::TrueOnly) || jsonText(record, "status") == QLatin1String("paused");
@@ -46,10 +39,11 @@ QString productionAbnormalDuration(const Json& seconds)
     const long long total = std::max(0LL, jsonInt(seconds));
     const long long hours = total / 3600;
     const long long minutes = total % 3600 / 60;
+    const QString minuteText = QString::number(minutes) + QLatin1Char(' ') + appText("setup_minutes");
     if (hours < 1) {
-        return QString::number(minutes) + kMinutes;
+        return minuteText;
     }
-    return QString::number(hours) + kHours + QString::number(minutes) + kMinutes;
+    return QString::number(hours) + QLatin1Char(' ') + appText("duration_hours") + QLatin1Char(' ') + minuteText;
 }
 
 QString productionAbnormalLoadErrorText(const std::exception& error)

@@ -23,7 +23,8 @@ QString productionAbnormalStatusText(const Json& record);
 // The trimmed machine name with the code in brackets after it; the code alone when the name is
 // empty or the code itself.
 QString productionAbnormalMachineText(const Json& record);
-// Seconds given as an integer (or its text) as "m 分鐘" under an hour, else "h 小時 m 分鐘";
+// Seconds given as an integer (or its text) as "m 分鐘" under an hour, else "h 小時 m 分鐘", the
+// units in the reader's language;
 // anything else, a fraction such as 7.0 included, and negative times count as 0.
 QString productionAbnormalDuration(const Json& seconds);
 

@@ -21,14 +21,11 @@ QCoro::Task<CompleteAskNgChoice> showCompleteAskNgDialog(QWidget* context, QStri
 {
     auto* dialog = new QDialog(context);
     dialog->setObjectName(QStringLiteral("completeAskNgDialog"));
-    dialog->setWindowTitle(appText("prod_ask_has_ng"));
     auto* layout = new QVBoxLayout(dialog);
     PlainTextLabel* title = plainTextLabel(dialog, 18, QFont::Bold);
-    title->setText(appText("prod_ask_has_ng"));
     title->setMinimumWidth(kDialogTextMinWidth);
     layout->addWidget(title);
     PlainTextLabel* hint = plainTextLabel(dialog, 15);
-    hint->setText(appText("prod_ask_has_ng_hint"));
     hint->setMinimumWidth(kDialogTextMinWidth);
     layout->addWidget(hint);
     if (!held.isEmpty()) {
@@ -40,17 +37,27 @@ QCoro::Task<CompleteAskNgChoice> showCompleteAskNgDialog(QWidget* context, QStri
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* noNg = new QPushButton(shownText(appText("prod_no_ng")), dialog);
+    auto* noNg = new QPushButton(dialog);
     noNg->setObjectName(QStringLiteral("noNgButton"));
     noNg->setFlat(true);
     noNg->setAutoDefault(false);
-    auto* hasNg = new QPushButton(shownText(appText("prod_has_ng")), dialog);
+    auto* hasNg = new QPushButton(dialog);
     hasNg->setObjectName(QStringLiteral("hasNgButton"));
     hasNg->setProperty("filled", true);
     hasNg->setAutoDefault(false);
     buttons->addWidget(noNg);
     buttons->addWidget(hasNg);
     layout->addLayout(buttons);
+    // Asked before the screen's texts came, it says them once they have.
+    const auto word = [dialog, title, hint, noNg, hasNg] {
+        dialog->setWindowTitle(appText("prod_ask_has_ng"));
+        title->setText(appText("prod_ask_has_ng"));
+        hint->setText(appText("prod_ask_has_ng_hint"));
+        noNg->setText(shownText(appText("prod_no_ng")));
+        hasNg->setText(shownText(appText("prod_has_ng")));
+    };
+    word();
+    AppText::followChanges(dialog, word);
     QObject::connect(noNg, &QPushButton::clicked, dialog, [dialog] { dialog->done(kNoNg); });
     QObject::connect(hasNg, &QPushButton::clicked, dialog, [dialog] { dialog->done(kHasNg); });
     switch (co_await awaitDialog(dialog)) {

@@ -1,5 +1,6 @@
 #include "ui/exception/ng_record_order_gate.h"
 
+#include "core/base/fire_and_forget.h"
 #include "core/exception/order_ng_gate.h"
 #include "core/l10n/app_text.h"
 #include "core/production/production_api.h"
@@ -33,16 +34,16 @@ QCoro::Task<void> readNgRecordOrder(QWidget* page, ExceptionApi api, NgOrder ord
     QPointer<QWidget> shown(page);
     OrderNgLedger& ledger = OrderNgLedger::instance();
     const OrderNgLedger::Stamp stamp = ledger.readSent(order);
-    QString found;
+    std::vector<SettledNgWrite> found;
     try {
         QCoro::Task<std::vector<Json>> read = orderRecords(api, order);
         const std::vector<Json> records = co_await std::move(read);
-        found = ngSettledText(ledger.settle(order, stamp, records));
+        found = ledger.settle(order, stamp, records);
     } catch (const std::exception&) {
         // Settles nothing: the next write reads again.
     }
-    if (shown && !found.isEmpty()) {
-        SnackBar::show(page, found);
+    if (shown && !found.empty()) {
+        fireAndForget(SnackBar::showOnceWorded(page, [found] { return ngSettledText(found); }));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/busy_scope.h"
+#include "core/base/fire_and_forget.h"
 #include "core/exception/ng_lost_write.h"
 #include "core/exception/order_ng_ledger.h"
 #include "core/exception/run_order_reads.h"
@@ -96,12 +97,18 @@ public:
 
     // The line that says what a read found of an NG entry, at the end of `layout`: two lines high
     // whether it says something or not, so that nothing under it moves when it does.
+    // It words what it says anew when the screen's texts arrive after it spoke.
     void addOutcomeLine(QBoxLayout* layout)
     {
         _line = addNamedLabel(layout, "outcomeLine", 15, QFont::Bold, ThemeColor::badgeText);
         _line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         _line->setMaximumLines(2);
         _line->setMinimumHeight(_line->maximumHeight());
+        AppText::followChanges(_line, [this] {
+            if (_words) {
+                _line->setText(_words());
+            }
+        });
     }
 
     // Reads the order (throws as the look-up does): its answer, once what it says of an NG entry
@@ -139,15 +146,17 @@ public:
         co_await _show(std::move(payload));
     }
 
-    // Says what the server was found to hold, in the snack bar and in the outcome line.
-    void tell(const QString& text)
+    // Says what the server was found to hold, in the outcome line at once, and in the snack bar
+    // once the texts the screen asked for have come (or failed): the answer of a read may come
+    // first, and a message shown once is not worded again.
+    void tell(std::function<QString()> words)
     {
-        _say(text);
-        SnackBar::show(_page, text);
+        _say(words);
+        fireAndForget(SnackBar::showOnceWorded(_page, std::move(words)));
     }
 
     // The NG screen opens over the screen: the last word goes.
-    void ngScreenOpens() { _line->clear(); }
+    void ngScreenOpens() { _silence(); }
 
     // The NG screen closed: with an entry of the order whose outcome is unknown, the outcome read
     // for at once; else after its writes, with the order it read or wrote, and what it said (over
@@ -160,7 +169,7 @@ public:
         }
         // What it read or wrote stands: reads that left before are stale.
         _reads.ngScreenClosed();
-        _say(foundApplied);
+        _say([foundApplied] { return foundApplied; });
         if (payload) {
             co_await showAnswer(std::move(*payload));
         }
@@ -206,28 +215,31 @@ public:
     }
 
 private:
-    // The outcome line says `text` until the answer of a write of the order left after it.
-    void _say(const QString& text)
+    // The outcome line says `words` until the answer of a write of the order left after it.
+    void _say(std::function<QString()> words)
     {
-        _line->setText(text);
+        _words = std::move(words);
+        _line->setText(_words ? _words() : QString());
         _saidAt = OrderNgLedger::instance().lastWrite(_reads.order());
+    }
+    void _silence()
+    {
+        _words = {};
+        _line->clear();
     }
     // A write of the order left since the line spoke (the clients mark it): its word is old.
     void _dropWordBeforeWrite()
     {
         if (OrderNgLedger::instance().lastWrite(_reads.order()) > _saidAt) {
-            _line->clear();
+            _silence();
         }
     }
 
     void _settle(RunOrderReads::Stamp stamp, const Payload& payload)
     {
-        QStringList said;
-        for (const SettledNgWrite& settled : _reads.settle(stamp, payload.ngRecords)) {
-            said << settled.text();
-        }
-        if (!said.isEmpty()) {
-            tell(said.join(QLatin1Char('\n')));
+        std::vector<SettledNgWrite> settled = _reads.settle(stamp, payload.ngRecords);
+        if (!settled.empty()) {
+            tell([settled = std::move(settled)] { return ngSettledText(settled); });
         }
     }
 
@@ -238,5 +250,6 @@ private:
     const Show _show;
     RunOrderReads _reads;
     PlainTextLabel* _line = nullptr;
+    std::function<QString()> _words; // what the line says, worded as it is drawn
     OrderNgLedger::Stamp _saidAt = 0;
 };

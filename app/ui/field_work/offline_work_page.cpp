@@ -256,7 +256,7 @@ QCoro::Task<void> OfflineWorkPage::_load()
     _render();
     std::optional<OfflineWorkOrder> order;
     // What the read found of the order's NG writes of unknown outcome, from its records.
-    QString ngFound;
+    std::vector<SettledNgWrite> ngFound;
     try {
         const WorkOrderNgRead ngRead(_controlNo);
         const HttpReply reply = co_await fetchOfflineJobDetail(_controlNo, _session.language, _session.cookie);
@@ -296,8 +296,8 @@ QCoro::Task<void> OfflineWorkPage::_load()
         _fillQuantity(current);
     }
     _render();
-    if (!ngFound.isEmpty()) {
-        SnackBar::show(this, ngFound);
+    if (!ngFound.empty()) {
+        fireAndForget(SnackBar::showOnceWorded(this, [ngFound] { return ngSettledText(ngFound); }));
     }
 }
 

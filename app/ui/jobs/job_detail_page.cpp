@@ -144,7 +144,7 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrit
     // Over every read of this load: the first may have changed what the last gives again.
     bool unchanged = true;
     // What the reads found of the order's NG writes of unknown outcome.
-    QStringList ngFound;
+    std::vector<SettledNgWrite> ngFound;
     do {
         _readAfterRunningLoad = false;
         errorKey.reset();
@@ -152,9 +152,8 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrit
             const WorkOrderNgRead ngRead(_controlNo);
             const HttpReply reply = co_await fetchJobDetail(_controlNo, _session.language);
             if (self && reply.status == 200) {
-                if (const QString found = ngRead.settle(reply); !found.isEmpty()) {
-                    ngFound << found;
-                }
+                std::vector<SettledNgWrite> found = ngRead.settle(reply);
+                ngFound.insert(ngFound.end(), found.begin(), found.end());
             }
             if (self) {
                 const bool same = reply.status == 200 && !_lastTakenReply.isEmpty() && reply.body == _lastTakenReply;
@@ -195,8 +194,8 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrit
         _holdColumnHeightWhileCardsBuild();
         _render();
     }
-    if (!ngFound.isEmpty()) {
-        SnackBar::show(this, ngFound.join(QLatin1Char('\n')));
+    if (!ngFound.empty()) {
+        fireAndForget(SnackBar::showOnceWorded(this, [ngFound] { return ngSettledText(ngFound); }));
     }
 }
 

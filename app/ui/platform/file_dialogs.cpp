@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace {
 
@@ -40,9 +41,10 @@ public:
         co_return co_await runDialog(dialog);
     }
 
-    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel, QString extension) override
+    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QString filterLabel, QString extension,
+                                                 QString startFolder) override
     {
-        auto* dialog = new QFileDialog(QApplication::activeWindow());
+        auto* dialog = new QFileDialog(QApplication::activeWindow(), {}, startFolder);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         if (!filterLabel.isEmpty()) {
@@ -54,6 +56,11 @@ public:
 };
 
 } // namespace
+
+QString saveDialogFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
 
 template <>
 std::unique_ptr<FileDialogs> Seam<FileDialogs>::createDefault()

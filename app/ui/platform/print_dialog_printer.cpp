@@ -2,6 +2,7 @@
 
 #include "core/base/worker.h"
 #include "core/platform/pdf_bytes_document.h"
+#include "ui/platform/file_dialogs.h"
 #include "ui/platform/printer_pdf_job.h"
 #include "ui/toolkit/dialogs.h"
 
@@ -23,17 +24,16 @@ int checkedPageCount(const QByteArray& pdf)
 }
 
 // Qt's own dialog (not the Windows one) proposes the job name as the file to print to, where
-// the "/" of a date would name folders. Its folder is kept: the working folder inside the
-// home folder, else the home folder.
+// the "/" of a date would name folders, and in the working folder. The file goes where the
+// save dialogs open, the user's documents, else (a system without one) the home folder.
 void proposePrintFileName(QPrintDialog& dialog, const QString& jobName)
 {
     auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
     if (!fileName) {
         return;
     }
-    const QString home = QDir::homePath();
-    const QString current = QDir::currentPath();
-    const QDir folder(current.startsWith(home) ? current : home);
+    const QDir documents(saveDialogFolder());
+    const QDir folder(documents.exists() ? documents : QDir::home());
     fileName->setText(folder.filePath(printFileNameOf(jobName)));
 }
 

@@ -9,7 +9,8 @@
 QCoro::Task<WorkbookSaveResult> saveWorkbook(QString suggestedName, QByteArray bytes)
 {
     try {
-        const std::optional<QString> chosen = co_await FileDialogs::instance().saveFile(suggestedName, {}, {});
+        const std::optional<QString> chosen =
+            co_await FileDialogs::instance().saveFile(suggestedName, {}, {}, saveDialogFolder());
         if (!chosen) {
             co_return WorkbookSaveResult::cancelled();
         }

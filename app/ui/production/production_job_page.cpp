@@ -286,13 +286,14 @@ QCoro::Task<void> ProductionJobPage::_readOrder()
             }
             _payload = std::move(payload);
         } catch (const ProductionApiException& error) {
+            // The read may fail before the screen's texts have come.
             if (self) {
-                SnackBar::show(this, appText(error.messageKey));
+                fireAndForget(SnackBar::showOnceWorded(this, [key = error.messageKey] { return appText(key); }));
             }
         } catch (const std::exception&) {
             // The order shown may be old: the failure says so.
             if (self) {
-                SnackBar::show(this, appText("system_connection_failed"));
+                fireAndForget(SnackBar::showOnceWorded(this, [] { return appText("system_connection_failed"); }));
             }
         }
         if (!self) {

@@ -231,7 +231,7 @@ QCoro::Task<void> ProductionRunPage::_abnormalAction(QCoro::Task<ProductionPaylo
     // The pause may have taken effect all the same: the look-up shows whether it did, and then
     // the failure on screen gives way to the word of a done one.
     if (co_await _rereadOrder(false) && self && _run() && _run()->id == runId && _abnormalPaused() == pausing) {
-        _follow.tell(appText(pausing ? "prod_abnormal_pause_done" : "prod_abnormal_resume_done"));
+        _follow.tell([pausing] { return appText(pausing ? "prod_abnormal_pause_done" : "prod_abnormal_resume_done"); });
         ProductionReminderRefresh::notify(runId);
     }
 }

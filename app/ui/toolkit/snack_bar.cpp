@@ -1,5 +1,6 @@
 #include "ui/toolkit/snack_bar.h"
 
+#include "core/l10n/app_text.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/theme.h"
 
@@ -7,6 +8,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -29,6 +31,15 @@ SnackBar* SnackBar::show(QWidget* anchor, const QString& message, const QString&
     bar->QWidget::show();
     bar->raise();
     return bar;
+}
+
+QCoro::Task<void> SnackBar::showOnceWorded(QWidget* anchor, std::function<QString()> words)
+{
+    QPointer<QWidget> shown(anchor);
+    co_await AppText::loadsSettled();
+    if (shown) {
+        show(shown, words());
+    }
 }
 
 QString SnackBar::visibleText(const QWidget* anchor)

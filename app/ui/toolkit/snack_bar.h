@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <QCoroTask>
 
 #include <functional>
 
@@ -15,6 +16,10 @@ public:
     // Shows the message over the top-level window of `anchor`, replacing one already shown.
     static SnackBar* show(QWidget* anchor, const QString& message, const QString& actionText = {},
                           std::function<void()> action = {});
+    // Shows `words()` as show() does once the texts in flight have come or failed (at once when
+    // none is): a message told from an answer that came before the screen's texts says them.
+    // Nothing when `anchor` went meanwhile.
+    static QCoro::Task<void> showOnceWorded(QWidget* anchor, std::function<QString()> words);
     // The message shown over the window of `anchor` now, empty when none.
     static QString visibleText(const QWidget* anchor);
 

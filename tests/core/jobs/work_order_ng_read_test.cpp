@@ -58,7 +58,7 @@ private slots:
         HttpReply reply;
         reply.status = 200;
         reply.body = body;
-        QCOMPARE(read.settle(reply), found);
+        QCOMPARE(ngSettledText(read.settle(reply)), found);
         QCOMPARE(ledger.unknown(order), stillUnknown);
         ledger.restartForTests();
     }

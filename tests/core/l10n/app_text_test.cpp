@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QString kPath = QStringLiteral("/api/language_api.php");
@@ -245,6 +247,63 @@ private slots:
         QCOMPARE(appText(QStringLiteral("a")), QStringLiteral("a"));
         QCOMPARE(appText(QStringLiteral("b")), QStringLiteral("late"));
         QCOMPARE(server.requests().size(), 2);
+    }
+
+    // What was drawn before the texts came is told when they come, the language changes or the
+    // cache is cleared, for as long as what drew it lives; a load that stores nothing tells
+    // nothing.
+    void changesAreToldToWhatDrewBeforeThem()
+    {
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        FakeServer::Response held = translations(R"({"a":"A"})");
+        held.held = true;
+        server.on("POST", kPath, held);
+        auto context = std::make_unique<QObject>();
+        QStringList drawn;
+        AppText::followChanges(context.get(), [&drawn] { drawn << appText(QStringLiteral("a")); });
+        auto task = AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("a")});
+        QTRY_COMPARE(server.heldCount(), 1);
+        QVERIFY(drawn.isEmpty());
+        server.releaseHeld();
+        QVERIFY(awaitTask(std::move(task)));
+        QCOMPARE(drawn, QStringList{QStringLiteral("A")});
+
+        server.on("POST", kPath, FakeServer::Response::text("down", 500));
+        server.on("GET", kPath, FakeServer::Response::text("down", 500));
+        QVERIFY(!awaitTask(AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("b")})));
+        QCOMPARE(drawn.size(), 1);
+        QVERIFY(!awaitTask(AppText::load(QStringLiteral("vi"), {QStringLiteral("b")})));
+        QCOMPARE(drawn, (QStringList{QStringLiteral("A"), QStringLiteral("a")}));
+        AppText::clear();
+        QCOMPARE(drawn.size(), 3);
+        context.reset();
+        AppText::clear();
+        QCOMPARE(drawn.size(), 3);
+    }
+
+    // A message shown once waits while a load is in flight, and goes on when it ends, failed or
+    // not; with none in flight it goes on at once.
+    void loadsSettledWaitsForTheLoadsInFlight()
+    {
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        QVERIFY(!AppText::loading());
+        auto idle = AppText::loadsSettled();
+        QVERIFY(idle.isReady());
+        FakeServer::Response held = FakeServer::Response::text("down", 500);
+        held.held = true;
+        server.on("POST", kPath, held);
+        server.on("GET", kPath, FakeServer::Response::text("down", 500));
+        auto load = AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("a")});
+        QTRY_COMPARE(server.heldCount(), 1);
+        QVERIFY(AppText::loading());
+        auto settled = AppText::loadsSettled();
+        QVERIFY(!settled.isReady());
+        server.releaseHeld();
+        QVERIFY(!awaitTask(std::move(load)));
+        awaitTask(std::move(settled));
+        QVERIFY(!AppText::loading());
     }
 
     // The POST and each GET chunk wait twelve seconds each.

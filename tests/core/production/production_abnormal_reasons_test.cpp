@@ -62,11 +62,12 @@ private slots:
     void historyKeys()
     {
         const QStringList& keys = kProductionAbnormalHistoryLanguageKeys;
-        QCOMPARE(keys.size(), 60);
+        QCOMPARE(keys.size(), 62);
         QCOMPARE(keys.first(), QStringLiteral("production_abnormal_history"));
         QCOMPARE(keys.at(47), QStringLiteral("dialog_cancel"));
-        QCOMPARE(keys.mid(48, 3),
-                 (QStringList{"back_previous", "back_system_home", "prod_abnormal_reason_tool_break"}));
+        QCOMPARE(keys.mid(48, 5),
+                 (QStringList{"back_previous", "back_system_home", "duration_hours", "setup_minutes",
+                              "prod_abnormal_reason_tool_break"}));
         QCOMPARE(keys.last(), QStringLiteral("prod_abnormal_reason_other"));
     }
 };

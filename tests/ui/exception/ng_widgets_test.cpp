@@ -1,4 +1,7 @@
 #include "core/l10n/app_text.h"
+#include "support/api_paths.h"
+#include "support/await.h"
+#include "support/fake_server.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
 #include "ui/exception/complete_ask_ng_dialog.h"
@@ -104,6 +107,43 @@ private slots:
         }
         QTRY_VERIFY(answer.has_value());
         QCOMPARE(*answer, choice);
+    }
+
+    // Asked before the screen's texts came, the question says them once they come.
+    void completeQuestionAskedBeforeItsTextsSaysThemWhenTheyCome()
+    {
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        FakeServer::Response texts = FakeServer::Response::json(
+            R"({"status":"ok","translations":{"prod_ask_has_ng":"Lô này có NG không?","prod_ask_has_ng_hint":"Gợi ý",)"
+            R"("prod_no_ng":"Không có NG","prod_has_ng":"Có NG"}})");
+        texts.held = true;
+        server.on("POST", kLanguageApiPath, texts);
+        const QStringList keys{QStringLiteral("prod_ask_has_ng"), QStringLiteral("prod_ask_has_ng_hint"),
+                               QStringLiteral("prod_no_ng"), QStringLiteral("prod_has_ng")};
+        auto load = AppText::load(QStringLiteral("vi"), keys);
+        QTRY_COMPARE(server.heldCount(), 1);
+        QWidget screen;
+        screen.resize(1280, 720);
+        screen.show();
+        std::optional<CompleteAskNgChoice> answer;
+        auto ask = [](QWidget* context, std::optional<CompleteAskNgChoice>& out) -> QCoro::Task<void> {
+            out = co_await showCompleteAskNgDialog(context);
+        };
+        auto task = ask(&screen, answer);
+        QTRY_VERIFY(shownAskDialog());
+        QDialog* dialog = shownAskDialog();
+        server.releaseHeld();
+        QVERIFY(awaitTask(std::move(load)));
+        QStringList shown;
+        for (PlainTextLabel* text : dialog->findChildren<PlainTextLabel*>()) {
+            shown << text->text();
+        }
+        QCOMPARE(shown, (QStringList{QStringLiteral("Lô này có NG không?"), QStringLiteral("Gợi ý")}));
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("noNgButton"))->text(), QStringLiteral("Không có NG"));
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("hasNgButton"))->text(), QStringLiteral("Có NG"));
+        dialog->reject();
+        QTRY_VERIFY(answer.has_value());
     }
 
     // The question reads as a sentence a line, not a column of a few characters.

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -465,6 +466,8 @@ private slots:
         answerConfirm(true); // maintenance is still pending
         QTRY_COMPARE(messageOf(page), QStringLiteral("匯出成功\n以下照片未能匯入 Excel: broken.jpg"));
         QVERIFY(fileDialogs->calls.last().titleOrSuggestedName.startsWith(QStringLiteral("故障維修紀錄_LATHE_02_3_")));
+        QCOMPARE(fileDialogs->calls.last().startFolder,
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         QFile file(dir.filePath(QStringLiteral("handbook.xlsx")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const std::optional<std::vector<ZipEntry>> entries = readZipArchive(file.readAll());

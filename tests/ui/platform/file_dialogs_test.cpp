@@ -3,8 +3,10 @@
 #include "ui/platform/file_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,18 +80,23 @@ private slots:
         QCOMPARE(awaitTask(std::move(task), 2000), std::nullopt);
     }
 
-    void saveSuggestsTheNameAndReturnsTheLocation()
+    void saveSuggestsTheNameInTheGivenFolderAndReturnsTheLocation()
     {
         QTemporaryDir dir;
+        QTemporaryDir documents;
         auto task = FileDialogs::instance().saveFile(QStringLiteral("故障維修紀錄_LATHE_01.xlsx"),
-                                                     QStringLiteral("Excel"), QStringLiteral("xlsx"));
+                                                     QStringLiteral("Excel"), QStringLiteral("xlsx"), documents.path());
         QTRY_VERIFY(openDialog());
         QFileDialog* dialog = openDialog();
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Excel (*.xlsx)")});
+        QCOMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+                 QFileInfo(documents.path()).canonicalFilePath());
         QCOMPARE(dialog->selectedFiles().size(), 1);
-        QCOMPARE(QFileInfo(dialog->selectedFiles().constFirst()).fileName(),
-                 QStringLiteral("故障維修紀錄_LATHE_01.xlsx"));
+        const QFileInfo suggested(dialog->selectedFiles().constFirst());
+        QCOMPARE(suggested.fileName(), QStringLiteral("故障維修紀錄_LATHE_01.xlsx"));
+        QCOMPARE(QFileInfo(suggested.absolutePath()).canonicalFilePath(),
+                 QFileInfo(documents.path()).canonicalFilePath());
         const QString target = dir.filePath(QStringLiteral("handbook.xlsx"));
         dialog->selectFile(target);
         // Queued, as a click arrives: the answer is read after the dialog has closed.
@@ -97,9 +104,15 @@ private slots:
         QCOMPARE(awaitTask(std::move(task)), std::optional<QString>(target));
     }
 
+    void saveDialogsOpenInTheDocumentsFolder()
+    {
+        QCOMPARE(saveDialogFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(saveDialogFolder() != QDir::currentPath());
+    }
+
     void saveWithoutFilterLabelSetsNoFilter()
     {
-        auto task = FileDialogs::instance().saveFile(QStringLiteral("report.xlsx"), {}, {});
+        auto task = FileDialogs::instance().saveFile(QStringLiteral("report.xlsx"), {}, {}, saveDialogFolder());
         QTRY_VERIFY(openDialog());
         QVERIFY(!openDialog()->nameFilters().join(QLatin1Char(' ')).contains(QStringLiteral("xlsx")));
         openDialog()->reject();

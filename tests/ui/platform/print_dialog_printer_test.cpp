@@ -10,12 +10,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -233,9 +236,12 @@ private slots:
         QCOMPARE(barcodesOfPages(PdfBytesDocument(file.readAll())), pages);
     }
 
-    // Job names carry dates with "/", which a file name cannot: the proposal has "-" instead.
+    // Job names carry dates with "/", which a file name cannot: the proposal has "-" instead, in
+    // the user's documents folder as the save dialogs.
     void printingToAFileProposesTheJobNameWithoutSlashes()
     {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
         QCoro::Task<bool> printing = PdfPrinter::instance().print(labelPdf(), PdfPageFormat{40, 80, QMarginsF()},
                                                                   QStringLiteral("outsource-label-2026/12/16"));
         QPrintDialog* dialog = printDialogOnceOpen();
@@ -245,7 +251,7 @@ private slots:
         QVERIFY(fileName);
         const QFileInfo proposed(fileName->text());
         QCOMPARE(proposed.fileName(), QStringLiteral("outsource-label-2026-12-16.pdf"));
-        QVERIFY(proposed.dir().exists());
+        QCOMPARE(QFileInfo(proposed.absolutePath()).canonicalFilePath(), QFileInfo(documents).canonicalFilePath());
         dialog->reject();
         QCOMPARE(awaitTask(std::move(printing)), false);
     }

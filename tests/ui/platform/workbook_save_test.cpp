@@ -5,6 +5,7 @@
 #include "ui/platform/workbook_save.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,7 @@ private slots:
         QCOMPARE(_dialogs->calls.size(), 1);
         QCOMPARE(_dialogs->calls[0].titleOrSuggestedName, QStringLiteral("故障維修紀錄_1.xlsx"));
         QCOMPARE(_dialogs->calls[0].filterLabel, QString()); // no file-type filter
+        QCOMPARE(_dialogs->calls[0].startFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         QCOMPARE(_clipboard->text, QString());
     }
 

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -567,6 +568,8 @@ private slots:
         QCOMPARE(scene.reads(), 4);
         QCOMPARE(scene.dialogs->calls.size(), 1);
         QCOMPARE(scene.dialogs->calls[0].titleOrSuggestedName, QStringLiteral("ng_1767225600000.xlsx"));
+        QCOMPARE(scene.dialogs->calls[0].startFolder,
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         QCOMPARE(scene.snack(),
                  appText("stats_xlsx_saved") + u'\n' + appText("stats_csv_path") + QStringLiteral("：") + written);
         QFile file(written);
