@@ -3,7 +3,10 @@
 #include "core/exception/order_ng_ledger.h"
 #include "core/net/http_client.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QCoroTask>
 
 // A read of the work order by the job-detail reply, whose `production` and `setup` carry the
 // order's NG records of each module: stamped as it leaves, so that it settles the order's NG
@@ -14,9 +17,12 @@ public:
     explicit WorkOrderNgRead(const QString& controlNo);
 
     // What the successful reply's records say of the writes that waited, one line each: empty
-    // when none did. A module whose records the reply does not carry settles nothing. The body,
-    // thousands of batches at times, is read again only when a write of the order waits.
-    QString settle(const HttpReply& reply) const;
+    // when none did. A module whose records the reply does not carry settles nothing. Waits for
+    // the station's record to be read back; only while a write of the order waits are the NG
+    // lists read from the body (thousands of batches at times), on a worker, leaving a body
+    // parsed ahead to the screen. Settles nothing once `screen`, which tells what was found, is
+    // gone.
+    QCoro::Task<QString> settle(HttpReply reply, QPointer<QObject> screen) const;
 
 private:
     QString _controlNo;

@@ -151,7 +151,7 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrit
             const WorkOrderNgRead ngRead(_controlNo);
             const HttpReply reply = co_await fetchJobDetail(_controlNo, _session.language);
             if (self && reply.status == 200) {
-                if (const QString found = ngRead.settle(reply); !found.isEmpty()) {
+                if (const QString found = co_await ngRead.settle(reply, self.data()); !found.isEmpty()) {
                     ngFound << found;
                 }
             }
