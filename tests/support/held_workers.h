@@ -3,6 +3,8 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <memory>
+
 // Every worker of the global pool held by the test until it lets go: work handed to a worker
 // waits meanwhile, work done on the caller's thread does not. Proves where work runs without
 // timing it.
@@ -12,12 +14,14 @@ public:
         : _count(QThreadPool::globalInstance()->maxThreadCount())
     {
         for (int i = 0; i < _count; ++i) {
-            QThreadPool::globalInstance()->start([this] {
-                _started.release();
-                _gate.acquire();
+            // The held work shares the gates: let go as the holder ends, it may wake after the
+            // holder is gone.
+            QThreadPool::globalInstance()->start([gates = _gates] {
+                gates->started.release();
+                gates->gate.acquire();
             });
         }
-        _started.acquire(_count);
+        _gates->started.acquire(_count);
     }
     ~HeldWorkers() { release(); }
     HeldWorkers(const HeldWorkers&) = delete;
@@ -27,13 +31,17 @@ public:
     {
         if (!_released) {
             _released = true;
-            _gate.release(_count);
+            _gates->gate.release(_count);
         }
     }
 
 private:
+    struct Gates {
+        QSemaphore started;
+        QSemaphore gate;
+    };
+
     int _count;
     bool _released = false;
-    QSemaphore _started;
-    QSemaphore _gate;
+    std::shared_ptr<Gates> _gates = std::make_shared<Gates>();
 };

@@ -5,6 +5,7 @@
 #include "core/auth/production_overdue_gate.h"
 #include "core/auth/sign_in_flow.h"
 #include "core/base/fire_and_forget.h"
+#include "core/exception/order_ng_ledger.h"
 #include "core/l10n/app_text.h"
 
 #include <utility>
@@ -163,6 +164,12 @@ QCoro::Task<void> SessionController::_applyLoginSuccess(Session session, int sig
 {
     QPointer<SessionController> self(this);
     const bool textsLoaded = co_await AppText::load(session.language, _homeTextKeys);
+    if (!self) {
+        co_return;
+    }
+    // No module's screen reads an order before the station's record of NG writes of unknown
+    // outcome is back from the store (the client started that read as it started).
+    co_await OrderNgLedger::instance().restored();
     if (!self) {
         co_return;
     }

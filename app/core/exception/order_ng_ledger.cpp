@@ -4,8 +4,11 @@
 #include "core/net/server_config.h"
 #include "core/platform/secure_store.h"
 
+#include <QCoroFuture>
+
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,6 +20,27 @@ const char* ngModuleName(NgOrder::Module module)
 NgOrder ngOrderOn(NgOrder::Module module, const QString& controlNo)
 {
     return NgOrder{module, controlNo.trimmed(), ServerConfig::baseUrl().toString()};
+}
+
+// The lost writes the store kept, as _save() wrote them; an entry of another shape is skipped.
+std::vector<std::pair<NgOrder, LostNgWrite>> ledgerKeptWrites(const std::optional<QString>& kept)
+{
+    std::vector<std::pair<NgOrder, LostNgWrite>> writes;
+    const std::optional<Json> list = kept ? parseJson(kept->toUtf8()) : std::nullopt;
+    if (!list || !list->is_array()) {
+        return writes;
+    }
+    for (const Json& item : *list) {
+        std::optional<LostNgWrite> write = LostNgWrite::fromJson(jsonMember(item, "write"));
+        const QString module = jsonText(item, "module");
+        if (!write || (module != QLatin1String("production") && module != QLatin1String("setup"))) {
+            continue;
+        }
+        const NgOrder order{module == QLatin1String("setup") ? NgOrder::Module::setup : NgOrder::Module::production,
+                            jsonText(item, "control_no"), jsonText(item, "server")};
+        writes.emplace_back(order, std::move(*write));
+    }
+    return writes;
 }
 
 } // namespace
@@ -83,36 +107,38 @@ QCoro::Task<void> OrderNgLedger::restored()
     if (_restored) {
         co_return;
     }
+    if (!_restoring) {
+        auto done = std::make_shared<QPromise<void>>();
+        done->start();
+        _restoring = done->future();
+        fireAndForget(_readStore(std::move(done), _generation));
+    }
+    const QFuture<void> restoring = *_restoring;
+    co_await restoring;
+}
+
+QCoro::Task<void> OrderNgLedger::_readStore(std::shared_ptr<QPromise<void>> done, int generation)
+{
     std::optional<QString> kept;
     try {
         kept = co_await SecureStore::instance().read(kStoreKey);
     } catch (const SecureStoreError&) {
         // Nothing could be read: the station holds nothing it knows of.
     }
-    if (_restored) {
-        // Another caller restored it meanwhile, and may have changed it since.
-        co_return;
-    }
-    _restored = true;
-    const std::optional<Json> list = kept ? parseJson(kept->toUtf8()) : std::nullopt;
-    if (!list || !list->is_array()) {
-        co_return;
-    }
-    for (const Json& item : *list) {
-        std::optional<LostNgWrite> write = LostNgWrite::fromJson(jsonMember(item, "write"));
-        const QString module = jsonText(item, "module");
-        if (!write || (module != QLatin1String("production") && module != QLatin1String("setup"))) {
-            continue;
+    if (generation == _generation) {
+        _restored = true;
+        for (auto& [order, write] : ledgerKeptWrites(kept)) {
+            _orders[order].lost.push_back(Kept{std::move(write), 0});
         }
-        const NgOrder order{module == QLatin1String("setup") ? NgOrder::Module::setup : NgOrder::Module::production,
-                            jsonText(item, "control_no"), jsonText(item, "server")};
-        _orders[order].lost.push_back(Kept{std::move(*write), 0});
     }
+    done->finish();
 }
 
 void OrderNgLedger::restartForTests()
 {
     _restored = false;
+    _restoring.reset();
+    ++_generation;
     _orders.clear();
 }
 

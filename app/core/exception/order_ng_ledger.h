@@ -4,10 +4,13 @@
 #include "core/net/api_client.h"
 #include "core/net/json_read.h"
 
+#include <QFuture>
+#include <QPromise>
 #include <QString>
 #include <QCoroTask>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -96,8 +99,9 @@ public:
 
     static OrderNgLedger& instance();
 
-    // Reads what the station kept, once; every later call returns at once. Until it has, every
-    // order counts as holding a lost write.
+    // Reads what the station kept, once: the client starts it as it starts, a call meanwhile waits
+    // for that same read, and every call after it returns at once. Until it has, every order
+    // counts as holding a lost write.
     QCoro::Task<void> restored();
     // Forgets what it holds in memory, as a client that starts again: the next restored() reads
     // the store.
@@ -143,8 +147,13 @@ private:
     };
 
     QCoro::Task<void> _save();
+    QCoro::Task<void> _readStore(std::shared_ptr<QPromise<void>> done, int generation);
 
     Stamp _clock = 0;
     bool _restored = false;
+    // The read of the store under way, or done; none before the first call.
+    std::optional<QFuture<void>> _restoring;
+    // Counts restartForTests(): a read started before one applies nothing.
+    int _generation = 0;
     std::map<NgOrder, OrderState> _orders;
 };

@@ -1,6 +1,51 @@
 #include "core/jobs/work_order_ng_read.h"
 
+#include "core/base/worker.h"
+#include "core/net/reply_json.h"
+
+#include <memory>
+#include <optional>
 #include <vector>
+
+namespace {
+
+// The NG records of each module, none for a module whose records the reply does not carry.
+struct WorkOrderNgLists {
+    std::optional<std::vector<Json>> production;
+    std::optional<std::vector<Json>> setup;
+};
+
+std::optional<std::vector<Json>> workOrderNgRecords(const Json& body, const char* module)
+{
+    const Json& side = jsonMember(body, module);
+    if (!side.is_object()) {
+        return std::nullopt;
+    }
+    // A module's work without the list holds no records, as its own look-up reads it.
+    const Json& records = jsonMember(side, "ng_records");
+    if (records.is_null()) {
+        return std::vector<Json>{};
+    }
+    if (!records.is_array()) {
+        return std::nullopt;
+    }
+    return jsonObjectList(records);
+}
+
+// On a worker: reads the body parsed ahead when there is one (only reading it, the screen takes
+// it next), else parses the text.
+WorkOrderNgLists readWorkOrderNgLists(QByteArray body, std::shared_ptr<const ParsedReplyBody> parsed)
+{
+    const auto lists = [](const Json& json) {
+        return WorkOrderNgLists{workOrderNgRecords(json, "production"), workOrderNgRecords(json, "setup")};
+    };
+    if (parsed && parsed->json) {
+        return lists(*parsed->json);
+    }
+    return lists(parseJson(body).value_or(Json()));
+}
+
+} // namespace
 
 WorkOrderNgRead::WorkOrderNgRead(const QString& controlNo)
     : _controlNo(controlNo)
@@ -8,28 +53,33 @@ WorkOrderNgRead::WorkOrderNgRead(const QString& controlNo)
 {
 }
 
-std::vector<SettledNgWrite> WorkOrderNgRead::settle(const HttpReply& reply) const
+QCoro::Task<std::vector<SettledNgWrite>> WorkOrderNgRead::settle(HttpReply reply, QPointer<QObject> screen) const
 {
+    const NgOrder production = NgOrder::production(_controlNo);
+    const NgOrder setup = NgOrder::setup(_controlNo);
+    const OrderNgLedger::Stamp stamp = _stamp;
     OrderNgLedger& ledger = OrderNgLedger::instance();
-    const NgOrder orders[] = {NgOrder::production(_controlNo), NgOrder::setup(_controlNo)};
-    if (!ledger.unknown(orders[0]) && !ledger.unknown(orders[1])) {
-        return {};
+    co_await ledger.restored();
+    if (!screen || (!ledger.unknown(production) && !ledger.unknown(setup))) {
+        co_return std::vector<SettledNgWrite>{};
     }
-    const Json body = replyJson(reply).value_or(Json());
+    std::shared_ptr<const ParsedReplyBody> parsed;
+    if (reply.parsed && !reply.parsed->handedOver) {
+        parsed = reply.parsed;
+    }
+    WorkOrderNgLists lists = co_await onWorker(&readWorkOrderNgLists, reply.body, parsed);
+    if (!screen) {
+        co_return std::vector<SettledNgWrite>{};
+    }
     std::vector<SettledNgWrite> settled;
-    for (const NgOrder& order : orders) {
-        const Json& side = jsonMember(body, toStd(order.ngType()).c_str());
-        if (!side.is_object()) {
-            continue;
+    const auto settleModule = [&](const NgOrder& order, const std::optional<std::vector<Json>>& records) {
+        if (records) {
+            std::vector<SettledNgWrite> found = ledger.settle(order, stamp, *records);
+            settled.insert(settled.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
         }
-        // A module's work without the list holds no records, as its own look-up reads it.
-        const Json& records = jsonMember(side, "ng_records");
-        if (!records.is_null() && !records.is_array()) {
-            continue;
-        }
-        std::vector<SettledNgWrite> found =
-            ledger.settle(order, _stamp, records.is_array() ? jsonObjectList(side, "ng_records") : std::vector<Json>{});
-        settled.insert(settled.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-    }
-    return settled;
+    };
+    settleModule(production, lists.production);
+    settleModule(setup, lists.setup);
+    freeOnWorker(std::move(lists));
+    co_return settled;
 }

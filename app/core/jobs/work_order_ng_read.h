@@ -3,7 +3,10 @@
 #include "core/exception/order_ng_ledger.h"
 #include "core/net/http_client.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QCoroTask>
 
 #include <vector>
 
@@ -17,8 +20,11 @@ public:
 
     // What the successful reply's records say of the writes that waited (ngSettledText words
     // them): none when none did. A module whose records the reply does not carry settles nothing.
-    // The body, thousands of batches at times, is read again only when a write of the order waits.
-    std::vector<SettledNgWrite> settle(const HttpReply& reply) const;
+    // Waits for the station's record to be read back; only while a write of the order waits are
+    // the NG lists read from the body (thousands of batches at times), on a worker, leaving a body
+    // parsed ahead to the screen. Settles nothing once `screen`, which tells what was found, is
+    // gone.
+    QCoro::Task<std::vector<SettledNgWrite>> settle(HttpReply reply, QPointer<QObject> screen) const;
 
 private:
     QString _controlNo;

@@ -262,7 +262,7 @@ QCoro::Task<void> OfflineWorkPage::_load()
         const HttpReply reply = co_await fetchOfflineJobDetail(_controlNo, _session.language, _session.cookie);
         if (self) {
             order = OfflineWorkOrder::fromReply(reply);
-            ngFound = ngRead.settle(reply);
+            ngFound = co_await ngRead.settle(reply, self.data());
         }
     } catch (const std::exception&) {
         // No reply in time, no connection, a body that is no JSON, or a refusal: the reply's

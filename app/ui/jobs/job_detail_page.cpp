@@ -152,7 +152,7 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrit
             const WorkOrderNgRead ngRead(_controlNo);
             const HttpReply reply = co_await fetchJobDetail(_controlNo, _session.language);
             if (self && reply.status == 200) {
-                std::vector<SettledNgWrite> found = ngRead.settle(reply);
+                std::vector<SettledNgWrite> found = co_await ngRead.settle(reply, self.data());
                 ngFound.insert(ngFound.end(), found.begin(), found.end());
             }
             if (self) {

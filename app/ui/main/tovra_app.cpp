@@ -1,6 +1,8 @@
 #include "ui/main/tovra_app.h"
 
 #include "core/base/app_identity.h"
+#include "core/base/fire_and_forget.h"
+#include "core/exception/order_ng_ledger.h"
 #include "ui/main/home_page.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/scroll_keeper.h"
@@ -27,6 +29,8 @@ TovraApp::TovraApp(QWidget* parent)
         applyTovraTheme(*application);
         installToolkitLocale(*application);
     }
+    // Read back while the home page starts; the sign-in waits for it.
+    fireAndForget(OrderNgLedger::instance().restored());
     installWheelFocusGuard();
     installScrollKeeper();
     auto* layout = new QVBoxLayout(this);

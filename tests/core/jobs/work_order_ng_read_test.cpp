@@ -1,20 +1,75 @@
+#include "core/base/fire_and_forget.h"
 #include "core/jobs/work_order_ng_read.h"
+#include "core/net/reply_json.h"
 #include "support/await.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_server.h"
+#include "support/held_workers.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QString kOrder = QStringLiteral("JC20261105-033");
+const QString kOtherOrder = QStringLiteral("JC20261105-034");
 const QString kEntry = QStringLiteral("刮傷 3 PCS");
+
+// 刮傷 3 sent while record 11 was held.
+LostNgWrite workOrderLostEntry()
+{
+    return LostNgWrite::added(NgAddition{{11}, std::nullopt, 5, QStringLiteral("刮傷"), 3}, kEntry);
+}
+
+// The order's detail with its production records: 11, and 12 when the entry was received.
+QByteArray workOrderReply(bool withEntry)
+{
+    return withEntry ? QByteArray(R"({"success":true,"job":{},"production":{"ng_records":[)"
+                                  R"({"id":11,"option_id":5,"quantity":3},{"id":12,"option_id":5,"quantity":3}]}})")
+                     : QByteArray(R"({"success":true,"job":{},"production":{"ng_records":[)"
+                                  R"({"id":11,"option_id":5,"quantity":3}]}})");
+}
+
+// A successful reply of `body`, parsed ahead as the client base parses a large one.
+HttpReply workOrderReplyParsedAhead(const QByteArray& body)
+{
+    HttpReply reply;
+    reply.status = 200;
+    reply.body = body;
+    reply.parsed = std::make_shared<ParsedReplyBody>();
+    reply.parsed->json = parseJson(body);
+    return reply;
+}
+
+QCoro::Task<void> settleInto(const WorkOrderNgRead* read, HttpReply reply, QObject* screen,
+                             std::optional<QString>* found)
+{
+    *found = ngSettledText(co_await read->settle(std::move(reply), screen));
+}
+
+// Each test its own server address and a fresh store and record, restored.
+struct NgReadScene {
+    FakeServer server;
+    ScopedServerUrl url{server.baseUrl()};
+    FakeSecureStore& store = FakeSecureStore::install();
+    OrderNgLedger& ledger = OrderNgLedger::instance();
+    QObject screen;
+
+    NgReadScene()
+    {
+        ledger.restartForTests();
+        awaitTask(ledger.restored());
+    }
+    ~NgReadScene() { ledger.restartForTests(); }
+};
 
 } // namespace
 
 // The work order's detail carries the order's NG records of each module: what it says of an
-// entry lost before the read, and when it cannot say.
+// entry lost before the read, and when it cannot say; where the lists are read, and what waits
+// for the station's record.
 class WorkOrderNgReadTest : public QObject {
     Q_OBJECT
 private slots:
@@ -38,6 +93,7 @@ private slots:
         QTest::newRow("no production work in the reply")
             << QByteArray(R"({"setup":{"ng_records":[]}})") << QString() << true;
         QTest::newRow("a list that is none") << QByteArray(R"({"production":{"ng_records":{}}})") << QString() << true;
+        QTest::newRow("not JSON") << QByteArray("<html>") << QString() << true;
     }
 
     void settlesWhatTheReplyCarries()
@@ -45,22 +101,123 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, found);
         QFETCH(bool, stillUnknown);
-        FakeServer server;
-        const ScopedServerUrl url(server.baseUrl());
-        FakeSecureStore::install();
-        OrderNgLedger& ledger = OrderNgLedger::instance();
-        ledger.restartForTests();
-        awaitTask(ledger.restored());
+        NgReadScene scene;
         const NgOrder order = NgOrder::production(kOrder);
-        ledger.lost(order, LostNgWrite::added(NgAddition{{11}, std::nullopt, 5, QStringLiteral("刮傷"), 3}, kEntry));
+        scene.ledger.lost(order, workOrderLostEntry());
 
         const WorkOrderNgRead read(kOrder);
         HttpReply reply;
         reply.status = 200;
         reply.body = body;
-        QCOMPARE(ngSettledText(read.settle(reply)), found);
-        QCOMPARE(ledger.unknown(order), stillUnknown);
-        ledger.restartForTests();
+        QCOMPARE(ngSettledText(awaitTask(read.settle(reply, &scene.screen))), found);
+        QCOMPARE(scene.ledger.unknown(order), stillUnknown);
+    }
+
+    // The lists of a write that waits are read on a worker, from the body parsed ahead, which
+    // stays whole for the screen to take.
+    void theListsAreReadOnAWorker()
+    {
+        NgReadScene scene;
+        const NgOrder order = NgOrder::production(kOrder);
+        scene.ledger.lost(order, workOrderLostEntry());
+        const WorkOrderNgRead read(kOrder);
+        const HttpReply reply = workOrderReplyParsedAhead(workOrderReply(true));
+
+        std::optional<QString> found;
+        HeldWorkers workers;
+        fireAndForget(settleInto(&read, reply, &scene.screen, &found));
+        QTest::qWait(100); // nothing is settled while the workers are held
+        QVERIFY(!found);
+        QVERIFY(scene.ledger.unknown(order));
+        workers.release();
+        QTRY_VERIFY(found);
+        QCOMPARE(*found, ngEntrySettledText(true, kEntry));
+        QVERIFY(!scene.ledger.unknown(order));
+        QVERIFY(!reply.parsed->handedOver);
+        QCOMPARE(replyJsonObject(reply), parseJson(workOrderReply(true)));
+    }
+
+    // With nothing of the order waiting, the body is not read at all: no worker is asked, and
+    // the body parsed ahead is the screen's.
+    void nothingWaitingReadsNothing()
+    {
+        NgReadScene scene;
+        scene.ledger.lost(NgOrder::production(kOtherOrder), workOrderLostEntry());
+        const WorkOrderNgRead read(kOrder);
+        const HttpReply reply = workOrderReplyParsedAhead(workOrderReply(false));
+        HeldWorkers workers;
+        QCOMPARE(ngSettledText(awaitTask(read.settle(reply, &scene.screen))), QString());
+        QVERIFY(!reply.parsed->handedOver);
+        QVERIFY(scene.ledger.unknown(NgOrder::production(kOtherOrder)));
+    }
+
+    // A screen gone by the time the lists are read settles nothing: the write waits for a read
+    // whose screen can say what it found.
+    void aScreenGoneSettlesNothing()
+    {
+        NgReadScene scene;
+        const NgOrder order = NgOrder::production(kOrder);
+        scene.ledger.lost(order, workOrderLostEntry());
+        const WorkOrderNgRead read(kOrder);
+        auto screen = std::make_unique<QObject>();
+        std::optional<QString> found;
+        {
+            HeldWorkers workers;
+            fireAndForget(settleInto(&read, workOrderReplyParsedAhead(workOrderReply(true)), screen.get(), &found));
+            screen.reset();
+        }
+        QTRY_VERIFY(found);
+        QCOMPARE(*found, QString());
+        QVERIFY(scene.ledger.unknown(order));
+    }
+
+    // What the store kept from an earlier run: a read whose reply comes before the record is back
+    // waits for it, then judges what was kept (sent before any read of this run) and nothing else.
+    void aReadBeforeTheRecordIsBackWaitsForIt_data()
+    {
+        QTest::addColumn<QString>("keptOf");
+        QTest::addColumn<bool>("received");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("this order's entry, received") << kOrder << true << ngEntrySettledText(true, kEntry);
+        QTest::newRow("this order's entry, not received") << kOrder << false << ngEntrySettledText(false, kEntry);
+        QTest::newRow("another order's entry") << kOtherOrder << true << QString();
+        QTest::newRow("nothing kept") << QString() << true << QString();
+    }
+    void aReadBeforeTheRecordIsBackWaitsForIt()
+    {
+        QFETCH(QString, keptOf);
+        QFETCH(bool, received);
+        QFETCH(QString, found);
+        NgReadScene scene;
+        if (!keptOf.isEmpty()) {
+            scene.ledger.lost(NgOrder::production(keptOf), workOrderLostEntry());
+            QTRY_VERIFY(scene.store.entries.contains(OrderNgLedger::kStoreKey));
+        }
+        scene.ledger.restartForTests();
+        scene.store.calls.clear();
+        scene.store.holdReads();
+
+        const WorkOrderNgRead read(kOrder);
+        std::optional<QString> settled;
+        fireAndForget(settleInto(&read, workOrderReplyParsedAhead(workOrderReply(received)), &scene.screen, &settled));
+        QTRY_VERIFY(scene.store.calls.contains(QStringLiteral("read:") + OrderNgLedger::kStoreKey));
+        // Another caller meanwhile waits for the same read.
+        bool restoredToo = false;
+        fireAndForget([](OrderNgLedger* ledger, bool* done) -> QCoro::Task<void> {
+            co_await ledger->restored();
+            *done = true;
+        }(&scene.ledger, &restoredToo));
+        QTest::qWait(50); // nothing is judged while the record is read
+        QVERIFY(!settled);
+        QVERIFY(!restoredToo);
+        scene.store.releaseReads();
+        QTRY_VERIFY(settled);
+        QCOMPARE(*settled, found);
+        QTRY_VERIFY(restoredToo);
+        QCOMPARE(scene.store.calls.count(QStringLiteral("read:") + OrderNgLedger::kStoreKey), 1);
+        QVERIFY(!scene.ledger.unknown(NgOrder::production(kOrder)));
+        QCOMPARE(scene.ledger.unknown(NgOrder::production(kOtherOrder)), keptOf == kOtherOrder);
+        QCOMPARE(scene.ledger.takeRefill(NgOrder::production(kOrder)).has_value(), keptOf == kOrder && !received);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/exception/order_ng_ledger.h"
 #include "core/jobs/job_process_entry.h"
 #include "core/net/requests_in_flight.h"
 #include "support/api_paths.h"
@@ -290,6 +291,55 @@ private slots:
         QTest::qWait(100); // nothing comes of the late reply
         QCOMPARE(scene.navigator.depth(), 1);
         QCOMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), duringTextLoad ? 0 : 1);
+    }
+
+    // A detail opened before the station's record of NG writes of unknown outcome is back from
+    // the store: its reply waits for the record, then judges a write kept from an earlier run by
+    // the order's NG lists and names it; a kept write of another order is not judged. (Where the
+    // lists are read is proven in core: a worker held here would also hold the painting.)
+    void aDetailBeforeTheRecordIsBackJudgesWhatWasKept_data()
+    {
+        QTest::addColumn<QString>("keptOf");
+        QTest::newRow("this order's entry") << QStringLiteral("C1");
+        QTest::newRow("another order's entry") << QStringLiteral("C2");
+    }
+    void aDetailBeforeTheRecordIsBackJudgesWhatWasKept()
+    {
+        QFETCH(QString, keptOf);
+        const bool ofThisOrder = keptOf == QLatin1String("C1");
+        const QString entry = QStringLiteral("刮傷 3 PCS");
+        DetailScene scene;
+        OrderNgLedger& ledger = OrderNgLedger::instance();
+        ledger.restartForTests();
+        awaitTask(ledger.restored());
+        ledger.lost(NgOrder::production(keptOf),
+                    LostNgWrite::added(NgAddition{{11}, std::nullopt, 5, QStringLiteral("刮傷"), 3}, entry));
+        QTRY_VERIFY(scene.store.entries.contains(OrderNgLedger::kStoreKey));
+        // The client started again, its store slow to answer.
+        ledger.restartForTests();
+        scene.store.holdReads();
+        scene.server.on("GET", kJobDetailApiPath,
+                        FakeServer::Response::json(R"({"success":true,"job":{"control_no":"C1","drawing_no":"D-1"},)"
+                                                   R"("processes":[],"production":{"ng_records":[)"
+                                                   R"({"id":11,"option_id":5,"quantity":3},)"
+                                                   R"({"id":12,"option_id":5,"quantity":3}]}})"));
+        scene.open(QStringLiteral("C1"));
+        QTRY_COMPARE(scene.server.requestsTo(kJobDetailApiPath).size(), 1);
+        QTRY_COMPARE(requestsInFlight(), 0);
+        QTest::qWait(50); // the reply waits for the record
+        QVERIFY(JobDetailPageProbe(scene.page).loading());
+
+        scene.store.releaseReads();
+        QVERIFY(scene.waitLoaded());
+        QCOMPARE(texts(scene.page, QStringLiteral("drawingNo")), QStringList{QStringLiteral("D-1")});
+        if (ofThisOrder) {
+            QTRY_VERIFY(scene.snacks.all().contains(ngEntrySettledText(true, entry)));
+        } else {
+            QVERIFY(scene.snacks.all().isEmpty());
+        }
+        QVERIFY(!ledger.unknown(NgOrder::production(QStringLiteral("C1"))));
+        QCOMPARE(ledger.unknown(NgOrder::production(QStringLiteral("C2"))), !ofThisOrder);
+        ledger.restartForTests();
     }
 
     // A card that opens below the fold scrolls into view: all of it, or its top when it is taller
