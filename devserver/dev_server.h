@@ -80,7 +80,8 @@ struct DevState {
     Json machineWork = Json::object();
     // Run records the server holds outside the lathe and mill models and flags as not to be
     // trusted (`anomaly_flags`), in the occupancy list's item shape: each holds its machine until
-    // it is cleared, or its order is closed by force.
+    // it is cleared, or its order is closed by force (its undo lists the closed time on it, in
+    // `closed_pauses`).
     Json flaggedRuns = Json::array();
     Json ngOptions = Json::array();                 // NG reasons: id, type, name_zh, name_id, name_vi, is_active
     Json machineFaults = Json::array();             // fault records with their photos' data, by id ascending

@@ -104,6 +104,23 @@ Json endRun(Json& run, const char* side, const Json& stageNo, const std::string&
     return entry;
 }
 
+// Lists the stretch from the close to its undo at `at` on what the close ended, a run or a
+// flagged record, as a pause of it (`closed_pauses`), which its working time leaves out. Its
+// length in seconds.
+long long addClosedStretch(Json& work, const Json& closedAt, const std::string& at)
+{
+    const long long stood = std::max(0LL, localSecondsOf(Json(at)) - localSecondsOf(closedAt));
+    if (!work.contains("closed_pauses") || !work["closed_pauses"].is_array()) {
+        work["closed_pauses"] = Json::array();
+    }
+    work["closed_pauses"].push_back(Json{{"paused_at", closedAt},
+                                         {"resumed_at", at},
+                                         {"wall_pause_seconds", stood},
+                                         {"effective_pause_seconds", stood},
+                                         {"is_open", false}});
+    return stood;
+}
+
 // Puts a run back as it was at the close; the time since counts as a pause.
 void resumeRun(Json& run, const Json& entry, const std::string& at)
 {
@@ -118,16 +135,7 @@ void resumeRun(Json& run, const Json& entry, const std::string& at)
     if (!entry["pauses"].empty()) {
         return; // the pause it stood in runs on over the closed time
     }
-    const long long from = localSecondsOf(entry["closed_at"]);
-    const long long stood = std::max(0LL, localSecondsOf(Json(at)) - from);
-    if (!run.contains("closed_pauses") || !run["closed_pauses"].is_array()) {
-        run["closed_pauses"] = Json::array();
-    }
-    run["closed_pauses"].push_back(Json{{"paused_at", entry["closed_at"]},
-                                        {"resumed_at", at},
-                                        {"wall_pause_seconds", stood},
-                                        {"effective_pause_seconds", stood},
-                                        {"is_open", false}});
+    const long long stood = addClosedStretch(run, entry["closed_at"], at);
     // The expected end moves on by the time the run stood still, as after a pause.
     if (const long long expectedEnd = localSecondsOf(run.value("expected_end_at", Json())); expectedEnd >= 0) {
         run["expected_end_at"] = localTimeAt(expectedEnd + stood);
@@ -148,7 +156,7 @@ Json* stageNumbered(Json& stages, const Json& stageNo)
 }
 
 // The flagged records that hold a machine for the order leave the machine with the close.
-Json endFlaggedRecords(DevState& state, const std::string& controlNo, const std::string&)
+Json endFlaggedRecords(DevState& state, const std::string& controlNo, const std::string& at)
 {
     Json ended = Json::array();
     Json& records = state.flaggedRuns;
@@ -159,18 +167,22 @@ Json endFlaggedRecords(DevState& state, const std::string& controlNo, const std:
         }
         ended.push_back(Json{{"index", index + ended.size()},
                              {"machine", records[index].value("machine_code", "")},
+                             {"closed_at", at},
                              {"record", records[index]}});
         records.erase(index);
     }
     return ended;
 }
 
-void resumeFlaggedRecords(DevState& state, const std::string&, const Json& ended, const std::string&)
+// Each holds its machine again, the time its order stood closed a pause of it, as of a run.
+void resumeFlaggedRecords(DevState& state, const std::string&, const Json& ended, const std::string& at)
 {
     Json& records = state.flaggedRuns;
     for (const Json& entry : ended) {
+        Json record = entry["record"];
+        addClosedStretch(record, entry["closed_at"], at);
         const std::size_t index = std::min(entry.value("index", std::size_t(0)), records.size());
-        records.insert(records.begin() + static_cast<std::ptrdiff_t>(index), entry["record"]);
+        records.insert(records.begin() + static_cast<std::ptrdiff_t>(index), std::move(record));
     }
 }
 

@@ -24,7 +24,8 @@ void resumeOrderRuns(DevState& state, const std::string& controlNo, const Json& 
 // order's own batches and steps are ended with its job (job_action_routes). Returns what the undo
 // needs, by store.
 Json endOrderWork(DevState& state, const std::string& controlNo, const std::string& at);
-// The undo at `at`: each store puts back what the close ended in it.
+// The undo at `at`: each store puts back what the close ended in it, the time the order stood
+// closed a pause listed on each run and flagged record it ended (`closed_pauses`).
 void resumeOrderWork(DevState& state, const std::string& controlNo, const Json& ended, const std::string& at);
 
 // Why the work a close ended cannot be under way again now: a refusal that names the machine one

@@ -5,11 +5,11 @@
 
 namespace devserver {
 
-// The one working time of a run of either side, setup, sample or production, that every reply
-// shows: from its start to its end (now while it runs, the start of its open pause while it
-// stands), less each pause that ended, abnormal, fault or the time its order stood closed by
-// force, by the length that counts (`effective_pause_seconds`) from when it began; nothing after
-// now. Epoch seconds.
+// The one working time of a run of either side, setup, sample or production, or of a flagged
+// record that holds a machine (`DevState::flaggedRuns`), that every reply shows: from its start
+// to its end (now while it runs, the start of its open pause while it stands), less each pause
+// that ended, abnormal, fault or the time its order stood closed by force, by the length that
+// counts (`effective_pause_seconds`) from when it began; nothing after now. Epoch seconds.
 Stretches runWorkingStretches(const Json& run, long long now);
 
 // Its length in seconds; -1 when the run names no start.

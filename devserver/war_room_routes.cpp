@@ -4,6 +4,7 @@
 #include "machine_use.h"
 #include "production_abnormal_routes.h"
 #include "routes.h"
+#include "run_working_time.h"
 #include "setup_work.h"
 #include "text_in.h"
 
@@ -65,6 +66,10 @@ Json boardEntry(const DevState& state, const Json& catalogued, std::size_t index
                     {"operator_name", (*flagged)["operator_name"]},
                     {"stage_no", nullptr},
                     {"start_at", (*flagged)["started_at"]}};
+        // Its time leaves out the stretches its order stood closed, as a run's does.
+        if (const long long worked = runWorkingSeconds(*flagged, nowSeconds()); worked >= 0) {
+            held["actual_seconds"] = worked;
+        }
     }
     const Json fault = openFaultOf(state, machineKey(code));
     const std::string status = held.value("status", "idle");
@@ -91,7 +96,7 @@ Json boardEntry(const DevState& state, const Json& catalogued, std::size_t index
         entry["elapsed_seconds"] = warRoomSecondsSince(held["current_pause_started_at"]);
     } else if (status != "idle") {
         entry["status_group"] = held.value("work_type", "") == "production" ? "production" : "setup";
-        // A run's time leaves out its fault pauses, as its own screen counts it.
+        // A run's time leaves out its pauses, as its own screen counts it.
         const Json& worked = memberOrNull(held, "actual_seconds");
         entry["elapsed_seconds"] = worked.is_number() ? worked : Json(warRoomSecondsSince(held["start_at"]));
     }
@@ -169,11 +174,12 @@ Json detailOf(DevState& state, const Json& entry, const std::string& language)
                                  {"effective_pause_seconds", record["effective_pause_seconds"]}});
     }
     item["recent_abnormals"] = std::move(abnormals);
-    // The stretches the run on the machine stood still while its order was closed by force: with
-    // its pauses, what its working time leaves out.
+    // The stretches the run or the flagged record on the machine stood still while its order was
+    // closed by force: with its pauses, what its time leaves out.
     Json closed = Json::array();
-    if (const MachineRun held = runOnMachine(state, code); held.run) {
-        for (const Json& stretch : held.run->value("closed_pauses", Json::array())) {
+    const MachineRun held = runOnMachine(state, code);
+    if (const Json* work = held.run ? held.run : flaggedRunOn(state, code)) {
+        for (const Json& stretch : work->value("closed_pauses", Json::array())) {
             closed.push_back(Json{{"paused_at", stretch.value("paused_at", Json())},
                                   {"resumed_at", stretch.value("resumed_at", Json())},
                                   {"wall_pause_seconds", stretch.value("wall_pause_seconds", 0LL)}});

@@ -1,4 +1,6 @@
 #include "core/auth/sign_in_requests.h"
+#include "core/jobs/batch_request_bodies.h"
+#include "core/jobs/batch_request_sender.h"
 #include "core/machine_fault/machine_fault_api.h"
 #include "core/net/http_client.h"
 #include "core/net/query_encoding.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -209,6 +212,63 @@ private slots:
         const WarRoomDashboard board = awaitTask(WarRoomApi(cookie, QStringLiteral("zh-TW")).dashboard());
         QCOMPARE(board.todayAbnormalCount, count);
         QCOMPARE(board.todayAbnormalSeconds, seconds);
+    }
+
+    // A machine back under its order's work after the undo of a close by force: its clock stands
+    // where it stood at the close, and its detail lists the hour between, so that its time and
+    // that hour make the time since its work began. A run of each kind, and the flagged record
+    // MILL_12 holds for -005, which keeps no pauses of its own.
+    void aMachineBackFromAClosedOrderListsTheTimeItStoodClosed_data()
+    {
+        QTest::addColumn<QString>("controlNo");
+        QTest::addColumn<QString>("machine");
+        QTest::newRow("a flagged record") << QStringLiteral("JC20261103-005") << QStringLiteral("MILL_12");
+        QTest::newRow("a setup stage") << QStringLiteral("JC20261105-014") << QString();
+        QTest::newRow("a sample") << QStringLiteral("JC20261107-043") << QString();
+        QTest::newRow("a production run") << QStringLiteral("JC20261105-033") << QString();
+    }
+    void aMachineBackFromAClosedOrderListsTheTimeItStoodClosed()
+    {
+        QFETCH(QString, controlNo);
+        QFETCH(QString, machine);
+        const long long at = taipeiTodayAt(14, 0);
+        StandIn standIn(at);
+        standIn.server.holdClock(at);
+        const QString cookie = standInCookie("A001", "admin123");
+        const WarRoomApi api(cookie, QStringLiteral("zh-TW"));
+        const auto held = [&]() -> std::optional<WarRoomMachine> {
+            for (const WarRoomMachine& shown : awaitTask(api.dashboard()).machines) {
+                if (shown.controlNo == controlNo && (machine.isEmpty() || shown.code == machine)) {
+                    return shown;
+                }
+            }
+            return std::nullopt;
+        };
+        const auto close = [&](const Json& body) {
+            return awaitTask(sendBatchRequest(BatchEndpoint::ForceCloseJob, body, cookie, BatchRequestHabits::detail()))
+                .applied();
+        };
+        const std::optional<WarRoomMachine> before = held();
+        QVERIFY(before);
+        const WarRoomStatus group = warRoomStatusOf(before->statusGroup);
+        QVERIFY2(group == WarRoomStatus::production || group == WarRoomStatus::setup, qPrintable(before->statusGroup));
+        QVERIFY(before->elapsedSeconds > 0);
+
+        QVERIFY(close(forceCloseJobBody(controlNo)));
+        standIn.server.holdClock(at + 3600);
+        QVERIFY(!held());
+        QVERIFY(close(undoForceCloseJobBody(controlNo)));
+        QCOMPARE(held(), before);
+        const WarRoomMachineDetail detail = awaitTask(api.detail(before->code));
+        QCOMPARE(detail.closedStretches.size(), std::size_t(1));
+        QCOMPARE(detail.closedStretches[0].from, QString::fromStdString(devserver::localTimeAt(at)));
+        QCOMPARE(detail.closedStretches[0].to, QString::fromStdString(devserver::localTimeAt(at + 3600)));
+        QCOMPARE(detail.closedStretches[0].seconds, 3600LL);
+        // And it counts on from there.
+        standIn.server.holdClock(at + 3660);
+        const std::optional<WarRoomMachine> later = held();
+        QVERIFY(later);
+        QCOMPARE(later->elapsedSeconds, before->elapsedSeconds + 60);
     }
 
     void refusalsNameTheirKey()

@@ -123,6 +123,12 @@ Json runOrNull(const std::optional<Run>& run)
     return run ? runFigures(*run) : Json();
 }
 
+// A run by its side and id: ids of different sides may meet.
+std::string runKey(const std::string& side, long long id)
+{
+    return side + " " + std::to_string(id);
+}
+
 // The clients of one admin session at a stand-in whose clock a test holds.
 struct CloseScene {
     explicit CloseScene(long long at)
@@ -332,26 +338,54 @@ struct CloseScene {
         return shown;
     }
 
-    // The stretches each production run under way lists as the time its order stood closed.
-    std::map<long long, Json> closedStretches(const std::string& controlNo)
+    // The stretches each setup, sample and production run under way lists as the time its order
+    // stood closed, by its side and id ("setup 12").
+    std::map<std::string, Json> closedStretches(const std::string& controlNo)
     {
-        std::map<long long, Json> listed;
+        std::map<std::string, Json> listed;
+        const auto list = [&](const char* side, long long id, const auto& pauses) {
+            Json stretches = Json::array();
+            for (const auto& pause : pauses) {
+                stretches.push_back(Json{
+                    {"from", pause.from.toStdString()}, {"to", pause.to.toStdString()}, {"seconds", pause.seconds}});
+            }
+            listed[runKey(side, id)] = stretches;
+        };
+        const QString number = QString::fromStdString(controlNo);
         try {
-            const ProductionPayload payload = awaitTask(production.lookup(QString::fromStdString(controlNo)));
+            const ProductionPayload payload = awaitTask(production.lookup(number));
             for (const ProductionStageInfo& stage : payload.stages) {
-                if (!stage.activeRun) {
-                    continue;
+                if (stage.activeRun) {
+                    list("production", stage.activeRun->id, stage.activeRun->closedPauses);
                 }
-                Json stretches = Json::array();
-                for (const ProductionClosedPause& pause : stage.activeRun->closedPauses) {
-                    stretches.push_back(Json{{"from", pause.from.toStdString()},
-                                             {"to", pause.to.toStdString()},
-                                             {"seconds", pause.seconds}});
-                }
-                listed[stage.activeRun->id] = stretches;
             }
         } catch (const ProductionApiException&) {
             // An order without production stages has no production run.
+        }
+        try {
+            const SetupPayload payload = awaitTask(setup.lookup(number));
+            for (const SetupStageInfo& stage : payload.stages) {
+                if (stage.activeRun) {
+                    list("setup", stage.activeRun->id, stage.activeRun->closedPauses);
+                }
+            }
+            if (payload.sampleRun && payload.sampleRun->status == QLatin1String("in_progress")) {
+                list("sample", payload.sampleRun->id, payload.sampleRun->closedPauses);
+            }
+        } catch (const SetupApiException&) {
+            // An order without setup has no setup or sample run.
+        }
+        return listed;
+    }
+
+    // The stretches the war room's detail of a machine lists as the time its order stood closed.
+    Json warRoomStretches(const std::string& machine)
+    {
+        Json listed = Json::array();
+        const WarRoomMachineDetail onBoard = awaitTask(warRoom.detail(QString::fromStdString(machine)));
+        for (const WarRoomClosedStretch& stretch : onBoard.closedStretches) {
+            listed.push_back(Json{
+                {"from", stretch.from.toStdString()}, {"to", stretch.to.toStdString()}, {"seconds", stretch.seconds}});
         }
         return listed;
     }
@@ -463,18 +497,6 @@ QStringList stillWorking(const Json& shown)
     return found;
 }
 
-// The screens without the war room's clock of a machine a flagged record holds: a record keeps
-// no pauses, its clock counts from its start, the time its order stood closed too.
-Json withoutFlaggedClocks(Json shown, const std::set<std::string>& flagged)
-{
-    for (Json& machine : shown["war_room"]) {
-        if (flagged.count(devserver::machineKey(machine.value("machine", "")))) {
-            machine["elapsed"] = nullptr;
-        }
-    }
-    return shown;
-}
-
 QString differs(const char* what, const std::string& controlNo, const Json& got, const Json& wanted)
 {
     return QStringLiteral("%1 %2:\n got    %3\n wanted %4")
@@ -501,17 +523,13 @@ private slots:
         for (const auto& [controlNo, runs] : orders) {
             CloseScene scene(at);
             std::set<std::string> machines;
-            std::set<std::string> flaggedMachines;
             for (const RunUnderWay& run : runs) {
                 machines.insert(run.machine);
-                if (run.side == "flagged") {
-                    flaggedMachines.insert(run.machine);
-                }
             }
             const Json before = scene.screens(controlNo, machines);
             QVERIFY2(!stillWorking(before).isEmpty(), controlNo.c_str());
             const std::map<long long, long long> pausedBefore = scene.pauseOf(controlNo);
-            const std::map<long long, Json> stretchesBefore = scene.closedStretches(controlNo);
+            const std::map<std::string, Json> stretchesBefore = scene.closedStretches(controlNo);
 
             QVERIFY2(scene.send(forceCloseJobBody(QString::fromStdString(controlNo))).applied(), controlNo.c_str());
             const Json closed = scene.screens(controlNo, machines);
@@ -559,9 +577,10 @@ private slots:
             QVERIFY2(later == closed, qPrintable(differs("an hour after the close", controlNo, later, closed)));
 
             QVERIFY2(scene.send(undoForceCloseJobBody(QString::fromStdString(controlNo))).applied(), controlNo.c_str());
-            const Json after = withoutFlaggedClocks(scene.screens(controlNo, machines), flaggedMachines);
-            QVERIFY2(after == withoutFlaggedClocks(before, flaggedMachines),
-                     qPrintable(differs("after the undo", controlNo, after, before)));
+            // Every clock, the war room's of a machine a flagged record holds too, stands where it
+            // stood at the close.
+            const Json after = scene.screens(controlNo, machines);
+            QVERIFY2(after == before, qPrintable(differs("after the undo", controlNo, after, before)));
             // The hour it stood closed is a pause of each production run.
             std::map<long long, long long> pausedAfter = scene.pauseOf(controlNo);
             for (auto& [run, seconds] : pausedAfter) {
@@ -569,37 +588,40 @@ private slots:
             }
             QVERIFY2(pausedAfter == pausedBefore, controlNo.c_str());
             // Listed with the run's pauses: the stretch from the close to the undo, on each run
-            // that was not standing in a pause of its own (that pause ran on over it).
-            std::map<long long, Json> stretchesWanted = stretchesBefore;
+            // that was not standing in a pause of its own (that pause ran on over it), setup,
+            // sample or production.
+            const Json closedStretch{{"from", devserver::localTimeAt(at)},
+                                     {"to", devserver::localTimeAt(at + kClosedFor)},
+                                     {"seconds", kClosedFor}};
+            std::map<std::string, Json> stretchesWanted = stretchesBefore;
+            const auto wantStretch = [&](const char* side, const Json& run) {
+                if (run.is_object() && run["status"] == "in_progress" && run["paused"] == false) {
+                    stretchesWanted[runKey(side, run["id"].get<long long>())].push_back(closedStretch);
+                }
+            };
             for (const Json& stage : before["production"]) {
-                if (stage["run"].is_object() && stage["run"]["paused"] == false) {
-                    stretchesWanted[stage["run"]["id"].get<long long>()].push_back(
-                        Json{{"from", devserver::localTimeAt(at)},
-                             {"to", devserver::localTimeAt(at + kClosedFor)},
-                             {"seconds", kClosedFor}});
-                }
+                wantStretch("production", stage["run"]);
             }
-            // The war room's detail of its machine lists it too.
-            for (const RunUnderWay& run : runs) {
-                const auto wanted = stretchesWanted.find(run.id);
-                if (run.side != "production" || wanted == stretchesWanted.end()) {
-                    continue;
-                }
-                Json listed = Json::array();
-                const WarRoomMachineDetail onBoard =
-                    awaitTask(scene.warRoom.detail(QString::fromStdString(run.machine)));
-                for (const WarRoomClosedStretch& stretch : onBoard.closedStretches) {
-                    listed.push_back(Json{{"from", stretch.from.toStdString()},
-                                          {"to", stretch.to.toStdString()},
-                                          {"seconds", stretch.seconds}});
-                }
-                QVERIFY2(listed == wanted->second,
-                         qPrintable(differs("war room's closed stretches", controlNo, listed, wanted->second)));
+            for (const Json& stage : before["setup"]) {
+                wantStretch("setup", stage["run"]);
             }
-            const std::map<long long, Json> stretchesAfter = scene.closedStretches(controlNo);
+            wantStretch("sample", before["sample"]);
+            const std::map<std::string, Json> stretchesAfter = scene.closedStretches(controlNo);
             QVERIFY2(
                 stretchesAfter == stretchesWanted,
                 qPrintable(differs("closed stretches listed", controlNo, Json(stretchesAfter), Json(stretchesWanted))));
+            // The war room's detail of each machine its work holds lists it too; a flagged record
+            // never stands in a pause of its own.
+            for (const RunUnderWay& run : runs) {
+                const auto wanted = stretchesWanted.find(runKey(run.side, run.id));
+                const Json listed = scene.warRoomStretches(run.machine);
+                const Json expected = run.side == "flagged" ? Json::array({closedStretch})
+                    : wanted != stretchesWanted.end()       ? wanted->second
+                                                            : Json(nullptr);
+                QVERIFY2(listed == expected,
+                         qPrintable(differs(("war room's closed stretches of " + run.machine).c_str(), controlNo,
+                                            listed, expected)));
+            }
             // And it runs on from there as before.
             scene.standIn.server.holdClock(at + kClosedFor + 60);
             const Json runningOn = scene.screens(controlNo, machines);

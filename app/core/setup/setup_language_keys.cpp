@@ -138,6 +138,7 @@ const QStringList kSetupLanguageKeys = QStringList{
     QStringLiteral("prod_fault_pause_period"),
     QStringLiteral("prod_effective_downtime"),
     QStringLiteral("prod_maintenance_status"),
+    QStringLiteral("prod_force_closed_intervals"),
     // Field work and work-order display
     QStringLiteral("continue_setup"),
     QStringLiteral("continue_sample"),

@@ -2,7 +2,7 @@
 
 SetupRunInfo SetupRunInfo::fromJson(const Json& json)
 {
-    jsonRequireListsOrAbsent(json, {"fault_pauses"}, "setup run");
+    jsonRequireListsOrAbsent(json, {"fault_pauses", "closed_pauses"}, "setup run");
 
     SetupRunInfo run;
     run.id = jsonInt(json, "id");
@@ -25,5 +25,9 @@ SetupRunInfo SetupRunInfo::fromJson(const Json& json)
     }
     run.faultPauseCount = jsonInt(json, "fault_pause_count");
     run.totalEffectivePauseSeconds = jsonInt(json, "total_effective_pause_seconds");
+    for (const Json& pause : jsonObjectList(json, "closed_pauses")) {
+        run.closedPauses.push_back(SetupClosedPause{jsonText(pause, "paused_at"), jsonText(pause, "resumed_at"),
+                                                    jsonInt(pause, "wall_pause_seconds")});
+    }
     return run;
 }

@@ -8,6 +8,13 @@
 #include <optional>
 #include <vector>
 
+// A stretch the run's order stood closed by force, from the close to its undo: a pause of the run.
+struct SetupClosedPause {
+    QString from;
+    QString to;
+    long long seconds = 0;
+};
+
 // One setup run: a stage run or the sample run.
 struct SetupRunInfo {
     long long id = 0;
@@ -26,7 +33,9 @@ struct SetupRunInfo {
     std::vector<SetupFaultPauseInfo> faultPauses;
     long long faultPauseCount = 0;
     long long totalEffectivePauseSeconds = 0;
+    std::vector<SetupClosedPause> closedPauses; // `closed_pauses`
 
-    // Throws std::invalid_argument when `fault_pauses` is present but not a list.
+    // Throws std::invalid_argument when `fault_pauses` or `closed_pauses` is present but not a
+    // list.
     static SetupRunInfo fromJson(const Json& json);
 };

@@ -25,6 +25,10 @@ SetupRunLines::SetupRunLines(QWidget* parent)
     _faultPauses = new QVBoxLayout;
     _faultPauses->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(_faultPauses);
+    _closedPauses = new QVBoxLayout;
+    _closedPauses->setContentsMargins(0, 0, 0, 0);
+    _closedPauses->setSpacing(4);
+    layout->addLayout(_closedPauses);
 }
 
 void SetupRunLines::setRun(const SetupRunInfo& run, const QString& machineText, const char* durationKey)
@@ -47,5 +51,22 @@ void SetupRunLines::setRun(const SetupRunInfo& run, const QString& machineText, 
                                                    run.totalEffectivePauseSeconds, this);
         _faultPauseSection->setExpanded(wasExpanded);
         _faultPauses->addWidget(_faultPauseSection);
+    }
+
+    // The time its order stood closed, which its time leaves out as it does a pause: its time and
+    // all its listed pauses make the time since its start.
+    clearRebuiltLayout(_closedPauses);
+    if (!run.closedPauses.empty()) {
+        PlainTextLabel* heading = plainTextLabel(this, 16, QFont::Bold);
+        heading->setObjectName(QStringLiteral("closedPauseHeading"));
+        heading->setText(appText("prod_force_closed_intervals"));
+        _closedPauses->addWidget(heading);
+    }
+    for (const SetupClosedPause& pause : run.closedPauses) {
+        PlainTextLabel* line = plainTextLabel(this, 13);
+        line->setObjectName(QStringLiteral("closedPauseLine"));
+        line->setText(QStringLiteral("• ") + pause.from + QStringLiteral(" → ") + pause.to + kFullWidthSpace
+                      + formatWorkDuration(pause.seconds));
+        _closedPauses->addWidget(line);
     }
 }

@@ -11,8 +11,8 @@ class PlainTextLabel;
 class QVBoxLayout;
 
 // What the setup stage and sample screens show of a run: its machine, its start, its time so
-// far (or in total), the fault pause it is in, and its fault pauses. The pauses' card keeps
-// whether the user opened it across redraws.
+// far (or in total), the fault pause it is in, its fault pauses, and the stretches its order
+// stood closed by force. The pauses' card keeps whether the user opened it across redraws.
 class SetupRunLines : public QWidget {
     Q_OBJECT
 public:
@@ -29,4 +29,5 @@ private:
     PlainTextLabel* _pauseStartedLine = nullptr;
     QVBoxLayout* _faultPauses = nullptr;
     QPointer<FaultPauseSection> _faultPauseSection;
+    QVBoxLayout* _closedPauses = nullptr;
 };

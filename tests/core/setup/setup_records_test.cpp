@@ -65,6 +65,7 @@ private slots:
         QTest::newRow("ng_records number") << R"({"ng_records":3})" << true;
         QTest::newRow("permissions list") << R"({"permissions":[]})" << true;
         QTest::newRow("fault_pauses of a stage run") << R"({"stages":[{"active_run":{"fault_pauses":"x"}}]})" << true;
+        QTest::newRow("closed_pauses of the sample run") << R"({"sample_run":{"closed_pauses":{}}})" << true;
         QTest::newRow("null containers read") << R"({"stages":null,"machines":null,"job":null})" << false;
         QTest::newRow("machine_fault text is inactive") << R"({"machine_fault":"on"})" << false;
     }
@@ -235,7 +236,7 @@ private slots:
     {
         const QStringList& keys = kSetupLanguageKeys;
         // Built at start-up from groups other screens share: none may be lost or read unbuilt.
-        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 252);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 253);
         QCOMPARE(keys.first(), QStringLiteral("module_setup"));
         QCOMPARE(keys.mid(keys.size() - 2), (QStringList{"setup_minutes", "duration_hours"}));
         const qsizetype firstMachine = keys.indexOf(QStringLiteral("machine_LATHE_01"));

@@ -1,3 +1,8 @@
+#include "core/jobs/batch_request_bodies.h"
+#include "core/jobs/batch_request_sender.h"
+#include "core/l10n/duration_format.h"
+#include "local_time.h"
+#include "support/await.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 #include "support_ui/screenshot.h"
@@ -11,6 +16,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <ctime>
+
 namespace {
 
 // The setup screens against the stand-in, as the demo admin uses them.
@@ -18,8 +25,14 @@ struct SetupStandIn : StandInScene {
     SetupHomePage* home = nullptr;
 
     explicit SetupStandIn(QSize size)
-        : StandInScene(size)
+        : SetupStandIn(size, static_cast<long long>(std::time(nullptr)))
     {
+    }
+    // The stand-in's clock held at `at` (seconds since the epoch).
+    SetupStandIn(QSize size, long long at)
+        : StandInScene(size, at)
+    {
+        standIn.holdClock(at);
         setAppNavigator(&navigator);
         home = new SetupHomePage(standInSession("A001", "admin123"));
         navigator.pushDetached(home, QStringLiteral("setup_home"));
@@ -31,6 +44,15 @@ struct SetupStandIn : StandInScene {
     {
         SetupHomePageProbe::field(home)->setText(controlNo);
         buttonOf(home, "queryButton")->click();
+    }
+
+    // Closes the order by force, or undoes its close, as the demo admin.
+    bool closeByForce(const QString& controlNo, bool undo = false)
+    {
+        return awaitTask(sendBatchRequest(BatchEndpoint::ForceCloseJob,
+                                          undo ? undoForceCloseJobBody(controlNo) : forceCloseJobBody(controlNo),
+                                          standInCookie("A001", "admin123"), BatchRequestHabits::detail()))
+            .applied();
     }
 
     template <typename Page>
@@ -184,6 +206,46 @@ private slots:
         scene.registerNg(QStringLiteral("尺寸不良"), QStringLiteral("1"));
         QTRY_COMPARE(scene.navigator.topPage(), scene.home);
         QTRY_COMPARE(scene.snack(), appText("setup_stage_n_done").replace(QStringLiteral("{n}"), QStringLiteral("1")));
+    }
+
+    // The hour the order stood closed by force, from the close to its undo, is listed with the
+    // run's pauses, and its time stands where it stood at the close: its time and its listed
+    // pauses make the time since its start.
+    void aRunBackFromAClosedOrderListsTheTimeItStoodClosed_data()
+    {
+        QTest::addColumn<QString>("controlNo");
+        QTest::newRow("setup stage") << QStringLiteral("JC20261105-014");
+        QTest::newRow("sample") << QStringLiteral("JC20261107-043");
+    }
+    void aRunBackFromAClosedOrderListsTheTimeItStoodClosed()
+    {
+        QFETCH(QString, controlNo);
+        const long long at = static_cast<long long>(std::time(nullptr));
+        SetupStandIn scene(QSize(1280, 720), at);
+        scene.open(controlNo);
+        auto* page = scene.waitFor<SetupRunPage>();
+        QVERIFY(page);
+        const QString worked = labelOf(page, "elapsedLine");
+        QVERIFY(worked.startsWith(appText("setup_elapsed")));
+        QVERIFY(shownTexts(page, QStringLiteral("closedPauseLine")).isEmpty());
+        scene.navigator.pop();
+        QTRY_COMPARE(scene.navigator.topPage(), scene.home);
+        QTRY_VERIFY(SetupHomePageProbe::idle(scene.home));
+
+        QVERIFY(scene.closeByForce(controlNo));
+        scene.standIn.holdClock(at + 3600);
+        QVERIFY(scene.closeByForce(controlNo, true));
+        scene.open(controlNo);
+        page = scene.waitFor<SetupRunPage>();
+        QVERIFY(page);
+        QTRY_COMPARE(shownTexts(page, QStringLiteral("closedPauseLine")),
+                     QStringList{QStringLiteral("• ") + QString::fromStdString(devserver::localTimeAt(at))
+                                 + QStringLiteral(" → ") + QString::fromStdString(devserver::localTimeAt(at + 3600))
+                                 + QStringLiteral(u"　") + formatWorkDuration(3600)});
+        QCOMPARE(shownTexts(page, QStringLiteral("closedPauseHeading")),
+                 QStringList{appText("prod_force_closed_intervals")});
+        QCOMPARE(labelOf(page, "elapsedLine"), worked);
+        QVERIFY(buttonOf(page, "completeButton")->isEnabled());
     }
 
     void theLathesNgOfTwoStagesWithAVoidedOne()
