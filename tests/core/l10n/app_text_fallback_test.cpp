@@ -915,9 +915,9 @@ private slots:
         QCOMPARE(table[0].language, QStringLiteral("zh-TW"));
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
-        QCOMPARE(table[0].entries.size(), std::size_t(1163));
-        QCOMPARE(table[1].entries.size(), std::size_t(1163));
-        QCOMPARE(table[2].entries.size(), std::size_t(1163));
+        QCOMPARE(table[0].entries.size(), std::size_t(1173));
+        QCOMPARE(table[1].entries.size(), std::size_t(1173));
+        QCOMPARE(table[2].entries.size(), std::size_t(1173));
     }
 
     void eachTableStartsWithTheListedKeysInOrder()
