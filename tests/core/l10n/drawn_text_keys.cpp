@@ -709,7 +709,7 @@ SentKeys sentMessageKeys(const std::vector<SourceText>& sources, const QSet<QStr
     for (std::size_t next = 0; next < senders.size(); ++next) {
         const Sender sender = senders.at(next);
         const QRegularExpression call(QStringLiteral(R"(\b%1\s*\()").arg(sender.name));
-        static const QRegularExpression declared(QStringLiteral(R"(([\w>*&]|\w\s)\s*$)"));
+        static const QRegularExpression declared(QStringLiteral(R"([\w>*&]\s*$)"));
         static const QRegularExpression statement(QStringLiteral(R"(\b(?:return|co_return|else|case)\s*$)"));
         for (const SourceText& source : sources) {
             for (auto it = call.globalMatch(source.text); it.hasNext();) {
