@@ -1335,6 +1335,19 @@ const ScreenText kScreenTexts[] = {
     {"permission_feature_ops_hint", "小項：控制進入後可使用的功能（與大項獨立）",
      "Sub-item: mengatur fungsi yang dapat dipakai setelah masuk (terpisah dari item utama)",
      "Mục con: quyết định các chức năng được dùng sau khi vào (độc lập với mục chính)"},
+    // Refusals and outcomes a reply names, which no screen asks the texts for.
+    {"force_close_no_permission", nullptr, "Tidak berhak menutup paksa", "Không có quyền đóng cưỡng chế"},
+    {"job_already_force_closed", nullptr, "Perintah kerja ini sudah ditutup paksa",
+     "Lệnh sản xuất này đã bị đóng cưỡng chế"},
+    {"job_not_force_closed", nullptr, "Perintah kerja ini tidak ditutup paksa",
+     "Lệnh sản xuất này chưa bị đóng cưỡng chế"},
+    {"occupancy_cleared", "已清除占用", "Pemakaian mesin telah dihapus", "Đã xóa chiếm máy"},
+    {"occupancy_run_not_active", nullptr, "Catatan ini sudah tidak berjalan", "Hồ sơ này không còn đang chạy"},
+    {"prod_abnormal_no_permission", nullptr, "Tidak berhak menjeda produksi karena abnormal",
+     "Không có quyền tạm dừng do bất thường"},
+    {"prod_qty_no_permission", nullptr, "Tidak berhak mengoreksi jumlah", "Không có quyền sửa số lượng"},
+    {"setup_already_active", nullptr, "Perintah kerja ini sedang dalam setup", "Lệnh sản xuất này đang được gá máy"},
+    {"stats_invalid_range", nullptr, "Rentang tanggal tidak valid", "Khoảng ngày không hợp lệ"},
 };
 
 } // namespace

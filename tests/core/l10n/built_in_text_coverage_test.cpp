@@ -44,6 +44,18 @@ QStringList withPrefix(const QString& prefix, const QSet<QString>& parts)
     return keys;
 }
 
+// The stand-in server's sources: the refusals and messages it sends back are keys the client draws.
+const std::vector<SourceText>& serverSources()
+{
+    static const std::vector<SourceText> sources =
+        sourcesUnder(QStringLiteral(TOVRA_SOURCE_DIR), QStringLiteral("devserver"));
+    return sources;
+}
+
+// The stand-in's functions whose results go out as a message but are no key: a batch's message
+// in the employee's own words, a department's code.
+const QSet<QString> kServerNotKeys{QStringLiteral("batchMessageIn"), QStringLiteral("statsDeptOf")};
+
 // Where a key is glued together at run time, the table its parts come from. A new composition
 // in app/ fails `everyComposedKeyIsAKnownFamily` until it is entered here: with the keys it can
 // make, or with none when what it makes has no built-in text (an object name, a request id, a
@@ -229,6 +241,14 @@ KeySites everyDrawnKey()
     for (const QString& key : setupStatusKeys()) {
         sites.insert(key, QStringLiteral("app/core/setup/setup_status_text.cpp"));
     }
+    // The refusals and messages the server sends: the client draws the key (ng_entry_page's
+    // `refusal`, job_detail_page_corrections' `*refusal`, an error's messageKey).
+    const KeySites sent = sentMessageKeys(serverSources(), kServerNotKeys).keys;
+    for (auto it = sent.cbegin(); it != sent.cend(); ++it) {
+        if (!sites.contains(it.key())) {
+            sites.insert(it.key(), it.value());
+        }
+    }
     return sites;
 }
 
@@ -347,6 +367,65 @@ private slots:
                                   c->setText(appText(open ? "x_open" : "x_done"));
                                   d->setText(appText(QStringLiteral("x_") + code)); })"));
         QCOMPARE(unaccountedKeyArguments({source}), QStringList{QStringLiteral("app/ui/x/x_page.cpp: reply.word")});
+    }
+
+    // The forms the server's refusals and messages go out through, on small sources.
+    void findsTheKeysTheServerSends()
+    {
+        const SourceText source = sourceText(
+            QStringLiteral("devserver/x_routes.cpp"),
+            QString::fromUtf8(
+                R"(Json refusal(const char* key) { return Json{{"success", false}, {"message_key", key}}; })"
+                R"(void refuse(Response& response, const char* key, int status) { replyJson(response, refusal(key), status); })"
+                R"(const char* startX(State& state) { if (state.busy) { return "x_busy"; } return nullptr; })"
+                R"(void routes(Server& server) {)"
+                R"(    server.Post("/x", [](const Request& request, Response& response) {)"
+                R"(        replyJson(response, Json{{"success", false}, {"message_key", "x_pair"}, {"message", "x not found"}});)"
+                R"(        refuse(response, "x_helper", 403);)"
+                R"(        const char* refused = "x_failed";)"
+                R"(        if (request.flag) { refused = startX(state); })"
+                R"(        if (const char* busy = startX(state)) { return Json{{"success", false}, {"message_key", busy}}; })"
+                R"(        replyJson(response, refused ? refusal(refused) : done());)"
+                R"(        replyJson(response, Json{{"success", false}, {"message", wordsIn(language)}});)"
+                R"(    });)"
+                R"(})"));
+        const SentKeys sent = sentMessageKeys({source}, {QStringLiteral("wordsIn")});
+        QStringList keys = sent.keys.keys();
+        keys.sort();
+        QCOMPARE(keys,
+                 (QStringList{QStringLiteral("x_busy"), QStringLiteral("x_failed"), QStringLiteral("x_helper"),
+                              QStringLiteral("x_pair")}));
+        QCOMPARE(sent.unread, QStringList());
+    }
+
+    // A value or a use of the field the scan cannot read fails rather than passing its key by.
+    void namesTheServerFormsItCannotRead()
+    {
+        const SourceText source = sourceText(
+            QStringLiteral("devserver/x_routes.cpp"),
+            QString::fromUtf8(
+                R"(void routes(Reply& reply, const Json& body) {)"
+                R"(    reply.body["message_key"] = "x_set";)"
+                R"(    replyJson(response, Json{{"success", false}, {"message_key", body.value("key", "")}});)"
+                R"(    replyJson(response, Json{{"success", false}, {"message", wordsIn(language)}});)"
+                R"(})"));
+        const QStringList unread = sentMessageKeys({source}, {}).unread;
+        QCOMPARE(unread,
+                 (QStringList{QStringLiteral("devserver/x_routes.cpp: \"message_key\"] = \"x_set\""),
+                              QStringLiteral("devserver/x_routes.cpp: body.value(\"key\", \"\")"),
+                              QStringLiteral("devserver/x_routes.cpp: wordsIn(language)")}));
+    }
+
+    // Every refusal and message the stand-in server sends is read by the scan, so its keys are
+    // among the drawn ones below.
+    void everyServerMessageIsRead()
+    {
+        const SentKeys sent = sentMessageKeys(serverSources(), kServerNotKeys);
+        QVERIFY2(sent.unread.isEmpty(),
+                 qPrintable(QStringLiteral("a message the server sends in a form the scan does not read:\n")
+                            + sent.unread.join(u'\n')));
+        QVERIFY(sent.keys.size() > 100);
+        QVERIFY(sent.keys.contains(QStringLiteral("job_already_force_closed")));
     }
 
     // Every key the client can draw has its own built-in text in each of the three languages:

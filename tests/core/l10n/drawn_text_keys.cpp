@@ -156,6 +156,23 @@ QString keyArgument(QString argument)
     return argument.replace(compared, QStringLiteral(" "));
 }
 
+// A parameter list with what stands between a template's angle brackets blanked, so that its
+// commas split no parameter: `std::map<long long, Photo> State::*photos, const char* key`.
+QString withoutTemplateArguments(QString parameters)
+{
+    int depth = 0;
+    for (QChar& c : parameters) {
+        if (c == u'<') {
+            ++depth;
+        } else if (c == u'>' && depth > 0) {
+            --depth;
+        } else if (depth > 0) {
+            c = u' ';
+        }
+    }
+    return parameters;
+}
+
 struct Definition {
     const SourceText* source;
     QString name;
@@ -195,7 +212,8 @@ std::vector<Definition> definitions(const std::vector<SourceText>& sources)
             }
             const qsizetype brace = close + start.capturedEnd() - 1;
             QStringList parameters;
-            for (const QString& parameter : topLevelArguments(text.mid(open + 1, close - open - 2))) {
+            for (const QString& parameter :
+                 topLevelArguments(withoutTemplateArguments(text.mid(open + 1, close - open - 2)))) {
                 parameters << lastWord(parameter);
             }
             found.push_back(
@@ -362,8 +380,13 @@ SourceText sourceText(const QString& path, const QString& raw)
 
 std::vector<SourceText> appSources(const QString& root)
 {
+    return sourcesUnder(root, QStringLiteral("app"));
+}
+
+std::vector<SourceText> sourcesUnder(const QString& root, const QString& folder)
+{
     std::vector<SourceText> sources;
-    QDirIterator files(root + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+    QDirIterator files(root + u'/' + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
@@ -514,4 +537,198 @@ QSet<QString> returnedLiterals(const SourceText& source, const QString& function
         }
     }
     return keys;
+}
+
+namespace {
+
+// The string literals of `text` that are each one whole key: a message in words
+// ("job not found") is none.
+QSet<QString> wholeLiteralKeys(const QString& text)
+{
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression keyShape(QStringLiteral("^[a-z][a-z0-9]*(?:_[a-z0-9]+)*$"));
+    QSet<QString> keys;
+    for (auto it = literal.globalMatch(text); it.hasNext();) {
+        if (const QString content = it.next().captured(1); keyShape.match(content).hasMatch()) {
+            keys.insert(content);
+        }
+    }
+    return keys;
+}
+
+// The index where the expression going on at `from` ends: a ';' or ',' outside brackets, or a
+// bracket closing one opened before it (`if (const char* busy = f(x)) {`).
+qsizetype expressionEnd(const QString& text, qsizetype from)
+{
+    int depth = 0;
+    for (qsizetype at = from; at < text.size();) {
+        const QChar c = text.at(at);
+        if (c == u'"' || c == u'\'') {
+            at = pastQuoted(text, at);
+            continue;
+        }
+        if (c == u'(' || c == u'{' || c == u'[') {
+            ++depth;
+        } else if ((c == u')' || c == u'}' || c == u']') && --depth < 0) {
+            return at;
+        } else if ((c == u';' || c == u',') && depth == 0) {
+            return at;
+        }
+        ++at;
+    }
+    return text.size();
+}
+
+// What `text` gives `variable` where it declares or sets it: `refused = "x"`, `const char* busy = f()`.
+QString givenValues(const QString& text, const QString& variable)
+{
+    const QRegularExpression set(QStringLiteral(R"(\b%1\s*=(?!=))").arg(QRegularExpression::escape(variable)));
+    QString values;
+    for (auto it = set.globalMatch(text); it.hasNext();) {
+        const qsizetype start = it.next().capturedEnd();
+        values += keyArgument(text.mid(start, expressionEnd(text, start) - start)) + u' ';
+    }
+    return values;
+}
+
+// The name of the function an expression calls as a whole: `closedOrderRefusal(state, no)`.
+QString calledName(const QString& expression)
+{
+    static const QRegularExpression call(QStringLiteral(R"(^\s*([A-Za-z_][\w:]*)\s*\()"));
+    const QRegularExpressionMatch found = call.match(expression);
+    if (!found.hasMatch()) {
+        return {};
+    }
+    const qsizetype open = found.capturedEnd() - 1;
+    return expression.mid(pastClosing(expression, open)).trimmed().isEmpty() ? found.captured(1) : QString();
+}
+
+} // namespace
+
+SentKeys sentMessageKeys(const std::vector<SourceText>& sources, const QSet<QString>& notKeys)
+{
+    SentKeys sent;
+    const std::vector<Definition> found = definitions(sources);
+
+    // The functions whose `const char*` is a refusal's key or none (setup, sample and run steps, and
+    // the steps reached through a table of them); their returned literals are all sent.
+    static const QRegularExpression keyReturner(QStringLiteral(R"(\bconst\s+char\s*\*\s*([A-Za-z_]\w*)\s*\()"));
+    static const QRegularExpression returned(QStringLiteral(R"(\breturn\b([^;]*);)"));
+    QSet<QString> returners;
+    QSet<QString> returnerDefinitions; // "path: name"
+    for (const SourceText& source : sources) {
+        for (auto it = keyReturner.globalMatch(source.text); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            returners.insert(name);
+            returnerDefinitions.insert(source.path + QStringLiteral(": ") + name);
+        }
+    }
+    for (const Definition& definition : found) {
+        if (!returnerDefinitions.contains(definition.source->path + QStringLiteral(": ") + definition.name)
+            || notKeys.contains(definition.name)) {
+            continue;
+        }
+        for (auto it = returned.globalMatch(definition.body); it.hasNext();) {
+            addAll(sent.keys, wholeLiteralKeys(keyArgument(it.next().captured(1))),
+                   definition.source->path + QStringLiteral(": ") + definition.name);
+        }
+    }
+
+    // A value sent as the message: its literals, what the source gives the variable it reads, a
+    // returner's key; a parameter hands the function's callers' arguments on.
+    struct Sender {
+        QString name;
+        int keyIndex;
+    };
+    std::vector<Sender> senders;
+    const auto readValue = [&](const SourceText& source, const Definition* within, const QString& value,
+                               const QString& site) {
+        const QString expression = keyArgument(value);
+        const QSet<QString> literals = wholeLiteralKeys(expression);
+        addAll(sent.keys, literals, site);
+        const QString variable = variableOf(value);
+        const QString called = calledName(value);
+        if (!variable.isEmpty() && within && within->parameterNames.contains(variable)) {
+            const Sender sender{within->name, int(within->parameterNames.indexOf(variable))};
+            if (std::none_of(senders.cbegin(), senders.cend(), [&](const Sender& known) {
+                    return known.name == sender.name && known.keyIndex == sender.keyIndex;
+                })) {
+                senders.push_back(sender);
+            }
+        } else if (!variable.isEmpty()) {
+            const QString given = givenValues(within ? within->body : source.text, variable);
+            addAll(sent.keys, wholeLiteralKeys(given), site + QStringLiteral(" via ") + variable);
+            if (given.trimmed().isEmpty()) {
+                sent.unread << source.path + QStringLiteral(": ") + value.simplified();
+            }
+        } else if (!called.isEmpty()) {
+            if (!returners.contains(called) && !notKeys.contains(called)) {
+                sent.unread << source.path + QStringLiteral(": ") + value.simplified();
+            }
+        } else if (literals.isEmpty() && !expression.contains(u'"') && value.trimmed() != QLatin1String("nullptr")) {
+            sent.unread << source.path + QStringLiteral(": ") + value.simplified();
+        }
+    };
+    // The innermost named function around a place in a source, if any.
+    const auto enclosing = [&](const SourceText& source, qsizetype at) -> const Definition* {
+        const Definition* inner = nullptr;
+        for (const Definition& definition : found) {
+            if (definition.source != &source) {
+                continue;
+            }
+            const qsizetype start = source.text.indexOf(definition.body);
+            if (start <= at && at < start + definition.body.size()
+                && (!inner || definition.body.size() < inner->body.size())) {
+                inner = &definition;
+            }
+        }
+        return inner;
+    };
+
+    // Every "message_key" and "message" opens a pair `{"message_key", value}`; any other use is a
+    // form this scan does not read.
+    static const QRegularExpression field(QStringLiteral(R"re("(?:message_key|message)")re"));
+    for (const SourceText& source : sources) {
+        for (auto it = field.globalMatch(source.text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const qsizetype open = source.text.lastIndexOf(u'{', match.capturedStart());
+            const QStringList pair = open < 0
+                ? QStringList()
+                : topLevelArguments(source.text.mid(open + 1, pastClosing(source.text, open) - open - 2));
+            if (pair.size() != 2 || pair.at(0).trimmed() != match.captured()) {
+                const qsizetype start = match.capturedStart();
+                sent.unread << source.path + QStringLiteral(": ")
+                        + source.text.mid(start, statementEnd(source.text, start) - start).simplified();
+                continue;
+            }
+            readValue(source, enclosing(source, open), pair.at(1),
+                      source.path + QStringLiteral(": ") + match.captured());
+        }
+    }
+    // The senders' callers, until no more senders are found.
+    for (std::size_t next = 0; next < senders.size(); ++next) {
+        const Sender sender = senders.at(next);
+        const QRegularExpression call(QStringLiteral(R"(\b%1\s*\()").arg(sender.name));
+        static const QRegularExpression declared(QStringLiteral(R"([\w>*&]\s*$)"));
+        static const QRegularExpression statement(QStringLiteral(R"(\b(?:return|co_return|else|case)\s*$)"));
+        for (const SourceText& source : sources) {
+            for (auto it = call.globalMatch(source.text); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                const QString before = source.text.mid(std::max<qsizetype>(0, match.capturedStart() - 12),
+                                                       std::min<qsizetype>(12, match.capturedStart()));
+                if (declared.match(before).hasMatch() && !statement.match(before).hasMatch()) {
+                    continue; // the function's own declaration or definition
+                }
+                const qsizetype open = match.capturedEnd() - 1;
+                const QStringList arguments =
+                    topLevelArguments(source.text.mid(open + 1, pastClosing(source.text, open) - open - 2));
+                if (sender.keyIndex < arguments.size()) {
+                    readValue(source, enclosing(source, open), arguments.at(sender.keyIndex),
+                              source.path + QStringLiteral(": ") + sender.name);
+                }
+            }
+        }
+    }
+    sent.unread.removeDuplicates();
+    return sent;
 }

@@ -16,6 +16,8 @@ struct SourceText {
 
 // Every .cpp and .h under `root`/app, comments blanked.
 std::vector<SourceText> appSources(const QString& root);
+// Every .cpp and .h under `root`/`folder`, comments blanked.
+std::vector<SourceText> sourcesUnder(const QString& root, const QString& folder);
 SourceText sourceText(const QString& path, const QString& raw);
 
 // key → where it was first found ("app/…: appText"), for a failure to name.
@@ -54,3 +56,15 @@ QStringList unaccountedKeyArguments(const std::vector<SourceText>& sources);
 
 // The key-shaped literals the definitions of `function` in `source` return.
 QSet<QString> returnedLiterals(const SourceText& source, const QString& function);
+
+// The keys a server's sources send as a reply's `message_key` or `message` (a whole key-shaped
+// literal; a message in words is none): the value of each `{"message_key", …}` pair, the
+// arguments of the functions that hand a parameter on to one (`refusal("key")`, `refuse(…)`), the
+// literals the source gives a variable read there, and what every function returning
+// `const char*` returns (the refusal steps, called directly or through tables of them).
+// `notKeys` names the functions whose results are not keys (words in the user's language, codes).
+struct SentKeys {
+    KeySites keys;
+    QStringList unread; // "path: value" of a value or a use of the field no form above reads
+};
+SentKeys sentMessageKeys(const std::vector<SourceText>& sources, const QSet<QString>& notKeys);

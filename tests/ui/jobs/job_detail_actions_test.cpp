@@ -145,6 +145,39 @@ private slots:
         QVERIFY(pageButton(scene.page, "forceCloseButton")->isEnabled());
     }
 
+    // A refusal the server names by a key that no screen asks the texts for: with the texts route
+    // down, the user still reads it in their own language, never as the key.
+    void forceCloseRefusalReadsInTheUsersLanguageWithTheTextsDown_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zh-TW") << QStringLiteral("zh-TW") << QStringLiteral(u"此製令已強制結案");
+        QTest::newRow("id") << QStringLiteral("id") << QStringLiteral("Perintah kerja ini sudah ditutup paksa");
+        QTest::newRow("vi") << QStringLiteral("vi") << QStringLiteral(u"Lệnh sản xuất này đã bị đóng cưỡng chế");
+    }
+    void forceCloseRefusalReadsInTheUsersLanguageWithTheTextsDown()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        ActionScene scene;
+        scene.server.on("", QStringLiteral("/api/language_api.php"), FakeServer::Response::text("down", 500));
+        scene.server.on("POST", kForceClosePath,
+                        FakeServer::Response::json(R"({"success":false,"message_key":"job_already_force_closed"})"));
+        scene.page = new JobDetailPage(QStringLiteral("C1"),
+                                       Session{.role = QStringLiteral("office"),
+                                               .cookie = QStringLiteral("SID=secret"),
+                                               .language = language,
+                                               .permissions = {QStringLiteral("force_close_job")}});
+        scene.navigator.pushDetached(scene.page);
+        QVERIFY(scene.waitLoaded());
+        QVERIFY(!scene.server.requestsTo(QStringLiteral("/api/language_api.php")).isEmpty());
+        QCOMPARE(AppText::currentLanguage(), language);
+        pageButton(scene.page, "forceCloseButton")->click();
+        QVERIFY(confirm(scene.page));
+        QTRY_COMPARE(scene.snack(), shown);
+        QCOMPARE(scene.reloads(), 0);
+    }
+
     void cancelledConfirmationSendsNothing()
     {
         ActionScene scene;
