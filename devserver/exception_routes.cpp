@@ -182,7 +182,8 @@ Json voidNg(DevState& state, const DevEmployee& employee, const Json& body)
 
 Json updateQuantity(DevState& state, const DevEmployee& employee, const Json& body)
 {
-    Json* record = findRecord(state, body.value("ng_type", ""), idOf(body.value("id", Json())));
+    const NgPlace place = findNgRecord(state, body.value("ng_type", ""), idOf(body.value("id", Json())));
+    Json* record = place.record;
     if (!record) {
         return refusal("exc_not_found");
     }
@@ -195,6 +196,10 @@ Json updateQuantity(DevState& state, const DevEmployee& employee, const Json& bo
     const Json& quantity = body.value("quantity", Json());
     if (!quantity.is_number_integer() || quantity.get<long long>() <= 0) {
         return refusal("exc_ng_qty_conflict");
+    }
+    // No more NG than the pieces of its run (production) or the order (setup).
+    if (const std::optional<long long> room = ngRecordRoom(state, place); room && quantity.get<long long>() > *room) {
+        return refusal("ng_exceeds_processed");
     }
     if (!record->contains("audits")) {
         (*record)["audits"] = Json::array();

@@ -56,6 +56,46 @@ Json runSummary(const Json& run, const char* runningText)
 
 } // namespace
 
+std::optional<long long> productionRecordRoom(const Json& production, const Json& record)
+{
+    const Json run = productionRunOf(production, record);
+    const Json& planned = memberOrNull(run, "planned_qty");
+    if (!planned.is_number_integer()) {
+        return std::nullopt;
+    }
+    long long room = planned.get<long long>();
+    for (const Json& other : memberOrNull(production, "ng_records")) {
+        if (&other != &record
+            && other.value("production_run_id", Json()) == record.value("production_run_id", Json())) {
+            room -= other.value("quantity", 0LL);
+        }
+    }
+    return room;
+}
+
+std::optional<long long> ngRecordRoom(const DevState& state, const NgPlace& place)
+{
+    const Json& work = memberOrNull(state.machineWork, place.controlNo.c_str());
+    if (place.type == "production") {
+        return productionRecordRoom(memberOrNull(work, "production"), *place.record);
+    }
+    const Json& setup = memberOrNull(work, "setup");
+    const Json& order = memberOrNull(memberOrNull(state.jobs, place.controlNo.c_str()), "job");
+    const Json& quantity =
+        order.contains("quantity") ? order["quantity"] : memberOrNull(memberOrNull(setup, "job"), "quantity");
+    if (!quantity.is_number_integer()) {
+        return std::nullopt;
+    }
+    long long room = quantity.get<long long>();
+    for (const Json& other : memberOrNull(setup, "ng_records")) {
+        if (&other != place.record && other.value("stage_no", Json()) == place.record->value("stage_no", Json())
+            && !other.value("is_voided", false)) {
+            room -= other.value("quantity", 0LL);
+        }
+    }
+    return room;
+}
+
 std::vector<NgPlace> allNgRecords(DevState& state)
 {
     std::vector<NgPlace> places;

@@ -1,6 +1,7 @@
 #include "production_ng_routes.h"
 
 #include "ng_entry.h"
+#include "ng_ledger.h"
 #include "routes.h"
 #include "seed.h"
 
@@ -96,6 +97,10 @@ const char* updateNg(DevState&, const DevEmployee& employee, Json& production, c
     const std::optional<long long> quantity = bodyInteger(body, "quantity");
     if (!quantity || *quantity < 1) {
         return "setup_ng_qty_invalid";
+    }
+    // The run's NG cannot outnumber the pieces it was started to make.
+    if (const std::optional<long long> room = productionRecordRoom(production, *record); room && *quantity > *room) {
+        return "prod_ng_exceeds_processed";
     }
     (*record)["quantity"] = *quantity;
     (*record)["display_quantity"] = *quantity;

@@ -79,9 +79,11 @@ private slots:
         const Json floor = awaitTask(technician.detail(QStringLiteral("setup"), 101));
         QVERIFY(!jsonFlag(floor, "can_edit_qty", FlagRule::TrueOnly));
         QVERIFY(!jsonFlag(jsonMember(floor, "item"), "can_void", FlagRule::TrueOnly));
-        QCOMPARE(
-            exceptionRefusalOf([&] { awaitTask(technician.voidNg(setupGate(QStringLiteral("JC20261105-014")), 101)); }),
-            QStringLiteral("ng_void_no_permission"));
+        QCOMPARE(exceptionRefusalOf([&] {
+                     awaitTask(technician.voidNg(setupGate(QStringLiteral("JC20261105-014")),
+                                                 setupRecord(QStringLiteral("JC20261105-014"), 101)));
+                 }),
+                 QStringLiteral("ng_void_no_permission"));
         const ExceptionApi nobody(QString(), QStringLiteral("zh-TW"));
         QCOMPARE(exceptionRefusalOf([&] { awaitTask(nobody.summary()); }), QStringLiteral("login_required"));
     }
@@ -90,7 +92,9 @@ private slots:
     {
         ExceptionStandIn standIn;
         const ExceptionApi api = standIn.signedIn("A001");
-        awaitTask(api.updateQuantity(productionGate(QStringLiteral("JC20261215-061")), 201, 4, QStringLiteral("fix")));
+        awaitTask(api.updateQuantity(productionGate(QStringLiteral("JC20261215-061")),
+                                     productionRecord(QStringLiteral("JC20261215-061"), 201), ngQty(4),
+                                     QStringLiteral("fix")));
         Json item = jsonMember(awaitTask(api.detail(QStringLiteral("production"), 201)), "item");
         QCOMPARE(jsonInt(item, "quantity"), 4);
         const std::vector<Json> audits = jsonObjectList(item, "audits");
@@ -98,13 +102,16 @@ private slots:
         QCOMPARE(jsonInt(audits[0], "old_quantity"), 5);
         QCOMPARE(jsonText(audits[0], "changed_by_name"), QStringLiteral("陳志明"));
 
-        awaitTask(api.voidNg(productionGate(QStringLiteral("JC20261215-061")), 201));
+        awaitTask(api.voidNg(productionGate(QStringLiteral("JC20261215-061")),
+                             productionRecord(QStringLiteral("JC20261215-061"), 201)));
         item = jsonMember(awaitTask(api.detail(QStringLiteral("production"), 201)), "item");
         QVERIFY(ngIsVoided(item));
         QCOMPARE(jsonText(ngShownQuantity(item)), QStringLiteral("4"));
-        QCOMPARE(
-            exceptionRefusalOf([&] { awaitTask(api.voidNg(productionGate(QStringLiteral("JC20261215-061")), 201)); }),
-            QStringLiteral("ng_already_voided"));
+        QCOMPARE(exceptionRefusalOf([&] {
+                     awaitTask(api.voidNg(productionGate(QStringLiteral("JC20261215-061")),
+                                          productionRecord(QStringLiteral("JC20261215-061"), 201)));
+                 }),
+                 QStringLiteral("ng_already_voided"));
         QCOMPARE(exceptionRefusalOf([&] { awaitTask(api.detail(QStringLiteral("setup"), 999)); }),
                  QStringLiteral("exc_not_found"));
     }

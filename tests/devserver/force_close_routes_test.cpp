@@ -198,14 +198,14 @@ private slots:
         QTest::newRow("production completion")
             << QStringLiteral("production") << QStringLiteral("running")
             << RunWrite([=](const QString& c, const NamedRun& r) {
-                   awaitTask(
-                       production(c).completeRun(productionGate(QString::fromStdString(r.controlNo)), r.id, 1, 0));
+                   awaitTask(production(c).completeRun(productionGate(QString::fromStdString(r.controlNo)), r.id, 1,
+                                                       ngQty(0)));
                });
         QTest::newRow("production NG") << QStringLiteral("production") << QStringLiteral("")
                                        << RunWrite([=](const QString& c, const NamedRun& r) {
                                               awaitTask(production(c).addNg(
-                                                  productionGate(QString::fromStdString(r.controlNo)), r.ngOption, 1,
-                                                  QString(), r.id));
+                                                  productionGate(QString::fromStdString(r.controlNo)), ngQty(1),
+                                                  ngEntry(r.ngOption, r.id), QString()));
                                           });
         QTest::newRow("production pause")
             << QStringLiteral("production") << QStringLiteral("running")
@@ -234,7 +234,7 @@ private slots:
         QTest::newRow("setup NG") << QStringLiteral("setup") << QStringLiteral("")
                                   << RunWrite([=](const QString& c, const NamedRun& r) {
                                          awaitTask(setup(c).addNg(setupGate(QString::fromStdString(r.controlNo)),
-                                                                  QString(), r.ngOption, 1, r.id));
+                                                                  ngQty(1), ngEntry(r.ngOption, r.id), QString()));
                                      });
         QTest::newRow("sample completion")
             << QStringLiteral("sample") << QStringLiteral("") << RunWrite([=](const QString& c, const NamedRun& r) {
@@ -243,7 +243,7 @@ private slots:
         QTest::newRow("sample NG") << QStringLiteral("sample") << QStringLiteral("")
                                    << RunWrite([=](const QString& c, const NamedRun& r) {
                                           awaitTask(setup(c).addNg(setupGate(QString::fromStdString(r.controlNo)),
-                                                                   QString(), r.ngOption, 1, r.id));
+                                                                   ngQty(1), ngEntry(r.ngOption, r.id), QString()));
                                       });
     }
     void aWriteOnAClosedOrdersRunIsRefused()

@@ -30,6 +30,10 @@ struct JobActionStandIn : StandIn {
     {
         return awaitTask(sendBatchRequest(endpoint, body, cookie, BatchRequestHabits::detail()));
     }
+    BatchReply post(NgBatchBody body, const QString& cookie)
+    {
+        return awaitTask(sendBatchRequest(std::move(body), cookie, BatchRequestHabits::detail()));
+    }
 };
 
 const Json& processAt(const Json& order, int index)
@@ -209,13 +213,15 @@ private slots:
         JobActionStandIn standIn;
         const QString admin = standInCookie("A001", "admin123");
         QCOMPARE(standIn
-                     .post(BatchEndpoint::ProcessBatch,
-                           editBatchBody(productionGate(QStringLiteral("JC20261020-001")), 5004, 40, 41), admin)
+                     .post(editBatchBody(productionGate(QStringLiteral("JC20261020-001")),
+                                         NgOrder::production(QStringLiteral("JC20261020-001")), 5004, 40, ngQty(41)),
+                           admin)
                      .outcome,
                  BatchReply::Outcome::Refused);
         QVERIFY(standIn
-                    .post(BatchEndpoint::ProcessBatch,
-                          editBatchBody(productionGate(QStringLiteral("JC20261020-001")), 5004, 40, 2), admin)
+                    .post(editBatchBody(productionGate(QStringLiteral("JC20261020-001")),
+                                        NgOrder::production(QStringLiteral("JC20261020-001")), 5004, 40, ngQty(2)),
+                          admin)
                     .applied());
         const Json order = standIn.order("JC20261020-001");
         const Json& tapping = processAt(order, 2);

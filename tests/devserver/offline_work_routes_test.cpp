@@ -24,6 +24,10 @@ struct OfflineWorkStandIn : StandIn {
     {
         return awaitTask(sendBatchRequest(endpoint, std::move(body), cookie, BatchRequestHabits::offline(scope)));
     }
+    BatchReply post(NgBatchBody body, const QString& cookie, OperationScope scope)
+    {
+        return awaitTask(sendBatchRequest(std::move(body), cookie, BatchRequestHabits::offline(scope)));
+    }
 };
 
 long long availableOf(const OfflineWorkOrder& order, long long id)
@@ -59,12 +63,12 @@ private slots:
         QCOMPARE(availableOf(order, 3013), 0LL);
         QCOMPARE(jsonText(*batch, "started_by"), QStringLiteral("Budi Santoso"));
 
-        QVERIFY(
-            standIn
-                .post(BatchEndpoint::ProcessBatch,
-                      completeBatchBody(productionGate(QStringLiteral("JC20261110-031")), jsonMember(*batch, "id"), 3),
-                      technician, OperationScope::Area2Offline)
-                .applied());
+        QVERIFY(standIn
+                    .post(completeBatchBody(productionGate(QStringLiteral("JC20261110-031")),
+                                            NgOrder::production(QStringLiteral("JC20261110-031")),
+                                            jsonMember(*batch, "id"), ngQty(3)),
+                          technician, OperationScope::Area2Offline)
+                    .applied());
         order = standIn.order("JC20261110-031", technician);
         // Every piece worked: the step is done and its 45 good pieces go on to tapping.
         QVERIFY(!order.processWithId(3013));
@@ -84,10 +88,10 @@ private slots:
         const std::optional<Json> batch =
             offlineActiveBatch(standIn.order("JC20261110-031", technician).processWithId(3013).value());
         QVERIFY(batch);
-        const BatchReply refused = standIn.post(
-            BatchEndpoint::ProcessBatch,
-            completeBatchBody(productionGate(QStringLiteral("JC20261110-031")), jsonMember(*batch, "id"), 25),
-            technician, OperationScope::Area2Offline);
+        const BatchReply refused = standIn.post(completeBatchBody(productionGate(QStringLiteral("JC20261110-031")),
+                                                                  NgOrder::production(QStringLiteral("JC20261110-031")),
+                                                                  jsonMember(*batch, "id"), ngQty(25)),
+                                                technician, OperationScope::Area2Offline);
         QCOMPARE(refused.outcome, BatchReply::Outcome::Refused);
         QCOMPARE(jsonText(refused.body, "message"), QStringLiteral("Jumlah NG tidak boleh melebihi jumlah diproses"));
         const std::optional<Json> still =
@@ -95,12 +99,12 @@ private slots:
         QVERIFY(still);
         QVERIFY(jsonMember(*still, "id") == jsonMember(*batch, "id"));
         QVERIFY(jsonMember(*still, "ng_qty").is_null());
-        QVERIFY(
-            standIn
-                .post(BatchEndpoint::ProcessBatch,
-                      completeBatchBody(productionGate(QStringLiteral("JC20261110-031")), jsonMember(*batch, "id"), 20),
-                      technician, OperationScope::Area2Offline)
-                .applied());
+        QVERIFY(standIn
+                    .post(completeBatchBody(productionGate(QStringLiteral("JC20261110-031")),
+                                            NgOrder::production(QStringLiteral("JC20261110-031")),
+                                            jsonMember(*batch, "id"), ngQty(20)),
+                          technician, OperationScope::Area2Offline)
+                    .applied());
     }
 
     void materialWithTheSameRequestIdIsAppliedOnce()

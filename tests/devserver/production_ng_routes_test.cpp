@@ -82,7 +82,8 @@ private slots:
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
         const ProductionApi admin = signedInApi<ProductionApi>("A001", "admin123");
-        ProductionPayload order = awaitTask(admin.addNg(productionGate(kRunning), 10, 2, QStringLiteral("夾治具鬆動")));
+        ProductionPayload order =
+            awaitTask(admin.addNg(productionGate(kRunning), ngQty(2), ngEntry(10), QStringLiteral("夾治具鬆動")));
         const Json added = order.ngRecords.back();
         const long long id = jsonInt(added, "id");
         QVERIFY(id > 954);
@@ -93,11 +94,11 @@ private slots:
         QCOMPARE(jsonText(added, "created_by_name").isEmpty(), false);
         QVERIFY(jsonFlag(added, "can_void", FlagRule::TrueOnly));
 
-        order = awaitTask(admin.updateNg(productionGate(kRunning), id, 5));
+        order = awaitTask(admin.updateNg(productionGate(kRunning), productionRecord(kRunning, id), ngQty(5)));
         QCOMPARE(jsonInt(*recordOf(order, id), "quantity"), 5LL);
         QCOMPARE(jsonInt(*recordOf(order, id), "display_quantity"), 5LL);
 
-        order = awaitTask(admin.voidNg(productionGate(kRunning), id));
+        order = awaitTask(admin.voidNg(productionGate(kRunning), productionRecord(kRunning, id)));
         const Json* voided = recordOf(order, id);
         QVERIFY(jsonFlag(*voided, "is_voided", FlagRule::TrueOnly));
         QCOMPARE(jsonInt(*voided, "quantity"), 0LL);
@@ -134,8 +135,8 @@ private slots:
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
         const ProductionApi admin = signedInApi<ProductionApi>("A001", "admin123");
         const std::optional<long long> runId = named > 0 ? std::optional<long long>(named) : std::nullopt;
-        const ProductionPayload order =
-            awaitTask(admin.addNg(productionGate(kRunning), 10, 2, QStringLiteral("夾治具鬆動"), runId));
+        const ProductionPayload order = awaitTask(
+            admin.addNg(productionGate(kRunning), ngQty(2), ngEntry(10, runId), QStringLiteral("夾治具鬆動")));
         const Json added = order.ngRecords.back();
         QCOMPARE(jsonInt(added, "production_run_id"), bookedRun);
         QCOMPARE(jsonInt(added, "stage_no"), bookedStage);
@@ -147,7 +148,8 @@ private slots:
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
         const ProductionApi admin = signedInApi<ProductionApi>("A001", "admin123");
         QCOMPARE(ngRefusalOf([&] {
-                     awaitTask(admin.addNg(productionGate(kRunning), 10, 2, QStringLiteral("夾治具鬆動"), 603));
+                     awaitTask(admin.addNg(productionGate(kRunning), ngQty(2), ngEntry(10, 603),
+                                           QStringLiteral("夾治具鬆動")));
                  }),
                  QStringLiteral("prod_no_active_run"));
     }
@@ -161,13 +163,16 @@ private slots:
         const ProductionApi worker = signedInApi<ProductionApi>("W001", "worker123");
         const QString overdue = QStringLiteral("JC20261105-033");
         const std::size_t before = awaitTask(worker.lookup(overdue)).ngRecords.size();
-        QCOMPARE(ngRefusalOf([&] { awaitTask(worker.addNg(productionGate(overdue), 5, 200, {}, 603)); }),
-                 QStringLiteral("prod_ng_exceeds_processed"));
+        QCOMPARE(
+            ngRefusalOf([&] { awaitTask(worker.addNg(productionGate(overdue), ngQty(200), ngEntry(5, 603), {})); }),
+            QStringLiteral("prod_ng_exceeds_processed"));
         QCOMPARE(awaitTask(worker.lookup(overdue)).ngRecords.size(), before);
-        QCOMPARE(awaitTask(worker.addNg(productionGate(overdue), 5, 79, {}, 603)).ngRecords.size(), before + 1);
-        QCOMPARE(ngRefusalOf([&] { awaitTask(worker.addNg(productionGate(overdue), 5, 2, {})); }),
+        QCOMPARE(awaitTask(worker.addNg(productionGate(overdue), ngQty(79), ngEntry(5, 603), {})).ngRecords.size(),
+                 before + 1);
+        QCOMPARE(ngRefusalOf([&] { awaitTask(worker.addNg(productionGate(overdue), ngQty(2), ngEntry(5), {})); }),
                  QStringLiteral("prod_ng_exceeds_processed"));
-        QCOMPARE(awaitTask(worker.addNg(productionGate(overdue), 5, 1, {})).ngRecords.size(), before + 2);
+        QCOMPARE(awaitTask(worker.addNg(productionGate(overdue), ngQty(1), ngEntry(5), {})).ngRecords.size(),
+                 before + 2);
         const ProductionPayload after = awaitTask(worker.lookup(overdue));
         QCOMPARE(after.ngRecords.size(), before + 2);
         QCOMPARE(productionRunNgSum(after.ngRecords, 603), 80LL);
@@ -180,40 +185,41 @@ private slots:
         QTest::addColumn<QString>("key");
         using Write = std::function<void(const ProductionApi&)>;
         QTest::newRow("inactive reason") << "W001" << Write([](const ProductionApi& api) {
-            awaitTask(api.addNg(productionGate(kRunning), 8, 1, {}));
+            awaitTask(api.addNg(productionGate(kRunning), ngQty(1), ngEntry(8), {}));
         }) << "setup_ng_reason_required";
         QTest::newRow("a setup reason") << "W001" << Write([](const ProductionApi& api) {
-            awaitTask(api.addNg(productionGate(kRunning), 1, 1, {}));
+            awaitTask(api.addNg(productionGate(kRunning), ngQty(1), ngEntry(1), {}));
         }) << "setup_ng_reason_required";
         QTest::newRow("no pieces") << "W001" << Write([](const ProductionApi& api) {
-            awaitTask(api.addNg(productionGate(kRunning), 5, 0, {}));
+            awaitTask(api.addNg(productionGate(kRunning), ngQty(0), ngEntry(5), {}));
         }) << "setup_ng_qty_invalid";
         QTest::newRow("other without a note") << "W001" << Write([](const ProductionApi& api) {
-            awaitTask(api.addNg(productionGate(kRunning), 10, 1, QStringLiteral(" ")));
+            awaitTask(api.addNg(productionGate(kRunning), ngQty(1), ngEntry(10), QStringLiteral(" ")));
         }) << "setup_ng_note_required";
         QTest::newRow("no running run") << "W001" << Write([](const ProductionApi& api) {
-            awaitTask(api.addNg(productionGate(QStringLiteral("JC20261028-011")), 5, 1, {}));
+            awaitTask(api.addNg(productionGate(QStringLiteral("JC20261028-011")), ngQty(1), ngEntry(5), {}));
         }) << "prod_no_active_run";
         QTest::newRow("correction without the right") << "W001" << Write([](const ProductionApi& api) {
-            awaitTask(api.updateNg(productionGate(kRunning), 951, 1));
+            awaitTask(api.updateNg(productionGate(kRunning), productionRecord(kRunning, 951), ngQty(1)));
         }) << "prod_ng_edit_no_permission";
         QTest::newRow("correction of a voided record") << "A001" << Write([](const ProductionApi& api) {
-            awaitTask(api.updateNg(productionGate(kRunning), 953, 1));
+            awaitTask(api.updateNg(productionGate(kRunning), productionRecord(kRunning, 953), ngQty(1)));
         }) << "ng_already_voided";
         QTest::newRow("correction to 0") << "A001" << Write([](const ProductionApi& api) {
-            awaitTask(api.updateNg(productionGate(kRunning), 951, 0));
+            awaitTask(api.updateNg(productionGate(kRunning), productionRecord(kRunning, 951), ngQty(0)));
         }) << "setup_ng_qty_invalid";
         QTest::newRow("correction of no record") << "A001" << Write([](const ProductionApi& api) {
-            awaitTask(api.updateNg(productionGate(kRunning), 99999, 1));
+            awaitTask(api.updateNg(productionGate(kRunning), productionRecord(kRunning, 99999), ngQty(1)));
         }) << "job_not_found";
         QTest::newRow("void twice") << "A001" << Write([](const ProductionApi& api) {
-            awaitTask(api.voidNg(productionGate(kRunning), 953));
+            awaitTask(api.voidNg(productionGate(kRunning), productionRecord(kRunning, 953)));
         }) << "ng_already_voided";
-        QTest::newRow("void of a locked record")
-            << "A001" << Write([](const ProductionApi& api) { awaitTask(api.voidNg(productionGate(kRunning), 954)); })
-            << "ng_void_no_permission";
+        QTest::newRow("void of a locked record") << "A001" << Write([](const ProductionApi& api) {
+            awaitTask(api.voidNg(productionGate(kRunning), productionRecord(kRunning, 954)));
+        }) << "ng_void_no_permission";
         QTest::newRow("void of another order's record") << "A001" << Write([](const ProductionApi& api) {
-            awaitTask(api.voidNg(productionGate(QStringLiteral("JC20261105-031")), 951));
+            awaitTask(api.voidNg(productionGate(QStringLiteral("JC20261105-031")),
+                                 productionRecord(QStringLiteral("JC20261105-031"), 951)));
         }) << "exc_not_found";
     }
     void writesTheServerRefuses()

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(runRefusalOf(api.startAbnormal(kOverdue, 603, QStringLiteral("LATHE_05"), QStringLiteral("tool_break"),
                                                 QString(), QStringLiteral("abn_start_603_2"))),
                  QStringLiteral("prod_abnormal_already_active"));
-        QCOMPARE(runRefusalOf(api.completeRun(productionGate(kOverdue), 603, 80, 0)),
+        QCOMPARE(runRefusalOf(api.completeRun(productionGate(kOverdue), 603, 80, ngQty(0))),
                  QStringLiteral("prod_abnormal_active"));
         // Paused runs remind of nothing.
         for (const ProductionOverdueRun& overdue : awaitTask(api.overdueActive()).runs) {
@@ -141,11 +141,11 @@ private slots:
         devserver::DevServer server;
         ScopedServerUrl url(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.start(0))));
         const ProductionApi api = productionAs("A001", "admin123");
-        QCOMPARE(runRefusalOf(api.completeRun(productionGate(kOverdue), 603, 10, 11)),
+        QCOMPARE(runRefusalOf(api.completeRun(productionGate(kOverdue), 603, 10, ngQty(11))),
                  QStringLiteral("prod_ng_exceeds_processed"));
-        QCOMPARE(runRefusalOf(api.completeRun(productionGate(kOverdue), 603, 0, 0)),
+        QCOMPARE(runRefusalOf(api.completeRun(productionGate(kOverdue), 603, 0, ngQty(0))),
                  QStringLiteral("prod_qty_invalid"));
-        const ProductionPayload done = awaitTask(api.completeRun(productionGate(kOverdue), 603, 80, 2));
+        const ProductionPayload done = awaitTask(api.completeRun(productionGate(kOverdue), 603, 80, ngQty(2)));
         const ProductionStageInfo& first = done.stages[0];
         QVERIFY(!first.activeRun);
         QCOMPARE(first.productionStatus, QStringLiteral("completed"));
@@ -162,7 +162,7 @@ private slots:
         // The next stage can make what the first made good, and no more.
         QCOMPARE(done.stages[1].availableQty, 118LL);
         QCOMPARE(runRefusalOf(api.startRun(kOverdue, 2, 1, 119)), QStringLiteral("prod_qty_exceeds_available"));
-        QCOMPARE(runRefusalOf(api.completeRun(productionGate(kOverdue), 603, 80, 0)),
+        QCOMPARE(runRefusalOf(api.completeRun(productionGate(kOverdue), 603, 80, ngQty(0))),
                  QStringLiteral("prod_no_active_run"));
         for (const ProductionOverdueRun& overdue : awaitTask(api.overdueActive()).runs) {
             QVERIFY(overdue.runId != 603);

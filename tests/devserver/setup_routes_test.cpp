@@ -274,16 +274,17 @@ private slots:
         QVERIFY(plain != options.end());
         const long long reason = jsonInt(*plain, "id");
         const SetupPayload seeded = awaitTask(technician.lookup(kLathePaused));
-        const std::optional<NgCount> held = setupNgCount(seeded, 0);
+        const std::optional<long long> held = setupNgCount(seeded).room();
         QVERIFY(held);
-        const long long room = held->processed - held->booked;
+        const long long room = *held;
         QVERIFY(room > 1);
-        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), {}, reason, room + 1)),
+        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), ngQty(room + 1), ngEntry(reason), {})),
                  QStringLiteral("ng_exceeds_processed"));
         QCOMPARE(awaitTask(technician.lookup(kLathePaused)).ngRecords.size(), seeded.ngRecords.size());
-        const SetupPayload full = awaitTask(technician.addNg(setupGate(kLathePaused), {}, reason, room));
+        const SetupPayload full =
+            awaitTask(technician.addNg(setupGate(kLathePaused), ngQty(room), ngEntry(reason), {}));
         QCOMPARE(full.ngRecords.size(), seeded.ngRecords.size() + 1);
-        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), {}, reason, 1)),
+        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), ngQty(1), ngEntry(reason), {})),
                  QStringLiteral("ng_exceeds_processed"));
         QCOMPARE(awaitTask(technician.lookup(kLathePaused)).ngRecords.size(), full.ngRecords.size());
     }
@@ -308,28 +309,30 @@ private slots:
         QCOMPARE(jsonInt(ngRecord(seeded, 73), "stage_no"), 2LL);
         QVERIFY(!jsonFlag(ngRecord(seeded, 71), "can_void", FlagRule::TrueOnly)); // not the technician's right
 
-        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), {}, other, 1)),
+        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), ngQty(1), ngEntry(other), {})),
                  QStringLiteral("setup_ng_note_required"));
-        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), {}, 4, 1)),
+        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), ngQty(1), ngEntry(4), {})),
                  QStringLiteral("setup_ng_reason_required"));
-        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), {}, 1, 0)),
+        QCOMPARE(setupRefusalOf(technician.addNg(setupGate(kLathePaused), ngQty(0), ngEntry(1), {})),
                  QStringLiteral("setup_ng_qty_invalid"));
         const SetupPayload added =
-            awaitTask(technician.addNg(setupGate(kLathePaused), QStringLiteral("刀具崩裂"), other, 2));
+            awaitTask(technician.addNg(setupGate(kLathePaused), ngQty(2), ngEntry(other), QStringLiteral("刀具崩裂")));
         const Json record = added.ngRecords.back();
         QCOMPARE(jsonInt(record, "stage_no"), 2LL); // the stage at work
         QCOMPARE(jsonInt(record, "quantity"), 2LL);
         QCOMPARE(jsonText(record, "machine_no"), QStringLiteral("LATHE_02"));
-        QCOMPARE(setupRefusalOf(technician.voidNg(setupGate(kLathePaused), jsonInt(record, "id"))),
+        QCOMPARE(setupRefusalOf(
+                     technician.voidNg(setupGate(kLathePaused), setupRecord(kLathePaused, jsonInt(record, "id")))),
                  QStringLiteral("ng_void_no_permission"));
 
         const SetupApi admin = setupApiOf("A001", "admin123");
         QVERIFY(jsonFlag(ngRecord(awaitTask(admin.lookup(kLathePaused)), 71), "can_void", FlagRule::TrueOnly));
-        const SetupPayload voided = awaitTask(admin.voidNg(setupGate(kLathePaused), 71));
+        const SetupPayload voided = awaitTask(admin.voidNg(setupGate(kLathePaused), setupRecord(kLathePaused, 71)));
         QVERIFY(jsonFlag(ngRecord(voided, 71), "is_voided", FlagRule::TrueOnly));
         QVERIFY(!jsonFlag(ngRecord(voided, 71), "can_void", FlagRule::TrueOnly));
         QCOMPARE(jsonInt(ngRecord(voided, 71), "display_quantity"), 2LL);
-        QCOMPARE(setupRefusalOf(admin.voidNg(setupGate(kLathePaused), 71)), QStringLiteral("ng_already_voided"));
+        QCOMPARE(setupRefusalOf(admin.voidNg(setupGate(kLathePaused), setupRecord(kLathePaused, 71))),
+                 QStringLiteral("ng_already_voided"));
     }
 };
 

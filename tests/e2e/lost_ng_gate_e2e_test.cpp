@@ -1,9 +1,15 @@
+#include "core/exception/exception_api.h"
 #include "core/exception/ng_lost_write.h"
 #include "core/exception/ng_record.h"
 #include "core/exception/order_ng_ledger.h"
 #include "core/l10n/app_text.h"
 #include "core/net/requests_in_flight.h"
+#include "core/production/production_api.h"
+#include "core/production/production_run_completion.h"
+#include "core/setup/setup_api.h"
+#include "core/setup/setup_payload.h"
 #include "support/api_paths.h"
+#include "support/ng_gate.h"
 #include "support/relayed_answers.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -1133,6 +1139,287 @@ private slots:
         QVERIFY(std::any_of(held.begin(), held.end(), [added](const Json& record) {
             return jsonInt(record, "id") == added && ngIsVoided(record);
         }));
+    }
+
+    // A shortcut on the run screen, none today, books 刮傷 3 with a pass it got as every door does
+    // and loses the answer: the client that sent it keeps it on the order, so that 完成生產 reads the
+    // order first and names the entry before anything that depends on the NG is asked or sent.
+    void aLostEntryOfANewDoorIsReadAndNamedBeforeTheCompletion()
+    {
+        GateScene scene(GateScreen::productionRun);
+        QVERIFY(scene.page);
+        const ProductionApi production(scene.admin.cookie, scene.admin.language);
+        NgAddition entry;
+        for (const Json& option : awaitTask(production.ngOptions())) {
+            if (jsonText(option, "name") == QStringLiteral("刮傷")) {
+                entry.optionId = jsonInt(option, "id");
+                entry.optionName = jsonText(option, "name");
+            }
+        }
+        entry.idsBefore = ngRecordIds(scene.records());
+        scene.rules.lose = [](const FakeServer::Request& request) {
+            return actionOf(request) == QLatin1String("add_ng");
+        };
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 awaitTask(production.addNg(productionGate(scene.controlNo()), ngQty(3), entry, {})));
+        scene.rules = RelayRules{};
+        const qsizetype back = scene.relay.requests().size();
+        scene.snacks.clear();
+        buttonOf(scene.page, "completeButton")->click();
+        QTRY_VERIFY(shownDialog("completeAskNgDialog"));
+        QVERIFY(scene.snacks.all().contains(ngEntrySettledText(true, kGateEntry)));
+        const QList<FakeServer::Request> since = scene.relay.requests().mid(back);
+        QVERIFY(std::any_of(since.begin(), since.end(), [](const FakeServer::Request& request) {
+            return actionOf(request) == QLatin1String("lookup");
+        }));
+        QVERIFY(std::none_of(since.begin(), since.end(), gateNgDependent));
+        shownDialog("completeAskNgDialog")->reject();
+    }
+
+    // A write that carries NG from a screen that follows no run loses its answer, on its way to the
+    // server (not received) or on the way back (applied): the read the screen sends after it names
+    // the write as the run screens name an entry, and that is what the user reads last.
+    void aLostNgWriteOfAScreenWithoutARunIsNamedByTheReadAfterIt_data()
+    {
+        QTest::addColumn<QString>("door");
+        QTest::addColumn<bool>("reached");
+        for (const char* door : {"off-line finish", "batch correction", "NG module void", "NG module correction"}) {
+            QTest::addRow("%s, received", door) << QString::fromLatin1(door) << true;
+            QTest::addRow("%s, not received", door) << QString::fromLatin1(door) << false;
+        }
+    }
+    void aLostNgWriteOfAScreenWithoutARunIsNamedByTheReadAfterIt()
+    {
+        QFETCH(QString, door);
+        QFETCH(bool, reached);
+        GateScene scene(GateScreen::productionRun);
+        QVERIFY(scene.page);
+        const bool batchDoor = door.contains(QLatin1String("batch")) || door.contains(QLatin1String("off-line"));
+        long long record = 0;
+        if (batchDoor) {
+            scene.addOffLineBatch(door == QLatin1String("batch correction"));
+        } else {
+            // 刮傷 3 booked on the run, for the NG module to change.
+            const ProductionApi production(scene.admin.cookie, scene.admin.language);
+            long long scratched = 0;
+            for (const Json& option : awaitTask(production.ngOptions())) {
+                if (jsonText(option, "name") == QStringLiteral("刮傷")) {
+                    scratched = jsonInt(option, "id");
+                }
+            }
+            NgAddition entry;
+            entry.optionId = scratched;
+            const ProductionPayload added =
+                awaitTask(production.addNg(productionGate(scene.controlNo()), ngQty(3), entry, {}));
+            record = jsonInt(added.ngRecords.back(), "id");
+        }
+        scene.leave(GateLeave::home);
+        const QString action = door == QLatin1String("off-line finish") ? QStringLiteral("complete_batch")
+            : door == QLatin1String("batch correction")                 ? QStringLiteral("edit_batch")
+            : door == QLatin1String("NG module void")                   ? QStringLiteral("void_ng")
+                                                                        : QStringLiteral("update_quantity");
+        const auto ofTheWrite = [action](const FakeServer::Request& request) { return actionOf(request) == action; };
+        QString named;
+        if (door == QLatin1String("off-line finish")) {
+            scene.push(new OfflineWorkPage(scene.controlNo(), scene.admin, ProcessWorkScope::area2Offline));
+            QTRY_VERIFY(buttonOf(scene.page, "finishButton")->isVisible() && !scene.busy());
+            (reached ? scene.rules.lose : scene.rules.withhold) = ofTheWrite;
+            scene.snacks.clear();
+            buttonOf(scene.page, "finishButton")->click();
+            QTRY_VERIFY(gateShownDialog());
+            clickIn(shownDialog("completeAskNgDialog"), "hasNgButton");
+            QTRY_VERIFY(shownDialog("ngCountDialog"));
+            shownDialog("ngCountDialog")->findChild<QLineEdit*>(QStringLiteral("ngCountField"))->setText("3");
+            clickIn(shownDialog("ngCountDialog"), "confirmButton");
+            named = ngEntrySettledText(reached, QStringLiteral(u"本批結束，NG 3 PCS"));
+        } else if (door == QLatin1String("batch correction")) {
+            scene.push(new JobDetailPage(scene.controlNo(), scene.admin));
+            JobDetailProcessCard* card = nullptr;
+            QTRY_VERIFY([&] {
+                for (auto* each : scene.page->findChildren<JobDetailProcessCard*>()) {
+                    if (!each->isHidden() && each->values().processId == 2079) {
+                        card = each;
+                    }
+                }
+                return card != nullptr;
+            }());
+            if (!card->isOpen()) {
+                card->toggle();
+            }
+            QPushButton* edit = nullptr;
+            QTRY_VERIFY((edit = card->findChild<QPushButton*>(QStringLiteral("editBatchButton"))) && edit->isVisible());
+            (reached ? scene.rules.lose : scene.rules.withhold) = ofTheWrite;
+            scene.snacks.clear();
+            edit->click();
+            QTRY_VERIFY(shownDialog("editBatchDialog"));
+            auto* dialog = static_cast<EditBatchDialog*>(shownDialog("editBatchDialog"));
+            dialog->ngField()->setText(QStringLiteral("2"));
+            clickIn(dialog, "confirmButton");
+            named = ngEntrySettledText(reached, appText("edit_batch") + QStringLiteral(" 20 PCS, NG 2 PCS"));
+        } else {
+            const ExceptionApi ng(scene.admin.cookie, scene.admin.language);
+            scene.push(new ExceptionDetailPage(ng, QStringLiteral("production"), record));
+            QTRY_VERIFY(!scene.busy() && buttonOf(scene.page, "voidButton")->isVisible());
+            (reached ? scene.rules.lose : scene.rules.withhold) = ofTheWrite;
+            scene.snacks.clear();
+            if (door == QLatin1String("NG module void")) {
+                buttonOf(scene.page, "voidButton")->click();
+                QTRY_VERIFY(shownDialog("confirmDialog"));
+                clickIn(shownDialog("confirmDialog"), "confirmButton");
+                named = ngEntrySettledText(reached, appText("void_ng") + QStringLiteral(" 刮傷 3 PCS"));
+            } else {
+                scene.page->findChild<QLineEdit*>(QStringLiteral("qtyField"))->setText(QStringLiteral("2"));
+                buttonOf(scene.page, "saveQtyButton")->click();
+                named = ngEntrySettledText(reached, QStringLiteral("刮傷 2 PCS"));
+            }
+        }
+        // The connection's failure first, as the screen's own words for it.
+        QTRY_VERIFY(
+            scene.snacks.all().contains(appText(batchDoor ? "system_connection_failed" : "nas_connection_failed")));
+        QTRY_COMPARE(scene.snack(), named);
+        QTRY_VERIFY(requestsInFlight() == 0);
+        QCOMPARE(scene.snack(), named);
+        QVERIFY(!OrderNgLedger::instance().unknown(NgOrder::production(scene.controlNo())));
+    }
+
+    // Every door where a count is typed, on screen against the stand-in: above the limit refused
+    // with the rule's words and nothing sent; at the limit sent once and stored; 0 refused where a
+    // record must keep pieces, or taken where it says "no NG".
+    void everyNgDoorJudgesTheTypedCountOnScreen_data()
+    {
+        QTest::addColumn<QString>("door");
+        QTest::addColumn<int>("beyond");      // added to the limit; -1: "0" typed
+        QTest::addColumn<QString>("refusal"); // the key said; empty: sent once
+        const QList<QPair<const char*, const char*>> doors{{"production NG entry", "prod_ng_exceeds_processed"},
+                                                           {"setup NG entry", "ng_exceeds_processed"},
+                                                           {"NG module correction", "ng_exceeds_processed"},
+                                                           {"off-line finish", "ng_exceeds_processed"},
+                                                           {"batch correction", "ng_exceeds_processed"}};
+        for (const auto& [door, exceeds] : doors) {
+            const QString name = QString::fromLatin1(door);
+            const bool zeroTaken =
+                name == QLatin1String("off-line finish") || name == QLatin1String("batch correction");
+            const QString zero = zeroTaken              ? QString()
+                : name.contains(QLatin1String("entry")) ? QStringLiteral("ng_not_registered")
+                                                        : QStringLiteral("setup_ng_qty_invalid");
+            QTest::addRow("%s, above the limit", door) << name << 1 << QString::fromLatin1(exceeds);
+            QTest::addRow("%s, at the limit", door) << name << 0 << QString();
+            QTest::addRow("%s, 0", door) << name << -1 << zero;
+        }
+    }
+    void everyNgDoorJudgesTheTypedCountOnScreen()
+    {
+        QFETCH(QString, door);
+        QFETCH(int, beyond);
+        QFETCH(QString, refusal);
+        const bool setup = door == QLatin1String("setup NG entry");
+        GateScene scene(setup ? GateScreen::setupSample : GateScreen::productionRun);
+        QVERIFY(scene.page);
+        const ProductionApi production(scene.admin.cookie, scene.admin.language);
+        long long limit = 20;
+        long long record = 0;
+        QString action;
+        if (door == QLatin1String("production NG entry")) {
+            limit =
+                productionRunNgCount(awaitTask(production.lookup(scene.controlNo())), std::nullopt).room().value_or(0);
+            action = QStringLiteral("add_ng");
+        } else if (setup) {
+            const SetupApi api(scene.admin.cookie, scene.admin.language);
+            limit = setupNgCount(awaitTask(api.lookup(scene.controlNo()))).room().value_or(0);
+            action = QStringLiteral("add_ng");
+        } else if (door == QLatin1String("NG module correction")) {
+            NgAddition entry;
+            entry.optionId = jsonInt(awaitTask(production.ngOptions()).front(), "id");
+            const ProductionPayload added =
+                awaitTask(production.addNg(productionGate(scene.controlNo()), ngQty(1), entry, {}));
+            record = jsonInt(added.ngRecords.back(), "id");
+            limit = productionRecordNgCount(added, added.ngRecords.back()).room().value_or(0);
+            action = QStringLiteral("update_quantity");
+        } else {
+            scene.addOffLineBatch(door == QLatin1String("batch correction"));
+            action = door == QLatin1String("batch correction") ? QStringLiteral("edit_batch")
+                                                               : QStringLiteral("complete_batch");
+        }
+        QVERIFY(limit > 1);
+        const QString typed = QString::number(beyond < 0 ? 0 : limit + beyond);
+        const auto ofTheDoor = [action](const FakeServer::Request& request) { return actionOf(request) == action; };
+        const auto sentByTheDoor = [&scene, &ofTheDoor] {
+            return std::count_if(scene.relay.requests().begin(), scene.relay.requests().end(), ofTheDoor);
+        };
+        const std::vector<long long> before = ngRecordIds(scene.records());
+        if (door.contains(QLatin1String("entry"))) {
+            NgEntryPage* ng = scene.openNgScreen();
+            QVERIFY(ng);
+            for (QRadioButton* row : shownNamed<QRadioButton>(ng, QStringLiteral("reasonRow"))) {
+                if (row->text() == QStringLiteral("刮傷") || row->text() == QStringLiteral("毛邊")) {
+                    row->click();
+                }
+            }
+            ng->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->setText(typed);
+            scene.snacks.clear();
+            buttonOf(ng, "confirmButton")->click();
+        } else if (door == QLatin1String("NG module correction")) {
+            scene.leave(GateLeave::home);
+            const ExceptionApi ng(scene.admin.cookie, scene.admin.language);
+            scene.push(new ExceptionDetailPage(ng, QStringLiteral("production"), record));
+            QTRY_VERIFY(!scene.busy() && buttonOf(scene.page, "saveQtyButton")->isVisible());
+            scene.page->findChild<QLineEdit*>(QStringLiteral("qtyField"))->setText(typed);
+            scene.snacks.clear();
+            buttonOf(scene.page, "saveQtyButton")->click();
+        } else if (door == QLatin1String("off-line finish")) {
+            scene.leave(GateLeave::home);
+            scene.push(new OfflineWorkPage(scene.controlNo(), scene.admin, ProcessWorkScope::area2Offline));
+            QTRY_VERIFY(buttonOf(scene.page, "finishButton")->isVisible() && !scene.busy());
+            scene.snacks.clear();
+            buttonOf(scene.page, "finishButton")->click();
+            QTRY_VERIFY(gateShownDialog());
+            clickIn(shownDialog("completeAskNgDialog"), "hasNgButton");
+            QTRY_VERIFY(shownDialog("ngCountDialog"));
+            shownDialog("ngCountDialog")->findChild<QLineEdit*>(QStringLiteral("ngCountField"))->setText(typed);
+            clickIn(shownDialog("ngCountDialog"), "confirmButton");
+        } else {
+            scene.leave(GateLeave::home);
+            scene.push(new JobDetailPage(scene.controlNo(), scene.admin));
+            JobDetailProcessCard* card = nullptr;
+            QTRY_VERIFY([&] {
+                for (auto* each : scene.page->findChildren<JobDetailProcessCard*>()) {
+                    if (!each->isHidden() && each->values().processId == 2079) {
+                        card = each;
+                    }
+                }
+                return card != nullptr;
+            }());
+            if (!card->isOpen()) {
+                card->toggle();
+            }
+            QPushButton* edit = nullptr;
+            QTRY_VERIFY((edit = card->findChild<QPushButton*>(QStringLiteral("editBatchButton"))) && edit->isVisible());
+            scene.snacks.clear();
+            edit->click();
+            QTRY_VERIFY(shownDialog("editBatchDialog"));
+            auto* dialog = static_cast<EditBatchDialog*>(shownDialog("editBatchDialog"));
+            dialog->ngField()->setText(typed);
+            clickIn(dialog, "confirmButton");
+        }
+        if (!refusal.isEmpty()) {
+            QTRY_VERIFY(scene.snacks.all().contains(appText(refusal.toLatin1().constData())));
+            QTRY_VERIFY(requestsInFlight() == 0);
+            QCOMPARE(sentByTheDoor(), 0);
+            QCOMPARE(ngRecordIds(scene.records()), before);
+            return;
+        }
+        QTRY_COMPARE(sentByTheDoor(), 1);
+        QTRY_VERIFY(requestsInFlight() == 0);
+        QCOMPARE(sentByTheDoor(), 1);
+        if (door.contains(QLatin1String("entry"))) {
+            QCOMPARE(scene.addedSince(before),
+                     QStringList{QStringLiteral("%1 %2").arg(jsonText(scene.records().back(), "option_name"), typed)});
+        } else if (door == QLatin1String("NG module correction")) {
+            const std::vector<Json> held = scene.records();
+            QCOMPARE(jsonText(ngRecordOf(held, record), "quantity"), typed);
+        } else {
+            QTRY_COMPARE(scene.offLineBatchNg(), typed.toLongLong());
+        }
     }
 };
 

@@ -276,7 +276,7 @@ private slots:
         const NgToday before = ngToday(ng, stats);
         const long long reason = jsonInt(awaitTask(setup.ngOptions()).front(), "id");
         const SetupPayload registered =
-            awaitTask(setup.addNg(setupGate(QStringLiteral("JC20261105-014")), QString(), reason, 3));
+            awaitTask(setup.addNg(setupGate(QStringLiteral("JC20261105-014")), ngQty(3), ngEntry(reason), QString()));
         long long added = 0;
         for (const Json& record : registered.ngRecords) {
             added = std::max(added, jsonInt(record, "id"));
@@ -286,7 +286,8 @@ private slots:
         QCOMPARE(more.statsQty, more.homeQty);
         QCOMPARE(more.statsRows, before.statsRows + 1);
 
-        awaitTask(ng.voidNg(setupGate(QStringLiteral("JC20261105-014")), added));
+        awaitTask(ng.voidNg(setupGate(QStringLiteral("JC20261105-014")),
+                            setupRecord(QStringLiteral("JC20261105-014"), added)));
         const NgToday voided = ngToday(ng, stats);
         QCOMPARE(voided.homeQty, before.homeQty);
         QCOMPARE(voided.statsQty, voided.homeQty);
@@ -322,14 +323,15 @@ private slots:
         const ProductionPayload before = awaitTask(api.lookup(order));
         QCOMPARE(before.stages[1].availableQty, before.stages[0].goodQty);
         const long long reason = jsonInt(awaitTask(api.ngOptions()).front(), "id");
-        const ProductionPayload registered = awaitTask(api.addNg(productionGate(order), reason, 3, QString(), 603));
+        const ProductionPayload registered =
+            awaitTask(api.addNg(productionGate(order), ngQty(3), ngEntry(reason, 603), QString()));
         // The running run's NG is its stage's at once; the pieces it made good are not yet counted.
         QCOMPARE(registered.stages[0].ngQty, before.stages[0].ngQty + 3);
         QCOMPARE(registered.stages[0].activeRun->ngQty, 3LL);
         QCOMPARE(registered.stages[0].goodQty, before.stages[0].goodQty);
         QCOMPARE(registered.stages[1].availableQty, before.stages[1].availableQty);
         const long long processed = before.stages[0].activeRun->plannedQty;
-        const ProductionPayload done = awaitTask(api.completeRun(productionGate(order), 603, processed, 3));
+        const ProductionPayload done = awaitTask(api.completeRun(productionGate(order), 603, processed, ngQty(3)));
         QVERIFY2(productionFiguresAmiss(done).isEmpty(), qPrintable(productionFiguresAmiss(done)));
         QCOMPARE(done.stages[0].productionStatus, QStringLiteral("completed"));
         QCOMPARE(done.stages[0].goodQty, before.stages[0].goodQty + processed - 3);
@@ -345,7 +347,8 @@ private slots:
         const ExceptionApi ng(standInCookie("A001", "admin123"), QStringLiteral("zh-TW"));
         for (const Json& record : done.ngRecords) {
             if (jsonInt(record, "production_run_id") == 603) {
-                awaitTask(ng.voidNg(productionGate(QStringLiteral("JC20261105-033")), jsonInt(record, "id")));
+                awaitTask(ng.voidNg(productionGate(QStringLiteral("JC20261105-033")),
+                                    productionRecord(QStringLiteral("JC20261105-033"), jsonInt(record, "id"))));
             }
         }
         const ProductionPayload voided = awaitTask(api.lookup(order));
@@ -389,8 +392,10 @@ private slots:
             }
         }
         QVERIFY(standing > 0);
-        awaitTask(ng.voidNg(productionGate(QStringLiteral("JC20261105-034")), standing));
-        awaitTask(ng.voidNg(setupGate(QStringLiteral("JC20261105-014")), 101));
+        awaitTask(ng.voidNg(productionGate(QStringLiteral("JC20261105-034")),
+                            productionRecord(QStringLiteral("JC20261105-034"), standing)));
+        awaitTask(
+            ng.voidNg(setupGate(QStringLiteral("JC20261105-014")), setupRecord(QStringLiteral("JC20261105-014"), 101)));
         allAddUp();
     }
 
@@ -431,8 +436,8 @@ private slots:
             }
         }
         QVERIFY(scratched > 0);
-        const SetupPayload registered =
-            awaitTask(technician.addNg(setupGate(QStringLiteral("JC20261105-014")), QString(), scratched, 4));
+        const SetupPayload registered = awaitTask(
+            technician.addNg(setupGate(QStringLiteral("JC20261105-014")), ngQty(4), ngEntry(scratched), QString()));
         long long added = 0;
         for (const Json& record : registered.ngRecords) {
             added = std::max(added, jsonInt(record, "id"));

@@ -480,12 +480,14 @@ void registerNgOnARunAndCompleteAnother(const QString& cookie)
     const long long reason = jsonInt(awaitTask(production.ngOptions()).front(), "id");
     const auto kept = workingProductionRun(cookie);
     QVERIFY(kept);
-    awaitTask(production.addNg(productionGate(kept->first), reason, 2, QString(), jsonInt(kept->second, "id")));
+    awaitTask(production.addNg(productionGate(kept->first), ngQty(2), ngEntry(reason, jsonInt(kept->second, "id")),
+                               QString()));
     const auto done = workingProductionRun(cookie, 1);
     QVERIFY(done);
-    awaitTask(production.addNg(productionGate(done->first), reason, 1, QString(), jsonInt(done->second, "id")));
+    awaitTask(production.addNg(productionGate(done->first), ngQty(1), ngEntry(reason, jsonInt(done->second, "id")),
+                               QString()));
     awaitTask(production.completeRun(productionGate(done->first), jsonInt(done->second, "id"),
-                                     jsonInt(done->second, "planned_qty"), 1));
+                                     jsonInt(done->second, "planned_qty"), ngQty(1)));
 }
 
 void reportAndClearAFault(const QString& cookie)
@@ -509,7 +511,8 @@ void voidAnNgRecord(const QString& cookie)
         const Json reply = readOf("/api/production_api.php", {{"action", "lookup"}, {"control_no", controlNo}}, cookie);
         for (const Json& record : jsonObjectList(reply, "ng_records")) {
             if (record.value("can_void", false) && !record.value("is_voided", false)) {
-                awaitTask(production.voidNg(productionGate(controlNo), jsonInt(record, "id")));
+                awaitTask(
+                    production.voidNg(productionGate(controlNo), productionRecord(controlNo, jsonInt(record, "id"))));
                 return;
             }
         }

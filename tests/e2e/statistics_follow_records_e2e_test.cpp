@@ -471,7 +471,7 @@ void completeRun603(StatsScene& scene)
     const QString order = QStringLiteral("JC20261105-033");
     const ProductionPayload running = awaitTask(scene.production.lookup(order));
     const long long pieces = running.stages.front().activeRun ? running.stages.front().activeRun->plannedQty : 0;
-    awaitTask(scene.production.completeRun(productionGate(order), 603, pieces, 0));
+    awaitTask(scene.production.completeRun(productionGate(order), 603, pieces, ngQty(0)));
 }
 
 } // namespace
@@ -534,18 +534,20 @@ private slots:
                });
         QTest::newRow("runs completed and overdue today; run 603 completed")
             << StatsCheck(summaryAmiss) << StatsWrite(completeRun603);
-        QTest::newRow("workers' drawings with NG; NG added on run 601, then voided") << StatsCheck(
-            operatorNgAmiss) << StatsWrite([](StatsScene& scene) {
-            const long long reason = jsonInt(awaitTask(scene.production.ngOptions()).front(), "id");
-            const ProductionPayload added = awaitTask(
-                scene.production.addNg(productionGate(QStringLiteral("JC20261105-031")), reason, 2, QString(), 601));
-            QCOMPARE(operatorNgAmiss(scene), QString());
-            for (const Json& record : added.ngRecords) {
-                if (jsonInt(record, "production_run_id") == 601) {
-                    awaitTask(scene.ng.voidNg(productionGate(QStringLiteral("JC20261105-031")), jsonInt(record, "id")));
-                }
-            }
-        });
+        QTest::newRow("workers' drawings with NG; NG added on run 601, then voided")
+            << StatsCheck(operatorNgAmiss) << StatsWrite([](StatsScene& scene) {
+                   const long long reason = jsonInt(awaitTask(scene.production.ngOptions()).front(), "id");
+                   const ProductionPayload added = awaitTask(scene.production.addNg(
+                       productionGate(QStringLiteral("JC20261105-031")), ngQty(2), ngEntry(reason, 601), QString()));
+                   QCOMPARE(operatorNgAmiss(scene), QString());
+                   for (const Json& record : added.ngRecords) {
+                       if (jsonInt(record, "production_run_id") == 601) {
+                           awaitTask(scene.ng.voidNg(
+                               productionGate(QStringLiteral("JC20261105-031")),
+                               productionRecord(QStringLiteral("JC20261105-031"), jsonInt(record, "id"))));
+                       }
+                   }
+               });
         QTest::newRow("MILL_01 producing run 602 after two pauses; a third begun") << StatsCheck([](StatsScene& scene) {
             return productionAmiss(scene, QStringLiteral("MILL_01"), QStringLiteral("JC20261105-032"), 602);
         }) << StatsWrite([](StatsScene& scene) {

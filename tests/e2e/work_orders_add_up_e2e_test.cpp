@@ -191,6 +191,12 @@ QString sendBatch(const Json& body, const QString& cookie, BatchEndpoint endpoin
     return reply.applied() ? QString() : QStringLiteral("refused: ") + QString::fromStdString(reply.body.dump());
 }
 
+QString sendBatch(NgBatchBody body, const QString& cookie)
+{
+    const BatchReply reply = awaitTask(sendBatchRequest(std::move(body), cookie, BatchRequestHabits::detail()));
+    return reply.applied() ? QString() : QStringLiteral("refused: ") + QString::fromStdString(reply.body.dump());
+}
+
 bool listedAsCompleted(const QString& controlNo)
 {
     for (const Json& order :
@@ -212,7 +218,9 @@ QString batchesAddUpBeforeAndAfterACompletion(const QString& cookie)
         return QStringLiteral("before: ") + amiss;
     }
     const long long tappedBefore = jsonInt(processNamed(before, "攻牙"), "processed_qty");
-    if (QString refused = sendBatch(completeBatchBody(productionGate(kTurningOrder), 5005, 2), cookie);
+    if (QString refused = sendBatch(
+            completeBatchBody(productionGate(kTurningOrder), NgOrder::production(kTurningOrder), 5005, ngQty(2)),
+            cookie);
         !refused.isEmpty()) {
         return refused;
     }
@@ -290,7 +298,7 @@ QString setUpStagesShowInTheDetailAndTheSetup(const QString& cookie)
     const ProductionApi production(cookie, QStringLiteral("zh-TW"));
     const ProductionPayload running = awaitTask(production.lookup(kTwoStageOrder));
     const ProductionPayload done = awaitTask(
-        production.completeRun(productionGate(kTwoStageOrder), 603, running.stages[0].activeRun->plannedQty, 0));
+        production.completeRun(productionGate(kTwoStageOrder), 603, running.stages[0].activeRun->plannedQty, ngQty(0)));
     if (QString missing = startedStage(); !missing.isEmpty()) {
         return QStringLiteral("completed: ") + missing;
     }
@@ -319,7 +327,8 @@ QString goodAndNgMakeWhatAStageProcessed(const QString& cookie)
     }
     const ProductionApi production(cookie, QStringLiteral("zh-TW"));
     const long long reason = jsonInt(awaitTask(production.ngOptions()).front(), "id");
-    const ProductionPayload added = awaitTask(production.addNg(productionGate(kNgOrder), reason, 2, QString(), 604));
+    const ProductionPayload added =
+        awaitTask(production.addNg(productionGate(kNgOrder), ngQty(2), ngEntry(reason, 604), QString()));
     if (QString amiss = stagesAmiss(kNgOrder, cookie); !amiss.isEmpty()) {
         return QStringLiteral("after an NG: ") + amiss;
     }
@@ -327,7 +336,7 @@ QString goodAndNgMakeWhatAStageProcessed(const QString& cookie)
     for (const Json& record : added.ngRecords) {
         newest = std::max(newest, jsonInt(record, "id"));
     }
-    awaitTask(production.voidNg(productionGate(kNgOrder), newest));
+    awaitTask(production.voidNg(productionGate(kNgOrder), productionRecord(kNgOrder, newest)));
     if (QString amiss = stagesAmiss(kNgOrder, cookie); !amiss.isEmpty()) {
         return QStringLiteral("after its void: ") + amiss;
     }
@@ -340,7 +349,7 @@ QString aStageOffersNothingItsRunningRunMakes(const QString& cookie)
         return QStringLiteral("running: ") + amiss;
     }
     const ProductionApi production(cookie, QStringLiteral("zh-TW"));
-    const ProductionPayload done = awaitTask(production.completeRun(productionGate(kRunningOrder), 601, 50, 0));
+    const ProductionPayload done = awaitTask(production.completeRun(productionGate(kRunningOrder), 601, 50, ngQty(0)));
     if (done.stages[0].availableQty != done.job.quantity - 50) {
         return QStringLiteral("after 50 pieces the stage offers %1").arg(done.stages[0].availableQty);
     }
@@ -365,11 +374,11 @@ QString aMachineStepFollowsARunCompletedWithNgAndItsVoid(const QString& cookie)
     const ProductionApi production(cookie, QStringLiteral("zh-TW"));
     const long long reason = jsonInt(awaitTask(production.ngOptions()).front(), "id");
     const ProductionPayload added =
-        awaitTask(production.addNg(productionGate(kRunningOrder), reason, 3, QString(), 601));
+        awaitTask(production.addNg(productionGate(kRunningOrder), ngQty(3), ngEntry(reason, 601), QString()));
     if (QString amiss = machineStepAmiss(kRunningOrder, "車床", cookie); !amiss.isEmpty()) {
         return QStringLiteral("NG on the running run: ") + amiss;
     }
-    awaitTask(production.completeRun(productionGate(kRunningOrder), 601, 80, 3));
+    awaitTask(production.completeRun(productionGate(kRunningOrder), 601, 80, ngQty(3)));
     const auto figures = [] {
         const JobDetailData detail = workOrderDetail(kRunningOrder);
         const Json& lathe = processNamed(detail, "車床");
@@ -388,7 +397,7 @@ QString aMachineStepFollowsARunCompletedWithNgAndItsVoid(const QString& cookie)
     for (const Json& record : added.ngRecords) {
         newest = std::max(newest, jsonInt(record, "id"));
     }
-    awaitTask(production.voidNg(productionGate(kRunningOrder), newest));
+    awaitTask(production.voidNg(productionGate(kRunningOrder), productionRecord(kRunningOrder, newest)));
     if (QString amiss = machineStepAmiss(kRunningOrder, "車床", cookie); !amiss.isEmpty()) {
         return QStringLiteral("voided: ") + amiss;
     }

@@ -1,5 +1,7 @@
 #include "core/exception/exception_api.h"
 
+#include "core/exception/ng_write_lost_answer.h"
+
 ExceptionApiException::ExceptionApiException(QString messageKey)
     : ApiError(std::move(messageKey), "NG request refused")
 {
@@ -65,24 +67,25 @@ QCoro::Task<Json> ExceptionApi::detail(QString ngType, long long id) const
     return _send(Method::get, withAction("detail", Json{{"ng_type", toStd(ngType)}, {"id", id}}));
 }
 
-QCoro::Task<Json> ExceptionApi::updateQuantity(NgGatePass record, long long id, long long quantity, QString note) const
+QCoro::Task<Json> ExceptionApi::updateQuantity(NgGatePass pass, NgRecordRef record, NgQty quantity, QString note) const
 {
-    const NgOrder order = record.order();
-    std::move(record).leave(order.module);
-    QCoro::Task<Json> request =
-        _send(Method::post,
-              withAction(
-                  "update_quantity",
-                  Json{{"ng_type", toStd(order.ngType())}, {"id", id}, {"quantity", quantity}, {"note", toStd(note)}}));
+    std::move(pass).leave(record.order);
+    QCoro::Task<Json> request = keptIfAnswerLost(record.order, record.corrected(quantity.value()),
+                                                 _send(Method::post,
+                                                       withAction("update_quantity",
+                                                                  Json{{"ng_type", toStd(record.order.ngType())},
+                                                                       {"id", record.id},
+                                                                       {"quantity", quantity.value()},
+                                                                       {"note", toStd(note)}})));
     co_return co_await std::move(request);
 }
 
-QCoro::Task<Json> ExceptionApi::voidNg(NgGatePass record, long long id) const
+QCoro::Task<Json> ExceptionApi::voidNg(NgGatePass pass, NgRecordRef record) const
 {
-    const NgOrder order = record.order();
-    std::move(record).leave(order.module);
-    QCoro::Task<Json> request =
-        _send(Method::post, withAction("void_ng", Json{{"ng_type", toStd(order.ngType())}, {"id", id}}));
+    std::move(pass).leave(record.order);
+    QCoro::Task<Json> request = keptIfAnswerLost(
+        record.order, record.voided(),
+        _send(Method::post, withAction("void_ng", Json{{"ng_type", toStd(record.order.ngType())}, {"id", record.id}})));
     co_return co_await std::move(request);
 }
 

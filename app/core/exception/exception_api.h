@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/exception/ng_count_limit.h"
+#include "core/exception/ng_record_ref.h"
 #include "core/exception/order_ng_ledger.h"
 #include "core/net/api_client.h"
 #include "core/net/json_read.h"
@@ -31,10 +33,13 @@ public:
     QCoro::Task<Json> list(Json filters) const;
     // `item` and `can_edit_qty`.
     QCoro::Task<Json> detail(QString ngType, long long id) const;
-    // The NG writes name the record's order by the gate's pass (OrderNgLedger), whose module is
-    // the record's `ng_type`: none leaves while an NG write of the order is of unknown outcome.
-    QCoro::Task<Json> updateQuantity(NgGatePass record, long long id, long long quantity, QString note) const;
-    QCoro::Task<Json> voidNg(NgGatePass record, long long id) const;
+    // The NG writes name a record of the order the screen read it under, whose module is the
+    // record's `ng_type`, and take the gate's pass of that order (OrderNgLedger): none leaves while
+    // an NG write of the order is of unknown outcome, nor with another order's pass. The corrected
+    // count is the NG count rule's. A write whose answer is lost is entered on the order's record
+    // here, as the void or correction it was.
+    QCoro::Task<Json> updateQuantity(NgGatePass pass, NgRecordRef record, NgQty quantity, QString note) const;
+    QCoro::Task<Json> voidNg(NgGatePass pass, NgRecordRef record) const;
     // `type` is "setup" or "production"; the reply's `items` are the options.
     QCoro::Task<Json> options(QString type) const;
     QCoro::Task<void> setOptionActive(long long id, bool isActive) const;

@@ -2,13 +2,13 @@
 
 #include "core/net/action_body.h"
 
-Json ngAddBody(const QString& controlNo, long long ngOptionId, long long quantity, const QString& note,
+Json ngAddBody(const QString& controlNo, long long ngOptionId, NgQty quantity, const QString& note,
                std::optional<long long> runId)
 {
     Json json = actionBody("add_ng",
                            {{"control_no", toStd(controlNo)},
                             {"ng_option_id", ngOptionId},
-                            {"quantity", quantity},
+                            {"quantity", quantity.value()},
                             {"note", toStd(note)}});
     if (runId) {
         json["run_id"] = *runId;

@@ -16,6 +16,17 @@ const Json& firstPresent(const Json& record, std::initializer_list<const char*> 
     return null;
 }
 
+const Json& ngRecordOf(const std::vector<Json>& records, long long id)
+{
+    static const Json none;
+    for (const Json& record : records) {
+        if (jsonInt(record, "id") == id) {
+            return record;
+        }
+    }
+    return none;
+}
+
 bool ngIsVoided(const Json& record)
 {
     return jsonFlag(record, "is_voided", FlagRule::TrueOnly);

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 // Readings of an NG record as the list and the detail show it. Missing keys count as null.
 
@@ -14,6 +15,8 @@
 const Json& firstPresent(const Json& record, std::initializer_list<const char*> keys);
 
 bool ngIsVoided(const Json& record);
+// The record of that id among the records; null when none is.
+const Json& ngRecordOf(const std::vector<Json>& records, long long id);
 // A voided record shows display_quantity, else voided_quantity, else quantity; any other
 // record its quantity. Null when none is there.
 const Json& ngShownQuantity(const Json& record);

@@ -85,15 +85,21 @@ NgGateClosed::NgGateClosed()
 {
 }
 
-QString NgGatePass::leave(NgOrder::Module module) &&
+QString NgGatePass::leave(const NgOrder& of) &&
 {
     OrderNgLedger& ledger = OrderNgLedger::instance();
-    if (_order.module != module || ledger.unknown(_order)) {
+    if (std::exchange(_spent, true) || !(_order == of) || ledger.unknown(_order)) {
         throw NgGateClosed();
     }
     ledger.writeMade(_order);
     ledger._orders[_order].refill.reset();
     return _order.controlNo;
+}
+
+QString NgGatePass::leave(NgOrder::Module module) &&
+{
+    const NgOrder of = ngOrderOn(module, _order.controlNo);
+    return std::move(*this).leave(of);
 }
 
 OrderNgLedger& OrderNgLedger::instance()

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // The station's record of the NG writes whose outcome is unknown, one per work order, beside the
@@ -46,19 +47,32 @@ struct NgOrder {
 };
 
 // Proof that no NG write of the order waits for a read: what every completion and NG write of the
-// clients takes. Only OrderNgLedger::pass() makes one; the client spends it as its request leaves.
+// clients takes. Only OrderNgLedger::pass() makes one; the client spends it as its request leaves,
+// once: a pass moved from is spent.
 class NgGatePass {
 public:
-    NgGatePass(NgGatePass&&) = default;
-    NgGatePass& operator=(NgGatePass&&) = default;
+    NgGatePass(NgGatePass&& other) noexcept
+        : _order(other._order)
+        , _spent(std::exchange(other._spent, true))
+    {
+    }
+    NgGatePass& operator=(NgGatePass&& other) noexcept
+    {
+        _order = other._order;
+        _spent = std::exchange(other._spent, true);
+        return *this;
+    }
     NgGatePass(const NgGatePass&) = delete;
     NgGatePass& operator=(const NgGatePass&) = delete;
 
     const NgOrder& order() const { return _order; }
 
-    // The write leaves now for a client of `module`: marked on the order, so that older reads are
-    // stale; the order's control number. Throws NgGateClosed when a write of the order was lost
-    // since the pass was given, or the pass is another module's.
+    // A write of `of` leaves now: marked on the order, so that older reads are stale; the order's
+    // control number. Throws NgGateClosed when the pass is spent (or moved from), is of another
+    // order, or a write of the order was lost since it was given.
+    QString leave(const NgOrder& of) &&;
+    // A write that names its order by the pass leaves now for a client of `module` on the server
+    // it talks to.
     QString leave(NgOrder::Module module) &&;
 
 private:
@@ -69,6 +83,7 @@ private:
     friend class OrderNgLedger;
 
     NgOrder _order;
+    bool _spent = false;
 };
 
 // A write refused before it left: an NG write of its order is of unknown outcome.

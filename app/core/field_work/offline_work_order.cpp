@@ -89,13 +89,13 @@ std::optional<Json> offlineActiveBatch(const Json& process)
     return std::nullopt;
 }
 
-std::optional<NgCount> offlineBatchNgCount(const Json& batch, long long ngQty)
+NgCount offlineBatchNgCount(const Json& batch)
 {
     const std::optional<long long> planned = jsonIntOpt(batch, "planned_qty");
     if (!planned || *planned < 1) {
-        return std::nullopt;
+        return NgCount(std::nullopt, 0);
     }
-    return NgCount{*planned, 0, ngQty};
+    return NgCount(*planned, 0);
 }
 
 bool offlineProcessWorkable(const Json& process, ProcessWorkScope scope)

@@ -45,9 +45,9 @@ long long offlineAvailableQty(const Json& process);
 long long offlineProcessedQty(const Json& process);
 // The step's first batch object whose state (`status_code`, else `status`) is "進行中".
 std::optional<Json> offlineActiveBatch(const Json& process);
-// The NG a running batch ends with, against the pieces it was started with (`planned_qty`); none
-// when the batch names no quantity: the server judges then.
-std::optional<NgCount> offlineBatchNgCount(const Json& batch, long long ngQty);
+// The NG count rule of a running batch's end: the pieces it was started with (`planned_qty`); the
+// rule names no pieces when the batch names no quantity: the server judges then.
+NgCount offlineBatchNgCount(const Json& batch);
 // A step of the scope that has a running batch or something to work.
 bool offlineProcessWorkable(const Json& process, ProcessWorkScope scope);
 

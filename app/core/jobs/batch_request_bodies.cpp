@@ -53,13 +53,26 @@ Json startBatchBody(const Json& processId, long long qty, std::optional<Operatio
     return withScope(std::move(body), scope);
 }
 
-Json completeBatchBody(NgGatePass order, const Json& batchId, long long ngQty, std::optional<OperationScope> scope)
+NgBatchBody::NgBatchBody(NgGatePass pass, NgOrder order, Json json)
+    : _pass(std::move(pass))
+    , _order(std::move(order))
+    , _json(std::move(json))
 {
-    std::move(order).leave(NgOrder::Module::production);
+}
+
+Json NgBatchBody::leave() &&
+{
+    std::move(_pass).leave(_order);
+    return std::move(_json);
+}
+
+NgBatchBody completeBatchBody(NgGatePass pass, const NgOrder& order, const Json& batchId, NgQty ngQty,
+                              std::optional<OperationScope> scope)
+{
     Json body = actionBody("complete_batch");
     body["batch_id"] = batchId;
-    body["ng_qty"] = ngQty;
-    return withScope(std::move(body), scope);
+    body["ng_qty"] = ngQty.value();
+    return NgBatchBody(std::move(pass), order, withScope(std::move(body), scope));
 }
 
 Json completeMaterialQtyBody(const Json& processId, long long qty, const QString& requestId,
@@ -79,14 +92,13 @@ Json tempCloseProcessBody(const Json& processId)
     return withScope(std::move(body), OperationScope::AdminRecovery);
 }
 
-Json editBatchBody(NgGatePass order, long long batchId, long long qty, long long ngQty)
+NgBatchBody editBatchBody(NgGatePass pass, const NgOrder& order, long long batchId, long long qty, NgQty ngQty)
 {
-    std::move(order).leave(NgOrder::Module::production);
     Json body = actionBody("edit_batch");
     body["batch_id"] = batchId;
     body["qty"] = qty;
-    body["ng_qty"] = ngQty;
-    return withScope(std::move(body), OperationScope::AdminRecovery);
+    body["ng_qty"] = ngQty.value();
+    return NgBatchBody(std::move(pass), order, withScope(std::move(body), OperationScope::AdminRecovery));
 }
 
 Json forceCloseJobBody(const QString& controlNo)

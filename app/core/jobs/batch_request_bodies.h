@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exception/ng_count_limit.h"
 #include "core/exception/order_ng_ledger.h"
 #include "core/net/json_read.h"
 
@@ -23,17 +24,34 @@ QString operationScopeWord(OperationScope scope);
 // Ids are integers when the detail sends them and the entry's `id` as received when the
 // off-line screen does. A body built without a scope gets the sender's own scope word.
 Json startBatchBody(const Json& processId, long long qty, std::optional<OperationScope> scope = std::nullopt);
-// A batch's NG count goes out with the gate's pass of its work order (OrderNgLedger): none is
-// built while an NG write of the order is of unknown outcome (NgGateClosed). The order's
+// A batch's end or correction: a body that carries an NG count (the NG count rule's), bound to the
+// gate's pass of the batch's work order (OrderNgLedger), as the screen read it. The order's
 // production records are its NG the batch counts against: the machine step, whose figures they
-// make, hands on what the off-line steps after it work.
-Json completeBatchBody(NgGatePass order, const Json& batchId, long long ngQty,
-                       std::optional<OperationScope> scope = std::nullopt);
+// make, hands on what the off-line steps after it work. The pass is spent as the request leaves.
+class NgBatchBody {
+public:
+    NgBatchBody(NgGatePass pass, NgOrder order, Json json);
+
+    // What goes out, to read.
+    const Json& json() const { return _json; }
+    const NgOrder& order() const { return _order; }
+    // The request leaves now: the pass is spent and the body is what to post. Throws NgGateClosed
+    // when the pass is spent or of another order, or an NG write of the order was lost since.
+    Json leave() &&;
+
+private:
+    NgGatePass _pass;
+    NgOrder _order;
+    Json _json;
+};
+
+NgBatchBody completeBatchBody(NgGatePass pass, const NgOrder& order, const Json& batchId, NgQty ngQty,
+                              std::optional<OperationScope> scope = std::nullopt);
 Json completeMaterialQtyBody(const Json& processId, long long qty, const QString& requestId,
                              std::optional<OperationScope> scope = std::nullopt);
 // Always under "admin_recovery".
 Json tempCloseProcessBody(const Json& processId);
-Json editBatchBody(NgGatePass order, long long batchId, long long qty, long long ngQty);
+NgBatchBody editBatchBody(NgGatePass pass, const NgOrder& order, long long batchId, long long qty, NgQty ngQty);
 // The control number goes out as the screen was given it, not trimmed.
 Json forceCloseJobBody(const QString& controlNo);
 Json undoForceCloseJobBody(const QString& controlNo);

@@ -38,3 +38,11 @@ QCoro::Task<BatchReply> sendBatchRequest(BatchEndpoint endpoint, Json body, QStr
     co_return BatchReply{
         applied ? BatchReply::Outcome::Applied : BatchReply::Outcome::Refused, std::move(*decoded), {}};
 }
+
+QCoro::Task<BatchReply> sendBatchRequest(NgBatchBody body, QString cookie, BatchRequestHabits habits)
+{
+    Json json = std::move(body).leave();
+    QCoro::Task<BatchReply> request =
+        sendBatchRequest(BatchEndpoint::ProcessBatch, std::move(json), std::move(cookie), std::move(habits));
+    co_return co_await std::move(request);
+}

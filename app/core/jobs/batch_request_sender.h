@@ -52,3 +52,6 @@ inline constexpr std::chrono::milliseconds kOfflineBatchTimeLimit{15000};
 // POSTs the body with Content-Type and the habits' Cookie, one request, never repeated. The
 // reply body is decoded as JSON before its status is looked at.
 QCoro::Task<BatchReply> sendBatchRequest(BatchEndpoint endpoint, Json body, QString cookie, BatchRequestHabits habits);
+// A batch's end or correction to /process_batch.php: its pass is spent as the request leaves
+// (NgGateClosed, nothing sent, when it may not).
+QCoro::Task<BatchReply> sendBatchRequest(NgBatchBody body, QString cookie, BatchRequestHabits habits);

@@ -1,6 +1,7 @@
 #include "core/production/production_api.h"
 
 #include "core/exception/ng_entry_bodies.h"
+#include "core/exception/ng_write_lost_answer.h"
 #include "core/net/action_body.h"
 #include "core/net/api_debug.h"
 #include "core/net/reply_charset.h"
@@ -147,27 +148,34 @@ QCoro::Task<ProductionPayload> ProductionApi::startRun(QString controlNo, long l
     }
 }
 
-QCoro::Task<ProductionPayload> ProductionApi::addNg(NgGatePass order, long long ngOptionId, long long quantity,
-                                                    QString note, std::optional<long long> runId) const
+QCoro::Task<ProductionPayload> ProductionApi::addNg(NgGatePass order, NgQty quantity, NgAddition entry,
+                                                    QString note) const
 {
     const QString controlNo = std::move(order).leave(NgOrder::Module::production);
-    Json json = ngAddBody(controlNo, ngOptionId, quantity, note, runId);
-    co_return ProductionPayload::fromJson(co_await _post(std::move(json)));
+    entry.quantity = quantity.value();
+    Json json = ngAddBody(controlNo, entry.optionId, quantity, note, entry.runId);
+    const QString name = ngEntryName(entry.optionName, QString::number(entry.quantity));
+    QCoro::Task<Json> request = keptIfAnswerLost(NgOrder::production(controlNo),
+                                                 LostNgWrite::added(std::move(entry), name), _post(std::move(json)));
+    co_return ProductionPayload::fromJson(co_await std::move(request));
 }
 
-QCoro::Task<ProductionPayload> ProductionApi::updateNg(NgGatePass order, long long ngId, long long quantity) const
+QCoro::Task<ProductionPayload> ProductionApi::updateNg(NgGatePass order, NgRecordRef record, NgQty quantity) const
 {
-    std::move(order).leave(NgOrder::Module::production);
-    Json json = actionBody("update_ng", {{"ng_id", ngId}, {"quantity", quantity}});
-    co_return ProductionPayload::fromJson(co_await _post(std::move(json)));
+    std::move(order).leave(record.order);
+    Json json = actionBody("update_ng", {{"ng_id", record.id}, {"quantity", quantity.value()}});
+    QCoro::Task<Json> request =
+        keptIfAnswerLost(record.order, record.corrected(quantity.value()), _post(std::move(json)));
+    co_return ProductionPayload::fromJson(co_await std::move(request));
 }
 
-QCoro::Task<ProductionPayload> ProductionApi::voidNg(NgGatePass order, long long ngId,
+QCoro::Task<ProductionPayload> ProductionApi::voidNg(NgGatePass order, NgRecordRef record,
                                                      std::optional<QString> reason) const
 {
-    const QString controlNo = std::move(order).leave(NgOrder::Module::production);
-    Json json = ngVoidBody(controlNo, ngId, reason);
-    co_return ProductionPayload::fromJson(co_await _post(std::move(json)));
+    const QString controlNo = std::move(order).leave(record.order);
+    Json json = ngVoidBody(controlNo, record.id, reason);
+    QCoro::Task<Json> request = keptIfAnswerLost(record.order, record.voided(), _post(std::move(json)));
+    co_return ProductionPayload::fromJson(co_await std::move(request));
 }
 
 QCoro::Task<ProductionPayload> ProductionApi::updateCompletedQty(QString controlNo, long long runId,
@@ -182,12 +190,14 @@ QCoro::Task<ProductionPayload> ProductionApi::updateCompletedQty(QString control
 }
 
 QCoro::Task<ProductionPayload> ProductionApi::completeRun(NgGatePass order, long long runId, long long processedQty,
-                                                          long long ngQty) const
+                                                          NgQty ngQty) const
 {
     const QString controlNo = std::move(order).leave(NgOrder::Module::production);
-    Json json = actionBody(
-        "complete_run",
-        {{"control_no", toStd(controlNo)}, {"run_id", runId}, {"processed_qty", processedQty}, {"ng_qty", ngQty}});
+    Json json = actionBody("complete_run",
+                           {{"control_no", toStd(controlNo)},
+                            {"run_id", runId},
+                            {"processed_qty", processedQty},
+                            {"ng_qty", ngQty.value()}});
     co_return ProductionPayload::fromJson(co_await _post(std::move(json)));
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/exception/ng_count_limit.h"
+#include "core/exception/ng_lost_write.h"
+#include "core/exception/ng_record_ref.h"
 #include "core/exception/order_ng_ledger.h"
 #include "core/net/api_client.h"
 #include "core/production/production_overdue_run.h"
@@ -44,19 +47,22 @@ public:
     // state could not be read back, or that cannot be read, fails with "setup_refresh_failed".
     QCoro::Task<ProductionPayload> startRun(QString controlNo, long long stageNo, long long moldQty,
                                             long long plannedQty, std::optional<QString> machineCode = {}) const;
-    // `run_id` goes out after the note when the run is known, so that the server books the NG to
-    // that run and need not guess among the order's running stages.
+    // `run_id` goes out after the note when the entry names its run, so that the server books the
+    // NG to that run and need not guess among the order's running stages.
     // The NG writes and the completion name the order by the gate's pass (OrderNgLedger): none
-    // leaves while an NG write of the order is of unknown outcome.
-    QCoro::Task<ProductionPayload> addNg(NgGatePass order, long long ngOptionId, long long quantity, QString note,
-                                         std::optional<long long> runId = {}) const;
-    QCoro::Task<ProductionPayload> updateNg(NgGatePass order, long long ngId, long long quantity) const;
+    // leaves while an NG write of the order is of unknown outcome; a void or a correction names a
+    // record of the pass's order. Their counts are the NG count rule's. An NG write whose answer
+    // is lost is entered on the order's record here, as the entry, void or correction it was.
+    // The entry's reason and run go out from `entry`; its quantity is `quantity`.
+    QCoro::Task<ProductionPayload> addNg(NgGatePass order, NgQty quantity, NgAddition entry, QString note) const;
+    QCoro::Task<ProductionPayload> updateNg(NgGatePass order, NgRecordRef record, NgQty quantity) const;
     // `void_reason` goes out trimmed, and only when it is not blank.
-    QCoro::Task<ProductionPayload> voidNg(NgGatePass order, long long ngId, std::optional<QString> reason = {}) const;
+    QCoro::Task<ProductionPayload> voidNg(NgGatePass order, NgRecordRef record,
+                                          std::optional<QString> reason = {}) const;
     QCoro::Task<ProductionPayload> updateCompletedQty(QString controlNo, long long runId, long long processedQty,
                                                       QString reason) const;
     QCoro::Task<ProductionPayload> completeRun(NgGatePass order, long long runId, long long processedQty,
-                                               long long ngQty) const;
+                                               NgQty ngQty) const;
     QCoro::Task<ProductionPayload> startAbnormal(QString controlNo, long long runId, QString machineCode,
                                                  QString reasonCode, QString note, QString requestId) const;
     QCoro::Task<ProductionPayload> resumeAbnormal(QString controlNo, long long runId, QString machineCode,

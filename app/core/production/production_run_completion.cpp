@@ -17,8 +17,7 @@ long long productionRunNgSum(const std::vector<Json>& ngRecords, long long runId
     return sum;
 }
 
-std::optional<NgCount> productionRunNgCount(const ProductionPayload& payload, std::optional<long long> runId,
-                                            long long adding)
+NgCount productionRunNgCount(const ProductionPayload& payload, std::optional<long long> runId)
 {
     const auto booked = [runId](const std::optional<ProductionRunInfo>& run) {
         return run && (!runId || run->id == *runId);
@@ -34,9 +33,32 @@ std::optional<NgCount> productionRunNgCount(const ProductionPayload& payload, st
         run = &*payload.activeRun;
     }
     if (!run || run->plannedQty < 1) {
-        return std::nullopt;
+        return NgCount(std::nullopt, 0);
     }
-    return NgCount{run->plannedQty, productionRunNgSum(payload.ngRecords, run->id), adding};
+    return NgCount(run->plannedQty, productionRunNgSum(payload.ngRecords, run->id));
+}
+
+NgCount productionRecordNgCount(const ProductionPayload& payload, const Json& record)
+{
+    const long long runId = productionIntFromJson(jsonMember(record, "production_run_id"));
+    const auto ofRecord = [runId](const std::optional<ProductionRunInfo>& run) { return run && run->id == runId; };
+    const ProductionRunInfo* run = ofRecord(payload.activeRun) ? &*payload.activeRun : nullptr;
+    for (const ProductionStageInfo& stage : payload.stages) {
+        if (ofRecord(stage.activeRun)) {
+            run = &*stage.activeRun;
+        }
+        for (const ProductionRunInfo& completed : stage.completedRuns) {
+            if (completed.id == runId) {
+                run = &completed;
+            }
+        }
+    }
+    if (!run || run->plannedQty < 1) {
+        return NgCount(std::nullopt, 0);
+    }
+    const long long others = saturatingSub(productionRunNgSum(payload.ngRecords, runId),
+                                           productionIntFromJson(jsonMember(record, "quantity")));
+    return NgCount(run->plannedQty, others);
 }
 
 long long productionGoodQty(long long completedQty, long long ngQty)

@@ -16,11 +16,15 @@
 // their text form; a quantity that is no whole number counts as 0. The sum stops at the limits.
 long long productionRunNgSum(const std::vector<Json>& ngRecords, long long runId);
 
-// An NG entry on the running run of that id (without one, the first that runs, as the server books
-// it): the pieces it was started to make, against its NG and what is added. None when no run is
-// found or it names no quantity: the server judges then.
-std::optional<NgCount> productionRunNgCount(const ProductionPayload& payload, std::optional<long long> runId,
-                                            long long adding);
+// The NG count rule of an entry on the running run of that id (without one, the first that runs,
+// as the server books it): the pieces it was started to make, against its NG. The rule names no
+// pieces when no run is found or it names no quantity: the server judges then.
+NgCount productionRunNgCount(const ProductionPayload& payload, std::optional<long long> runId);
+
+// The NG count rule of a correction of the record: the pieces its run (running or completed) was
+// started to make, against the NG of the run's other records. None named when the run is not
+// found or names no quantity: the server judges then.
+NgCount productionRecordNgCount(const ProductionPayload& payload, const Json& record);
 
 // The good pieces of a completion: the completed quantity less the NG, never below 0.
 long long productionGoodQty(long long completedQty, long long ngQty);

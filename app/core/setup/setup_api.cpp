@@ -1,6 +1,7 @@
 #include "core/setup/setup_api.h"
 
 #include "core/exception/ng_entry_bodies.h"
+#include "core/exception/ng_write_lost_answer.h"
 #include "core/net/action_body.h"
 #include "core/net/api_debug.h"
 #include "core/net/transport_failure_keys.h"
@@ -215,19 +216,23 @@ QCoro::Task<SetupPayload> SetupApi::completeSample(NgGatePass order) const
     co_return completedPayload(co_await _post(std::move(json)));
 }
 
-QCoro::Task<SetupPayload> SetupApi::addNg(NgGatePass order, QString note, long long ngOptionId, long long quantity,
-                                          std::optional<long long> runId) const
+QCoro::Task<SetupPayload> SetupApi::addNg(NgGatePass order, NgQty quantity, NgAddition entry, QString note) const
 {
     const QString controlNo = std::move(order).leave(NgOrder::Module::setup);
-    Json json = ngAddBody(controlNo, ngOptionId, quantity, note, runId);
-    co_return SetupPayload::fromJson(co_await _post(std::move(json)));
+    entry.quantity = quantity.value();
+    Json json = ngAddBody(controlNo, entry.optionId, quantity, note, entry.runId);
+    const QString name = ngEntryName(entry.optionName, QString::number(entry.quantity));
+    QCoro::Task<Json> request =
+        keptIfAnswerLost(NgOrder::setup(controlNo), LostNgWrite::added(std::move(entry), name), _post(std::move(json)));
+    co_return SetupPayload::fromJson(co_await std::move(request));
 }
 
-QCoro::Task<SetupPayload> SetupApi::voidNg(NgGatePass order, long long ngId, std::optional<QString> reason) const
+QCoro::Task<SetupPayload> SetupApi::voidNg(NgGatePass order, NgRecordRef record, std::optional<QString> reason) const
 {
-    const QString controlNo = std::move(order).leave(NgOrder::Module::setup);
-    Json json = ngVoidBody(controlNo, ngId, reason);
-    co_return SetupPayload::fromJson(co_await _post(std::move(json)));
+    const QString controlNo = std::move(order).leave(record.order);
+    Json json = ngVoidBody(controlNo, record.id, reason);
+    QCoro::Task<Json> request = keptIfAnswerLost(record.order, record.voided(), _post(std::move(json)));
+    co_return SetupPayload::fromJson(co_await std::move(request));
 }
 
 QCoro::Task<SetupPayload> SetupApi::resumeFromFault(QString controlNo, QString machineCode, QString requestId,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/exception/ng_count_limit.h"
+#include "core/exception/ng_lost_write.h"
+#include "core/exception/ng_record_ref.h"
 #include "core/exception/order_ng_ledger.h"
 #include "core/net/api_client.h"
 #include "core/setup/setup_payload.h"
@@ -47,16 +50,18 @@ public:
     // `piece_seconds` goes out only when above 0.
     QCoro::Task<SetupPayload> startSetup(QString controlNo, QString machineCode, long long pieceSeconds) const;
     // The completions and the NG writes name the order by the gate's pass (OrderNgLedger): none
-    // leaves while an NG write of the order is of unknown outcome.
+    // leaves while an NG write of the order is of unknown outcome; a void names a record of the
+    // pass's order. An entry's count is the NG count rule's. An NG write whose answer is lost is
+    // entered on the order's record here, as the entry or void it was.
     QCoro::Task<SetupPayload> completeSetup(NgGatePass order, long long pieceSeconds) const;
     QCoro::Task<SetupPayload> updatePieceSeconds(QString controlNo, long long stageNo, long long pieceSeconds) const;
     QCoro::Task<SetupPayload> startSample(QString controlNo, QString machineCode) const;
     QCoro::Task<SetupPayload> completeSample(NgGatePass order) const;
-    // `run_id` goes out after the note when the run is known.
-    QCoro::Task<SetupPayload> addNg(NgGatePass order, QString note, long long ngOptionId, long long quantity,
-                                    std::optional<long long> runId = {}) const;
+    // The entry's reason and run (`run_id` after the note, when it names one) go out from `entry`;
+    // its quantity is `quantity`.
+    QCoro::Task<SetupPayload> addNg(NgGatePass order, NgQty quantity, NgAddition entry, QString note) const;
     // `void_reason` goes out trimmed, and only when it is not blank.
-    QCoro::Task<SetupPayload> voidNg(NgGatePass order, long long ngId, std::optional<QString> reason = {}) const;
+    QCoro::Task<SetupPayload> voidNg(NgGatePass order, NgRecordRef record, std::optional<QString> reason = {}) const;
     QCoro::Task<SetupPayload> resumeFromFault(QString controlNo, QString machineCode, QString requestId,
                                               long long runId, QString runKind) const;
 

@@ -36,10 +36,10 @@ SetupPayload SetupPayload::fromJson(const Json& json)
     return payload;
 }
 
-std::optional<NgCount> setupNgCount(const SetupPayload& payload, long long adding)
+NgCount setupNgCount(const SetupPayload& payload)
 {
     if (payload.job.quantity < 1) {
-        return std::nullopt;
+        return NgCount(std::nullopt, 0);
     }
     const bool sample = payload.mode == QStringLiteral("sample");
     const std::optional<long long> stageNo =
@@ -50,5 +50,21 @@ std::optional<NgCount> setupNgCount(const SetupPayload& payload, long long addin
             booked = saturatingAdd(booked, jsonInt(record, "quantity"));
         }
     }
-    return NgCount{payload.job.quantity, booked, adding};
+    return NgCount(payload.job.quantity, booked);
+}
+
+NgCount setupRecordNgCount(const SetupPayload& payload, const Json& record)
+{
+    if (payload.job.quantity < 1 || !record.is_object()) {
+        return NgCount(std::nullopt, 0);
+    }
+    const std::optional<long long> stageNo = jsonIntOpt(record, "stage_no");
+    const long long id = jsonInt(record, "id");
+    long long booked = 0;
+    for (const Json& other : payload.ngRecords) {
+        if (!ngIsVoided(other) && jsonIntOpt(other, "stage_no") == stageNo && jsonInt(other, "id") != id) {
+            booked = saturatingAdd(booked, jsonInt(other, "quantity"));
+        }
+    }
+    return NgCount(payload.job.quantity, booked);
 }

@@ -37,8 +37,11 @@ struct SetupPayload {
     static SetupPayload fromJson(const Json& json);
 };
 
-// An NG entry on the setup's run, as the server books it: to the current stage, or to the sample
-// in sample mode. A run's trial pieces cannot outnumber the order: its quantity against the NG not
-// voided of that stage (the sample's: of no stage) and what is added. None when the order names no
-// quantity: the server judges then.
-std::optional<NgCount> setupNgCount(const SetupPayload& payload, long long adding);
+// The NG count rule of an entry on the setup's run, as the server books it: to the current stage,
+// or to the sample in sample mode. A run's trial pieces cannot outnumber the order: its quantity
+// against the NG not voided of that stage (the sample's: of no stage). The rule names no pieces
+// when the order names no quantity: the server judges then.
+NgCount setupNgCount(const SetupPayload& payload);
+// The NG count rule of a correction of the record: the order's quantity against the NG not voided
+// of the record's stage (the sample's: of no stage) but its own.
+NgCount setupRecordNgCount(const SetupPayload& payload, const Json& record);

@@ -33,8 +33,8 @@
 const QStringList& ExceptionDetailPage::textKeys()
 {
     // The NG quantity input's text for a correction that is no whole number.
-    static const QStringList keys =
-        kExceptionLanguageKeys + machineNameTextKeys() + QStringList{QStringLiteral("setup_ng_qty_invalid")};
+    static const QStringList keys = kExceptionLanguageKeys + machineNameTextKeys()
+        + QStringList{QStringLiteral("setup_ng_qty_invalid"), QStringLiteral("ng_exceeds_processed")};
     return keys;
 }
 
@@ -179,10 +179,9 @@ QCoro::Task<void> ExceptionDetailPage::_saveQty()
         SnackBar::show(this, appText("ng_already_voided"));
         co_return;
     }
-    // Only a whole number goes out: a typo must never set the record to 0. Zero and negative
-    // numbers are the server's to judge.
-    const std::optional<long long> quantity = jsonIntOpt(Json(toStd(_qty->text().trimmed())));
-    if (!quantity) {
+    // Only a count of pieces goes out: a typo must never set the record to 0.
+    const QString typed = _qty->text();
+    if (!NgCount(std::nullopt, 0).correction(typed).count) {
         SnackBar::show(this, appText("setup_ng_qty_invalid"));
         co_return;
     }
@@ -200,20 +199,34 @@ QCoro::Task<void> ExceptionDetailPage::_saveQty()
     }
     // A read that names a waiting write stops here: the user reads what the server holds first.
     const bool waited = OrderNgLedger::instance().unknown(*order);
-    QCoro::Task<std::optional<NgGatePass>> gate = ngRecordWritePass(this, _api, *order);
-    std::optional<NgGatePass> pass = co_await std::move(gate);
+    // The pieces the count is judged by are the order's as read now, never a figure not read yet.
+    QCoro::Task<std::optional<NgCount>> read = readNgRecordCount(this, _api, *order, _id);
+    const std::optional<NgCount> rule = co_await std::move(read);
     if (!self) {
         co_return;
     }
+    std::optional<NgGatePass> pass = rule ? OrderNgLedger::instance().pass(*order) : std::nullopt;
     if (!pass || waited) {
         saving.release();
         _render();
-        if (pass) {
+        if (!pass) {
+            SnackBar::show(this, appText("system_connection_failed"));
+        } else {
             co_await _load(true);
         }
         co_return;
     }
-    QCoro::Task<Json> request = _api.updateQuantity(std::move(*pass), _id, *quantity, _note->text().trimmed());
+    const NgCountRuling quantity = rule->correction(typed);
+    if (!quantity.count) {
+        saving.release();
+        _render();
+        SnackBar::show(this,
+                       appText(quantity.refusal == NgCountRuling::Refusal::exceeds ? "ng_exceeds_processed"
+                                                                                   : "setup_ng_qty_invalid"));
+        co_return;
+    }
+    const NgRecordRef target{*order, _id, jsonText(record, "option_name"), jsonText(ngShownQuantity(record))};
+    QCoro::Task<Json> request = _api.updateQuantity(std::move(*pass), target, *quantity.count, _note->text().trimmed());
     const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return;
@@ -222,10 +235,8 @@ QCoro::Task<void> ExceptionDetailPage::_saveQty()
     _render();
     if (reportNgWrite(this, outcome, "exc_qty_updated")) {
         if (outcome.outcomeUnknown) {
-            const QString name = jsonText(record, "option_name") + QLatin1Char(' ') + QString::number(*quantity)
-                + QStringLiteral(" PCS");
-            QCoro::Task<void> lost =
-                ngRecordWriteLost(this, _api, *order, LostNgWrite::corrected(_id, *quantity, name));
+            // The client kept it on the order's record: the read names what the server holds.
+            QCoro::Task<void> lost = readNgRecordOrder(this, _api, *order);
             co_await std::move(lost);
             if (!self) {
                 co_return;

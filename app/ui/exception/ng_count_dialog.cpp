@@ -1,6 +1,5 @@
 #include "ui/exception/ng_count_dialog.h"
 
-#include "core/jobs/quantity_input.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/plain_text_label.h"
 
@@ -43,21 +42,17 @@ NgCountDialog::NgCountDialog(QWidget* parent)
     _field->selectAll();
 }
 
-std::optional<long long> NgCountDialog::count() const
+QString NgCountDialog::typed() const
 {
-    const std::optional<long long> typed = integerFromInput(_field->text());
-    if (!typed || *typed < 0) {
-        return std::nullopt;
-    }
-    return typed;
+    return _field->text();
 }
 
-QCoro::Task<std::optional<long long>> showNgCountDialog(QWidget* parent)
+QCoro::Task<std::optional<QString>> showNgCountDialog(QWidget* parent)
 {
     QPointer<NgCountDialog> dialog = new NgCountDialog(parent);
     const int result = co_await awaitDialog(dialog);
     if (!dialog || result != QDialog::Accepted) {
         co_return std::nullopt;
     }
-    co_return dialog->count();
+    co_return dialog->typed();
 }

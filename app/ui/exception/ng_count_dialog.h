@@ -16,12 +16,11 @@ public:
     explicit NgCountDialog(QWidget* parent);
 
     QLineEdit* field() const { return _field; }
-    // The typed count: a whole number of at least 0; none for any other text, a negative count
-    // included, which is never a count of pieces.
-    std::optional<long long> count() const;
+    // The text typed, for the NG count rule to judge.
+    QString typed() const;
 
 private:
     QLineEdit* _field = nullptr;
 };
 
-QCoro::Task<std::optional<long long>> showNgCountDialog(QWidget* parent);
+QCoro::Task<std::optional<QString>> showNgCountDialog(QWidget* parent);

@@ -3,7 +3,6 @@
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
 #include "core/exception/ng_lost_write.h"
-#include "core/exception/ng_quantity_input.h"
 #include "core/exception/ng_record.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/full_width_punctuation.h"
@@ -181,12 +180,12 @@ QCoro::Task<void> NgEntryPage::_save()
         co_await _readAfterLostWrite();
         co_return;
     }
-    const NgQtyInputResult quantity = parseNgQuantityInput(_quantityField->text());
-    if (quantity.kind == NgQtyInputKind::empty || quantity.kind == NgQtyInputKind::invalid) {
+    const NgCountRuling quantity = ngCount().entry(_quantityField->text());
+    if (quantity.refusal == NgCountRuling::Refusal::notACount) {
         SnackBar::show(this, appText("setup_ng_qty_invalid"));
         co_return;
     }
-    if (quantity.kind == NgQtyInputKind::cancel) {
+    if (quantity.refusal == NgCountRuling::Refusal::zero) {
         SnackBar::show(this, appText("ng_not_registered"));
         _close(QVariant());
         co_return;
@@ -195,18 +194,17 @@ QCoro::Task<void> NgEntryPage::_save()
         SnackBar::show(this, appText("setup_ng_reason_required"));
         co_return;
     }
-    if (const QString refusal = ngCountRefusal(quantity.value); !refusal.isEmpty()) {
-        SnackBar::show(this, appText(refusal));
+    if (!quantity.count) {
+        SnackBar::show(this, appText(ngExceedsKey()));
         co_return;
     }
     BusyScope busy(this, _busy);
     _render();
-    const NgAddition addition{ngRecordIds(ngRecords()), bookedRunId(), *_chosen, _chosenReasonName(), quantity.value};
-    LostNgWrite booked = LostNgWrite::added(
-        addition, addition.optionName + QLatin1Char(' ') + QString::number(quantity.value) + QStringLiteral(" PCS"));
+    NgAddition addition{ngRecordIds(ngRecords()), bookedRunId(), *_chosen, _chosenReasonName(), 0};
     // The note goes out whatever reason is chosen: what was typed under an "other" one stays.
-    const WriteOutcome outcome =
-        co_await sendAdd(std::move(*pass), _noteField->text().trimmed(), *_chosen, quantity.value);
+    QCoro::Task<WriteOutcome> request =
+        sendAdd(std::move(*pass), *quantity.count, std::move(addition), _noteField->text().trimmed());
+    const WriteOutcome outcome = co_await std::move(request);
     if (!self) {
         co_return;
     }
@@ -215,7 +213,7 @@ QCoro::Task<void> NgEntryPage::_save()
         _close(outcome.payload);
         co_return;
     }
-    const bool closed = co_await _showFailure(outcome, std::move(booked));
+    const bool closed = co_await _showFailure(outcome);
     if (!self) {
         co_return;
     }
@@ -257,6 +255,7 @@ QCoro::Task<void> NgEntryPage::_voidNg(Json record)
         co_return;
     }
     const long long quantity = jsonInt(recordQuantity(record));
+    const NgRecordRef target = recordRef(record);
     const Json& code = jsonMember(record, "machine_no");
     const QString machine = code.is_null() ? fallbackMachine() : jsonText(code);
     QPointer<NgEntryPage> self(this);
@@ -269,11 +268,17 @@ QCoro::Task<void> NgEntryPage::_voidNg(Json record)
     if (!self || !pass || !mayChangeRecords()) {
         co_return;
     }
-    co_await changeRecord(sendVoid(std::move(*pass), id), "ng_void_success",
-                          LostNgWrite::voided(id, appText("void_ng") + QLatin1Char(' ') + recordTitle(record)));
+    co_await changeRecord(sendVoid(std::move(*pass), target), "ng_void_success");
 }
 
-QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey, LostNgWrite change)
+NgRecordRef NgEntryPage::recordRef(const Json& record) const
+{
+    const Json& quantity = recordQuantity(record);
+    return NgRecordRef{ngOrder(), jsonInt(record, "id"), jsonText(record, "option_name"),
+                       quantity.is_null() ? QStringLiteral("0") : jsonText(quantity)};
+}
+
+QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey)
 {
     QPointer<NgEntryPage> self(this);
     BusyScope changing(this, _changingRecord);
@@ -290,7 +295,7 @@ QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, con
         _close(outcome.payload);
         co_return;
     }
-    const bool closed = co_await _showFailure(outcome, std::move(change));
+    const bool closed = co_await _showFailure(outcome);
     if (!self) {
         co_return;
     }
@@ -302,14 +307,12 @@ QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, con
     _render();
 }
 
-QCoro::Task<bool> NgEntryPage::_showFailure(WriteOutcome outcome, LostNgWrite entry)
+QCoro::Task<bool> NgEntryPage::_showFailure(WriteOutcome outcome)
 {
     SnackBar::show(this, outcome.failureText);
     if (!outcome.outcomeUnknown) {
         co_return false;
     }
-    // Kept on the station at once: leaving, signing out or a restart does not lose it.
-    OrderNgLedger::instance().lost(ngOrder(), std::move(entry));
     co_return co_await _settleLostWrite() == LostWriteEnd::applied;
 }
 
@@ -485,8 +488,7 @@ void NgEntryPage::_renderRecords()
 QString NgEntryPage::recordTitle(const Json& record)
 {
     const Json& quantity = recordQuantity(record);
-    return jsonText(record, "option_name") + QLatin1Char(' ')
-        + (quantity.is_null() ? QStringLiteral("0") : jsonText(quantity)) + QStringLiteral(" PCS");
+    return ngEntryName(jsonText(record, "option_name"), quantity.is_null() ? QStringLiteral("0") : jsonText(quantity));
 }
 
 void NgEntryPage::_render()

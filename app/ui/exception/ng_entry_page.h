@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/exception/ng_count_limit.h"
 #include "core/exception/ng_lost_write.h"
+#include "core/exception/ng_record_ref.h"
 #include "core/exception/order_ng_ledger.h"
 #include "core/net/json_read.h"
 #include "ui/toolkit/navigator.h"
@@ -73,16 +75,17 @@ protected:
     virtual const std::vector<Json>& ngRecords() const = 0;
     // The run a registration is booked to, when the screen names one.
     virtual std::optional<long long> bookedRunId() const = 0;
-    // The key of the refusal when the quantity added would put more NG on the run than it
-    // processed (`NgCount`); empty when it may be sent.
-    virtual QString ngCountRefusal(long long quantity) const = 0;
+    // The NG count rule of an entry on the run, by the records the screen read, and the key of its
+    // refusal above what the run processed.
+    virtual NgCount ngCount() const = 0;
+    virtual const char* ngExceedsKey() const = 0;
     // The machine a void names when the record names none.
     virtual QString fallbackMachine() const = 0;
     virtual QCoro::Task<std::vector<Json>> fetchOptions() const = 0;
-    virtual QCoro::Task<WriteOutcome> sendAdd(NgGatePass order, QString note, long long optionId,
-                                              long long quantity) = 0;
+    // The client enters a write whose answer was lost on the order's record itself.
+    virtual QCoro::Task<WriteOutcome> sendAdd(NgGatePass order, NgQty quantity, NgAddition entry, QString note) = 0;
     // On success the screen's payload is the reply's before it closes.
-    virtual QCoro::Task<WriteOutcome> sendVoid(NgGatePass order, long long id) = 0;
+    virtual QCoro::Task<WriteOutcome> sendVoid(NgGatePass order, NgRecordRef record) = 0;
     // Reads the order again and takes it over; its payload, invalid when the read failed.
     virtual QCoro::Task<QVariant> reread() = 0;
     // Rows that are not voided offer a correction: a tap on them, and an edit button where
@@ -92,9 +95,11 @@ protected:
     virtual void correctRecord(const Json& record);
 
     // Sends one change of a registered record: closes with its payload (after the success text
-    // when given), else shows its failure and stays; after a lost answer, `change` judges the
-    // records read again. Start it only while records may change.
-    QCoro::Task<void> changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey, LostNgWrite change);
+    // when given), else shows its failure and stays; after a lost answer the records read again
+    // judge it. Start it only while records may change.
+    QCoro::Task<void> changeRecord(QCoro::Task<WriteOutcome> write, const char* successKey);
+    // A record of the screen's order, as a void or a correction names it.
+    NgRecordRef recordRef(const Json& record) const;
     // The pass for a write of the order, once the station's record is restored: none while a write
     // of it waits for a read (then the confirm button reads) or the screen went.
     QCoro::Task<std::optional<NgGatePass>> writePass();
@@ -119,9 +124,10 @@ private:
         notApplied, // said so: the screen may send it
         unknown,    // the read failed too: the write stays lost
     };
-    // Shows the failure; after a lost answer reads the order again while the caller stays busy.
-    // True when the read shows the write applied and the screen closes.
-    QCoro::Task<bool> _showFailure(WriteOutcome outcome, LostNgWrite entry);
+    // Shows the failure; after a lost answer (entered on the order's record by the client) reads
+    // the order again while the caller stays busy. True when the read shows the write applied and
+    // the screen closes.
+    QCoro::Task<bool> _showFailure(WriteOutcome outcome);
     QCoro::Task<LostWriteEnd> _settleLostWrite();
     // The confirm button's press while a write is lost: a read, never the write again.
     QCoro::Task<void> _readAfterLostWrite();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/exception/exception_api.h"
-#include "core/exception/ng_lost_write.h"
+#include "core/exception/ng_count_limit.h"
 #include "core/exception/order_ng_ledger.h"
 
 #include <QWidget>
@@ -22,5 +22,8 @@ QCoro::Task<void> readNgRecordOrder(QWidget* page, ExceptionApi api, NgOrder ord
 // or the page went.
 QCoro::Task<std::optional<NgGatePass>> ngRecordWritePass(QWidget* page, ExceptionApi api, NgOrder order);
 
-// The answer of the write was lost: kept on the station's record at once, then the order read.
-QCoro::Task<void> ngRecordWriteLost(QWidget* page, ExceptionApi api, NgOrder order, LostNgWrite write);
+// The NG count rule of a correction of the record `id` of the order, by a read of the order sent
+// now, which settles and names what waited as readNgRecordOrder does: the pieces of the record's
+// run (production) or the order's quantity (setup), against the NG of the others. None when the
+// read failed.
+QCoro::Task<std::optional<NgCount>> readNgRecordCount(QWidget* page, ExceptionApi api, NgOrder order, long long id);

@@ -30,7 +30,8 @@ QCoro::Task<bool> voidNgRecord(QWidget* page, ExceptionApi api, NgRecordVoid tar
         answered();
         co_return false;
     }
-    QCoro::Task<Json> request = api.voidNg(std::move(*pass), target.id);
+    const NgRecordRef record{*target.order, target.id, jsonText(target.record, "option_name"), target.quantity};
+    QCoro::Task<Json> request = api.voidNg(std::move(*pass), record);
     const auto outcome = co_await awaitNgCall(std::move(request));
     if (!self) {
         co_return false;
@@ -40,11 +41,9 @@ QCoro::Task<bool> voidNgRecord(QWidget* page, ExceptionApi api, NgRecordVoid tar
         co_return false;
     }
     if (outcome.outcomeUnknown) {
-        const QString name = appText("void_ng") + QLatin1Char(' ') + jsonText(target.record, "option_name")
-            + QLatin1Char(' ') + target.quantity + QStringLiteral(" PCS");
-        QCoro::Task<void> lost =
-            ngRecordWriteLost(page, std::move(api), *target.order, LostNgWrite::voided(target.id, name));
-        co_await std::move(lost);
+        // The client kept it on the order's record: the read names what the server holds.
+        QCoro::Task<void> read = readNgRecordOrder(page, std::move(api), *target.order);
+        co_await std::move(read);
     }
     co_return bool(self);
 }

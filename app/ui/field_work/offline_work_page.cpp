@@ -74,8 +74,12 @@ const QStringList& OfflineWorkPage::textKeys()
         QStringLiteral("process_requires_area2_entry"),
         // The cancel of the closing questions, whose other texts are the language's too.
         QStringLiteral("dialog_cancel"),
-        // An NG count above the batch's pieces, refused before it is sent.
+        // An NG count above the batch's pieces, or no count, refused before it is sent.
         QStringLiteral("ng_exceeds_processed"),
+        QStringLiteral("setup_ng_qty_invalid"),
+        // What a read found of a batch's end whose answer was lost.
+        QStringLiteral("ng_entry_recorded"),
+        QStringLiteral("ng_entry_not_received"),
     };
     return keys;
 }
@@ -272,6 +276,7 @@ QCoro::Task<void> OfflineWorkPage::_load()
         co_return;
     }
     _loading = false;
+    _lastLoadRead = order.has_value();
     if (!order) {
         _errorText = appText("system_connection_failed");
         _render();

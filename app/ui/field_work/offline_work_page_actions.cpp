@@ -3,9 +3,11 @@
 #include "ui/field_work/offline_work_page.h"
 
 #include "core/base/busy_scope.h"
+#include "core/exception/ng_lost_write.h"
 #include "core/exception/order_ng_gate.h"
 #include "core/field_work/offline_process_rules.h"
 #include "core/field_work/offline_work_order.h"
+#include "core/jobs/lost_batch_write.h"
 #include "core/jobs/quantity_input.h"
 #include "core/l10n/app_text.h"
 #include "ui/exception/complete_ask_ng_dialog.h"
@@ -37,6 +39,22 @@ QCoro::Task<std::optional<BatchReply>> OfflineWorkPage::_postBusy(BatchEndpoint 
     co_return reply;
 }
 
+QCoro::Task<std::optional<BatchReply>> OfflineWorkPage::_postBusy(NgBatchBody body)
+{
+    QPointer<OfflineWorkPage> self(this);
+    BusyScope busy(this, _busy);
+    _render();
+    QCoro::Task<BatchReply> request =
+        sendBatchRequest(std::move(body), _session.cookie, BatchRequestHabits::offline(operationScopeOf(_scope)));
+    BatchReply reply = co_await std::move(request);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    busy.release();
+    _render();
+    co_return reply;
+}
+
 QString OfflineWorkPage::_failureText(const BatchReply& reply, const QString& refusedFallback)
 {
     switch (reply.outcome) {
@@ -60,6 +78,22 @@ QCoro::Task<void> OfflineWorkPage::_answerFailedBatch(BatchReply reply, QString 
     if (reply.outcomeUnknown()) {
         // It may have been applied all the same: the order is read again.
         co_await _load();
+    }
+}
+
+void OfflineWorkPage::_tellLostFinish(long long batchId, long long ngQty)
+{
+    if (!_lastLoadRead) {
+        return; // the connection's failure stays: nothing is known
+    }
+    std::optional<bool> applied;
+    for (const Json& process : _processes) {
+        if (const Json* batch = batchWithId(process, batchId)) {
+            applied = batchEndShown(*batch, ngQty);
+        }
+    }
+    if (applied) {
+        _show(ngEntrySettledText(*applied, QStringLiteral(u"本批結束，NG %1 PCS").arg(ngQty)));
     }
 }
 
@@ -140,36 +174,46 @@ QCoro::Task<void> OfflineWorkPage::_finish()
     if (!self || choice == CompleteAskNgChoice::cancelled) {
         co_return;
     }
-    long long ngQty = 0;
+    QString typed = QStringLiteral("0");
     if (choice == CompleteAskNgChoice::hasNg) {
-        const std::optional<long long> typed = co_await showNgCountDialog(this);
-        if (!self || !typed) {
+        std::optional<QString> asked = co_await showNgCountDialog(this);
+        if (!self || !asked) {
             co_return;
         }
-        ngQty = *typed;
+        typed = std::move(*asked);
     }
-    if (const std::optional<NgCount> count = offlineBatchNgCount(batch, ngQty); count && count->exceedsProcessed()) {
-        _show(appText("ng_exceeds_processed"));
+    const NgCountRuling ngQty = offlineBatchNgCount(batch).total(typed);
+    if (!ngQty.count) {
+        _show(appText(ngQty.refusal == NgCountRuling::Refusal::exceeds ? "ng_exceeds_processed"
+                                                                       : "setup_ng_qty_invalid"));
         co_return;
     }
     if (_busy) {
         co_return;
     }
-    Json body;
+    std::optional<BatchReply> reply;
     try {
-        body = completeBatchBody(std::move(*pass), jsonMember(batch, "id"), ngQty);
+        // Started outside the co_await: GCC 12 destroys a by-value argument inside one twice.
+        QCoro::Task<std::optional<BatchReply>> request = _postBusy(completeBatchBody(
+            std::move(*pass), NgOrder::production(_controlNo), jsonMember(batch, "id"), *ngQty.count));
+        reply = co_await std::move(request);
     } catch (const NgGateClosed&) {
-        // An NG write of the order was lost while the user answered.
-        _show(appText("system_connection_failed"));
+        // An NG write of the order was lost while the user answered: nothing was sent.
+        if (self) {
+            _show(appText("system_connection_failed"));
+        }
         co_return;
     }
-    const std::optional<BatchReply> reply = co_await _postBusy(BatchEndpoint::ProcessBatch, std::move(body));
     if (!reply || !self) {
         co_return;
     }
     if (!reply->applied()) {
         QString failure = _failureText(*reply, QStringLiteral(u"結束作業失敗"));
         co_await _answerFailedBatch(*reply, std::move(failure));
+        if (self && reply->outcomeUnknown()) {
+            // The read sent after it shows what the server holds: named as the run screens do.
+            _tellLostFinish(jsonIntOpt(batch, "id").value_or(0), ngQty.count->value());
+        }
         co_return;
     }
     const QString message = jsonText(reply->body, "message");

@@ -1,6 +1,5 @@
 #include "ui/jobs/edit_batch_dialog.h"
 
-#include "core/exception/ng_count_limit.h"
 #include "core/jobs/quantity_input.h"
 #include "core/l10n/app_text.h"
 #include "ui/toolkit/dialogs.h"
@@ -35,11 +34,11 @@ std::optional<QString> EditBatchResult::refusalKey() const
     if (qty <= 0) {
         return QStringLiteral("processing_qty_must_positive");
     }
-    if (ngQty < 0) {
-        return QStringLiteral("ng_must_not_negative");
-    }
-    if (NgCount{qty, 0, ngQty}.exceedsProcessed()) {
+    if (ng.refusal == NgCountRuling::Refusal::exceeds) {
         return QStringLiteral("ng_exceeds_processed");
+    }
+    if (!ng.count) {
+        return QStringLiteral("ng_must_not_negative");
     }
     return std::nullopt;
 }
@@ -75,7 +74,8 @@ EditBatchDialog::EditBatchDialog(const Json& batch, QWidget* parent)
 
 EditBatchResult EditBatchDialog::correction() const
 {
-    return {integerFromInput(_qtyField->text()).value_or(0), integerFromInput(_ngField->text()).value_or(-1)};
+    const long long qty = integerFromInput(_qtyField->text()).value_or(0);
+    return {qty, NgCount(qty, 0).total(_ngField->text())};
 }
 
 QCoro::Task<std::optional<EditBatchResult>> showEditBatchDialog(QWidget* parent, Json batch)

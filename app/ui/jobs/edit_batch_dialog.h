@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exception/ng_count_limit.h"
 #include "core/net/json_read.h"
 
 #include <QDialog>
@@ -12,8 +13,8 @@ class QLineEdit;
 
 // What the batch correction dialog hands back when confirmed.
 struct EditBatchResult {
-    long long qty = 0;    // 0 when the quantity input is no integer
-    long long ngQty = -1; // -1 when the NG input is no integer
+    long long qty = 0; // 0 when the quantity input is no integer
+    NgCountRuling ng;  // the NG input by the NG count rule, against the quantity
 
     // The key of the first check that fails, in this order: quantity above 0, NG not negative,
     // NG not above the quantity; none when the correction may be sent.

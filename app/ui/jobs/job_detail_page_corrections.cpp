@@ -8,6 +8,7 @@
 #include "core/jobs/job_process_entry.h"
 #include "core/jobs/job_request_error.h"
 #include "core/jobs/job_structure_request.h"
+#include "core/jobs/lost_batch_write.h"
 #include "core/l10n/app_text.h"
 #include "ui/jobs/edit_batch_dialog.h"
 #include "ui/jobs/job_structure_dialog.h"
@@ -31,6 +32,7 @@ QCoro::Task<void> JobDetailPage::_editBatch(Json batch)
         SnackBar::show(this, appText(*refusal));
         co_return;
     }
+    const NgQty ngQty = *correction->ng.count;
     BusyScope busy(this, _writeBusy);
     _showWriteBusy();
     // While an NG write of the order waits, the order is read first: the read names it.
@@ -47,14 +49,27 @@ QCoro::Task<void> JobDetailPage::_editBatch(Json batch)
         co_return;
     }
     // No time limit: a slow server still applies it, and leaving the page is always possible.
-    const BatchReply reply = co_await sendBatchRequest(
-        BatchEndpoint::ProcessBatch, editBatchBody(std::move(*pass), batchId, correction->qty, correction->ngQty),
-        _session.cookie, BatchRequestHabits::detail());
+    NgBatchBody body =
+        editBatchBody(std::move(*pass), NgOrder::production(_controlNo), batchId, correction->qty, ngQty);
+    std::optional<BatchReply> sent;
+    try {
+        // Started outside the co_await: GCC 12 destroys a by-value argument inside one twice.
+        QCoro::Task<BatchReply> request =
+            sendBatchRequest(std::move(body), _session.cookie, BatchRequestHabits::detail());
+        sent = co_await std::move(request);
+    } catch (const NgGateClosed&) {
+        // An NG write of the order was lost while the user answered: nothing was sent.
+    }
     if (!self) {
         co_return;
     }
     busy.release();
     _showWriteBusy();
+    if (!sent) {
+        SnackBar::show(this, appText("system_connection_failed"));
+        co_return;
+    }
+    const BatchReply& reply = *sent;
     if (reply.applied()) {
         SnackBar::show(this, shownReplyText(plainMessageOr(reply.body, QStringLiteral("edit_completed"))));
         // The batch's card stays open: 0 for a batch without a process id, none for one unreadable.
@@ -65,7 +80,21 @@ QCoro::Task<void> JobDetailPage::_editBatch(Json batch)
         co_return;
     }
     ApiErrorText refusal = plainMessageOr(reply.body, QStringLiteral("edit_failed"));
-    co_await _answerFailedWrite(reply, std::move(refusal));
+    // The read after a lost answer shows whether the batch holds the correction.
+    const long long qty = correction->qty;
+    const long long ng = ngQty.value();
+    LostWriteCheck check{[batchId, qty, ng](const JobDetailData& data) {
+                             for (const std::shared_ptr<const Json>& process : data.processes) {
+                                 if (const Json* corrected = batchWithId(*process, batchId)) {
+                                     return batchCorrectionShown(*corrected, qty, ng);
+                                 }
+                             }
+                             return false;
+                         },
+                         QString(),
+                         appText("edit_batch") + QLatin1Char(' ') + QString::number(qty) + QStringLiteral(" PCS, NG ")
+                             + QString::number(ng) + QStringLiteral(" PCS")};
+    co_await _answerFailedWrite(reply, std::move(refusal), std::move(check));
 }
 
 QCoro::Task<void> JobDetailPage::_editJobStructure()

@@ -2,7 +2,6 @@
 
 #include "core/base/fire_and_forget.h"
 #include "core/exception/ng_lost_write.h"
-#include "core/exception/ng_quantity_input.h"
 #include "core/exception/ng_record.h"
 #include "core/l10n/app_text.h"
 #include "core/production/production_language_keys.h"
@@ -77,10 +76,9 @@ const std::vector<Json>& ProductionNgPage::ngRecords() const
     return _payload.ngRecords;
 }
 
-QString ProductionNgPage::ngCountRefusal(long long quantity) const
+NgCount ProductionNgPage::ngCount() const
 {
-    const std::optional<NgCount> count = productionRunNgCount(_payload, _runId, quantity);
-    return count && count->exceedsProcessed() ? QStringLiteral("prod_ng_exceeds_processed") : QString();
+    return productionRunNgCount(_payload, _runId);
 }
 
 QString ProductionNgPage::fallbackMachine() const
@@ -93,16 +91,16 @@ QCoro::Task<std::vector<Json>> ProductionNgPage::fetchOptions() const
     return _api.ngOptions();
 }
 
-QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendAdd(NgGatePass order, QString note, long long optionId,
-                                                                 long long quantity)
+QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendAdd(NgGatePass order, NgQty quantity, NgAddition entry,
+                                                                 QString note)
 {
-    return productionWrite(_api.addNg(std::move(order), optionId, quantity, std::move(note), _runId));
+    return productionWrite(_api.addNg(std::move(order), quantity, std::move(entry), std::move(note)));
 }
 
-QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendVoid(NgGatePass order, long long id)
+QCoro::Task<NgEntryPage::WriteOutcome> ProductionNgPage::sendVoid(NgGatePass order, NgRecordRef record)
 {
     QPointer<ProductionNgPage> self(this);
-    WriteOutcome outcome = co_await productionWrite(_api.voidNg(std::move(order), id));
+    WriteOutcome outcome = co_await productionWrite(_api.voidNg(std::move(order), std::move(record)));
     if (self && outcome.payload.isValid()) {
         _payload = outcome.payload.value<ProductionPayload>();
     }
@@ -151,25 +149,22 @@ QCoro::Task<void> ProductionNgPage::_correct(Json record)
         co_return;
     }
     // Only a count of pieces corrects: a record goes to 0 by its void.
-    const NgQtyInputResult parsed = parseNgQuantityInput(*typed);
-    if (parsed.kind != NgQtyInputKind::ok) {
-        SnackBar::show(this, appText("setup_ng_qty_invalid"));
+    const NgCountRuling quantity = productionRecordNgCount(_payload, record).correction(*typed);
+    if (!quantity.count) {
+        SnackBar::show(
+            this,
+            appText(quantity.refusal == NgCountRuling::Refusal::exceeds ? ngExceedsKey() : "setup_ng_qty_invalid"));
         co_return;
     }
     if (!mayChangeRecords()) {
         co_return;
     }
-    const long long id = jsonInt(record, "id");
-    const long long quantity = parsed.value;
-    Json changed = record;
-    changed["quantity"] = quantity;
-    changed.erase("display_quantity");
+    const NgRecordRef target = recordRef(record);
     std::optional<NgGatePass> pass = co_await writePass();
     if (!self || !pass || !mayChangeRecords()) {
         co_return;
     }
-    co_await changeRecord(productionWrite(_api.updateNg(std::move(*pass), id, quantity)), nullptr,
-                          LostNgWrite::corrected(id, quantity, recordTitle(changed)));
+    co_await changeRecord(productionWrite(_api.updateNg(std::move(*pass), target, *quantity.count)), nullptr);
 }
 
 QCoro::Task<ProductionNgResult> pushProductionNgPage(QWidget* context, ProductionApi api, ProductionPayload payload,

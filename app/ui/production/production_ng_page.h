@@ -30,13 +30,14 @@ private:
     NgOrder ngOrder() const override;
     QString drawingNo() const override;
     const std::vector<Json>& ngRecords() const override;
-    QString ngCountRefusal(long long quantity) const override;
+    NgCount ngCount() const override;
+    const char* ngExceedsKey() const override { return "prod_ng_exceeds_processed"; }
     std::optional<long long> bookedRunId() const override { return _runId; }
     // The active run's raw code.
     QString fallbackMachine() const override;
     QCoro::Task<std::vector<Json>> fetchOptions() const override;
-    QCoro::Task<WriteOutcome> sendAdd(NgGatePass order, QString note, long long optionId, long long quantity) override;
-    QCoro::Task<WriteOutcome> sendVoid(NgGatePass order, long long id) override;
+    QCoro::Task<WriteOutcome> sendAdd(NgGatePass order, NgQty quantity, NgAddition entry, QString note) override;
+    QCoro::Task<WriteOutcome> sendVoid(NgGatePass order, NgRecordRef record) override;
     QCoro::Task<QVariant> reread() override;
     bool correctsRecords() const override { return true; }
     bool showsEditButton() const override { return _payload.canEditNg; }

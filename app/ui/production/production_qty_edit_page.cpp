@@ -162,7 +162,7 @@ QCoro::Task<void> ProductionQtyEditPage::_save()
         co_return;
     }
     const long long ng = _ngQty();
-    if (NgCount{processed, ng, 0}.exceedsProcessed()) {
+    if (NgCount(processed, ng).exceedsProcessed(0)) {
         SnackBar::show(this, appText("prod_ng_exceeds_processed"));
         co_return;
     }

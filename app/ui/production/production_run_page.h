@@ -63,8 +63,13 @@ private:
 
     QCoro::Task<void> _complete();
     // Sends the completion once the NG is known, and leaves when the server did it.
-    QCoro::Task<void> _sendCompletion(NgSettled settled, long long runId, long long completed, long long ng);
+    QCoro::Task<void> _sendCompletion(NgSettled settled, long long runId, long long completed, NgQty ng);
     // The NG screen, once the NG is known; what it closed with is taken over.
+    // The run holds no NG as the screen last read it after the NG screen closed: the entry was
+    // refused there (said in the server's words), or left, or its answer is not shown yet. The
+    // order is read, never judged by the figures from before: true when the run holds NG now; else
+    // the order's lock, or that no NG was registered, is said.
+    QCoro::Task<bool> _readAfterNgScreen();
     QCoro::Task<void> _openNg();
     QCoro::Task<void> _startAbnormal();
     QCoro::Task<void> _resumeAbnormal();

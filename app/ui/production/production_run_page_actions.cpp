@@ -84,13 +84,12 @@ QCoro::Task<void> ProductionRunPage::_complete()
         if (!self || _follow.ngUnknown()) {
             co_return;
         }
-        if (_ngSum() < 1) {
-            SnackBar::show(this, appText("setup_ng_qty_invalid"));
+        if (_ngSum() < 1 && !co_await _readAfterNgScreen()) {
             co_return;
         }
     }
-    const long long ng = choice == CompleteAskNgChoice::noNg ? 0 : _ngSum();
-    if (NgCount{completed, ng, 0}.exceedsProcessed()) {
+    const NgCountRuling ng = NgCount(completed, 0).total(choice == CompleteAskNgChoice::noNg ? 0 : _ngSum());
+    if (!ng.count) {
         SnackBar::show(this, appText("prod_ng_exceeds_processed"));
         co_return;
     }
@@ -104,11 +103,10 @@ QCoro::Task<void> ProductionRunPage::_complete()
         SnackBar::show(this, _lockMessage());
         co_return;
     }
-    co_await _sendCompletion(std::move(*settled), run->id, completed, ng);
+    co_await _sendCompletion(std::move(*settled), run->id, completed, *ng.count);
 }
 
-QCoro::Task<void> ProductionRunPage::_sendCompletion(NgSettled settled, long long runId, long long completed,
-                                                     long long ng)
+QCoro::Task<void> ProductionRunPage::_sendCompletion(NgSettled settled, long long runId, long long completed, NgQty ng)
 {
     QPointer<ProductionRunPage> self(this);
     const QString controlNo = _payload.job.controlNo;
@@ -147,6 +145,25 @@ QCoro::Task<void> ProductionRunPage::_sendCompletion(NgSettled settled, long lon
         // Refused: the order may have changed under the screen (closed by force, say).
         co_await _rereadOrder(false);
     }
+}
+
+QCoro::Task<bool> ProductionRunPage::_readAfterNgScreen()
+{
+    QPointer<ProductionRunPage> self(this);
+    try {
+        co_await _follow.read();
+    } catch (const std::exception&) {
+        // The order stays as shown: nothing is completed on it.
+    }
+    if (!self) {
+        co_return false;
+    }
+    if (_run() && _ngSum() >= 1) {
+        co_return true;
+    }
+    // What the order now is, never a word about a count nobody typed here.
+    SnackBar::show(this, _locked() ? _lockMessage() : appText("ng_not_registered"));
+    co_return false;
 }
 
 QCoro::Task<void> ProductionRunPage::_openNg()

@@ -69,10 +69,9 @@ const std::vector<Json>& SetupNgPage::ngRecords() const
     return _payload.ngRecords;
 }
 
-QString SetupNgPage::ngCountRefusal(long long quantity) const
+NgCount SetupNgPage::ngCount() const
 {
-    const std::optional<NgCount> count = setupNgCount(_payload, quantity);
-    return count && count->exceedsProcessed() ? QStringLiteral("ng_exceeds_processed") : QString();
+    return setupNgCount(_payload);
 }
 
 QString SetupNgPage::fallbackMachine() const
@@ -88,16 +87,16 @@ QCoro::Task<std::vector<Json>> SetupNgPage::fetchOptions() const
     return _api.ngOptions();
 }
 
-QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendAdd(NgGatePass order, QString note, long long optionId,
-                                                            long long quantity)
+QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendAdd(NgGatePass order, NgQty quantity, NgAddition entry,
+                                                            QString note)
 {
-    return setupWrite(_api.addNg(std::move(order), std::move(note), optionId, quantity, _runId));
+    return setupWrite(_api.addNg(std::move(order), quantity, std::move(entry), std::move(note)));
 }
 
-QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendVoid(NgGatePass order, long long id)
+QCoro::Task<NgEntryPage::WriteOutcome> SetupNgPage::sendVoid(NgGatePass order, NgRecordRef record)
 {
     QPointer<SetupNgPage> self(this);
-    WriteOutcome outcome = co_await setupWrite(_api.voidNg(std::move(order), id));
+    WriteOutcome outcome = co_await setupWrite(_api.voidNg(std::move(order), std::move(record)));
     if (self && outcome.payload.isValid()) {
         _payload = outcome.payload.value<SetupPayload>();
     }

@@ -12,9 +12,9 @@ namespace {
 
 const QStringList& completionQuestionKeys()
 {
-    static const QStringList keys{QStringLiteral("prod_ask_has_ng"),      QStringLiteral("prod_ask_has_ng_hint"),
-                                  QStringLiteral("prod_no_ng"),           QStringLiteral("prod_has_ng"),
-                                  QStringLiteral("setup_ng_qty_invalid"), QStringLiteral("ng_ask_server_holds")};
+    static const QStringList keys{QStringLiteral("prod_ask_has_ng"), QStringLiteral("prod_ask_has_ng_hint"),
+                                  QStringLiteral("prod_no_ng"), QStringLiteral("prod_has_ng"),
+                                  QStringLiteral("ng_ask_server_holds")};
     return keys;
 }
 
@@ -56,8 +56,25 @@ QCoro::Task<void> SetupStagePage::_complete()
             co_return;
         }
         if (sumNgQty(_payload.ngRecords, stageNo) < 1) {
-            SnackBar::show(this, appText("setup_ng_qty_invalid"));
-            co_return;
+            // None as the screen last read it: the entry was refused on the NG screen (said in the
+            // server's words), or left. The order is read, never judged by the figures from before.
+            try {
+                co_await _follow.read();
+            } catch (const std::exception&) {
+                // The order stays as shown: nothing is completed on it.
+            }
+            if (!self) {
+                co_return;
+            }
+            if (sumNgQty(_payload.ngRecords, stageNo) < 1) {
+                // What the order now is, never a word about a count nobody typed here.
+                if (_setupLocked()) {
+                    _showLockMessage();
+                } else {
+                    SnackBar::show(this, appText("ng_not_registered"));
+                }
+                co_return;
+            }
         }
     }
     // The question and the NG screen took their time: another step may have begun meanwhile.

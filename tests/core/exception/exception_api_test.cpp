@@ -105,11 +105,14 @@ private slots:
         scene.server.on("POST", kPath, FakeServer::Response::json(R"({"success":true})"));
         const std::vector<Call> calls{
             [](const ExceptionApi& api) -> QCoro::Task<void> {
-                QCoro::Task<Json> request = api.updateQuantity(productionGate(QStringLiteral("C1")), 42, 0, QString());
+                QCoro::Task<Json> request =
+                    api.updateQuantity(productionGate(QStringLiteral("C1")), productionRecord(QStringLiteral("C1"), 42),
+                                       ngQty(0), QString());
                 co_await std::move(request);
             },
             [](const ExceptionApi& api) -> QCoro::Task<void> {
-                QCoro::Task<Json> request = api.voidNg(setupGate(QStringLiteral("C1")), 7);
+                QCoro::Task<Json> request =
+                    api.voidNg(setupGate(QStringLiteral("C1")), setupRecord(QStringLiteral("C1"), 7));
                 co_await std::move(request);
             },
             [](const ExceptionApi& api) { return api.setOptionActive(5, true); },
@@ -167,7 +170,9 @@ private slots:
     {
         Scene scene;
         scene.server.close();
-        QCOMPARE(outcomeOf([&] { awaitTask(scene.api.voidNg(setupGate(QStringLiteral("C1")), 1)); }),
+        QCOMPARE(outcomeOf([&] {
+                     awaitTask(scene.api.voidNg(setupGate(QStringLiteral("C1")), setupRecord(QStringLiteral("C1"), 1)));
+                 }),
                  "http:" + QString::number(int(HttpException::Kind::Connection)));
     }
 

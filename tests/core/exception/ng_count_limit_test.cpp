@@ -1,15 +1,20 @@
+#include "core/exception/exception_api.h"
 #include "core/exception/ng_count_limit.h"
+#include "core/exception/ng_entry_bodies.h"
 #include "core/field_work/offline_work_order.h"
+#include "core/jobs/batch_request_bodies.h"
+#include "core/production/production_api.h"
 #include "core/production/production_run_completion.h"
+#include "core/setup/setup_api.h"
 #include "core/setup/setup_payload.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
+#include <functional>
 #include <limits>
 #include <optional>
-
-Q_DECLARE_METATYPE(std::optional<NgCount>)
+#include <type_traits>
 
 namespace {
 
@@ -48,48 +53,159 @@ SetupPayload ngCountSetup(const char* mode)
 
 } // namespace
 
+// Only the rule makes a count, and every request that carries one takes that count: a door that
+// passes a number does not compile.
+static_assert(!std::is_constructible_v<NgQty, long long>);
+static_assert(!std::is_convertible_v<int, NgQty>);
+template <typename Count>
+constexpr bool everyNgRequestTakes = requires(const ProductionApi& production, const SetupApi& setup,
+                                              const ExceptionApi& ng, NgGatePass pass, NgRecordRef record,
+                                              NgAddition entry, NgOrder order, Count count)
+{
+    production.addNg(std::move(pass), count, entry, QString());
+    production.updateNg(std::move(pass), record, count);
+    production.completeRun(std::move(pass), 1, 2, count);
+    setup.addNg(std::move(pass), count, entry, QString());
+    ng.updateQuantity(std::move(pass), record, count, QString());
+    completeBatchBody(std::move(pass), order, Json(9), count);
+    editBatchBody(std::move(pass), order, 9, 30, count);
+    ngAddBody(QString(), 1, count, QString(), std::nullopt);
+};
+static_assert(everyNgRequestTakes<NgQty>);
+template <typename Count>
+constexpr bool anyNgRequestTakes = requires(const ProductionApi& production, const SetupApi& setup,
+                                            const ExceptionApi& ng, NgGatePass pass, NgRecordRef record,
+                                            NgAddition entry, NgOrder order, Count count)
+{
+    production.addNg(std::move(pass), count, entry, QString());
+}
+|| requires(const ProductionApi& production, NgGatePass pass, NgRecordRef record, Count count)
+{
+    production.updateNg(std::move(pass), record, count);
+}
+|| requires(const ProductionApi& production, NgGatePass pass, Count count)
+{
+    production.completeRun(std::move(pass), 1, 2, count);
+}
+|| requires(const SetupApi& setup, NgGatePass pass, NgAddition entry, Count count)
+{
+    setup.addNg(std::move(pass), count, entry, QString());
+}
+|| requires(const ExceptionApi& ng, NgGatePass pass, NgRecordRef record, Count count)
+{
+    ng.updateQuantity(std::move(pass), record, count, QString());
+}
+|| requires(NgGatePass pass, NgOrder order, Count count)
+{
+    completeBatchBody(std::move(pass), order, Json(9), count);
+}
+|| requires(NgGatePass pass, NgOrder order, Count count)
+{
+    editBatchBody(std::move(pass), order, 9, 30, count);
+}
+|| requires(Count count)
+{
+    ngAddBody(QString(), 1, count, QString(), std::nullopt);
+};
+static_assert(!anyNgRequestTakes<long long> && !anyNgRequestTakes<int>);
+
+using Ruling = std::function<NgCountRuling()>;
+Q_DECLARE_METATYPE(Ruling)
+
 class NgCountLimitTest : public QObject {
     Q_OBJECT
 private slots:
     // Every write that books NG, as its screen counts it: the NG entry on a production run, on a
-    // setup stage and on the sample, a batch's end on the off-line screen, a run's completion, a
-    // completed quantity's correction and a batch's correction on the job page.
-    void everyWriteThatBooksNgIsRefusedAboveWhatWasProcessed_data()
+    // setup stage and on the sample, a record's correction in the NG module, a batch's end on the
+    // off-line screen, a run's completion and a batch's correction on the job page; what is typed
+    // is read by the same rule.
+    void everyWriteThatBooksNgIsJudgedByTheRule_data()
     {
-        QTest::addColumn<std::optional<NgCount>>("count");
-        QTest::addColumn<bool>("exceeds");
+        QTest::addColumn<Ruling>("ruling");
+        QTest::addColumn<long long>("count"); // -1: refused
+        QTest::addColumn<int>("refusal");
+        const auto none = int(NgCountRuling::Refusal::none);
+        const auto exceeds = int(NgCountRuling::Refusal::exceeds);
+        const auto notACount = int(NgCountRuling::Refusal::notACount);
+        const auto zero = int(NgCountRuling::Refusal::zero);
         const ProductionPayload production = ngCountProduction();
-        QTest::newRow("production run: 50 more on 30 of 80") << productionRunNgCount(production, 603, 50) << false;
-        QTest::newRow("production run: 51 more on 30 of 80") << productionRunNgCount(production, 603, 51) << true;
-        QTest::newRow("production run: 200 on a run of 80") << productionRunNgCount(production, 603, 200) << true;
+        const auto entry = [](NgCount rule, const char* typed) {
+            return Ruling([rule, typed] { return rule.entry(QString::fromUtf8(typed)); });
+        };
+        const auto correction = [](NgCount rule, const char* typed) {
+            return Ruling([rule, typed] { return rule.correction(QString::fromUtf8(typed)); });
+        };
+        const auto typedTotal = [](NgCount rule, const char* typed) {
+            return Ruling([rule, typed] { return rule.total(QString::fromUtf8(typed)); });
+        };
+        const auto countedTotal = [](NgCount rule, long long counted) {
+            return Ruling([rule, counted] { return rule.total(counted); });
+        };
+        QTest::newRow("production run: 50 more on 30 of 80")
+            << entry(productionRunNgCount(production, 603), "50") << 50LL << none;
+        QTest::newRow("production run: 51 more on 30 of 80")
+            << entry(productionRunNgCount(production, 603), "51") << -1LL << exceeds;
+        QTest::newRow("production run: 200 on a run of 80")
+            << entry(productionRunNgCount(production, 603), "200") << -1LL << exceeds;
         QTest::newRow("production run named by text quantity: 11 on 10")
-            << productionRunNgCount(production, 604, 11) << true;
+            << entry(productionRunNgCount(production, 604), "11") << -1LL << exceeds;
         QTest::newRow("production run not named: the first that runs")
-            << productionRunNgCount(production, std::nullopt, 51) << true;
+            << entry(productionRunNgCount(production, std::nullopt), "51") << -1LL << exceeds;
         QTest::newRow("production run unknown: the server judges")
-            << productionRunNgCount(production, 999, 500) << false;
-        QTest::newRow("setup stage: 8 more on 12 of 20") << setupNgCount(ngCountSetup("production"), 8) << false;
-        QTest::newRow("setup stage: 9 more on 12 of 20") << setupNgCount(ngCountSetup("production"), 9) << true;
-        QTest::newRow("sample: 17 more on 3 of 20") << setupNgCount(ngCountSetup("sample"), 17) << false;
-        QTest::newRow("sample: 18 more on 3 of 20") << setupNgCount(ngCountSetup("sample"), 18) << true;
+            << entry(productionRunNgCount(production, 999), "500") << 500LL << none;
+        QTest::newRow("entry: empty") << entry(productionRunNgCount(production, 603), " ") << -1LL << notACount;
+        QTest::newRow("entry: not a number") << entry(productionRunNgCount(production, 603), "3a") << -1LL << notACount;
+        QTest::newRow("entry: below 0") << entry(productionRunNgCount(production, 603), "-3") << -1LL << notACount;
+        QTest::newRow("entry: 0 registers nothing")
+            << entry(productionRunNgCount(production, 603), "0") << -1LL << zero;
+        QTest::newRow("entry: blanks around")
+            << entry(productionRunNgCount(production, 603), "\xE3\x80\x80 3 ") << 3LL << none;
+        QTest::newRow("setup stage: 8 more on 12 of 20")
+            << entry(setupNgCount(ngCountSetup("production")), "8") << 8LL << none;
+        QTest::newRow("setup stage: 9 more on 12 of 20")
+            << entry(setupNgCount(ngCountSetup("production")), "9") << -1LL << exceeds;
+        QTest::newRow("sample: 17 more on 3 of 20")
+            << entry(setupNgCount(ngCountSetup("sample")), "17") << 17LL << none;
+        QTest::newRow("sample: 18 more on 3 of 20")
+            << entry(setupNgCount(ngCountSetup("sample")), "18") << -1LL << exceeds;
+        const Json& productionRecord = production.ngRecords[0];
+        QTest::newRow("NG module, production record: 80 on its run of 80")
+            << correction(productionRecordNgCount(production, productionRecord), "80") << 80LL << none;
+        QTest::newRow("NG module, production record: 81 on its run of 80")
+            << correction(productionRecordNgCount(production, productionRecord), "81") << -1LL << exceeds;
+        QTest::newRow("NG module, production record: 0")
+            << correction(productionRecordNgCount(production, productionRecord), "0") << -1LL << notACount;
+        const SetupPayload setup = ngCountSetup("production");
+        QTest::newRow("NG module, setup record: 20 on an order of 20")
+            << correction(setupRecordNgCount(setup, setup.ngRecords[0]), "20") << 20LL << none;
+        QTest::newRow("NG module, setup record: 21 on an order of 20")
+            << correction(setupRecordNgCount(setup, setup.ngRecords[0]), "21") << -1LL << exceeds;
+        QTest::newRow("NG module, record of a run not read: the server judges")
+            << correction(productionRecordNgCount(production, production.ngRecords[2]), "500") << 500LL << none;
         const Json batch = Json::parse(R"({"id": 9, "planned_qty": 20})");
-        QTest::newRow("off-line batch: 20 of 20") << offlineBatchNgCount(batch, 20) << false;
-        QTest::newRow("off-line batch: 25 of 20") << offlineBatchNgCount(batch, 25) << true;
+        QTest::newRow("off-line batch: 20 of 20") << typedTotal(offlineBatchNgCount(batch), "20") << 20LL << none;
+        QTest::newRow("off-line batch: 25 of 20") << typedTotal(offlineBatchNgCount(batch), "25") << -1LL << exceeds;
+        QTest::newRow("off-line batch: none") << typedTotal(offlineBatchNgCount(batch), "0") << 0LL << none;
+        QTest::newRow("off-line batch: empty") << typedTotal(offlineBatchNgCount(batch), "") << -1LL << notACount;
         QTest::newRow("off-line batch without a quantity: the server judges")
-            << offlineBatchNgCount(Json::parse(R"({"id": 9})"), 25) << false;
-        QTest::newRow("completion: 80 with 80 NG") << std::optional(NgCount{80, 80, 0}) << false;
-        QTest::newRow("completion: 80 with 81 NG") << std::optional(NgCount{80, 81, 0}) << true;
-        QTest::newRow("batch correction: 5 NG of 4") << std::optional(NgCount{4, 0, 5}) << true;
+            << typedTotal(offlineBatchNgCount(Json::parse(R"({"id": 9})")), "25") << 25LL << none;
+        QTest::newRow("completion: 80 with 80 NG") << countedTotal(NgCount(80, 0), 80) << 80LL << none;
+        QTest::newRow("completion: 80 with 81 NG") << countedTotal(NgCount(80, 0), 81) << -1LL << exceeds;
+        QTest::newRow("batch correction: 5 NG of 4") << typedTotal(NgCount(4, 0), "5") << -1LL << exceeds;
         constexpr long long most = std::numeric_limits<long long>::max();
-        QTest::newRow("a sum beyond 64 bits stops at the limit") << std::optional(NgCount{most, most, most}) << false;
+        QTest::newRow("a sum beyond 64 bits stops at the limit")
+            << countedTotal(NgCount(most, most), most) << most << none;
         QTest::newRow("a sum beyond 64 bits above a smaller count")
-            << std::optional(NgCount{most - 1, most, 1}) << true;
+            << countedTotal(NgCount(most - 1, most), 1) << -1LL << exceeds;
     }
-    void everyWriteThatBooksNgIsRefusedAboveWhatWasProcessed()
+    void everyWriteThatBooksNgIsJudgedByTheRule()
     {
-        QFETCH(std::optional<NgCount>, count);
-        QFETCH(bool, exceeds);
-        QCOMPARE(count.has_value() && count->exceedsProcessed(), exceeds);
+        QFETCH(Ruling, ruling);
+        QFETCH(long long, count);
+        QFETCH(int, refusal);
+        const NgCountRuling judged = ruling();
+        QCOMPARE(judged.count ? judged.count->value() : -1LL, count);
+        QCOMPARE(int(judged.refusal), refusal);
     }
 };
 

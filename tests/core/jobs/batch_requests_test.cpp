@@ -23,6 +23,11 @@ QByteArray dumped(const Json& body)
     return QByteArray::fromStdString(body.dump());
 }
 
+QByteArray dumped(const NgBatchBody& body)
+{
+    return dumped(body.json());
+}
+
 // A habits value a table names.
 BatchRequestHabits habitsNamed(const QString& name)
 {
@@ -76,14 +81,16 @@ private slots:
             << QByteArray(R"({"action":"complete_material_qty","process_id":57,"qty":120,"request_id":"57_120_1",)"
                           R"("operation_scope":"erp_material"})");
         QTest::newRow("edit batch")
-            << dumped(editBatchBody(productionGate(QStringLiteral("C1")), 9, 30, 2))
+            << dumped(editBatchBody(productionGate(QStringLiteral("C1")), NgOrder::production(QStringLiteral("C1")), 9,
+                                    30, ngQty(2)))
             << QByteArray(
                    R"({"action":"edit_batch","batch_id":9,"qty":30,"ng_qty":2,"operation_scope":"admin_recovery"})");
         // The off-line screen passes ids as received and leaves the scope to its sender.
         QTest::newRow("start, text id") << dumped(startBatchBody(Json("57"), 5))
                                         << QByteArray(R"({"action":"start_batch","process_id":"57","qty":5})");
         QTest::newRow("complete, area 2")
-            << dumped(completeBatchBody(productionGate(QStringLiteral("C1")), Json(9), 0, OperationScope::Area2Offline))
+            << dumped(completeBatchBody(productionGate(QStringLiteral("C1")), NgOrder::production(QStringLiteral("C1")),
+                                        Json(9), ngQty(0), OperationScope::Area2Offline))
             << QByteArray(R"({"action":"complete_batch","batch_id":9,"ng_qty":0,"operation_scope":"area2_offline"})");
         QTest::newRow("off-line material without scope")
             << dumped(completeMaterialQtyBody(Json("57"), 3, QStringLiteral("r")))

@@ -20,7 +20,7 @@ QString endOf(const QString& client)
     try {
         if (client == QLatin1String("production")) {
             awaitTask(ProductionApi(QString(), QStringLiteral("zh-TW"))
-                          .completeRun(productionGate(QStringLiteral("C9")), 7, 8, 0));
+                          .completeRun(productionGate(QStringLiteral("C9")), 7, 8, ngQty(0)));
         } else if (client == QLatin1String("fault")) {
             awaitTask(MachineFaultApi(QString(), QStringLiteral("zh-TW")).clear(QStringLiteral("MILL_03")));
         } else if (client == QLatin1String("setup")) {

@@ -25,7 +25,8 @@ Call callOf(const QString& name)
         {"lookup", [](const ProductionApi& api) { awaitTask(api.lookup("C1")); }},
         {"overdue_active", [](const ProductionApi& api) { awaitTask(api.overdueActive()); }},
         {"start_run", [](const ProductionApi& api) { awaitTask(api.startRun("C1", 1, 1, 10)); }},
-        {"complete_run", [](const ProductionApi& api) { awaitTask(api.completeRun(productionGate("C1"), 9, 10, 0)); }},
+        {"complete_run",
+         [](const ProductionApi& api) { awaitTask(api.completeRun(productionGate("C1"), 9, 10, ngQty(0))); }},
         {"delete_abnormal", [](const ProductionApi& api) { awaitTask(api.deleteAbnormal(3)); }},
     };
     return calls.value(name);
@@ -93,11 +94,13 @@ private slots:
         ScopedServerUrl url(server.baseUrl());
         server.on("POST", kProductionApiPath, FakeServer::Response::json(kPayload));
         const ProductionApi api(QStringLiteral("S=1"), QStringLiteral("id"));
-        awaitTask(api.addNg(productionGate(QStringLiteral("C1")), 7, 2, QStringLiteral(" n ")));
-        awaitTask(api.updateNg(productionGate(QStringLiteral("C1")), 4, 3));
-        awaitTask(api.voidNg(productionGate(QStringLiteral("C1")), 4, QStringLiteral("  ")));
+        awaitTask(api.addNg(productionGate(QStringLiteral("C1")), ngQty(2), ngEntry(7), QStringLiteral(" n ")));
+        awaitTask(
+            api.updateNg(productionGate(QStringLiteral("C1")), productionRecord(QStringLiteral("C1"), 4), ngQty(3)));
+        awaitTask(api.voidNg(productionGate(QStringLiteral("C1")), productionRecord(QStringLiteral("C1"), 4),
+                             QStringLiteral("  ")));
         awaitTask(api.updateCompletedQty(QStringLiteral("C1"), 9, 40, QStringLiteral("recount")));
-        awaitTask(api.completeRun(productionGate(QStringLiteral("C1")), 9, 40, 1));
+        awaitTask(api.completeRun(productionGate(QStringLiteral("C1")), 9, 40, ngQty(1)));
         awaitTask(api.startAbnormal(QStringLiteral("C1"), 9, QStringLiteral("M1"), QStringLiteral("tool_wear"),
                                     QString(), QStringLiteral("abn_start_9_1")));
         awaitTask(api.resumeAbnormal(QStringLiteral("C1"), 9, QStringLiteral("M1"), QStringLiteral("abn_resume_9_2"),
@@ -278,7 +281,7 @@ private slots:
         awaitTask(api.lookup(QStringLiteral("C1")));
         QCOMPARE(stampedAt(), 1766000000);
         Clock::install(std::make_unique<FixedClock>(system_clock::time_point(seconds(1766000100))));
-        awaitTask(api.completeRun(productionGate(QStringLiteral("C1")), 9, 1, 0));
+        awaitTask(api.completeRun(productionGate(QStringLiteral("C1")), 9, 1, ngQty(0)));
         QCOMPARE(stampedAt(), 1766000000);
         server.on("", kProductionApiPath, jsonReply(404, R"({"success":false})"));
         QCOMPARE(outcomeOf("lookup", api), QStringLiteral("production:prod_save_failed"));

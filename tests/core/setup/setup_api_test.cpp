@@ -31,7 +31,7 @@ Call callOf(const QString& name)
         {"ng_options", [](const SetupApi& api) { awaitTask(api.ngOptions()); }},
         {"start_setup", [](const SetupApi& api) { awaitTask(api.startSetup("C1", "MILL_03", 0)); }},
         {"complete_setup", [](const SetupApi& api) { awaitTask(api.completeSetup(setupGate("C1"), 0)); }},
-        {"add_ng", [](const SetupApi& api) { awaitTask(api.addNg(setupGate("C1"), "n", 3, 2)); }},
+        {"add_ng", [](const SetupApi& api) { awaitTask(api.addNg(setupGate("C1"), ngQty(2), ngEntry(3), "n")); }},
     };
     return calls.value(name);
 }
@@ -98,11 +98,13 @@ private slots:
         server.on("POST", kPath, FakeServer::Response::json(kPayload));
         const SetupApi api(QStringLiteral("S=1"), QStringLiteral("vi"));
         awaitTask(api.completeSetup(setupGate(QStringLiteral("C1")), 0));
-        awaitTask(api.voidNg(setupGate(QStringLiteral("C1")), 4, QStringLiteral("   ")));
-        awaitTask(api.voidNg(setupGate(QStringLiteral("C1")), 4, QStringLiteral(" wrong ")));
+        awaitTask(
+            api.voidNg(setupGate(QStringLiteral("C1")), setupRecord(QStringLiteral("C1"), 4), QStringLiteral("   ")));
+        awaitTask(api.voidNg(setupGate(QStringLiteral("C1")), setupRecord(QStringLiteral("C1"), 4),
+                             QStringLiteral(" wrong ")));
         awaitTask(api.createWorkflow(QStringLiteral("C1"), QStringLiteral("sample"), std::nullopt));
         awaitTask(api.createWorkflow(QStringLiteral("C1"), QStringLiteral("production"), 3));
-        awaitTask(api.addNg(setupGate(QStringLiteral("C1")), QStringLiteral("毛邊"), 7, 2));
+        awaitTask(api.addNg(setupGate(QStringLiteral("C1")), ngQty(2), ngEntry(7), QStringLiteral("毛邊")));
         awaitTask(api.resumeFromFault(QStringLiteral("C1"), QStringLiteral("LATHE_02"), QStringLiteral("resume_9_1"), 9,
                                       QStringLiteral("setup")));
         const QList<QByteArray> expected{

@@ -42,7 +42,7 @@ private slots:
         server.on("POST", QStringLiteral("/api/setup_api.php"), response);
         const SetupApi api(QStringLiteral("PHPSESSID=s"), QStringLiteral("zh-TW"));
         const SetupWriteOutcome outcome =
-            awaitTask(awaitSetupWrite(api.addNg(setupGate(QStringLiteral("C1")), {}, 3, 1)));
+            awaitTask(awaitSetupWrite(api.addNg(setupGate(QStringLiteral("C1")), ngQty(1), ngEntry(3), {})));
         QCOMPARE(outcome.payload.has_value(), payload);
         QCOMPARE(outcome.error.has_value(), error);
         if (payload) {

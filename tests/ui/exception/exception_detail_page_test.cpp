@@ -1,3 +1,4 @@
+#include "core/exception/ng_lost_write.h"
 #include "support/labelled_line.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
@@ -27,6 +28,14 @@ const QByteArray kVoidedRecord = R"({"id":42,"ng_type":"production","drawing_no"
 
 struct DetailScene : NgScene {
     ExceptionDetailPage* page = nullptr;
+
+    // The record's order, read for the pieces a correction is judged by: 500, 5 of them NG.
+    DetailScene()
+    {
+        server.on("GET", QStringLiteral("/api/setup_api.php"),
+                  FakeServer::Response::json(R"({"success":true,"job":{"control_no":"C-1","quantity":500},)"
+                                             R"("ng_records":[{"id":42,"stage_no":2,"quantity":5}]})"));
+    }
 
     void open(const QString& type = QStringLiteral("setup"), long long id = 42)
     {
@@ -117,14 +126,9 @@ private slots:
             << " 12 "
             << QByteArray(
                    R"({"action":"update_quantity","ng_type":"setup","id":42,"quantity":12,"note":"fix","lang":"zh-TW"})");
-        QTest::newRow("zero goes to the server")
-            << "0"
-            << QByteArray(
-                   R"({"action":"update_quantity","ng_type":"setup","id":42,"quantity":0,"note":"fix","lang":"zh-TW"})");
-        QTest::newRow("negative goes to the server")
-            << "-3"
-            << QByteArray(
-                   R"({"action":"update_quantity","ng_type":"setup","id":42,"quantity":-3,"note":"fix","lang":"zh-TW"})");
+        // A record goes to 0 by its void: 0 and below are no count of pieces.
+        QTest::newRow("zero sends nothing") << "0" << QByteArray();
+        QTest::newRow("negative sends nothing") << "-3" << QByteArray();
         QTest::newRow("letters send nothing") << "abc" << QByteArray();
         QTest::newRow("a letter O for a zero sends nothing") << "1O" << QByteArray();
         QTest::newRow("blank sends nothing") << QStringLiteral(u"　") << QByteArray();
@@ -202,7 +206,9 @@ private slots:
                          {"update_quantity", failure == 0 ? heldReply("{}") : FakeServer::Response::text("<html>")}});
         scene.open();
         scene.save()->click();
-        QTRY_COMPARE(scene.snack(), appText("nas_connection_failed"));
+        QTRY_VERIFY(scene.snacks.all().contains(appText("nas_connection_failed")));
+        // The order read after it names what it holds: the record at the count sent.
+        QTRY_COMPARE(scene.snack(), ngEntrySettledText(true, QStringLiteral("刮傷 5 PCS")));
         // The correction may have been saved: the record is read again.
         QTRY_COMPARE(ngRequests(scene.server, "detail").size(), 2);
         // A write cut off by the time-out may reach the server a turn after the re-read.

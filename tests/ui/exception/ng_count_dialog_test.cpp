@@ -1,3 +1,4 @@
+#include "core/exception/ng_count_limit.h"
 #include "support/test_registry.h"
 #include "ui/exception/ng_count_dialog.h"
 
@@ -27,8 +28,9 @@ private slots:
         NgCountDialog dialog(nullptr);
         QCOMPARE(dialog.field()->text(), QStringLiteral("0"));
         dialog.field()->setText(typed);
-        const std::optional<long long> read = dialog.count();
-        QCOMPARE(read.value_or(-1), count);
+        // A batch's end takes 0 or more; anything else is no count of pieces.
+        const NgCountRuling read = NgCount(std::nullopt, 0).total(dialog.typed());
+        QCOMPARE(read.count ? read.count->value() : -1, count);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/exception/ng_lost_write.h"
 #include "core/l10n/app_text.h"
 #include "support/api_paths.h"
 #include "support/await.h"
@@ -740,13 +741,20 @@ private slots:
         shown<QPushButton>(card, QStringLiteral("editBatchButton")).first()->click();
         QDialog* dialog = visibleDialog(scene.page, "editBatchDialog");
         QVERIFY(dialog);
+        const QString qty = dialog->findChild<QLineEdit*>(QStringLiteral("editBatchQtyField"))->text();
+        const QString ng = dialog->findChild<QLineEdit*>(QStringLiteral("editBatchNgField"))->text();
         dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
         QTRY_COMPARE(scene.reloads(), 1);
         QVERIFY(scene.waitLoaded());
         QTRY_COMPARE(shownCards(scene.page).size(), 31);
         QCoreApplication::processEvents();
         QCOMPARE(scroll->verticalScrollBar()->value(), position);
-        QCOMPARE(scene.snacks.last(), appText("system_connection_failed"));
+        // The connection's failure, then what the read found: the batch holds the correction.
+        QVERIFY(scene.snacks.all().contains(appText("system_connection_failed")));
+        QCOMPARE(scene.snacks.last(),
+                 ngEntrySettledText(true,
+                                    appText("edit_batch") + QLatin1Char(' ') + qty + QStringLiteral(" PCS, NG ") + ng
+                                        + QStringLiteral(" PCS")));
     }
 
     // A close or a correction left running: the page goes at once, the late reply finds it gone.

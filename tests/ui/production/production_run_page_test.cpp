@@ -146,9 +146,10 @@ private slots:
         QTest::addColumn<QByteArray>("records"); // "": the NG screen was left without saving
         QTest::addColumn<QString>("refusal");    // "": the completion goes out
         QTest::addColumn<long long>("sentNg");
-        QTest::newRow("nothing recorded") << "10" << QByteArray() << appText("setup_ng_qty_invalid") << 0LL;
-        QTest::newRow("only other runs'") << "10" << QByteArray(R"([{"production_run_id":8,"quantity":2}])")
-                                          << appText("setup_ng_qty_invalid") << 0LL;
+        // None on the run, after the order is read again: no word about a count nobody typed.
+        QTest::newRow("nothing recorded") << "10" << QByteArray() << appText("ng_not_registered") << 0LL;
+        QTest::newRow("only other runs'")
+            << "10" << QByteArray(R"([{"production_run_id":8,"quantity":2}])") << appText("ng_not_registered") << 0LL;
         QTest::newRow("more NG than pieces") << "5" << QByteArray(R"([{"production_run_id":7,"quantity":6}])")
                                              << appText("prod_ng_exceeds_processed") << 0LL;
         QTest::newRow("voided counted as zeroed")

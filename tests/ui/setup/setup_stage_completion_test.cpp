@@ -90,7 +90,8 @@ private slots:
         // The NG screen left without saving.
         QTRY_VERIFY(qobject_cast<SetupNgPage*>(scene.navigator.topPage()));
         scene.navigator.pop();
-        QTRY_COMPARE(scene.snack(), appText("setup_ng_qty_invalid"));
+        // Read again first; then no word about a count nobody typed.
+        QTRY_COMPARE(scene.snack(), appText("ng_not_registered"));
         QVERIFY(requestsFor(scene.server, kSetupPath, "complete_setup").isEmpty());
         QVERIFY(!SetupStagePageProbe::busy(page));
     }
