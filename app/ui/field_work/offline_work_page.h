@@ -59,6 +59,8 @@ private:
     void _tick();
 
     void _build();
+    // The screen's fixed words, drawn again once its texts arrive.
+    void _renderFixedTexts();
     void _render();
     void _renderTiles();
     void _renderInfo();
@@ -82,6 +84,11 @@ private:
     int _loadGeneration = 0;
 
     QTimer* _clockTimer = nullptr;
+    PlainTextLabel* _title = nullptr;
+    PlainTextLabel* _bannerText = nullptr;
+    PlainTextLabel* _outsideText = nullptr;
+    PlainTextLabel* _noteText = nullptr;
+    PlainTextLabel* _quantityLabel = nullptr;
     QLineEdit* _quantityField = nullptr;
     QWidget* _progress = nullptr;
     QFrame* _errorCard = nullptr;
