@@ -1,6 +1,7 @@
 #include "ui/field_work/offline_work_page.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/exception/ng_lost_write.h"
 #include "core/field_work/offline_process_rules.h"
 #include "core/field_work/offline_work_order.h"
 #include "core/jobs/work_order_ng_read.h"
@@ -54,64 +55,66 @@ PlainTextLabel* textCard(QFrame* card, int pixelSize, const QColor& color)
 
 const QStringList& OfflineWorkPage::textKeys()
 {
-    static const QStringList keys{
-        QStringLiteral("prod_ask_has_ng"),
-        QStringLiteral("prod_ask_has_ng_hint"),
-        QStringLiteral("prod_no_ng"),
-        QStringLiteral("prod_has_ng"),
-        QStringLiteral("system_connection_failed"),
-        QStringLiteral("temp_close_process"),
-        QStringLiteral("temp_close_process_confirm"),
-        QStringLiteral("temp_close_process_success"),
-        QStringLiteral("temp_close_process_failed"),
-        QStringLiteral("force_close_job"),
-        QStringLiteral("confirm_force_close_job"),
-        QStringLiteral("force_close_success"),
-        QStringLiteral("force_close_failed"),
-        QStringLiteral("offline_process_sequence"),
-        QStringLiteral("waiting_previous_process"),
-        QStringLiteral("process_requires_area1_entry"),
-        QStringLiteral("process_requires_area2_entry"),
-        // The cancel of the closing questions, whose other texts are the language's too.
-        QStringLiteral("dialog_cancel"),
-        // An NG count above the batch's pieces, refused before it is sent.
-        QStringLiteral("ng_exceeds_processed"),
-        // The screen's own words.
-        QStringLiteral("offline_work_title_area2"),
-        QStringLiteral("offline_work_title_area1"),
-        QStringLiteral("offline_work_banner_area2"),
-        QStringLiteral("offline_work_banner_area1"),
-        QStringLiteral("offline_work_outside_area2"),
-        QStringLiteral("offline_work_outside_area1"),
-        QStringLiteral("offline_work_note_area2"),
-        QStringLiteral("offline_work_note_area1"),
-        QStringLiteral("offline_work_all_done"),
-        QStringLiteral("offline_work_batch_qty"),
-        QStringLiteral("offline_work_max_qty_hint"),
-        QStringLiteral("offline_work_confirm_material"),
-        QStringLiteral("offline_work_start"),
-        QStringLiteral("offline_work_finish"),
-        QStringLiteral("offline_work_row_control_no"),
-        QStringLiteral("offline_work_row_drawing_no"),
-        QStringLiteral("offline_work_row_job_qty"),
-        QStringLiteral("offline_work_row_current_process"),
-        QStringLiteral("offline_work_row_processed"),
-        QStringLiteral("offline_work_row_available"),
-        QStringLiteral("offline_work_row_batch_qty"),
-        QStringLiteral("offline_work_row_operator"),
-        QStringLiteral("offline_work_row_started_at"),
-        QStringLiteral("offline_work_row_elapsed"),
-        QStringLiteral("offline_work_qty_positive"),
-        QStringLiteral("offline_work_qty_over"),
-        QStringLiteral("offline_work_material_failed"),
-        QStringLiteral("offline_work_start_failed"),
-        QStringLiteral("offline_work_finish_failed"),
-        QStringLiteral("offline_work_batch_done"),
-        QStringLiteral("offline_work_tile_progress"),
-        QStringLiteral("ng_count_title"),
-        QStringLiteral("ng_count_label"),
-        QStringLiteral("ng_count_confirm"),
-    };
+    static const QStringList keys =
+        QStringList{
+            QStringLiteral("prod_ask_has_ng"),
+            QStringLiteral("prod_ask_has_ng_hint"),
+            QStringLiteral("prod_no_ng"),
+            QStringLiteral("prod_has_ng"),
+            QStringLiteral("system_connection_failed"),
+            QStringLiteral("temp_close_process"),
+            QStringLiteral("temp_close_process_confirm"),
+            QStringLiteral("temp_close_process_success"),
+            QStringLiteral("temp_close_process_failed"),
+            QStringLiteral("force_close_job"),
+            QStringLiteral("confirm_force_close_job"),
+            QStringLiteral("force_close_success"),
+            QStringLiteral("force_close_failed"),
+            QStringLiteral("offline_process_sequence"),
+            QStringLiteral("waiting_previous_process"),
+            QStringLiteral("process_requires_area1_entry"),
+            QStringLiteral("process_requires_area2_entry"),
+            // The cancel of the closing questions, whose other texts are the language's too.
+            QStringLiteral("dialog_cancel"),
+            // An NG count above the batch's pieces, refused before it is sent.
+            QStringLiteral("ng_exceeds_processed"),
+            // The screen's own words.
+            QStringLiteral("offline_work_title_area2"),
+            QStringLiteral("offline_work_title_area1"),
+            QStringLiteral("offline_work_banner_area2"),
+            QStringLiteral("offline_work_banner_area1"),
+            QStringLiteral("offline_work_outside_area2"),
+            QStringLiteral("offline_work_outside_area1"),
+            QStringLiteral("offline_work_note_area2"),
+            QStringLiteral("offline_work_note_area1"),
+            QStringLiteral("offline_work_all_done"),
+            QStringLiteral("offline_work_batch_qty"),
+            QStringLiteral("offline_work_max_qty_hint"),
+            QStringLiteral("offline_work_confirm_material"),
+            QStringLiteral("offline_work_start"),
+            QStringLiteral("offline_work_finish"),
+            QStringLiteral("offline_work_row_control_no"),
+            QStringLiteral("offline_work_row_drawing_no"),
+            QStringLiteral("offline_work_row_job_qty"),
+            QStringLiteral("offline_work_row_current_process"),
+            QStringLiteral("offline_work_row_processed"),
+            QStringLiteral("offline_work_row_available"),
+            QStringLiteral("offline_work_row_batch_qty"),
+            QStringLiteral("offline_work_row_operator"),
+            QStringLiteral("offline_work_row_started_at"),
+            QStringLiteral("offline_work_row_elapsed"),
+            QStringLiteral("offline_work_qty_positive"),
+            QStringLiteral("offline_work_qty_over"),
+            QStringLiteral("offline_work_material_failed"),
+            QStringLiteral("offline_work_start_failed"),
+            QStringLiteral("offline_work_finish_failed"),
+            QStringLiteral("offline_work_batch_done"),
+            QStringLiteral("offline_work_tile_progress"),
+            QStringLiteral("ng_count_title"),
+            QStringLiteral("ng_count_label"),
+            QStringLiteral("ng_count_confirm"),
+        }
+        + ngEntrySettledTextKeys(); // what a read found of an NG entry lost before
     return keys;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/busy_scope.h"
 #include "core/base/fire_and_forget.h"
+#include "core/exception/ng_lost_write.h"
 #include "core/jobs/job_detail_endpoint.h"
 #include "core/jobs/work_order_ng_read.h"
 #include "core/l10n/app_text.h"
@@ -71,8 +72,8 @@ const QStringList& JobDetailPage::textKeys()
             "prod_qty_modified prod_qty_last_modified prod_started_by prod_completed_by setup_minutes setup_ng "
             "prod_processed")
             .split(QLatin1Char(' '));
-    static const QStringList keys =
-        pageKeys + machineNameTextKeys() + recordKeys + ErpNavFooter::textKeys() + kProductionLanguageKeys;
+    static const QStringList keys = pageKeys + machineNameTextKeys() + recordKeys + ErpNavFooter::textKeys()
+        + kProductionLanguageKeys + ngEntrySettledTextKeys();
     return keys;
 }
 
