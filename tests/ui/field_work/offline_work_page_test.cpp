@@ -628,6 +628,32 @@ private slots:
         }
     }
 
+    // The NG count a finish asks for is worded in the user's language with the texts failing,
+    // as is the running batch's card.
+    void ngCountIsTheUsersLanguage()
+    {
+        OfflineScene scene;
+        scene.server.on("", QStringLiteral("/api/language_api.php"), FakeServer::Response::json("{}", 500));
+        scene.server.on("GET", kDetailPath, FakeServer::Response::json(orderWith(kRunningStep)));
+        scene.page = new OfflineWorkPage(QStringLiteral("J1"),
+                                         Session{.role = QStringLiteral("worker"), .language = QStringLiteral("id")},
+                                         ProcessWorkScope::area2Offline);
+        scene.navigator.pushDetached(scene.page);
+        QVERIFY(scene.waitLoaded());
+        QCOMPARE(shownButton(scene.page, "finishButton")->text(), QStringLiteral("Selesaikan kerja"));
+        shownButton(scene.page, "finishButton")->click();
+        QVERIFY(clickIn(scene.page, "completeAskNgDialog", "hasNgButton"));
+        auto* dialog = qobject_cast<NgCountDialog*>(visibleDialog(scene.page, "ngCountDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Catat jumlah NG"));
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->text(), QStringLiteral("Batal"));
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->text(),
+                 QStringLiteral("Konfirmasi selesai"));
+        dialog->reject();
+        QTest::qWait(100); // nothing is sent
+        QVERIFY(scene.server.requestsTo(kBatchPath).isEmpty());
+    }
+
     void tappingATileSelectsItsStep()
     {
         OfflineScene scene;
