@@ -501,10 +501,12 @@ bool shownTextsIsWrite(const FakeServer::Request& request)
 // Presses each kind of pressable the screen on top shows, one at a time, and hands `judge` what
 // each press showed: every dialog it opened (read, then cancelled: the walk writes nothing; a
 // dialog that cancelling opens is read and cancelled in turn), every screen it pushed (read whole,
-// then left), the snack bar's messages and the screen itself after it. Returns how each was
-// reached, one line each, as "screen: kind → what opened".
+// its own buttons pressed `deeper` levels down, then left), the snack bar's messages and the
+// screen itself after it. Returns how each was reached, one line each, as "screen: kind → what
+// opened".
 QStringList shownTextsPressEveryButton(Navigator& navigator, const ShownSnacks& snacks, const QString& where,
-                                       const std::function<void(const QString&, const QStringList&)>& judge)
+                                       const std::function<void(const QString&, const QStringList&)>& judge,
+                                       int deeper = 1)
 {
     QPointer<QWidget> page = navigator.topPage();
     const qsizetype depth = navigator.routes().size();
@@ -547,6 +549,12 @@ QStringList shownTextsPressEveryButton(Navigator& navigator, const ShownSnacks& 
             reached << pressedAt + QStringLiteral(" → screen ") + routes.at(at).page->objectName();
             judge(pressedAt + QStringLiteral(" → ") + routes.at(at).page->objectName(),
                   shownTextsOf(routes.at(at).page));
+        }
+        // The screen a press pushed is pressed through in turn: its dialogs sit one screen deeper.
+        if (page && deeper > 0 && routes.size() > depth) {
+            reached << shownTextsPressEveryButton(navigator, snacks,
+                                                  pressedAt + QStringLiteral(" → ") + navigator.topPage()->objectName(),
+                                                  judge, deeper - 1);
         }
         if (page && navigator.routes().size() > depth) {
             navigator.popUntil([&page](const Navigator::RouteInfo& route) { return route.page == page.data(); });

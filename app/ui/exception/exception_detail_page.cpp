@@ -4,6 +4,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/exception/exception_language_keys.h"
 #include "core/exception/ng_call_outcome.h"
+#include "core/exception/ng_lost_write.h"
 #include "core/exception/ng_record.h"
 #include "core/l10n/app_text.h"
 #include "core/l10n/display_name.h"
@@ -34,7 +35,8 @@ const QStringList& ExceptionDetailPage::textKeys()
 {
     // The NG quantity input's text for a correction that is no whole number.
     static const QStringList keys = kExceptionLanguageKeys + machineNameTextKeys()
-        + QStringList{QStringLiteral("setup_ng_qty_invalid"), QStringLiteral("ng_exceeds_processed")};
+        + QStringList{QStringLiteral("setup_ng_qty_invalid"), QStringLiteral("ng_exceeds_processed")}
+        + ngEntrySettledTextKeys();
     return keys;
 }
 

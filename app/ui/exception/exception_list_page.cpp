@@ -5,6 +5,7 @@
 #include "core/base/worker.h"
 #include "core/exception/exception_language_keys.h"
 #include "core/exception/ng_call_outcome.h"
+#include "core/exception/ng_lost_write.h"
 #include "core/exception/ng_record.h"
 #include "core/l10n/app_text.h"
 #include "core/machines/machine_catalog.h"
@@ -35,7 +36,8 @@
 
 const QStringList& ExceptionListPage::textKeys()
 {
-    static const QStringList keys = kExceptionLanguageKeys + machineNameTextKeys();
+    // A void reads the order first and may say what became of an NG entry lost before.
+    static const QStringList keys = kExceptionLanguageKeys + machineNameTextKeys() + ngEntrySettledTextKeys();
     return keys;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/exception/ng_count_dialog.h"
 
+#include "core/l10n/app_text.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/plain_text_label.h"
 
@@ -13,15 +14,15 @@ NgCountDialog::NgCountDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ngCountDialog"));
-    setWindowTitle(QStringLiteral(u"登記 NG 數量"));
+    setWindowTitle(appText("ng_count_title"));
     setMinimumWidth(320);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 12);
     layout->setSpacing(6);
-    layout->addWidget(dialogHeading(this, QStringLiteral(u"登記 NG 數量")));
+    layout->addWidget(dialogHeading(this, appText("ng_count_title")));
     layout->addSpacing(10);
     PlainTextLabel* label = plainTextLabel(this, 14);
-    label->setText(QStringLiteral(u"NG 數量"));
+    label->setText(appText("ng_count_label"));
     layout->addWidget(label);
     _field = new QLineEdit(QStringLiteral("0"), this);
     _field->setObjectName(QStringLiteral("ngCountField"));
@@ -30,9 +31,9 @@ NgCountDialog::NgCountDialog(QWidget* parent)
     layout->addWidget(_field);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* cancel = buttons->addButton(QStringLiteral(u"取消"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(appText("dialog_cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    QPushButton* confirm = buttons->addButton(QStringLiteral(u"確認結束"), QDialogButtonBox::AcceptRole);
+    QPushButton* confirm = buttons->addButton(appText("ng_count_confirm"), QDialogButtonBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -42,9 +42,9 @@ OfflineProcessTileValues offlineProcessTileValues(const Json& process, ProcessWo
         values.subtitle = appText(scope == ProcessWorkScope::area2Offline ? "process_requires_area1_entry"
                                                                           : "process_requires_area2_entry");
     } else if (values.enabled) {
-        values.subtitle = QStringLiteral(u"已加工 %1 PCS｜目前可加工 %2 PCS")
-                              .arg(offlineProcessedQty(process))
-                              .arg(offlineAvailableQty(process));
+        values.subtitle = appText("offline_work_tile_progress")
+                              .replace(QStringLiteral("{done}"), QString::number(offlineProcessedQty(process)))
+                              .replace(QStringLiteral("{left}"), QString::number(offlineAvailableQty(process)));
     } else {
         values.subtitle = appText("waiting_previous_process");
     }

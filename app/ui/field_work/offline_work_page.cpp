@@ -1,6 +1,7 @@
 #include "ui/field_work/offline_work_page.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/exception/ng_lost_write.h"
 #include "core/field_work/offline_process_rules.h"
 #include "core/field_work/offline_work_order.h"
 #include "core/jobs/work_order_ng_read.h"
@@ -54,33 +55,67 @@ PlainTextLabel* textCard(QFrame* card, int pixelSize, const QColor& color)
 
 const QStringList& OfflineWorkPage::textKeys()
 {
-    static const QStringList keys{
-        QStringLiteral("prod_ask_has_ng"),
-        QStringLiteral("prod_ask_has_ng_hint"),
-        QStringLiteral("prod_no_ng"),
-        QStringLiteral("prod_has_ng"),
-        QStringLiteral("system_connection_failed"),
-        QStringLiteral("temp_close_process"),
-        QStringLiteral("temp_close_process_confirm"),
-        QStringLiteral("temp_close_process_success"),
-        QStringLiteral("temp_close_process_failed"),
-        QStringLiteral("force_close_job"),
-        QStringLiteral("confirm_force_close_job"),
-        QStringLiteral("force_close_success"),
-        QStringLiteral("force_close_failed"),
-        QStringLiteral("offline_process_sequence"),
-        QStringLiteral("waiting_previous_process"),
-        QStringLiteral("process_requires_area1_entry"),
-        QStringLiteral("process_requires_area2_entry"),
-        // The cancel of the closing questions, whose other texts are the language's too.
-        QStringLiteral("dialog_cancel"),
-        // An NG count above the batch's pieces, or no count, refused before it is sent.
-        QStringLiteral("ng_exceeds_processed"),
-        QStringLiteral("setup_ng_qty_invalid"),
-        // What a read found of a batch's end whose answer was lost.
-        QStringLiteral("ng_entry_recorded"),
-        QStringLiteral("ng_entry_not_received"),
-    };
+    static const QStringList keys =
+        QStringList{
+            QStringLiteral("prod_ask_has_ng"),
+            QStringLiteral("prod_ask_has_ng_hint"),
+            QStringLiteral("prod_no_ng"),
+            QStringLiteral("prod_has_ng"),
+            QStringLiteral("system_connection_failed"),
+            QStringLiteral("temp_close_process"),
+            QStringLiteral("temp_close_process_confirm"),
+            QStringLiteral("temp_close_process_success"),
+            QStringLiteral("temp_close_process_failed"),
+            QStringLiteral("force_close_job"),
+            QStringLiteral("confirm_force_close_job"),
+            QStringLiteral("force_close_success"),
+            QStringLiteral("force_close_failed"),
+            QStringLiteral("offline_process_sequence"),
+            QStringLiteral("waiting_previous_process"),
+            QStringLiteral("process_requires_area1_entry"),
+            QStringLiteral("process_requires_area2_entry"),
+            // The cancel of the closing questions, whose other texts are the language's too.
+            QStringLiteral("dialog_cancel"),
+            // An NG count above the batch's pieces, or no count, refused before it is sent.
+            QStringLiteral("ng_exceeds_processed"),
+            QStringLiteral("setup_ng_qty_invalid"),
+            // The screen's own words.
+            QStringLiteral("offline_work_title_area2"),
+            QStringLiteral("offline_work_title_area1"),
+            QStringLiteral("offline_work_banner_area2"),
+            QStringLiteral("offline_work_banner_area1"),
+            QStringLiteral("offline_work_outside_area2"),
+            QStringLiteral("offline_work_outside_area1"),
+            QStringLiteral("offline_work_note_area2"),
+            QStringLiteral("offline_work_note_area1"),
+            QStringLiteral("offline_work_all_done"),
+            QStringLiteral("offline_work_batch_qty"),
+            QStringLiteral("offline_work_max_qty_hint"),
+            QStringLiteral("offline_work_confirm_material"),
+            QStringLiteral("offline_work_start"),
+            QStringLiteral("offline_work_finish"),
+            QStringLiteral("offline_work_row_control_no"),
+            QStringLiteral("offline_work_row_drawing_no"),
+            QStringLiteral("offline_work_row_job_qty"),
+            QStringLiteral("offline_work_row_current_process"),
+            QStringLiteral("offline_work_row_processed"),
+            QStringLiteral("offline_work_row_available"),
+            QStringLiteral("offline_work_row_batch_qty"),
+            QStringLiteral("offline_work_row_operator"),
+            QStringLiteral("offline_work_row_started_at"),
+            QStringLiteral("offline_work_row_elapsed"),
+            QStringLiteral("offline_work_qty_positive"),
+            QStringLiteral("offline_work_qty_over"),
+            QStringLiteral("offline_work_material_failed"),
+            QStringLiteral("offline_work_start_failed"),
+            QStringLiteral("offline_work_finish_failed"),
+            QStringLiteral("offline_work_batch_done"),
+            QStringLiteral("offline_work_tile_progress"),
+            QStringLiteral("ng_count_title"),
+            QStringLiteral("ng_count_label"),
+            QStringLiteral("ng_count_confirm"),
+        }
+        + ngEntrySettledTextKeys(); // what a read found of an NG entry lost before
     return keys;
 }
 
@@ -109,9 +144,9 @@ void OfflineWorkPage::_build()
     // The desktop's pull-to-refresh: the bar's refresh button and F5.
     QToolButton* refresh = pageRefreshButton(this);
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(_load()); });
-    const bool area2 = _scope == ProcessWorkScope::area2Offline;
-    outer->addWidget(appNavBar(this, area2 ? QStringLiteral(u"現場線下製程") : QStringLiteral(u"委外製程"),
-                               AppNavBarOptions{{refresh}, true}));
+    AppNavBar* bar = appNavBar(this, QString(), AppNavBarOptions{{refresh}, true});
+    _title = bar->titleLabel();
+    outer->addWidget(bar);
 
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
@@ -119,14 +154,12 @@ void OfflineWorkPage::_build()
     layout->setSpacing(12);
 
     QFrame* banner = filledCard(column, "scopeBanner", ThemeColor::badgeFill, ThemeColor::badgeFill);
-    PlainTextLabel* bannerText = textCard(banner, 16, ThemeColor::badgeText);
-    bannerText->setObjectName(QStringLiteral("scopeBannerText"));
-    bannerText->setAlignment(Qt::AlignCenter);
-    QFont bold = bannerText->font();
+    _bannerText = textCard(banner, 16, ThemeColor::badgeText);
+    _bannerText->setObjectName(QStringLiteral("scopeBannerText"));
+    _bannerText->setAlignment(Qt::AlignCenter);
+    QFont bold = _bannerText->font();
     bold.setBold(true);
-    bannerText->setFont(bold);
-    bannerText->setText(area2 ? QStringLiteral(u"二區｜線下製程　只需掃描製令 QR，不需掃描機台")
-                              : QStringLiteral(u"一區｜材料、委外及其他製程　只需掃描製令 QR"));
+    _bannerText->setFont(bold);
     layout->addWidget(banner);
 
     _progress = pageProgressView(column);
@@ -156,9 +189,7 @@ void OfflineWorkPage::_build()
     content->addWidget(info);
 
     _outsideCard = filledCard(_content, "outsideScopeCard", ThemeColor::warningFill, ThemeColor::warning);
-    textCard(_outsideCard, 16, ThemeColor::warningText)
-        ->setText(area2 ? QStringLiteral(u"此製程不屬於二區線下製程，無法操作。")
-                        : QStringLiteral(u"此製程不屬於一區／委外製程，無法操作。"));
+    _outsideText = textCard(_outsideCard, 16, ThemeColor::warningText);
     content->addWidget(_outsideCard);
 
     _waitingCard = filledCard(_content, "waitingCard", ThemeColor::panelFill, ThemeColor::cardOutline);
@@ -175,9 +206,8 @@ void OfflineWorkPage::_build()
     auto* quantity = new QVBoxLayout(_quantityBlock);
     quantity->setContentsMargins(0, 0, 0, 0);
     quantity->setSpacing(6);
-    PlainTextLabel* quantityLabel = plainTextLabel(_quantityBlock, 15, QFont::Bold);
-    quantityLabel->setText(QStringLiteral(u"本批加工數量"));
-    quantity->addWidget(quantityLabel);
+    _quantityLabel = plainTextLabel(_quantityBlock, 15, QFont::Bold);
+    quantity->addWidget(_quantityLabel);
     _quantityField = new QLineEdit(_quantityBlock);
     _quantityField->setObjectName(QStringLiteral("quantityField"));
     _quantityField->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -193,7 +223,7 @@ void OfflineWorkPage::_build()
     quantity->addWidget(_startButton);
     content->addWidget(_quantityBlock);
 
-    _finishButton = fullWidthButton(_content, QStringLiteral(u"結束作業"), 52, "filled");
+    _finishButton = fullWidthButton(_content, QString(), 52, "filled");
     _finishButton->setObjectName(QStringLiteral("finishButton"));
     connect(_finishButton, &QPushButton::clicked, this, [this] { fireAndForget(_finish()); });
     content->addWidget(_finishButton);
@@ -212,15 +242,24 @@ void OfflineWorkPage::_build()
     content->addWidget(_forceCloseButton);
     layout->addWidget(_content);
 
-    PlainTextLabel* note = plainTextLabel(column, 13, QFont::Normal, ThemeColor::mutedText, Qt::AlignCenter);
-    note->setObjectName(QStringLiteral("scopeNote"));
-    note->setText(area2 ? QStringLiteral(u"此入口只能操作目前輪到的二區線下製程；ERP 製令畫面僅供查看。")
-                        : QStringLiteral(u"此入口不能操作車、銑、放電、攻牙、倒角、鑽孔、尋牙或去毛邊；ERP "
-                                         u"製令畫面僅供查看。"));
-    layout->addWidget(note);
+    _noteText = plainTextLabel(column, 13, QFont::Normal, ThemeColor::mutedText, Qt::AlignCenter);
+    _noteText->setObjectName(QStringLiteral("scopeNote"));
+    layout->addWidget(_noteText);
     layout->addWidget(new ErpNavFooter(NavStep::standard, column));
     layout->addStretch(1);
     outer->addWidget(scrollingPageBody(this, column, QMargins(16, 16, 16, 16)), 1);
+    _renderFixedTexts();
+}
+
+void OfflineWorkPage::_renderFixedTexts()
+{
+    const bool area2 = _scope == ProcessWorkScope::area2Offline;
+    _title->setText(appText(area2 ? "offline_work_title_area2" : "offline_work_title_area1"));
+    _bannerText->setText(appText(area2 ? "offline_work_banner_area2" : "offline_work_banner_area1"));
+    _outsideText->setText(appText(area2 ? "offline_work_outside_area2" : "offline_work_outside_area1"));
+    _noteText->setText(appText(area2 ? "offline_work_note_area2" : "offline_work_note_area1"));
+    _quantityLabel->setText(appText("offline_work_batch_qty"));
+    _finishButton->setText(appText("offline_work_finish"));
 }
 
 bool OfflineWorkPage::_hasJobPermission(const QString& key) const
@@ -254,6 +293,7 @@ QCoro::Task<void> OfflineWorkPage::_load()
     for (auto* footer : findChildren<ModuleNavigationFooter*>()) {
         footer->refreshTexts();
     }
+    _renderFixedTexts();
     const int generation = ++_loadGeneration;
     _loading = true;
     _errorText.clear();
@@ -295,7 +335,7 @@ QCoro::Task<void> OfflineWorkPage::_load()
     _activeBatch = current ? offlineActiveBatch(*current) : std::nullopt;
     _selectedProcessId = current ? jsonIntOpt(*current, "id") : std::nullopt;
     if (!current) {
-        _errorText = QStringLiteral(u"此製令的所有製程均已完成。");
+        _errorText = appText("offline_work_all_done");
     }
     if (!_activeBatch) {
         _fillQuantity(current);
@@ -342,9 +382,10 @@ void OfflineWorkPage::_render()
     _waitingCard->setVisible(inScope && !_activeBatch && available < 1);
     _waitingLabel->setText(appText("waiting_previous_process"));
     _quantityBlock->setVisible(inScope && !_activeBatch && available >= 1);
-    _quantityHint->setText(QStringLiteral(u"最多可輸入 %1 PCS").arg(available));
-    _startButton->setText(isMaterialWorkProcess(process) ? QStringLiteral(u"確認材料數量並完成")
-                                                         : QStringLiteral(u"開始作業"));
+    _quantityHint->setText(
+        appText("offline_work_max_qty_hint").replace(QStringLiteral("{n}"), QString::number(available)));
+    _startButton->setText(
+        appText(isMaterialWorkProcess(process) ? "offline_work_confirm_material" : "offline_work_start"));
     _startButton->setEnabled(!_busy);
     _finishButton->setVisible(inScope && _activeBatch);
     _finishButton->setEnabled(!_busy);
@@ -398,18 +439,18 @@ void OfflineWorkPage::_renderInfo()
     const Json& process = *_currentProcess;
     const QString pcs = QStringLiteral(" PCS");
     const QString label = jsonText(process, "process_label");
-    _row(QStringLiteral(u"製令"), jsonTextOpt(_job, "control_no").value_or(_controlNo));
-    _row(QStringLiteral(u"圖號"), jsonText(_job, "drawing_no"));
-    _row(QStringLiteral(u"製令數量"), jsonTextOpt(_job, "quantity").value_or(QStringLiteral("0")) + pcs);
-    _row(QStringLiteral(u"目前製程"), label.isEmpty() ? jsonText(process, "process_name") : label);
-    _row(QStringLiteral(u"本製程已加工"), QString::number(offlineProcessedQty(process)) + pcs);
-    _row(QStringLiteral(u"目前可加工"), QString::number(offlineAvailableQty(process)) + pcs);
+    _row(appText("offline_work_row_control_no"), jsonTextOpt(_job, "control_no").value_or(_controlNo));
+    _row(appText("offline_work_row_drawing_no"), jsonText(_job, "drawing_no"));
+    _row(appText("offline_work_row_job_qty"), jsonTextOpt(_job, "quantity").value_or(QStringLiteral("0")) + pcs);
+    _row(appText("offline_work_row_current_process"), label.isEmpty() ? jsonText(process, "process_name") : label);
+    _row(appText("offline_work_row_processed"), QString::number(offlineProcessedQty(process)) + pcs);
+    _row(appText("offline_work_row_available"), QString::number(offlineAvailableQty(process)) + pcs);
     if (_activeBatch) {
-        _row(QStringLiteral(u"本批數量"),
+        _row(appText("offline_work_row_batch_qty"),
              jsonTextOpt(*_activeBatch, "planned_qty").value_or(QStringLiteral("0")) + pcs);
-        _row(QStringLiteral(u"作業員"), jsonText(*_activeBatch, "started_by"));
-        _row(QStringLiteral(u"開始時間"), jsonText(*_activeBatch, "started_at"));
-        _row(QStringLiteral(u"經過時間"), formatOfflineDuration(offlineElapsed(_activeBatch, _clockTime)),
+        _row(appText("offline_work_row_operator"), jsonText(*_activeBatch, "started_by"));
+        _row(appText("offline_work_row_started_at"), jsonText(*_activeBatch, "started_at"));
+        _row(appText("offline_work_row_elapsed"), formatOfflineDuration(offlineElapsed(_activeBatch, _clockTime)),
              &_elapsedValue);
     }
 }

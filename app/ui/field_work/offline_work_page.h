@@ -65,6 +65,8 @@ private:
     void _tick();
 
     void _build();
+    // The screen's fixed words, drawn again once its texts arrive.
+    void _renderFixedTexts();
     void _render();
     void _renderTiles();
     void _renderInfo();
@@ -90,6 +92,11 @@ private:
     bool _lastLoadRead = false;
 
     QTimer* _clockTimer = nullptr;
+    PlainTextLabel* _title = nullptr;
+    PlainTextLabel* _bannerText = nullptr;
+    PlainTextLabel* _outsideText = nullptr;
+    PlainTextLabel* _noteText = nullptr;
+    PlainTextLabel* _quantityLabel = nullptr;
     QLineEdit* _quantityField = nullptr;
     QWidget* _progress = nullptr;
     QFrame* _errorCard = nullptr;

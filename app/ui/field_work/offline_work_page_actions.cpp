@@ -110,7 +110,7 @@ QCoro::Task<void> OfflineWorkPage::_start()
 {
     const long long qty = integerFromInput(_quantityField->text()).value_or(0);
     if (qty < 1) {
-        _show(QStringLiteral(u"本批加工數量必須大於 0"));
+        _show(appText("offline_work_qty_positive"));
         co_return;
     }
     if (_busy || !_currentProcess) {
@@ -119,7 +119,7 @@ QCoro::Task<void> OfflineWorkPage::_start()
     const Json process = *_currentProcess;
     const long long available = offlineAvailableQty(process);
     if (qty > available) {
-        _show(QStringLiteral(u"本批最多只能投入 %1 PCS").arg(available));
+        _show(appText("offline_work_qty_over").replace(QStringLiteral("{n}"), QString::number(available)));
         co_return;
     }
     const Json& processId = jsonMember(process, "id");
@@ -135,7 +135,7 @@ QCoro::Task<void> OfflineWorkPage::_start()
     }
     if (!reply->applied()) {
         QString failure =
-            _failureText(*reply, material ? QStringLiteral(u"材料數量確認失敗") : QStringLiteral(u"開始作業失敗"));
+            _failureText(*reply, appText(material ? "offline_work_material_failed" : "offline_work_start_failed"));
         co_await _answerFailedBatch(*reply, std::move(failure));
         co_return;
     }
@@ -208,7 +208,7 @@ QCoro::Task<void> OfflineWorkPage::_finish()
         co_return;
     }
     if (!reply->applied()) {
-        QString failure = _failureText(*reply, QStringLiteral(u"結束作業失敗"));
+        QString failure = _failureText(*reply, appText("offline_work_finish_failed"));
         co_await _answerFailedBatch(*reply, std::move(failure));
         if (self && reply->outcomeUnknown()) {
             // The read sent after it shows what the server holds: named as the run screens do.
@@ -220,7 +220,7 @@ QCoro::Task<void> OfflineWorkPage::_finish()
     Navigator* navigator = Navigator::of(this);
     popToSystemHome(this);
     if (navigator) {
-        SnackBar::show(navigator, message.isEmpty() ? QStringLiteral(u"本批已完成") : message);
+        SnackBar::show(navigator, message.isEmpty() ? appText("offline_work_batch_done") : message);
     }
 }
 

@@ -98,7 +98,7 @@ QCoro::Task<void> JobDetailPage::_undoForceCloseJob()
     if (refusal.text == QLatin1String("undo_force_close_machine_held")) {
         // Which machine, and whose work holds it now.
         const QString machine = jsonText(reply->body, "machine_name").trimmed();
-        refusal = ApiErrorText{appText(refusal.text)
+        refusal = ApiErrorText{appText("undo_force_close_machine_held")
                                    .arg(machine.isEmpty() ? jsonText(reply->body, "machine_code") : machine,
                                         jsonText(reply->body, "holder_control_no")),
                                ApiErrorText::Source::Message};

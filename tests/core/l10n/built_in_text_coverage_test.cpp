@@ -470,6 +470,59 @@ private slots:
         QCOMPARE(chinese.size(), 0);
     }
 
+    // A screen draws its words through keys; a Chinese literal under app/ui is either a code it
+    // compares, a word the toolkit has in each language, or one of the screens below that no
+    // Indonesian or Vietnamese account opens (their modules are the office's and the admin's).
+    void screensDrawNoChineseLiteral()
+    {
+        static const QSet<QString> allowed{
+            QStringLiteral("app/ui/jobs/material_process.cpp: 材料"),
+            QStringLiteral("app/ui/jobs/material_process.cpp: 素材"),
+            QStringLiteral("app/ui/toolkit/toolkit_locale.cpp: 返回"),
+            QStringLiteral("app/ui/toolkit/toolkit_locale.cpp: 取消"),
+            // The admin's trial reminder.
+            QStringLiteral("app/ui/production/production_reminder_dialog.cpp: 測試"),
+            // Every card of this build opens its screen.
+            QStringLiteral("app/ui/navigation/module_not_available.h: 此功能尚未開放"),
+            // The war room and the outsourcing orders.
+            QStringLiteral("app/ui/war_room/war_room_page.cpp: ：30秒"),
+            QStringLiteral("app/ui/outsource/outsource_item_edit_dialog.cpp: 取消"),
+            QStringLiteral("app/ui/outsource/outsource_order_card.cpp: 加工單號："),
+            QStringLiteral("app/ui/outsource/outsource_order_card.cpp: 、"),
+            QStringLiteral("app/ui/outsource/outsource_order_card.cpp: 預交日："),
+            QStringLiteral("app/ui/outsource/outsource_order_card.cpp: 經辦人："),
+            QStringLiteral("app/ui/outsource/outsource_order_card.cpp: 備註："),
+            QStringLiteral("app/ui/outsource/outsource_order_editor_page.cpp: 取消"),
+            QStringLiteral("app/ui/outsource/outsource_order_editor_page.cpp: 確定"),
+            QStringLiteral("app/ui/outsource/outsource_order_editor_page.cpp: 列印預覽"),
+            QStringLiteral("app/ui/outsource/outsource_order_editor_page.cpp: 整單備註"),
+            QStringLiteral("app/ui/outsource/outsource_order_editor_page.cpp: 加工日期"),
+            QStringLiteral("app/ui/outsource/outsource_order_editor_page.cpp: 加工單號"),
+            QStringLiteral("app/ui/outsource/outsource_order_editor_page.cpp: 預交日"),
+            QStringLiteral("app/ui/outsource/outsource_order_editor_page.cpp: 經辦人"),
+        };
+        static const QRegularExpression literal(
+            QStringLiteral("'(?:[^'\\\\\\n]|\\\\.)+'|\"((?:[^\"\\\\\\n]|\\\\.)*)\""));
+        static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+        QStringList drawn;
+        for (const SourceText& source : clientSources()) {
+            if (!source.path.startsWith(QLatin1String("app/ui/"))) {
+                continue;
+            }
+            for (auto it = literal.globalMatch(source.text); it.hasNext();) {
+                const QString text = it.next().captured(1);
+                const QString site = source.path + QStringLiteral(": ") + text;
+                if (text.contains(han) && !allowed.contains(site)) {
+                    drawn << site;
+                }
+            }
+        }
+        for (const QString& line : std::as_const(drawn)) {
+            qWarning().noquote() << "a Chinese literal on a screen:" << line;
+        }
+        QCOMPARE(drawn.size(), 0);
+    }
+
     // A key glued at run time is only covered when its family is known above.
     void everyComposedKeyIsAKnownFamily()
     {

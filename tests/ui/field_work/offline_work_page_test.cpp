@@ -528,7 +528,7 @@ private slots:
     }
 
     // The force close is asked in red, Return answers cancel, and the cancel is the user's
-    // language like the rest of the question (the screen's own fixed texts stay Chinese).
+    // language like the rest of the question.
     void returnDoesNotForceClose_data()
     {
         QTest::addColumn<QString>("language");
@@ -569,6 +569,89 @@ private slots:
         QTest::qWait(100); // nothing is sent
         QVERIFY(scene.server.requestsTo(kForceClosePath).isEmpty());
         QVERIFY(shownButton(scene.page, "forceCloseButton")->isEnabled());
+    }
+
+    // The screen's own words are the user's language: its built-in ones while its texts fail
+    // (only the order's data may be Chinese), the server's once they come, also where they were
+    // drawn before the texts arrived.
+    void ownWordsAreTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("texts");
+        QTest::addColumn<QString>("banner");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("id, texts failing")
+            << QStringLiteral("id") << QByteArray()
+            << QStringLiteral("Area 2 | Proses offline — cukup pindai QR perintah kerja, mesin tidak perlu dipindai")
+            << QStringLiteral("Mulai kerja") << QStringLiteral("Sudah diproses 3 PCS | bisa diproses 5 PCS");
+        QTest::newRow("vi, texts failing")
+            << QStringLiteral("vi") << QByteArray()
+            << QStringLiteral(u"Khu 2 | Công đoạn ngoại tuyến — chỉ cần quét QR lệnh sản xuất, không cần quét máy")
+            << QStringLiteral(u"Bắt đầu làm") << QStringLiteral(u"Đã gia công 3 PCS | có thể gia công 5 PCS");
+        QTest::newRow("zh-TW, the server's")
+            << QStringLiteral("zh-TW")
+            << QByteArray(R"({"status":"ok","translations":{"offline_work_banner_area2":"二區（伺服器）",)"
+                          R"("offline_work_start":"開工","offline_work_tile_progress":"{done}／{left}"}})")
+            << QStringLiteral(u"二區（伺服器）") << QStringLiteral(u"開工") << QStringLiteral(u"3／5");
+    }
+    void ownWordsAreTheUsersLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, texts);
+        QFETCH(QString, banner);
+        QFETCH(QString, start);
+        QFETCH(QString, subtitle);
+        OfflineScene scene;
+        scene.server.on("", QStringLiteral("/api/language_api.php"),
+                        texts.isEmpty() ? FakeServer::Response::json("{}", 500) : FakeServer::Response::json(texts));
+        scene.server.on("GET", kDetailPath,
+                        FakeServer::Response::json(orderWith(kOfflineStep + "," + kOutsourcedStep)));
+        scene.page =
+            new OfflineWorkPage(QStringLiteral("J1"), Session{.role = QStringLiteral("worker"), .language = language},
+                                ProcessWorkScope::area2Offline);
+        scene.navigator.pushDetached(scene.page);
+        QVERIFY(scene.waitLoaded());
+        QCOMPARE(shownIn<QLabel>(scene.page, QStringLiteral("scopeBannerText")).value(0)->text(), banner);
+        QCOMPARE(shownButton(scene.page, "startButton")->text(), start);
+        QCOMPARE(shownIn<OfflineProcessTile>(scene.page).value(0)->values().subtitle, subtitle);
+        if (language == QLatin1String("zh-TW")) {
+            return;
+        }
+        static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+        const QStringList data{QStringLiteral(u"放電"), QStringLiteral(u"委外研磨")};
+        for (QLabel* label : shownIn<QLabel>(scene.page)) {
+            QVERIFY2(data.contains(label->text()) || !label->text().contains(han), qPrintable(label->text()));
+        }
+        for (QPushButton* button : shownIn<QPushButton>(scene.page)) {
+            QVERIFY2(!button->text().contains(han), qPrintable(button->text()));
+        }
+    }
+
+    // The NG count a finish asks for is worded in the user's language with the texts failing,
+    // as is the running batch's card.
+    void ngCountIsTheUsersLanguage()
+    {
+        OfflineScene scene;
+        scene.server.on("", QStringLiteral("/api/language_api.php"), FakeServer::Response::json("{}", 500));
+        scene.server.on("GET", kDetailPath, FakeServer::Response::json(orderWith(kRunningStep)));
+        scene.page = new OfflineWorkPage(QStringLiteral("J1"),
+                                         Session{.role = QStringLiteral("worker"), .language = QStringLiteral("id")},
+                                         ProcessWorkScope::area2Offline);
+        scene.navigator.pushDetached(scene.page);
+        QVERIFY(scene.waitLoaded());
+        QCOMPARE(shownButton(scene.page, "finishButton")->text(), QStringLiteral("Selesaikan kerja"));
+        shownButton(scene.page, "finishButton")->click();
+        QVERIFY(clickIn(scene.page, "completeAskNgDialog", "hasNgButton"));
+        auto* dialog = qobject_cast<NgCountDialog*>(visibleDialog(scene.page, "ngCountDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Catat jumlah NG"));
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->text(), QStringLiteral("Batal"));
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->text(),
+                 QStringLiteral("Konfirmasi selesai"));
+        dialog->reject();
+        QTest::qWait(100); // nothing is sent
+        QVERIFY(scene.server.requestsTo(kBatchPath).isEmpty());
     }
 
     void tappingATileSelectsItsStep()
