@@ -1014,6 +1014,7 @@ const ScreenText kScreenTexts[] = {
     {"offline_work_start_failed", "開始作業失敗", "Gagal mulai kerja", "Bắt đầu làm thất bại"},
     {"offline_work_finish_failed", "結束作業失敗", "Gagal menyelesaikan kerja", "Kết thúc công việc thất bại"},
     {"offline_work_batch_done", "本批已完成", "Batch ini selesai", "Lô này đã hoàn thành"},
+    {"offline_work_batch_end_named", "本批結束，NG {n} PCS", "Batch selesai, NG {n} PCS", "Kết thúc lô, NG {n} PCS"},
     {"offline_work_tile_progress", "已加工 {done} PCS｜目前可加工 {left} PCS",
      "Sudah diproses {done} PCS | bisa diproses {left} PCS", "Đã gia công {done} PCS | có thể gia công {left} PCS"},
     {"ng_count_title", "登記 NG 數量", "Catat jumlah NG", "Ghi số lượng NG"},

@@ -110,6 +110,7 @@ const QStringList& OfflineWorkPage::textKeys()
             QStringLiteral("offline_work_start_failed"),
             QStringLiteral("offline_work_finish_failed"),
             QStringLiteral("offline_work_batch_done"),
+            QStringLiteral("offline_work_batch_end_named"),
             QStringLiteral("offline_work_tile_progress"),
             QStringLiteral("ng_count_title"),
             QStringLiteral("ng_count_label"),

@@ -93,7 +93,8 @@ void OfflineWorkPage::_tellLostFinish(long long batchId, long long ngQty)
         }
     }
     if (applied) {
-        _show(ngEntrySettledText(*applied, QStringLiteral(u"本批結束，NG %1 PCS").arg(ngQty)));
+        _show(ngEntrySettledText(
+            *applied, appText("offline_work_batch_end_named").replace(QStringLiteral("{n}"), QString::number(ngQty))));
     }
 }
 

@@ -92,7 +92,7 @@ private slots:
         scene.server.releaseHeld();
         const OccupancyClearOutcome outcome = awaitTask(std::move(pass));
         QCOMPARE(outcome.cleared, 2);
-        QCOMPARE(outcome.lastError, QStringLiteral("occupancy_run_not_active"));
+        QCOMPARE(outcome.lastError, appText("occupancy_run_not_active"));
 
         const auto requests = scene.server.requestsTo(kMachineOccupancyManageApiPath);
         QCOMPARE(requests.size(), 3);

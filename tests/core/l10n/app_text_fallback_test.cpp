@@ -919,9 +919,9 @@ private slots:
         QCOMPARE(table[0].language, QStringLiteral("zh-TW"));
         QCOMPARE(table[1].language, QStringLiteral("id"));
         QCOMPARE(table[2].language, QStringLiteral("vi"));
-        QCOMPARE(table[0].entries.size(), std::size_t(1211));
-        QCOMPARE(table[1].entries.size(), std::size_t(1211));
-        QCOMPARE(table[2].entries.size(), std::size_t(1211));
+        QCOMPARE(table[0].entries.size(), std::size_t(1212));
+        QCOMPARE(table[1].entries.size(), std::size_t(1212));
+        QCOMPARE(table[2].entries.size(), std::size_t(1212));
     }
 
     void eachTableStartsWithTheListedKeysInOrder()

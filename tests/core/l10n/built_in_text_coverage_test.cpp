@@ -184,7 +184,6 @@ const ReadKeyArgument kReadKeyArguments[] = {
     {"app/core/outsource/outsource_order_error.cpp", "text", nullptr},
     {"app/ui/admin/admin_language_page.cpp", "co_await _api.setLanguage(employee.id, code)", nullptr},
     {"app/ui/admin/machine_dialogs.cpp", "*missing", "_missingInput"},
-    {"app/ui/exception/ng_entry_page.cpp", "refusal", nullptr},
     {"app/ui/field_work/field_work_page_views.cpp", "reason", nullptr},
     {"app/ui/jobs/job_detail_page_corrections.cpp", "*refusal", nullptr},
     {"app/ui/outsource/outsource_order_editor_page.cpp", "*refusal", nullptr},
