@@ -71,6 +71,44 @@ QDialog* gateShownDialog()
     return nullptr;
 }
 
+// Answers the off-line finish's question "has NG" and the NG count asked then with `typed`.
+void answerOffLineNgCount(const QString& typed)
+{
+    QTRY_VERIFY(gateShownDialog());
+    clickIn(shownDialog("completeAskNgDialog"), "hasNgButton");
+    QTRY_VERIFY(shownDialog("ngCountDialog"));
+    shownDialog("ngCountDialog")->findChild<QLineEdit*>(QStringLiteral("ngCountField"))->setText(typed);
+    clickIn(shownDialog("ngCountDialog"), "confirmButton");
+}
+
+// The edit button of the first batch of the work order's off-line step (2079), its card opened.
+void findBatchEditButton(QWidget* page, QPushButton** edit)
+{
+    JobDetailProcessCard* card = nullptr;
+    QTRY_VERIFY([&] {
+        for (auto* each : page->findChildren<JobDetailProcessCard*>()) {
+            if (!each->isHidden() && each->values().processId == 2079) {
+                card = each;
+            }
+        }
+        return card != nullptr;
+    }());
+    if (!card->isOpen()) {
+        card->toggle();
+    }
+    QTRY_VERIFY((*edit = card->findChild<QPushButton*>(QStringLiteral("editBatchButton"))) && (*edit)->isVisible());
+}
+
+// Presses a batch's edit and sends it with the NG count `typed`.
+void correctBatchNg(QPushButton* edit, const QString& typed)
+{
+    edit->click();
+    QTRY_VERIFY(shownDialog("editBatchDialog"));
+    auto* dialog = static_cast<EditBatchDialog*>(shownDialog("editBatchDialog"));
+    dialog->ngField()->setText(typed);
+    clickIn(dialog, "confirmButton");
+}
+
 // Whether the widget lies in the bar or the footer: they leave the screen, and send nothing.
 bool gateNavigates(const QWidget* widget)
 {
@@ -1226,35 +1264,16 @@ private slots:
             (reached ? scene.rules.lose : scene.rules.withhold) = ofTheWrite;
             scene.snacks.clear();
             buttonOf(scene.page, "finishButton")->click();
-            QTRY_VERIFY(gateShownDialog());
-            clickIn(shownDialog("completeAskNgDialog"), "hasNgButton");
-            QTRY_VERIFY(shownDialog("ngCountDialog"));
-            shownDialog("ngCountDialog")->findChild<QLineEdit*>(QStringLiteral("ngCountField"))->setText("3");
-            clickIn(shownDialog("ngCountDialog"), "confirmButton");
+            answerOffLineNgCount(QStringLiteral("3"));
             named = ngEntrySettledText(reached, QStringLiteral(u"本批結束，NG 3 PCS"));
         } else if (door == QLatin1String("batch correction")) {
             scene.push(new JobDetailPage(scene.controlNo(), scene.admin));
-            JobDetailProcessCard* card = nullptr;
-            QTRY_VERIFY([&] {
-                for (auto* each : scene.page->findChildren<JobDetailProcessCard*>()) {
-                    if (!each->isHidden() && each->values().processId == 2079) {
-                        card = each;
-                    }
-                }
-                return card != nullptr;
-            }());
-            if (!card->isOpen()) {
-                card->toggle();
-            }
             QPushButton* edit = nullptr;
-            QTRY_VERIFY((edit = card->findChild<QPushButton*>(QStringLiteral("editBatchButton"))) && edit->isVisible());
+            findBatchEditButton(scene.page, &edit);
+            QVERIFY(edit);
             (reached ? scene.rules.lose : scene.rules.withhold) = ofTheWrite;
             scene.snacks.clear();
-            edit->click();
-            QTRY_VERIFY(shownDialog("editBatchDialog"));
-            auto* dialog = static_cast<EditBatchDialog*>(shownDialog("editBatchDialog"));
-            dialog->ngField()->setText(QStringLiteral("2"));
-            clickIn(dialog, "confirmButton");
+            correctBatchNg(edit, QStringLiteral("2"));
             named = ngEntrySettledText(reached, appText("edit_batch") + QStringLiteral(" 20 PCS, NG 2 PCS"));
         } else {
             const ExceptionApi ng(scene.admin.cookie, scene.admin.language);
@@ -1372,34 +1391,15 @@ private slots:
             QTRY_VERIFY(buttonOf(scene.page, "finishButton")->isVisible() && !scene.busy());
             scene.snacks.clear();
             buttonOf(scene.page, "finishButton")->click();
-            QTRY_VERIFY(gateShownDialog());
-            clickIn(shownDialog("completeAskNgDialog"), "hasNgButton");
-            QTRY_VERIFY(shownDialog("ngCountDialog"));
-            shownDialog("ngCountDialog")->findChild<QLineEdit*>(QStringLiteral("ngCountField"))->setText(typed);
-            clickIn(shownDialog("ngCountDialog"), "confirmButton");
+            answerOffLineNgCount(typed);
         } else {
             scene.leave(GateLeave::home);
             scene.push(new JobDetailPage(scene.controlNo(), scene.admin));
-            JobDetailProcessCard* card = nullptr;
-            QTRY_VERIFY([&] {
-                for (auto* each : scene.page->findChildren<JobDetailProcessCard*>()) {
-                    if (!each->isHidden() && each->values().processId == 2079) {
-                        card = each;
-                    }
-                }
-                return card != nullptr;
-            }());
-            if (!card->isOpen()) {
-                card->toggle();
-            }
             QPushButton* edit = nullptr;
-            QTRY_VERIFY((edit = card->findChild<QPushButton*>(QStringLiteral("editBatchButton"))) && edit->isVisible());
+            findBatchEditButton(scene.page, &edit);
+            QVERIFY(edit);
             scene.snacks.clear();
-            edit->click();
-            QTRY_VERIFY(shownDialog("editBatchDialog"));
-            auto* dialog = static_cast<EditBatchDialog*>(shownDialog("editBatchDialog"));
-            dialog->ngField()->setText(typed);
-            clickIn(dialog, "confirmButton");
+            correctBatchNg(edit, typed);
         }
         if (!refusal.isEmpty()) {
             QTRY_VERIFY(scene.snacks.all().contains(appText(refusal.toLatin1().constData())));

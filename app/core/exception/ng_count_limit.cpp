@@ -35,17 +35,10 @@ NgCountRuling NgCount::_judged(long long count) const
 
 NgCountRuling NgCount::entry(const QString& typed) const
 {
-    const NgQtyInputResult read = parseNgQuantityInput(typed);
-    switch (read.kind) {
-    case NgQtyInputKind::empty:
-    case NgQtyInputKind::invalid:
-        return {std::nullopt, NgCountRuling::Refusal::notACount};
-    case NgQtyInputKind::cancel:
+    if (parseNgQuantityInput(typed).kind == NgQtyInputKind::cancel) {
         return {std::nullopt, NgCountRuling::Refusal::zero};
-    case NgQtyInputKind::ok:
-        break;
     }
-    return _judged(read.value);
+    return total(typed);
 }
 
 NgCountRuling NgCount::correction(const QString& typed) const
