@@ -888,71 +888,6 @@ private slots:
                                                        : NgOrder::setup(scene.controlNo())));
     }
 
-    void theLostEntryIsNamedInWordsWhenTheTextsComeAfterTheRead_data()
-    {
-        QTest::addColumn<GateScreen>("screen");
-        QTest::addColumn<GateLeave>("leave");
-        QTest::addColumn<bool>("reached");
-        const std::pair<const char*, GateScreen> screens[] = {{"production run", GateScreen::productionRun},
-                                                              {"setup stage", GateScreen::setupStage},
-                                                              {"sample", GateScreen::setupSample}};
-        for (const auto& [screenName, screen] : screens) {
-            for (const auto& [leaveName, leave] :
-                 {std::pair{"sign-out", GateLeave::signOut}, std::pair{"restart", GateLeave::restart}}) {
-                for (const bool reached : {true, false}) {
-                    QTest::addRow("%s, %s, %s", screenName, leaveName, reached ? "recorded" : "not received")
-                        << screen << leave << reached;
-                }
-            }
-        }
-    }
-
-    // A registration whose answer is lost, the user signed out (or the client started again) and
-    // back with no texts held, as a station started anew or a user of another language has: the
-    // reopened screen's read of the order is answered before the server's texts. The outcome line
-    // says the entry at once and in the server's words once they come; the snack bar says them.
-    void theLostEntryIsNamedInWordsWhenTheTextsComeAfterTheRead()
-    {
-        QFETCH(GateScreen, screen);
-        QFETCH(GateLeave, leave);
-        QFETCH(bool, reached);
-        GateScene scene(screen);
-        QVERIFY(scene.page);
-        scene.loseRegistration(reached);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        scene.leave(leave);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        AppText::clear();
-        scene.rules = RelayRules{};
-        scene.rules.hold = [](const FakeServer::Request& request) { return request.path == kLanguageApiPath; };
-        scene.snacks.clear();
-        scene.reopen(leave);
-        QVERIFY(scene.page);
-        // The read named the entry while every texts' answer is still held.
-        QTRY_VERIFY(!labelOf(scene.page, "outcomeLine").isEmpty());
-        QVERIFY(scene.relay.heldCount() > 0);
-        QVERIFY(AppText::loading());
-        QVERIFY(scene.snacks.all().isEmpty());
-
-        scene.rules.hold = nullptr;
-        scene.relay.releaseHeld();
-        QString words;
-        {
-            std::lock_guard lock(scene.standIn.state().mutex);
-            words = QString::fromStdString(scene.standIn.state().texts["zh-TW"].value(
-                reached ? "ng_entry_recorded" : "ng_entry_not_received", std::string()));
-        }
-        QVERIFY(words.contains(QStringLiteral("{entry}")));
-        const QString named = QString(words).replace(QStringLiteral("{entry}"), kGateEntry);
-        QTRY_COMPARE(labelOf(scene.page, "outcomeLine"), named);
-        QTRY_COMPARE(scene.snack(), named);
-        QCOMPARE(scene.snacks.all(), QStringList{named});
-    }
-
     void aReopenedScreenSendsNothingThatDependsOnTheNg_data() { addScreenAndLeaveRows(false); }
 
     // Reopened while the entry's outcome is unknown and every read of the order from the screen
@@ -1424,4 +1359,77 @@ private slots:
 };
 
 TOVRA_TEST(LostNgGateEndToEndTest)
+
+// The lost entry named in the user's words when the screen's texts come after its read: a class of
+// its own, as its rows take as long as the rest of the walk's.
+class LostNgWordsEndToEndTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theLostEntryIsNamedInWordsWhenTheTextsComeAfterTheRead_data()
+    {
+        QTest::addColumn<GateScreen>("screen");
+        QTest::addColumn<GateLeave>("leave");
+        QTest::addColumn<bool>("reached");
+        const std::pair<const char*, GateScreen> screens[] = {{"production run", GateScreen::productionRun},
+                                                              {"setup stage", GateScreen::setupStage},
+                                                              {"sample", GateScreen::setupSample}};
+        for (const auto& [screenName, screen] : screens) {
+            for (const auto& [leaveName, leave] :
+                 {std::pair{"sign-out", GateLeave::signOut}, std::pair{"restart", GateLeave::restart}}) {
+                for (const bool reached : {true, false}) {
+                    QTest::addRow("%s, %s, %s", screenName, leaveName, reached ? "recorded" : "not received")
+                        << screen << leave << reached;
+                }
+            }
+        }
+    }
+
+    // A registration whose answer is lost, the user signed out (or the client started again) and
+    // back with no texts held, as a station started anew or a user of another language has: the
+    // reopened screen's read of the order is answered before the server's texts. The outcome line
+    // says the entry at once and in the server's words once they come; the snack bar says them.
+    void theLostEntryIsNamedInWordsWhenTheTextsComeAfterTheRead()
+    {
+        QFETCH(GateScreen, screen);
+        QFETCH(GateLeave, leave);
+        QFETCH(bool, reached);
+        GateScene scene(screen);
+        QVERIFY(scene.page);
+        scene.loseRegistration(reached);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        scene.leave(leave);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        AppText::clear();
+        scene.rules = RelayRules{};
+        scene.rules.hold = [](const FakeServer::Request& request) { return request.path == kLanguageApiPath; };
+        scene.snacks.clear();
+        scene.reopen(leave);
+        QVERIFY(scene.page);
+        // The read named the entry while every texts' answer is still held.
+        QTRY_VERIFY(!labelOf(scene.page, "outcomeLine").isEmpty());
+        QVERIFY(scene.relay.heldCount() > 0);
+        QVERIFY(AppText::loading());
+        QVERIFY(scene.snacks.all().isEmpty());
+
+        scene.rules.hold = nullptr;
+        scene.relay.releaseHeld();
+        QString words;
+        {
+            std::lock_guard lock(scene.standIn.state().mutex);
+            words = QString::fromStdString(scene.standIn.state().texts["zh-TW"].value(
+                reached ? "ng_entry_recorded" : "ng_entry_not_received", std::string()));
+        }
+        QVERIFY(words.contains(QStringLiteral("{entry}")));
+        const QString named = QString(words).replace(QStringLiteral("{entry}"), kGateEntry);
+        QTRY_COMPARE(labelOf(scene.page, "outcomeLine"), named);
+        QTRY_COMPARE(scene.snack(), named);
+        QCOMPARE(scene.snacks.all(), QStringList{named});
+    }
+};
+
+TOVRA_TEST(LostNgWordsEndToEndTest)
 #include "lost_ng_gate_e2e_test.moc"
