@@ -41,9 +41,15 @@ qsizetype pastClosing(const QString& text, qsizetype open)
     return text.size();
 }
 
-// The index of the ';' that ends the statement going on at `from`, outside brackets.
-qsizetype statementEnd(const QString& text, qsizetype from)
+// Where a statement or an expression going on at `from` ends, outside brackets.
+enum class Ending {
+    Statement,  // at its ';'
+    Expression, // also at a ',' or at a bracket closing one opened before it (`if (auto* b = f(x)) {`)
+};
+
+qsizetype endOf(Ending ending, const QString& text, qsizetype from)
 {
+    const bool expression = ending == Ending::Expression;
     int depth = 0;
     for (qsizetype at = from; at < text.size();) {
         const QChar c = text.at(at);
@@ -54,8 +60,10 @@ qsizetype statementEnd(const QString& text, qsizetype from)
         if (c == u'(' || c == u'{' || c == u'[') {
             ++depth;
         } else if (c == u')' || c == u'}' || c == u']') {
-            --depth;
-        } else if (c == u';' && depth <= 0) {
+            if (--depth < 0 && expression) {
+                return at;
+            }
+        } else if ((c == u';' && depth <= 0) || (expression && c == u',' && depth == 0)) {
             return at;
         }
         ++at;
@@ -338,7 +346,7 @@ QString valuesOf(const QString& text, const QString& variable)
         const QRegularExpressionMatch match = it.next();
         const qsizetype start = match.capturedStart(1);
         const qsizetype end =
-            match.captured(1) == QLatin1String("{") ? pastClosing(text, start) : statementEnd(text, start);
+            match.captured(1) == QLatin1String("{") ? pastClosing(text, start) : endOf(Ending::Statement, text, start);
         values += keyArgument(text.mid(start + 1, end - start - 1)) + u' ';
     }
     return values;
@@ -435,8 +443,9 @@ KeySites drawnTextKeys(const std::vector<SourceText>& sources, const QSet<QStrin
         for (auto it = listVariable.globalMatch(source.text); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
             const qsizetype start = match.capturedStart(2);
-            const qsizetype end = match.captured(2) == QLatin1String("{") ? pastClosing(source.text, start)
-                                                                          : statementEnd(source.text, start);
+            const qsizetype end = match.captured(2) == QLatin1String("{")
+                ? pastClosing(source.text, start)
+                : endOf(Ending::Statement, source.text, start);
             addAll(sites, literalKeys(source.text.mid(start, end - start)),
                    source.path + QStringLiteral(": ") + match.captured(1));
         }
@@ -487,8 +496,8 @@ QSet<QString> initializerLiterals(const SourceText& source, const QString& varia
         return {};
     }
     const qsizetype start = match.capturedStart(1);
-    const qsizetype end =
-        match.captured(1) == QLatin1String("{") ? pastClosing(source.text, start) : statementEnd(source.text, start);
+    const qsizetype end = match.captured(1) == QLatin1String("{") ? pastClosing(source.text, start)
+                                                                  : endOf(Ending::Statement, source.text, start);
     return literalKeys(source.text.mid(start, end - start));
 }
 
@@ -556,29 +565,6 @@ QSet<QString> wholeLiteralKeys(const QString& text)
     return keys;
 }
 
-// The index where the expression going on at `from` ends: a ';' or ',' outside brackets, or a
-// bracket closing one opened before it (`if (const char* busy = f(x)) {`).
-qsizetype expressionEnd(const QString& text, qsizetype from)
-{
-    int depth = 0;
-    for (qsizetype at = from; at < text.size();) {
-        const QChar c = text.at(at);
-        if (c == u'"' || c == u'\'') {
-            at = pastQuoted(text, at);
-            continue;
-        }
-        if (c == u'(' || c == u'{' || c == u'[') {
-            ++depth;
-        } else if ((c == u')' || c == u'}' || c == u']') && --depth < 0) {
-            return at;
-        } else if ((c == u';' || c == u',') && depth == 0) {
-            return at;
-        }
-        ++at;
-    }
-    return text.size();
-}
-
 // What `text` gives `variable` where it declares or sets it: `refused = "x"`, `const char* busy = f()`.
 QString givenValues(const QString& text, const QString& variable)
 {
@@ -586,7 +572,7 @@ QString givenValues(const QString& text, const QString& variable)
     QString values;
     for (auto it = set.globalMatch(text); it.hasNext();) {
         const qsizetype start = it.next().capturedEnd();
-        values += keyArgument(text.mid(start, expressionEnd(text, start) - start)) + u' ';
+        values += keyArgument(text.mid(start, endOf(Ending::Expression, text, start) - start)) + u' ';
     }
     return values;
 }
@@ -698,7 +684,7 @@ SentKeys sentMessageKeys(const std::vector<SourceText>& sources, const QSet<QStr
             if (pair.size() != 2 || pair.at(0).trimmed() != match.captured()) {
                 const qsizetype start = match.capturedStart();
                 sent.unread << source.path + QStringLiteral(": ")
-                        + source.text.mid(start, statementEnd(source.text, start) - start).simplified();
+                        + source.text.mid(start, endOf(Ending::Statement, source.text, start) - start).simplified();
                 continue;
             }
             readValue(source, enclosing(source, open), pair.at(1),
