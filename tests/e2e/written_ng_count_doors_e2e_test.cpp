@@ -340,6 +340,7 @@ Json bookedOnTheRun(const NgDoorScene& scene, const QString& controlNo, long lon
     return added.ngRecords.back();
 }
 
+// 完成生產 → 有 NG on run 603: the NG screen judges the count by the run's pieces less its NG.
 ScreenDoor productionEntry()
 {
     ScreenDoor door{"add_ng", "prod_ng_exceeds_processed", "ng_not_registered", true, "ng_not_registered", {}, {}, {},

@@ -31,7 +31,7 @@ qsizetype doorsPastLiteral(const QString& text, qsizetype start)
 }
 
 // The source with its comments and literals blanked: a comment or a text naming NgQty is no
-// parameter.
+// parameter. A quote between digits separates them (1'000).
 QString doorsCodeOnly(const QString& text)
 {
     QString code = text;
@@ -45,7 +45,8 @@ QString doorsCodeOnly(const QString& text)
     for (qsizetype at = 0; at < code.size();) {
         const QChar c = code.at(at);
         const QChar next = at + 1 < code.size() ? code.at(at + 1) : QChar();
-        if (c == u'"' || c == u'\'') {
+        const bool separator = c == u'\'' && at > 0 && code.at(at - 1).isDigit() && next.isLetterOrNumber();
+        if ((c == u'"' || c == u'\'') && !separator) {
             const qsizetype end = doorsPastLiteral(code, at);
             blank(at + 1, end - 1);
             at = end;
@@ -218,6 +219,7 @@ private slots:
                 call(made, [](std::optional<NgQty> later) { return later; });
                 return {};
             }
+            const long long many = 1'000;
             Json batchBody(NgQty);
             NgCountRuling judged() { return {NgQty(count), none}; }
         )src");
