@@ -6,6 +6,7 @@
 #include "core/setup/setup_payload.h"
 #include "dev_server.h"
 #include "support/await.h"
+#include "support/ng_count_doors.h"
 #include "support/ng_gate.h"
 #include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
@@ -18,8 +19,9 @@
 
 namespace {
 
-const QString kRunOrder = QStringLiteral("JC20261105-033");   // run 603 started for 80, no NG on it
-const QString kSetupOrder = QStringLiteral("JC20261102-021"); // a stage of a setup under way
+const QString kRunOrder = QStringLiteral("JC20261105-033");    // run 603 started for 80, no NG on it
+const QString kSetupOrder = QStringLiteral("JC20261102-021");  // a stage of a setup under way
+const QString kSampleOrder = QStringLiteral("JC20261107-043"); // a sample under way
 const QString kOfflineOrder = QStringLiteral("JC20261110-031");
 const QString kBatchOrder = QStringLiteral("JC20261020-001"); // batch 5004 finished
 
@@ -98,9 +100,19 @@ Json bookedOnTheStage()
     return added.ngRecords.back();
 }
 
-long long setupRoom()
+long long setupRoom(const QString& controlNo)
 {
-    return setupNgCount(awaitTask(setupTechnician().lookup(kSetupOrder))).room().value_or(-1);
+    return setupNgCount(awaitTask(setupTechnician().lookup(controlNo))).room().value_or(-1);
+}
+
+// A setup order's NG entry: its stage's, or its sample's.
+NgDoor setupEntry(const QString& controlNo)
+{
+    return {controlNo, [controlNo] { return setupRoom(controlNo); }, [] { return Json(); },
+            [controlNo](long long count, const Json&) {
+                const SetupApi api = setupTechnician();
+                return refusalOf(api.addNg(setupGate(controlNo), ngQty(count), ngEntry(reasonOf(api)), {}));
+            }};
 }
 
 const auto kRun603 = [] { return 80LL; };
@@ -141,12 +153,8 @@ const std::map<QString, NgDoor>& ngDoors()
           [](long long count, const Json&) {
               return refusalOf(productionAdmin().completeRun(productionGate(kRunOrder), 603, 80, ngQty(count)));
           }}},
-        {"setup entry",
-         {kSetupOrder, setupRoom, kNothing,
-          [](long long count, const Json&) {
-              const SetupApi api = setupTechnician();
-              return refusalOf(api.addNg(setupGate(kSetupOrder), ngQty(count), ngEntry(reasonOf(api)), {}));
-          }}},
+        {"setup stage entry", setupEntry(kSetupOrder)},
+        {"sample entry", setupEntry(kSampleOrder)},
         {"NG module correction, production record",
          {kRunOrder, kRun603, bookedOnRun603,
           [](long long count, const Json& record) {
@@ -156,7 +164,7 @@ const std::map<QString, NgDoor>& ngDoors()
                                                    {}));
           }}},
         {"NG module correction, setup record",
-         {kSetupOrder, setupRoom, bookedOnTheStage,
+         {kSetupOrder, [] { return setupRoom(kSetupOrder); }, bookedOnTheStage,
           [](long long count, const Json& record) {
               return refusalOf(signedInApi<ExceptionApi>("A001", "admin123")
                                    .updateQuantity(setupGate(kSetupOrder),
@@ -189,16 +197,28 @@ const std::map<QString, NgDoor>& ngDoors()
 class NgCountDoorsTest : public QObject {
     Q_OBJECT
 private slots:
+    // The table has a door for every door of the shared list, which every door of the code is on.
+    void theTableHasEveryDoor()
+    {
+        QStringList doors;
+        for (const auto& [name, door] : ngDoors()) {
+            doors << name;
+        }
+        QStringList listed = ngCountDoorNames();
+        listed.sort();
+        QCOMPARE(doors, listed);
+    }
+
     void everyDoorJudgesTheCountAgainstWhatWasProcessed_data()
     {
         QTest::addColumn<QString>("door");
         QTest::addColumn<int>("beyond"); // added to the limit; -1: a count of 0
         QTest::addColumn<bool>("taken");
-        for (const auto& [name, door] : ngDoors()) {
-            const bool zeroTaken = name.contains(QLatin1String("completion")) || name.contains(QLatin1String("batch"));
-            QTest::addRow("%s, above the limit", name.toUtf8().constData()) << name << 1 << false;
-            QTest::addRow("%s, at the limit", name.toUtf8().constData()) << name << 0 << true;
-            QTest::addRow("%s, 0", name.toUtf8().constData()) << name << -1 << zeroTaken;
+        for (const NgCountDoor& door : ngCountDoors()) {
+            const QByteArray name = door.name.toUtf8();
+            QTest::addRow("%s, above the limit", name.constData()) << door.name << 1 << false;
+            QTest::addRow("%s, at the limit", name.constData()) << door.name << 0 << true;
+            QTest::addRow("%s, 0", name.constData()) << door.name << -1 << (door.zero == NgZeroCount::noNg);
         }
     }
     void everyDoorJudgesTheCountAgainstWhatWasProcessed()
@@ -208,7 +228,9 @@ private slots:
         QFETCH(bool, taken);
         StandIn standIn;
         QVERIFY(standIn.port > 0);
-        const NgDoor& judged = ngDoors().at(door);
+        const auto found = ngDoors().find(door);
+        QVERIFY2(found != ngDoors().end(), "a door of the list the table has no row for");
+        const NgDoor& judged = found->second;
         const long long limit = judged.limit();
         QVERIFY(limit > 1);
         const Json readied = judged.ready();

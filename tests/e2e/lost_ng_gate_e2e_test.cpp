@@ -5,7 +5,6 @@
 #include "core/l10n/app_text.h"
 #include "core/net/requests_in_flight.h"
 #include "core/production/production_api.h"
-#include "core/production/production_run_completion.h"
 #include "core/setup/setup_api.h"
 #include "core/setup/setup_payload.h"
 #include "support/api_paths.h"
@@ -1234,127 +1233,6 @@ private slots:
         QTRY_VERIFY(requestsInFlight() == 0);
         QCOMPARE(scene.snack(), named);
         QVERIFY(!OrderNgLedger::instance().unknown(NgOrder::production(scene.controlNo())));
-    }
-
-    // Every door where a count is typed, on screen against the stand-in: above the limit refused
-    // with the rule's words and nothing sent; at the limit sent once and stored; 0 refused where a
-    // record must keep pieces, or taken where it says "no NG".
-    void everyNgDoorJudgesTheTypedCountOnScreen_data()
-    {
-        QTest::addColumn<QString>("door");
-        QTest::addColumn<int>("beyond");      // added to the limit; -1: "0" typed
-        QTest::addColumn<QString>("refusal"); // the key said; empty: sent once
-        const QList<QPair<const char*, const char*>> doors{{"production NG entry", "prod_ng_exceeds_processed"},
-                                                           {"setup NG entry", "ng_exceeds_processed"},
-                                                           {"NG module correction", "ng_exceeds_processed"},
-                                                           {"off-line finish", "ng_exceeds_processed"},
-                                                           {"batch correction", "ng_exceeds_processed"}};
-        for (const auto& [door, exceeds] : doors) {
-            const QString name = QString::fromLatin1(door);
-            const bool zeroTaken =
-                name == QLatin1String("off-line finish") || name == QLatin1String("batch correction");
-            const QString zero = zeroTaken              ? QString()
-                : name.contains(QLatin1String("entry")) ? QStringLiteral("ng_not_registered")
-                                                        : QStringLiteral("setup_ng_qty_invalid");
-            QTest::addRow("%s, above the limit", door) << name << 1 << QString::fromLatin1(exceeds);
-            QTest::addRow("%s, at the limit", door) << name << 0 << QString();
-            QTest::addRow("%s, 0", door) << name << -1 << zero;
-        }
-    }
-    void everyNgDoorJudgesTheTypedCountOnScreen()
-    {
-        QFETCH(QString, door);
-        QFETCH(int, beyond);
-        QFETCH(QString, refusal);
-        const bool setup = door == QLatin1String("setup NG entry");
-        GateScene scene(setup ? GateScreen::setupSample : GateScreen::productionRun);
-        QVERIFY(scene.page);
-        const ProductionApi production(scene.admin.cookie, scene.admin.language);
-        long long limit = 20;
-        long long record = 0;
-        QString action;
-        if (door == QLatin1String("production NG entry")) {
-            limit =
-                productionRunNgCount(awaitTask(production.lookup(scene.controlNo())), std::nullopt).room().value_or(0);
-            action = QStringLiteral("add_ng");
-        } else if (setup) {
-            const SetupApi api(scene.admin.cookie, scene.admin.language);
-            limit = setupNgCount(awaitTask(api.lookup(scene.controlNo()))).room().value_or(0);
-            action = QStringLiteral("add_ng");
-        } else if (door == QLatin1String("NG module correction")) {
-            NgAddition entry;
-            entry.optionId = jsonInt(awaitTask(production.ngOptions()).front(), "id");
-            const ProductionPayload added =
-                awaitTask(production.addNg(productionGate(scene.controlNo()), ngQty(1), entry, {}));
-            record = jsonInt(added.ngRecords.back(), "id");
-            limit = productionRecordNgCount(added, added.ngRecords.back()).room().value_or(0);
-            action = QStringLiteral("update_quantity");
-        } else {
-            scene.addOffLineBatch(door == QLatin1String("batch correction"));
-            action = door == QLatin1String("batch correction") ? QStringLiteral("edit_batch")
-                                                               : QStringLiteral("complete_batch");
-        }
-        QVERIFY(limit > 1);
-        const QString typed = QString::number(beyond < 0 ? 0 : limit + beyond);
-        const auto ofTheDoor = [action](const FakeServer::Request& request) { return actionOf(request) == action; };
-        const auto sentByTheDoor = [&scene, &ofTheDoor] {
-            return std::count_if(scene.relay.requests().begin(), scene.relay.requests().end(), ofTheDoor);
-        };
-        const std::vector<long long> before = ngRecordIds(scene.records());
-        if (door.contains(QLatin1String("entry"))) {
-            NgEntryPage* ng = scene.openNgScreen();
-            QVERIFY(ng);
-            for (QRadioButton* row : shownNamed<QRadioButton>(ng, QStringLiteral("reasonRow"))) {
-                if (row->text() == QStringLiteral("刮傷") || row->text() == QStringLiteral("毛邊")) {
-                    row->click();
-                }
-            }
-            ng->findChild<LabeledTextField*>(QStringLiteral("quantityField"))->setText(typed);
-            scene.snacks.clear();
-            buttonOf(ng, "confirmButton")->click();
-        } else if (door == QLatin1String("NG module correction")) {
-            scene.leave(GateLeave::home);
-            const ExceptionApi ng(scene.admin.cookie, scene.admin.language);
-            scene.push(new ExceptionDetailPage(ng, QStringLiteral("production"), record));
-            QTRY_VERIFY(!scene.busy() && buttonOf(scene.page, "saveQtyButton")->isVisible());
-            scene.page->findChild<QLineEdit*>(QStringLiteral("qtyField"))->setText(typed);
-            scene.snacks.clear();
-            buttonOf(scene.page, "saveQtyButton")->click();
-        } else if (door == QLatin1String("off-line finish")) {
-            scene.leave(GateLeave::home);
-            scene.push(new OfflineWorkPage(scene.controlNo(), scene.admin, ProcessWorkScope::area2Offline));
-            QTRY_VERIFY(buttonOf(scene.page, "finishButton")->isVisible() && !scene.busy());
-            scene.snacks.clear();
-            buttonOf(scene.page, "finishButton")->click();
-            answerOffLineNgCount(typed);
-        } else {
-            scene.leave(GateLeave::home);
-            scene.push(new JobDetailPage(scene.controlNo(), scene.admin));
-            QPushButton* edit = nullptr;
-            findBatchEditButton(scene.page, &edit);
-            QVERIFY(edit);
-            scene.snacks.clear();
-            correctBatchNg(edit, typed);
-        }
-        if (!refusal.isEmpty()) {
-            QTRY_VERIFY(scene.snacks.all().contains(appText(refusal.toLatin1().constData())));
-            QTRY_VERIFY(requestsInFlight() == 0);
-            QCOMPARE(sentByTheDoor(), 0);
-            QCOMPARE(ngRecordIds(scene.records()), before);
-            return;
-        }
-        QTRY_COMPARE(sentByTheDoor(), 1);
-        QTRY_VERIFY(requestsInFlight() == 0);
-        QCOMPARE(sentByTheDoor(), 1);
-        if (door.contains(QLatin1String("entry"))) {
-            QCOMPARE(scene.addedSince(before),
-                     QStringList{QStringLiteral("%1 %2").arg(jsonText(scene.records().back(), "option_name"), typed)});
-        } else if (door == QLatin1String("NG module correction")) {
-            const std::vector<Json> held = scene.records();
-            QCOMPARE(jsonText(ngRecordOf(held, record), "quantity"), typed);
-        } else {
-            QTRY_COMPARE(scene.offLineBatchNg(), typed.toLongLong());
-        }
     }
 };
 
