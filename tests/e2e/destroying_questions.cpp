@@ -16,7 +16,6 @@
 #include "ui/machine_fault/machine_fault_detail_page.h"
 #include "ui/outsource/outsource_order_page.h"
 #include "ui/production/production_abnormal_history_page.h"
-#include "ui/toolkit/toolkit_locale.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -167,7 +166,7 @@ const QList<DestroyingQuestion>& destroyingQuestions()
          [](const Session& s, devserver::DevState& state) {
              return new EmployeeEditPage(s, questionEmployeeId(state, "W001"));
          },
-         questionButton("deactivate_employeeButton"), true, "confirmDialog", [] { return toolkitCancelLabel(); },
+         questionButton("deactivate_employeeButton"), true, "confirmDialog", questionText("dialog_cancel"),
          "toggle_active", questionRight("manage_employees")},
         {"employee: deletion", "admin/employee_edit_page.cpp EmployeeEditPage::_delete",
          [](const Session& s, devserver::DevState& state) {
