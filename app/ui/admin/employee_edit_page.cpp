@@ -16,7 +16,6 @@
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/theme.h"
-#include "ui/toolkit/toolkit_locale.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -164,9 +163,11 @@ QCoro::Task<void> EmployeeEditPage::_toggleActive()
     }
     QPointer<EmployeeEditPage> self(this);
     const QString action = appText(_isActive ? "deactivate_employee" : "activate_employee");
-    // Deactivating shuts the employee out; activating takes nothing away.
+    // Deactivating shuts the employee out; activating takes nothing away. Cancel reads in the
+    // user's language, as the screen's other questions: the toolkit's own label follows the
+    // system's, Chinese to an Indonesian or Vietnamese user on a Chinese computer.
     const bool confirmed =
-        co_await showConfirmDialog(this, action, appText("confirm_toggle_employee_active"), toolkitCancelLabel(),
+        co_await showConfirmDialog(this, action, appText("confirm_toggle_employee_active"), appText("dialog_cancel"),
                                    action, _isActive ? ConfirmStyle::destructive : ConfirmStyle::plain);
     if (self && confirmed && !_busy) {
         co_await _sendWrite(_api.toggleActive(_employeeId), AfterSuccess::stay,
