@@ -4,30 +4,25 @@
 // that a reply did not name the machine as the server does, in the reader's language.
 #include "core/l10n/app_text.h"
 #include "core/l10n/app_text_fallback.h"
-#include "core/production/overdue_reminder_screen.h"
-#include "core/production/production_abnormal_reasons.h"
 #include "core/production/production_api.h"
-#include "core/production/production_overdue_monitor.h"
 #include "core/setup/setup_api.h"
-#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/relayed_answers.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 #include "support_ui/shift_round.h"
 #include "support_ui/shown_in_page.h"
+#include "support_ui/shown_reminder.h"
 #include "support_ui/shown_snacks.h"
 #include "support_ui/shown_texts.h"
+#include "support_ui/shown_words.h"
 #include "support_ui/stand_in_scene.h"
 #include "ui/field_work/field_work_page.h"
 #include "ui/jobs/job_detail_page.h"
-#include "ui/main/home_card.h"
-#include "ui/main/home_module_sections.h"
 #include "ui/main/home_page.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/outsource/outsource_order_page.h"
-#include "ui/production/navigator_reminder_screen.h"
 #include "ui/production/production_home_page.h"
 #include "ui/production/production_job_page.h"
 #include "ui/production/production_run_page.h"
@@ -45,17 +40,13 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -137,16 +128,6 @@ bool shownTextsShowsRawCode(const QString& text, const QString& code, const QStr
     return false;
 }
 
-// An abnormal pause's reason whose code the client does not list: it shows by its key, as the
-// client has no words for it (the stand-in keeps one such pause on purpose).
-bool shownTextsIsUnlistedReason(const QString& key)
-{
-    const QString prefix = QStringLiteral("prod_abnormal_reason_");
-    return key.startsWith(prefix)
-        && std::none_of(kProductionAbnormalReasonCodes.begin(), kProductionAbnormalReasonCodes.end(),
-                        [&](const char* code) { return key.mid(prefix.size()) == QLatin1String(code); });
-}
-
 // Why a shown text of a screen (`screen`: all it shows) may not be shown in `language`; empty
 // when it may. Allowed: control numbers (JC20261105-034), drawing numbers (DWG-7731-A), employee
 // codes (A001), process codes (A20), file names, and any code that is no machine's; a line of
@@ -203,17 +184,6 @@ QString shownTextsOffence(const QString& text, const QStringList& screen, const 
         }
     }
     return {};
-}
-
-// The cards the home shows the user: what his walk may open.
-QSet<QString> shownTextsCardsOf(const Session& session)
-{
-    const HomeModuleSections sections(session);
-    QSet<QString> cards;
-    for (const HomeCard* card : sections.findChildren<HomeCard*>()) {
-        cards.insert(card->objectName().mid(QStringLiteral("card_").size()));
-    }
-    return cards;
 }
 
 // The shift's screens the user reaches from his home's cards, and more beyond them: running
@@ -386,36 +356,6 @@ private:
     ProductionRunScreenOpener _kept;
 };
 
-// The overdue reminder as the monitor of the session shows it over the application's navigator,
-// its texts whole, then dismissed; empty when none came.
-QStringList shownTextsOfTheReminder(Navigator& navigator, const Session& session)
-{
-    OverdueReminderScreen::install(std::make_unique<NavigatorReminderScreen>());
-    QStringList texts;
-    {
-        // A user of its own: no snooze of another test holds its runs back.
-        ProductionOverdueMonitor monitor(session.language, {}, session.cookie,
-                                         QStringLiteral("shown-texts-") + session.employeeCode);
-        monitor.start();
-        QDialog* dialog = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                dialog = navigator.findChild<QDialog*>(QStringLiteral("productionReminderDialog"));
-                return dialog && dialog->isVisible();
-            },
-            20000);
-        if (dialog && dialog->isVisible()) {
-            texts = shownTextsOf(dialog);
-            if (auto* dismiss = dialog->findChild<QAbstractButton*>(QStringLiteral("reminderDismissButton"))) {
-                dismiss->click();
-            }
-        }
-        monitor.stop();
-    }
-    OverdueReminderScreen::install(nullptr);
-    return texts;
-}
-
 // Whether the widget lies in the bar or the footer: they leave the screen for one the walk opens
 // on its own (or the home), and show nothing of it.
 bool shownTextsNavigates(const QWidget* widget)
@@ -485,17 +425,6 @@ bool shownTextsIsSystemDialog(const QDialog* dialog)
 {
     return qobject_cast<const QFileDialog*>(dialog) || dialog->inherits("QPrintDialog")
         || dialog->inherits("QPageSetupDialog");
-}
-
-// A write of the client: every request but the texts, the reads sent as POST (a look-up) and
-// the GETs. The walk withholds them, so that a press sends nothing that changes the stand-in.
-bool shownTextsIsWrite(const FakeServer::Request& request)
-{
-    if (request.method == "GET" || request.path == kLanguageApiPath) {
-        return false;
-    }
-    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-    return body.value(QStringLiteral("action")).toString() != QLatin1String("lookup");
 }
 
 // Presses each kind of pressable the screen on top shows, one at a time, and hands `judge` what
@@ -568,68 +497,6 @@ QStringList shownTextsPressEveryButton(Navigator& navigator, const ShownSnacks& 
         }
     }
     return reached;
-}
-
-// The server's data as the stand-in holds it, whose words are the factory's and may be Chinese on
-// any screen: work orders, runs, records, reasons, faults, guides, machines and people.
-QString shownTextsServersData(devserver::DevState& state)
-{
-    const std::lock_guard lock(state.mutex);
-    QString data;
-    for (const devserver::Json* part :
-         {&state.jobs, &state.machineWork, &state.flaggedRuns, &state.ngOptions, &state.machineFaults,
-          &state.packagingGuides, &state.outsourcePending, &state.outsourceOrders, &state.adminMachines}) {
-        data += QString::fromStdString(part->dump(-1, ' ', false, devserver::Json::error_handler_t::replace));
-    }
-    for (const devserver::DevEmployee& employee : state.employees) {
-        data += QString::fromStdString(employee.name + '\n' + employee.organization + '\n' + employee.jobTitle);
-    }
-    // A machine without a name in the reader's language goes by its Chinese one, as the server
-    // names it.
-    for (const devserver::Json& machine : state.adminMachines) {
-        data +=
-            u'\n' + QString::fromStdString(devserver::machineNameIn(state, machine.value("machine_code", ""), "zh-TW"));
-    }
-    return data;
-}
-
-// The date picker's calendar is Taiwan's whatever the language, its day and month names too.
-QSet<QString> shownTextsCalendarNames()
-{
-    const QLocale taiwan(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
-    QSet<QString> names;
-    for (const QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat, QLocale::NarrowFormat}) {
-        for (int day = 1; day <= 7; ++day) {
-            names << taiwan.dayName(day, format) << taiwan.standaloneDayName(day, format);
-        }
-        for (int month = 1; month <= 12; ++month) {
-            names << taiwan.monthName(month, format) << taiwan.standaloneMonthName(month, format);
-        }
-    }
-    // "12月" as its Chinese word, "月".
-    static const QRegularExpression han(QStringLiteral(R"([\p{Han}]+)"));
-    for (const QString& name : QSet<QString>(names)) {
-        for (auto found = han.globalMatch(name); found.hasNext();) {
-            names << found.next().captured();
-        }
-    }
-    return names;
-}
-
-// The Chinese words of a line that are none of the server's data: a word the client drew in
-// Chinese for a reader of another language.
-QStringList shownTextsChineseWordsIn(const QString& line, const QString& serversData)
-{
-    static const QRegularExpression han(QStringLiteral(R"([\p{Han}]+)"));
-    static const QSet<QString> calendar = shownTextsCalendarNames();
-    QStringList words;
-    for (auto found = han.globalMatch(line); found.hasNext();) {
-        const QString word = found.next().captured();
-        if (!serversData.contains(word) && !calendar.contains(word)) {
-            words << word;
-        }
-    }
-    return words;
 }
 
 } // namespace
@@ -791,36 +658,10 @@ void shownTextsWithoutTheServersTexts(const char* account, const char* password,
     const ScopedServerUrl relayUrl(relay.baseUrl());
     const bool ownLanguage = language != QLatin1String("zh-TW");
     const QSet<QString> builtIn = shownTextsBuiltInKeysOf(language);
-    // A built-in text may name a field as the server does ("machine_code 建立後不可修改"): shown
-    // whole, it is the client's word and no key.
-    QSet<QString> builtInTexts;
-    for (const AppTextFallbackLanguage& table : appTextFallbackTable()) {
-        for (const auto& [key, text] : table.entries) {
-            builtInTexts.insert(text);
-        }
-    }
-    const QString serversData = shownTextsServersData(scene.standIn.state());
-    static const QRegularExpression technicalLine(QStringLiteral(R"(^\w+=)"));
+    const ShownWordsJudge words(language, shownTextsServersData(scene.standIn.state()));
     QStringList offences;
     const auto judge = [&](const QString& where, const QStringList& texts) {
-        for (const QString& text : texts) {
-            for (const QString& line : text.split(QLatin1Char('\n'))) {
-                // The occupancy screen's technical reference names the server's tables.
-                if (technicalLine.match(line).hasMatch()) {
-                    continue;
-                }
-                for (const QString& key : builtInTexts.contains(line) ? QStringList() : translationKeysIn(line)) {
-                    if (!shownTextsIsUnlistedReason(key)) {
-                        offences << QStringLiteral("%1: \"%2\" holds %3").arg(where, line, key);
-                    }
-                }
-                if (ownLanguage) {
-                    for (const QString& word : shownTextsChineseWordsIn(line, serversData)) {
-                        offences << QStringLiteral("%1: \"%2\" holds the Chinese %3").arg(where, line, word);
-                    }
-                }
-            }
-        }
+        offences << words.offencesIn(where, texts);
     };
     TextKeysWatch watch;
     const auto judgeKeys = [&](const QString& where, const TextKeysWatch& watched) {
