@@ -4,30 +4,25 @@
 // that a reply did not name the machine as the server does, in the reader's language.
 #include "core/l10n/app_text.h"
 #include "core/l10n/app_text_fallback.h"
-#include "core/production/overdue_reminder_screen.h"
 #include "core/production/production_api.h"
-#include "core/production/production_overdue_monitor.h"
 #include "core/setup/setup_api.h"
-#include "e2e/texts_failing_judge.h"
-#include "support/api_paths.h"
 #include "support/await.h"
 #include "support/relayed_answers.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 #include "support_ui/shift_round.h"
 #include "support_ui/shown_in_page.h"
+#include "support_ui/shown_reminder.h"
 #include "support_ui/shown_snacks.h"
 #include "support_ui/shown_texts.h"
+#include "support_ui/shown_words.h"
 #include "support_ui/stand_in_scene.h"
 #include "ui/field_work/field_work_page.h"
 #include "ui/jobs/job_detail_page.h"
-#include "ui/main/home_card.h"
-#include "ui/main/home_module_sections.h"
 #include "ui/main/home_page.h"
 #include "ui/navigation/app_navigation.h"
 #include "ui/navigation/module_navigation_footer.h"
 #include "ui/outsource/outsource_order_page.h"
-#include "ui/production/navigator_reminder_screen.h"
 #include "ui/production/production_home_page.h"
 #include "ui/production/production_job_page.h"
 #include "ui/production/production_run_page.h"
@@ -45,8 +40,6 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
@@ -54,7 +47,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -192,17 +184,6 @@ QString shownTextsOffence(const QString& text, const QStringList& screen, const 
         }
     }
     return {};
-}
-
-// The cards the home shows the user: what his walk may open.
-QSet<QString> shownTextsCardsOf(const Session& session)
-{
-    const HomeModuleSections sections(session);
-    QSet<QString> cards;
-    for (const HomeCard* card : sections.findChildren<HomeCard*>()) {
-        cards.insert(card->objectName().mid(QStringLiteral("card_").size()));
-    }
-    return cards;
 }
 
 // The shift's screens the user reaches from his home's cards, and more beyond them: running
@@ -375,36 +356,6 @@ private:
     ProductionRunScreenOpener _kept;
 };
 
-// The overdue reminder as the monitor of the session shows it over the application's navigator,
-// its texts whole, then dismissed; empty when none came.
-QStringList shownTextsOfTheReminder(Navigator& navigator, const Session& session)
-{
-    OverdueReminderScreen::install(std::make_unique<NavigatorReminderScreen>());
-    QStringList texts;
-    {
-        // A user of its own: no snooze of another test holds its runs back.
-        ProductionOverdueMonitor monitor(session.language, {}, session.cookie,
-                                         QStringLiteral("shown-texts-") + session.employeeCode);
-        monitor.start();
-        QDialog* dialog = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                dialog = navigator.findChild<QDialog*>(QStringLiteral("productionReminderDialog"));
-                return dialog && dialog->isVisible();
-            },
-            20000);
-        if (dialog && dialog->isVisible()) {
-            texts = shownTextsOf(dialog);
-            if (auto* dismiss = dialog->findChild<QAbstractButton*>(QStringLiteral("reminderDismissButton"))) {
-                dismiss->click();
-            }
-        }
-        monitor.stop();
-    }
-    OverdueReminderScreen::install(nullptr);
-    return texts;
-}
-
 // Whether the widget lies in the bar or the footer: they leave the screen for one the walk opens
 // on its own (or the home), and show nothing of it.
 bool shownTextsNavigates(const QWidget* widget)
@@ -474,17 +425,6 @@ bool shownTextsIsSystemDialog(const QDialog* dialog)
 {
     return qobject_cast<const QFileDialog*>(dialog) || dialog->inherits("QPrintDialog")
         || dialog->inherits("QPageSetupDialog");
-}
-
-// A write of the client: every request but the texts, the reads sent as POST (a look-up) and
-// the GETs. The walk withholds them, so that a press sends nothing that changes the stand-in.
-bool shownTextsIsWrite(const FakeServer::Request& request)
-{
-    if (request.method == "GET" || request.path == kLanguageApiPath) {
-        return false;
-    }
-    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-    return body.value(QStringLiteral("action")).toString() != QLatin1String("lookup");
 }
 
 // Presses each kind of pressable the screen on top shows, one at a time, and hands `judge` what
@@ -718,10 +658,10 @@ void shownTextsWithoutTheServersTexts(const char* account, const char* password,
     const ScopedServerUrl relayUrl(relay.baseUrl());
     const bool ownLanguage = language != QLatin1String("zh-TW");
     const QSet<QString> builtIn = shownTextsBuiltInKeysOf(language);
-    const TextsFailingJudge judgeOf(scene.standIn.state(), language);
+    const ShownWordsJudge words(language, shownTextsServersData(scene.standIn.state()));
     QStringList offences;
     const auto judge = [&](const QString& where, const QStringList& texts) {
-        offences << judgeOf.offencesIn(where, texts);
+        offences << words.offencesIn(where, texts);
     };
     TextKeysWatch watch;
     const auto judgeKeys = [&](const QString& where, const TextKeysWatch& watched) {

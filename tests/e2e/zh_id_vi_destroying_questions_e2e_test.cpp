@@ -5,7 +5,6 @@
 // Vietnamese screen. Return then cancels it and nothing is sent.
 #include "core/l10n/app_text.h"
 #include "e2e/destroying_questions.h"
-#include "e2e/texts_failing_judge.h"
 #include "support/await.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
@@ -13,6 +12,7 @@
 #include "support_ui/dialog_sites.h"
 #include "support_ui/shift_round.h"
 #include "support_ui/shown_texts.h"
+#include "support_ui/shown_words.h"
 #include "support_ui/visible_dialog.h"
 #include "ui/main/home_page.h"
 
@@ -64,7 +64,7 @@ struct QuestionWordsLanguage {
     DestroyingQuestionScene scene;
     Session own;
     Session admin;
-    std::unique_ptr<TextsFailingJudge> judge;
+    std::unique_ptr<ShownWordsJudge> judge;
     bool textsLoaded = false; // what the home's load of the texts came to
 };
 
@@ -87,7 +87,7 @@ std::unique_ptr<QuestionWordsLanguage> questionWordsLanguage(const QuestionReade
         QLatin1String(reader.account) == QLatin1String("A001") ? entered->own : standInSession("A001", "admin123");
     entered->own.language = entered->language;
     entered->admin.language = entered->language;
-    entered->judge = std::make_unique<TextsFailingJudge>(state, entered->language);
+    entered->judge = std::make_unique<ShownWordsJudge>(entered->language, shownTextsServersData(state));
     // The home loads its texts in the user's language, as after a sign-in; the load fails.
     entered->textsLoaded = awaitTask(AppText::load(entered->language, HomePage::textKeys()));
     return entered;

@@ -4,7 +4,6 @@
 #include "core/l10n/app_text.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/plain_text_label.h"
-#include "ui/toolkit/toolkit_locale.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -61,7 +60,7 @@ EditBatchDialog::EditBatchDialog(const Json& batch, QWidget* parent)
                            jsonTextOpt(batch, "ng_qty").value_or(QStringLiteral("0")), "editBatchNgField");
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* cancel = buttons->addButton(toolkitCancelLabel(), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(appText("dialog_cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QPushButton* confirm = buttons->addButton(appText("confirm_edit_batch"), QDialogButtonBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));

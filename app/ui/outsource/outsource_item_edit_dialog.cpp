@@ -61,7 +61,7 @@ QCoro::Task<std::optional<OutsourceItemEdit>> askOutsourceItemEdit(QWidget* pare
     layout->addWidget(note);
 
     auto* buttons = new QDialogButtonBox(dialog);
-    QPushButton* cancel = buttons->addButton(QStringLiteral(u"取消"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(appText("dialog_cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QPushButton* save = buttons->addButton(appText("outsource_order_save"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("saveButton"));

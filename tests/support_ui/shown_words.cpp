@@ -1,49 +1,23 @@
-#include "e2e/texts_failing_judge.h"
+#include "support_ui/shown_words.h"
 
 #include "core/l10n/app_text_fallback.h"
 #include "core/production/production_abnormal_reasons.h"
+#include "support/api_paths.h"
 #include "support_ui/shown_texts.h"
+#include "ui/main/home_card.h"
+#include "ui/main/home_module_sections.h"
 
 #include "machine_names.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <mutex>
 
-bool shownTextsIsUnlistedReason(const QString& key)
-{
-    const QString prefix = QStringLiteral("prod_abnormal_reason_");
-    return key.startsWith(prefix)
-        && std::none_of(kProductionAbnormalReasonCodes.begin(), kProductionAbnormalReasonCodes.end(),
-                        [&](const char* code) { return key.mid(prefix.size()) == QLatin1String(code); });
-}
-
 namespace {
-
-// The server's data as the stand-in holds it, whose words are the factory's and may be Chinese on
-// any screen: work orders, runs, records, reasons, faults, guides, machines and people.
-QString shownTextsServersData(devserver::DevState& state)
-{
-    const std::lock_guard lock(state.mutex);
-    QString data;
-    for (const devserver::Json* part :
-         {&state.jobs, &state.machineWork, &state.flaggedRuns, &state.ngOptions, &state.machineFaults,
-          &state.packagingGuides, &state.outsourcePending, &state.outsourceOrders, &state.adminMachines}) {
-        data += QString::fromStdString(part->dump(-1, ' ', false, devserver::Json::error_handler_t::replace));
-    }
-    for (const devserver::DevEmployee& employee : state.employees) {
-        data += QString::fromStdString(employee.name + '\n' + employee.organization + '\n' + employee.jobTitle);
-    }
-    // A machine without a name in the reader's language goes by its Chinese one, as the server
-    // names it.
-    for (const devserver::Json& machine : state.adminMachines) {
-        data +=
-            u'\n' + QString::fromStdString(devserver::machineNameIn(state, machine.value("machine_code", ""), "zh-TW"));
-    }
-    return data;
-}
 
 // The date picker's calendar is Taiwan's whatever the language, its day and month names too.
 QSet<QString> shownTextsCalendarNames()
@@ -68,8 +42,46 @@ QSet<QString> shownTextsCalendarNames()
     return names;
 }
 
-// The Chinese words of a line that are none of the server's data: a word the client drew in
-// Chinese for a reader of another language.
+} // namespace
+
+bool shownTextsIsUnlistedReason(const QString& key)
+{
+    const QString prefix = QStringLiteral("prod_abnormal_reason_");
+    return key.startsWith(prefix)
+        && std::none_of(kProductionAbnormalReasonCodes.begin(), kProductionAbnormalReasonCodes.end(),
+                        [&](const char* code) { return key.mid(prefix.size()) == QLatin1String(code); });
+}
+
+bool shownTextsIsWrite(const FakeServer::Request& request)
+{
+    if (request.method == "GET" || request.path == kLanguageApiPath) {
+        return false;
+    }
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    return body.value(QStringLiteral("action")).toString() != QLatin1String("lookup");
+}
+
+QString shownTextsServersData(devserver::DevState& state)
+{
+    const std::lock_guard lock(state.mutex);
+    QString data;
+    for (const devserver::Json* part :
+         {&state.jobs, &state.machineWork, &state.flaggedRuns, &state.ngOptions, &state.machineFaults,
+          &state.packagingGuides, &state.outsourcePending, &state.outsourceOrders, &state.adminMachines}) {
+        data += QString::fromStdString(part->dump(-1, ' ', false, devserver::Json::error_handler_t::replace));
+    }
+    for (const devserver::DevEmployee& employee : state.employees) {
+        data += QString::fromStdString(employee.name + '\n' + employee.organization + '\n' + employee.jobTitle);
+    }
+    // A machine without a name in the reader's language goes by its Chinese one, as the server
+    // names it.
+    for (const devserver::Json& machine : state.adminMachines) {
+        data +=
+            u'\n' + QString::fromStdString(devserver::machineNameIn(state, machine.value("machine_code", ""), "zh-TW"));
+    }
+    return data;
+}
+
 QStringList shownTextsChineseWordsIn(const QString& line, const QString& serversData)
 {
     static const QRegularExpression han(QStringLiteral(R"([\p{Han}]+)"));
@@ -84,14 +96,20 @@ QStringList shownTextsChineseWordsIn(const QString& line, const QString& servers
     return words;
 }
 
-} // namespace
-
-TextsFailingJudge::TextsFailingJudge(devserver::DevState& state, const QString& language)
-    : _ownLanguage(language != QLatin1String("zh-TW"))
-    , _serversData(shownTextsServersData(state))
+QSet<QString> shownTextsCardsOf(const Session& session)
 {
-    // A built-in text may name a field as the server does ("machine_code 建立後不可修改"): shown
-    // whole, it is the client's word and no key.
+    const HomeModuleSections sections(session);
+    QSet<QString> cards;
+    for (const HomeCard* card : sections.findChildren<HomeCard*>()) {
+        cards.insert(card->objectName().mid(QStringLiteral("card_").size()));
+    }
+    return cards;
+}
+
+ShownWordsJudge::ShownWordsJudge(QString language, QString serversData)
+    : _language(std::move(language))
+    , _serversData(std::move(serversData))
+{
     for (const AppTextFallbackLanguage& table : appTextFallbackTable()) {
         for (const auto& [key, text] : table.entries) {
             _builtInTexts.insert(text);
@@ -99,9 +117,10 @@ TextsFailingJudge::TextsFailingJudge(devserver::DevState& state, const QString& 
     }
 }
 
-QStringList TextsFailingJudge::offencesIn(const QString& where, const QStringList& texts) const
+QStringList ShownWordsJudge::offencesIn(const QString& where, const QStringList& texts) const
 {
     static const QRegularExpression technicalLine(QStringLiteral(R"(^\w+=)"));
+    const bool ownLanguage = _language != QLatin1String("zh-TW");
     QStringList offences;
     for (const QString& text : texts) {
         for (const QString& line : text.split(QLatin1Char('\n'))) {
@@ -114,7 +133,7 @@ QStringList TextsFailingJudge::offencesIn(const QString& where, const QStringLis
                     offences << QStringLiteral("%1: \"%2\" holds %3").arg(where, line, key);
                 }
             }
-            if (_ownLanguage) {
+            if (ownLanguage) {
                 for (const QString& word : shownTextsChineseWordsIn(line, _serversData)) {
                     offences << QStringLiteral("%1: \"%2\" holds the Chinese %3").arg(where, line, word);
                 }
