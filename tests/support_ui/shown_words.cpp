@@ -57,8 +57,11 @@ bool shownTextsIsWrite(const FakeServer::Request& request)
     if (request.method == "GET" || request.path == kLanguageApiPath) {
         return false;
     }
-    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-    return body.value(QStringLiteral("action")).toString() != QLatin1String("lookup");
+    // The reads the client sends as POST.
+    static const QSet<QString> reads{QStringLiteral("lookup"), QStringLiteral("view_qr"),
+                                     QStringLiteral("status"), QStringLiteral("machine_status"),
+                                     QStringLiteral("detail"), QStringLiteral("time_summary")};
+    return !reads.contains(QJsonDocument::fromJson(request.body).object().value(QStringLiteral("action")).toString());
 }
 
 QString shownTextsServersData(devserver::DevState& state)

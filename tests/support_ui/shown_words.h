@@ -17,8 +17,8 @@
 // client has no words for it (the stand-in keeps one such pause on purpose).
 bool shownTextsIsUnlistedReason(const QString& key);
 
-// A write of the client: every request but the texts, the reads sent as POST (a look-up) and
-// the GETs.
+// A write of the client: every request but the texts, the GETs and the reads sent as POST (a
+// look-up, a status, a detail, a QR shown, a fault's time summary).
 bool shownTextsIsWrite(const FakeServer::Request& request);
 
 // The server's data as the stand-in holds it, whose words are the factory's and may be Chinese on
