@@ -82,7 +82,7 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(EmployeeListEntry employee, QS
     if (rowGuard) {
         rowGuard->selector()->setEnabled(true);
     }
-    SnackBar::show(this, message);
+    SnackBar::show(this, [message] { return message; });
     co_await _load();
 }
 

@@ -37,7 +37,7 @@ void FieldWorkPage::_endAction(BusyScope& busy, const QString& snackText)
     busy.release();
     _render();
     if (!snackText.isEmpty()) {
-        SnackBar::show(this, snackText);
+        SnackBar::show(this, [snackText] { return snackText; });
     }
 }
 

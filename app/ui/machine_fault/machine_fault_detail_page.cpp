@@ -405,7 +405,7 @@ QCoro::Task<bool> MachineFaultDetailPage::_writeMaintenance(Maintenance maintena
         if (self) {
             _applyRecord(record);
             if (maintenance == Maintenance::save) {
-                SnackBar::show(this, appText("save"));
+                SnackBar::show(this, [] { return appText("save"); });
             }
         }
         co_return false;
@@ -415,7 +415,7 @@ QCoro::Task<bool> MachineFaultDetailPage::_writeMaintenance(Maintenance maintena
     if (!self) {
         co_return false;
     }
-    SnackBar::show(this, failure.text);
+    SnackBar::show(this, [text = failure.text] { return text; });
     if (failure.outcomeUnknown) {
         // It may have been saved though its answer was lost: the record shows what the server holds.
         co_await _rereadRecord();

@@ -19,6 +19,6 @@ std::optional<QString> lostWriteFoundText(LostWriteFound found, const QString& s
 void tellLostWriteFound(QWidget* anchor, LostWriteFound found, const QString& successText)
 {
     if (const std::optional<QString> text = lostWriteFoundText(found, successText)) {
-        SnackBar::show(anchor, *text);
+        SnackBar::show(anchor, [text = *text] { return text; });
     }
 }

@@ -62,6 +62,6 @@ QCoro::Task<PageRequestEnd> sendPageRequest(Page* page, bool& busyFlag, void (Pa
     }
     busy.release();
     (page->*render)();
-    SnackBar::show(page, failure);
+    SnackBar::show(page, [failure] { return failure; });
     co_return end;
 }

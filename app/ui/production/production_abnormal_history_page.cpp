@@ -273,7 +273,7 @@ QCoro::Task<void> ProductionAbnormalHistoryPage::_deleteRecord(long long abnorma
     if (!self) {
         co_return;
     }
-    SnackBar::show(this, message);
+    SnackBar::show(this, [message] { return message; });
     if (reread) {
         co_await _load();
         if (!self) {
