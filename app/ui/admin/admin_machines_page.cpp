@@ -173,7 +173,7 @@ QCoro::Task<std::optional<FailedWrite>> AdminMachinesPage::_sendCardWrite(QStrin
         co_return failure;
     }
     if (failure) {
-        SnackBar::show(this, [text = failure->text] { return text; });
+        SnackBar::show(this, failure->words);
     }
     _busyCodes.remove(code);
     _render();

@@ -141,7 +141,7 @@ QCoro::Task<void> JobDetailPage::_editJobStructure()
     busy.release();
     _showWriteBusy();
     if (failure) {
-        SnackBar::show(this, [text = failure->text] { return text; });
+        SnackBar::show(this, failure->words);
         if (failure->outcomeUnknown) {
             co_await _loadJobDetail(false, true);
         }

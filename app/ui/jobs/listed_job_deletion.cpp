@@ -35,6 +35,6 @@ QCoro::Task<bool> deleteListedJob(QWidget* screen, Json entry, QString cookie)
     if (!shown) {
         co_return false;
     }
-    SnackBar::show(shown, [failure] { return failure ? failure->text : appText("delete_success"); });
+    SnackBar::show(shown, [failure] { return failure ? failure->text() : appText("delete_success"); });
     co_return !failure || failure->outcomeUnknown;
 }

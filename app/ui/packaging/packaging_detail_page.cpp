@@ -231,7 +231,7 @@ QCoro::Task<void> PackagingDetailPage::_save()
 QCoro::Task<void> PackagingDetailPage::_endFailedWrite(BusyScope& busy, FailedWrite failure)
 {
     QPointer<PackagingDetailPage> self(this);
-    SnackBar::show(this, [text = failure.text] { return text; });
+    SnackBar::show(this, failure.words);
     bool photosChanged = false;
     if (failure.outcomeUnknown) {
         photosChanged = co_await _readAfterLostAnswer();

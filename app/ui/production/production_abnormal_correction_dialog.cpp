@@ -128,7 +128,7 @@ private:
         }
         busy.release();
         _renderBusy();
-        SnackBar::show(this, [text = failure.text] { return text; });
+        SnackBar::show(this, failure.words);
         if (failure.outcomeUnknown && _reread) {
             // The correction may have been saved: the record behind shows what the server holds.
             _reread();

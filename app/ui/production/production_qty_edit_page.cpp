@@ -202,8 +202,8 @@ QCoro::Task<void> ProductionQtyEditPage::_save()
     if (!self) {
         co_return;
     }
-    if (!failure.text.isEmpty()) {
-        SnackBar::show(this, [text = failure.text] { return text; });
+    if (failure.words) {
+        SnackBar::show(this, failure.words);
     }
     if (failure.outcomeUnknown) {
         // Still busy: nothing is sent before the figures show what the server holds.

@@ -140,7 +140,7 @@ QCoro::Task<void> ProductionRunPage::_sendCompletion(NgSettled settled, long lon
     }
     busy.release();
     _render();
-    SnackBar::show(this, [text = failure.text] { return text; });
+    SnackBar::show(this, failure.words);
     if (!failure.outcomeUnknown) {
         // Refused: the order may have changed under the screen (closed by force, say).
         co_await _rereadOrder(false);
