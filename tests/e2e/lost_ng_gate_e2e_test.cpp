@@ -1265,7 +1265,7 @@ private slots:
     // A registration whose answer is lost, the user signed out (or the client started again) and
     // back with no texts held, as a station started anew or a user of another language has: the
     // reopened screen's read of the order is answered before the server's texts. The outcome line
-    // says the entry at once and in the server's words once they come; the snack bar says them.
+    // and the snack bar say the entry at once, and in the server's words once they come.
     void theLostEntryIsNamedInWordsWhenTheTextsComeAfterTheRead()
     {
         QFETCH(GateScreen, screen);
@@ -1291,7 +1291,7 @@ private slots:
         QTRY_VERIFY(!labelOf(scene.page, "outcomeLine").isEmpty());
         QVERIFY(scene.relay.heldCount() > 0);
         QVERIFY(AppText::loading());
-        QVERIFY(scene.snacks.all().isEmpty());
+        QCOMPARE(scene.snacks.all(), QStringList{labelOf(scene.page, "outcomeLine")});
 
         scene.rules.hold = nullptr;
         scene.relay.releaseHeld();

@@ -8,7 +8,6 @@
 #include "core/net/query_encoding.h"
 
 #include <QSet>
-#include <QCoroSignal>
 
 QString AppText::_currentLanguage = QStringLiteral("zh-TW");
 QHash<QString, QString> AppText::_translations;
@@ -105,13 +104,6 @@ void AppText::followChanges(const QObject* context, std::function<void()> redraw
 bool AppText::loading()
 {
     return _loadsInFlight > 0;
-}
-
-QCoro::Task<void> AppText::loadsSettled()
-{
-    while (_loadsInFlight > 0) {
-        co_await qCoro(&AppTextArrivals::instance(), &AppTextArrivals::loadsSettled);
-    }
 }
 
 void AppText::watchDrawnKeys(std::function<void(const QString& key)> watcher)

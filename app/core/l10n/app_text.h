@@ -26,12 +26,9 @@ public:
     // language changed, the cache was cleared), for as long as `context` lives: a line or message
     // drawn before its texts arrived says them once they have.
     static void followChanges(const QObject* context, std::function<void()> redraw);
-    // Whether a load is waiting for the server's texts.
+    // Whether a load is waiting for the server's texts (AppTextArrivals::loadsSettled tells when
+    // none is any more): a message shown meanwhile stays for the words they may bring.
     static bool loading();
-    // Returns once no load is in flight (at once when none is): a message shown once, from an
-    // answer that may come before the screen's texts, is worded with what the loads brought, or
-    // with the built-in texts when they failed.
-    static QCoro::Task<void> loadsSettled();
 
     // The language the cache holds; only load and clear change it.
     static QString currentLanguage();

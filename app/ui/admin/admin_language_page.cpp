@@ -73,7 +73,7 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(EmployeeListEntry employee, QS
         message = appText(co_await _api.setLanguage(employee.id, code));
     } catch (const std::exception& error) {
         // Refused or unanswered alike, the list is read again below.
-        message = failedWrite<EmployeesApiException>(error, "system_connection_failed").text;
+        message = failedWrite<EmployeesApiException>(error, "system_connection_failed").text();
     }
     if (!self) {
         co_return;
@@ -82,7 +82,7 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(EmployeeListEntry employee, QS
     if (rowGuard) {
         rowGuard->selector()->setEnabled(true);
     }
-    SnackBar::show(this, message);
+    SnackBar::show(this, [message] { return message; });
     co_await _load();
 }
 

@@ -66,7 +66,7 @@ QCoro::Task<void> AdminMachineQrPage::_load()
 QCoro::Task<void> AdminMachineQrPage::_showQr(Json machine)
 {
     if (!passesMachineQrTest(machine)) {
-        SnackBar::show(this, appText("invalid_machine_qr"));
+        SnackBar::show(this, [] { return appText("invalid_machine_qr"); });
         co_return;
     }
     const QString code = adminMachineCode(machine).trimmed();
@@ -79,7 +79,7 @@ QCoro::Task<void> AdminMachineQrPage::_printQr(Json machine)
         co_return;
     }
     if (!passesMachineQrTest(machine)) {
-        SnackBar::show(this, appText("invalid_machine_qr"));
+        SnackBar::show(this, [] { return appText("invalid_machine_qr"); });
         co_return;
     }
     const QString code = adminMachineCode(machine).trimmed();
@@ -90,7 +90,7 @@ QCoro::Task<void> AdminMachineQrPage::_printQr(Json machine)
         co_await printMachineQrLabel(code, adminMachineDisplayName(machine), MachineQrParser::payloadFor(code));
     } catch (const std::exception&) {
         if (self) {
-            SnackBar::show(this, appText("qr_print_failed"));
+            SnackBar::show(this, [] { return appText("qr_print_failed"); });
         }
     }
     if (!self) {

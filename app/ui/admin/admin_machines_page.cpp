@@ -103,7 +103,7 @@ QCoro::Task<void> AdminMachinesPage::_openAddForm()
     if (!self || !saved) {
         co_return;
     }
-    SnackBar::show(this, appText("admin_machine_created"));
+    SnackBar::show(this, [] { return appText("admin_machine_created"); });
     co_await _load();
 }
 
@@ -115,7 +115,7 @@ QCoro::Task<void> AdminMachinesPage::_openEditForm(Json machine)
     if (!self || !saved) {
         co_return;
     }
-    SnackBar::show(this, appText("admin_machine_updated"));
+    SnackBar::show(this, [] { return appText("admin_machine_updated"); });
     co_await _load();
 }
 
@@ -151,7 +151,7 @@ QCoro::Task<void> AdminMachinesPage::_confirmDelete(Json machine)
     const std::optional<FailedWrite> failure =
         co_await _sendCardWrite(code, QStringLiteral("delete_machine"), std::move(body));
     if (self && !failure) {
-        SnackBar::show(this, appText("admin_machine_deleted"));
+        SnackBar::show(this, [] { return appText("admin_machine_deleted"); });
     }
     if (self && (!failure || failure->outcomeUnknown)) {
         co_await _load();
@@ -173,7 +173,7 @@ QCoro::Task<std::optional<FailedWrite>> AdminMachinesPage::_sendCardWrite(QStrin
         co_return failure;
     }
     if (failure) {
-        SnackBar::show(this, failure->text);
+        SnackBar::show(this, failure->words);
     }
     _busyCodes.remove(code);
     _render();

@@ -145,7 +145,7 @@ QCoro::Task<void> EmployeeAccountPage::_sendWrite(QCoro::Task<EmployeeActionDone
     const PageRequestEnd end = co_await sendPageRequest<EmployeesApiException>(
         this, _busy, &EmployeeAccountPage::_render, std::move(request), "system_connection_failed",
         [this, after, apply](EmployeeActionDone done, BusyScope& busy) {
-            SnackBar::show(this, appText(done.messageKey));
+            SnackBar::show(this, [key = done.messageKey] { return appText(key); });
             // The list shows the account's state too (active, login QR): it reads again on return.
             _mayHaveChanged = true;
             if (after == AfterSuccess::close) {

@@ -271,7 +271,7 @@ QCoro::Task<void> EmployeeEditPage::_useQrPayload(QrUse use)
         // Reading the payload changes nothing: a refusal shows its text, any other failure the use's.
         const auto* refusal = dynamic_cast<const EmployeesApiException*>(&error);
         if (self && refusal && !refusal->outcomeUnknown) {
-            SnackBar::show(this, refusal->shownText());
+            SnackBar::show(this, [refusal = *refusal] { return refusal.shownText(); });
         } else if (self) {
             _showMessage(use == QrUse::view ? QStringLiteral("qr_view_failed") : QStringLiteral("qr_print_failed"));
         }
@@ -285,7 +285,7 @@ QCoro::Task<void> EmployeeEditPage::_useQrPayload(QrUse use)
 
 void EmployeeEditPage::_showMessage(const QString& key)
 {
-    SnackBar::show(this, appText(key));
+    SnackBar::show(this, [key] { return appText(key); });
 }
 
 void EmployeeEditPage::_buildRows(const EmployeeDetail* employee)

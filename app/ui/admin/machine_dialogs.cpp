@@ -123,7 +123,7 @@ private:
             co_return;
         }
         _setSaving(false);
-        _showError(failure.text);
+        _showError(failure.text());
         if (failure.outcomeUnknown && _reread) {
             // The machine may have been saved: the list behind shows what the server holds.
             _reread();

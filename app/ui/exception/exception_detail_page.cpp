@@ -154,7 +154,7 @@ QCoro::Task<void> ExceptionDetailPage::_voidNg()
         co_return;
     }
     if (!jsonFlag(*_record, "can_void", FlagRule::TrueOnly)) {
-        SnackBar::show(this, appText("ng_void_no_permission"));
+        SnackBar::show(this, [] { return appText("ng_void_no_permission"); });
         co_return;
     }
     BusyScope voiding(this, _voiding);
@@ -178,13 +178,13 @@ QCoro::Task<void> ExceptionDetailPage::_saveQty()
         co_return;
     }
     if (_isVoided()) {
-        SnackBar::show(this, appText("ng_already_voided"));
+        SnackBar::show(this, [] { return appText("ng_already_voided"); });
         co_return;
     }
     // Only a count of pieces goes out: a typo must never set the record to 0.
     const QString typed = _qty->text();
     if (!NgCount(std::nullopt, 0).correction(typed).count) {
-        SnackBar::show(this, appText("setup_ng_qty_invalid"));
+        SnackBar::show(this, [] { return appText("setup_ng_qty_invalid"); });
         co_return;
     }
     const std::optional<NgOrder> order = _order();
@@ -212,7 +212,7 @@ QCoro::Task<void> ExceptionDetailPage::_saveQty()
         saving.release();
         _render();
         if (!pass) {
-            SnackBar::show(this, appText("system_connection_failed"));
+            SnackBar::show(this, [] { return appText("system_connection_failed"); });
         } else {
             co_await _load(true);
         }
@@ -222,9 +222,9 @@ QCoro::Task<void> ExceptionDetailPage::_saveQty()
     if (!quantity.count) {
         saving.release();
         _render();
-        SnackBar::show(this,
-                       appText(quantity.refusal == NgCountRuling::Refusal::exceeds ? "ng_exceeds_processed"
-                                                                                   : "setup_ng_qty_invalid"));
+        SnackBar::show(this, [exceeds = quantity.refusal == NgCountRuling::Refusal::exceeds] {
+            return appText(exceeds ? "ng_exceeds_processed" : "setup_ng_qty_invalid");
+        });
         co_return;
     }
     const NgRecordRef target{*order, _id, jsonText(record, "option_name"), jsonText(ngShownQuantity(record))};

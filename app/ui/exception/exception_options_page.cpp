@@ -126,7 +126,7 @@ QCoro::Task<void> ExceptionOptionsPage::_load(bool afterWrite)
         _options = std::move(loaded);
     } else {
         // Said aloud: empty tabs after a failure must not read as "no reasons defined".
-        SnackBar::show(this, failure);
+        SnackBar::show(this, [failure] { return failure; });
     }
     _render();
 }

@@ -182,20 +182,20 @@ QCoro::Task<void> NgEntryPage::_save()
     }
     const NgCountRuling quantity = ngCount().entry(_quantityField->text());
     if (quantity.refusal == NgCountRuling::Refusal::notACount) {
-        SnackBar::show(this, appText("setup_ng_qty_invalid"));
+        SnackBar::show(this, [] { return appText("setup_ng_qty_invalid"); });
         co_return;
     }
     if (quantity.refusal == NgCountRuling::Refusal::zero) {
-        SnackBar::show(this, appText("ng_not_registered"));
+        SnackBar::show(this, [] { return appText("ng_not_registered"); });
         _close(QVariant());
         co_return;
     }
     if (!_chosen) {
-        SnackBar::show(this, appText("setup_ng_reason_required"));
+        SnackBar::show(this, [] { return appText("setup_ng_reason_required"); });
         co_return;
     }
     if (!quantity.count) {
-        SnackBar::show(this, appText(ngExceedsKey()));
+        SnackBar::show(this, [key = ngExceedsKey()] { return appText(key); });
         co_return;
     }
     BusyScope busy(this, _busy);
@@ -239,7 +239,7 @@ QCoro::Task<void> NgEntryPage::_readAfterLostWrite()
         co_return;
     }
     if (end == LostWriteEnd::unknown) {
-        SnackBar::show(this, appText("system_connection_failed"));
+        SnackBar::show(this, [] { return appText("system_connection_failed"); });
     }
     busy.release();
     _render();
@@ -290,7 +290,7 @@ QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, con
     if (outcome.payload.isValid()) {
         changing.keep();
         if (successKey) {
-            SnackBar::show(this, appText(successKey));
+            SnackBar::show(this, [successKey] { return appText(successKey); });
         }
         _close(outcome.payload);
         co_return;
@@ -309,7 +309,7 @@ QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, con
 
 QCoro::Task<bool> NgEntryPage::_showFailure(WriteOutcome outcome)
 {
-    SnackBar::show(this, outcome.failureText);
+    SnackBar::show(this, [text = outcome.failureText] { return text; });
     if (!outcome.outcomeUnknown) {
         co_return false;
     }
@@ -344,18 +344,21 @@ QCoro::Task<NgEntryPage::LostWriteEnd> NgEntryPage::_settleLostWrite()
         std::find_if(settled.begin(), settled.end(), [](const SettledNgWrite& write) { return !write.applied; });
     if (notApplied == settled.end()) {
         // The connection's failure is on screen: what the server holds replaces it.
-        QStringList said;
-        for (const SettledNgWrite& write : settled) {
-            said << (write.write.kind == LostNgWrite::Kind::voiding ? appText("ng_void_success") : write.text());
-        }
-        const QString text = said.join(QLatin1Char('\n'));
-        SnackBar::show(this, text);
+        const auto words = [settled] {
+            QStringList said;
+            for (const SettledNgWrite& write : settled) {
+                said << (write.write.kind == LostNgWrite::Kind::voiding ? appText("ng_void_success") : write.text());
+            }
+            return said.join(QLatin1Char('\n'));
+        };
+        const QString text = words();
+        SnackBar::show(this, words);
         emit lostWriteFoundApplied(text);
         _close(payload);
         co_return LostWriteEnd::applied;
     }
     // Named as the screen beneath would name it: the user may send it again.
-    SnackBar::show(this, notApplied->text());
+    SnackBar::show(this, [write = *notApplied] { return write.text(); });
     co_return LostWriteEnd::notApplied;
 }
 

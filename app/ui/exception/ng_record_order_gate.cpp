@@ -1,6 +1,5 @@
 #include "ui/exception/ng_record_order_gate.h"
 
-#include "core/base/fire_and_forget.h"
 #include "core/exception/ng_record.h"
 #include "core/exception/order_ng_gate.h"
 #include "core/l10n/app_text.h"
@@ -59,7 +58,7 @@ QCoro::Task<std::optional<NgRecordOrderRead>> readAndSettle(QWidget* page, Excep
         // Settles nothing: the next write reads again.
     }
     if (shown && !found.empty()) {
-        fireAndForget(SnackBar::showOnceWorded(page, [found] { return ngSettledText(found); }));
+        SnackBar::show(page, [found] { return ngSettledText(found); });
     }
     co_return read;
 }
@@ -92,7 +91,7 @@ QCoro::Task<std::optional<NgGatePass>> ngRecordWritePass(QWidget* page, Exceptio
         co_return std::nullopt;
     }
     if (!pass) {
-        SnackBar::show(page, appText("system_connection_failed"));
+        SnackBar::show(page, [] { return appText("system_connection_failed"); });
     }
     co_return pass;
 }

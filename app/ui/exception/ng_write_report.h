@@ -13,9 +13,9 @@ template <typename T>
 bool reportNgWrite(QWidget* page, const NgCallOutcome<T>& outcome, const char* successKey)
 {
     if (!outcome.done) {
-        SnackBar::show(page, outcome.failure);
+        SnackBar::show(page, [text = outcome.failure] { return text; });
     } else if (successKey) {
-        SnackBar::show(page, appText(successKey));
+        SnackBar::show(page, [successKey] { return appText(successKey); });
     }
     return outcome.done || outcome.outcomeUnknown;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/base/busy_scope.h"
-#include "core/base/fire_and_forget.h"
 #include "core/exception/ng_lost_write.h"
 #include "core/exception/order_ng_ledger.h"
 #include "core/exception/run_order_reads.h"
@@ -146,13 +145,12 @@ public:
         co_await _show(std::move(payload));
     }
 
-    // Says what the server was found to hold, in the outcome line at once, and in the snack bar
-    // once the texts the screen asked for have come (or failed): the answer of a read may come
-    // first, and a message shown once is not worded again.
+    // Says what the server was found to hold, in the outcome line and in the snack bar, each worded
+    // anew when the texts the screen asked for come: the answer of a read may come first.
     void tell(std::function<QString()> words)
     {
         _say(words);
-        fireAndForget(SnackBar::showOnceWorded(_page, std::move(words)));
+        SnackBar::show(_page, std::move(words));
     }
 
     // The NG screen opens over the screen: the last word goes.
@@ -208,7 +206,7 @@ public:
         _render();
         std::optional<NgGatePass> pass = ledger.pass(_reads.order());
         if (!pass) {
-            SnackBar::show(_page, appText("system_connection_failed"));
+            SnackBar::show(_page, [] { return appText("system_connection_failed"); });
             co_return std::nullopt;
         }
         co_return NgSettled(std::move(*pass), true);

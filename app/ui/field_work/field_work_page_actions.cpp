@@ -37,7 +37,7 @@ void FieldWorkPage::_endAction(BusyScope& busy, const QString& snackText)
     busy.release();
     _render();
     if (!snackText.isEmpty()) {
-        SnackBar::show(this, snackText);
+        SnackBar::show(this, [snackText] { return snackText; });
     }
 }
 
@@ -201,11 +201,11 @@ QCoro::Task<void> FieldWorkPage::_resumeFromFault()
     }
     if (!failed && !reread) {
         // The card still shows the pause: it does not say the run goes on.
-        failure.text = appText(setupKind ? "setup_resume_failed" : "prod_resume_failed");
+        failure.words = [setupKind] { return appText(setupKind ? "setup_resume_failed" : "prod_resume_failed"); };
         failed = true;
     }
     if (self) {
-        _endAction(busy, failed ? failure.text : appText(setupKind ? "setup_resume_success" : "prod_resume_success"));
+        _endAction(busy, failed ? failure.text() : appText(setupKind ? "setup_resume_success" : "prod_resume_success"));
     }
 }
 
@@ -235,7 +235,7 @@ QCoro::Task<void> FieldWorkPage::_reportFaultFromMachine()
         co_await _rereadMachineStatus(machine);
     }
     if (self) {
-        _endAction(busy, failure.text);
+        _endAction(busy, failure.text());
     }
 }
 
@@ -311,6 +311,6 @@ QCoro::Task<void> FieldWorkPage::_clearFault()
         }
     }
     if (self) {
-        _endAction(busy, failure.text);
+        _endAction(busy, failure.text());
     }
 }

@@ -343,7 +343,7 @@ QCoro::Task<void> OfflineWorkPage::_load()
     }
     _render();
     if (!ngFound.empty()) {
-        fireAndForget(SnackBar::showOnceWorded(this, [ngFound] { return ngSettledText(ngFound); }));
+        SnackBar::show(this, [ngFound] { return ngSettledText(ngFound); });
     }
 }
 

@@ -104,7 +104,7 @@ void OfflineWorkPage::_show(QString text)
     if (at >= 0) {
         text.remove(at, 11);
     }
-    SnackBar::show(this, text);
+    SnackBar::show(this, [text] { return text; });
 }
 
 QCoro::Task<void> OfflineWorkPage::_start()
@@ -221,7 +221,8 @@ QCoro::Task<void> OfflineWorkPage::_finish()
     Navigator* navigator = Navigator::of(this);
     popToSystemHome(this);
     if (navigator) {
-        SnackBar::show(navigator, message.isEmpty() ? appText("offline_work_batch_done") : message);
+        SnackBar::show(navigator,
+                       [message] { return message.isEmpty() ? appText("offline_work_batch_done") : message; });
     }
 }
 

@@ -167,7 +167,7 @@ void CreateJobPage::_openCreated(const QString& controlNo, BusyScope& saving)
 
 void CreateJobPage::_showMessage(const QString& message)
 {
-    SnackBar::show(this, message);
+    SnackBar::show(this, [message] { return message; });
 }
 
 void CreateJobPage::_render()

@@ -184,7 +184,7 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrit
             _changed = true;
         }
         if (!lost->ngName.isEmpty() && !errorKey) {
-            SnackBar::show(this, ngEntrySettledText(applied, lost->ngName));
+            SnackBar::show(this, [applied, name = lost->ngName] { return ngEntrySettledText(applied, name); });
         } else {
             tellLostWriteFound(this, applied ? LostWriteFound::applied : LostWriteFound::untold, lost->successText);
         }
@@ -200,7 +200,7 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrit
         _render();
     }
     if (!ngFound.empty()) {
-        fireAndForget(SnackBar::showOnceWorded(this, [ngFound] { return ngSettledText(ngFound); }));
+        SnackBar::show(this, [ngFound] { return ngSettledText(ngFound); });
     }
 }
 

@@ -21,11 +21,11 @@ QCoro::Task<void> JobDetailPage::_answerFailedWrite(BatchReply reply, ApiErrorTe
                                                     std::optional<LostWriteCheck> check)
 {
     if (!reply.outcomeUnknown()) {
-        SnackBar::show(this, shownReplyText(refusal));
+        SnackBar::show(this, [refusal] { return shownReplyText(refusal); });
         co_return;
     }
     // A reply that is no JSON object, like no reply, is a connection failure.
-    SnackBar::show(this, appText("system_connection_failed"));
+    SnackBar::show(this, [] { return appText("system_connection_failed"); });
     _lostWrite = std::move(check);
     co_await _loadJobDetail(false, true);
 }
@@ -88,7 +88,7 @@ QCoro::Task<void> JobDetailPage::_undoForceCloseJob()
         co_return;
     }
     if (reply->applied()) {
-        SnackBar::show(this, appText("undo_force_close_success"));
+        SnackBar::show(this, [] { return appText("undo_force_close_success"); });
         _changed = true;
         co_await _loadJobDetail(false, true);
         co_return;
@@ -142,7 +142,7 @@ bool JobDetailPage::_canConfirmMaterial(const Json& process) const
 QCoro::Task<void> JobDetailPage::_completeMaterialQty(std::shared_ptr<const Json> process)
 {
     if (!_canConfirmMaterial(*process)) {
-        SnackBar::show(this, appText("job_qr_work_offline_only"));
+        SnackBar::show(this, [] { return appText("job_qr_work_offline_only"); });
         co_return;
     }
     const long long processId = entryId(*process);
@@ -151,7 +151,7 @@ QCoro::Task<void> JobDetailPage::_completeMaterialQty(std::shared_ptr<const Json
     }
     const std::optional<long long> qty = materialQtyFromInput(_materialQtyInputs.value(processId));
     if (!qty) {
-        SnackBar::show(this, appText("material_qty_invalid"));
+        SnackBar::show(this, [] { return appText("material_qty_invalid"); });
         co_return;
     }
     QPointer<JobDetailPage> self(this);
@@ -179,10 +179,10 @@ QCoro::Task<void> JobDetailPage::_completeMaterialQty(std::shared_ptr<const Json
         _changed = true;
         // The confirmed material ends the office's part: back to the application's home.
         Navigator* navigator = Navigator::of(this);
-        const QString message = shownReplyText(plainMessageOr(reply.body, QStringLiteral("material_qty_success")));
+        const ApiErrorText said = plainMessageOr(reply.body, QStringLiteral("material_qty_success"));
         popToSystemHome(this);
         if (navigator) {
-            SnackBar::show(navigator, message);
+            SnackBar::show(navigator, [said] { return shownReplyText(said); });
         }
         co_return;
     }

@@ -29,7 +29,7 @@ QCoro::Task<void> JobDetailPage::_editBatch(Json batch)
         co_return;
     }
     if (const std::optional<QString> refusal = correction->refusalKey()) {
-        SnackBar::show(this, appText(*refusal));
+        SnackBar::show(this, [refusal] { return appText(*refusal); });
         co_return;
     }
     const NgQty ngQty = *correction->ng.count;
@@ -45,7 +45,7 @@ QCoro::Task<void> JobDetailPage::_editBatch(Json batch)
     if (!pass) {
         busy.release();
         _showWriteBusy();
-        SnackBar::show(this, appText("system_connection_failed"));
+        SnackBar::show(this, [] { return appText("system_connection_failed"); });
         co_return;
     }
     // No time limit: a slow server still applies it, and leaving the page is always possible.
@@ -66,12 +66,14 @@ QCoro::Task<void> JobDetailPage::_editBatch(Json batch)
     busy.release();
     _showWriteBusy();
     if (!sent) {
-        SnackBar::show(this, appText("system_connection_failed"));
+        SnackBar::show(this, [] { return appText("system_connection_failed"); });
         co_return;
     }
     const BatchReply& reply = *sent;
     if (reply.applied()) {
-        SnackBar::show(this, shownReplyText(plainMessageOr(reply.body, QStringLiteral("edit_completed"))));
+        SnackBar::show(this, [said = plainMessageOr(reply.body, QStringLiteral("edit_completed"))] {
+            return shownReplyText(said);
+        });
         // The batch's card stays open: 0 for a batch without a process id, none for one unreadable.
         const Json& processId = jsonMember(batch, "job_process_id");
         _expandedProcessId = processId.is_null() ? std::optional<long long>(0) : jsonIntOpt(processId);
@@ -139,13 +141,13 @@ QCoro::Task<void> JobDetailPage::_editJobStructure()
     busy.release();
     _showWriteBusy();
     if (failure) {
-        SnackBar::show(this, failure->text);
+        SnackBar::show(this, failure->words);
         if (failure->outcomeUnknown) {
             co_await _loadJobDetail(false, true);
         }
         co_return;
     }
     _changed = true;
-    SnackBar::show(this, appText("job_content_updated"));
+    SnackBar::show(this, [] { return appText("job_content_updated"); });
     co_await _loadJobDetail(false, true);
 }

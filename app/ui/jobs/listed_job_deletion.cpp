@@ -15,7 +15,7 @@ QCoro::Task<bool> deleteListedJob(QWidget* screen, Json entry, QString cookie)
     QPointer<QWidget> shown(screen);
     const long long id = deletableJobId(entry);
     if (id <= 0) {
-        SnackBar::show(screen, appText("delete_failed"));
+        SnackBar::show(screen, [] { return appText("delete_failed"); });
         co_return false;
     }
     const bool confirmed =
@@ -35,6 +35,6 @@ QCoro::Task<bool> deleteListedJob(QWidget* screen, Json entry, QString cookie)
     if (!shown) {
         co_return false;
     }
-    SnackBar::show(shown, failure ? failure->text : appText("delete_success"));
+    SnackBar::show(shown, [failure] { return failure ? failure->text() : appText("delete_success"); });
     co_return !failure || failure->outcomeUnknown;
 }

@@ -467,7 +467,7 @@ QCoro::Task<void> PhotoJobPage::_printJob()
 
 void PhotoJobPage::_showMessage(const QString& message)
 {
-    SnackBar::show(this, message);
+    SnackBar::show(this, [message] { return message; });
 }
 
 void PhotoJobPage::_render()

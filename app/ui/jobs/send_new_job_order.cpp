@@ -29,7 +29,7 @@ QCoro::Task<std::optional<bool>> sendNewJobOrder(QWidget* page, NewJobOrder orde
     if (!self) {
         co_return std::nullopt;
     }
-    showMessage(failure->text);
+    showMessage(failure->text());
     if (!failure->outcomeUnknown) {
         co_return false;
     }

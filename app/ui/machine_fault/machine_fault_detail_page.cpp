@@ -224,7 +224,7 @@ QCoro::Task<void> MachineFaultDetailPage::_pickAndUpload(QString photoType)
         if (lost && lost->messageKey == TransportFailureKey::machineFaultPhotoTimeout) {
             // The time-out's text asks to upload again, yet the photo may be stored: the record
             // read again shows whether it is.
-            failure->text = appText("nas_connection_failed");
+            failure->words = [] { return appText("nas_connection_failed"); };
         }
     }
     if (failure) {
@@ -234,7 +234,7 @@ QCoro::Task<void> MachineFaultDetailPage::_pickAndUpload(QString photoType)
         }
         if (self) {
             busy.release();
-            _message = failure->text;
+            _message = failure->text();
             _render();
         }
         co_return;
@@ -405,7 +405,7 @@ QCoro::Task<bool> MachineFaultDetailPage::_writeMaintenance(Maintenance maintena
         if (self) {
             _applyRecord(record);
             if (maintenance == Maintenance::save) {
-                SnackBar::show(this, appText("save"));
+                SnackBar::show(this, [] { return appText("save"); });
             }
         }
         co_return false;
@@ -415,7 +415,7 @@ QCoro::Task<bool> MachineFaultDetailPage::_writeMaintenance(Maintenance maintena
     if (!self) {
         co_return false;
     }
-    SnackBar::show(this, failure.text);
+    SnackBar::show(this, failure.words);
     if (failure.outcomeUnknown) {
         // It may have been saved though its answer was lost: the record shows what the server holds.
         co_await _rereadRecord();

@@ -75,7 +75,7 @@ void openHomeFirstScreen(const QString& trigger, const Session& session, QWidget
         return;
     }
     if (!opener->factory) {
-        SnackBar::show(anchor, kModuleNotAvailableText);
+        SnackBar::show(anchor, [] { return kModuleNotAvailableText; });
         return;
     }
     Navigator* navigator = appNavigator();
@@ -93,7 +93,7 @@ void openHomeFirstScreenWith(const QString& trigger, const Session& session, con
         return;
     }
     if (!opener->factoryWithArgument) {
-        SnackBar::show(anchor, kModuleNotAvailableText);
+        SnackBar::show(anchor, [] { return kModuleNotAvailableText; });
         return;
     }
     Navigator* navigator = appNavigator();

@@ -50,7 +50,7 @@ std::optional<QString> ControlNoQueryBox::accept(const QString& raw, bool fromSc
     }
     const QString controlNo = raw.trimmed();
     if (controlNo.isEmpty()) {
-        SnackBar::show(this, appText("no_control_no"));
+        SnackBar::show(this, [] { return appText("no_control_no"); });
         return std::nullopt;
     }
     return controlNo;
@@ -74,7 +74,7 @@ void ControlNoQueryBox::showFailure(const QString& text, bool fromScan)
         _scanError = text;
         ++_resetCounter;
     } else {
-        SnackBar::show(this, text);
+        SnackBar::show(this, [text] { return text; });
     }
 }
 

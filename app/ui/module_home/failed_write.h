@@ -6,11 +6,15 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 // What a screen says of a write that failed, and whether it must re-read what the write changed.
 struct FailedWrite {
-    QString text;
+    // How it is worded, asked again when texts arrive while a message says it (SnackBar::Words).
+    std::function<QString()> words;
     bool outcomeUnknown = false;
+
+    QString text() const { return words ? words() : QString(); }
 };
 
 // The one rule for a write that failed. A refusal the server answered (the screen's module
@@ -25,10 +29,10 @@ FailedWrite failedWrite(const std::exception& failure, const char* connectionFai
     if (const auto* error = dynamic_cast<const ModuleError*>(&failure)) {
         if constexpr (requires { error->shownText(); }) {
             // A module whose refusals may be the server's plain words.
-            return {error->shownText(), error->outcomeUnknown};
+            return {[refusal = *error] { return refusal.shownText(); }, error->outcomeUnknown};
         } else {
-            return {appText(error->messageKey), error->outcomeUnknown};
+            return {[key = error->messageKey] { return appText(key); }, error->outcomeUnknown};
         }
     }
-    return {appText(QString::fromLatin1(connectionFailedKey)), true};
+    return {[connectionFailedKey] { return appText(QString::fromLatin1(connectionFailedKey)); }, true};
 }

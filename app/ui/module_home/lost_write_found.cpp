@@ -18,7 +18,8 @@ std::optional<QString> lostWriteFoundText(LostWriteFound found, const QString& s
 
 void tellLostWriteFound(QWidget* anchor, LostWriteFound found, const QString& successText)
 {
-    if (const std::optional<QString> text = lostWriteFoundText(found, successText)) {
-        SnackBar::show(anchor, *text);
+    if (lostWriteFoundText(found, successText)) {
+        SnackBar::show(anchor,
+                       [found, successText] { return lostWriteFoundText(found, successText).value_or(QString()); });
     }
 }

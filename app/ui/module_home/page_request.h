@@ -39,7 +39,7 @@ QCoro::Task<PageRequestEnd> sendPageRequest(Page* page, bool& busyFlag, void (Pa
     QPointer<Page> self(page);
     BusyScope busy(page, busyFlag);
     (page->*render)();
-    QString failure;
+    SnackBar::Words failure;
     PageRequestEnd end = PageRequestEnd::refused;
     try {
         Result answer = co_await std::move(request);
@@ -54,7 +54,7 @@ QCoro::Task<PageRequestEnd> sendPageRequest(Page* page, bool& busyFlag, void (Pa
         co_return PageRequestEnd::done;
     } catch (const std::exception& error) {
         const FailedWrite failed = failedWrite<ModuleError>(error, unansweredKey);
-        failure = failed.text;
+        failure = failed.words;
         end = failed.outcomeUnknown ? PageRequestEnd::unanswered : PageRequestEnd::refused;
     }
     if (!self) {

@@ -105,7 +105,7 @@ void popToNamedModuleHome(QWidget* context, const QString& routeName, const QStr
     // Shown once the module home is drawn on top, over the application's navigator.
     QTimer::singleShot(0, [message] {
         if (Navigator* navigator = appNavigator()) {
-            SnackBar::show(navigator, message);
+            SnackBar::show(navigator, [message] { return message; });
         }
     });
 }

@@ -75,7 +75,7 @@ DatePickerRequest pickerRequest(QDate initial, const QString& help)
 void showEditorOutcome(QWidget* editor, QWidget* navigator, const QString& text)
 {
     if (QWidget* anchor = editor ? editor : navigator) {
-        SnackBar::show(anchor, text);
+        SnackBar::show(anchor, [text] { return text; });
     }
 }
 
@@ -245,7 +245,7 @@ QCoro::Task<QByteArray> OutsourceOrderEditorPage::_buildPdf() const
 
 void OutsourceOrderEditorPage::_show(const QString& text)
 {
-    SnackBar::show(this, text);
+    SnackBar::show(this, [text] { return text; });
 }
 
 QCoro::Task<void> OutsourceOrderEditorPage::_runBusy(Step step)
@@ -272,7 +272,7 @@ QCoro::Task<void> OutsourceOrderEditorPage::_runBusy(Step step)
         } else if (navigator) {
             // A print's marks outlast the screen; so does their failure. The orders screen reads
             // its lists once they are done.
-            SnackBar::show(navigator, outsourceFailureText(error));
+            SnackBar::show(navigator, [text = outsourceFailureText(error)] { return text; });
         }
     }
     if (!self) {

@@ -247,7 +247,7 @@ QCoro::Task<void> OutsourceOrderPage::_deletePendingGroup(OutsourceOrderGroup gr
         if (!self) {
             co_return;
         }
-        SnackBar::show(this, message);
+        SnackBar::show(this, [message] { return message; });
         co_await _load();
         if (!self) {
             co_return;
@@ -276,7 +276,7 @@ QCoro::Task<void> OutsourceOrderPage::_printHistoryForm(OutsourceOrderHistory or
         co_return;
     }
     if (failure) {
-        SnackBar::show(this, *failure);
+        SnackBar::show(this, [text = *failure] { return text; });
     }
     _formIds.remove(id);
     _render();
@@ -313,13 +313,13 @@ QCoro::Task<void> OutsourceOrderPage::_printLabels(OutsourceOrderHistory order)
     }
     _labelIds.remove(id);
     if (failure) {
-        SnackBar::show(this, *failure);
+        SnackBar::show(this, [text = *failure] { return text; });
         if (reread) {
             co_await _load();
             co_return;
         }
     } else if (registered) {
-        SnackBar::show(this, appText("outsource_order_waiting_return"));
+        SnackBar::show(this, [] { return appText("outsource_order_waiting_return"); });
         co_await _load();
         co_return;
     }
@@ -354,7 +354,7 @@ QCoro::Task<void> OutsourceOrderPage::_deleteOpenedOrder(OutsourceOrderHistory o
         co_return;
     }
     _deletingIds.remove(id);
-    SnackBar::show(this, failure.value_or(appText("outsource_order_delete_success")));
+    SnackBar::show(this, [failure] { return failure.value_or(appText("outsource_order_delete_success")); });
     if (!reread) {
         _render();
         co_return;

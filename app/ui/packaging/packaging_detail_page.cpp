@@ -225,13 +225,13 @@ QCoro::Task<void> PackagingDetailPage::_save()
     }
     busy.release();
     _render();
-    SnackBar::show(this, appText("packaging_saved"));
+    SnackBar::show(this, [] { return appText("packaging_saved"); });
 }
 
 QCoro::Task<void> PackagingDetailPage::_endFailedWrite(BusyScope& busy, FailedWrite failure)
 {
     QPointer<PackagingDetailPage> self(this);
-    SnackBar::show(this, failure.text);
+    SnackBar::show(this, failure.words);
     bool photosChanged = false;
     if (failure.outcomeUnknown) {
         photosChanged = co_await _readAfterLostAnswer();
@@ -298,7 +298,7 @@ QCoro::Task<void> PackagingDetailPage::_pickPhoto(long long slotNo)
         co_return;
     }
     if (!read.photo) {
-        SnackBar::show(this, appText(read.refusalKey));
+        SnackBar::show(this, [key = read.refusalKey] { return appText(key); });
         co_return;
     }
     const MachineFaultPickedPhoto photo = std::move(*read.photo);
@@ -326,7 +326,7 @@ QCoro::Task<void> PackagingDetailPage::_pickPhoto(long long slotNo)
     }
     busy.release();
     _render();
-    SnackBar::show(this, appText("packaging_saved"));
+    SnackBar::show(this, [] { return appText("packaging_saved"); });
 }
 
 QCoro::Task<void> PackagingDetailPage::_showPhoto(long long slotNo)

@@ -35,6 +35,6 @@ QCoro::Task<void> PdfPreviewPage::_show(Build build)
         failure = self ? _failureText(error) : QString();
     }
     if (self && failure) {
-        SnackBar::show(this, *failure);
+        SnackBar::show(this, [text = *failure] { return text; });
     }
 }

@@ -102,11 +102,11 @@ private:
         const QString note = _note->text().trimmed();
         const QString code = _reason->currentData().toString();
         if (why.isEmpty()) {
-            SnackBar::show(this, appText("abnormal_history_manage_reason_required"));
+            SnackBar::show(this, [] { return appText("abnormal_history_manage_reason_required"); });
             co_return;
         }
         if (code == QLatin1String("other") && note.isEmpty()) {
-            SnackBar::show(this, appText("prod_abnormal_other_note_required"));
+            SnackBar::show(this, [] { return appText("prod_abnormal_other_note_required"); });
             co_return;
         }
         QPointer<CorrectionDialog> self(this);
@@ -128,7 +128,7 @@ private:
         }
         busy.release();
         _renderBusy();
-        SnackBar::show(this, failure.text);
+        SnackBar::show(this, failure.words);
         if (failure.outcomeUnknown && _reread) {
             // The correction may have been saved: the record behind shows what the server holds.
             _reread();

@@ -96,11 +96,11 @@ QCoro::Task<std::optional<ProductionAbnormalReasonChoice>> showProductionAbnorma
         const QString code = selectedCode();
         const QString text = note->toPlainText().trimmed();
         if (code.isEmpty()) {
-            SnackBar::show(dialog, appText("prod_abnormal_select_reason"));
+            SnackBar::show(dialog, [] { return appText("prod_abnormal_select_reason"); });
             return;
         }
         if (code == QLatin1String("other") && text.isEmpty()) {
-            SnackBar::show(dialog, appText("prod_abnormal_other_note_required"));
+            SnackBar::show(dialog, [] { return appText("prod_abnormal_other_note_required"); });
             return;
         }
         choice = ProductionAbnormalReasonChoice{text, code};

@@ -258,16 +258,16 @@ QCoro::Task<void> ProductionAbnormalHistoryPage::_deleteRecord(long long abnorma
     }
     _deleting.insert(abnormalId);
     _render();
-    QString message;
+    SnackBar::Words message;
     // Done, or perhaps done: the list is read again.
     bool reread = true;
     try {
         const Json reply = co_await _api.deleteAbnormal(abnormalId);
         const QString key = jsonText(reply, "message_key").trimmed();
-        message = appText(key.isEmpty() ? QStringLiteral("abnormal_history_delete_success") : key);
+        message = [key] { return appText(key.isEmpty() ? QStringLiteral("abnormal_history_delete_success") : key); };
     } catch (const std::exception& error) {
         const FailedWrite failed = failedWrite<ProductionApiException>(error, "abnormal_history_delete_failed");
-        message = failed.text;
+        message = failed.words;
         reread = failed.outcomeUnknown;
     }
     if (!self) {

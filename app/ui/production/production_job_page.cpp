@@ -288,12 +288,12 @@ QCoro::Task<void> ProductionJobPage::_readOrder()
         } catch (const ProductionApiException& error) {
             // The read may fail before the screen's texts have come.
             if (self) {
-                fireAndForget(SnackBar::showOnceWorded(this, [key = error.messageKey] { return appText(key); }));
+                SnackBar::show(this, [key = error.messageKey] { return appText(key); });
             }
         } catch (const std::exception&) {
             // The order shown may be old: the failure says so.
             if (self) {
-                fireAndForget(SnackBar::showOnceWorded(this, [] { return appText("system_connection_failed"); }));
+                SnackBar::show(this, [] { return appText("system_connection_failed"); });
             }
         }
         if (!self) {
@@ -314,13 +314,13 @@ QCoro::Task<void> ProductionJobPage::_start()
         co_return;
     }
     if (stage->faultActive) {
-        SnackBar::show(this, appText("machine_fault_active"));
+        SnackBar::show(this, [] { return appText("machine_fault_active"); });
         co_return;
     }
     const long long mold = productionQtyFieldValue(_moldField->text());
     const long long planned = productionQtyFieldValue(_plannedField->text());
     if (stage->pieceSeconds <= 0) {
-        SnackBar::show(this, appText("production_piece_time_missing"));
+        SnackBar::show(this, [] { return appText("production_piece_time_missing"); });
         co_return;
     }
     const long long stageNo = stage->stageNo;
@@ -351,10 +351,12 @@ QCoro::Task<void> ProductionJobPage::_start()
             co_await _openStageSession(stageNo);
         }
     } else if (failureKey != QLatin1String("setup_refresh_failed") && failureKey != QLatin1String("prod_save_failed")) {
-        SnackBar::show(this, appText(failureKey));
+        SnackBar::show(this, [failureKey] { return appText(failureKey); });
     } else if (!co_await _recoverStart(failureKey, stageNo) && self) {
         // A lost answer says the connection failed, never "try again".
-        SnackBar::show(this, appText(answerLost ? QStringLiteral("system_connection_failed") : failureKey));
+        SnackBar::show(this, [answerLost, failureKey] {
+            return appText(answerLost ? QStringLiteral("system_connection_failed") : failureKey);
+        });
     }
     if (!self) {
         co_return;
@@ -382,7 +384,7 @@ QCoro::Task<bool> ProductionJobPage::_recoverStart(QString failureKey, long long
         co_return false;
     }
     if (failureKey == QLatin1String("setup_refresh_failed")) {
-        SnackBar::show(this, appText(failureKey));
+        SnackBar::show(this, [failureKey] { return appText(failureKey); });
     }
     co_await _openStageSession(stageNo);
     co_return true;

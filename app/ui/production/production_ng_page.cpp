@@ -130,11 +130,11 @@ void ProductionNgPage::correctRecord(const Json& record)
 QCoro::Task<void> ProductionNgPage::_correct(Json record)
 {
     if (ngIsVoided(record)) {
-        SnackBar::show(this, appText("ng_already_voided"));
+        SnackBar::show(this, [] { return appText("ng_already_voided"); });
         co_return;
     }
     if (!_payload.canEditNg) {
-        SnackBar::show(this, appText("prod_ng_edit_no_permission"));
+        SnackBar::show(this, [] { return appText("prod_ng_edit_no_permission"); });
         co_return;
     }
     if (!mayChangeRecords()) {
@@ -151,9 +151,9 @@ QCoro::Task<void> ProductionNgPage::_correct(Json record)
     // Only a count of pieces corrects: a record goes to 0 by its void.
     const NgCountRuling quantity = productionRecordNgCount(_payload, record).correction(*typed);
     if (!quantity.count) {
-        SnackBar::show(
-            this,
-            appText(quantity.refusal == NgCountRuling::Refusal::exceeds ? ngExceedsKey() : "setup_ng_qty_invalid"));
+        SnackBar::show(this, [exceeds = quantity.refusal == NgCountRuling::Refusal::exceeds, key = ngExceedsKey()] {
+            return appText(exceeds ? key : "setup_ng_qty_invalid");
+        });
         co_return;
     }
     if (!mayChangeRecords()) {

@@ -158,17 +158,17 @@ QCoro::Task<void> ProductionQtyEditPage::_save()
     bool readable = false;
     const long long processed = _processedField->text().trimmed().toLongLong(&readable, 10);
     if (!readable || processed < 0) {
-        SnackBar::show(this, appText("prod_qty_invalid"));
+        SnackBar::show(this, [] { return appText("prod_qty_invalid"); });
         co_return;
     }
     const long long ng = _ngQty();
     if (NgCount(processed, ng).exceedsProcessed(0)) {
-        SnackBar::show(this, appText("prod_ng_exceeds_processed"));
+        SnackBar::show(this, [] { return appText("prod_ng_exceeds_processed"); });
         co_return;
     }
     const QString reason = _reasonField->toPlainText().trimmed();
     if (reason.isEmpty()) {
-        SnackBar::show(this, appText("prod_qty_reason_required"));
+        SnackBar::show(this, [] { return appText("prod_qty_reason_required"); });
         co_return;
     }
     QPointer<ProductionQtyEditPage> self(this);
@@ -202,8 +202,8 @@ QCoro::Task<void> ProductionQtyEditPage::_save()
     if (!self) {
         co_return;
     }
-    if (!failure.text.isEmpty()) {
-        SnackBar::show(this, failure.text);
+    if (failure.words) {
+        SnackBar::show(this, failure.words);
     }
     if (failure.outcomeUnknown) {
         // Still busy: nothing is sent before the figures show what the server holds.
@@ -234,7 +234,7 @@ QCoro::Task<void> ProductionQtyEditPage::_readAfterLostSave()
         co_return;
     }
     if (end == LostSaveEnd::unknown) {
-        SnackBar::show(this, appText("system_connection_failed"));
+        SnackBar::show(this, [] { return appText("system_connection_failed"); });
     }
     busy.release();
     _render();

@@ -164,12 +164,12 @@ bool ProductionRunPage::_locked() const
     return _shownFault.active || _timingPaused();
 }
 
-QString ProductionRunPage::_lockMessage() const
+SnackBar::Words ProductionRunPage::_lockMessage() const
 {
     if (_abnormalPaused()) {
-        return appText("prod_abnormal_active");
+        return [] { return appText("prod_abnormal_active"); };
     }
-    return appText(_timingPaused() ? "prod_timing_paused" : "machine_fault_active");
+    return [paused = _timingPaused()] { return appText(paused ? "prod_timing_paused" : "machine_fault_active"); };
 }
 
 long long ProductionRunPage::_ngSum() const

@@ -6,6 +6,7 @@
 #include "core/production/production_api.h"
 #include "core/production/production_payload.h"
 #include "ui/exception/run_order_follower.h"
+#include "ui/toolkit/snack_bar.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,7 +52,7 @@ private:
     bool _timingPaused() const;
     bool _abnormalPaused() const;
     bool _locked() const;
-    QString _lockMessage() const;
+    SnackBar::Words _lockMessage() const;
     long long _ngSum() const;
     long long _completedQty() const;
 

@@ -69,7 +69,7 @@ QCoro::Task<void> ProductionRunPage::_complete()
     }
     const long long completed = _completedQty();
     if (completed <= 0) {
-        SnackBar::show(this, appText("prod_qty_invalid"));
+        SnackBar::show(this, [] { return appText("prod_qty_invalid"); });
         co_return;
     }
     const long long runId = _run()->id;
@@ -90,7 +90,7 @@ QCoro::Task<void> ProductionRunPage::_complete()
     }
     const NgCountRuling ng = NgCount(completed, 0).total(choice == CompleteAskNgChoice::noNg ? 0 : _ngSum());
     if (!ng.count) {
-        SnackBar::show(this, appText("prod_ng_exceeds_processed"));
+        SnackBar::show(this, [] { return appText("prod_ng_exceeds_processed"); });
         co_return;
     }
     // The question and the NG screen took their time: the run may have changed meanwhile.
@@ -140,7 +140,7 @@ QCoro::Task<void> ProductionRunPage::_sendCompletion(NgSettled settled, long lon
     }
     busy.release();
     _render();
-    SnackBar::show(this, failure.text);
+    SnackBar::show(this, failure.words);
     if (!failure.outcomeUnknown) {
         // Refused: the order may have changed under the screen (closed by force, say).
         co_await _rereadOrder(false);
@@ -162,7 +162,7 @@ QCoro::Task<bool> ProductionRunPage::_readAfterNgScreen()
         co_return true;
     }
     // What the order now is, never a word about a count nobody typed here.
-    SnackBar::show(this, _locked() ? _lockMessage() : appText("ng_not_registered"));
+    SnackBar::show(this, _locked() ? _lockMessage() : SnackBar::Words([] { return appText("ng_not_registered"); }));
     co_return false;
 }
 

@@ -265,7 +265,7 @@ void QrScanMethodHost::_endCameraScan(const QString& snackKey)
 {
     _setMode(QrScanUiMode::choose);
     if (!snackKey.isEmpty()) {
-        SnackBar::show(this, appText(snackKey));
+        SnackBar::show(this, [snackKey] { return appText(snackKey); });
     }
 }
 

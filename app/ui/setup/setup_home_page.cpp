@@ -113,7 +113,7 @@ QCoro::Task<void> SetupHomePage::_lookUpAndOpen(QString controlNo)
             page = nullptr;
             if (const QString text = result.toString();
                 result.metaType() == QMetaType::fromType<QString>() && !text.isEmpty()) {
-                SnackBar::show(this, text);
+                SnackBar::show(this, [text] { return text; });
             }
         }
     }

@@ -92,7 +92,7 @@ QCoro::Task<std::optional<SetupPayload>> SetupJobPage::_send(QCoro::Task<SetupPa
     if (!outcome.payload) {
         // Refused, or a broken connection or an unreadable reply: the screen stays usable.
         _render();
-        SnackBar::show(this, appText(outcome.failureKey()));
+        SnackBar::show(this, [key = outcome.failureKey()] { return appText(key); });
     }
     co_return std::move(outcome.payload);
 }

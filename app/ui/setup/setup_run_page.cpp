@@ -110,7 +110,8 @@ QString SetupRunPage::_faultMachineCode() const
 
 void SetupRunPage::_showLockMessage()
 {
-    SnackBar::show(this, appText(_timingPaused() ? "setup_timing_paused" : "machine_fault_active"));
+    SnackBar::show(
+        this, [paused = _timingPaused()] { return appText(paused ? "setup_timing_paused" : "machine_fault_active"); });
 }
 
 void SetupRunPage::_syncTimer()
@@ -200,7 +201,7 @@ QCoro::Task<void> SetupRunPage::_sendStart(QCoro::Task<SetupPayload> request, QS
     }
     busy.release();
     _render();
-    SnackBar::show(this, appText(failureKey(outcome)));
+    SnackBar::show(this, [key = failureKey(outcome)] { return appText(key); });
 }
 
 QCoro::Task<void> SetupRunPage::_sendCompletion(QCoro::Task<SetupPayload> request, QString doneMessage)
@@ -234,7 +235,7 @@ QCoro::Task<void> SetupRunPage::_sendCompletion(QCoro::Task<SetupPayload> reques
     }
     busy.release();
     _render();
-    SnackBar::show(this, appText(outcome.failureKey()));
+    SnackBar::show(this, [key = outcome.failureKey()] { return appText(key); });
 }
 
 QCoro::Task<bool> SetupRunPage::_runEndedOnServer()

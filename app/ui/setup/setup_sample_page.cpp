@@ -120,7 +120,7 @@ QCoro::Task<void> SetupSamplePage::_start()
     }
     const QString machine = _selectedMachine.value_or(QString());
     if (machine.isEmpty()) {
-        SnackBar::show(this, appText("setup_select_machine"));
+        SnackBar::show(this, [] { return appText("setup_select_machine"); });
         co_return;
     }
     const QString controlNo = _payload.job.controlNo;

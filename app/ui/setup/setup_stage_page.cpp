@@ -157,12 +157,12 @@ QCoro::Task<void> SetupStagePage::_start()
         co_return;
     }
     if (_shownFault.active) {
-        SnackBar::show(this, appText("machine_fault_active"));
+        SnackBar::show(this, [] { return appText("machine_fault_active"); });
         co_return;
     }
     const QString machine = _selectedMachine.value_or(QString());
     if (machine.isEmpty()) {
-        SnackBar::show(this, appText("setup_select_machine"));
+        SnackBar::show(this, [] { return appText("setup_select_machine"); });
         co_return;
     }
     const QString controlNo = _payload.job.controlNo;
@@ -176,11 +176,11 @@ QCoro::Task<void> SetupStagePage::_editStagePiece(SetupStageInfo stage)
         co_return;
     }
     if (!_editPieceAllowed()) {
-        SnackBar::show(this, appText("setup_piece_time_no_permission"));
+        SnackBar::show(this, [] { return appText("setup_piece_time_no_permission"); });
         co_return;
     }
     if (stage.pieceSecondsLocked) {
-        SnackBar::show(this, appText("setup_piece_time_locked"));
+        SnackBar::show(this, [] { return appText("setup_piece_time_locked"); });
         co_return;
     }
     QPointer<SetupStagePage> self(this);
@@ -189,7 +189,7 @@ QCoro::Task<void> SetupStagePage::_editStagePiece(SetupStageInfo stage)
         co_return;
     }
     if (!answer.pieceSeconds) {
-        SnackBar::show(this, appText("setup_piece_time_required"));
+        SnackBar::show(this, [] { return appText("setup_piece_time_required"); });
         co_return;
     }
     if (_busy) {

@@ -31,7 +31,7 @@ QCoro::Task<void> SetupStagePage::_complete()
     }
     const long long pieceSeconds = _pieceSecondsOrZero();
     if (pieceSeconds == 0) {
-        SnackBar::show(this, appText("setup_piece_time_required"));
+        SnackBar::show(this, [] { return appText("setup_piece_time_required"); });
         co_return;
     }
     const long long stageNo = _stageNo().value_or(1);
@@ -71,7 +71,7 @@ QCoro::Task<void> SetupStagePage::_complete()
                 if (_setupLocked()) {
                     _showLockMessage();
                 } else {
-                    SnackBar::show(this, appText("ng_not_registered"));
+                    SnackBar::show(this, [] { return appText("ng_not_registered"); });
                 }
                 co_return;
             }

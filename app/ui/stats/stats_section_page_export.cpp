@@ -86,6 +86,6 @@ QCoro::Task<void> StatsSectionPage::_saveExcel(QByteArray bytes)
         co_return;
     }
     if (const QString message = statsXlsxMessage(result); !message.isEmpty()) {
-        SnackBar::show(this, message);
+        SnackBar::show(this, [message] { return message; });
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/toolkit/snack_bar.h"
 
 #include "core/l10n/app_text.h"
+#include "core/l10n/app_text_arrivals.h"
 #include "ui/toolkit/plain_text_label.h"
 #include "ui/toolkit/theme.h"
 
@@ -8,7 +9,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -16,8 +16,7 @@ namespace {
 const char* kObjectName = "tovraSnackBar";
 }
 
-SnackBar* SnackBar::show(QWidget* anchor, const QString& message, const QString& actionText,
-                         std::function<void()> action)
+SnackBar* SnackBar::show(QWidget* anchor, Words message, Words actionText, std::function<void()> action)
 {
     if (!anchor) {
         return nullptr;
@@ -27,19 +26,10 @@ SnackBar* SnackBar::show(QWidget* anchor, const QString& message, const QString&
         old->hide();
         old->deleteLater();
     }
-    auto* bar = new SnackBar(host, message, actionText, std::move(action));
+    auto* bar = new SnackBar(host, anchor, std::move(message), std::move(actionText), std::move(action));
     bar->QWidget::show();
     bar->raise();
     return bar;
-}
-
-QCoro::Task<void> SnackBar::showOnceWorded(QWidget* anchor, std::function<QString()> words)
-{
-    QPointer<QWidget> shown(anchor);
-    co_await AppText::loadsSettled();
-    if (shown) {
-        show(shown, words());
-    }
 }
 
 QString SnackBar::visibleText(const QWidget* anchor)
@@ -58,8 +48,12 @@ QString SnackBar::visibleText(const QWidget* anchor)
     return {};
 }
 
-SnackBar::SnackBar(QWidget* host, const QString& message, const QString& actionText, std::function<void()> action)
+SnackBar::SnackBar(QWidget* host, QWidget* anchor, Words message, Words actionText, std::function<void()> action)
     : QWidget(host)
+    , _anchor(anchor)
+    , _message(std::move(message))
+    , _actionText(std::move(actionText))
+    , _action(std::move(action))
 {
     setObjectName(QString::fromLatin1(kObjectName));
     setAttribute(Qt::WA_StyledBackground);
@@ -70,26 +64,70 @@ SnackBar::SnackBar(QWidget* host, const QString& message, const QString& actionT
                       .arg(ThemeColor::snackBarFill.name(), ThemeColor::snackBarAction.name()));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 8, 12);
-    auto* label = new PlainTextLabel(this);
-    label->setText(message);
-    layout->addWidget(label, 1);
-    if (!actionText.isEmpty()) {
-        auto* button = new QPushButton(actionText, this);
-        connect(button, &QPushButton::clicked, this, [this, action] {
-            if (action) {
-                action();
+    _label = new PlainTextLabel(this);
+    layout->addWidget(_label, 1);
+    if (_actionText) {
+        _button = new QPushButton(this);
+        connect(_button, &QPushButton::clicked, this, [this] {
+            if (_action) {
+                _action();
             }
             hide();
             deleteLater();
         });
-        layout->addWidget(button);
+        layout->addWidget(_button);
     }
+    _word();
     host->installEventFilter(this);
     _place();
-    QTimer::singleShot(kDisplayMs, this, [this] {
-        hide();
-        deleteLater();
+    _timer = new QTimer(this);
+    _timer->setSingleShot(true);
+    connect(_timer, &QTimer::timeout, this, &SnackBar::_closeWhenDue);
+    _timer->start(kDisplayMs);
+    AppText::followChanges(this, [this] {
+        if (_word()) {
+            _place();
+            _timer->start(kDisplayMs);
+        }
     });
+    // Its time ran out while texts were in flight: they came without new words, or failed.
+    connect(&AppTextArrivals::instance(), &AppTextArrivals::loadsSettled, this, [this] {
+        if (!_timer->isActive()) {
+            hide();
+            deleteLater();
+        }
+    });
+}
+
+bool SnackBar::_word()
+{
+    if (!_anchor) {
+        return false;
+    }
+    bool changed = false;
+    if (const QString message = _message(); message != _shownMessage) {
+        _shownMessage = message;
+        _label->setText(message);
+        changed = true;
+    }
+    if (_button) {
+        if (const QString actionText = _actionText(); actionText != _shownActionText) {
+            _shownActionText = actionText;
+            _button->setText(actionText);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// A message shown while texts are in flight stays until they have come: they may word it anew.
+void SnackBar::_closeWhenDue()
+{
+    if (_anchor && AppText::loading()) {
+        return;
+    }
+    hide();
+    deleteLater();
 }
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event)

@@ -1,10 +1,12 @@
 #include "core/l10n/app_text.h"
+#include "core/l10n/app_text_arrivals.h"
 #include "core/net/json_read.h"
 #include "support/await.h"
 #include "support/fake_server.h"
 #include "support/test_registry.h"
 #include "support/time_limits.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -282,15 +284,13 @@ private slots:
         QCOMPARE(drawn.size(), 3);
     }
 
-    // A message shown once waits while a load is in flight, and goes on when it ends, failed or
-    // not; with none in flight it goes on at once.
-    void loadsSettledWaitsForTheLoadsInFlight()
+    // A load in flight is told until it ends, failed or not, and its end is announced once.
+    void loadingLastsUntilTheLoadsInFlightEnd()
     {
         FakeServer server;
         ScopedServerUrl url(server.baseUrl());
         QVERIFY(!AppText::loading());
-        auto idle = AppText::loadsSettled();
-        QVERIFY(idle.isReady());
+        QSignalSpy settled(&AppTextArrivals::instance(), &AppTextArrivals::loadsSettled);
         FakeServer::Response held = FakeServer::Response::text("down", 500);
         held.held = true;
         server.on("POST", kPath, held);
@@ -298,12 +298,11 @@ private slots:
         auto load = AppText::load(QStringLiteral("zh-TW"), {QStringLiteral("a")});
         QTRY_COMPARE(server.heldCount(), 1);
         QVERIFY(AppText::loading());
-        auto settled = AppText::loadsSettled();
-        QVERIFY(!settled.isReady());
+        QCOMPARE(settled.count(), 0);
         server.releaseHeld();
         QVERIFY(!awaitTask(std::move(load)));
-        awaitTask(std::move(settled));
         QVERIFY(!AppText::loading());
+        QCOMPARE(settled.count(), 1);
     }
 
     // The POST and each GET chunk wait twelve seconds each.

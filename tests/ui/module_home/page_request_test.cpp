@@ -1,6 +1,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/l10n/app_text.h"
 #include "core/net/api_client.h"
+#include "support/fake_server.h"
 #include "support/test_registry.h"
 #include "support_ui/shown_snacks.h"
 #include "ui/module_home/page_request.h"
@@ -188,6 +189,42 @@ private slots:
         // Its flag is left as it was: it would be the closed page's.
         QVERIFY(_busy);
         QCOMPARE(snacks.all(), QStringList());
+    }
+
+    // A failure shown while the page's texts are on their way says them once they come: the
+    // refusal's words and the connection's alike.
+    void aFailureShownBeforeTheTextsSaysThemWhenTheyCome_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("the module's error") << Reply::moduleError << QStringLiteral("Ditolak");
+        QTest::newRow("a broken connection") << Reply::brokenConnection << QStringLiteral("Tidak terjawab");
+    }
+    void aFailureShownBeforeTheTextsSaysThemWhenTheyCome()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(QString, words);
+        AppText::clear();
+        FakeServer server;
+        ScopedServerUrl url(server.baseUrl());
+        FakeServer::Response texts = FakeServer::Response::json(
+            R"({"status":"ok","translations":{"probe_refused":"Ditolak","probe_unanswered":"Tidak terjawab"}})");
+        texts.held = true;
+        server.on("POST", QStringLiteral("/api/language_api.php"), texts);
+        fireAndForget(AppText::load(QStringLiteral("id"),
+                                    {QString::fromLatin1(kRefusedKey), QString::fromLatin1(kUnansweredKey)}));
+        QTRY_COMPARE(server.heldCount(), 1);
+        const ShownSnacks snacks(_window.get());
+        _send(replyLater(reply), [](int, BusyScope&) {});
+        QTRY_VERIFY(_end);
+        const QString before = snacks.last();
+        QVERIFY(!before.isEmpty());
+        QVERIFY(before != words);
+
+        server.releaseHeld();
+        QTRY_COMPARE(snacks.last(), words);
+        QCOMPARE(snacks.all().size(), 1);
+        AppText::clear();
     }
 
 private:

@@ -414,6 +414,48 @@ private slots:
         QCOMPARE(labelOf(page, "drawingLine"), labelledLine("setup_drawing_no", QStringLiteral("DWG-9")));
     }
 
+    // The order read after the run screen closes fails while the screen's texts are still on
+    // their way: its message shows at once in the built-in words, and in the server's once they come.
+    void aFailedReadBeforeTheTextsSaysTheirWordsWhenTheyCome_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("refused") << true << QStringLiteral("prod_save_failed");
+        QTest::newRow("unanswered") << false << QStringLiteral("system_connection_failed");
+    }
+    void aFailedReadBeforeTheTextsSaysTheirWordsWhenTheyCome()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, key);
+        RecordingRunOpener runs;
+        ProductionScene scene;
+        AppText::clear();
+        const QString builtIn = appText(key);
+        const QMap<QString, QString> serverWords{
+            {QStringLiteral("prod_save_failed"), QStringLiteral("伺服器：儲存失敗")},
+            {QStringLiteral("system_connection_failed"), QStringLiteral("伺服器：連線失敗")}};
+        FakeServer::Response texts =
+            FakeServer::Response::json(R"({"status":"ok","translations":{"prod_save_failed":"伺服器：儲存失敗",)"
+                                       R"("system_connection_failed":"伺服器：連線失敗"}})");
+        texts.held = true;
+        scene.server.on("POST", QStringLiteral("/api/language_api.php"), texts);
+        FakeServer::Response lookup =
+            FakeServer::Response::json(R"({"success":false,"message_key":"prod_save_failed"})");
+        lookup.drop = !refused;
+        answerActions(scene.server, kProductionPath, {{QStringLiteral("lookup"), lookup}});
+        ProductionJobPage* page = scene.pushJob(withActiveRun(productionJob(), 1, "MILL_03"), std::nullopt, true);
+        QTRY_COMPARE(runs.opened, QList<long long>{2});
+        QTRY_COMPARE(scene.snack(), builtIn);
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        QVERIFY(AppText::loading());
+
+        scene.server.releaseHeld();
+        QTRY_COMPARE(scene.snack(), serverWords.value(key));
+        QCOMPARE(scene.snacks.all(), QStringList{serverWords.value(key)});
+        QVERIFY(!ProductionJobPageProbe::busy(page));
+        AppText::clear();
+    }
+
     // The finished run's card: completer, and the correction button by right and state.
     void completedRunCards_data()
     {

@@ -1,3 +1,4 @@
+#include "core/l10n/app_text_arrivals.h"
 #include "support/test_registry.h"
 #include "support_ui/shown_snacks.h"
 #include "ui/toolkit/snack_bar.h"
@@ -6,13 +7,16 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+
 // The record of shown messages keeps its promise: a message that came and went between two
 // looks is still read, in order; only clear() forgets.
 class ShownSnacksTest : public QObject {
     Q_OBJECT
 private slots:
     // Steps: "show:<text>" over the watched window, "show elsewhere:<text>" over another one,
-    // "close" (the message shown last goes, as when its time is up), "clear".
+    // "reword:<text>" (the texts came: the message shown last says its new words), "close" (the
+    // message shown last goes, as when its time is up), "clear".
     void keepsWhatWasShown_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -24,6 +28,11 @@ private slots:
         QTest::newRow("cleared, then shown and closed")
             << QStringList{"show:系統連線失敗", "clear", "show:已儲存", "close"} << QStringList{"已儲存"};
         QTest::newRow("over another window") << QStringList{"show elsewhere:已儲存", "close"} << QStringList{};
+        QTest::newRow("worded anew while shown")
+            << QStringList{"show:system_connection_failed", "reword:系統連線失敗"} << QStringList{"系統連線失敗"};
+        QTest::newRow("worded anew, then closed")
+            << QStringList{"show:system_connection_failed", "reword:系統連線失敗", "close"}
+            << QStringList{"系統連線失敗"};
     }
 
     void keepsWhatWasShown()
@@ -39,11 +48,17 @@ private slots:
         }
         ShownSnacks snacks(&window);
         QPointer<SnackBar> last;
+        auto words = std::make_shared<QString>();
         for (const QString& step : steps) {
             if (step.startsWith(QLatin1String("show:"))) {
-                last = SnackBar::show(&window, step.mid(5));
+                *words = step.mid(5);
+                last = SnackBar::show(&window, [words] { return *words; });
             } else if (step.startsWith(QLatin1String("show elsewhere:"))) {
-                last = SnackBar::show(&other, step.mid(15));
+                *words = step.mid(15);
+                last = SnackBar::show(&other, [words] { return *words; });
+            } else if (step.startsWith(QLatin1String("reword:"))) {
+                *words = step.mid(7);
+                emit AppTextArrivals::instance().changed();
             } else if (step == QLatin1String("close")) {
                 // Hidden and deleted, as a message whose time is up.
                 QVERIFY(last);
