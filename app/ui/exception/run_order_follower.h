@@ -200,9 +200,11 @@ public:
         try {
             co_await read();
             // A batch's end or correction is judged by the work order's detail, not the look-up.
-            std::vector<SettledNgWrite> batches = co_await settleLostBatchWrites(_reads.order(), page.data());
-            if (page && !batches.empty()) {
-                tell([batches = std::move(batches)] { return ngSettledText(batches); });
+            if (page) {
+                std::vector<SettledNgWrite> batches = co_await settleLostBatchWrites(_reads.order(), page.data());
+                if (page && !batches.empty()) {
+                    tell([batches = std::move(batches)] { return ngSettledText(batches); });
+                }
             }
         } catch (const std::exception&) {
             // The refresh, or the user's next step, reads again.
