@@ -1148,6 +1148,119 @@ private slots:
         shownDialog("completeAskNgDialog")->reject();
     }
 
+    // An off-line batch's end or the work order's batch correction loses its answer, received or
+    // not, and the network stays down, so that the screen's own read fails too: the client that
+    // sent it keeps it on the order's record, and the run screen of the order beneath sends
+    // nothing that depends on its NG. Once the network is back its completion reads the order
+    // first (the batch by the work order's detail), names what the server holds, and the user, told
+    // it was not received, sends it again: the server ends with it once.
+    void aLostBatchWriteHoldsTheOrderUntilAReadJudgesIt_data()
+    {
+        QTest::addColumn<QString>("door");
+        QTest::addColumn<bool>("reached");
+        for (const char* door : {"off-line finish", "batch correction"}) {
+            QTest::addRow("%s, received", door) << QString::fromLatin1(door) << true;
+            QTest::addRow("%s, not received", door) << QString::fromLatin1(door) << false;
+        }
+    }
+    void aLostBatchWriteHoldsTheOrderUntilAReadJudgesIt()
+    {
+        QFETCH(QString, door);
+        QFETCH(bool, reached);
+        GateScene scene(GateScreen::productionRun);
+        QPointer<QWidget> run = scene.page;
+        QVERIFY(run);
+        const bool finish = door == QLatin1String("off-line finish");
+        scene.addOffLineBatch(!finish);
+        const QString action = finish ? QStringLiteral("complete_batch") : QStringLiteral("edit_batch");
+        const auto ofTheWrite = [action](const FakeServer::Request& request) { return actionOf(request) == action; };
+        const auto writesSent = [&scene, &ofTheWrite] {
+            return std::count_if(scene.relay.requests().begin(), scene.relay.requests().end(), ofTheWrite);
+        };
+        const QString named = ngEntrySettledText(reached,
+                                                 finish ? QStringLiteral(u"本批結束，NG 3 PCS")
+                                                        : appText("edit_batch") + QStringLiteral(" 20 PCS, NG 2 PCS"));
+        // The door's screen over the run screen, its write sent with NG 3 (the end) or 2 (the
+        // correction of the batch's 20).
+        QPushButton* edit = nullptr;
+        const auto openDoor = [&scene, &edit, finish] {
+            if (finish) {
+                scene.push(new OfflineWorkPage(scene.controlNo(), scene.admin, ProcessWorkScope::area2Offline));
+                QTRY_VERIFY(buttonOf(scene.page, "finishButton")->isVisible() && !scene.busy());
+            } else {
+                scene.push(new JobDetailPage(scene.controlNo(), scene.admin));
+                findBatchEditButton(scene.page, &edit);
+            }
+        };
+        const auto send = [&scene, &edit, finish] {
+            if (finish) {
+                buttonOf(scene.page, "finishButton")->click();
+                answerOffLineNgCount(QStringLiteral("3"));
+            } else {
+                QVERIFY(edit);
+                correctBatchNg(edit, QStringLiteral("2"));
+            }
+        };
+        openDoor();
+        QVERIFY(!QTest::currentTestFailed());
+        const auto downAfterTheWrite = [&scene, ofTheWrite](const FakeServer::Request& request) {
+            const bool write = ofTheWrite(request);
+            scene.rules.networkDown = scene.rules.networkDown || write;
+            return write;
+        };
+        (reached ? scene.rules.lose : scene.rules.withhold) = downAfterTheWrite;
+        scene.snacks.clear();
+        send();
+        QTRY_COMPARE(writesSent(), 1);
+        QTRY_VERIFY(scene.snacks.all().contains(appText("system_connection_failed")));
+        QTRY_VERIFY(requestsInFlight() == 0);
+        const NgOrder order = NgOrder::production(scene.controlNo());
+        QVERIFY(OrderNgLedger::instance().unknown(order));
+
+        // Back on the run screen, the network still down: its completion sends nothing.
+        fireAndForget(safeBack(scene.page));
+        QTRY_COMPARE(scene.navigator.topPage(), run.data());
+        scene.page = run;
+        QTRY_VERIFY(!scene.busy());
+        const qsizetype dependent = scene.ngDependentSent();
+        scene.snacks.clear();
+        buttonOf(run, "completeButton")->click();
+        QTRY_COMPARE(scene.snack(), appText("system_connection_failed"));
+        QTRY_VERIFY(!scene.busy());
+        QVERIFY(!shownDialog("completeAskNgDialog"));
+        QCOMPARE(scene.ngDependentSent(), dependent);
+        QVERIFY(OrderNgLedger::instance().unknown(order));
+
+        // The network back: the completion reads the order first and names what the server holds.
+        scene.rules = RelayRules{};
+        const qsizetype back = scene.relay.requests().size();
+        scene.snacks.clear();
+        buttonOf(run, "completeButton")->click();
+        QTRY_VERIFY(shownDialog("completeAskNgDialog"));
+        QVERIFY(scene.snacks.all().contains(named));
+        QCOMPARE(labelOf(run, "outcomeLine"), named);
+        const QList<FakeServer::Request> since = scene.relay.requests().mid(back);
+        QVERIFY(std::any_of(since.begin(), since.end(), [](const FakeServer::Request& request) {
+            return request.path == QLatin1String("/api/job_detail_api.php");
+        }));
+        QVERIFY(std::none_of(since.begin(), since.end(), gateNgDependent));
+        QVERIFY(!OrderNgLedger::instance().unknown(order));
+        shownDialog("completeAskNgDialog")->reject();
+        QTRY_VERIFY(!scene.busy());
+
+        if (!reached) {
+            // Told it was not received, the user sends it again.
+            openDoor();
+            QVERIFY(!QTest::currentTestFailed());
+            send();
+            QTRY_COMPARE(writesSent(), 2);
+            QTRY_VERIFY(requestsInFlight() == 0);
+        }
+        QTRY_COMPARE(scene.offLineBatchNg(), finish ? 3LL : 2LL);
+        QCOMPARE(scene.finishedBatches(), 1);
+        QVERIFY(!OrderNgLedger::instance().unknown(order));
+    }
+
     // A write that carries NG from a screen that follows no run loses its answer, on its way to the
     // server (not received) or on the way back (applied): the read the screen sends after it names
     // the write as the run screens name an entry, and that is what the user reads last.

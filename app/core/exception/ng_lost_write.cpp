@@ -1,5 +1,6 @@
 #include "core/exception/ng_lost_write.h"
 
+#include "core/exception/lost_batch_write.h"
 #include "core/exception/ng_record.h"
 #include "core/l10n/app_text.h"
 
@@ -128,8 +129,45 @@ LostNgWrite LostNgWrite::corrected(long long recordId, long long quantity, QStri
     return write;
 }
 
-bool LostNgWrite::applied(const std::vector<Json>& records) const
+LostNgWrite LostNgWrite::batchEnded(long long batchId, long long ngQty, QString name)
 {
+    LostNgWrite write;
+    write.kind = Kind::batchEnd;
+    write.batchId = batchId;
+    write.ngQty = ngQty;
+    write.name = std::move(name);
+    return write;
+}
+
+LostNgWrite LostNgWrite::batchCorrected(long long batchId, long long qty, long long ngQty, QString name)
+{
+    LostNgWrite write;
+    write.kind = Kind::batchCorrection;
+    write.batchId = batchId;
+    write.quantity = qty;
+    write.ngQty = ngQty;
+    write.name = std::move(name);
+    return write;
+}
+
+std::optional<bool> LostNgWrite::appliedIn(const NgOrderHolds& read) const
+{
+    if (kind == Kind::batchEnd || kind == Kind::batchCorrection) {
+        if (!read.batches) {
+            return std::nullopt;
+        }
+        const Json* batch = batchWithId(*read.batches, batchId);
+        if (!batch) {
+            return false;
+        }
+        // A batch ended otherwise (closed by force, another count) does not hold what was sent.
+        return kind == Kind::batchEnd ? batchEndShown(*batch, ngQty).value_or(false)
+                                      : batchCorrectionShown(*batch, quantity, ngQty);
+    }
+    if (!read.records) {
+        return std::nullopt;
+    }
+    const std::vector<Json>& records = *read.records;
     switch (kind) {
     case Kind::addition:
         return ngAdditionBooked(records, addition);
@@ -137,8 +175,11 @@ bool LostNgWrite::applied(const std::vector<Json>& records) const
         return ngVoidApplied(records, recordId);
     case Kind::correction:
         return ngCorrectionApplied(records, recordId, quantity);
+    case Kind::batchEnd:
+    case Kind::batchCorrection:
+        break;
     }
-    return false;
+    return std::nullopt;
 }
 
 namespace {
@@ -152,6 +193,10 @@ const char* lostNgKindName(LostNgWrite::Kind kind)
         return "void";
     case LostNgWrite::Kind::correction:
         return "correct";
+    case LostNgWrite::Kind::batchEnd:
+        return "batch_end";
+    case LostNgWrite::Kind::batchCorrection:
+        return "batch_edit";
     }
     return "";
 }
@@ -170,6 +215,8 @@ Json LostNgWrite::toJson() const
                 {"option_name", toStd(addition.optionName)},
                 {"quantity", kind == Kind::addition ? addition.quantity : quantity},
                 {"record_id", recordId},
+                {"batch_id", batchId},
+                {"ng_qty", ngQty},
                 {"name", toStd(name)}};
     object["run_id"] = addition.runId ? Json(*addition.runId) : Json();
     return object;
@@ -200,6 +247,11 @@ std::optional<LostNgWrite> LostNgWrite::fromJson(const Json& object)
         write.kind = Kind::correction;
         write.recordId = jsonInt(object, "record_id");
         write.quantity = jsonInt(object, "quantity");
+    } else if (kindName == QLatin1String("batch_end") || kindName == QLatin1String("batch_edit")) {
+        write.kind = kindName == QLatin1String("batch_end") ? Kind::batchEnd : Kind::batchCorrection;
+        write.batchId = jsonInt(object, "batch_id");
+        write.quantity = jsonInt(object, "quantity");
+        write.ngQty = jsonInt(object, "ng_qty");
     } else {
         return std::nullopt;
     }

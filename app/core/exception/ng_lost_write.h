@@ -21,23 +21,37 @@ struct NgAddition {
     long long quantity = 0;
 };
 
+// What a read of the order carries to judge a lost write by: its NG records, its batches; null for
+// what it does not carry.
+struct NgOrderHolds {
+    const std::vector<Json>* records = nullptr;
+    const std::vector<Json>* batches = nullptr;
+};
+
 // An NG write whose answer was lost, as the station keeps it until a read judges it: what it was
-// (a registration, a void or a correction), and what the user entered, as the NG screen lists it
-// ("刮傷 3 PCS"), to name it when it is settled.
+// (a registration, a void or a correction of a record, a batch's end or correction with its NG
+// count), and what the user entered, as the screen names it ("刮傷 3 PCS"), to name it when it
+// is settled.
 struct LostNgWrite {
-    enum class Kind { addition, voiding, correction };
+    enum class Kind { addition, voiding, correction, batchEnd, batchCorrection };
     Kind kind = Kind::addition;
     NgAddition addition;    // a registration's
     long long recordId = 0; // the record a void or a correction names
-    long long quantity = 0; // a correction's
+    long long quantity = 0; // a correction's, a batch correction's pieces
+    long long batchId = 0;  // the batch a batch's end or correction names
+    long long ngQty = 0;    // a batch's end's or correction's NG count
     QString name;
 
     static LostNgWrite added(NgAddition addition, QString name);
     static LostNgWrite voided(long long recordId, QString name);
     static LostNgWrite corrected(long long recordId, long long quantity, QString name);
+    static LostNgWrite batchEnded(long long batchId, long long ngQty, QString name);
+    static LostNgWrite batchCorrected(long long batchId, long long qty, long long ngQty, QString name);
 
-    // Whether the order's records, read after the write, show it applied.
-    bool applied(const std::vector<Json>& records) const;
+    // Whether a read of the order sent after the write shows it applied, by the order's records
+    // or, for a batch's write, its batches: none when the read does not carry them, so that only a
+    // read that can tell settles it.
+    std::optional<bool> appliedIn(const NgOrderHolds& read) const;
 
     Json toJson() const;
     // None when the object is no write this client kept.

@@ -192,7 +192,17 @@ bool OrderNgLedger::unknown(const NgOrder& order) const
     return found != _orders.end() && !found->second.lost.empty();
 }
 
-std::vector<SettledNgWrite> OrderNgLedger::settle(const NgOrder& order, Stamp read, const std::vector<Json>& records)
+bool OrderNgLedger::waitsForBatches(const NgOrder& order) const
+{
+    const auto found = _orders.find(order);
+    return found != _orders.end()
+        && std::any_of(found->second.lost.begin(), found->second.lost.end(), [](const Kept& kept) {
+               return kept.write.kind == LostNgWrite::Kind::batchEnd
+                   || kept.write.kind == LostNgWrite::Kind::batchCorrection;
+           });
+}
+
+std::vector<SettledNgWrite> OrderNgLedger::settle(const NgOrder& order, Stamp read, const NgOrderHolds& holds)
 {
     std::vector<SettledNgWrite> settled;
     const auto found = _orders.find(order);
@@ -200,16 +210,20 @@ std::vector<SettledNgWrite> OrderNgLedger::settle(const NgOrder& order, Stamp re
         return settled;
     }
     OrderState& state = found->second;
-    const auto judged = std::stable_partition(state.lost.begin(), state.lost.end(),
-                                              [read](const Kept& kept) { return kept.sentBefore >= read; });
-    for (auto kept = judged; kept != state.lost.end(); ++kept) {
-        const bool applied = kept->write.applied(records);
-        if (!applied && kept->write.kind == LostNgWrite::Kind::addition) {
-            state.refill = kept->write.addition;
+    std::vector<Kept> waiting;
+    for (Kept& kept : state.lost) {
+        // A read that left before the write was lost, or that cannot tell, leaves it waiting.
+        const std::optional<bool> applied = kept.sentBefore < read ? kept.write.appliedIn(holds) : std::nullopt;
+        if (!applied) {
+            waiting.push_back(std::move(kept));
+            continue;
         }
-        settled.push_back(SettledNgWrite{std::move(kept->write), applied});
+        if (!*applied && kept.write.kind == LostNgWrite::Kind::addition) {
+            state.refill = kept.write.addition;
+        }
+        settled.push_back(SettledNgWrite{std::move(kept.write), *applied});
     }
-    state.lost.erase(judged, state.lost.end());
+    state.lost = std::move(waiting);
     if (!settled.empty()) {
         fireAndForget(_save());
     }

@@ -136,10 +136,19 @@ public:
     void lost(const NgOrder& order, LostNgWrite write);
     // A write of the order waits for a read (or the record is not restored yet).
     bool unknown(const NgOrder& order) const;
-    // What the order's records, read by the read stamped `read`, say of the writes lost before it
-    // left; those are settled and leave the store. An addition found not received is kept to be
-    // offered again (refill()).
-    std::vector<SettledNgWrite> settle(const NgOrder& order, Stamp read, const std::vector<Json>& records);
+    // A batch's end or correction of the order waits: only a read that carries the batches (the
+    // work order's detail) settles it.
+    bool waitsForBatches(const NgOrder& order) const;
+    // What the order's records (and batches, when the read carries them), read by the read stamped
+    // `read`, say of the writes lost before it left; those are settled and leave the store. A
+    // batch's write waits for a read that carries the batches. An addition found not received is
+    // kept to be offered again (refill()).
+    std::vector<SettledNgWrite> settle(const NgOrder& order, Stamp read, const NgOrderHolds& holds);
+    // A read that carries the order's records alone.
+    std::vector<SettledNgWrite> settle(const NgOrder& order, Stamp read, const std::vector<Json>& records)
+    {
+        return settle(order, read, NgOrderHolds{&records, nullptr});
+    }
 
     // The pass for a completion or an NG write of the order; none while a write waits.
     std::optional<NgGatePass> pass(const NgOrder& order);

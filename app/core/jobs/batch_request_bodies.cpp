@@ -1,6 +1,7 @@
 #include "core/jobs/batch_request_bodies.h"
 
 #include "core/base/clock.h"
+#include "core/l10n/app_text.h"
 #include "core/net/action_body.h"
 
 #include <chrono>
@@ -53,10 +54,11 @@ Json startBatchBody(const Json& processId, long long qty, std::optional<Operatio
     return withScope(std::move(body), scope);
 }
 
-NgBatchBody::NgBatchBody(NgGatePass pass, NgOrder order, Json json)
+NgBatchBody::NgBatchBody(NgGatePass pass, NgOrder order, Json json, LostNgWrite lost)
     : _pass(std::move(pass))
     , _order(std::move(order))
     , _json(std::move(json))
+    , _lost(std::move(lost))
 {
 }
 
@@ -72,7 +74,10 @@ NgBatchBody completeBatchBody(NgGatePass pass, const NgOrder& order, const Json&
     Json body = actionBody("complete_batch");
     body["batch_id"] = batchId;
     body["ng_qty"] = ngQty.value();
-    return NgBatchBody(std::move(pass), order, withScope(std::move(body), scope));
+    LostNgWrite lost = LostNgWrite::batchEnded(
+        jsonIntOpt(batchId).value_or(0), ngQty.value(),
+        appText("offline_work_batch_end_named").replace(QStringLiteral("{n}"), QString::number(ngQty.value())));
+    return NgBatchBody(std::move(pass), order, withScope(std::move(body), scope), std::move(lost));
 }
 
 Json completeMaterialQtyBody(const Json& processId, long long qty, const QString& requestId,
@@ -98,7 +103,12 @@ NgBatchBody editBatchBody(NgGatePass pass, const NgOrder& order, long long batch
     body["batch_id"] = batchId;
     body["qty"] = qty;
     body["ng_qty"] = ngQty.value();
-    return NgBatchBody(std::move(pass), order, withScope(std::move(body), OperationScope::AdminRecovery));
+    LostNgWrite lost = LostNgWrite::batchCorrected(batchId, qty, ngQty.value(),
+                                                   appText("edit_batch") + QLatin1Char(' ') + QString::number(qty)
+                                                       + QStringLiteral(" PCS, NG ") + QString::number(ngQty.value())
+                                                       + QStringLiteral(" PCS"));
+    return NgBatchBody(std::move(pass), order, withScope(std::move(body), OperationScope::AdminRecovery),
+                       std::move(lost));
 }
 
 Json forceCloseJobBody(const QString& controlNo)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exception/ng_count_limit.h"
+#include "core/exception/ng_lost_write.h"
 #include "core/exception/order_ng_ledger.h"
 #include "core/net/json_read.h"
 
@@ -27,14 +28,16 @@ Json startBatchBody(const Json& processId, long long qty, std::optional<Operatio
 // A batch's end or correction: a body that carries an NG count (the NG count rule's), bound to the
 // gate's pass of the batch's work order (OrderNgLedger), as the screen read it. The order's
 // production records are its NG the batch counts against: the machine step, whose figures they
-// make, hands on what the off-line steps after it work. The pass is spent as the request leaves.
+// make, hands on what the off-line steps after it work. The pass is spent as the request leaves;
+// `lost` is what the order's record keeps when its answer is lost.
 class NgBatchBody {
 public:
-    NgBatchBody(NgGatePass pass, NgOrder order, Json json);
+    NgBatchBody(NgGatePass pass, NgOrder order, Json json, LostNgWrite lost);
 
     // What goes out, to read.
     const Json& json() const { return _json; }
     const NgOrder& order() const { return _order; }
+    const LostNgWrite& lost() const { return _lost; }
     // The request leaves now: the pass is spent and the body is what to post. Throws NgGateClosed
     // when the pass is spent or of another order, or an NG write of the order was lost since.
     Json leave() &&;
@@ -43,14 +46,17 @@ private:
     NgGatePass _pass;
     NgOrder _order;
     Json _json;
+    LostNgWrite _lost;
 };
 
+// Named when its answer is lost as the off-line screen names it: "本批結束，NG 3 PCS".
 NgBatchBody completeBatchBody(NgGatePass pass, const NgOrder& order, const Json& batchId, NgQty ngQty,
                               std::optional<OperationScope> scope = std::nullopt);
 Json completeMaterialQtyBody(const Json& processId, long long qty, const QString& requestId,
                              std::optional<OperationScope> scope = std::nullopt);
 // Always under "admin_recovery".
 Json tempCloseProcessBody(const Json& processId);
+// Named as the work-order detail names it: "修正批次 20 PCS, NG 2 PCS".
 NgBatchBody editBatchBody(NgGatePass pass, const NgOrder& order, long long batchId, long long qty, NgQty ngQty);
 // The control number goes out as the screen was given it, not trimmed.
 Json forceCloseJobBody(const QString& controlNo);

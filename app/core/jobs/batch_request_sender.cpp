@@ -41,8 +41,16 @@ QCoro::Task<BatchReply> sendBatchRequest(BatchEndpoint endpoint, Json body, QStr
 
 QCoro::Task<BatchReply> sendBatchRequest(NgBatchBody body, QString cookie, BatchRequestHabits habits)
 {
+    const NgOrder order = body.order();
+    LostNgWrite lost = body.lost();
     Json json = std::move(body).leave();
     QCoro::Task<BatchReply> request =
         sendBatchRequest(BatchEndpoint::ProcessBatch, std::move(json), std::move(cookie), std::move(habits));
-    co_return co_await std::move(request);
+    BatchReply reply = co_await std::move(request);
+    // As every NG write of the clients (keptIfAnswerLost): the sender enters its lost answer on
+    // the order's record, so that the order stays unknown until a read sent after it.
+    if (reply.outcomeUnknown()) {
+        OrderNgLedger::instance().lost(order, std::move(lost));
+    }
+    co_return reply;
 }

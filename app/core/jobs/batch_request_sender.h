@@ -53,5 +53,6 @@ inline constexpr std::chrono::milliseconds kOfflineBatchTimeLimit{15000};
 // reply body is decoded as JSON before its status is looked at.
 QCoro::Task<BatchReply> sendBatchRequest(BatchEndpoint endpoint, Json body, QString cookie, BatchRequestHabits habits);
 // A batch's end or correction to /process_batch.php: its pass is spent as the request leaves
-// (NgGateClosed, nothing sent, when it may not).
+// (NgGateClosed, nothing sent, when it may not); a lost answer is entered on the order's record
+// of unknown outcomes (OrderNgLedger) before the reply goes back to the screen.
 QCoro::Task<BatchReply> sendBatchRequest(NgBatchBody body, QString cookie, BatchRequestHabits habits);

@@ -1,6 +1,9 @@
 #include "core/jobs/work_order_ng_read.h"
 
 #include "core/base/worker.h"
+#include "core/jobs/job_detail_endpoint.h"
+#include "core/l10n/app_text.h"
+#include "core/net/json_object_refs.h"
 #include "core/net/reply_json.h"
 
 #include <memory>
@@ -9,11 +12,28 @@
 
 namespace {
 
-// The NG records of each module, none for a module whose records the reply does not carry.
+// The NG records of each module, none for a module whose records the reply does not carry, and
+// the batches of the order's processes (by which a batch's end or correction is judged).
 struct WorkOrderNgLists {
     std::optional<std::vector<Json>> production;
     std::optional<std::vector<Json>> setup;
+    std::optional<std::vector<Json>> batches;
 };
+
+std::optional<std::vector<Json>> workOrderBatches(const Json& body)
+{
+    const Json& processes = jsonMember(body, "processes");
+    if (!processes.is_array()) {
+        return std::nullopt;
+    }
+    std::vector<Json> batches;
+    for (const Json& process : processes) {
+        for (const Json& batch : jsonObjectRefs(process, "batches")) {
+            batches.push_back(batch);
+        }
+    }
+    return batches;
+}
 
 std::optional<std::vector<Json>> workOrderNgRecords(const Json& body, const char* module)
 {
@@ -37,7 +57,8 @@ std::optional<std::vector<Json>> workOrderNgRecords(const Json& body, const char
 WorkOrderNgLists readWorkOrderNgLists(QByteArray body, std::shared_ptr<const ParsedReplyBody> parsed)
 {
     const auto lists = [](const Json& json) {
-        return WorkOrderNgLists{workOrderNgRecords(json, "production"), workOrderNgRecords(json, "setup")};
+        return WorkOrderNgLists{workOrderNgRecords(json, "production"), workOrderNgRecords(json, "setup"),
+                                workOrderBatches(json)};
     };
     if (parsed && parsed->json) {
         return lists(*parsed->json);
@@ -72,14 +93,29 @@ QCoro::Task<std::vector<SettledNgWrite>> WorkOrderNgRead::settle(HttpReply reply
         co_return std::vector<SettledNgWrite>{};
     }
     std::vector<SettledNgWrite> settled;
+    const std::vector<Json>* batches = lists.batches ? &*lists.batches : nullptr;
     const auto settleModule = [&](const NgOrder& order, const std::optional<std::vector<Json>>& records) {
-        if (records) {
-            std::vector<SettledNgWrite> found = ledger.settle(order, stamp, *records);
-            settled.insert(settled.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-        }
+        std::vector<SettledNgWrite> found =
+            ledger.settle(order, stamp, NgOrderHolds{records ? &*records : nullptr, batches});
+        settled.insert(settled.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     };
     settleModule(production, lists.production);
     settleModule(setup, lists.setup);
     freeOnWorker(std::move(lists));
     co_return settled;
+}
+
+QCoro::Task<std::vector<SettledNgWrite>> settleLostBatchWrites(NgOrder order, QPointer<QObject> screen)
+{
+    OrderNgLedger& ledger = OrderNgLedger::instance();
+    co_await ledger.restored();
+    if (!screen || !ledger.waitsForBatches(order)) {
+        co_return std::vector<SettledNgWrite>{};
+    }
+    const WorkOrderNgRead read(order.controlNo);
+    const HttpReply reply = co_await fetchJobDetail(order.controlNo, AppText::currentLanguage());
+    if (!screen || reply.status != 200) {
+        co_return std::vector<SettledNgWrite>{};
+    }
+    co_return co_await read.settle(reply, screen);
 }

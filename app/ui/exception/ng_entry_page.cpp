@@ -57,6 +57,10 @@ NgEntryPage::NgEntryPage(Module module, QWidget* parent)
     _drawingLine = plainTextLabel(column, 18, QFont::Bold);
     _drawingLine->setObjectName(QStringLiteral("drawingLine"));
     layout->addWidget(_drawingLine);
+    _closedLine = plainTextLabel(column, 16, QFont::Bold, ThemeColor::errorText);
+    _closedLine->setObjectName(QStringLiteral("closedLine"));
+    _closedLine->hide();
+    layout->addWidget(_closedLine);
     _reasonCaption = plainTextLabel(column, 15, QFont::Bold);
     layout->addWidget(_reasonCaption);
     _reasons = new QVBoxLayout;
@@ -168,12 +172,12 @@ QString NgEntryPage::_chosenReasonName() const
 
 QCoro::Task<void> NgEntryPage::_save()
 {
-    if (writing()) {
+    if (writing() || orderClosed()) {
         co_return;
     }
     QPointer<NgEntryPage> self(this);
     std::optional<NgGatePass> pass = co_await writePass();
-    if (!self || writing()) {
+    if (!self || writing() || orderClosed()) {
         co_return;
     }
     if (!pass) {
@@ -311,9 +315,22 @@ QCoro::Task<bool> NgEntryPage::_showFailure(WriteOutcome outcome)
 {
     SnackBar::show(this, [text = outcome.failureText] { return text; });
     if (!outcome.outcomeUnknown) {
+        co_await _readAfterRefusal();
         co_return false;
     }
     co_return co_await _settleLostWrite() == LostWriteEnd::applied;
+}
+
+QCoro::Task<void> NgEntryPage::_readAfterRefusal()
+{
+    QPointer<NgEntryPage> self(this);
+    QVariant payload = co_await reread();
+    if (!self || !payload.isValid()) {
+        // The refusal stays the last word; the screen keeps what it showed.
+        co_return;
+    }
+    // The screen beneath still holds the order from before the refusal; the caller draws it.
+    _reread = std::move(payload);
 }
 
 QCoro::Task<NgEntryPage::LostWriteEnd> NgEntryPage::_settleLostWrite()
@@ -498,12 +515,14 @@ void NgEntryPage::_render()
 {
     _bar->titleLabel()->setText(appText("setup_ng"));
     _drawingLine->setText(appText("setup_drawing_no") + kFullWidthColon + drawingNo());
+    _closedLine->setText(appText("setup_job_force_closed"));
+    _closedLine->setVisible(orderClosed());
     _reasonCaption->setText(appText("setup_ng_reason"));
     _showChosenReason();
     _quantityField->setLabel(appText("setup_ng_qty"));
     _noteField->setLabel(appText("setup_ng_other_note"));
     _noteField->setVisible(_other);
-    _confirmButton->setEnabled(!writing());
+    _confirmButton->setEnabled(!writing() && !orderClosed());
     _confirmButton->setText(shownText(appText("setup_confirm")));
     _renderRecords();
     _footer->refreshTexts();

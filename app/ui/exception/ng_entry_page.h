@@ -32,7 +32,9 @@ class QVBoxLayout;
 // close the screen as after its success; else the screen names the entry not received, keeps the typed
 // input and hands the read payload back when left. While no read has succeeded since, a press of
 // the confirm button reads again instead of sending, and leaving hands back NgOutcomeUnknown. An
-// entry a read found not received opens the screen again filled in.
+// entry a read found not received opens the screen again filled in. A write the server refused
+// shows the refusal's own text, and the order is read again and shown as it now is (closed by
+// force: nothing more is offered to book or change), the read handed back when left.
 // A module's screen supplies its payload and requests.
 class NgEntryPage : public QWidget, public PopGuard {
     Q_OBJECT
@@ -71,6 +73,8 @@ protected:
 
     // The order whose records the screen lists and writes, on the station's record of lost writes.
     virtual NgOrder ngOrder() const = 0;
+    // The order is closed by force, as the screen last read it: nothing more is written on it.
+    virtual bool orderClosed() const = 0;
     virtual QString drawingNo() const = 0;
     virtual const std::vector<Json>& ngRecords() const = 0;
     // The run a registration is booked to, when the screen names one.
@@ -107,8 +111,9 @@ protected:
     static QString recordTitle(const Json& record);
     // A registration or a record change is under way: the screen sends no other write.
     bool writing() const { return _busy || _changingRecord; }
-    // Nothing is writing, and no write's answer was lost without a read of the order since.
-    bool mayChangeRecords() const { return !writing() && !_lostWrite(); }
+    // Nothing is writing, no write's answer was lost without a read of the order since, and the
+    // order is open.
+    bool mayChangeRecords() const { return !writing() && !_lostWrite() && !orderClosed(); }
 
 private:
     friend class NgEntryPageProbe;
@@ -129,6 +134,9 @@ private:
     // the screen closes.
     QCoro::Task<bool> _showFailure(WriteOutcome outcome);
     QCoro::Task<LostWriteEnd> _settleLostWrite();
+    // After a refusal: the order read again (it may have been closed or changed meanwhile) and
+    // shown as it now is, while the caller stays busy.
+    QCoro::Task<void> _readAfterRefusal();
     // The confirm button's press while a write is lost: a read, never the write again.
     QCoro::Task<void> _readAfterLostWrite();
     QString _chosenReasonName() const;
@@ -151,6 +159,7 @@ private:
 
     AppNavBar* _bar = nullptr;
     PlainTextLabel* _drawingLine = nullptr;
+    PlainTextLabel* _closedLine = nullptr;
     PlainTextLabel* _reasonCaption = nullptr;
     QVBoxLayout* _reasons = nullptr;
     LabeledTextField* _quantityField = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/exception/ng_record.h"
 #include "core/exception/order_ng_gate.h"
+#include "core/jobs/work_order_ng_read.h"
 #include "core/l10n/app_text.h"
 #include "core/production/production_api.h"
 #include "core/production/production_run_completion.h"
@@ -54,6 +55,9 @@ QCoro::Task<std::optional<NgRecordOrderRead>> readAndSettle(QWidget* page, Excep
         QCoro::Task<NgRecordOrderRead> request = readOrder(api, order);
         read = co_await std::move(request);
         found = ledger.settle(order, stamp, read->records);
+        // A batch's end or correction is judged by the work order's detail, not the look-up.
+        std::vector<SettledNgWrite> batches = co_await settleLostBatchWrites(order, shown.data());
+        found.insert(found.end(), batches.begin(), batches.end());
     } catch (const std::exception&) {
         // Settles nothing: the next write reads again.
     }

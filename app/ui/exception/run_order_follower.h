@@ -4,6 +4,7 @@
 #include "core/exception/ng_lost_write.h"
 #include "core/exception/order_ng_ledger.h"
 #include "core/exception/run_order_reads.h"
+#include "core/jobs/work_order_ng_read.h"
 #include "core/l10n/app_text.h"
 #include "ui/toolkit/named_label.h"
 #include "ui/toolkit/plain_text_label.h"
@@ -196,6 +197,13 @@ public:
         _render();
         try {
             co_await read();
+            // A batch's end or correction is judged by the work order's detail, not the look-up.
+            if (page) {
+                std::vector<SettledNgWrite> batches = co_await settleLostBatchWrites(_reads.order(), page.data());
+                if (page && !batches.empty()) {
+                    tell([batches = std::move(batches)] { return ngSettledText(batches); });
+                }
+            }
         } catch (const std::exception&) {
             // The refresh, or the user's next step, reads again.
         }

@@ -317,7 +317,6 @@ QCoro::Task<void> OfflineWorkPage::_load()
         co_return;
     }
     _loading = false;
-    _lastLoadRead = order.has_value();
     if (!order) {
         _errorText = appText("system_connection_failed");
         _render();

@@ -45,10 +45,6 @@ private:
     QCoro::Task<BatchReply> _post(BatchEndpoint endpoint, Json body);
     // Sends one action with the busy flag held; none when the page went away meanwhile.
     QCoro::Task<std::optional<BatchReply>> _postBusy(BatchEndpoint endpoint, Json body);
-    // After a batch's end whose answer was lost and the read that followed: what the read shows of
-    // it, named as the run screens name an NG entry (recorded, or not received); nothing new when
-    // the read failed or cannot tell.
-    void _tellLostFinish(long long batchId, long long ngQty);
     // A batch's end: its pass is spent as it leaves (NgGateClosed, nothing sent, when it may not).
     QCoro::Task<std::optional<BatchReply>> _postBusy(NgBatchBody body);
     // What a failed batch action shows: the refusal's `message`, else the fallback.
@@ -88,8 +84,6 @@ private:
     Clock::TimePoint _clockTime;
     // Reads started; a reply of an older read than the last is dropped.
     int _loadGeneration = 0;
-    // The last read that ended had the order's reply.
-    bool _lastLoadRead = false;
 
     QTimer* _clockTimer = nullptr;
     PlainTextLabel* _title = nullptr;

@@ -3,11 +3,9 @@
 #include "ui/field_work/offline_work_page.h"
 
 #include "core/base/busy_scope.h"
-#include "core/exception/ng_lost_write.h"
 #include "core/exception/order_ng_gate.h"
 #include "core/field_work/offline_process_rules.h"
 #include "core/field_work/offline_work_order.h"
-#include "core/jobs/lost_batch_write.h"
 #include "core/jobs/quantity_input.h"
 #include "core/l10n/app_text.h"
 #include "ui/exception/complete_ask_ng_dialog.h"
@@ -78,23 +76,6 @@ QCoro::Task<void> OfflineWorkPage::_answerFailedBatch(BatchReply reply, QString 
     if (reply.outcomeUnknown()) {
         // It may have been applied all the same: the order is read again.
         co_await _load();
-    }
-}
-
-void OfflineWorkPage::_tellLostFinish(long long batchId, long long ngQty)
-{
-    if (!_lastLoadRead) {
-        return; // the connection's failure stays: nothing is known
-    }
-    std::optional<bool> applied;
-    for (const Json& process : _processes) {
-        if (const Json* batch = batchWithId(process, batchId)) {
-            applied = batchEndShown(*batch, ngQty);
-        }
-    }
-    if (applied) {
-        _show(ngEntrySettledText(
-            *applied, appText("offline_work_batch_end_named").replace(QStringLiteral("{n}"), QString::number(ngQty))));
     }
 }
 
@@ -209,12 +190,9 @@ QCoro::Task<void> OfflineWorkPage::_finish()
         co_return;
     }
     if (!reply->applied()) {
+        // A lost answer: the read sent after it settles the end and names what the server holds.
         QString failure = _failureText(*reply, appText("offline_work_finish_failed"));
         co_await _answerFailedBatch(*reply, std::move(failure));
-        if (self && reply->outcomeUnknown()) {
-            // The read sent after it shows what the server holds: named as the run screens do.
-            _tellLostFinish(jsonIntOpt(batch, "id").value_or(0), ngQty.count->value());
-        }
         co_return;
     }
     const QString message = jsonText(reply->body, "message");

@@ -183,11 +183,7 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrit
         if (applied) {
             _changed = true;
         }
-        if (!lost->ngName.isEmpty() && !errorKey) {
-            SnackBar::show(this, [applied, name = lost->ngName] { return ngEntrySettledText(applied, name); });
-        } else {
-            tellLostWriteFound(this, applied ? LostWriteFound::applied : LostWriteFound::untold, lost->successText);
-        }
+        tellLostWriteFound(this, applied ? LostWriteFound::applied : LostWriteFound::untold, lost->successText);
     }
     const bool errorLineStays = _errorKey == errorKey.value_or(QString());
     // A later success clears the error line of an earlier failure.
@@ -200,6 +196,9 @@ QCoro::Task<void> JobDetailPage::_loadJobDetail(bool showLoading, bool afterWrit
         _render();
     }
     if (!ngFound.empty()) {
+        // A batch correction found applied changed the order, as after its success.
+        _changed =
+            _changed || std::any_of(ngFound.begin(), ngFound.end(), [](const auto& found) { return found.applied; });
         SnackBar::show(this, [ngFound] { return ngSettledText(ngFound); });
     }
 }

@@ -88,9 +88,6 @@ private:
     struct LostWriteCheck {
         std::function<bool(const JobDetailData&)> applied;
         QString successText;
-        // A write that carries an NG count, named as the run screens name an NG entry: recorded,
-        // or (the read shows it not applied) not received.
-        QString ngName;
     };
     // A batch or closing request that failed: the refusal's text; else the connection failure,
     // and the order read again, since it may have been applied: with a check, the read shown

@@ -8,7 +8,6 @@
 #include "core/jobs/job_process_entry.h"
 #include "core/jobs/job_request_error.h"
 #include "core/jobs/job_structure_request.h"
-#include "core/jobs/lost_batch_write.h"
 #include "core/l10n/app_text.h"
 #include "ui/jobs/edit_batch_dialog.h"
 #include "ui/jobs/job_structure_dialog.h"
@@ -81,22 +80,8 @@ QCoro::Task<void> JobDetailPage::_editBatch(Json batch)
         co_await _loadJobDetail(false, true);
         co_return;
     }
-    ApiErrorText refusal = plainMessageOr(reply.body, QStringLiteral("edit_failed"));
-    // The read after a lost answer shows whether the batch holds the correction.
-    const long long qty = correction->qty;
-    const long long ng = ngQty.value();
-    LostWriteCheck check{[batchId, qty, ng](const JobDetailData& data) {
-                             for (const std::shared_ptr<const Json>& process : data.processes) {
-                                 if (const Json* corrected = batchWithId(*process, batchId)) {
-                                     return batchCorrectionShown(*corrected, qty, ng);
-                                 }
-                             }
-                             return false;
-                         },
-                         QString(),
-                         appText("edit_batch") + QLatin1Char(' ') + QString::number(qty) + QStringLiteral(" PCS, NG ")
-                             + QString::number(ng) + QStringLiteral(" PCS")};
-    co_await _answerFailedWrite(reply, std::move(refusal), std::move(check));
+    // A lost answer is on the order's record (the client put it there): the read after it names it.
+    co_await _answerFailedWrite(reply, plainMessageOr(reply.body, QStringLiteral("edit_failed")));
 }
 
 QCoro::Task<void> JobDetailPage::_editJobStructure()

@@ -66,6 +66,11 @@ NgOrder ProductionNgPage::ngOrder() const
     return NgOrder::production(_payload.job.controlNo);
 }
 
+bool ProductionNgPage::orderClosed() const
+{
+    return _payload.job.isForceClosed();
+}
+
 QString ProductionNgPage::drawingNo() const
 {
     return _payload.job.drawingNo;

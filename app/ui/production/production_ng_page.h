@@ -28,6 +28,7 @@ private:
     friend class ProductionNgPageProbe;
 
     NgOrder ngOrder() const override;
+    bool orderClosed() const override;
     QString drawingNo() const override;
     const std::vector<Json>& ngRecords() const override;
     NgCount ngCount() const override;

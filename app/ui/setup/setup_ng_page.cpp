@@ -59,6 +59,11 @@ NgOrder SetupNgPage::ngOrder() const
     return NgOrder::setup(_payload.job.controlNo);
 }
 
+bool SetupNgPage::orderClosed() const
+{
+    return _payload.job.isForceClosed;
+}
+
 QString SetupNgPage::drawingNo() const
 {
     return _payload.job.drawingNo;

@@ -25,6 +25,7 @@ public:
 
 private:
     NgOrder ngOrder() const override;
+    bool orderClosed() const override;
     QString drawingNo() const override;
     const std::vector<Json>& ngRecords() const override;
     NgCount ngCount() const override;

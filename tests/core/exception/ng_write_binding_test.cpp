@@ -65,6 +65,16 @@ QCoro::Task<void> sent(QCoro::Task<T> request)
     co_await std::move(request);
 }
 
+// A batch request, which answers with what became of it: thrown, as the other clients do, when it
+// was not applied.
+QCoro::Task<void> batchSent(QCoro::Task<BatchReply> request)
+{
+    const BatchReply reply = co_await std::move(request);
+    if (!reply.applied()) {
+        throw ApiError(QStringLiteral("batch_not_applied"), "the batch request was not applied");
+    }
+}
+
 const std::map<QString, Send>& bindingSends()
 {
     static const std::map<QString, Send> sends{
@@ -184,6 +194,20 @@ const std::map<QString, std::pair<Send, QString>>& lostSends()
                               NgRecordRef{NgOrder::setup(kOrder), 4, QStringLiteral("毛邊"), QStringLiteral("2")}));
           },
           QStringLiteral(" 毛邊 2 PCS")}},
+        {"batch end",
+         {[](BindingScene&) {
+              return batchSent(sendBatchRequest(
+                  completeBatchBody(productionGate(kOrder), NgOrder::production(kOrder), Json(9), ngQty(3)), {},
+                  BatchRequestHabits::detail()));
+          },
+          appText("offline_work_batch_end_named").replace(QStringLiteral("{n}"), QStringLiteral("3"))}},
+        {"batch correction",
+         {[](BindingScene&) {
+              return batchSent(
+                  sendBatchRequest(editBatchBody(productionGate(kOrder), NgOrder::production(kOrder), 9, 30, ngQty(2)),
+                                   {}, BatchRequestHabits::detail()));
+          },
+          appText("edit_batch") + QStringLiteral(" 30 PCS, NG 2 PCS")}},
     };
     return sends;
 }
@@ -247,8 +271,10 @@ private slots:
         const NgOrder order = orderOfRow(send);
         QVERIFY(scene.ledger.unknown(order));
         QVERIFY(!scene.ledger.pass(order));
+        // A read that carries the order's records and batches judges every kind.
+        const std::vector<Json> none;
         const std::vector<SettledNgWrite> settled =
-            scene.ledger.settle(order, scene.ledger.readSent(order), std::vector<Json>());
+            scene.ledger.settle(order, scene.ledger.readSent(order), NgOrderHolds{&none, &none});
         QCOMPARE(settled.size(), std::size_t(1));
         const QString expected = named.startsWith(QLatin1Char(' ')) ? appText("void_ng") + named : named;
         QCOMPARE(settled.front().write.name, expected);

@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(settled.size(), std::size_t(1));
         QCOMPARE(settled.front().text(), ngEntrySettledText(recorded, QStringLiteral("刮傷 3 PCS")));
         QVERIFY(scene.ledger.pass(scene.order));
-        QVERIFY(scene.ledger.settle(scene.order, scene.ledger.readSent(scene.order), {}).empty());
+        QVERIFY(scene.ledger.settle(scene.order, scene.ledger.readSent(scene.order), std::vector<Json>{}).empty());
         const std::optional<NgAddition> refill = scene.ledger.takeRefill(scene.order);
         QCOMPARE(refill.has_value(), !recorded);
         if (refill) {
@@ -155,6 +155,19 @@ private slots:
         QTest::newRow("addition") << int(LostNgWrite::Kind::addition)
                                   << QByteArray(R"([{"id":11},{"id":12,"option_id":5,"quantity":3}])")
                                   << QByteArray(R"([{"id":11}])");
+        // Batches, as the work order's detail carries them.
+        QTest::newRow("batch end, still running")
+            << int(LostNgWrite::Kind::batchEnd) << QByteArray(R"([{"id":9,"status_code":"已完成","ng_qty":3}])")
+            << QByteArray(R"([{"id":9,"status_code":"進行中","ng_qty":null}])");
+        QTest::newRow("batch end, ended otherwise")
+            << int(LostNgWrite::Kind::batchEnd) << QByteArray(R"([{"id":8},{"id":"9","status":"已完成","ng_qty":"3"}])")
+            << QByteArray(R"([{"id":9,"status_code":"暫停結案","ng_qty":0}])");
+        QTest::newRow("batch end, batch gone")
+            << int(LostNgWrite::Kind::batchEnd) << QByteArray(R"([{"id":9,"status_code":"已完成","ng_qty":3}])")
+            << QByteArray(R"([{"id":8,"status_code":"已完成","ng_qty":3}])");
+        QTest::newRow("batch correction")
+            << int(LostNgWrite::Kind::batchCorrection) << QByteArray(R"([{"id":9,"planned_qty":20,"ng_qty":2}])")
+            << QByteArray(R"([{"id":9,"planned_qty":20,"ng_qty":0}])");
     }
     void everyKindOfWriteIsKeptAsItWas()
     {
@@ -167,6 +180,10 @@ private slots:
                 return LostNgWrite::voided(11, QStringLiteral("作廢 刮傷 3 PCS"));
             case LostNgWrite::Kind::correction:
                 return LostNgWrite::corrected(11, 4, QStringLiteral("刮傷 4 PCS"));
+            case LostNgWrite::Kind::batchEnd:
+                return LostNgWrite::batchEnded(9, 3, QStringLiteral(u"本批結束，NG 3 PCS"));
+            case LostNgWrite::Kind::batchCorrection:
+                return LostNgWrite::batchCorrected(9, 20, 2, QStringLiteral(u"修正批次 20 PCS, NG 2 PCS"));
             case LostNgWrite::Kind::addition:
                 break;
             }
@@ -174,9 +191,47 @@ private slots:
         }();
         const std::optional<LostNgWrite> kept = LostNgWrite::fromJson(Json::parse(made.toJson().dump()));
         QVERIFY(kept);
+        QCOMPARE(int(kept->kind), kind);
         QCOMPARE(kept->name, made.name);
-        QVERIFY(kept->applied(Json::parse(applied.constData()).get<std::vector<Json>>()));
-        QVERIFY(!kept->applied(Json::parse(notApplied.constData()).get<std::vector<Json>>()));
+        const auto appliedList = Json::parse(applied.constData()).get<std::vector<Json>>();
+        const auto notAppliedList = Json::parse(notApplied.constData()).get<std::vector<Json>>();
+        const bool ofBatch =
+            made.kind == LostNgWrite::Kind::batchEnd || made.kind == LostNgWrite::Kind::batchCorrection;
+        // Judged by what it names (the records, or the batches); a read without them leaves it waiting.
+        const auto carrying = [ofBatch](const std::vector<Json>& list) {
+            return ofBatch ? NgOrderHolds{nullptr, &list} : NgOrderHolds{&list, nullptr};
+        };
+        const auto without = [ofBatch](const std::vector<Json>& list) {
+            return ofBatch ? NgOrderHolds{&list, nullptr} : NgOrderHolds{nullptr, &list};
+        };
+        QCOMPARE(kept->appliedIn(carrying(appliedList)), std::optional<bool>(true));
+        QCOMPARE(kept->appliedIn(carrying(notAppliedList)), std::optional<bool>(false));
+        QCOMPARE(kept->appliedIn(without(appliedList)), std::optional<bool>());
+    }
+
+    // A batch's end waits on the order's record through reads that carry no batches (a run's
+    // look-up), and is settled by the first that does, sent after it; an entry lost beside it is
+    // settled by the look-up meanwhile.
+    void aBatchWriteWaitsForAReadThatCarriesTheBatches()
+    {
+        LedgerScene scene;
+        scene.ledger.lost(scene.order, LostNgWrite::batchEnded(9, 3, QStringLiteral(u"本批結束，NG 3 PCS")));
+        scene.ledger.lost(scene.order, orderNgLedgerEntry());
+        QVERIFY(scene.ledger.waitsForBatches(scene.order));
+        const std::vector<SettledNgWrite> byLookUp =
+            scene.ledger.settle(scene.order, scene.ledger.readSent(scene.order), orderNgLedgerRecords(true));
+        QCOMPARE(byLookUp.size(), std::size_t(1));
+        QVERIFY(byLookUp.front().write.kind == LostNgWrite::Kind::addition);
+        QVERIFY(scene.ledger.unknown(scene.order));
+        QVERIFY(!scene.ledger.pass(scene.order));
+
+        const auto batches = Json::parse(R"([{"id":9,"status_code":"已完成","ng_qty":3}])").get<std::vector<Json>>();
+        const std::vector<SettledNgWrite> byDetail =
+            scene.ledger.settle(scene.order, scene.ledger.readSent(scene.order), NgOrderHolds{nullptr, &batches});
+        QCOMPARE(byDetail.size(), std::size_t(1));
+        QCOMPARE(byDetail.front().text(), ngEntrySettledText(true, QStringLiteral(u"本批結束，NG 3 PCS")));
+        QVERIFY(!scene.ledger.waitsForBatches(scene.order));
+        QVERIFY(scene.ledger.pass(scene.order));
     }
 
     // A pass given before a write of its order was lost does not let a request leave.

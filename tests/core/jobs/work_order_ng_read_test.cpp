@@ -113,6 +113,68 @@ private slots:
         QCOMPARE(scene.ledger.unknown(order), stillUnknown);
     }
 
+    // A batch's end (NG 3) or correction (20 pieces, NG 2) lost before the read is judged by the
+    // batch the reply's processes carry; a reply without them leaves it waiting.
+    void aBatchWriteIsJudgedByTheBatchTheReplyCarries_data()
+    {
+        QTest::addColumn<bool>("correction");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("applied"); // 1 received, 0 not, -1 still unknown
+        const auto withBatch = [](const char* batch) {
+            return QByteArray(R"({"production":{"ng_records":[]},"processes":[{"id":1,"batches":[]},)"
+                              R"({"id":2,"batches":[)")
+                + batch + "]}]}";
+        };
+        QTest::newRow("end, the batch ended with it")
+            << false << withBatch(R"({"id":9,"status_code":"已完成","ng_qty":3})") << 1;
+        QTest::newRow("end, the batch still running")
+            << false << withBatch(R"({"id":9,"status_code":"進行中","ng_qty":null})") << 0;
+        QTest::newRow("correction, the batch holding it")
+            << true << withBatch(R"({"id":9,"status_code":"已完成","planned_qty":20,"ng_qty":2})") << 1;
+        QTest::newRow("correction, the batch holding its old NG")
+            << true << withBatch(R"({"id":9,"status_code":"已完成","planned_qty":20,"ng_qty":0})") << 0;
+        QTest::newRow("end, no processes in the reply")
+            << false << QByteArray(R"({"production":{"ng_records":[]}})") << -1;
+    }
+    void aBatchWriteIsJudgedByTheBatchTheReplyCarries()
+    {
+        QFETCH(bool, correction);
+        QFETCH(QByteArray, body);
+        QFETCH(int, applied);
+        NgReadScene scene;
+        const NgOrder order = NgOrder::production(kOrder);
+        const QString name =
+            correction ? QStringLiteral(u"修正批次 20 PCS, NG 2 PCS") : QStringLiteral(u"本批結束，NG 3 PCS");
+        scene.ledger.lost(
+            order, correction ? LostNgWrite::batchCorrected(9, 20, 2, name) : LostNgWrite::batchEnded(9, 3, name));
+        const WorkOrderNgRead read(kOrder);
+        const QString found = ngSettledText(awaitTask(read.settle(workOrderReplyParsedAhead(body), &scene.screen)));
+        QCOMPARE(found, applied < 0 ? QString() : ngEntrySettledText(applied == 1, name));
+        QCOMPARE(scene.ledger.unknown(order), applied < 0);
+    }
+
+    // A screen whose own read carries no batches reads the order's detail only while a batch's
+    // write of the order waits, and that read settles it.
+    void aBatchWriteIsSettledByTheDetailReadForIt()
+    {
+        NgReadScene scene;
+        const QString path = QStringLiteral("/api/job_detail_api.php");
+        scene.server.on("GET", path,
+                        FakeServer::Response::json(R"({"success":true,"job":{},"processes":[{"id":2,"batches":[)"
+                                                   R"({"id":9,"status_code":"已完成","ng_qty":3}]}]})"));
+        const NgOrder order = NgOrder::production(kOrder);
+        scene.ledger.lost(order, workOrderLostEntry());
+        QVERIFY(awaitTask(settleLostBatchWrites(order, &scene.screen)).empty());
+        QCOMPARE(scene.server.requestsTo(path).size(), 0);
+
+        const QString name = QStringLiteral(u"本批結束，NG 3 PCS");
+        scene.ledger.lost(order, LostNgWrite::batchEnded(9, 3, name));
+        const std::vector<SettledNgWrite> found = awaitTask(settleLostBatchWrites(order, &scene.screen));
+        QCOMPARE(scene.server.requestsTo(path).size(), 1);
+        QCOMPARE(ngSettledText(found), ngEntrySettledText(true, name));
+        QVERIFY(!scene.ledger.waitsForBatches(order));
+    }
+
     // The lists of a write that waits are read on a worker, from the body parsed ahead, which
     // stays whole for the screen to take.
     void theListsAreReadOnAWorker()

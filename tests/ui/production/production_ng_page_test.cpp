@@ -646,8 +646,9 @@ private slots:
                          ? ngEntrySettledText(false, ProductionNgScene::sentEntry(action, QStringLiteral("其他 1 PCS")))
                          : appText(message));
         QCOMPARE(scene.requests(action.toLatin1().constData()).size(), 1);
-        QCOMPARE(scene.requests("lookup").size(), drop ? 1 : 0);
-        // After a lost answer the screen reads the order again before it takes input.
+        // After a refusal or a lost answer the screen reads the order again, once, before it takes
+        // input: the order may have changed under it.
+        QTRY_COMPARE(scene.requests("lookup").size(), 1);
         QTRY_VERIFY(!NgEntryPageProbe::busy(scene.page));
         QTRY_VERIFY(!NgEntryPageProbe::changingRecord(scene.page));
         QTRY_VERIFY(buttonOf(scene.page, "confirmButton")->isEnabled());

@@ -1,6 +1,4 @@
-#include "core/jobs/lost_batch_write.h"
-
-#include "core/net/json_object_refs.h"
+#include "core/exception/lost_batch_write.h"
 
 namespace {
 
@@ -12,9 +10,9 @@ bool batchRuns(const Json& batch)
 
 } // namespace
 
-const Json* batchWithId(const Json& process, long long batchId)
+const Json* batchWithId(const std::vector<Json>& batches, long long batchId)
 {
-    for (const Json& batch : jsonObjectRefs(process, "batches")) {
+    for (const Json& batch : batches) {
         if (jsonIntOpt(batch, "id") == batchId) {
             return &batch;
         }
