@@ -7,6 +7,8 @@
 // (QTest::qWait) and QSignalSpy::wait keep their time, so that "nothing happens within 300 ms"
 // keeps its meaning; a signal spy that waits for what must come asks for scaledWaitMs itself.
 // A later #include <QTest> is harmless: its include guards keep what is defined here.
+// A target's moc code alone is compiled without it (TOVRA_MOC_CODE_ONLY, tests/CMakeLists.txt).
+#ifndef TOVRA_MOC_CODE_ONLY
 
 #include <QTest>
 #include <QtGlobal>
@@ -55,3 +57,5 @@ template <typename Functor>
 } // namespace QTest
 
 #define qWaitFor qWaitForScaled
+
+#endif // TOVRA_MOC_CODE_ONLY
