@@ -17,15 +17,20 @@ OutsourceOrderError::OutsourceOrderError(const QString& message)
 
 QString outsourceFailureText(const std::exception& failure)
 {
+    return appText(outsourceFailureKey(failure));
+}
+
+QString outsourceFailureKey(const std::exception& failure)
+{
     QString text;
     if (const auto* refusal = dynamic_cast<const OutsourceOrderError*>(&failure)) {
         text = refusal->textForm();
     } else if (const auto* transport = dynamic_cast<const HttpException*>(&failure)) {
         // A broken body is an unreadable reply, whose internal text is no message for a user.
-        return appText(transport->kind() == HttpException::Kind::BadBody ? TransportFailureKey::outsourceOrderLoadFailed
+        return QString(transport->kind() == HttpException::Kind::BadBody ? TransportFailureKey::outsourceOrderLoadFailed
                                                                          : TransportFailureKey::nasConnectionFailed);
     } else if (dynamic_cast<const JsonShapeError*>(&failure)) {
-        return appText(TransportFailureKey::outsourceOrderLoadFailed);
+        return QString(TransportFailureKey::outsourceOrderLoadFailed);
     } else {
         text = QString::fromUtf8(failure.what());
     }
@@ -33,5 +38,5 @@ QString outsourceFailureText(const std::exception& failure)
     if (at >= 0) {
         text.remove(at, kTextFormPrefix.size());
     }
-    return appText(text);
+    return text;
 }

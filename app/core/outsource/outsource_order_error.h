@@ -21,3 +21,6 @@ public:
 // "nas_connection_failed"; a reply that cannot be read (a broken body, a list that is no list)
 // "outsource_order_load_failed", never the internal text of what was wrong with it.
 QString outsourceFailureText(const std::exception& failure);
+// What outsourceFailureText translates: a key, or the server's plain message (which translates to
+// itself). A message kept as this is worded anew when texts arrive.
+QString outsourceFailureKey(const std::exception& failure);

@@ -68,12 +68,13 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(EmployeeListEntry employee, QS
     QPointer<EmployeeLanguageRow> rowGuard(row);
     _writing.insert(account);
     row->selector()->setEnabled(false);
-    QString message;
+    SnackBar::Words message;
     try {
-        message = appText(co_await _api.setLanguage(employee.id, code));
+        const QString key = co_await _api.setLanguage(employee.id, code);
+        message = [key] { return appText(key); };
     } catch (const std::exception& error) {
         // Refused or unanswered alike, the list is read again below.
-        message = failedWrite<EmployeesApiException>(error, "system_connection_failed").text();
+        message = failedWrite<EmployeesApiException>(error, "system_connection_failed").words;
     }
     if (!self) {
         co_return;
@@ -82,7 +83,7 @@ QCoro::Task<void> AdminLanguagePage::_setLanguage(EmployeeListEntry employee, QS
     if (rowGuard) {
         rowGuard->selector()->setEnabled(true);
     }
-    SnackBar::show(this, [message] { return message; });
+    SnackBar::show(this, std::move(message));
     co_await _load();
 }
 

@@ -7,6 +7,7 @@
 #include "core/machine_fault/machine_fault_api.h"
 #include "core/production/production_api.h"
 #include "core/setup/setup_api.h"
+#include "ui/toolkit/snack_bar.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,8 +63,8 @@ private:
     // stage done) changed the machine and the work order, so both are read again; a failed read
     // drops what it would have replaced, so that nothing stale is offered.
     QCoro::Task<void> _rereadAfterScreenAbove(QString machine, QString controlNo);
-    // Gives the buttons back and shows the text in a snack bar, when there is one.
-    void _endAction(BusyScope& busy, const QString& snackText);
+    // Gives the buttons back and shows the words in a snack bar, when they say something.
+    void _endAction(BusyScope& busy, SnackBar::Words snack);
     // The occupancy names the scanned machine; otherwise it is dropped with a red line.
     bool _occupancyOnScannedMachine();
 

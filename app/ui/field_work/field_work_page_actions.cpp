@@ -32,12 +32,12 @@ bool FieldWorkPage::_occupancyOnScannedMachine()
     return false;
 }
 
-void FieldWorkPage::_endAction(BusyScope& busy, const QString& snackText)
+void FieldWorkPage::_endAction(BusyScope& busy, SnackBar::Words snack)
 {
     busy.release();
     _render();
-    if (!snackText.isEmpty()) {
-        SnackBar::show(this, [snackText] { return snackText; });
+    if (snack && !snack().isEmpty()) {
+        SnackBar::show(this, std::move(snack));
     }
 }
 
@@ -117,7 +117,7 @@ QCoro::Task<void> FieldWorkPage::_openSetup()
         // Nothing to say beyond the buttons coming back.
     }
     if (self) {
-        _endAction(busy, failureKey.isEmpty() ? QString() : appText(failureKey));
+        _endAction(busy, [failureKey] { return failureKey.isEmpty() ? QString() : appText(failureKey); });
     }
 }
 
@@ -152,7 +152,7 @@ QCoro::Task<void> FieldWorkPage::_openProduction()
         // Nothing to say beyond the buttons coming back.
     }
     if (self) {
-        _endAction(busy, failureKey.isEmpty() ? QString() : appText(failureKey));
+        _endAction(busy, [failureKey] { return failureKey.isEmpty() ? QString() : appText(failureKey); });
     }
 }
 
@@ -205,7 +205,10 @@ QCoro::Task<void> FieldWorkPage::_resumeFromFault()
         failed = true;
     }
     if (self) {
-        _endAction(busy, failed ? failure.text() : appText(setupKind ? "setup_resume_success" : "prod_resume_success"));
+        _endAction(
+            busy, failed ? failure.words : [setupKind] {
+                return appText(setupKind ? "setup_resume_success" : "prod_resume_success");
+            });
     }
 }
 
@@ -235,7 +238,7 @@ QCoro::Task<void> FieldWorkPage::_reportFaultFromMachine()
         co_await _rereadMachineStatus(machine);
     }
     if (self) {
-        _endAction(busy, failure.text());
+        _endAction(busy, failure.words);
     }
 }
 
@@ -311,6 +314,6 @@ QCoro::Task<void> FieldWorkPage::_clearFault()
         }
     }
     if (self) {
-        _endAction(busy, failure.text());
+        _endAction(busy, failure.words);
     }
 }

@@ -5,6 +5,7 @@
 #include "core/field_work/process_work_scope.h"
 #include "core/jobs/batch_request_sender.h"
 #include "core/net/json_read.h"
+#include "ui/toolkit/snack_bar.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,14 +49,14 @@ private:
     // A batch's end: its pass is spent as it leaves (NgGateClosed, nothing sent, when it may not).
     QCoro::Task<std::optional<BatchReply>> _postBusy(NgBatchBody body);
     // What a failed batch action shows: the refusal's `message`, else the fallback.
-    static QString _failureText(const BatchReply& reply, const QString& refusedFallback);
+    static SnackBar::Words _failureWords(const BatchReply& reply, SnackBar::Words refusedFallback);
     // Shows the failure; after one that may hide a done action, reads the order again.
-    QCoro::Task<void> _answerFailedBatch(BatchReply reply, QString failure);
+    QCoro::Task<void> _answerFailedBatch(BatchReply reply, SnackBar::Words failure);
 
     bool _hasJobPermission(const QString& key) const;
     bool _belongsToScope(const Json& process) const;
     // A snack bar with the text, the first "Exception: " removed, while the page is shown.
-    void _show(QString text);
+    void _show(SnackBar::Words words);
     // The quantity field: the step's available quantity, empty below 1.
     void _fillQuantity(const std::optional<Json>& process);
     void _tick();

@@ -53,24 +53,28 @@ QCoro::Task<std::optional<BatchReply>> OfflineWorkPage::_postBusy(NgBatchBody bo
     co_return reply;
 }
 
-QString OfflineWorkPage::_failureText(const BatchReply& reply, const QString& refusedFallback)
+SnackBar::Words OfflineWorkPage::_failureWords(const BatchReply& reply, SnackBar::Words refusedFallback)
 {
     switch (reply.outcome) {
     case BatchReply::Outcome::Refused: {
+        // The server's own message stays as it came.
         const QString message = jsonText(reply.body, "message");
-        return message.isEmpty() ? refusedFallback : message;
+        if (message.isEmpty()) {
+            return refusedFallback;
+        }
+        return [message] { return message; };
     }
     case BatchReply::Outcome::NotAnObject:
-        return appText("invalid_response");
+        return [] { return appText("invalid_response"); };
     case BatchReply::Outcome::Applied:
     case BatchReply::Outcome::Failed:
         break;
     }
     // No reply in time, no connection, or a body that is no JSON.
-    return appText("system_connection_failed");
+    return [] { return appText("system_connection_failed"); };
 }
 
-QCoro::Task<void> OfflineWorkPage::_answerFailedBatch(BatchReply reply, QString failure)
+QCoro::Task<void> OfflineWorkPage::_answerFailedBatch(BatchReply reply, SnackBar::Words failure)
 {
     _show(std::move(failure));
     if (reply.outcomeUnknown()) {
@@ -79,20 +83,23 @@ QCoro::Task<void> OfflineWorkPage::_answerFailedBatch(BatchReply reply, QString 
     }
 }
 
-void OfflineWorkPage::_show(QString text)
+void OfflineWorkPage::_show(SnackBar::Words words)
 {
-    const qsizetype at = text.indexOf(QLatin1String("Exception: "));
-    if (at >= 0) {
-        text.remove(at, 11);
-    }
-    SnackBar::show(this, [text] { return text; });
+    SnackBar::show(this, [words] {
+        QString text = words();
+        const qsizetype at = text.indexOf(QLatin1String("Exception: "));
+        if (at >= 0) {
+            text.remove(at, 11);
+        }
+        return text;
+    });
 }
 
 QCoro::Task<void> OfflineWorkPage::_start()
 {
     const long long qty = integerFromInput(_quantityField->text()).value_or(0);
     if (qty < 1) {
-        _show(appText("offline_work_qty_positive"));
+        _show([] { return appText("offline_work_qty_positive"); });
         co_return;
     }
     if (_busy || !_currentProcess) {
@@ -101,7 +108,9 @@ QCoro::Task<void> OfflineWorkPage::_start()
     const Json process = *_currentProcess;
     const long long available = offlineAvailableQty(process);
     if (qty > available) {
-        _show(appText("offline_work_qty_over").replace(QStringLiteral("{n}"), QString::number(available)));
+        _show([available] {
+            return appText("offline_work_qty_over").replace(QStringLiteral("{n}"), QString::number(available));
+        });
         co_return;
     }
     const Json& processId = jsonMember(process, "id");
@@ -116,8 +125,9 @@ QCoro::Task<void> OfflineWorkPage::_start()
         co_return;
     }
     if (!reply->applied()) {
-        QString failure =
-            _failureText(*reply, appText(material ? "offline_work_material_failed" : "offline_work_start_failed"));
+        SnackBar::Words failure = _failureWords(*reply, [material] {
+            return appText(material ? "offline_work_material_failed" : "offline_work_start_failed");
+        });
         co_await _answerFailedBatch(*reply, std::move(failure));
         co_return;
     }
@@ -145,7 +155,7 @@ QCoro::Task<void> OfflineWorkPage::_finish()
     }
     _render();
     if (!pass) {
-        _show(appText("system_connection_failed"));
+        _show([] { return appText("system_connection_failed"); });
         co_return;
     }
     if (!_activeBatch) {
@@ -166,8 +176,9 @@ QCoro::Task<void> OfflineWorkPage::_finish()
     }
     const NgCountRuling ngQty = offlineBatchNgCount(batch).total(typed);
     if (!ngQty.count) {
-        _show(appText(ngQty.refusal == NgCountRuling::Refusal::exceeds ? "ng_exceeds_processed"
-                                                                       : "setup_ng_qty_invalid"));
+        _show([exceeds = ngQty.refusal == NgCountRuling::Refusal::exceeds] {
+            return appText(exceeds ? "ng_exceeds_processed" : "setup_ng_qty_invalid");
+        });
         co_return;
     }
     if (_busy) {
@@ -182,7 +193,7 @@ QCoro::Task<void> OfflineWorkPage::_finish()
     } catch (const NgGateClosed&) {
         // An NG write of the order was lost while the user answered: nothing was sent.
         if (self) {
-            _show(appText("system_connection_failed"));
+            _show([] { return appText("system_connection_failed"); });
         }
         co_return;
     }
@@ -191,7 +202,7 @@ QCoro::Task<void> OfflineWorkPage::_finish()
     }
     if (!reply->applied()) {
         // A lost answer: the read sent after it settles the end and names what the server holds.
-        QString failure = _failureText(*reply, appText("offline_work_finish_failed"));
+        SnackBar::Words failure = _failureWords(*reply, [] { return appText("offline_work_finish_failed"); });
         co_await _answerFailedBatch(*reply, std::move(failure));
         co_return;
     }
@@ -223,12 +234,13 @@ QCoro::Task<void> OfflineWorkPage::_tempClose()
         co_return;
     }
     if (!reply->applied()) {
-        QString failure = _failureText(*reply, appText("temp_close_process_failed"));
+        SnackBar::Words failure = _failureWords(*reply, [] { return appText("temp_close_process_failed"); });
         co_await _answerFailedBatch(*reply, std::move(failure));
         co_return;
     }
     const QString message = jsonText(reply->body, "message");
-    _show(message.isEmpty() ? appText("temp_close_process_success") : message);
+    // The server's own message stays as it came.
+    _show([message] { return message.isEmpty() ? appText("temp_close_process_success") : message; });
     _selectedProcessId.reset();
     co_await _load();
 }
@@ -251,16 +263,15 @@ QCoro::Task<void> OfflineWorkPage::_forceClose()
         co_return;
     }
     if (reply->outcomeUnknown()) {
-        QString failure = appText("system_connection_failed");
-        co_await _answerFailedBatch(*reply, std::move(failure));
+        co_await _answerFailedBatch(*reply, [] { return appText("system_connection_failed"); });
         co_return;
     }
     if (!reply->applied()) {
         // The refusal's key is translated.
-        _show(appText(readApiError(reply->body, QStringLiteral("force_close_failed")).text));
+        _show([key = readApiError(reply->body, QStringLiteral("force_close_failed")).text] { return appText(key); });
         co_return;
     }
-    _show(appText("force_close_success"));
+    _show([] { return appText("force_close_success"); });
     _selectedProcessId.reset();
     co_await _load();
 }

@@ -135,7 +135,7 @@ QCoro::Task<void> CreateJobPage::_saveJob()
     }
     NewJobOrder order{_fields->controlNo()->text().trimmed(), _fields->drawingNo()->text().trimmed(),
                       orderQuantityFromText(_fields->quantity()->text()), _enteredProcesses()};
-    if (const std::optional<QString> missing = missingNewJobOrderField(order, "control_no_missing")) {
+    if (const std::optional<SnackBar::Words> missing = missingNewJobOrderField(order, "control_no_missing")) {
         _showMessage(*missing);
         co_return;
     }
@@ -144,7 +144,7 @@ QCoro::Task<void> CreateJobPage::_saveJob()
     const QString controlNo = order.controlNo;
     // An order that exists after a lost answer opens as after a success; otherwise the form
     // stays as typed, to be sent again by the user.
-    const auto showMessage = [this](const QString& message) { _showMessage(message); };
+    const auto showMessage = [this](SnackBar::Words message) { _showMessage(std::move(message)); };
     QCoro::Task<std::optional<bool>> sending = sendNewJobOrder(this, std::move(order), _session, showMessage);
     const std::optional<bool> created = co_await std::move(sending);
     if (!created) {
@@ -165,9 +165,9 @@ void CreateJobPage::_openCreated(const QString& controlNo, BusyScope& saving)
     appPageReplace(this, new JobDetailPage(controlNo, _session));
 }
 
-void CreateJobPage::_showMessage(const QString& message)
+void CreateJobPage::_showMessage(SnackBar::Words message)
 {
-    SnackBar::show(this, [message] { return message; });
+    SnackBar::show(this, std::move(message));
 }
 
 void CreateJobPage::_render()

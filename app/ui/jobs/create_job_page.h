@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/auth/session.h"
+#include "ui/toolkit/snack_bar.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -35,7 +36,7 @@ private:
     QStringList _enteredProcesses() const;
     QCoro::Task<void> _saveJob();
     void _openCreated(const QString& controlNo, BusyScope& saving);
-    void _showMessage(const QString& message);
+    void _showMessage(SnackBar::Words message);
     void _render();
 
     const Session _session;

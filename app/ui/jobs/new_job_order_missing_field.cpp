@@ -2,16 +2,16 @@
 
 #include "core/l10n/app_text.h"
 
-std::optional<QString> missingNewJobOrderField(const NewJobOrder& order, const char* controlNoMissingKey)
+std::optional<SnackBar::Words> missingNewJobOrderField(const NewJobOrder& order, const char* controlNoMissingKey)
 {
     if (order.controlNo.isEmpty()) {
-        return appText(controlNoMissingKey);
+        return [controlNoMissingKey] { return appText(controlNoMissingKey); };
     }
     if (order.drawingNo.isEmpty()) {
-        return appText("drawing_no_required");
+        return [] { return appText("drawing_no_required"); };
     }
     if (order.quantity <= 0) {
-        return appText("valid_quantity_required");
+        return [] { return appText("valid_quantity_required"); };
     }
     return std::nullopt;
 }

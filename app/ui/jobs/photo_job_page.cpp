@@ -200,7 +200,7 @@ bool PhotoJobPage::_busy() const
 void PhotoJobPage::_setImageBytes(QByteArray bytes, QString fileName)
 {
     if (bytes.size() > kMaxPhotoJobImageBytes) {
-        _showMessage(appText("image_too_large"));
+        _showMessage([] { return appText("image_too_large"); });
         return;
     }
     _imageBytes = std::move(bytes);
@@ -243,14 +243,14 @@ QCoro::Task<void> PhotoJobPage::_pickImageFile()
             co_return;
         }
         if (!bytes) {
-            _showMessage(appText("image_too_large"));
+            _showMessage([] { return appText("image_too_large"); });
             co_return;
         }
         const QString name = QFileInfo(*path).fileName();
         _setImageBytes(std::move(*bytes), name.trimmed().isEmpty() ? defaultPhotoJobImageName() : name);
     } catch (const std::exception&) {
         if (self) {
-            _showMessage(appText("system_connection_failed"));
+            _showMessage([] { return appText("system_connection_failed"); });
         }
     }
 }
@@ -266,7 +266,9 @@ QCoro::Task<void> PhotoJobPage::_pasteFromClipboard()
         bytes = co_await Clipboard::instance().imageBytes();
     } catch (const std::exception&) {
         if (self) {
-            _showMessage(appText("clipboard_unavailable") + QLatin1Char('\n') + appText("clipboard_unavailable_hint"));
+            _showMessage([] {
+                return appText("clipboard_unavailable") + QLatin1Char('\n') + appText("clipboard_unavailable_hint");
+            });
         }
         co_return;
     }
@@ -274,7 +276,8 @@ QCoro::Task<void> PhotoJobPage::_pasteFromClipboard()
         co_return;
     }
     if (!bytes || bytes->isEmpty()) {
-        _showMessage(appText("clipboard_no_image") + QLatin1Char('\n') + appText("clipboard_no_image_hint"));
+        _showMessage(
+            [] { return appText("clipboard_no_image") + QLatin1Char('\n') + appText("clipboard_no_image_hint"); });
         co_return;
     }
     const QString name = filenameForImageBytes(*bytes);
@@ -287,7 +290,7 @@ QCoro::Task<void> PhotoJobPage::_analyzeWithProvider(const PhotoJobService& serv
         co_return;
     }
     if (!_imageBytes) {
-        _showMessage(appText("upload_first"));
+        _showMessage([] { return appText("upload_first"); });
         co_return;
     }
     BusyScope analyzing(this, this->*busyFlag);
@@ -301,7 +304,7 @@ QCoro::Task<void> PhotoJobPage::_analyzeWithProvider(const PhotoJobService& serv
             co_return;
         }
         if (!reply.success) {
-            _showMessage(prefix + reply.refusal);
+            _showMessage([prefix, refusal = reply.refusal] { return prefix + refusal; });
         } else {
             const PhotoJobRecognition& recognition = reply.recognition;
             _jobNo->setText(recognition.fields.jobNo);
@@ -316,18 +319,22 @@ QCoro::Task<void> PhotoJobPage::_analyzeWithProvider(const PhotoJobService& serv
                 _addRow({}, {}, {}, {});
             }
             _resultShown = true;
-            QString done = appText("recognition_done") + QLatin1Char(' ')
-                + QString::number(recognition.processes.size()) + QLatin1Char(' ') + appText("process_unit");
-            if (recognition.fields.jobNo.trimmed().isEmpty()) {
-                done += QStringLiteral("；") + appText("job_no_missing_confirm");
-            }
-            _showMessage(done);
+            const auto count = recognition.processes.size();
+            const bool jobNoMissing = recognition.fields.jobNo.trimmed().isEmpty();
+            _showMessage([count, jobNoMissing] {
+                QString done = appText("recognition_done") + QLatin1Char(' ') + QString::number(count)
+                    + QLatin1Char(' ') + appText("process_unit");
+                if (jobNoMissing) {
+                    done += QStringLiteral("；") + appText("job_no_missing_confirm");
+                }
+                return done;
+            });
         }
     } catch (const std::exception&) {
         if (!self) {
             co_return;
         }
-        _showMessage(prefix + appText("recognition_failed"));
+        _showMessage([prefix] { return prefix + appText("recognition_failed"); });
     }
     analyzing.release();
     _render();
@@ -391,19 +398,19 @@ QCoro::Task<void> PhotoJobPage::_saveJob()
     NewJobOrder order{_fields->controlNo()->text().trimmed(), _fields->drawingNo()->text().trimmed(),
                       orderQuantityFromText(_fields->quantity()->text()), _processesForSave()};
     const auto processCount = std::get<std::vector<NewJobProcess>>(order.processes).size();
-    if (const std::optional<QString> missing = missingNewJobOrderField(order, "no_control_no")) {
+    if (const std::optional<SnackBar::Words> missing = missingNewJobOrderField(order, "no_control_no")) {
         _showMessage(*missing);
         co_return;
     }
     if (processCount == 0) {
-        _showMessage(appText("check_process"));
+        _showMessage([] { return appText("check_process"); });
         co_return;
     }
     BusyScope saving(this, _saving);
     _render();
     // An order that exists after a lost answer clears the form as after a success; otherwise
     // everything stays as recognised and corrected.
-    const auto showMessage = [this](const QString& message) { _showMessage(message); };
+    const auto showMessage = [this](SnackBar::Words message) { _showMessage(std::move(message)); };
     QCoro::Task<std::optional<bool>> sending = sendNewJobOrder(this, std::move(order), _session, showMessage);
     const std::optional<bool> created = co_await std::move(sending);
     if (!created) {
@@ -439,16 +446,16 @@ QCoro::Task<void> PhotoJobPage::_printJob()
     const QString drawingNo = _fields->drawingNo()->text().trimmed();
     const long long quantity = orderQuantityFromText(_fields->quantity()->text());
     if (jobNo.isEmpty()) {
-        _showMessage(appText("print_job_need_job_no"));
+        _showMessage([] { return appText("print_job_need_job_no"); });
         co_return;
     }
     if (controlNo.isEmpty() || drawingNo.isEmpty() || quantity <= 0) {
-        _showMessage(appText("print_job_need_fields"));
+        _showMessage([] { return appText("print_job_need_fields"); });
         co_return;
     }
     BusyScope printing(this, _printing);
     _render();
-    _showMessage(appText("print_job_pdf_size") + QLatin1Char(' ') + labelSizeText());
+    _showMessage([] { return appText("print_job_pdf_size") + QLatin1Char(' ') + labelSizeText(); });
     QPointer<PhotoJobPage> self(this);
     try {
         co_await printJobLabel(controlNo, drawingNo, jobNo, quantity);
@@ -456,7 +463,7 @@ QCoro::Task<void> PhotoJobPage::_printJob()
         if (!self) {
             co_return;
         }
-        _showMessage(appText("print_job_failed"));
+        _showMessage([] { return appText("print_job_failed"); });
     }
     if (!self) {
         co_return;
@@ -465,9 +472,9 @@ QCoro::Task<void> PhotoJobPage::_printJob()
     _render();
 }
 
-void PhotoJobPage::_showMessage(const QString& message)
+void PhotoJobPage::_showMessage(SnackBar::Words message)
 {
-    SnackBar::show(this, [message] { return message; });
+    SnackBar::show(this, std::move(message));
 }
 
 void PhotoJobPage::_render()

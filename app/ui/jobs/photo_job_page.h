@@ -2,6 +2,7 @@
 
 #include "core/auth/session.h"
 #include "core/jobs/create_job_request.h"
+#include "ui/toolkit/snack_bar.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -58,7 +59,7 @@ private:
     QCoro::Task<void> _saveJob();
     void _resetForNextJob();
     QCoro::Task<void> _printJob();
-    void _showMessage(const QString& message);
+    void _showMessage(SnackBar::Words message);
     void _render();
 
     const Session _session;

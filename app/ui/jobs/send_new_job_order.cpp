@@ -9,7 +9,7 @@
 #include <QPointer>
 
 QCoro::Task<std::optional<bool>> sendNewJobOrder(QWidget* page, NewJobOrder order, Session session,
-                                                 std::function<void(const QString&)> showMessage)
+                                                 std::function<void(SnackBar::Words)> showMessage)
 {
     QPointer<QWidget> self(page);
     const QString controlNo = order.controlNo;
@@ -20,7 +20,7 @@ QCoro::Task<std::optional<bool>> sendNewJobOrder(QWidget* page, NewJobOrder orde
         if (!self) {
             co_return std::nullopt;
         }
-        showMessage(reply.message);
+        showMessage([message = reply.message] { return message; });
         co_return reply.created;
     } catch (const std::exception& error) {
         // No connection, the 8 s limit, or a reply that is no JSON object: it may have been created.
@@ -29,7 +29,7 @@ QCoro::Task<std::optional<bool>> sendNewJobOrder(QWidget* page, NewJobOrder orde
     if (!self) {
         co_return std::nullopt;
     }
-    showMessage(failure->text());
+    showMessage(failure->words);
     if (!failure->outcomeUnknown) {
         co_return false;
     }
@@ -41,7 +41,9 @@ QCoro::Task<std::optional<bool>> sendNewJobOrder(QWidget* page, NewJobOrder orde
     // Found, it was created: said so over the connection failure. Not found, or the look-up
     // failed, the failure stays and the form is kept as typed.
     if (created) {
-        showMessage(*lostWriteFoundText(LostWriteFound::applied, appText("job_create_success")));
+        showMessage([] {
+            return lostWriteFoundText(LostWriteFound::applied, appText("job_create_success")).value_or(QString());
+        });
     }
     co_return created;
 }

@@ -43,7 +43,7 @@ std::optional<QString> ControlNoQueryBox::accept(const QString& raw, bool fromSc
 {
     if (fromScan) {
         if (const std::optional<QString> formatKey = qrScanFormatErrorKey(QrScanContentKind::jobControlNo, raw)) {
-            _scanError = appText(*formatKey);
+            _scanError = [key = *formatKey] { return appText(key); };
             ++_resetCounter;
             return std::nullopt;
         }
@@ -58,7 +58,7 @@ std::optional<QString> ControlNoQueryBox::accept(const QString& raw, bool fromSc
 
 void ControlNoQueryBox::begin(const QString& controlNo)
 {
-    _scanError.clear();
+    _scanError = {};
     _field->setText(controlNo);
 }
 
@@ -68,13 +68,13 @@ void ControlNoQueryBox::finish()
     ++_resetCounter;
 }
 
-void ControlNoQueryBox::showFailure(const QString& text, bool fromScan)
+void ControlNoQueryBox::showFailure(SnackBar::Words words, bool fromScan)
 {
     if (fromScan) {
-        _scanError = text;
+        _scanError = std::move(words);
         ++_resetCounter;
     } else {
-        SnackBar::show(this, [text] { return text; });
+        SnackBar::show(this, std::move(words));
     }
 }
 
@@ -87,7 +87,7 @@ void ControlNoQueryBox::render(const Texts& texts, bool busy)
     _queryButton->setText(shownText(busy ? texts.querying : texts.query));
     _scanHeading->setText(texts.scanHeading);
     _scanHost->setBusy(busy);
-    _scanHost->setErrorText(_scanError);
+    _scanHost->setErrorText(scanError());
     _scanHost->setResetNonce(_resetCounter);
     _scanHost->retranslate();
 }

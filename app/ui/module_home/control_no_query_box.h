@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/snack_bar.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -31,7 +33,7 @@ public:
     LabeledTextField* field() const { return _field; }
     QrScanMethodHost* scanHost() const { return _scanHost; }
 
-    QString scanError() const { return _scanError; }
+    QString scanError() const { return _scanError ? _scanError() : QString(); }
     int resetCounter() const { return _resetCounter; }
 
     // The trimmed control number a query asks for; none when a scan is no control number (its
@@ -42,7 +44,7 @@ public:
     // Back from the work the number opened: an empty field and the scan control's chooser.
     void finish();
     // A failed look-up: in the scan control after a scan, else in a snack bar.
-    void showFailure(const QString& text, bool fromScan);
+    void showFailure(SnackBar::Words words, bool fromScan);
 
     // While busy the field and the button are disabled and the scan control verifies.
     void render(const Texts& texts, bool busy);
@@ -57,6 +59,7 @@ private:
     QPushButton* _queryButton = nullptr;
     PlainTextLabel* _scanHeading = nullptr;
     QrScanMethodHost* _scanHost = nullptr;
-    QString _scanError;
+    // Worded at each render, so that it follows texts that arrive while it shows.
+    SnackBar::Words _scanError;
     int _resetCounter = 0;
 };

@@ -140,11 +140,13 @@ QCoro::Task<void> JobHomePage::_openControl(QString raw, bool fromScan)
     } catch (const ApiError& error) {
         if (self) {
             const bool notFound = error.messageKey == QLatin1String("job_not_found");
-            _query->showFailure(notFound ? appText(_config.keys.notFound) : appText(error.messageKey), fromScan);
+            _query->showFailure([key = notFound ? QString::fromLatin1(_config.keys.notFound)
+                                                : error.messageKey] { return appText(key); },
+                                fromScan);
         }
     } catch (const std::exception&) {
         if (self) {
-            _query->showFailure(appText("system_connection_failed"), fromScan);
+            _query->showFailure([] { return appText("system_connection_failed"); }, fromScan);
         }
     }
     if (!self) {

@@ -89,7 +89,7 @@ QCoro::Task<void> safeBackOrModuleHome(QWidget* context, QString moduleHomeRoute
     }
 }
 
-void popToNamedModuleHome(QWidget* context, const QString& routeName, const QString& message)
+void popToNamedModuleHome(QWidget* context, const QString& routeName, SnackBar::Words message)
 {
     Navigator* navigator = navigatorOf(context);
     // A screen that has left goes nowhere and says nothing: the user is elsewhere.
@@ -99,13 +99,13 @@ void popToNamedModuleHome(QWidget* context, const QString& routeName, const QStr
     // An empty name matches no route: unnamed routes are not module homes.
     navigator->popUntil(
         [&routeName](const Navigator::RouteInfo& route) { return !routeName.isEmpty() && route.name == routeName; });
-    if (message.isEmpty()) {
+    if (!message || message().isEmpty()) {
         return;
     }
     // Shown once the module home is drawn on top, over the application's navigator.
     QTimer::singleShot(0, [message] {
         if (Navigator* navigator = appNavigator()) {
-            SnackBar::show(navigator, [message] { return message; });
+            SnackBar::show(navigator, message);
         }
     });
 }

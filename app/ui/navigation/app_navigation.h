@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/toolkit/navigator.h"
+#include "ui/toolkit/snack_bar.h"
 
 #include <QList>
 #include <QPointer>
@@ -34,9 +35,9 @@ bool popPage(QWidget* page, const QVariant& result = {});
 QCoro::Task<void> safeBack(QWidget* context);
 // Back when possible; else to the named module home; else to the home page.
 QCoro::Task<void> safeBackOrModuleHome(QWidget* context, QString moduleHomeRoute);
-// Pops until the top route has that name or is the first route. A non-empty message (already
-// translated) shows as a snack bar once the module home is on top.
-void popToNamedModuleHome(QWidget* context, const QString& routeName, const QString& message = {});
+// Pops until the top route has that name or is the first route. A message that says something
+// shows as a snack bar once the module home is on top.
+void popToNamedModuleHome(QWidget* context, const QString& routeName, SnackBar::Words message = {});
 // Pops until the home page, the first route, is on top.
 void popToSystemHome(QWidget* context);
 

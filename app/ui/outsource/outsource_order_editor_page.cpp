@@ -72,10 +72,10 @@ DatePickerRequest pickerRequest(QDate initial, const QString& help)
 }
 
 // A print's outcome over the editor, or over the screen on top once the user has left it.
-void showEditorOutcome(QWidget* editor, QWidget* navigator, const QString& text)
+void showEditorOutcome(QWidget* editor, QWidget* navigator, SnackBar::Words words)
 {
     if (QWidget* anchor = editor ? editor : navigator) {
-        SnackBar::show(anchor, [text] { return text; });
+        SnackBar::show(anchor, std::move(words));
     }
 }
 
@@ -232,7 +232,7 @@ void OutsourceOrderEditorPage::_renderCard(OutsourceEditorItemCard* card, qsizet
 bool OutsourceOrderEditorPage::_validatePrint()
 {
     if (const std::optional<QString> refusal = _draft.printRefusal()) {
-        _show(appText(*refusal));
+        _show([key = *refusal] { return appText(key); });
         return false;
     }
     return true;
@@ -243,9 +243,9 @@ QCoro::Task<QByteArray> OutsourceOrderEditorPage::_buildPdf() const
     return buildOutsourceOrderPdf(_draft.selectedItems(), _draft.voucherTexts());
 }
 
-void OutsourceOrderEditorPage::_show(const QString& text)
+void OutsourceOrderEditorPage::_show(SnackBar::Words words)
 {
-    SnackBar::show(this, [text] { return text; });
+    SnackBar::show(this, std::move(words));
 }
 
 QCoro::Task<void> OutsourceOrderEditorPage::_runBusy(Step step)
@@ -262,7 +262,7 @@ QCoro::Task<void> OutsourceOrderEditorPage::_runBusy(Step step)
         }
     } catch (const std::exception& error) {
         if (self) {
-            _show(outsourceFailureText(error));
+            _show([key = outsourceFailureKey(error)] { return appText(key); });
             // A write whose answer was lost may have been applied; a refusal, a print or a
             // document that failed changed nothing on the server. A registered order's items are
             // pending no more, so a lost labels mark reads nothing here: it is sent again with the
@@ -272,7 +272,7 @@ QCoro::Task<void> OutsourceOrderEditorPage::_runBusy(Step step)
         } else if (navigator) {
             // A print's marks outlast the screen; so does their failure. The orders screen reads
             // its lists once they are done.
-            SnackBar::show(navigator, [text = outsourceFailureText(error)] { return text; });
+            SnackBar::show(navigator, [key = outsourceFailureKey(error)] { return appText(key); });
         }
     }
     if (!self) {
@@ -362,7 +362,7 @@ QCoro::Task<bool> OutsourceOrderEditorPage::_printFormSteps(QString jobName, Out
         }
     }
     if (!labelsPrinted) {
-        showEditorOutcome(self, navigator, appText("outsource_order_printed"));
+        showEditorOutcome(self, navigator, [] { return appText("outsource_order_printed"); });
         co_return false;
     }
     if (self) {
@@ -372,7 +372,7 @@ QCoro::Task<bool> OutsourceOrderEditorPage::_printFormSteps(QString jobName, Out
     if (self) {
         _writeAwaitingAnswer = false;
     }
-    showEditorOutcome(self, navigator, appText("outsource_order_waiting_return"));
+    showEditorOutcome(self, navigator, [] { return appText("outsource_order_waiting_return"); });
     co_return false;
 }
 
@@ -407,7 +407,7 @@ QCoro::Task<bool> OutsourceOrderEditorPage::_printLabelSteps(QStringList values,
         if (self) {
             _draft.labelsPrinted = true;
         }
-        showEditorOutcome(self, navigator, appText("outsource_order_labels_print_success"));
+        showEditorOutcome(self, navigator, [] { return appText("outsource_order_labels_print_success"); });
         co_return false;
     }
     if (self) {
@@ -418,7 +418,7 @@ QCoro::Task<bool> OutsourceOrderEditorPage::_printLabelSteps(QStringList values,
     if (self) {
         _writeAwaitingAnswer = false;
     }
-    showEditorOutcome(self, navigator, appText("outsource_order_waiting_return"));
+    showEditorOutcome(self, navigator, [] { return appText("outsource_order_waiting_return"); });
     co_return false;
 }
 
@@ -432,7 +432,9 @@ QCoro::Task<void> OutsourceOrderEditorPage::_preview()
         [items = _draft.selectedItems(), texts = _draft.voucherTexts()] {
             return buildOutsourceOrderPdf(items, texts);
         },
-        [](const std::exception& error) { return outsourceFailureText(error); });
+        [](const std::exception& error) -> SnackBar::Words {
+            return [key = outsourceFailureKey(error)] { return appText(key); };
+        });
     co_await appPageRoute(this, page);
 }
 
@@ -479,7 +481,7 @@ QCoro::Task<void> OutsourceOrderEditorPage::_editItem(OutsourceOrderItem item)
     }
     const std::optional<long long> quantity = edit->checkedQuantity(item.sourceQuantity);
     if (!quantity) {
-        _show(appText("outsource_order_invalid_item"));
+        _show([] { return appText("outsource_order_invalid_item"); });
         co_return;
     }
     const Step step = [this, item, edit = *edit, quantity = *quantity] { return _saveItem(item, edit, quantity); };

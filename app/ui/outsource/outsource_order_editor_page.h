@@ -4,6 +4,7 @@
 #include "core/outsource/outsource_order_api.h"
 #include "core/outsource/outsource_order_draft.h"
 #include "core/outsource/outsource_order_records.h"
+#include "ui/toolkit/snack_bar.h"
 
 #include <QDate>
 #include <QString>
@@ -63,7 +64,7 @@ private:
     QCoro::Task<bool> _saveItem(OutsourceOrderItem item, OutsourceItemEdit edit, long long quantity);
     bool _validatePrint();
     QCoro::Task<QByteArray> _buildPdf() const;
-    void _show(const QString& text);
+    void _show(SnackBar::Words words);
     // Pops with true; false when the editor is not the top screen.
     bool _closeWithChange();
     void _buildHeader(QVBoxLayout* column);

@@ -237,17 +237,17 @@ QCoro::Task<void> OutsourceOrderPage::_deletePendingGroup(OutsourceOrderGroup gr
         co_return;
     }
     if (!chosen.isEmpty()) {
-        QString message;
+        SnackBar::Words message;
         try {
             co_await _api.deletePending(chosen);
-            message = appText("outsource_order_delete_pending_success");
+            message = [] { return appText("outsource_order_delete_pending_success"); };
         } catch (const std::exception& error) {
-            message = outsourceFailureText(error);
+            message = [key = outsourceFailureKey(error)] { return appText(key); };
         }
         if (!self) {
             co_return;
         }
-        SnackBar::show(this, [message] { return message; });
+        SnackBar::show(this, std::move(message));
         co_await _load();
         if (!self) {
             co_return;
@@ -266,17 +266,17 @@ QCoro::Task<void> OutsourceOrderPage::_printHistoryForm(OutsourceOrderHistory or
     const long long id = order.id;
     _formIds.insert(id);
     _render();
-    std::optional<QString> failure;
+    std::optional<QString> failureKey;
     try {
         co_await reprintOutsourceVoucher(std::move(order));
     } catch (const std::exception& error) {
-        failure = outsourceFailureText(error);
+        failureKey = outsourceFailureKey(error);
     }
     if (!self) {
         co_return;
     }
-    if (failure) {
-        SnackBar::show(this, [text = *failure] { return text; });
+    if (failureKey) {
+        SnackBar::show(this, [key = *failureKey] { return appText(key); });
     }
     _formIds.remove(id);
     _render();
@@ -293,7 +293,7 @@ QCoro::Task<void> OutsourceOrderPage::_printLabels(OutsourceOrderHistory order)
     const OutsourceOrderApi api = _api;
     _labelIds.insert(id);
     _render();
-    std::optional<QString> failure;
+    std::optional<QString> failureKey;
     bool registered = false;
     bool sent = false;
     bool reread = false;
@@ -304,7 +304,7 @@ QCoro::Task<void> OutsourceOrderPage::_printLabels(OutsourceOrderHistory order)
             registered = true;
         }
     } catch (const std::exception& error) {
-        failure = outsourceFailureText(error);
+        failureKey = outsourceFailureKey(error);
         // The printed mark may have been registered though its answer was lost.
         reread = sent && failedWrite<OutsourceOrderError>(error, "nas_connection_failed").outcomeUnknown;
     }
@@ -312,8 +312,8 @@ QCoro::Task<void> OutsourceOrderPage::_printLabels(OutsourceOrderHistory order)
         co_return;
     }
     _labelIds.remove(id);
-    if (failure) {
-        SnackBar::show(this, [text = *failure] { return text; });
+    if (failureKey) {
+        SnackBar::show(this, [key = *failureKey] { return appText(key); });
         if (reread) {
             co_await _load();
             co_return;
@@ -341,12 +341,12 @@ QCoro::Task<void> OutsourceOrderPage::_deleteOpenedOrder(OutsourceOrderHistory o
     const long long id = order.id;
     _deletingIds.insert(id);
     _render();
-    std::optional<QString> failure;
+    std::optional<QString> failureKey;
     bool reread = true;
     try {
         co_await _api.deleteHistory(id);
     } catch (const std::exception& error) {
-        failure = outsourceFailureText(error);
+        failureKey = outsourceFailureKey(error);
         // A refusal changed nothing; any other failure may hide a done deletion.
         reread = failedWrite<OutsourceOrderError>(error, "nas_connection_failed").outcomeUnknown;
     }
@@ -354,7 +354,8 @@ QCoro::Task<void> OutsourceOrderPage::_deleteOpenedOrder(OutsourceOrderHistory o
         co_return;
     }
     _deletingIds.remove(id);
-    SnackBar::show(this, [failure] { return failure.value_or(appText("outsource_order_delete_success")); });
+    SnackBar::show(
+        this, [failureKey] { return failureKey ? appText(*failureKey) : appText("outsource_order_delete_success"); });
     if (!reread) {
         _render();
         co_return;

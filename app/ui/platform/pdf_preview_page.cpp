@@ -11,9 +11,9 @@
 #include <optional>
 
 PdfPreviewPage::PdfPreviewPage(const QString& title, Build build,
-                               std::function<QString(const std::exception&)> failureText, QWidget* parent)
+                               std::function<SnackBar::Words(const std::exception&)> failureWords, QWidget* parent)
     : QWidget(parent)
-    , _failureText(std::move(failureText))
+    , _failureWords(std::move(failureWords))
 {
     setObjectName(QStringLiteral("pdfPreviewPage"));
     auto* layout = new QVBoxLayout(this);
@@ -28,13 +28,15 @@ PdfPreviewPage::PdfPreviewPage(const QString& title, Build build,
 QCoro::Task<void> PdfPreviewPage::_show(Build build)
 {
     QPointer<PdfPreviewPage> self(this);
-    std::optional<QString> failure;
+    SnackBar::Words failure;
     try {
         co_await _view->showBuilt(std::move(build));
     } catch (const std::exception& error) {
-        failure = self ? _failureText(error) : QString();
+        if (self) {
+            failure = _failureWords(error);
+        }
     }
     if (self && failure) {
-        SnackBar::show(this, [text = *failure] { return text; });
+        SnackBar::show(this, std::move(failure));
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/snack_bar.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
@@ -17,9 +19,9 @@ class PdfPreviewPage : public QWidget {
     Q_OBJECT
 public:
     using Build = std::function<QCoro::Task<QByteArray>()>;
-    // `failureText` turns a failed build into the text shown.
-    PdfPreviewPage(const QString& title, Build build, std::function<QString(const std::exception&)> failureText,
-                   QWidget* parent = nullptr);
+    // `failureWords` turns a failed build into the words shown.
+    PdfPreviewPage(const QString& title, Build build,
+                   std::function<SnackBar::Words(const std::exception&)> failureWords, QWidget* parent = nullptr);
 
     PdfPreviewView* view() const { return _view; }
 
@@ -27,5 +29,5 @@ private:
     QCoro::Task<void> _show(Build build);
 
     PdfPreviewView* _view = nullptr;
-    std::function<QString(const std::exception&)> _failureText;
+    std::function<SnackBar::Words(const std::exception&)> _failureWords;
 };

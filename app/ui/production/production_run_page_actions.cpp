@@ -135,7 +135,9 @@ QCoro::Task<void> ProductionRunPage::_sendCompletion(NgSettled settled, long lon
     if (done) {
         busy.keep();
         _timer.stop();
-        popToNamedModuleHome(this, _backTarget, productionCompletionMessage(*done, _stageNo));
+        popToNamedModuleHome(this, _backTarget, [payload = *done, stageNo = _stageNo] {
+            return productionCompletionMessage(payload, stageNo);
+        });
         co_return;
     }
     busy.release();

@@ -10,7 +10,6 @@
 #include "ui/setup/setup_sample_page.h"
 #include "ui/setup/setup_stage_page.h"
 #include "ui/toolkit/plain_text_label.h"
-#include "ui/toolkit/snack_bar.h"
 #include "ui/toolkit/tappable_card.h"
 #include "ui/toolkit/theme.h"
 
@@ -111,10 +110,6 @@ QCoro::Task<void> SetupHomePage::_lookUpAndOpen(QString controlNo)
             page = _workPage(result.value<SetupPayload>());
         } else {
             page = nullptr;
-            if (const QString text = result.toString();
-                result.metaType() == QMetaType::fromType<QString>() && !text.isEmpty()) {
-                SnackBar::show(this, [text] { return text; });
-            }
         }
     }
 }

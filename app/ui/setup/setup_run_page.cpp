@@ -204,7 +204,7 @@ QCoro::Task<void> SetupRunPage::_sendStart(QCoro::Task<SetupPayload> request, QS
     SnackBar::show(this, [key = failureKey(outcome)] { return appText(key); });
 }
 
-QCoro::Task<void> SetupRunPage::_sendCompletion(QCoro::Task<SetupPayload> request, QString doneMessage)
+QCoro::Task<void> SetupRunPage::_sendCompletion(QCoro::Task<SetupPayload> request, SnackBar::Words doneMessage)
 {
     QPointer<SetupRunPage> self(this);
     BusyScope busy(this, _busy);
@@ -221,7 +221,7 @@ QCoro::Task<void> SetupRunPage::_sendCompletion(QCoro::Task<SetupPayload> reques
     if (outcome.failureKey() == kRefreshFailed) {
         // Done on the server; only reading the new state back failed.
         busy.keep();
-        _goHome(doneMessage + QLatin1Char('\n') + appText(kRefreshFailed));
+        _goHome([doneMessage] { return doneMessage() + QLatin1Char('\n') + appText(kRefreshFailed); });
         co_return;
     }
     const bool ended = co_await _runEndedOnServer();
@@ -295,10 +295,10 @@ QCoro::Task<void> SetupRunPage::_openNg()
     co_await _follow.ngScreenClosed(std::move(changed), *foundApplied);
 }
 
-void SetupRunPage::_goHome(const QString& message)
+void SetupRunPage::_goHome(SnackBar::Words message)
 {
     _timer.stop();
-    popToNamedModuleHome(this, _backTarget, message);
+    popToNamedModuleHome(this, _backTarget, std::move(message));
 }
 
 QVBoxLayout* SetupRunPage::_startColumn()

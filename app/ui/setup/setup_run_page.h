@@ -6,6 +6,7 @@
 #include "core/setup/setup_api.h"
 #include "core/setup/setup_payload.h"
 #include "ui/exception/run_order_follower.h"
+#include "ui/toolkit/snack_bar.h"
 
 #include <QString>
 #include <QStringList>
@@ -82,13 +83,13 @@ protected:
     // Sends a completion, made just now while not busy with the gate's pass (the client takes no
     // other). When the server did it, even though the reply says otherwise, the screen leaves for
     // the back target's route with `doneMessage`; else it stays with the failure's text.
-    QCoro::Task<void> _sendCompletion(QCoro::Task<SetupPayload> request, QString doneMessage);
+    QCoro::Task<void> _sendCompletion(QCoro::Task<SetupPayload> request, SnackBar::Words doneMessage);
     // The NG screen, once the NG is known; what it closed with is taken over.
     QCoro::Task<void> _openNg();
     QCoro::Task<void> _startFault();
     QCoro::Task<void> _clearFault();
     // Closes the screen and every one above the back target's route, which shows the message.
-    void _goHome(const QString& message);
+    void _goHome(SnackBar::Words message);
 
     // The bar and the scrolling column: the screen fills the column's layout and closes it
     // with _finishColumn(), which adds the module footer.

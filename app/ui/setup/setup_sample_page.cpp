@@ -150,7 +150,7 @@ QCoro::Task<void> SetupSamplePage::_complete()
     if (!self || !settled || settled->named() || _busy) {
         co_return;
     }
-    co_await _sendCompletion(_api.completeSample(std::move(*settled).pass()), appText("setup_finished"));
+    co_await _sendCompletion(_api.completeSample(std::move(*settled).pass()), [] { return appText("setup_finished"); });
 }
 
 void SetupSamplePage::_renderNgRecords()

@@ -82,6 +82,8 @@ QCoro::Task<void> SetupStagePage::_complete()
     if (!self || !settled || _busy) {
         co_return;
     }
-    const QString done = appText("setup_stage_n_done").replace(QStringLiteral("{n}"), QString::number(stageNo));
+    const SnackBar::Words done = [stageNo] {
+        return appText("setup_stage_n_done").replace(QStringLiteral("{n}"), QString::number(stageNo));
+    };
     co_await _sendCompletion(_api.completeSetup(std::move(*settled).pass(), pieceSeconds), done);
 }

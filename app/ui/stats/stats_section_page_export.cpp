@@ -85,7 +85,7 @@ QCoro::Task<void> StatsSectionPage::_saveExcel(QByteArray bytes)
     if (!self || result.status == QLatin1String("cancelled")) {
         co_return;
     }
-    if (const QString message = statsXlsxMessage(result); !message.isEmpty()) {
-        SnackBar::show(this, [message] { return message; });
+    if (!statsXlsxMessage(result).isEmpty()) {
+        SnackBar::show(this, [result] { return statsXlsxMessage(result); });
     }
 }

@@ -181,12 +181,9 @@ const ReadKeyArgument kReadKeyArguments[] = {
     {"app/core/auth/sign_in_flow.cpp", "*inputError", "passwordSignInInputErrorKey"},
     {"app/core/auth/sign_in_requests.cpp", "refusal.text", nullptr},
     {"app/core/jobs/job_request_error.cpp", "text.text", nullptr},
-    {"app/core/outsource/outsource_order_error.cpp", "text", nullptr},
-    {"app/ui/admin/admin_language_page.cpp", "co_await _api.setLanguage(employee.id, code)", nullptr},
     {"app/ui/admin/machine_dialogs.cpp", "*missing", "_missingInput"},
     {"app/ui/field_work/field_work_page_views.cpp", "reason", nullptr},
     {"app/ui/jobs/job_detail_page_corrections.cpp", "*refusal", nullptr},
-    {"app/ui/outsource/outsource_order_editor_page.cpp", "*refusal", nullptr},
     // A setup status's words: the keys of setupStatusText's table, added below.
     {"app/core/setup/erp_lathe_mill_overlay.cpp", "setupStatusText(stage.status)", nullptr},
     {"app/ui/setup/setup_home_page.cpp", "setupStatusText(status)", nullptr},

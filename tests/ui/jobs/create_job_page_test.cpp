@@ -62,17 +62,24 @@ struct CreateScene : PageScene {
     QPointer<QWidget> erpHome = new QWidget;
     QPointer<CreateJobPage> page;
 
-    CreateScene()
+    // Given `heldTexts`, the screen's texts are those, and stay on their way until the test
+    // releases them.
+    explicit CreateScene(const QByteArray& heldTexts = {})
     {
-        server.on("", kLanguageApiPath,
-                  FakeServer::Response::json(
-                      R"({"status":"ok","translations":{"job_create_success":"製令建立成功",
-                      "system_connection_failed":"系統連線失敗","control_no_missing":"請輸入管制編號",
-                      "drawing_no_required":"請輸入圖號","valid_quantity_required":"請輸入有效數量"}})"));
+        const bool textsHeld = !heldTexts.isEmpty();
+        FakeServer::Response texts = FakeServer::Response::json(
+            textsHeld ? heldTexts : QByteArray(R"({"status":"ok","translations":{"job_create_success":"製令建立成功",
+            "system_connection_failed":"系統連線失敗","control_no_missing":"請輸入管制編號",
+            "drawing_no_required":"請輸入圖號","valid_quantity_required":"請輸入有效數量"}})"));
+        texts.held = textsHeld;
+        server.on("", kLanguageApiPath, texts);
         navigator.pushDetached(erpHome, QStringLiteral("erp_home"));
         page = new CreateJobPage(Session{
             .role = QStringLiteral("office"), .cookie = QStringLiteral("SID=7"), .permissions = {"create_job"}});
         navigator.pushDetached(page);
+        if (textsHeld) {
+            return;
+        }
         // The page's texts are loaded before anything is checked against them.
         [[maybe_unused]] const bool loaded =
             QTest::qWaitFor([] { return AppText::holdsLoadedText(QStringLiteral("valid_quantity_required")); }, 5000);
@@ -195,6 +202,39 @@ private slots:
             QCOMPARE(scene.probe().controlNo(), QStringLiteral("JC-77"));
             QVERIFY(scene.probe().saveButton()->isEnabled());
         }
+    }
+
+    // A message shown while the screen's texts are still on their way says the built-in words at
+    // once, and the server's once they come: a form check, and a failed send with its look-up.
+    void aMessageBeforeTheTextsSaysTheirWordsWhenTheyCome_data()
+    {
+        QTest::addColumn<QString>("controlNo");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("serverWords");
+        QTest::newRow("form check") << ""
+                                    << "control_no_missing" << QStringLiteral("伺服器：請輸入管制編號");
+        QTest::newRow("failed send") << "JC-5"
+                                     << "system_connection_failed" << QStringLiteral("伺服器：連線失敗");
+    }
+    void aMessageBeforeTheTextsSaysTheirWordsWhenTheyCome()
+    {
+        QFETCH(QString, controlNo);
+        QFETCH(QString, key);
+        QFETCH(QString, serverWords);
+        CreateScene scene(R"({"status":"ok","translations":{"control_no_missing":"伺服器：請輸入管制編號",)"
+                          R"("system_connection_failed":"伺服器：連線失敗"}})");
+        scene.server.on("POST", kCreateJobApiPath, FakeServer::Response::json("<html>Bad gateway</html>", 502));
+        QTRY_COMPARE(scene.server.heldCount(), 1);
+        const QString builtIn = appText(key);
+        QVERIFY(builtIn != serverWords);
+        scene.probe().fill(controlNo, QStringLiteral("D"), QStringLiteral("3"));
+        QVERIFY(scene.save());
+        QTRY_COMPARE(scene.snack(), builtIn);
+        QVERIFY(AppText::loading());
+
+        scene.server.releaseHeld();
+        QTRY_COMPARE(scene.snack(), serverWords);
+        QCOMPARE(scene.navigator.topPage(), scene.page.data());
     }
 
     void silenceForEightSecondsEnablesSaveAgain()

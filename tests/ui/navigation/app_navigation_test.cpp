@@ -220,7 +220,7 @@ private slots:
     {
         _stack({QStringLiteral("setup_home"), QStringLiteral("stage")});
         const ShownSnacks snacks(_window.get());
-        ::popToNamedModuleHome(_navigator->topPage(), kSetupHomeRoute, QStringLiteral("架機已完成"));
+        ::popToNamedModuleHome(_navigator->topPage(), kSetupHomeRoute, [] { return QStringLiteral("架機已完成"); });
         // Deferred until the module home is on top.
         QCOMPARE(snacks.all(), QStringList());
         QTRY_COMPARE(snacks.all(), QStringList{QStringLiteral("架機已完成")});
@@ -232,7 +232,7 @@ private slots:
         _stack({QStringLiteral("setup_home"), QStringLiteral("stage")});
         setAppNavigator(nullptr);
         const ShownSnacks snacks(_window.get());
-        ::popToNamedModuleHome(_navigator->topPage(), kSetupHomeRoute, QStringLiteral("done"));
+        ::popToNamedModuleHome(_navigator->topPage(), kSetupHomeRoute, [] { return QStringLiteral("done"); });
         QTest::qWait(50); // no message comes later
         QCOMPARE(_navigator->topName(), kSetupHomeRoute);
         QCOMPARE(snacks.all(), QStringList());
@@ -349,7 +349,7 @@ private slots:
         std::optional<QCoro::Task<QVariant>> awaited;
         const ShownSnacks snacks(_window.get());
         if (step == QLatin1String("to module home")) {
-            ::popToNamedModuleHome(left, kErpHomeRoute, QStringLiteral("done"));
+            ::popToNamedModuleHome(left, kErpHomeRoute, [] { return QStringLiteral("done"); });
         } else if (step == QLatin1String("to home")) {
             popToSystemHome(left);
         } else if (step == QLatin1String("push")) {
