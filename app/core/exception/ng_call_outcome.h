@@ -11,13 +11,15 @@
 #include <type_traits>
 
 // How an NG request ended for its screen: done (with the reply where there is one), or the
-// translated text to show.
+// key of the text to show.
 template <typename T>
 struct NgCallOutcome {
     bool done = false;
     std::optional<T> reply;
-    QString failure;             // the refusal's text, else "nas_connection_failed"
+    QString failureKey;          // the refusal's key, else "nas_connection_failed"
     bool outcomeUnknown = false; // failed without a readable answer: it may have been applied
+
+    QString failure() const { return appText(failureKey); }
 };
 
 // Awaits the request and turns its failures into the text the NG screens show: a time-out,
@@ -36,12 +38,12 @@ QCoro::Task<NgCallOutcome<std::conditional_t<std::is_void_v<T>, bool, T>>> await
         outcome.done = true;
     } catch (const NgGateClosed& closed) {
         // Never sent: an NG write of the order waits for a read.
-        outcome.failure = appText(closed.messageKey);
+        outcome.failureKey = closed.messageKey;
     } catch (const ExceptionApiException& refusal) {
-        outcome.failure = appText(refusal.messageKey);
+        outcome.failureKey = refusal.messageKey;
         outcome.outcomeUnknown = refusal.outcomeUnknown;
     } catch (const std::exception&) {
-        outcome.failure = appText("nas_connection_failed");
+        outcome.failureKey = QStringLiteral("nas_connection_failed");
         outcome.outcomeUnknown = true;
     }
     co_return outcome;

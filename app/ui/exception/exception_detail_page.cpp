@@ -123,7 +123,7 @@ QCoro::Task<void> ExceptionDetailPage::_load(bool afterWrite)
     _loading = false;
     const Json& item = outcome.done ? jsonMember(*outcome.reply, "item") : Json();
     if (!outcome.done) {
-        _error = outcome.failure;
+        _error = outcome.failure();
     } else if (!item.is_null() && !item.is_object()) {
         _error = appText("nas_connection_failed");
     } else {

@@ -105,7 +105,7 @@ QCoro::Task<void> ExceptionHomePage::_load()
         _summary = NgSummary::fromJson(*outcome.reply);
         _error.clear();
     } else {
-        _error = outcome.failure;
+        _error = outcome.failure();
     }
     _loaded = true;
     _render();

@@ -156,7 +156,7 @@ QCoro::Task<void> ExceptionListPage::_load()
     }
     _loading = false;
     if (!outcome.done) {
-        _error = outcome.failure;
+        _error = outcome.failure();
     } else if (const Json& items = jsonMember(*outcome.reply, "items"); !items.is_null() && !items.is_array()) {
         _error = appText("nas_connection_failed");
     } else {

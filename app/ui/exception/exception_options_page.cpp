@@ -104,11 +104,11 @@ QCoro::Task<void> ExceptionOptionsPage::_load(bool afterWrite)
     _loading = true;
     _render();
     std::array<std::vector<Json>, 2> loaded;
-    QString failure;
+    QString failureKey;
     do {
         _readAfterRunningLoad = false;
-        failure.clear();
-        for (int tab = 0; tab < 2 && failure.isEmpty(); ++tab) {
+        failureKey.clear();
+        for (int tab = 0; tab < 2 && failureKey.isEmpty(); ++tab) {
             QCoro::Task<Json> request = _api.options(QLatin1String(kTypes[tab]));
             const auto outcome = co_await awaitNgCall(std::move(request));
             if (!self) {
@@ -117,16 +117,16 @@ QCoro::Task<void> ExceptionOptionsPage::_load(bool afterWrite)
             if (outcome.done) {
                 loaded[tab] = jsonObjectList(*outcome.reply, "items");
             } else {
-                failure = outcome.failure;
+                failureKey = outcome.failureKey;
             }
         }
     } while (_readAfterRunningLoad);
     _loading = false;
-    if (failure.isEmpty()) {
+    if (failureKey.isEmpty()) {
         _options = std::move(loaded);
     } else {
         // Said aloud: empty tabs after a failure must not read as "no reasons defined".
-        SnackBar::show(this, [failure] { return failure; });
+        SnackBar::show(this, [failureKey] { return appText(failureKey); });
     }
     _render();
 }

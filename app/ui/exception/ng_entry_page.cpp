@@ -94,12 +94,12 @@ NgEntryPage::NgEntryPage(Module module, QWidget* parent)
 
 NgEntryPage::WriteOutcome NgEntryPage::WriteOutcome::refused(const QString& key)
 {
-    return {QVariant(), appText(key), false};
+    return {QVariant(), key, false};
 }
 
 NgEntryPage::WriteOutcome NgEntryPage::WriteOutcome::lostAnswer()
 {
-    return {QVariant(), appText("system_connection_failed"), true};
+    return {QVariant(), QStringLiteral("system_connection_failed"), true};
 }
 
 void NgEntryPage::start()
@@ -313,7 +313,7 @@ QCoro::Task<void> NgEntryPage::changeRecord(QCoro::Task<WriteOutcome> write, con
 
 QCoro::Task<bool> NgEntryPage::_showFailure(WriteOutcome outcome)
 {
-    SnackBar::show(this, [text = outcome.failureText] { return text; });
+    SnackBar::show(this, [key = outcome.failureKey] { return appText(key); });
     if (!outcome.outcomeUnknown) {
         co_await _readAfterRefusal();
         co_return false;

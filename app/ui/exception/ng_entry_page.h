@@ -49,7 +49,7 @@ public:
     // may have applied it all the same.
     struct WriteOutcome {
         QVariant payload; // invalid when the write failed
-        QString failureText;
+        QString failureKey;
         bool outcomeUnknown = false;
 
         // The server's refusal: its key's text; nothing changed.

@@ -13,7 +13,7 @@ template <typename T>
 bool reportNgWrite(QWidget* page, const NgCallOutcome<T>& outcome, const char* successKey)
 {
     if (!outcome.done) {
-        SnackBar::show(page, [text = outcome.failure] { return text; });
+        SnackBar::show(page, [key = outcome.failureKey] { return appText(key); });
     } else if (successKey) {
         SnackBar::show(page, [successKey] { return appText(successKey); });
     }
