@@ -8,6 +8,7 @@
 #include "core/setup/setup_api.h"
 #include "support/await.h"
 #include "support/relayed_answers.h"
+#include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 #include "support_ui/shift_round.h"
@@ -523,11 +524,7 @@ private slots:
         {
             devserver::DevState& state = scene.standIn.state();
             const std::lock_guard lock(state.mutex);
-            for (devserver::DevEmployee& employee : state.employees) {
-                if (employee.code == "A001") {
-                    employee.language = language.toStdString();
-                }
-            }
+            setAdministratorLanguage(state, language.toStdString());
         }
         Session session = standInSession("A001", "admin123");
         QVERIFY(!session.cookie.isEmpty());

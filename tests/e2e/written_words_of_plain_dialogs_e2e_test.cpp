@@ -11,6 +11,7 @@
 #include "core/production/production_api.h"
 #include "core/setup/setup_api.h"
 #include "support/await.h"
+#include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 #include "support_ui/dialog_sites.h"
@@ -499,11 +500,7 @@ void everyPlainDialogWordedIn(const QString& language, const char* account, cons
     {
         devserver::DevState& state = scene.standIn.state();
         const std::lock_guard lock(state.mutex);
-        for (devserver::DevEmployee& employee : state.employees) {
-            if (employee.code == "A001") {
-                employee.language = language.toStdString();
-            }
-        }
+        setAdministratorLanguage(state, language.toStdString());
         state.textsFail = true;
     }
     Session own = standInSession(account, password);

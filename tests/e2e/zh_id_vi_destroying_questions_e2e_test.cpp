@@ -6,6 +6,7 @@
 #include "core/l10n/app_text.h"
 #include "e2e/destroying_questions.h"
 #include "support/await.h"
+#include "support/stand_in_server.h"
 #include "support/stand_in_sign_in.h"
 #include "support/test_registry.h"
 #include "support_ui/destructive_confirmation.h"
@@ -76,11 +77,7 @@ std::unique_ptr<QuestionWordsLanguage> questionWordsLanguage(const QuestionReade
     {
         const std::lock_guard lock(state.mutex);
         state.textsFail = true;
-        for (devserver::DevEmployee& employee : state.employees) {
-            if (employee.code == "A001") {
-                employee.language = reader.language;
-            }
-        }
+        setAdministratorLanguage(state, reader.language);
     }
     entered->own = standInSession(reader.account, reader.password);
     entered->admin =

@@ -22,3 +22,14 @@ struct StandIn {
     const int port = server.start(0); // 0 when it could not listen
     ScopedServerUrl url{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port))};
 };
+
+// The administrator's account set to `language`, so that the stand-in words his replies in it: a
+// reader of that language reaches what his own rights do not. The caller holds `state.mutex`.
+inline void setAdministratorLanguage(devserver::DevState& state, const std::string& language)
+{
+    for (devserver::DevEmployee& employee : state.employees) {
+        if (employee.code == "A001") {
+            employee.language = language;
+        }
+    }
+}
